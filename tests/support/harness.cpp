@@ -1,0 +1,170 @@
+// The headless system test harness (see harness.h).
+#include "tests/support/harness.h"
+
+#include <chrono>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+#include "kernel/host.h"
+#include "kernel/keyqueue.h"
+#include "kernel/task.h"
+#include "kernel/task_glue.h"
+#include "data/menu_icons.h"
+
+namespace {
+
+struct KeyName {
+  const char *name;
+  i32 column;
+  i32 row;
+};
+
+const KeyName kKeyNames[] = {
+    {"EXE", 3, 2},    {"SHIFT", 7, 9}, {"OPTN", 6, 9},  {"OPT", 6, 9},   {"EXIT", 4, 8},  {"ESC", 4, 8},
+    {"MENU", 4, 9},   {"LEFT", 3, 9},  {"UP", 2, 9},    {"RIGHT", 2, 8}, {"DOWN", 3, 8},  {"DEL", 4, 5},
+    {"0", 7, 2},      {"1", 7, 3},     {"2", 6, 3},     {"3", 5, 3},     {"4", 7, 4},     {"5", 6, 4},
+    {"6", 5, 4},      {"7", 7, 5},     {"8", 6, 5},     {"9", 5, 5},     {"*", 4, 4},     {"+", 4, 3},
+    {"-", 3, 3},      {".", 6, 2},     {"/", 3, 4},     {"F1", 7, 10},   {"F2", 6, 10},   {"F3", 5, 10},
+    {"F4", 4, 10},    {"F5", 3, 10},   {"F6", 2, 10},   {"VARS", 5, 9},  {"ALPHA", 7, 8}, {"^2", 6, 8},
+    {"^", 5, 8},      {"XtT", 7, 7},   {"log", 6, 7},   {"ln", 5, 7},    {"sin", 4, 7},   {"cos", 3, 7},
+    {"tan", 2, 7},    {"ab/c", 7, 6},  {"F<>D", 6, 6},  {"(", 5, 6},     {")", 4, 6},     {",", 3, 6},
+    {"->", 2, 6},     {"AC", 1, 1},    {"EXP", 5, 2},   {"(-)", 4, 2},
+};
+
+// The key of each letter under ALPHA, A to Z.
+const KeyName kLetterKeys[26] = {
+    {"A", 7, 7}, {"B", 6, 7}, {"C", 5, 7}, {"D", 4, 7}, {"E", 3, 7}, {"F", 2, 7}, {"G", 7, 6},
+    {"H", 6, 6}, {"I", 5, 6}, {"J", 4, 6}, {"K", 3, 6}, {"L", 2, 6}, {"M", 7, 5}, {"N", 6, 5},
+    {"O", 5, 5}, {"P", 7, 4}, {"Q", 6, 4}, {"R", 5, 4}, {"S", 4, 4}, {"T", 3, 4}, {"U", 7, 3},
+    {"V", 6, 3}, {"W", 5, 3}, {"X", 4, 3}, {"Y", 3, 3}, {"Z", 7, 2},
+};
+
+std::string g_title;
+
+std::string Describe(const std::string &what) {
+  std::ostringstream out;
+  out << what << "\ntitle: " << CalcTitle() << "\nscreen:\n" << CalcScreenPicture();
+  return out.str();
+}
+
+}  // namespace
+
+bool CalcKeyPosition(const std::string &name, i32 *column, i32 *row) {
+  for (const KeyName &k : kKeyNames) {
+    if (name == k.name) {
+      *column = k.column;
+      *row = k.row;
+      return true;
+    }
+  }
+  return false;
+}
+
+void CalcStart() {
+  g_title.clear();
+  if (!SysStartThread(nullptr)) ADD_FAILURE() << "the calculator thread did not start";
+}
+
+void CalcStop() {
+  if (!SysStopThread(10000)) {
+    ADD_FAILURE() << "the calculator thread did not stop";
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
+}
+
+testing::AssertionResult CalcWaitIdle(u32 timeout_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (HostKeyQueueCount() == 0) {
+      // The queue is empty: the last key was taken. Idle once more after
+      // that means the key has been dealt with.
+      const u64 seen = HostIdleCount();
+      while (std::chrono::steady_clock::now() < end) {
+        if (HostKeyQueueCount() != 0) break;
+        if (HostIdleCount() > seen) return testing::AssertionSuccess();
+        if (!SysThreadRunning()) return testing::AssertionFailure() << Describe("the calculator thread ended");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    if (std::chrono::steady_clock::now() >= end) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return testing::AssertionFailure() << Describe("the calculator did not become idle within " +
+                                                 std::to_string(timeout_ms) + " ms");
+}
+
+bool CalcPost(i32 column, i32 row, u16 code) { return HostPushKeyEvent(column, row, code, 0) == 1; }
+
+testing::AssertionResult CalcPress(const std::string &keys, u32 timeout_ms) {
+  std::istringstream in(keys);
+  std::string name;
+  while (in >> name) {
+    i32 column = 0, row = 0;
+    if (CalcKeyPosition(name, &column, &row)) {
+      if (!CalcPost(column, row)) return testing::AssertionFailure() << Describe("key " + name + " refused");
+    } else if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
+      testing::AssertionResult alpha = CalcPress("ALPHA", timeout_ms);
+      if (!alpha) return alpha;
+      const KeyName &k = kLetterKeys[name[0] - 'A'];
+      if (!CalcPost(k.column, k.row)) return testing::AssertionFailure() << Describe("key " + name + " refused");
+    } else {
+      return testing::AssertionFailure() << "unknown key name \"" << name << "\"";
+    }
+    testing::AssertionResult idle = CalcWaitIdle(timeout_ms);
+    if (!idle) return idle << "\n(after key " << name << ")";
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult CalcBootToMenu() {
+  for (int box = 0; box < 3; ++box) {
+    testing::AssertionResult idle = CalcWaitIdle();
+    if (!idle) return idle;
+    if (CalcMainMenuShown()) return testing::AssertionSuccess();
+    idle = CalcPress("MENU");
+    if (!idle) return idle;
+  }
+  return testing::AssertionFailure() << Describe("the main menu did not show after the boot");
+}
+
+void CalcReadVram(u8 *out) { std::memcpy(out, SysGlueVram(), 1024); }
+
+bool CalcDot(int x, int y) {
+  if (x < 0 || x > 127 || y < 0 || y > 63) return false;
+  return (SysGlueVram()[y * 16 + x / 8] >> (7 - x % 8)) & 1;
+}
+
+std::string CalcScreenPicture() {
+  std::string picture;
+  picture.reserve(64 * 129);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 128; ++x) picture += CalcDot(x, y) ? '#' : '.';
+    picture += '\n';
+  }
+  return picture;
+}
+
+std::string CalcTitle() {
+  char title[kHostTitleSize] = {};
+  if (HostPollAppTitle(title) == 1) g_title = title;
+  return g_title;
+}
+
+bool CalcMainMenuShown() {
+  u8 vram[1024];
+  CalcReadVram(vram);
+  return CalcTitle() == "MAIN MENU" && std::memcmp(vram, kMenuHeading, sizeof kMenuHeading) == 0;
+}
+
+int CalcMenuCursor() {
+  // The selected icon is drawn inverted: its cell's blank top row is set.
+  const u16 top = SysGetMenuTopRow();
+  for (int position = 0; position < 12; ++position) {
+    const int x = (position % 4) * 30 + 15;
+    const int y = 7 + (position / 4) * 19;
+    if (CalcDot(x, y)) return position + top * 4;
+  }
+  return -1;
+}
