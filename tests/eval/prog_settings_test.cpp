@@ -1,0 +1,157 @@
+// Setting commands and Rnd, read back from the SET UP items they write.
+#include "tests/eval/prog_test_util.h"
+
+namespace {
+
+struct SettingCase {
+  const char *line;
+  std::vector<std::pair<u8, u8>> before;  // SET UP items set first
+  u32 error;
+  std::vector<std::pair<u8, u8>> after;   // SET UP items expected
+};
+
+class ProgSettings : public ProgFixture {};
+
+TEST_F(ProgSettings, CommandsWriteTheirItems) {
+  const SettingCase cases[] = {
+      {"{Rad}", {}, 0, {{kSetupAngle, 1}}},
+      {"{Gra}:{Deg}", {}, 0, {{kSetupAngle, 0}}},
+      {"{Fix}3", {}, 0, {{kSetupDisplay, 0x23}}},
+      {"{Sci}7", {{kSetupDisplay, 0x80}}, 0, {{kSetupDisplay, 0xB7}}},
+      {"{Fix}", {}, 8, {{kSetupDisplay, 0x00}}},
+      {"{Fix}A", {}, 8, {}},
+      {"{Norm}2", {{kSetupDisplay, 0x23}}, 0, {{kSetupDisplay, 0x10}}},
+      {"{Norm}1", {{kSetupDisplay, 0x90}}, 0, {{kSetupDisplay, 0x80}}},
+      {"{Norm}", {{kSetupDisplay, 0x00}}, 0, {{kSetupDisplay, 0x10}}},
+      {"{Norm}:{Norm}", {{kSetupDisplay, 0x00}}, 0, {{kSetupDisplay, 0x00}}},
+      {"{Norm}", {{kSetupDisplay, 0x25}}, 0, {{kSetupDisplay, 0x00}}},
+      {"{Norm}3", {}, 8, {}},
+      {"{Eng}", {{kSetupDisplay, 0x23}}, 0, {{kSetupDisplay, 0xA3}}},
+      {"{Eng}:{Eng}", {{kSetupDisplay, 0x23}}, 0, {{kSetupDisplay, 0x23}}},
+      {"{EngOn}", {{kSetupDisplay, 0x10}}, 0, {{kSetupDisplay, 0x90}}},
+      {"{EngOff}", {{kSetupDisplay, 0x92}}, 0, {{kSetupDisplay, 0x12}}},
+      {"{Hex}", {}, 2, {{kSetupMode, 0}}},
+      {"{Hex}", {{kSetupMode, 9}}, 0, {{kSetupMode, 15}}},
+      {"{Dec}", {{kSetupMode, 1}}, 0, {{kSetupMode, 9}}},
+      {"{GridOff}", {}, 0, {{kSetupGrid, 1}}},
+      {"{GridOff}:{GridOn}", {}, 0, {{kSetupGrid, 0}}},
+      {"{AxesOff}:{G-Plot}:{FuncOff}", {}, 0, {{kSetupAxes, 1}, {kSetupDrawType, 1}, {kSetupGraphFunc, 1}}},
+      {"{a+bi}", {}, 0, {{kSetupComplexMode, 1}}},
+      {"{a+bi}:{Real}", {}, 0, {{kSetupComplexMode, 0}}},
+      {"{File3}", {}, 0, {{kSetupListFile, 3}}},
+      {"{File}5", {}, 0, {{kSetupListFile, 5}}},
+      {"{File}7", {}, 8, {}},
+      {"{Resid-List}{List1}", {}, 0, {{kSetupResidList, 1}}},
+      {"{Resid-List}{List}12", {}, 0, {{kSetupResidList, 12}}},
+      {"{Resid-List}{List}27", {}, 8, {}},
+      {"{VarList}{List}4", {}, 0, {{kSetupVariable, 4}}},
+      {"{BG-Pict}20", {}, 0, {{kSetupBackground, 20}}},
+      {"{BG-Pict}21", {}, 8, {}},
+      {"{ab/c}", {}, 0, {{kSetupFracResult, 1}}},
+      {"{S-L-Dot}", {}, 0, {{kSetupSketchLine, 3}}},
+      {"{Y>Type}", {}, 0, {{kSetupFuncType, 4}}},
+      {"{Simp}", {}, 2, {}},
+      {"\xF7\x30", {}, 2, {}},          // an option word of other commands
+      {"\x7F\x31" "1+2", {}, 0, {}},     // a colour word: the rest is skipped
+      {"{Deg}5", {}, 2, {{kSetupAngle, 0}}},
+  };
+  for (const SettingCase &c : cases) {
+    SCOPED_TRACE(c.line);
+    SetupResetAll();
+    for (const auto &[item, value] : c.before) SetupSetItem(item, value);
+    EXPECT_EQ(RunLine(ProgTok(c.line)), c.error);
+    for (const auto &[item, value] : c.after) EXPECT_EQ(SetupGetItem(item), value) << "item " << int(item);
+  }
+}
+
+// Rnd rounds Ans as the display would show it.
+TEST_F(ProgSettings, RndRoundsAnsByTheDisplayMode) {
+  struct {
+    const char *line;
+    u8 display;
+    const char *ans;
+  } cases[] = {
+      {"2/3:{Rnd}", 0x23, "0.667"},
+      {"2/3:{Rnd}", 0x32, "0.67"},
+      {"1/3:{Rnd}", 0x00, "0.3333333333"},
+      {"12.5:{Rnd}", 0x20, "13"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    SetupSetItem(kSetupDisplay, c.display);
+    EXPECT_EQ(RunLine(ProgTok(c.line)), 0u);
+    SetupSetItem(kSetupDisplay, 0);
+    EXPECT_EQ(ProgTestVar(0xC0), c.ans);
+  }
+}
+
+// The V-Window record "VWIN" as texts of its eleven fields.
+std::vector<std::string> Vwin() {
+  u32 size = 0;
+  u8 *data = nullptr;
+  if (McsOpenByKindPtr(kMcsKindList, "VWIN", &size, &data) != 0 || size < 132) return {};
+  std::vector<std::string> f;
+  for (u32 i = 0; i < 11; ++i) {
+    Value v{};
+    std::memcpy(&v.re, data + 12 * i, 12);
+    f.push_back(ProgTestText(v));
+  }
+  return f;
+}
+
+TEST_F(ProgSettings, ViewWindowFillsItsPositions) {
+  // Three commas and -5: only Ymin changes, on the initial window.
+  ASSERT_EQ(RunLine(ProgTok("{ViewWindow},,,{neg}5")), 0u);
+  EXPECT_EQ(Vwin(), (std::vector<std::string>{"-6.3", "6.3", "1", "0.1", "-5", "3.1", "1", "0", "360", "3.6",
+                                                 "0.2032258065"}));
+  ASSERT_EQ(RunLine(ProgTok("{ViewWindow}0,12.6,{neg}2,{neg}1,1,0.5,0,1,0.1")), 0u);
+  EXPECT_EQ(Vwin(), (std::vector<std::string>{"0", "12.6", "2", "0.1", "-1", "1", "0.5", "0", "1", "0.1",
+                                                 "0.2032258065"}));
+  struct {
+    const char *line;
+    u32 error;
+  } bad[] = {
+      {"{ViewWindow}", 2},                    // no value
+      {"{ViewWindow},,", 2},                  // positions but no value
+      {"{ViewWindow}1,2,3,4,5,6,7,8,9,10", 2},  // a tenth position
+      {"{ViewWindow}1,1", 28},                // Xdot 0
+      {"{ViewWindow}1\x0F""99", 28},          // out of range
+      {"{ViewWindow}{neg}1,1,1,1,1,1,0,1,0", 28},  // T pitch 0
+  };
+  for (const auto &c : bad) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(RunLine(ProgTok(c.line)), c.error);
+  }
+  EXPECT_EQ(Vwin()[1], "12.6");  // a failing command leaves the record alone
+}
+
+TEST_F(ProgSettings, FactorZoomsAboutTheCentre) {
+  ASSERT_EQ(RunLine(ProgTok("{ViewWindow}{neg}10,10,1,{neg}4,8,1")), 0u);
+  ASSERT_EQ(RunLine(ProgTok("{Factor}2")), 0u);
+  std::vector<std::string> w = Vwin();
+  EXPECT_EQ(w[0], "-5");
+  EXPECT_EQ(w[1], "5");
+  EXPECT_EQ(w[4], "-1");
+  EXPECT_EQ(w[5], "5");
+  ASSERT_EQ(RunLine(ProgTok("{Factor}0.5,4")), 0u);
+  w = Vwin();
+  EXPECT_EQ(w[0], "-10");
+  EXPECT_EQ(w[1], "10");
+  EXPECT_EQ(w[4], "1.25");
+  EXPECT_EQ(w[5], "2.75");
+  EXPECT_EQ(RunLine(ProgTok("{Factor}0")), 3u);
+  EXPECT_EQ(RunLine(ProgTok("{Factor}2,0")), 3u);
+}
+
+TEST_F(ProgSettings, ViewWindowMemories) {
+  ASSERT_EQ(RunLine(ProgTok("{ViewWindow}0,20,2:{StoV-Win}3:{ViewWindow}{neg}1,1")), 0u);
+  EXPECT_EQ(Vwin()[1], "1");
+  ASSERT_EQ(RunLine(ProgTok("{RclV-Win}3")), 0u);
+  EXPECT_EQ(Vwin()[1], "20");
+  EXPECT_EQ(Vwin()[2], "2");
+  EXPECT_EQ(RunLine(ProgTok("{RclV-Win}4")), 4u);  // a memory never stored
+  EXPECT_EQ(RunLine(ProgTok("{StoV-Win}7")), 8u);
+  EXPECT_EQ(RunLine(ProgTok("{StoV-Win}")), 8u);
+}
+
+}  // namespace
