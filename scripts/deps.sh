@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libintelrdfpmath-dev fonts-dejavu-core xvfb xdotool clang libclang-rt-dev
-          binutils-sh4-linux-gnu)
+          binutils-sh4-linux-gnu python3-mpmath)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
