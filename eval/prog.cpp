@@ -1502,6 +1502,8 @@ u32 ProgRun(const u8 **text, u32 lineMode, Value *result, ProgRunContext *ctx) {
     if (run.p >= lv->start) ctx->errorOffset = static_cast<u32>(run.p - lv->start);
   }
   UnwindAll(&run);
+  // The Ans the run stored last reaches the shell.
+  HostFlushAnswer();
   ProgRedrawText(ctx);
   if (ctx->screenChanged) {
     TextLocate(1, 8);

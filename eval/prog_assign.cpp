@@ -267,7 +267,7 @@ void ProgStoreAns(ProgRunContext *ctx, Value *v) {
     ctx->last = *v;
     return;
   }
-  if (kind != kValKindError) SysStoreVariable(kVarAns, v);
+  if (kind != kValKindError) SysStoreRunAnswer(v);
   ctx->last = *v;
 }
 

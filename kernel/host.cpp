@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "kernel/boot.h"
+#include "kernel/keyqueue.h"
 #include "kernel/task.h"
 #include "ui/lcd_shadow.h"
 
@@ -62,6 +63,7 @@ void ThreadBody() {
 }  // namespace
 
 void ShellSleep(u32 ms) {
+  HostFlushAnswer();
   if (ms == 0) ms = kShellSleepDefaultMs;
   if (g_stop.load() && SysTasksRunning()) SysThreadExit();
   const HostBridge *bridge = g_bridge.load();
@@ -74,6 +76,8 @@ void ShellSleep(u32 ms) {
 }
 
 void HostKeyWaitIdle() {
+  // Published before the count tells that the calculator waits.
+  HostFlushAnswer();
   g_idle_count.fetch_add(1);
   if (g_stop.load() && SysTasksRunning()) SysThreadExit();
 }

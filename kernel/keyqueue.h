@@ -84,6 +84,13 @@ void HostSetAppTitle(const char *title);
 // of atomic words, and a value equal to the one published is not written
 // again.
 void HostPublishAnswer(const Value *ans);
+// Ans stored by a running program, on every expression statement: kept on
+// the storing thread and published by HostFlushAnswer, which the end of a
+// run, the key wait and the sleep call (the calculator stops there, and the
+// shell may then ask for Ans), and at the latest with the 256th store kept.
+// A HostPublishAnswer on the same thread drops what was kept.
+void HostPublishAnswerLater(const Value *ans);
+void HostFlushAnswer();
 // The fixed 22-character text of an unpacked real (working form), or
 // "ERROR", "UNDEF", "TRUE", "FALSE", "INFINITY", "-INFINITY" by its kind.
 // dst needs 23 bytes. Result 1 for an error value, else 0.

@@ -123,7 +123,25 @@ void LoadWords(u64 w[3]) {
 
 }  // namespace
 
+namespace {
+
+// An Ans kept by HostPublishAnswerLater on the thread that stored it, and
+// how many stores it stands for.
+struct LaterAnswer {
+  Value value;
+  u32 stores;
+};
+constinit thread_local LaterAnswer g_laterAnswer{};
+
+// A published answer costs a locked exchange, which waits for every store
+// before it: a loop storing Ans on each pass pays that once in this many.
+constexpr u32 kLaterAnswerStores = 256;
+
+}  // namespace
+
 void HostPublishAnswer(const Value *value) {
+  // What this thread kept is older than this value.
+  g_laterAnswer.stores = 0;
   u64 w[3];
   std::memcpy(w, value, sizeof w);
   u32 seq = g_answerSeq.load(std::memory_order_relaxed);
@@ -144,6 +162,17 @@ void HostPublishAnswer(const Value *value) {
   g_answerWords[1].store(w[1], std::memory_order_release);
   g_answerWords[2].store(w[2], std::memory_order_release);
   g_answerSeq.store(seq + 2, std::memory_order_release);
+}
+
+void HostPublishAnswerLater(const Value *ans) {
+  g_laterAnswer.value = *ans;
+  if (++g_laterAnswer.stores >= kLaterAnswerStores) HostFlushAnswer();
+}
+
+void HostFlushAnswer() {
+  if (g_laterAnswer.stores == 0) return;
+  const Value v = g_laterAnswer.value;
+  HostPublishAnswer(&v);
 }
 
 char HostFormatAnswer(const char **realText, const char **imagText) {

@@ -15,6 +15,11 @@ void SysStoreVariable(u8 code, const Value *value) {
   if (McsStoreVariable(code, value) == 0 && code == kVarAns) HostPublishAnswer(value);
 }
 
+void SysStoreRunAnswer(const Value *value) {
+  if (ValErrorCode(value) != 0) return;
+  if (McsStoreVariable(kVarAns, value) == 0) HostPublishAnswerLater(value);
+}
+
 void SysClearVariables() {
   Value zero;
   std::memset(&zero, 0, sizeof zero);

@@ -13,6 +13,9 @@ constexpr u8 kVarAns = 0xC0;
 Value *SysReadVariable(u8 code, Value *out);
 // Stores the value unless it carries an error code.
 void SysStoreVariable(u8 code, const Value *value);
+// Ans stored by a running program: as SysStoreVariable, the shell's copy
+// published later (HostPublishAnswerLater).
+void SysStoreRunAnswer(const Value *value);
 // Zero into 'A' to 'Z', then theta, then r; Ans is not touched.
 void SysClearVariables();
 // Always 0: nothing keeps the calculator busy between keys.

@@ -1,3 +1,4 @@
+#include "kernel/host.h"
 #include "kernel/keyqueue.h"
 
 #include <gtest/gtest.h>
@@ -341,6 +342,58 @@ TEST(KeyQueueThreads, PublishedAnswerIsNeverTorn) {
   HostFormatAnswer(&re, &im);
   EXPECT_STREQ(re, "+4.32100000000000E+003");
   EXPECT_STREQ(im, "+4.32100000000000E+003");
+}
+
+// A program's Ans stores are kept on the storing thread and reach the shell
+// when they are flushed, with the 256th store kept, or never when a direct
+// publish came after them.
+TEST(KeyQueueAnswer, KeptAnswersReachTheShellWhenFlushed) {
+  auto whole = [](u32 n) {
+    Value v{};
+    // n (1..999) with exponent 2.
+    v.re.b[0] = 0x10;
+    v.re.b[1] = static_cast<u8>(0x20 | (n / 100 % 10));
+    v.re.b[2] = static_cast<u8>((n / 10 % 10) << 4 | (n % 10));
+    return v;
+  };
+  auto shown = [] {
+    const char *re = nullptr, *im = nullptr;
+    HostFormatAnswer(&re, &im);
+    return std::string(re);
+  };
+  const Value first = whole(100);
+  HostPublishAnswer(&first);
+  const Value kept = whole(123);
+  HostPublishAnswerLater(&kept);
+  EXPECT_EQ(shown(), "+1.00000000000000E+002");
+  HostFlushAnswer();
+  EXPECT_EQ(shown(), "+1.23000000000000E+002");
+  // Flushing again publishes nothing new.
+  HostPublishAnswer(&first);
+  HostFlushAnswer();
+  EXPECT_EQ(shown(), "+1.00000000000000E+002");
+
+  // The 256th kept store is published without a flush.
+  for (u32 n = 1; n <= 255; ++n) {
+    const Value v = whole(n + 200);
+    HostPublishAnswerLater(&v);
+  }
+  EXPECT_EQ(shown(), "+1.00000000000000E+002");
+  const Value last = whole(456);
+  HostPublishAnswerLater(&last);
+  EXPECT_EQ(shown(), "+4.56000000000000E+002");
+
+  // A direct publish after a kept store wins over it.
+  const Value older = whole(777), newer = whole(888);
+  HostPublishAnswerLater(&older);
+  HostPublishAnswer(&newer);
+  HostFlushAnswer();
+  EXPECT_EQ(shown(), "+8.88000000000000E+002");
+
+  // The calculator waiting for a key publishes what it kept.
+  HostPublishAnswerLater(&older);
+  HostKeyWaitIdle();
+  EXPECT_EQ(shown(), "+7.77000000000000E+002");
 }
 
 // Two posters race for the last free entries: the queue never takes a 21st.

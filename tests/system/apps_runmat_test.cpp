@@ -301,6 +301,28 @@ TEST_F(RunMat, DisplayStopsAfterControlStatementsPause) {
 // A history written in Base-N mode is gone when RUN-MAT is entered again
 // (every launch starts in the normal mode); a history of the normal mode
 // stays, also the one begun after a Base-N history went.
+// A loop stores Ans on every pass: the shell's copy of Ans is the one stored
+// last whenever the calculator waits, at a display stop and after the line.
+TEST_F(RunMat, TheShellReadsTheAnsALineStoredLast) {
+  constexpr u16 kFor = 0xF704, kTo = 0xF705, kNext = 0xF707, kStop = 0x0C;
+  auto answer = [] {
+    const char *re = nullptr, *im = nullptr;
+    HostFormatAnswer(&re, &im);
+    return std::string(re);
+  };
+  // For 1->I To 300:I:Next:I+7 (display stop) Ix2
+  for (u16 t : {kFor, u16{'1'}, u16{kChrArrow}, u16{'I'}, kTo, u16{'3'}, u16{'0'}, u16{'0'}, u16{':'}, u16{'I'},
+                u16{':'}, kNext, u16{':'}, u16{'I'}, u16{kChrPlus}, u16{'7'}, kStop, u16{'I'}, u16{kChrTimes}, u16{'2'}}) {
+    ASSERT_TRUE(Codes({t}));
+  }
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(CalcScreenHas("- Disp -")) << CalcScreenText();
+  EXPECT_EQ(answer(), "+3.07000000000000E+002");
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(CalcScreenHas(Right("600"))) << CalcScreenText();
+  EXPECT_EQ(answer(), "+6.00000000000000E+002");
+}
+
 TEST_F(RunMat, BaseNHistoryGoesOnEntryAndTheNextOneStays) {
   // Through another application and back: RUN-MAT is entered anew.
   const char *reenter = "MENU RIGHT EXE MENU LEFT EXE";
