@@ -112,9 +112,13 @@ void LinkTerminatedBox(i32 a, i32 b, i32 c) {
   PopupClose(5);
 }
 
-// Waits polls x 100 ms for a partner: true when AC ended the wait.
-bool WaitForPartner(u32 polls) {
+// Shows the waiting screen and waits polls x 100 ms for a partner: true when
+// AC ended the wait. The break is armed before the screen shows: an AC
+// pressed as soon as it shows is a break request, not a key that the first
+// poll would clear from the queue.
+bool WaitForPartner(const i32 *screen, u32 polls) {
   KeyBreakArm();
+  LinkDrawLines(screen);
   for (u32 i = 0; i < polls; ++i) {
     if (KeyBreakPoll()) return true;
     ShellSleep(100);
@@ -123,8 +127,7 @@ bool WaitForPartner(u32 polls) {
 }
 
 void Receive() {
-  LinkDrawLines(kScreenReceiving);
-  if (WaitForPartner(3599)) LinkTerminatedBox(373, 374, 375);
+  if (WaitForPartner(kScreenReceiving, 3599)) LinkTerminatedBox(373, 374, 375);
   else ErrBox(12);
 }
 
@@ -162,8 +165,7 @@ u32 LinkSelectAndSend(u32 type) {
     else r = BrowseFiles(659, "*.*", kBrowserPage, &g_chosen, g_result, 2);
     if (r != kBrowseTran) return r;
     if (!LinkTransmitConfirm()) continue;
-    LinkDrawLines(kScreenTransmitting);
-    if (WaitForPartner(19)) LinkTerminatedBox(373, 374, 375);
+    if (WaitForPartner(kScreenTransmitting, 19)) LinkTerminatedBox(373, 374, 375);
     else ErrBox(11);
     return kBrowseTran;
   }
