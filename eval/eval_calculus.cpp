@@ -296,8 +296,11 @@ u32 EvalSolve(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *area)
   SysStoreVariable('X', &init);
   Value left, right;
   std::memset(result, 0, sizeof *result);
+  // The root comes cleaned up as every result of a function does (a root
+  // found where the function's values are noisy keeps its last digits
+  // otherwise, and the solver's work bytes after the digits).
   if (NumericSolve(&upper, &lower, result, 'X', &left, &right, start.pos, &start.tok, area, kSolveModeFunction))
-    return 1;
+    return EvalNormalizeCell(result);
   // Limits ran out without an exact root.
   if (ValErrorCode(result) == 0) return EvalErrTimeOut(result);
   return 0;

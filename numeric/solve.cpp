@@ -452,7 +452,10 @@ int NumericSolve(const BcdReal *upper, const BcdReal *lower, Value *out, u8 var,
     s.x = start;
   }
 
-  // Finish: the sides at the root, the root into the variable.
+  // Finish: the sides at the root, the root into the variable. Bytes 9-11
+  // carry nothing: they are cleared of the working values they may hold, so
+  // that equal roots are equal byte for byte wherever they are stored.
+  std::memset(s.x.b + 9, 0, 3);
   std::memset(out, 0, sizeof *out);
   out->re = s.x;
   if (EvalBoth(s) != 1) return FailWith(s, kErrCantSolve, leftOut, rightOut);

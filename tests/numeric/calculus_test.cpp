@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "../eval/eval_testutil.h"
+#include "number/valop.h"
 #include "numeric/calc_point.h"
 #include "numeric/equa_solve.h"
 
@@ -162,6 +164,35 @@ TEST_F(Calculus, SolveSnapsAndRestarts) {
   EXPECT_EQ(numtest::ShowV(X()), "0");  // Solve( stored its start
   // The function goes on after its bracket.
   EXPECT_EQ(evaltest::Eval("{Solve}X-3,0)+1"), "4");
+}
+
+// A function whose values are noisy (Ran# in it) converges where the
+// equation never holds exactly, so no snap applies: the root still comes
+// cleaned up as every result does, with the bytes after its digits zero,
+// and X holds it with those bytes zero as well.
+TEST_F(Calculus, SolveOfANoisyFunctionGivesACleanRoot) {
+  for (int run = 0; run < 300; ++run) {
+    const evaltest::Outcome o = evaltest::Whole("{Solve}X-1-{Ran}*1{e}~14,1)");
+    ASSERT_EQ(o.ok, 1u) << numtest::ShowV(o.value);
+    Value again;
+    ValNormalize(&o.value, &again);
+    ASSERT_EQ(std::memcmp(&o.value, &again, sizeof again), 0) << "run " << run << ": " << numtest::ShowV(o.value);
+    const Value x = X();
+    for (int b = 9; b < 12; ++b) {
+      ASSERT_EQ(o.value.re.b[b], 0) << "run " << run << " byte " << b;
+      ASSERT_EQ(x.re.b[b], 0) << "run " << run << " byte " << b;
+    }
+  }
+  // Roots of plain functions keep those bytes zero too.
+  for (const char *text : {"{Solve}X-1.00000000000008,1)", "{Solve}X{sq}=4,1)", "{Solve}X^3-2,1)"}) {
+    const evaltest::Outcome o = evaltest::Whole(text);
+    ASSERT_EQ(o.ok, 1u) << text;
+    const Value x = X();
+    for (int b = 9; b < 12; ++b) {
+      EXPECT_EQ(o.value.re.b[b], 0) << text << " byte " << b;
+      EXPECT_EQ(x.re.b[b], 0) << text << " byte " << b;
+    }
+  }
 }
 
 TEST_F(Calculus, EquationForm) {
