@@ -227,6 +227,36 @@ u32 ShortExpr(const u8 **p, Value *out) {
 
 }  // namespace
 
+bool ProgShortCondition(const u8 **p, bool *truth) {
+  // The form: two operands joined by a relation, up to a statement end or
+  // an arrow.
+  const u8 *end = *p;
+  ShortOperandForm first{}, second{};
+  if (!ReadShortOperand(&end, &first)) return false;
+  const u8 op = *end;
+  if (ShortRelation(op) == nullptr) return false;
+  ++end;
+  if (!ReadShortOperand(&end, &second) || !ShortEnd(*end)) return false;
+  // The evaluator's steps before the operands are read, as ShortExpr takes them.
+  static u8 *const setup = SetupItemAddress(0);
+  if (setup[kSetupMode] != 0 || (setup[kSetupGraphVars] & 0x1F) != 0) return false;
+  setup[kSetupEvalFlags] &= ~1u;
+  KeyBreakArm();
+  if (KeyBreakPoll()) return false;
+  EvalCell left, right;
+  BcdWork leftMade, rightMade, wa, wb;
+  bool leftKnown = false, rightKnown = false;
+  if (!ShortOperand(first, &left, &leftMade, &leftKnown)) return false;
+  if (!ShortOperand(second, &right, &rightMade, &rightKnown)) return false;
+  if (!ShortWork(&left.re, leftKnown, &leftMade, &wa) || !ShortWork(&right.re, rightKnown, &rightMade, &wb)) return false;
+  // The relation's value is 1 or 0, a real that is true exactly when it is 1.
+  const int holds = ProgRelationTruth(op, &wa, &wb);
+  if (holds < 0) return false;
+  *truth = holds != 0;
+  *p = end;
+  return true;
+}
+
 u32 ProgEvalAt(const u8 **p, Value *out, u32 flags) {
   if (flags == kEvalWhole && ShortExpr(p, out)) return 1;
   TokPos pos = *p;
