@@ -171,11 +171,14 @@ inline void ProgRealValue(const BcdReal *r, Value *out, bool asResult) {
   __builtin_memcpy(reinterpret_cast<u8 *>(out) + 16, &tail, 8);
 }
 
-// Eight packed decimal digits as a binary number.
-inline u32 ProgDigits8Value(u32 x) {
-  x = (x & 0x0F0F0F0Fu) + ((x >> 4) & 0x0F0F0F0Fu) * 10;
-  x = (x & 0x00FF00FFu) + ((x >> 8) & 0x00FF00FFu) * 100;
-  return (x & 0xFFFFu) + (x >> 16) * 10000;
+// Up to eight packed decimal digits plus one, as packed digits (a carry out
+// of the eighth digit makes a ninth): six is added to every digit with the
+// one, and taken back from each digit that did not carry out.
+inline u64 ProgDigitsPlusOne(u64 x) {
+  constexpr u64 kSixes = 0x66666667u;
+  const u64 t = x + kSixes;
+  const u64 kept = ~(t ^ x ^ kSixes) & 0x111111110u;  // no carry into the digit above
+  return t - ((kept >> 2) | (kept >> 3));
 }
 
 // A relation (token = != < > <= >=) between two nonzero numbers in working
@@ -184,7 +187,7 @@ inline u32 ProgDigits8Value(u32 x) {
 // cancellation limit (below it two numbers compare equal): 1 when it holds,
 // 0 when it does not, as the relation's digit operation decides it; -1 for
 // any other pair, which that operation decides.
-inline int ProgRelationTruth(u8 op, const BcdWork *a, const BcdWork *b) {
+[[gnu::always_inline]] inline int ProgRelationTruth(u8 op, const BcdWork *a, const BcdWork *b) {
   u64 da, db;
   __builtin_memcpy(&da, a->b, 8);
   __builtin_memcpy(&db, b->b, 8);
@@ -201,20 +204,19 @@ inline int ProgRelationTruth(u8 op, const BcdWork *a, const BcdWork *b) {
   if (na != nb) {
     order = na ? -1 : 1;
   } else {
-    const u32 la = a->b[11], lb = b->b[11];
-    const int ea = (ma == 0x10 ? 0 : -100) + static_cast<int>((la >> 4) * 10 + (la & 0x0F));
-    const int eb = (mb == 0x10 ? 0 : -100) + static_cast<int>((lb >> 4) * 10 + (lb & 0x0F));
-    // The first eight digits of each (digits 1-8 below the kind nibble).
-    const u32 va = ProgDigits8Value(static_cast<u32>(da >> 28)), vb = ProgDigits8Value(static_cast<u32>(db >> 28));
-    const bool aLarger = ea != eb ? ea > eb : va > vb;
-    const int d = aLarger ? ea - eb : eb - ea;
-    if (d <= 1) {
+    // The exponents plus 1000 and the digits as packed decimal digits,
+    // which order as the numbers they stand for.
+    const u32 ea = ma << 8 | a->b[11], eb = mb << 8 | b->b[11];
+    const bool aLarger = ea != eb ? ea > eb : da > db;
+    const u32 el = aLarger ? ea : eb, es = aLarger ? eb : ea;
+    if (el == es || el == ProgDigitsPlusOne(es)) {
       // With L and S the larger and smaller number's fifteen digits (L
-      // shifted by d), the subtraction makes L - S zero below 10^(2 + d);
-      // L - S is at least 10^7 (Lh - Sh - 1) from their first eight digits
-      // Lh (times 10^d) and Sh. Closer pairs are left to the subtraction.
-      const u32 large = aLarger ? va : vb, small = aLarger ? vb : va;
-      if ((d == 1 ? u64{large} * 10 : u64{large}) < u64{small} + 2) return -1;
+      // shifted by the exponents' difference d), the subtraction makes
+      // L - S zero below 10^(2 + d); L - S is at least 10^7 (Lh - Sh - 1)
+      // from their first eight digits Lh (times 10^d) and Sh. Closer pairs
+      // are left to the subtraction.
+      const u64 large = (aLarger ? da : db) >> 28, small = (aLarger ? db : da) >> 28;
+      if ((el == es ? large : large << 4) <= ProgDigitsPlusOne(small)) return -1;
     }
     order = aLarger != na ? 1 : -1;
   }
@@ -231,7 +233,7 @@ inline int ProgRelationTruth(u8 op, const BcdWork *a, const BcdWork *b) {
 
 // ProgRelationTruth with its answer made the relation's value: *a becomes
 // its 1 or 0. False, with nothing changed, when that is left undecided.
-inline bool ProgDecideRelation(u8 op, BcdWork *a, const BcdWork *b) {
+[[gnu::noinline]] inline bool ProgDecideRelation(u8 op, BcdWork *a, const BcdWork *b) {
   const int truth = ProgRelationTruth(op, a, b);
   if (truth < 0) return false;
   if (truth) {
