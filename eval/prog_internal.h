@@ -187,7 +187,7 @@ inline u64 ProgDigitsPlusOne(u64 x) {
 // cancellation limit (below it two numbers compare equal): 1 when it holds,
 // 0 when it does not, as the relation's digit operation decides it; -1 for
 // any other pair, which that operation decides.
-[[gnu::always_inline]] inline int ProgRelationTruth(u8 op, const BcdWork *a, const BcdWork *b) {
+inline int ProgRelationTruth(u8 op, const BcdWork *a, const BcdWork *b) {
   u64 da, db;
   __builtin_memcpy(&da, a->b, 8);
   __builtin_memcpy(&db, b->b, 8);
@@ -233,7 +233,7 @@ inline u64 ProgDigitsPlusOne(u64 x) {
 
 // ProgRelationTruth with its answer made the relation's value: *a becomes
 // its 1 or 0. False, with nothing changed, when that is left undecided.
-[[gnu::noinline]] inline bool ProgDecideRelation(u8 op, BcdWork *a, const BcdWork *b) {
+inline bool ProgDecideRelation(u8 op, BcdWork *a, const BcdWork *b) {
   const int truth = ProgRelationTruth(op, a, b);
   if (truth < 0) return false;
   if (truth) {
