@@ -244,6 +244,7 @@ namespace {
 // a number that is not plain.
 inline bool ConditionOperand(const ShortOperandForm &o, BcdWork *w) {
   if (o.letter != 0) {
+    // Every letter A-Z has its slot: the pointer is always set.
     Value *slot = nullptr;
     McsVariablePtr(o.letter, nullptr, &slot);
     return ValErrorCode(slot) == 0 && ProgUnpackPlain(&slot->re, w);
