@@ -29,6 +29,12 @@ const std::string kIfList = std::string("0\x0E" "A:1\x0E\x7F\x46\x7F\x51" "1:\xF
                             std::string("\xF7\x00", 2) +
                             "I<5000:\xF7\x01" "A\x89I\x0E" "A:\xF7\x02" "A\x99" "1\x0E" "A:\xF7\x03:I\x0E\x7F\x51" "1[1]:\xF7\x07";
 
+// The summing loop with its statement inside an If block whose condition
+// always holds: the block and its condition on top of BM_ForSum.
+// 0->A:For 1->I To 10000:If I<20000:Then A+I->A:IfEnd:Next
+const std::string kIfSum = std::string("0\x0E" "A:\xF7\x04" "1\x0E" "I\xF7\x05" "10000:") + std::string("\xF7\x00", 2) +
+                           "I<20000:\xF7\x01" "A\x89I\x0E" "A:\xF7\x03:\xF7\x07";
+
 // 0->A:5->Dim List 1:For 1->I To 10000:A+List 1[3]->A:Next
 const std::string kListRead = std::string("0\x0E" "A:5\x0E\x7F\x46\x7F\x51" "1:\xF7\x04" "1\x0E" "I\xF7\x05" "10000:") +
                               "A\x89\x7F\x51" "1[3]\x0E" "A:\xF7\x07";
@@ -64,6 +70,7 @@ void RunLine(benchmark::State &state, const std::string &line) {
 void BM_ForSum(benchmark::State &state) { RunLine(state, kSum); }
 void BM_ForEmpty(benchmark::State &state) { RunLine(state, kEmpty); }
 void BM_ForIfElseListElement(benchmark::State &state) { RunLine(state, kIfList); }
+void BM_ForIfSum(benchmark::State &state) { RunLine(state, kIfSum); }
 void BM_GotoLoop(benchmark::State &state) { RunLine(state, kGoto); }
 void BM_ForListElementRead(benchmark::State &state) { RunLine(state, kListRead); }
 
@@ -88,6 +95,7 @@ void BM_EvalAPlusI(benchmark::State &state) {
 BENCHMARK(BM_ForSum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForEmpty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForIfElseListElement)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForIfSum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GotoLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForListElementRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvalAPlusI)->Unit(benchmark::kMillisecond);

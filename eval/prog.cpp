@@ -543,6 +543,7 @@ u32 ProgStop(ProgRunState *run) {
 
 // Evaluates a condition; 1 with *truth set, else 0 (error raised).
 u32 EvalCondition(ProgRunState *run, bool refuse_complex, bool *truth) {
+  if (ProgShortCondition(&run->p, truth)) return 1;
   Value v;
   if (!ProgEvalAt(&run->p, &v, 0x0F00)) {
     *run->result = v;

@@ -49,27 +49,36 @@ inline u32 ReadShortOperand(const u8 **r, ShortOperandForm *o) {
   return 1;
 }
 
-// A whole number operand, converted; with *plain, *work its working form
-// (what RealUnpackPlain gives for it).
-[[gnu::noinline]] void ShortNumber(i32 n, EvalCell *out, BcdWork *work, bool *plain) {
-  // The last numbers converted, by their low bits: a loop's constants are
-  // converted once.
-  struct Converted {
-    i32 n;
-    bool plain;
-    BcdReal r;
-    BcdWork w;
-  };
-  thread_local Converted converted[8] = {{-1, false, {}, {}}, {-1, false, {}, {}}, {-1, false, {}, {}},
-                                         {-1, false, {}, {}}, {-1, false, {}, {}}, {-1, false, {}, {}},
-                                         {-1, false, {}, {}}, {-1, false, {}, {}}};
-  Converted &slot = converted[n & 7];
+// A whole number converted: its stored real, and (plain) its working form,
+// what RealUnpackPlain gives for it.
+struct ShortConverted {
+  i32 n;
+  bool plain;
+  BcdReal r;
+  BcdWork w;
+};
+
+// The conversion of n, kept among the last numbers converted (by their low
+// bits): a loop's constants are converted once. The entry stays until the
+// next conversion.
+[[gnu::noinline]] const ShortConverted &ShortConvert(i32 n) {
+  thread_local ShortConverted converted[8] = {{-1, false, {}, {}}, {-1, false, {}, {}}, {-1, false, {}, {}},
+                                              {-1, false, {}, {}}, {-1, false, {}, {}}, {-1, false, {}, {}},
+                                              {-1, false, {}, {}}, {-1, false, {}, {}}};
+  ShortConverted &slot = converted[n & 7];
   if (slot.n != n) {
     std::memset(&slot.r, 0, sizeof slot.r);
     NumFromInt32(n, &slot.r);
     slot.plain = RealUnpackPlain(&slot.r, &slot.w);
     slot.n = n;
   }
+  return slot;
+}
+
+// A whole number operand, converted; with *plain, *work its working form
+// (what RealUnpackPlain gives for it).
+inline void ShortNumber(i32 n, EvalCell *out, BcdWork *work, bool *plain) {
+  const ShortConverted &slot = ShortConvert(n);
   ProgRealValue(&slot.r, out, false);
   // Copied out: the second operand may take the same entry (1+9).
   *work = slot.w;
@@ -226,6 +235,53 @@ u32 ShortExpr(const u8 **p, Value *out) {
 }
 
 }  // namespace
+
+namespace {
+
+// The working form of a condition's operand, as ShortOperand and ShortWork
+// find it: a letter's variable is read in place (with the read's effect on
+// the current variable), a number converted. False for an error value or
+// a number that is not plain.
+inline bool ConditionOperand(const ShortOperandForm &o, BcdWork *w) {
+  if (o.letter != 0) {
+    // Every letter A-Z has its slot: the pointer is always set.
+    Value *slot = nullptr;
+    McsVariablePtr(o.letter, nullptr, &slot);
+    return ValErrorCode(slot) == 0 && ProgUnpackPlain(&slot->re, w);
+  }
+  const ShortConverted &c = ShortConvert(o.n);
+  // Copied out: the other operand may take the same entry (1<9).
+  *w = c.w;
+  return c.plain;
+}
+
+}  // namespace
+
+bool ProgShortCondition(const u8 **p, bool *truth) {
+  // The form: two operands joined by a relation, up to a statement end or
+  // an arrow.
+  const u8 *end = *p;
+  ShortOperandForm first{}, second{};
+  if (!ReadShortOperand(&end, &first)) return false;
+  const u8 op = *end;
+  if (ShortRelation(op) == nullptr) return false;
+  ++end;
+  if (!ReadShortOperand(&end, &second) || !ShortEnd(*end)) return false;
+  // The evaluator's steps before the operands are read, as ShortExpr takes them.
+  static u8 *const setup = SetupItemAddress(0);
+  if (setup[kSetupMode] != 0 || (setup[kSetupGraphVars] & 0x1F) != 0) return false;
+  setup[kSetupEvalFlags] &= ~1u;
+  KeyBreakArm();
+  if (KeyBreakPoll()) return false;
+  BcdWork wa, wb;
+  if (!ConditionOperand(first, &wa) || !ConditionOperand(second, &wb)) return false;
+  // The relation's value is 1 or 0, a real that is true exactly when it is 1.
+  const int holds = ProgRelationTruth(op, &wa, &wb);
+  if (holds < 0) return false;
+  *truth = holds != 0;
+  *p = end;
+  return true;
+}
 
 u32 ProgEvalAt(const u8 **p, Value *out, u32 flags) {
   if (flags == kEvalWhole && ShortExpr(p, out)) return 1;

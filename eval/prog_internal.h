@@ -171,63 +171,71 @@ inline void ProgRealValue(const BcdReal *r, Value *out, bool asResult) {
   __builtin_memcpy(reinterpret_cast<u8 *>(out) + 16, &tail, 8);
 }
 
-// Eight packed decimal digits as a binary number.
-inline u32 ProgDigits8Value(u32 x) {
-  x = (x & 0x0F0F0F0Fu) + ((x >> 4) & 0x0F0F0F0Fu) * 10;
-  x = (x & 0x00FF00FFu) + ((x >> 8) & 0x00FF00FFu) * 100;
-  return (x & 0xFFFFu) + (x >> 16) * 10000;
+// Up to eight packed decimal digits plus one, as packed digits (a carry out
+// of the eighth digit makes a ninth): six is added to every digit with the
+// one, and taken back from each digit that did not carry out.
+inline u64 ProgDigitsPlusOne(u64 x) {
+  constexpr u64 kSixes = 0x66666667u;
+  const u64 t = x + kSixes;
+  const u64 kept = ~(t ^ x ^ kSixes) & 0x111111110u;  // no carry into the digit above
+  return t - ((kept >> 2) | (kept >> 3));
 }
 
 // A relation (token = != < > <= >=) between two nonzero numbers in working
 // form with exponents from -100 to 99, decided from their signs, exponents
 // and digits when their difference lies well above the subtraction's
-// cancellation limit (below it two numbers compare equal): *a becomes the
-// relation's 1 or 0, as the relation's digit operation makes it. False,
-// with nothing changed, for any other pair, which that operation decides.
-inline bool ProgDecideRelation(u8 op, BcdWork *a, const BcdWork *b) {
+// cancellation limit (below it two numbers compare equal): 1 when it holds,
+// 0 when it does not, as the relation's digit operation decides it; -1 for
+// any other pair, which that operation decides.
+inline int ProgRelationTruth(u8 op, const BcdWork *a, const BcdWork *b) {
   u64 da, db;
   __builtin_memcpy(&da, a->b, 8);
   __builtin_memcpy(&db, b->b, 8);
   da = __builtin_bswap64(da);
   db = __builtin_bswap64(db);
   // Numbers (kind nibble 0) with a first digit, bytes 8-9 zero.
-  if (static_cast<u8>((da >> 56) - 1) >= 9 || static_cast<u8>((db >> 56) - 1) >= 9) return false;
-  if ((a->b[8] | a->b[9] | b->b[8] | b->b[9]) != 0) return false;
+  if (static_cast<u8>((da >> 56) - 1) >= 9 || static_cast<u8>((db >> 56) - 1) >= 9) return -1;
+  if ((a->b[8] | a->b[9] | b->b[8] | b->b[9]) != 0) return -1;
   const u32 ha = a->b[10], hb = b->b[10];
   const bool na = ha >= 0x50, nb = hb >= 0x50;
   const u32 ma = na ? ha - 0x50 : ha, mb = nb ? hb - 0x50 : hb;
-  if ((ma != 0x09 && ma != 0x10) || (mb != 0x09 && mb != 0x10)) return false;
+  if ((ma != 0x09 && ma != 0x10) || (mb != 0x09 && mb != 0x10)) return -1;
   int order;  // the sign of a - b
   if (na != nb) {
     order = na ? -1 : 1;
   } else {
-    const u32 la = a->b[11], lb = b->b[11];
-    const int ea = (ma == 0x10 ? 0 : -100) + static_cast<int>((la >> 4) * 10 + (la & 0x0F));
-    const int eb = (mb == 0x10 ? 0 : -100) + static_cast<int>((lb >> 4) * 10 + (lb & 0x0F));
-    // The first eight digits of each (digits 1-8 below the kind nibble).
-    const u32 va = ProgDigits8Value(static_cast<u32>(da >> 28)), vb = ProgDigits8Value(static_cast<u32>(db >> 28));
-    const bool aLarger = ea != eb ? ea > eb : va > vb;
-    const int d = aLarger ? ea - eb : eb - ea;
-    if (d <= 1) {
+    // The exponents plus 1000 and the digits as packed decimal digits,
+    // which order as the numbers they stand for.
+    const u32 ea = ma << 8 | a->b[11], eb = mb << 8 | b->b[11];
+    const bool aLarger = ea != eb ? ea > eb : da > db;
+    const u32 el = aLarger ? ea : eb, es = aLarger ? eb : ea;
+    if (el == es || el == ProgDigitsPlusOne(es)) {
       // With L and S the larger and smaller number's fifteen digits (L
-      // shifted by d), the subtraction makes L - S zero below 10^(2 + d);
-      // L - S is at least 10^7 (Lh - Sh - 1) from their first eight digits
-      // Lh (times 10^d) and Sh. Closer pairs are left to the subtraction.
-      const u32 large = aLarger ? va : vb, small = aLarger ? vb : va;
-      if ((d == 1 ? u64{large} * 10 : u64{large}) < u64{small} + 2) return false;
+      // shifted by the exponents' difference d), the subtraction makes
+      // L - S zero below 10^(2 + d); L - S is at least 10^7 (Lh - Sh - 1)
+      // from their first eight digits Lh (times 10^d) and Sh. Closer pairs
+      // are left to the subtraction.
+      const u64 large = (aLarger ? da : db) >> 28, small = (aLarger ? db : da) >> 28;
+      if ((el == es ? large : large << 4) <= ProgDigitsPlusOne(small)) return -1;
     }
     order = aLarger != na ? 1 : -1;
   }
-  bool truth;
   switch (op) {
-    case '=': truth = false; break;
-    case 0x11: truth = true; break;
+    case '=': return 0;
+    case 0x11: return 1;
     case '<':
-    case 0x10: truth = order < 0; break;
+    case 0x10: return order < 0;
     case '>':
-    case 0x12: truth = order > 0; break;
-    default: return false;
+    case 0x12: return order > 0;
+    default: return -1;
   }
+}
+
+// ProgRelationTruth with its answer made the relation's value: *a becomes
+// its 1 or 0. False, with nothing changed, when that is left undecided.
+inline bool ProgDecideRelation(u8 op, BcdWork *a, const BcdWork *b) {
+  const int truth = ProgRelationTruth(op, a, b);
+  if (truth < 0) return false;
   if (truth) {
     BcdOne(a);
   } else {
@@ -254,6 +262,13 @@ ProgLevel *ProgCurrentLevel(ProgRunState *run);
 // Evaluates the expression at *p with EvalArgument's flags (0x0F00 for a whole
 // expression); *p ends on the token after it. 1, or 0 with the error in out.
 u32 ProgEvalAt(const u8 **p, Value *out, u32 flags);
+// A condition of two operands (a letter A-Z, or a whole number of one to
+// nine digits) joined by a relation, in the decimal mode, whose relation
+// holds or fails by a clear margin: true with *truth what the condition's
+// value (1 or 0) makes it and *p on the token after it, the evaluator's
+// steps taken as ProgEvalAt takes them. False for anything else, the text
+// and *truth untouched: ProgEvalAt then evaluates the condition.
+bool ProgShortCondition(const u8 **p, bool *truth);
 // A real argument (fractions kept): 1, or 0 with the error in out (a list or
 // matrix gives Syntax ERROR, a complex value Ma ERROR when refuse_complex).
 u32 ProgEvalReal(const u8 **p, Value *out, bool refuse_complex);

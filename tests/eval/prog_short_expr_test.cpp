@@ -379,4 +379,164 @@ TEST_F(ProgShortExpr, DecidedRelationsGiveTheNumberCoresResult) {
   EXPECT_TRUE(ProgDecideRelation('<', &i, &limit));
 }
 
+// A condition decided without the evaluator (If I<5000, While A<B) must be
+// true exactly when the evaluator's value of the same text is, and leave the
+// text where the evaluator does; any other text is left to the evaluator
+// untouched.
+TEST_F(ProgShortExpr, ConditionsDecidedDirectlyHoldWhenTheEvaluatorsValueDoes) {
+  struct Mode {
+    const char *name;
+    u8 complex;
+    u8 baseN;
+  };
+  const Mode modes[] = {{"real", 0, 0}, {"a+bi", 1, 0}, {"Base-N decimal", 0, 9}};
+  const std::vector<std::string> conditions = {
+      "A<B", "A>B", "A=B", "A{ne}B", "A{le}B", "A{ge}B", "A<5000", "5000>A", "B{ge}10000", "A=7", "A{ne}0",
+      "2<10", "10<2", "9=9", "A<B:", "A<B\n", "A<B{Disp}", "A<B->C", "A<B=>", "A<A", "B{le}B",
+      // Not of the form: the evaluator's.
+      "A", "A+B", "A<B+1", "(A<B)", "A<B)", "A<", "<B", "007<A", "1234567890>A", "A<1.5", "A<-B", "A<B{Disp}1",
+  };
+  u32 decidedCount = 0;
+  for (const Mode &m : modes) {
+    for (const auto &[a, b] : States()) {
+      SetupResetAll();
+      SetupSetItem(kSetupComplexMode, 1);
+      Set('A', a);
+      Set('B', b);
+      SetupSetItem(kSetupComplexMode, m.complex);
+      SetupSetItem(kSetupMode, m.baseN);
+      for (const std::string &c : conditions) {
+        const std::string what = std::string(m.name) + " A=" + a + " B=" + b + " " + c;
+        const std::string text = ProgTok(c);
+        const u8 *start = reinterpret_cast<const u8 *>(text.c_str());
+        const u8 *p = start;
+        bool truth = false;
+        const bool decided = ProgShortCondition(&p, &truth);
+        const Outcome g = General(text);
+        if (!decided) {
+          EXPECT_EQ(p, start) << what;
+          continue;
+        }
+        ++decidedCount;
+        ASSERT_EQ(g.ok, 1u) << what;
+        EXPECT_EQ(p - start, g.end) << what;
+        ASSERT_TRUE(ProgIsScalar(&g.value)) << what;
+        BcdReal zero{};
+        const bool holds = std::memcmp(g.value.re.b, zero.b, 9) != 0 ||
+                           ((g.value.re.b[0] & 0x80) && std::memcmp(g.value.im.b, zero.b, 9) != 0);
+        EXPECT_EQ(truth, holds) << what;
+      }
+    }
+  }
+  // The loop tests of the kind above are taken directly in the decimal mode.
+  EXPECT_GT(decidedCount, 0u);
+  SetupResetAll();
+  Set('A', "4999");
+  const std::string loopTest = ProgTok("A<5000");
+  const u8 *p = reinterpret_cast<const u8 *>(loopTest.c_str());
+  bool truth = false;
+  EXPECT_TRUE(ProgShortCondition(&p, &truth));
+  EXPECT_TRUE(truth);
+}
+
+TEST_F(ProgShortExpr, ConditionsUnderRestrictedGraphVariablesOrAPendingBreakGoTheEvaluatorsWay) {
+  Set('X', "2");
+  Set('A', "3");
+  const std::string text = ProgTok("A<X");
+  const u8 *start = reinterpret_cast<const u8 *>(text.c_str());
+  const u8 *p = start;
+  bool truth = false;
+  SetupSetByte(kSetupGraphVars, 0x01);
+  EXPECT_FALSE(ProgShortCondition(&p, &truth));
+  EXPECT_EQ(p, start);
+  SetupSetByte(kSetupGraphVars, 0);
+  KeyBreakDisarm();
+  KeyBreakArm();
+  HostPushKeyEvent(1, 1, 0, 0);
+  EXPECT_FALSE(ProgShortCondition(&p, &truth));
+  EXPECT_EQ(p, start);
+  const Outcome f = Interpreter(text);
+  EXPECT_EQ(f.ok, 0u);
+  EXPECT_EQ(ValErrorCode(&f.value), 1);
+  HostClearKeyQueue();
+  KeyBreakDisarm();
+}
+
+// Programs whose If, While and Do conditions are taken directly end as the
+// same programs with each condition in parentheses (which the evaluator
+// reads): the same variables, list, success, error code and error byte.
+TEST_F(ProgShortExpr, ProgramsWithDirectConditionsRunAsWithEvaluatedOnes) {
+  // "`" and "@" mark a condition: left out, or made "(" and ")".
+  const char *cases[] = {
+      "0->A:1->{Dim}{List}1:{For}1->I{To}100:{If}`I<50@:{Then}A+I->A:{Else}A-1->A:{IfEnd}:I->{List}1[1]:{Next}",
+      "0->A:{While}`A<25@:A+3->A:{WhileEnd}",
+      "0->A:{Do}:A+7->A:{LpWhile}`A{le}100@",
+      "4999->A:{If}`A<5000@:{Then}1->B:{Else}2->B:{IfEnd}",
+      "5000->A:{If}`A<5000@:{Then}1->B:{Else}2->B:{IfEnd}",
+      "1->A:1.00000000000001->B:{If}`A=B@:{Then}1->C:{Else}2->C:{IfEnd}",
+      "123456789012345->A:123456789012346->B:{If}`A<B@:{Then}1->C:{Else}2->C:{IfEnd}",
+      "{neg}3->A:{For}1->I{To}5:{If}`A{ge}I@:{Then}I->B:{IfEnd}:{Next}",
+      "0->A:{If}`A<1@:5->B",
+      "0->A:{If}`A<1@",
+      "0->A:{While}`A<1@",
+      "0->A:{While}`A<1@:A+1->A:{WhileEnd}:{If}`A>B@\n{Then}7->C:{IfEnd}",
+      "0->A:{If}`A<1/0@:{Then}5->B:{IfEnd}",
+      "2->A:{If}`A<10@:{Then}A->{List}0[2]:{IfEnd}",
+  };
+  struct End {
+    u32 ok;
+    u8 code;
+    u32 offset;  // the error byte, the inserted parentheses before it not counted
+    std::string a, b, c, i, list;
+  };
+  auto run = [&](const std::string &marked, bool parenthesised) {
+    SetUp();
+    std::string text;
+    std::vector<size_t> inserted;  // where a parenthesis went into the text
+    std::string part;
+    for (const char ch : marked) {
+      if (ch != '`' && ch != '@') {
+        part += ch;
+        continue;
+      }
+      text += ProgTok(part);
+      part.clear();
+      if (parenthesised) {
+        inserted.push_back(text.size());
+        text += ch == '`' ? '(' : ')';
+      }
+    }
+    text += ProgTok(part);
+    ProgRunContext ctx;
+    ProgContextClear(&ctx);
+    const u8 *p = reinterpret_cast<const u8 *>(text.c_str());
+    Value r{};
+    End e{};
+    e.ok = ProgRun(&p, 1, &r, &ctx);
+    e.code = ValErrorCode(&r);
+    e.offset = ctx.errorOffset;
+    for (const size_t at : inserted) {
+      if (at < ctx.errorOffset) --e.offset;
+    }
+    e.a = ProgTestVar('A');
+    e.b = ProgTestVar('B');
+    e.c = ProgTestVar('C');
+    e.i = ProgTestVar('I');
+    e.list = ProgTestList(1);
+    return e;
+  };
+  for (const char *c : cases) {
+    const End direct = run(c, false);
+    const End evaluated = run(c, true);
+    EXPECT_EQ(direct.ok, evaluated.ok) << c;
+    EXPECT_EQ(direct.code, evaluated.code) << c;
+    EXPECT_EQ(direct.offset, evaluated.offset) << c;
+    EXPECT_EQ(direct.a, evaluated.a) << c;
+    EXPECT_EQ(direct.b, evaluated.b) << c;
+    EXPECT_EQ(direct.c, evaluated.c) << c;
+    EXPECT_EQ(direct.i, evaluated.i) << c;
+    EXPECT_EQ(direct.list, evaluated.list) << c;
+  }
+}
+
 }  // namespace
