@@ -92,6 +92,30 @@ const std::vector<std::pair<std::string, std::string>> &States() {
   return s;
 }
 
+// Runs check(case name) in the real, a+bi and Base-N decimal modes with A
+// and B set to each pair of States() (stored in a+bi mode, so that the
+// complex values are kept).
+template <typename Check>
+void ForEachModeAndState(Check check) {
+  struct Mode {
+    const char *name;
+    u8 complex;  // SET UP complex mode
+    u8 baseN;    // SET UP Base-N mode
+  };
+  const Mode modes[] = {{"real", 0, 0}, {"a+bi", 1, 0}, {"Base-N decimal", 0, 9}};
+  for (const Mode &m : modes) {
+    for (const auto &[a, b] : States()) {
+      SetupResetAll();
+      SetupSetItem(kSetupComplexMode, 1);
+      Set('A', a);
+      Set('B', b);
+      SetupSetItem(kSetupComplexMode, m.complex);
+      SetupSetItem(kSetupMode, m.baseN);
+      check(std::string(m.name) + " A=" + a + " B=" + b);
+    }
+  }
+}
+
 const std::vector<std::string> &Expressions() {
   static const std::vector<std::string> e = {
       "A+B", "A-B", "A*B", "A/B", "A<B", "A>B", "A=B", "A{ne}B", "A{le}B", "A{ge}B", "A+1", "B-1", "5000-A",
@@ -130,23 +154,9 @@ void ExpectSame(const std::string &expr, const std::string &what) {
 }
 
 TEST_F(ProgShortExpr, GivesTheEvaluatorsValueAndPositionForEveryValueKindAndMode) {
-  struct Mode {
-    const char *name;
-    u8 complex;  // SET UP complex mode
-    u8 baseN;    // SET UP Base-N mode
-  };
-  const Mode modes[] = {{"real", 0, 0}, {"a+bi", 1, 0}, {"Base-N decimal", 0, 9}};
-  for (const Mode &m : modes) {
-    for (const auto &[a, b] : States()) {
-      SetupResetAll();
-      SetupSetItem(kSetupComplexMode, 1);
-      Set('A', a);
-      Set('B', b);
-      SetupSetItem(kSetupComplexMode, m.complex);
-      SetupSetItem(kSetupMode, m.baseN);
-      for (const std::string &e : Expressions()) ExpectSame(e, std::string(m.name) + " A=" + a + " B=" + b);
-    }
-  }
+  ForEachModeAndState([](const std::string &state) {
+    for (const std::string &e : Expressions()) ExpectSame(e, state);
+  });
 }
 
 TEST_F(ProgShortExpr, RestrictedGraphVariablesAndAPendingBreakGoTheEvaluatorsWay) {
@@ -384,12 +394,6 @@ TEST_F(ProgShortExpr, DecidedRelationsGiveTheNumberCoresResult) {
 // text where the evaluator does; any other text is left to the evaluator
 // untouched.
 TEST_F(ProgShortExpr, ConditionsDecidedDirectlyHoldWhenTheEvaluatorsValueDoes) {
-  struct Mode {
-    const char *name;
-    u8 complex;
-    u8 baseN;
-  };
-  const Mode modes[] = {{"real", 0, 0}, {"a+bi", 1, 0}, {"Base-N decimal", 0, 9}};
   const std::vector<std::string> conditions = {
       "A<B", "A>B", "A=B", "A{ne}B", "A{le}B", "A{ge}B", "A<5000", "5000>A", "B{ge}10000", "A=7", "A{ne}0",
       "2<10", "10<2", "9=9", "A<B:", "A<B\n", "A<B{Disp}", "A<B->C", "A<B=>", "A<A", "B{le}B",
@@ -397,37 +401,29 @@ TEST_F(ProgShortExpr, ConditionsDecidedDirectlyHoldWhenTheEvaluatorsValueDoes) {
       "A", "A+B", "A<B+1", "(A<B)", "A<B)", "A<", "<B", "007<A", "1234567890>A", "A<1.5", "A<-B", "A<B{Disp}1",
   };
   u32 decidedCount = 0;
-  for (const Mode &m : modes) {
-    for (const auto &[a, b] : States()) {
-      SetupResetAll();
-      SetupSetItem(kSetupComplexMode, 1);
-      Set('A', a);
-      Set('B', b);
-      SetupSetItem(kSetupComplexMode, m.complex);
-      SetupSetItem(kSetupMode, m.baseN);
-      for (const std::string &c : conditions) {
-        const std::string what = std::string(m.name) + " A=" + a + " B=" + b + " " + c;
-        const std::string text = ProgTok(c);
-        const u8 *start = reinterpret_cast<const u8 *>(text.c_str());
-        const u8 *p = start;
-        bool truth = false;
-        const bool decided = ProgShortCondition(&p, &truth);
-        const Outcome g = General(text);
-        if (!decided) {
-          EXPECT_EQ(p, start) << what;
-          continue;
-        }
-        ++decidedCount;
-        ASSERT_EQ(g.ok, 1u) << what;
-        EXPECT_EQ(p - start, g.end) << what;
-        ASSERT_TRUE(ProgIsScalar(&g.value)) << what;
-        BcdReal zero{};
-        const bool holds = std::memcmp(g.value.re.b, zero.b, 9) != 0 ||
-                           ((g.value.re.b[0] & 0x80) && std::memcmp(g.value.im.b, zero.b, 9) != 0);
-        EXPECT_EQ(truth, holds) << what;
+  ForEachModeAndState([&](const std::string &state) {
+    for (const std::string &c : conditions) {
+      const std::string what = state + " " + c;
+      const std::string text = ProgTok(c);
+      const u8 *start = reinterpret_cast<const u8 *>(text.c_str());
+      const u8 *p = start;
+      bool truth = false;
+      const bool decided = ProgShortCondition(&p, &truth);
+      const Outcome g = General(text);
+      if (!decided) {
+        EXPECT_EQ(p, start) << what;
+        continue;
       }
+      ++decidedCount;
+      ASSERT_EQ(g.ok, 1u) << what;
+      EXPECT_EQ(p - start, g.end) << what;
+      ASSERT_TRUE(ProgIsScalar(&g.value)) << what;
+      BcdReal zero{};
+      const bool holds = std::memcmp(g.value.re.b, zero.b, 9) != 0 ||
+                         ((g.value.re.b[0] & 0x80) && std::memcmp(g.value.im.b, zero.b, 9) != 0);
+      EXPECT_EQ(truth, holds) << what;
     }
-  }
+  });
   // The loop tests of the kind above are taken directly in the decimal mode.
   EXPECT_GT(decidedCount, 0u);
   SetupResetAll();
