@@ -587,8 +587,6 @@ void GoTo(SheetView *v) {
   PopupCloseKind5();
 }
 
-// A GRPH or CALC command over the selection (or the rows or columns of the
-// header mode); the graph flag follows its result, which is returned.
 // What a statistics command's result means for the sheet: -27, -21 and
 // -22 drop the graph flag, and -22 (QUIT) puts the cursor back on A1. The
 // result is returned.
@@ -598,6 +596,8 @@ i32 FollowStatResult(i32 r, SheetView *v, bool *graphFlag) {
   return r;
 }
 
+// A GRPH or CALC command over the selection (or the rows or columns of the
+// header mode); the graph flag follows its result, which is returned.
 i32 StatCommand(u32 code, SheetView *v, const SheetRange *sel, bool *graphFlag) {
   u32 command = 0;
   SheetStatCmdFromCode(code, &command);
