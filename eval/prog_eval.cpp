@@ -141,6 +141,20 @@ i16 (*ShortRelation(u8 t))(BcdWork *, const BcdWork *) {
 // The tokens that end a short expression: the statement ends, the two arrows.
 bool ShortEnd(u8 t) { return t == 0 || t == ':' || t == 0x0D || t == 0x0C || t == 0x0E || t == 0x13; }
 
+// The evaluator's steps before a short expression's operands are read: the
+// decimal mode and unrestricted graph variables are checked, the mark of a
+// stored function text is cleared, and the break is armed and polled. False
+// when the evaluator must run the text: the mark and the arming are its own
+// first steps too, so taking them again changes nothing.
+inline bool ShortEvaluatorSteps() {
+  // The SET UP bytes, read and written in place.
+  static u8 *const setup = SetupItemAddress(0);
+  if (setup[kSetupMode] != 0 || (setup[kSetupGraphVars] & 0x1F) != 0) return false;
+  setup[kSetupEvalFlags] &= ~1u;
+  KeyBreakArm();
+  return KeyBreakPoll() == 0;
+}
+
 // A whole expression of one operand, or two operands joined by one
 // arithmetic or relation operator, up to a statement end or an arrow (A+I,
 // I<5000, 10000) in the decimal mode: the evaluator's own steps (the break
@@ -160,12 +174,7 @@ u32 ShortExpr(const u8 **p, Value *out) {
     op = *end++;
     if (!ReadShortOperand(&end, &second) || !ShortEnd(*end)) return 0;
   }
-  // The SET UP bytes, read and written in place.
-  static u8 *const setup = SetupItemAddress(0);
-  if (setup[kSetupMode] != 0 || (setup[kSetupGraphVars] & 0x1F) != 0) return 0;
-  setup[kSetupEvalFlags] &= ~1u;
-  KeyBreakArm();
-  if (KeyBreakPoll()) return 0;
+  if (!ShortEvaluatorSteps()) return 0;
   EvalCell left;
   BcdWork leftMade, rightMade;
   bool leftKnown = false, rightKnown = false;
@@ -267,12 +276,7 @@ bool ProgShortCondition(const u8 **p, bool *truth) {
   if (ShortRelation(op) == nullptr) return false;
   ++end;
   if (!ReadShortOperand(&end, &second) || !ShortEnd(*end)) return false;
-  // The evaluator's steps before the operands are read, as ShortExpr takes them.
-  static u8 *const setup = SetupItemAddress(0);
-  if (setup[kSetupMode] != 0 || (setup[kSetupGraphVars] & 0x1F) != 0) return false;
-  setup[kSetupEvalFlags] &= ~1u;
-  KeyBreakArm();
-  if (KeyBreakPoll()) return false;
+  if (!ShortEvaluatorSteps()) return false;
   BcdWork wa, wb;
   if (!ConditionOperand(first, &wa) || !ConditionOperand(second, &wb)) return false;
   // The relation's value is 1 or 0, a real that is true exactly when it is 1.
