@@ -586,6 +586,16 @@ TEST_F(Eact, MenuLeavesWithoutAskingAndAnotherApplicationEndsTheUnsavedEdits) {
   EXPECT_TRUE(Shows("======AB      =======")) << Screen();
   EXPECT_EQ(ScreenTextAt(122, 16, 1), "7") << Screen();
   EXPECT_FALSE(CalcScreenHas("Save this file?")) << Screen();
+  // The same from inside a strip: MENU there, another application, and the
+  // user's memory is back.
+  ASSERT_TRUE(CalcPress("UP UP F2 EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  ASSERT_TRUE(CalcPress("9 -> A EXE MENU 1"));
+  EXPECT_EQ(CalcTitle(), "@RUNMAT");
+  CalcApplyInputMode();
+  ASSERT_TRUE(CalcPress("AC A EXE"));
+  EXPECT_TRUE(CalcScreenHas("5")) << Screen();
+  EXPECT_FALSE(CalcScreenHas("9")) << Screen();
 }
 
 // After the file is closed the strip switch has no strip to enter: SHIFT ->
