@@ -162,6 +162,9 @@ class XvfbWalk : public ::testing::Test {
 
   void Key(const char *keysym) { Xdotool({"key", "--clearmodifiers", keysym}); }
 
+  // MENU (Page Down), and at the main menu the key of an application.
+  testing::AssertionResult MenuThen(const char *keysym);
+
   // Starts as a new user and closes both boot notices with MENU clicked on
   // the picture, up to the main menu, which then has the keyboard focus.
   void StartAtTheMainMenu(std::string *id);
@@ -234,6 +237,13 @@ class XvfbWalk : public ::testing::Test {
 bool Shows(const u8 *vram, const char *text) { return ScreenText(vram).find(text) != std::string::npos; }
 
 bool MainMenu(const u8 *vram) { return std::memcmp(vram, kMenuHeading, sizeof kMenuHeading) == 0; }
+
+testing::AssertionResult XvfbWalk::MenuThen(const char *keysym) {
+  Key("Next");
+  testing::AssertionResult menu = WaitForScreen("main menu", [](const u8 *v) { return MainMenu(v); });
+  if (menu) Key(keysym);
+  return menu;
+}
 
 void XvfbWalk::StartAtTheMainMenu(std::string *id) {
   ASSERT_NO_FATAL_FAILURE(StartAsNewUser(id));
@@ -493,9 +503,7 @@ TEST_F(XvfbWalk, EactivityKeysClipboardMenuAndTheServiceMode) {
   ASSERT_TRUE(WaitForScreen("Y13 stored", shows("MORVILKE")));
 
   // e-ACT, NEW: the cursor stands after "AB", inside the brackets.
-  Key("Next");
-  ASSERT_TRUE(WaitForScreen("main menu", [](const u8 *v) { return MainMenu(v); }));
-  Key("3");
+  ASSERT_TRUE(MenuThen("3"));
   ASSERT_TRUE(WaitForScreen("e-activity list", shows("e-Act List")));
   Key("F2");
   Key("a");
@@ -549,27 +557,19 @@ TEST_F(XvfbWalk, EactivityKeysClipboardMenuAndTheServiceMode) {
   // MENU asks nothing; e-ACT again goes on; RUN-MAT between them gives the
   // user's memory back, and e-ACT starts at its list.
   Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
-  Key("Next");
-  ASSERT_TRUE(WaitForScreen("main menu", [](const u8 *v) { return MainMenu(v); }));
-  Key("3");
+  ASSERT_TRUE(MenuThen("3"));
   ASSERT_TRUE(WaitForScreen("the e-activity as left", [titled](const u8 *v) {
     return titled(v) && ScreenTextAt(0, 24, 5, v) == "Ans+3";
   }, &shot));
   Save(shot, "eact_keys_4_menu_and_back.png");
-  Key("Next");
-  ASSERT_TRUE(WaitForScreen("main menu", [](const u8 *v) { return MainMenu(v); }));
-  Key("1");
+  ASSERT_TRUE(MenuThen("1"));
   ASSERT_TRUE(WaitForScreen("RUN-MAT", [](const u8 *v) { return !MainMenu(v) && !Shows(v, "Ans+3"); }));
-  Key("Next");
-  ASSERT_TRUE(WaitForScreen("main menu", [](const u8 *v) { return MainMenu(v); }));
-  Key("3");
+  ASSERT_TRUE(MenuThen("3"));
   ASSERT_TRUE(WaitForScreen("e-activity list again", shows("e-Act List"), &shot));
   Save(shot, "eact_keys_5_list_after_another_application.png");
 
   // RUN-MAT, AC, SHIFT ALPHA OPTN: the service mode; one EXIT leaves it.
-  Key("Next");
-  ASSERT_TRUE(WaitForScreen("main menu", [](const u8 *v) { return MainMenu(v); }));
-  Key("1");
+  ASSERT_TRUE(MenuThen("1"));
   ASSERT_TRUE(WaitForScreen("RUN-MAT", [](const u8 *v) { return !MainMenu(v); }));
   QImage run;
   ASSERT_TRUE(WaitForScreen("RUN-MAT row", [](const u8 *v) { return AnyDot(v, 0, 127, 56, 63); }, &run));
