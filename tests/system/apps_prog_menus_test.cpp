@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "kernel/keyqueue.h"
-#include "memory/mcs_api.h"
-#include "memory/mcs_store.h"
 #include "tests/support/harness.h"
+#include "tests/system/apps_prog_fixture.h"
 #include "ui/fkey.h"
-#include "ui/keycodes.h"
 
 namespace {
 
@@ -117,38 +115,11 @@ const Page *PageOf(u32 id) {
   return nullptr;
 }
 
-std::string Bytes(u32 token) {
-  std::string b;
-  if (token > 0xFF) b += static_cast<char>(token >> 8);
-  b += static_cast<char>(token & 0xFF);
-  return b;
-}
-
 class ProgMenus : public CalcSystemTest {
  protected:
   void SetUp() override {
     CalcSystemTest::SetUp();
     ASSERT_TRUE(CalcBootToMenu());
-  }
-  // PROG from the main menu (ALPHA X,theta,T), NEW, the name (BASE first
-  // for a Base-N program), EXE: the editor on an empty program.
-  static testing::AssertionResult NewProgram(const std::string &name, bool baseN) {
-    testing::AssertionResult r = CalcPress("A");
-    if (r && CalcTitle() != "@PROG") return testing::AssertionFailure() << "title " << CalcTitle();
-    if (r) r = CalcPress("F3");
-    if (r && baseN) r = CalcPress("F2");
-    // The name field types letters at once (as the PC keyboard posts them).
-    for (size_t i = 0; r && i < name.size(); ++i) r = CalcPostCodes({static_cast<u16>(name[i] | kKeyTypedAlphaOnce)});
-    if (r) r = CalcPress("EXE");
-    if (r && CalcRow(1).rfind("======" + name, 0) != 0) return testing::AssertionFailure() << CalcScreenText();
-    return r;
-  }
-  // The token text of the program up to its terminator.
-  static std::string Text(const char *name) {
-    u32 size = 0;
-    u8 *data = nullptr;
-    if (McsOpenByKindPtr(kMcsKindProgram, name, &size, &data) != 0 || !data || size < 10) return "<none>";
-    return std::string(reinterpret_cast<char *>(data) + 10);
   }
   static std::string Label(int k) { return HostFkeyLabelText(static_cast<u32>(k)); }
 
@@ -181,9 +152,9 @@ class ProgMenus : public CalcSystemTest {
       switch (key.kind) {
         case 't':
           if (!CalcPress(fk)) return false;
-          EXPECT_EQ(Text(name_), Bytes(key.value)) << where;
+          EXPECT_EQ(ProgramText(name_), TokenBytes(key.value)) << where;
           if (!CalcPress("DEL")) return false;
-          EXPECT_EQ(Text(name_), "") << where << " DEL";
+          EXPECT_EQ(ProgramText(name_), "") << where << " DEL";
           if (FkeyCurrentMenu() != id) {
             ADD_FAILURE() << where << " left the page for " << FkeyCurrentMenu();
             return false;
@@ -226,7 +197,7 @@ std::set<u32> Range(std::initializer_list<std::pair<u32, u32>> runs) {
 }
 
 TEST_F(ProgMenus, EveryPageOfAProgramTypesWhatItsLabelsShow) {
-  ASSERT_TRUE(NewProgram("P", false));
+  ASSERT_TRUE(NewProgramByKeys("P", false));
   ASSERT_TRUE(Walk(20, "root"));
   EXPECT_EQ(FkeyCurrentMenu(), 20u);
   // SET UP: the setting commands.
@@ -235,26 +206,26 @@ TEST_F(ProgMenus, EveryPageOfAProgramTypesWhatItsLabelsShow) {
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(FkeyCurrentMenu(), 20u);
   EXPECT_EQ(seen_, Range({{20, 20}, {22, 36}, {38, 51}, {57, 79}, {82, 86}}));
-  EXPECT_EQ(Text("P"), "");
+  EXPECT_EQ(ProgramText("P"), "");
 }
 
 TEST_F(ProgMenus, EveryPageOfABaseNProgramTypesWhatItsLabelsShow) {
   name_ = "H";
-  ASSERT_TRUE(NewProgram("H", true));
+  ASSERT_TRUE(NewProgramByKeys("H", true));
   ASSERT_TRUE(Walk(52, "root"));
   ASSERT_TRUE(CalcPress("SHIFT MENU"));
   ASSERT_TRUE(Walk(80, "SET UP"));
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(FkeyCurrentMenu(), 52u);
   EXPECT_EQ(seen_, Range({{21, 21}, {37, 37}, {52, 55}, {80, 80}}));
-  EXPECT_EQ(Text("H"), "");
+  EXPECT_EQ(ProgramText("H"), "");
 }
 
 // The keys that give key codes: TOP and BTM move the cursor, SRC opens the
 // search screen (its own page) and, after a match, the page of SRC again;
 // Aa turns the alpha lock to lower case; CHAR opens the character pop-up.
 TEST_F(ProgMenus, KeyCodeEntriesAndTheSearchPagesDoWhatTheirLabelsShow) {
-  ASSERT_TRUE(NewProgram("P", false));
+  ASSERT_TRUE(NewProgramByKeys("P", false));
   ASSERT_TRUE(CalcPress("1 2 1 2"));
   int col = 0, row = 0;
   ASSERT_TRUE(CalcPress("F1"));  // TOP
@@ -281,7 +252,7 @@ TEST_F(ProgMenus, KeyCodeEntriesAndTheSearchPagesDoWhatTheirLabelsShow) {
   ASSERT_TRUE(CalcLetterPosition('A', &c, &r));
   ASSERT_TRUE(CalcPost(c, r));
   ASSERT_TRUE(CalcWaitIdle());
-  EXPECT_EQ(Text("P"), "1212a");
+  EXPECT_EQ(ProgramText("P"), "1212a");
   ASSERT_TRUE(CalcPress("ALPHA"));
   // CHAR: the pop-up covers the rows; EXE puts its first character in.
   const std::string rows = CalcScreenText();
@@ -289,7 +260,7 @@ TEST_F(ProgMenus, KeyCodeEntriesAndTheSearchPagesDoWhatTheirLabelsShow) {
   EXPECT_NE(CalcScreenText(), rows);
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(CalcRow(1), "======P       ======") << CalcScreenText();
-  EXPECT_GT(Text("P").size(), 5u);
+  EXPECT_GT(ProgramText("P").size(), 5u);
   EXPECT_TRUE(CheckShown(20, "after CHAR"));
 
   // Page 56 is installed with the others although no key of the editor
@@ -307,7 +278,7 @@ TEST_F(ProgMenus, KeyCodeEntriesAndTheSearchPagesDoWhatTheirLabelsShow) {
 }
 
 TEST_F(ProgMenus, BaseNSearchPageOffersTheSymbols) {
-  ASSERT_TRUE(NewProgram("H", true));
+  ASSERT_TRUE(NewProgramByKeys("H", true));
   ASSERT_TRUE(CalcPress("F3"));
   EXPECT_TRUE(CalcScreenHas("Search For Text")) << CalcScreenText();
   EXPECT_TRUE(CheckShown(88, "SRC"));
@@ -369,7 +340,7 @@ TEST_F(ProgMenus, IconLabelsShowTheirPictures) {
       {"SHIFT MENU F6 F6 F6", 60, 1, &sumDisplay, 0},
       {"SHIFT MENU F6 F6 F6 F4", 84, 2, &polar, 0xF90A},
   };
-  ASSERT_TRUE(NewProgram("P", false));
+  ASSERT_TRUE(NewProgramByKeys("P", false));
   for (const Case &c : cases) {
     SCOPED_TRACE(c.keys);
     ASSERT_TRUE(CalcPress(c.keys));
@@ -377,7 +348,7 @@ TEST_F(ProgMenus, IconLabelsShowTheirPictures) {
     EXPECT_EQ(dots(c.key), *c.picture) << CalcScreenPicture();
     if (c.token) {
       ASSERT_TRUE(CalcPress("F" + std::to_string(c.key + 1)));
-      EXPECT_EQ(Text("P"), Bytes(c.token));
+      EXPECT_EQ(ProgramText("P"), TokenBytes(c.token));
       ASSERT_TRUE(CalcPress("DEL"));
     }
     while (FkeyCurrentMenu() != 20) ASSERT_TRUE(CalcPress("EXIT"));

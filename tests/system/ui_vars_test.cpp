@@ -9,10 +9,8 @@
 #include <string>
 
 #include "kernel/keyqueue.h"
-#include "memory/mcs_api.h"
-#include "memory/mcs_store.h"
 #include "tests/support/harness.h"
-#include "ui/keycodes.h"
+#include "tests/system/apps_prog_fixture.h"
 
 namespace {
 
@@ -96,13 +94,6 @@ const std::set<u32> kVwin = {
     0x7F10, 0x7F11, 0x7F12, 0xF922, 0x7F14, 0x7F15, 0x7F16, 0x7F18, 0x7F19, 0x7F1A,
 };
 
-std::string Bytes(u32 token) {
-  std::string b;
-  if (token > 0xFF) b += static_cast<char>(token >> 8);
-  b += static_cast<char>(token & 0xFF);
-  return b;
-}
-
 class Vars : public CalcSystemTest {
  protected:
   void SetUp() override {
@@ -156,29 +147,12 @@ TEST_F(Vars, RunMatTypesTheVariableEachLabelNames) {
 
 // The program editor: the program holds exactly the variable's token.
 TEST_F(Vars, ProgramEditorTypesTheVariableEachLabelNames) {
-  ASSERT_TRUE(CalcPress("A"));  // PROG
-  ASSERT_EQ(CalcTitle(), "@PROG");
-  ASSERT_TRUE(CalcPress("F3"));  // NEW
-  ASSERT_TRUE(CalcPostCodes({static_cast<u16>('V' | kKeyTypedAlphaOnce)}));
-  ASSERT_TRUE(CalcPress("EXE"));
-  auto text = [] {
-    u32 size = 0;
-    u8 *data = nullptr;
-    if (McsOpenByKindPtr(kMcsKindProgram, "V", &size, &data) != 0 || !data || size < 10) return std::string("<none>");
-    // Up to the terminator: a 0 that starts a character (Xmin is 7F 00).
-    std::string t;
-    for (u32 i = 10; i < size && data[i] != 0;) {
-      const u32 w = (data[i] == 0x7F || data[i] == 0xF7 || data[i] == 0xF9 || (data[i] >= 0xE5 && data[i] <= 0xE7)) ? 2 : 1;
-      t.append(reinterpret_cast<char *>(data) + i, w);
-      i += w;
-    }
-    return t;
-  };
-  ASSERT_EQ(text(), "");
+  ASSERT_TRUE(NewProgramByKeys("V", false));
+  ASSERT_EQ(ProgramText("V"), "");
   const std::set<u32> tokens = WalkPages([&](const Var &v, const std::string &keys) {
-    EXPECT_EQ(text(), Bytes(v.token)) << keys;
+    EXPECT_EQ(ProgramText("V"), TokenBytes(v.token)) << keys;
     EXPECT_TRUE(CalcPress("DEL"));
-    EXPECT_EQ(text(), "") << keys << " DEL";
+    EXPECT_EQ(ProgramText("V"), "") << keys << " DEL";
   });
   ExpectAllReachable(tokens);
 }
