@@ -103,4 +103,26 @@ TEST_F(SetupSystem, FreshValuesAndTheResetInSystem) {
   EXPECT_EQ(CalcRow(1), "Compound Interest:End") << CalcScreenText();
 }
 
+// DYNA's list has Locus and Background; Background's Pict asks for the
+// picture's number in a pop-up.
+TEST_F(SetupSystem, DynaLocusAndBackgroundRows) {
+  ASSERT_TRUE(Open("5", "@DYNA"));
+  ASSERT_TRUE(CalcPress("SHIFT MENU"));
+  ASSERT_TRUE(Select("Locus"));
+  EXPECT_EQ(SelectedValue(), "On");
+  ASSERT_TRUE(CalcPress("F2"));
+  EXPECT_EQ(SelectedValue(), "Off");
+  EXPECT_EQ(SetupGetItem(kSetupLocus), 1);
+  ASSERT_TRUE(Select("Background"));
+  EXPECT_EQ(SelectedValue(), "None");
+  ASSERT_TRUE(CalcPress("F2"));
+  EXPECT_TRUE(CalcScreenHas("Pict[1~20]:")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("4 EXE"));
+  EXPECT_EQ(SelectedValue(), "Pict4");
+  EXPECT_EQ(SetupGetItem(kSetupBackground), 4);
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcTitle(), "@DYNA");
+  EXPECT_FALSE(CalcScreenHas("Background")) << CalcScreenText();
+}
+
 }  // namespace
