@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ui/fkey.h"
+#include "ui/font.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
 #include "ui/popup.h"
@@ -79,6 +80,27 @@ constexpr Choice kDynaTypeChoices[] = {{386, kSet, 0, "Cnt", nullptr},   // runs
 constexpr Choice kDrawTypeChoices[] = {{357, kSet, 0, "Con", nullptr}, {358, kSet, 1, "Plot", nullptr}};
 constexpr Choice kDrawSpeedChoices[] = {{374, kSet, 0, "Norm", nullptr}, {137, kSet, 1, "High", nullptr}};
 constexpr Choice kBackgroundChoices[] = {{494, kSet, 0, "None", nullptr}, {495, kAsk, 1, "Pict", &kAskPict}};
+// GRAPH's two-graph screens: graph beside graph, graph to table, table
+// beside graph (as the graph screen's table leaves it), or one screen.
+constexpr Choice kDualScreenChoices[] = {{384, kSet, 0, "G+G", nullptr},
+                                         {385, kSet, 1, "GtoT", nullptr},
+                                         {705, kSet, 2, "T+G", nullptr},
+                                         {422, kSet, 3, "Off", nullptr}};
+// TABLE's and RECUR's: the table beside its graph, or the table alone.
+constexpr Choice kTableDualChoices[] = {{705, kSet, 0, "T+G", nullptr}, {422, kSet, 1, "Off", nullptr}};
+// The x values of a table: the range of Table Setting, or a list's elements.
+constexpr Choice kVariableChoices[] = {{500, kSet, 0, "Range", nullptr}, {769, kAsk, 1, "List", &kAskList}};
+// The sketch line styles: normal, thick, broken, dotted.
+constexpr Choice kSketchLineChoices[] = {{977, kSet, 0, "Normal", nullptr},
+                                         {978, kSet, 1, "Thick", nullptr},
+                                         {979, kSet, 2, "Broken", nullptr},
+                                         {982, kSet, 3, "Dot", nullptr}};
+constexpr Choice kStatWindChoices[] = {{492, kSet, 0, "Auto", nullptr}, {493, kSet, 1, "Manual", nullptr}};
+constexpr Choice kResidListChoices[] = {{494, kSet, 0, "None", nullptr}, {769, kAsk, 1, "List", &kAskList}};
+constexpr Choice kListFileChoices[] = {{947, kAsk, 1, "File", &kAskFile}};
+constexpr Choice kShowCellChoices[] = {{973, kSet, 0, "Formula", nullptr}, {974, kSet, 1, "Value", nullptr}};
+// Where the cursor goes after a cell is stored.
+constexpr Choice kMoveChoices[] = {{976, kSet, 0, "Lower", nullptr}, {975, kSet, 1, "Right", nullptr}};
 
 #define ROW(name, item, choices) \
   Row { name, item, choices, static_cast<u8>(sizeof choices / sizeof choices[0]) }
@@ -101,18 +123,66 @@ constexpr Row kBackgroundRow = ROW("Background", kSetupBackground, kBackgroundCh
 constexpr Row kGridRow = ROW("Grid", kSetupGrid, kOnOffChoices);
 constexpr Row kAxesRow = ROW("Axes", kSetupAxes, kOnOffChoices);
 constexpr Row kLabelRow = ROW("Label", kSetupLabel, kOnOffChoices);
+constexpr Row kDualScreenRow = ROW("Dual Screen", kSetupDualScreen, kDualScreenChoices);
+constexpr Row kTableDualRow = ROW("Dual Screen", kSetupTableDual, kTableDualChoices);
+constexpr Row kSimulGraphRow = ROW("Simul Graph", kSetupSimulGraph, kOnOffChoices);
+constexpr Row kDerivativeRow = ROW("Derivative", kSetupDerivative, kOnOffChoices);
+constexpr Row kSketchLineRow = ROW("Sketch Line", kSetupSketchLine, kSketchLineChoices);
+constexpr Row kCoordRow = ROW("Coord", kSetupCoord, kOnOffChoices);
+constexpr Row kVariableRow = ROW("Variable", kSetupVariable, kVariableChoices);
+constexpr Row kSumDisplayRow = ROW("\xE5\x51 Display", kSetupSumDisplay, kOnOffChoices);
+constexpr Row kSlopeRow = ROW("Slope", kSetupSlope, kOnOffChoices);
+constexpr Row kStatWindRow = ROW("Stat Wind", kSetupStatWind, kStatWindChoices);
+constexpr Row kResidListRow = ROW("Resid List", kSetupResidList, kResidListChoices);
+constexpr Row kListFileRow = ROW("List File", kSetupListFile, kListFileChoices);
+constexpr Row kSubNameRow = ROW("Sub Name", kSetupSubName, kOnOffChoices);
+constexpr Row kAutoCalcRow = ROW("Auto Calc", kSetupAutoCalc, kOnOffChoices);
+constexpr Row kShowCellRow = ROW("Show Cell", kSetupShowCell, kShowCellChoices);
+constexpr Row kMoveRow = ROW("Move", kSetupMove, kMoveChoices);
 #undef ROW
 
-// Each application's list, in the order the screen shows it: the settings
-// that change what is computed first, those that change what is drawn last.
-constexpr const Row *kRunMatRows[] = {&kInputModeRow, &kModeRow,        &kFracResultRow,
-                                      &kAngleRow,     &kComplexModeRow, &kDisplayRow};
+// Each application's list: the settings its screens and calculations read,
+// in the order the screen shows them: those that change what is computed or
+// how the application works first, then the read-outs, then what decorates
+// a graph, and the number format last.
+constexpr const Row *kRunMatRows[] = {&kInputModeRow, &kModeRow, &kFracResultRow, &kAngleRow, &kComplexModeRow,
+                                      &kDisplayRow};
 constexpr const Row *kEquaRows[] = {&kInputModeRow, &kAngleRow, &kComplexModeRow, &kDisplayRow};
 constexpr const Row *kProgRows[] = {&kModeRow, &kAngleRow, &kComplexModeRow, &kDisplayRow};
 constexpr const Row *kFinanceRows[] = {&kPaymentRow, &kDateModeRow, &kDisplayRow};
-constexpr const Row *kDynaRows[] = {&kDynamicTypeRow, &kLocusRow,       &kDrawSpeedRow,  &kDrawTypeRow,
-                                    &kGraphFuncRow,   &kAngleRow,       &kComplexModeRow, &kBackgroundRow,
-                                    &kGridRow,        &kAxesRow,        &kLabelRow};
+constexpr const Row *kGraphRows[] = {
+    &kAngleRow, &kComplexModeRow, &kDrawTypeRow, &kSimulGraphRow, &kDualScreenRow,  // what is drawn, and how
+    &kDerivativeRow, &kGraphFuncRow, &kCoordRow,                                     // read-outs
+    &kSketchLineRow, &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,              // decoration
+    &kDisplayRow};
+constexpr const Row *kTableRows[] = {
+    &kAngleRow, &kVariableRow, &kTableDualRow,
+    &kDerivativeRow, &kGraphFuncRow, &kCoordRow,
+    &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
+    &kDisplayRow};
+constexpr const Row *kDynaRows[] = {
+    &kDynamicTypeRow, &kLocusRow, &kDrawSpeedRow, &kDrawTypeRow, &kGraphFuncRow, &kAngleRow, &kComplexModeRow,
+    &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow};
+constexpr const Row *kRecurRows[] = {
+    &kAngleRow, &kSumDisplayRow, &kTableDualRow,
+    &kGraphFuncRow, &kCoordRow,
+    &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
+    &kDisplayRow};
+constexpr const Row *kConicsRows[] = {
+    &kAngleRow,
+    &kSlopeRow, &kGraphFuncRow, &kCoordRow,
+    &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
+    &kDisplayRow};
+constexpr const Row *kStatRows[] = {
+    &kAngleRow, &kComplexModeRow, &kStatWindRow, &kResidListRow, &kListFileRow,
+    &kSubNameRow, &kGraphFuncRow, &kCoordRow,
+    &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
+    &kDisplayRow};
+constexpr const Row *kSheetRows[] = {
+    &kAutoCalcRow, &kShowCellRow, &kMoveRow, &kAngleRow, &kStatWindRow, &kResidListRow,
+    &kGraphFuncRow, &kCoordRow,
+    &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
+    &kDisplayRow};
 // Every item the screen knows, for the service mode's check of the screen.
 constexpr const Row *kAllRows[] = {&kInputModeRow,   &kModeRow,    &kFracResultRow, &kAngleRow,
                                    &kComplexModeRow, &kDisplayRow, &kPaymentRow,    &kDateModeRow};
@@ -125,9 +195,12 @@ struct AppRows {
 
 #define APP(name, rows) \
   AppRows { name, rows, sizeof rows / sizeof rows[0] }
+// The lists by the application's folder name, as the application passes it.
 constexpr AppRows kApps[] = {
-    APP("@RUNMAT", kRunMatRows),   APP("@MAT", kRunMatRows), APP("@EQUA", kEquaRows), APP("@PROG", kProgRows),
-    APP("@FINANCE", kFinanceRows), APP("@DYNA", kDynaRows),  APP("All", kAllRows),
+    APP("@RUNMAT", kRunMatRows), APP("@MAT", kRunMatRows),   APP("@EQUA", kEquaRows),     APP("@PROG", kProgRows),
+    APP("@GRAPH", kGraphRows),   APP("@TABLE", kTableRows),  APP("@DYNA", kDynaRows),     APP("@RECUR", kRecurRows),
+    APP("@CONICS", kConicsRows), APP("@STAT", kStatRows),    APP("@SSHEET", kSheetRows),  APP("@FINANCE", kFinanceRows),
+    APP("All", kAllRows),
 };
 #undef APP
 
@@ -160,10 +233,17 @@ void ChoiceText(const Row &row, u8 value, char out[16]) {
 }
 
 void DrawRow(const Row &row, i32 line, bool selected) {
-  char text[32];
   char value[16];
   SetupValueText(row.item, SetupGetItem(row.item), value);
-  std::snprintf(text, sizeof text, "%-12s:%s", row.name, value);
+  // The name padded to 12 characters (a two-byte character is one).
+  char text[40];
+  u32 n = 0, shown = 0;
+  for (const char *c = row.name; *c; ++c, ++shown) {
+    text[n++] = *c;
+    if (FontIsLeadByte(static_cast<u8>(*c)) && c[1]) text[n++] = *++c;
+  }
+  for (; shown < static_cast<u32>(kNameEnd); ++shown) text[n++] = ' ';
+  std::snprintf(text + n, sizeof text - n, ":%s", value);
   TextLocate(1, line);
   if (selected) {
     TextPrintFieldRev(text, kLcdColumns);
