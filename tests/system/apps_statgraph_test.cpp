@@ -3,6 +3,7 @@
 // trace and CALC with the graph chooser, and leaving back to the editor.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "number/numtext.h"
 #include "number/realop.h"
 #include "tests/support/harness.h"
+#include "tests/system/fkey_row.h"
 #include "tests/system/graph_testapp.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
@@ -524,7 +526,7 @@ TEST_F(StatGraphScreen, ShiftRowOffersTheToolsOfTheDrawnKind) {
   const struct {
     i16 type;
     const char *keys;
-    int icons[6];
+    std::array<int, 6> icons;
   } rows[] = {
       {1, "SHIFT", {558, 559, 560, 561, 562, 563}},
       {1, "SHIFT F2", {98, 565, 566, 567, 0, 6}},
@@ -535,15 +537,7 @@ TEST_F(StatGraphScreen, ShiftRowOffersTheToolsOfTheDrawnKind) {
     SCOPED_TRACE(row.keys);
     SetBlock(1, 1, row.type, 1, 2, 0, 2);
     ASSERT_TRUE(CalcPress("F1 F1 " + std::string(row.keys)));
-    for (int key = 0; key < 6; ++key) {
-      if (row.icons[key] < 0) continue;
-      const u8 *bitmap = nullptr;
-      ASSERT_EQ(FkeyIconBitmap(row.icons[key], &bitmap), 1u);
-      for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 21; ++c)
-          ASSERT_EQ(CalcDot(key * 21 + 2 + c, 56 + r), ((bitmap[3 * r + c / 8] >> (7 - c % 8)) & 1) != 0)
-              << row.keys << " F" << key + 1 << " at " << c << "," << r << "\n" << CalcScreenPicture();
-    }
+    ASSERT_TRUE(RowShows(row.icons));
     // SHIFT again takes a pending SHIFT back; AC leaves the graph and EXIT
     // the editor's GRPH menu.
     ASSERT_TRUE(CalcPress(std::string(row.keys) == "SHIFT" ? "SHIFT AC EXIT" : "AC EXIT"));
