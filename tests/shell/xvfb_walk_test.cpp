@@ -699,6 +699,35 @@ TEST_F(XvfbWalk, EquationsSystemCubicAndSolver) {
                             [](const u8 *v) { return ScreenRowTrimmed(2, v) == "  A=7" && ScreenRowTrimmed(3, v) == "Lft=0"; },
                             &shot));
   Save(shot, "equa_5_solver_result.png");
+  // RCL: Y1 = X-7 clicked in GRAPH (the digit 4 of the main menu), chosen
+  // from the Solver's list of graph functions, edited on the equation line
+  // and stored by EXE, then solved for X.
+  Key("Next");
+  ASSERT_TRUE(WaitForScreen("main menu", [](const u8 *v) { return MainMenu(v); }));
+  Key("4");
+  ASSERT_TRUE(WaitForScreen("function list", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "Graph Func:Y="; }));
+  for (const char *k : {"XtT", "-", "7", "EXE"}) ASSERT_NO_FATAL_FAILURE(Click(id, k));
+  Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+  ASSERT_TRUE(WaitForScreen("stored function", [](const u8 *v) { return Shows(v, "X-7"); }));
+  for (const char *k : {"Next", "9", "F3"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("solver again", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "Eq:A-7"; }));
+  Key("F1");
+  ASSERT_TRUE(WaitForScreen("graph functions",
+                            [](const u8 *v) { return ScreenRowTrimmed(1, v) == "Graph Func" && Shows(v, "X-7"); },
+                            &shot));
+  Save(shot, "equa_6_solver_rcl.png");
+  Key("Return");
+  ASSERT_TRUE(WaitForScreen("recalled equation",
+                            [](const u8 *v) {
+                              return ScreenRowTrimmed(1, v).rfind("Eq:X", 0) == 0 && ScreenRowTrimmed(2, v) == "     X=0";
+                            },
+                            &shot));
+  Save(shot, "equa_7_recalled.png");
+  for (const char *k : {"Return", "F6"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("recalled equation solved",
+                            [](const u8 *v) { return ScreenRowTrimmed(2, v) == "  X=7" && ScreenRowTrimmed(3, v) == "Lft=0"; },
+                            &shot));
+  Save(shot, "equa_8_recalled_solved.png");
   Key("shift+F5");
   ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
 }
