@@ -370,6 +370,16 @@ TEST_F(EquaSolver, RclRecallsAGraphFunctionIntoTheEquationLine) {
   EXPECT_EQ(CalcRow(2).substr(0, 10), "\xF0\x9D\x90\x97t1=2T") << CalcScreenText();
   EXPECT_EQ(ScreenRowReversed(2).substr(0, 3), "RRR");
   EXPECT_TRUE(RowShows({0, 0, 0, 0, 0, 0}));
+  // Keys without a job there change nothing; SET UP comes back to the list.
+  const std::string list = CalcScreenPicture();
+  for (const char *k : {"F1", "F6", "OPTN", "VARS", "1", "LEFT", "AC", "SHIFT F3"}) {
+    ASSERT_TRUE(CalcPress(k));
+    EXPECT_EQ(CalcScreenPicture(), list) << k;
+  }
+  ASSERT_TRUE(CalcPress("SHIFT MENU"));
+  EXPECT_TRUE(CalcScreenHas("Input Mode")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), list);
   // EXIT: nothing changes.
   ASSERT_TRUE(CalcPress("DOWN EXIT"));
   EXPECT_EQ(CalcRow(1), "Eq:A=1") << CalcScreenText();
