@@ -15,9 +15,9 @@ constexpr std::array<int, 6> kEditRow{105, 52, 963, 508, 950, 6};
 
 TEST_F(SheetApp, QuitFromEveryCommandScreenLeavesTheRootRowOnA1) {
   // A1 holds 7 and B3 holds 5: the cell line (row 7) tells where the
-  // cursor stands.
-  ASSERT_TRUE(Type("7"));
-  ASSERT_TRUE(CalcPress("UP RIGHT DOWN DOWN"));
+  // cursor stands. A2:A5 fill the range CALC takes at first.
+  for (const char *n : {"7", "1", "1", "1", "1"}) ASSERT_TRUE(Type(n));
+  ASSERT_TRUE(CalcPress("SHIFT EXIT RIGHT DOWN DOWN"));
   ASSERT_TRUE(Type("5"));
   ASSERT_TRUE(CalcPress("SHIFT EXIT"));
   const struct {
@@ -44,6 +44,7 @@ TEST_F(SheetApp, QuitFromEveryCommandScreenLeavesTheRootRowOnA1) {
       {"CELL", "F2 F3", ""},
       {"Go To", "F2 F4 F1", "Go To"},
       {"DEL ALL", "F3 F3", "Delete All?"},
+      {"CALC 1VAR", "F6 F2 F1", "1-Variable"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
