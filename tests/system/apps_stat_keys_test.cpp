@@ -7,9 +7,8 @@
 #include <string>
 
 #include "graph/memory/gmem_func.h"
-#include "kernel/calc_ram.h"
-#include "tests/support/harness.h"
 #include "tests/support/screen_reader.h"
+#include "tests/system/apps_stat_fixture.h"
 #include "tests/system/fkey_row.h"
 
 namespace {
@@ -22,20 +21,13 @@ constexpr std::array<int, 6> kTTestResult{52, 0, 0, 0, 0, 0};        // COPY
 constexpr std::array<int, 6> kDefgRow{55, 56, 622, 1012, 19, 0};     // SEL DEL Y STYL Draw
 constexpr std::array<int, 6> kBlankRow{0, 0, 0, 0, 0, 0};
 
-class StatKeys : public CalcSystemTest {
+class StatKeys : public StatApp {
  protected:
   void SetUp() override {
-    // Each test from empty memory: the calculator's RAM outlives a restart.
-    HostFreeCalcRam();
-    CalcSystemTest::SetUp();
-    ASSERT_TRUE(CalcBootToMenu());
-    ASSERT_TRUE(CalcPress("RIGHT EXE"));
-    ASSERT_EQ(CalcTitle(), "@STAT");
-    editorTop_ = CalcRow(1);
+    StatApp::SetUp();
     // List 1 and List 2 on the line y = 2x + 1.
     ASSERT_TRUE(CalcPress("1 EXE 2 EXE 3 EXE 4 EXE RIGHT 3 EXE 5 EXE 7 EXE 9 EXE LEFT"));
   }
-  std::string editorTop_;
   // The text of graph function n ("" when there is none).
   static std::string Func(int n) {
     const char *text = GmemFuncDataPtr(n);
@@ -67,7 +59,7 @@ TEST_F(StatKeys, StatGraphCalcPagesShowEveryCalculation) {
   EXPECT_TRUE(RowShows(kTwoVarResult));
   // EXIT leaves the result and the graph for the list editor.
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(CalcRow(1), editorTop_) << CalcScreenText();
+  ExpectEditor();
 }
 
 // COPY of a regression from the graph's CALC and from LinearReg tTest: the
@@ -109,7 +101,7 @@ TEST_F(StatKeys, RegressionCopyChoosesFromTheGraphFunctionList) {
     EXPECT_EQ(Func(slot), "2X\x89" "1");
     // SHIFT EXIT in the list leaves for the list editor.
     ASSERT_TRUE(CalcPress(std::string(c.copy) + " SHIFT EXIT"));
-    EXPECT_EQ(CalcRow(1), editorTop_) << CalcScreenText();
+    ExpectEditor();
     ++slot;
   }
 }
@@ -142,7 +134,7 @@ TEST_F(StatKeys, TestAndDensityGraphsShowTheirRow) {
     ASSERT_TRUE(CalcPress("EXIT"));
     EXPECT_EQ(CalcRow(1), c.name) << CalcScreenText();
     ASSERT_TRUE(CalcPress("SHIFT EXIT"));
-    EXPECT_EQ(CalcRow(1), editorTop_) << CalcScreenText();
+    ExpectEditor();
   }
 }
 
@@ -158,7 +150,7 @@ TEST_F(StatKeys, DefgViewWindowChangedEndsTheGraphScreen) {
   EXPECT_EQ(CalcRow(1), "Graph Func:Y=") << CalcScreenText();
   EXPECT_TRUE(RowShows(kDefgRow));
   ASSERT_TRUE(CalcPress("SHIFT F3 0 EXE EXIT"));
-  EXPECT_EQ(CalcRow(1), editorTop_) << CalcScreenText();
+  ExpectEditor();
   EXPECT_EQ(CalcTitle(), "@STAT");
 }
 

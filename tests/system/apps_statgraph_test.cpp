@@ -16,6 +16,7 @@
 #include "number/numtext.h"
 #include "number/realop.h"
 #include "tests/support/harness.h"
+#include "tests/system/apps_stat_fixture.h"
 #include "tests/system/fkey_row.h"
 #include "tests/system/graph_testapp.h"
 #include "ui/fkey.h"
@@ -50,33 +51,13 @@ double Vwin(int field) {
 // The hollow square mark around (x, y).
 bool Square(int x, int y) { return CalcDot(x - 1, y - 1) && CalcDot(x + 1, y + 1) && !CalcDot(x, y); }
 
-class StatGraphScreen : public CalcSystemTest {
+class StatGraphScreen : public StatApp {
  protected:
   void SetUp() override {
-    // The calculator's RAM outlives a restart, as the lists of a real one
-    // do: each test starts from empty lists rather than the last test's.
-    HostFreeCalcRam();
-    CalcSystemTest::SetUp();
-    ASSERT_TRUE(CalcBootToMenu());
-    ASSERT_TRUE(CalcPress("RIGHT EXE"));
-    ASSERT_EQ(CalcTitle(), "@STAT");
+    StatApp::SetUp();
     // The grid off, so that the marks stand alone.
     SetupSetItem(kSetupGrid, 1);
     ASSERT_EQ(GmemResetVwin(1), 0u);
-    editorTop_ = CalcRow(1);
-  }
-  // Back in the list editor: its header row as on entry.
-  void ExpectEditor() { EXPECT_EQ(CalcRow(1), editorTop_) << CalcScreenText(); }
-  std::string editorTop_;
-  // Types each number followed by EXE into the current list.
-  static testing::AssertionResult Cells(std::initializer_list<const char *> numbers) {
-    for (const char *n : numbers) {
-      std::string keys;
-      for (const char *p = n; *p; ++p) keys += *p == '-' ? std::string("(-) ") : std::string(1, *p) + " ";
-      testing::AssertionResult r = CalcPress(keys + "EXE");
-      if (!r) return r;
-    }
-    return testing::AssertionSuccess();
   }
   // List 1 and List 2 of the editor filled, the cursor back on List 1.
   static testing::AssertionResult Pairs(std::initializer_list<const char *> x, std::initializer_list<const char *> y) {
