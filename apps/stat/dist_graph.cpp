@@ -347,7 +347,6 @@ u32 PagesOf(u32 id, FkeyItem pages[kPageCount * 6]) {
   return count;
 }
 
-
 i32 ScreenKeys(GraphContext *ctx) {
   const u32 id = DistGraphOf(ctx)->id;
   for (;;) {
