@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <string>
 
-#include "memory/item_array.h"
 #include "apps/calc/equa_model.h"
+#include "memory/item_array.h"
 #include "numeric/equa_solve.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
+#include "tests/support/keyrow.h"
 #include "tests/support/screen_reader.h"
-#include "tests/system/fkey_row.h"
 #include "ui/keycodes.h"
 
 namespace {
@@ -363,13 +363,13 @@ TEST_F(EquaSolver, RclRecallsAGraphFunctionIntoTheEquationLine) {
   ASSERT_EQ(CalcTitle(), "@EQUA");
   ASSERT_TRUE(Store({'A', '=', '1'}));
   constexpr std::array<int, 6> kSolverRow{70, 56, 0, 0, 0, 328};
-  EXPECT_TRUE(RowShows(kSolverRow));
+  EXPECT_TRUE(CalcKeyRowShows(kSolverRow));
   // The list, without F-keys, the cursor on the first line.
   ASSERT_TRUE(CalcPress("F1"));
   EXPECT_EQ(CalcRow(1), "Graph Func") << CalcScreenText();
   EXPECT_EQ(CalcRow(2).substr(0, 10), "\xF0\x9D\x90\x97t1=2T") << CalcScreenText();
   EXPECT_EQ(ScreenRowReversed(2).substr(0, 3), "RRR");
-  EXPECT_TRUE(RowShows({0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(CalcKeyRowShows({0, 0, 0, 0, 0, 0}));
   // Keys without a job there change nothing; SET UP comes back to the list.
   const std::string list = CalcScreenPicture();
   for (const char *k : {"F1", "F6", "OPTN", "VARS", "1", "LEFT", "AC", "SHIFT F3"}) {
@@ -383,7 +383,7 @@ TEST_F(EquaSolver, RclRecallsAGraphFunctionIntoTheEquationLine) {
   // EXIT: nothing changes.
   ASSERT_TRUE(CalcPress("DOWN EXIT"));
   EXPECT_EQ(CalcRow(1), "Eq:A=1") << CalcScreenText();
-  EXPECT_TRUE(RowShows(kSolverRow));
+  EXPECT_TRUE(CalcKeyRowShows(kSolverRow));
   // The second part of the pair: its own text, on the line being edited
   // (the variables listed from it); EXIT drops it again.
   ASSERT_TRUE(CalcPress("F1 DOWN EXE"));
@@ -416,7 +416,7 @@ TEST_F(EquaSolver, SetupFromAResultComesBackToTheEquationAndTheResult) {
   EXPECT_EQ(CalcRow(1), "Eq:X\xC2\xB2=A") << CalcScreenText();
   EXPECT_EQ(CalcRow(2), "  X=2");
   EXPECT_EQ(CalcRow(3), "Lft=4");
-  EXPECT_TRUE(RowShows({697, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(CalcKeyRowShows({697, 0, 0, 0, 0, 0}));
   // REPT goes back to the lines.
   ASSERT_TRUE(CalcPress("F1"));
   EXPECT_EQ(CalcRow(2), "     X=2") << CalcScreenText();

@@ -4,8 +4,8 @@
 // the View Window.
 #include <string>
 
+#include "tests/support/keyrow.h"
 #include "tests/system/apps_sheet_fixture.h"
-#include "tests/system/fkey_row.h"
 
 namespace {
 
@@ -54,16 +54,18 @@ TEST_F(SheetApp, QuitFromEveryCommandScreenLeavesTheRootRowOnA1) {
     EXPECT_TRUE(*c.shows == 0 || CalcScreenHas(c.shows)) << CalcScreenText();
     ASSERT_TRUE(CalcPress("SHIFT EXIT"));
     EXPECT_EQ(CalcRow(7), std::string(20, ' ') + "7") << CalcScreenText();
-    EXPECT_TRUE(RowShows(kRootRow));
+    EXPECT_TRUE(CalcKeyRowShows(kRootRow));
   }
   // Nothing was changed on the way: B3 still 5, A1 still 7.
   EXPECT_EQ(Num(1, 1), "7");
   EXPECT_EQ(Num(2, 3), "5");
   // EXIT from a screen keeps the page it was opened from.
   ASSERT_TRUE(CalcPress("F2 F5 EXIT"));
-  EXPECT_TRUE(RowShows(kEditRow));
+  EXPECT_TRUE(CalcKeyRowShows(kEditRow));
 }
 
+// SHIFT F3 opens the View Window from the root row or a command page; EXIT
+// gives back that page, whose keys work on.
 TEST_F(SheetApp, ShiftF3OpensTheViewWindow) {
   ASSERT_TRUE(Type("7"));
   ASSERT_TRUE(CalcPress("SHIFT F3"));
@@ -71,10 +73,18 @@ TEST_F(SheetApp, ShiftF3OpensTheViewWindow) {
   EXPECT_TRUE(CalcScreenHas("Xmin")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(CalcTitle(), "@SSHEET");
-  EXPECT_EQ(Num(1, 1), "7");
-  // The sheet's keys work on: UP onto A1 shows its value.
+  EXPECT_TRUE(CalcKeyRowShows(kRootRow));
+  // UP onto A1 shows its value.
   ASSERT_TRUE(CalcPress("UP"));
   EXPECT_EQ(CalcRow(7), std::string(20, ' ') + "7") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("F2 SHIFT F3"));
+  EXPECT_EQ(CalcRow(1), "View Window") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_TRUE(CalcKeyRowShows(kEditRow));
+  ASSERT_TRUE(CalcPress("F5"));
+  EXPECT_TRUE(CalcScreenHas("Sequence")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(Num(1, 1), "7");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "number/numparse.h"
 #include "number/numtext.h"
 #include "tests/support/golden.h"
-#include "tests/system/fkey_row.h"
+#include "tests/support/keyrow.h"
 #include "tests/system/graph_testapp.h"
 #include "ui/fkey.h"
 #include "ui/keys.h"
@@ -240,7 +240,7 @@ TEST_F(StatResultGraph, EachGraphKindShowsTheToolsItTakesUnderShift) {
     ASSERT_TRUE(CalcPress(c.keys));
     const std::string screen = CalcScreenPicture();
     ASSERT_TRUE(CalcPress("SHIFT"));
-    EXPECT_TRUE(RowShows(c.shift));
+    EXPECT_TRUE(CalcKeyRowShows(c.shift));
     EXPECT_EQ(GraphPart(), screen.substr(0, 56 * 129));
     ASSERT_TRUE(CalcPress("SHIFT"));
     EXPECT_EQ(CalcScreenPicture(), screen);
@@ -256,7 +256,7 @@ TEST_F(StatResultGraph, EachGraphKindShowsTheToolsItTakesUnderShift) {
     EXPECT_EQ(CalcScreenPicture(), screen);
     // The kept graph takes the same tools.
     ASSERT_TRUE(CalcPress("SHIFT"));
-    EXPECT_TRUE(RowShows(c.shift));
+    EXPECT_TRUE(CalcKeyRowShows(c.shift));
     ASSERT_TRUE(CalcPress("SHIFT"));
     EXPECT_EQ(CalcScreenPicture(), screen);
     ASSERT_TRUE(CalcPress("EXIT SHIFT EXIT"));
@@ -298,15 +298,15 @@ TEST_F(StatResultGraph, DensityGraphReadsXThroughGSolveYCal) {
   ASSERT_TRUE(CalcPress("1 EXE 5 EXE DOWN F6"));
   const std::string screen = CalcScreenPicture();
   ASSERT_TRUE(CalcPress("F5"));
-  EXPECT_TRUE(RowShows({82, -1, -1, -1, -1, -1}));
+  EXPECT_TRUE(CalcKeyRowShows({82, -1, -1, -1, -1, -1}));
   EXPECT_EQ(GraphPart(), screen.substr(0, 56 * 129));
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(CalcScreenPicture(), screen);
   // Under SHIFT, EXIT goes back to the SHIFT row rather than quitting.
   ASSERT_TRUE(CalcPress("SHIFT F5"));
-  EXPECT_TRUE(RowShows({82, -1, -1, -1, -1, -1}));
+  EXPECT_TRUE(CalcKeyRowShows({82, -1, -1, -1, -1, -1}));
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_TRUE(RowShows({0, 0, 560, 0, 562, 563}));
+  EXPECT_TRUE(CalcKeyRowShows({0, 0, 560, 0, 562, 563}));
   EXPECT_EQ(GraphPart(), screen.substr(0, 56 * 129));
   ASSERT_TRUE(CalcPress("SHIFT"));
   EXPECT_EQ(CalcScreenPicture(), screen);

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "graph/memory/gmem_func.h"
+#include "tests/support/keyrow.h"
 #include "tests/support/screen_reader.h"
 #include "tests/system/apps_stat_fixture.h"
-#include "tests/system/fkey_row.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ class StatKeys : public StatApp {
 // results keep the row of their own.
 TEST_F(StatKeys, StatGraphCalcPagesShowEveryCalculation) {
   ASSERT_TRUE(CalcPress("F1 F1"));
-  EXPECT_TRUE(RowShows(kGraphRoot));
+  EXPECT_TRUE(CalcKeyRowShows(kGraphRoot));
   const struct {
     const char *keys;
     std::array<int, 6> row;
@@ -52,11 +52,11 @@ TEST_F(StatKeys, StatGraphCalcPagesShowEveryCalculation) {
   for (const auto &p : pages) {
     SCOPED_TRACE(p.keys);
     ASSERT_TRUE(CalcPress(p.keys));
-    EXPECT_TRUE(RowShows(p.row));
+    EXPECT_TRUE(CalcKeyRowShows(p.row));
   }
   ASSERT_TRUE(CalcPress("F1"));
   EXPECT_EQ(CalcRow(1), "2-Variable") << CalcScreenText();
-  EXPECT_TRUE(RowShows(kTwoVarResult));
+  EXPECT_TRUE(CalcKeyRowShows(kTwoVarResult));
   // EXIT leaves the result and the graph for the list editor.
   ASSERT_TRUE(CalcPress("EXIT"));
   ExpectEditor();
@@ -82,22 +82,22 @@ TEST_F(StatKeys, RegressionCopyChoosesFromTheGraphFunctionList) {
     ASSERT_TRUE(CalcPress(c.result));
     ASSERT_EQ(CalcRow(1), c.title) << CalcScreenText();
     const std::string result = CalcScreenText();
-    EXPECT_TRUE(RowShows(c.row));
+    EXPECT_TRUE(CalcKeyRowShows(c.row));
     ASSERT_TRUE(CalcPress(c.copy));
     EXPECT_EQ(CalcRow(1), "Graph Func") << CalcScreenText();
     EXPECT_EQ(CalcRow(2).substr(0, 5), "\xF0\x9D\x90\x98" "1") << CalcScreenText();
     EXPECT_EQ(ScreenRowReversed(2).substr(0, 2), "RR");
-    EXPECT_TRUE(RowShows(kBlankRow));
+    EXPECT_TRUE(CalcKeyRowShows(kBlankRow));
     ASSERT_TRUE(CalcPress("EXIT"));
     EXPECT_EQ(CalcScreenText(), result);
-    EXPECT_TRUE(RowShows(c.row));
+    EXPECT_TRUE(CalcKeyRowShows(c.row));
     EXPECT_EQ(Func(slot), "");
     // DOWN to the next slot each time: Y1, then Y2.
     std::string keys = c.copy;
     for (int i = 1; i < slot; ++i) keys += " DOWN";
     ASSERT_TRUE(CalcPress(keys + " EXE"));
     EXPECT_EQ(CalcRow(1), c.title) << CalcScreenText();
-    EXPECT_TRUE(RowShows(c.row));
+    EXPECT_TRUE(CalcKeyRowShows(c.row));
     EXPECT_EQ(Func(slot), "2X\x89" "1");
     // SHIFT EXIT in the list leaves for the list editor.
     ASSERT_TRUE(CalcPress(std::string(c.copy) + " SHIFT EXIT"));
@@ -123,12 +123,12 @@ TEST_F(StatKeys, TestAndDensityGraphsShowTheirRow) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(CalcPress(c.draw));
-    EXPECT_TRUE(RowShows(c.row));
+    EXPECT_TRUE(CalcKeyRowShows(c.row));
     const std::string graph = CalcScreenPicture();
     ASSERT_TRUE(CalcPress(c.readout));
-    EXPECT_FALSE(RowShows(c.row));
+    EXPECT_FALSE(CalcKeyRowShows(c.row));
     ASSERT_TRUE(CalcPress("EXIT"));
-    EXPECT_TRUE(RowShows(c.row));
+    EXPECT_TRUE(CalcKeyRowShows(c.row));
     EXPECT_EQ(CalcScreenPicture(), graph);
     // EXIT leaves for the parameters, SHIFT EXIT for the editor.
     ASSERT_TRUE(CalcPress("EXIT"));
@@ -143,12 +143,12 @@ TEST_F(StatKeys, TestAndDensityGraphsShowTheirRow) {
 TEST_F(StatKeys, DefgViewWindowChangedEndsTheGraphScreen) {
   ASSERT_TRUE(CalcPress("F1 F1 F2"));
   ASSERT_EQ(CalcRow(1), "Graph Func:Y=") << CalcScreenText();
-  EXPECT_TRUE(RowShows(kDefgRow));
+  EXPECT_TRUE(CalcKeyRowShows(kDefgRow));
   ASSERT_TRUE(CalcPress("SHIFT F3"));
   EXPECT_EQ(CalcRow(1), "View Window") << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(CalcRow(1), "Graph Func:Y=") << CalcScreenText();
-  EXPECT_TRUE(RowShows(kDefgRow));
+  EXPECT_TRUE(CalcKeyRowShows(kDefgRow));
   ASSERT_TRUE(CalcPress("SHIFT F3 0 EXE EXIT"));
   ExpectEditor();
   EXPECT_EQ(CalcTitle(), "@STAT");

@@ -16,8 +16,8 @@
 #include "number/numtext.h"
 #include "number/realop.h"
 #include "tests/support/harness.h"
+#include "tests/support/keyrow.h"
 #include "tests/system/apps_stat_fixture.h"
-#include "tests/system/fkey_row.h"
 #include "tests/system/graph_testapp.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
@@ -518,7 +518,7 @@ TEST_F(StatGraphScreen, ShiftRowOffersTheToolsOfTheDrawnKind) {
     SCOPED_TRACE(row.keys);
     SetBlock(1, 1, row.type, 1, 2, 0, 2);
     ASSERT_TRUE(CalcPress("F1 F1 " + std::string(row.keys)));
-    ASSERT_TRUE(RowShows(row.icons));
+    ASSERT_TRUE(CalcKeyRowShows(row.icons));
     // SHIFT again takes a pending SHIFT back; AC leaves the graph and EXIT
     // the editor's GRPH menu.
     ASSERT_TRUE(CalcPress(std::string(row.keys) == "SHIFT" ? "SHIFT AC EXIT" : "AC EXIT"));
