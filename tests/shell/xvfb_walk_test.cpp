@@ -816,6 +816,35 @@ TEST_F(XvfbWalk, EquationsSystemCubicAndSolver) {
                             [](const u8 *v) { return ScreenRowTrimmed(2, v) == "  A=7" && ScreenRowTrimmed(3, v) == "Lft=0"; },
                             &shot));
   Save(shot, "equa_5_solver_result.png");
+  // RCL: Y1 = X-7 clicked in GRAPH (the digit 4 of the main menu), chosen
+  // from the Solver's list of graph functions, edited on the equation line
+  // and stored by EXE, then solved for X.
+  Key("Next");
+  ASSERT_TRUE(WaitForScreen("main menu", [](const u8 *v) { return MainMenu(v); }));
+  Key("4");
+  ASSERT_TRUE(WaitForScreen("function list", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "Graph Func:Y="; }));
+  for (const char *k : {"XtT", "-", "7", "EXE"}) ASSERT_NO_FATAL_FAILURE(Click(id, k));
+  Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+  ASSERT_TRUE(WaitForScreen("stored function", [](const u8 *v) { return Shows(v, "X-7"); }));
+  for (const char *k : {"Next", "9", "F3"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("solver again", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "Eq:A-7"; }));
+  Key("F1");
+  ASSERT_TRUE(WaitForScreen("graph functions",
+                            [](const u8 *v) { return ScreenRowTrimmed(1, v) == "Graph Func" && Shows(v, "X-7"); },
+                            &shot));
+  Save(shot, "equa_6_solver_rcl.png");
+  Key("Return");
+  ASSERT_TRUE(WaitForScreen("recalled equation",
+                            [](const u8 *v) {
+                              return ScreenRowTrimmed(1, v).rfind("Eq:X", 0) == 0 && ScreenRowTrimmed(2, v) == "     X=0";
+                            },
+                            &shot));
+  Save(shot, "equa_7_recalled.png");
+  for (const char *k : {"Return", "F6"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("recalled equation solved",
+                            [](const u8 *v) { return ScreenRowTrimmed(2, v) == "  X=7" && ScreenRowTrimmed(3, v) == "Lft=0"; },
+                            &shot));
+  Save(shot, "equa_8_recalled_solved.png");
   Key("shift+F5");
   ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
 }
@@ -840,6 +869,18 @@ TEST_F(XvfbWalk, StatisticsListsOneVariableAndLinearRegression) {
   ASSERT_TRUE(WaitForScreen("lists typed", [](const u8 *v) { return ScreenRowTrimmed(7, v) == std::string(20, ' ') + "7"; },
                             &shot));
   Save(shot, "stat_1_lists.png");
+  // SHIFT F3 and EXIT: the View Window over the editor, then the editor as
+  // it was, lists and key row, whose F2 and F1 then run 1-Variable.
+  u8 editor[1024];
+  ASSERT_TRUE(ShellTestReadDisplay(shot, editor));
+  Key("Insert");
+  Key("F3");
+  ASSERT_TRUE(WaitForScreen("view window over the editor", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "View Window"; },
+                            &shot));
+  Save(shot, "stat_1a_view_window.png");
+  Key("Escape");
+  ASSERT_TRUE(WaitForScreen("editor again", [&](const u8 *v) { return std::memcmp(v, editor, sizeof editor) == 0; }, &shot));
+  Save(shot, "stat_1b_editor_again.png");
   Key("F2");
   Key("F1");
   ASSERT_TRUE(WaitForScreen("1-Variable", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "1-Variable"; }, &shot));
@@ -914,10 +955,25 @@ TEST_F(XvfbWalk, SpreadsheetCellsAFormulaCopiedDownAndOneVariable) {
                             [](const u8 *v) { return ScreenRowTrimmed(7, v).find("=A2+A3") != std::string::npos; },
                             &shot));
   Save(shot, "sheet_2_copied.png");
-  // A5, then CALC 1VAR on A1:A5.
-  for (const char *k : {"Down", "1", "Return", "Escape", "F6", "F2", "F1"}) Key(k);
+  // A5 by FILL (EDIT, next page, F1) with the View Window opened and left
+  // from the dialog on the way: the dialog and its EXE (F6) are back.
+  for (const char *k : {"Down", "F2", "F6", "F1"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("fill dialog", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "Fill"; }));
+  Key("Insert");
+  Key("F3");
+  ASSERT_TRUE(WaitForScreen("view window over the dialog", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "View Window"; }));
+  Key("Escape");
+  ASSERT_TRUE(WaitForScreen("fill dialog again", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "Fill" && Shows(v, "A5"); },
+                            &shot));
+  Save(shot, "sheet_3_fill_after_view_window.png");
+  for (const char *k : {"1", "Return", "F6"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("A5 filled", [](const u8 *v) { return ScreenRowTrimmed(7, v) == std::string(20, ' ') + "1"; },
+                            &shot));
+  Save(shot, "sheet_4_filled.png");
+  // CALC 1VAR on A1:A5.
+  for (const char *k : {"Escape", "F6", "F2", "F1"}) Key(k);
   ASSERT_TRUE(WaitForScreen("1-Variable", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "1-Variable"; }, &shot));
-  Save(shot, "sheet_3_one_variable.png");
+  Save(shot, "sheet_5_one_variable.png");
   Key("shift+F5");
   ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
 }
