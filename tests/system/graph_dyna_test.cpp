@@ -8,7 +8,12 @@
 #include <thread>
 
 #include "graph/dyna/dyna_play.h"
+#include "graph/memory/gmem_func.h"
+#include "kernel/keyqueue.h"
 #include "tests/support/harness.h"
+#include "tests/support/key_screens.h"
+#include "tests/system/graph_testapp.h"
+#include "ui/setup.h"
 
 namespace {
 
@@ -163,6 +168,145 @@ TEST_F(DynaSystem, UnchangedViewWindowKeepsTheFrames) {
   ASSERT_TRUE(CalcPress("EXIT EXIT SHIFT F3 EXIT F6"));
   EXPECT_TRUE(CalcDot(69, 27)) << CalcScreenPicture();
   ASSERT_TRUE(CalcPress("EXIT"));
+}
+
+}  // namespace
+
+namespace {
+
+// Y=AX+B from the built-in forms, B = 1, Stop&Go: the coefficient screen
+// ready to play frame by frame.
+testing::AssertionResult StopAndGoReady() {
+  if (auto r = CalcPress("F5 EXE F4 DOWN 1 EXE"); !r) return r;
+  if (auto r = CalcPress("F3 F1 EXE"); !r) return r;
+  if (CalcRow(2).substr(0, 14) != "Dynamic Var :A") return testing::AssertionFailure() << CalcScreenText();
+  return testing::AssertionSuccess();
+}
+
+// Each frame shows the moving coefficient's value on its bottom row; a
+// frame that waits for a key shows no keys of the screen below.
+TEST_F(DynaSystem, FramesShowTheMovingValue) {
+  ASSERT_TRUE(StopAndGoReady());
+  ASSERT_TRUE(CalcPress("F6"));
+  const char *const kValues[] = {"1", "2", "3", "4", "5", "5", "4", "3", "2", "1", "1", "2"};
+  for (const char *v : kValues) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(CalcRow(8), std::string(" A=") + v) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXE"));
+  }
+  // The F-keys are blank and do nothing: the frame stays as it is.
+  for (int k = 0; k < 6; ++k) EXPECT_STREQ(HostFkeyLabelText(static_cast<u32>(k)), "") << "F" << k + 1;
+  const std::string frame = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("F1 F2 F3 F4 F5 F6"));
+  EXPECT_EQ(CalcScreenPicture(), frame);
+  EXPECT_EQ(CalcRow(8), " A=3");
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
+  // Graph Func Off: no value, the graph keeps the bottom row.
+  ASSERT_TRUE(CalcPress("EXIT"));
+  ASSERT_TRUE(CalcSetupChoose("Graph Func", "F2"));
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_EQ(CalcRow(8).find("A="), std::string::npos) << CalcScreenText();
+  EXPECT_TRUE(CalcDot(64, 60)) << CalcScreenPicture();  // the y axis
+  ASSERT_TRUE(CalcPress("EXIT"));
+}
+
+// The first frame of Stop&Go: the coefficient screen's keys are not shown
+// over it.
+TEST_F(DynaSystem, StopAndGoFirstFrameHasNoKeysOfTheScreenBelow) {
+  ASSERT_TRUE(StopAndGoReady());
+  EXPECT_STREQ(HostFkeyLabelText(0), "SEL");
+  ASSERT_TRUE(CalcPress("F6"));
+  for (int k = 0; k < 6; ++k) EXPECT_STREQ(HostFkeyLabelText(static_cast<u32>(k)), "") << "F" << k + 1;
+  // Nothing but the value on the bottom row.
+  for (int x = 36; x < 128; ++x)
+    for (int y = 56; y < 64; ++y) ASSERT_FALSE(CalcDot(x, y)) << x << "," << y << "\n" << CalcScreenPicture();
+  // SHIFT F3 opens nothing over the frame; EXE goes on.
+  const std::string frame = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("SHIFT F3"));
+  EXPECT_EQ(CalcScreenPicture(), frame);
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_EQ(CalcRow(8), " A=2");
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
+}
+
+// While frames play on their own only AC stops them (EXIT and MENU are
+// not read); a frame waiting for a key takes EXIT to the pause screen and
+// MENU to the main menu.
+TEST_F(DynaSystem, KeysThatStopTheAnimation) {
+  ASSERT_TRUE(CalcPress("F5 EXE F4"));
+  i32 col = 0, row = 0;
+  ASSERT_TRUE(CalcKeyPosition("F6", &col, &row));
+  ASSERT_TRUE(CalcPost(col, row));
+  EXPECT_FALSE(CalcWaitIdle(300));  // playing
+  for (const char *name : {"EXIT", "MENU"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(CalcKeyPosition(name, &col, &row));
+    ASSERT_TRUE(CalcPost(col, row));
+    EXPECT_FALSE(CalcWaitIdle(300));  // still playing
+  }
+  ASSERT_TRUE(CalcPress("AC"));
+  EXPECT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
+  // Stop&Go: EXIT stops at the pause screen, MENU leaves for the main menu.
+  ASSERT_TRUE(CalcPress("EXIT F3 F1 EXE F6 EXIT"));
+  EXPECT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT F6 EXE"));
+  EXPECT_EQ(CalcRow(8), " A=2") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("MENU"));
+  EXPECT_TRUE(CalcMainMenuShown());
+  // DYNA again: the frame goes on where it was left.
+  ASSERT_TRUE(CalcPress("5"));
+  EXPECT_EQ(CalcRow(8), " A=2") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_EQ(CalcRow(8), " A=3") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
+}
+
+// TYPE's conv page turns the function under the cursor into Y= or one of
+// the inequalities, and the list's own keys come back.
+TEST_F(DynaSystem, ConversionPageSetsTheFunctionType) {
+  ASSERT_TRUE(CalcPress("F5 EXE"));
+  ASSERT_EQ(GmemReadFuncType(1), kGraphFuncY);
+  ASSERT_TRUE(CalcPress("F3"));
+  EXPECT_TRUE(CalcFkeyRowShows({61, 62, 63, 106, 0, 0}));  // Y= r= Parm conv
+  ASSERT_TRUE(CalcPress("F4"));
+  EXPECT_TRUE(CalcFkeyRowShows({127, 128, 129, 130, 131, 0}));  // >Y= >Y> >Y< >Y>= >Y<=
+  struct Case {
+    const char *key;
+    u16 type;
+  } const cases[] = {{"F2", 408}, {"F3", 392}, {"F4", 440}, {"F5", 424}, {"F1", 264}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.key);
+    ASSERT_TRUE(CalcPress(c.key));
+    EXPECT_EQ(GmemReadFuncType(1), c.type);
+    EXPECT_TRUE(CalcFkeyRowShows({55, 56, 57, 341, 342, 70}));
+    ASSERT_TRUE(CalcPress("F3 F4"));
+  }
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  EXPECT_NE(CalcRow(2).find("AX+B"), std::string::npos) << CalcScreenText();
+}
+
+// The frames are shown as the graph screen shows a graph: with Label On
+// the axis letters, with Label Off none; both set in DYNA's SET UP.
+TEST_F(DynaSystem, FramesFollowTheLabelSetting) {
+  ASSERT_TRUE(StopAndGoReady());
+  ASSERT_TRUE(CalcSetupChoose("Grid", "F2"));  // no grid dots beside the letters
+  struct Case {
+    const char *key;
+    bool letters;
+  } const cases[] = {{"F1", true}, {"F2", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.key);
+    ASSERT_TRUE(CalcSetupChoose("Label", c.key));
+    EXPECT_EQ(SetupGetItem(kSetupLabel), c.letters ? 0 : 1);
+    ASSERT_TRUE(CalcPress("F6"));
+    EXPECT_EQ(gapp::MiniText(1, 17, 6), c.letters ? "Y" : "") << CalcScreenPicture();
+    EXPECT_EQ(gapp::MiniText(124, 43, 128), c.letters ? "X" : "") << CalcScreenPicture();
+    EXPECT_EQ(CalcRow(8), " A=1");
+    ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  }
 }
 
 }  // namespace
