@@ -14,6 +14,7 @@
 #include "number/numparse.h"
 #include "number/numtext.h"
 #include "tests/support/golden.h"
+#include "tests/support/key_screens.h"
 #include "tests/system/graph_testapp.h"
 #include "ui/fkey.h"
 #include "ui/keys.h"
@@ -61,22 +62,8 @@ u32 GraphHost(u32, u16) {
   }
 }
 
-// The F-key row against the icons it should show, dot by dot; -1 leaves a
-// key out, 0 is a key that shows nothing.
-testing::AssertionResult RowShows(const std::array<int, 6> &icons) {
-  for (int key = 0; key < 6; ++key) {
-    if (icons[key] < 0) continue;
-    const u8 *bitmap = nullptr;
-    if (FkeyIconBitmap(icons[key], &bitmap) != 1) return testing::AssertionFailure() << "no icon " << icons[key];
-    for (int r = 0; r < 8; ++r)
-      for (int c = 0; c < 21; ++c)
-        if (CalcDot(key * 21 + 2 + c, 56 + r) != (((bitmap[3 * r + c / 8] >> (7 - c % 8)) & 1) != 0))
-          return testing::AssertionFailure() << "F" << key + 1 << " is not icon " << icons[key] << " at " << c << ","
-                                             << r << "\n"
-                                             << CalcScreenPicture();
-  }
-  return testing::AssertionSuccess();
-}
+// The F-key row against the icons it should show, dot by dot.
+testing::AssertionResult RowShows(const std::array<int, 6> &icons) { return CalcFkeyRowShows(icons); }
 
 // The graph above the F-key row.
 std::string GraphPart() { return CalcScreenPicture().substr(0, 56 * 129); }
