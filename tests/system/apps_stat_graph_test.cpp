@@ -14,7 +14,7 @@
 #include "number/numparse.h"
 #include "number/numtext.h"
 #include "tests/support/golden.h"
-#include "tests/support/key_screens.h"
+#include "tests/support/keyrow.h"
 #include "tests/system/graph_testapp.h"
 #include "ui/fkey.h"
 #include "ui/keys.h"
@@ -63,7 +63,7 @@ u32 GraphHost(u32, u16) {
 }
 
 // The F-key row against the icons it should show, dot by dot.
-testing::AssertionResult RowShows(const std::array<int, 6> &icons) { return CalcFkeyRowShows(icons); }
+testing::AssertionResult RowShows(const std::array<int, 6> &icons) { return CalcKeyRowShows(icons); }
 
 // The graph above the F-key row.
 std::string GraphPart() { return CalcScreenPicture().substr(0, 56 * 129); }

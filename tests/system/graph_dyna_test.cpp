@@ -12,6 +12,7 @@
 #include "kernel/keyqueue.h"
 #include "tests/support/harness.h"
 #include "tests/support/key_screens.h"
+#include "tests/support/keyrow.h"
 #include "tests/system/graph_testapp.h"
 #include "ui/setup.h"
 
@@ -270,9 +271,9 @@ TEST_F(DynaSystem, ConversionPageSetsTheFunctionType) {
   ASSERT_TRUE(CalcPress("F5 EXE"));
   ASSERT_EQ(GmemReadFuncType(1), kGraphFuncY);
   ASSERT_TRUE(CalcPress("F3"));
-  EXPECT_TRUE(CalcFkeyRowShows({61, 62, 63, 106, 0, 0}));  // Y= r= Parm conv
+  EXPECT_TRUE(CalcKeyRowShows({61, 62, 63, 106, 0, 0}));  // Y= r= Parm conv
   ASSERT_TRUE(CalcPress("F4"));
-  EXPECT_TRUE(CalcFkeyRowShows({127, 128, 129, 130, 131, 0}));  // >Y= >Y> >Y< >Y>= >Y<=
+  EXPECT_TRUE(CalcKeyRowShows({127, 128, 129, 130, 131, 0}));  // >Y= >Y> >Y< >Y>= >Y<=
   struct Case {
     const char *key;
     u16 type;
@@ -281,7 +282,7 @@ TEST_F(DynaSystem, ConversionPageSetsTheFunctionType) {
     SCOPED_TRACE(c.key);
     ASSERT_TRUE(CalcPress(c.key));
     EXPECT_EQ(GmemReadFuncType(1), c.type);
-    EXPECT_TRUE(CalcFkeyRowShows({55, 56, 57, 341, 342, 70}));
+    EXPECT_TRUE(CalcKeyRowShows({55, 56, 57, 341, 342, 70}));
     ASSERT_TRUE(CalcPress("F3 F4"));
   }
   ASSERT_TRUE(CalcPress("EXIT EXIT"));

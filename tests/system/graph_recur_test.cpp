@@ -16,6 +16,7 @@
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
 #include "tests/support/key_screens.h"
+#include "tests/support/keyrow.h"
 #include "ui/setup.h"
 #include "tests/system/graph_testapp.h"
 
@@ -318,7 +319,7 @@ TEST_F(RecurSystem, InitialTermsFromIndexOneChosenInTheTableSetting) {
     ASSERT_TRUE(CalcPress(c.formula));
     ASSERT_TRUE(CalcPress("EXIT F5"));
     EXPECT_EQ(CalcRow(1), std::string("Table Setting ") + (c.recurType == 2 ? "n+1" : "n+2")) << CalcScreenText();
-    EXPECT_TRUE(CalcFkeyRowShows({311, 312, 0, 0, 0, 0}));  // a0, a1
+    EXPECT_TRUE(CalcKeyRowShows({311, 312, 0, 0, 0, 0}));  // a0, a1
     EXPECT_EQ(CalcRow(4).substr(0, 7), " a0   :") << CalcScreenText();
     ASSERT_TRUE(CalcPress("F2"));
     EXPECT_EQ(SetupGetItem(kSetupRecurType), c.recurType);
@@ -357,7 +358,7 @@ TEST_F(RecurSystem, InitialTermsFromIndexOneChosenInTheTableSetting) {
 // nothing.
 TEST_F(RecurSystem, GeneralTermHasNoInitialIndexKeys) {
   ASSERT_TRUE(CalcPress("F3 F1 F5"));
-  EXPECT_TRUE(CalcFkeyRowShows({0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(CalcKeyRowShows({0, 0, 0, 0, 0, 0}));
   ASSERT_TRUE(CalcPress("F1 F2"));
   EXPECT_EQ(SetupGetItem(kSetupRecurType), 0);
   EXPECT_EQ(CalcRow(4), "") << CalcScreenText();
@@ -371,7 +372,7 @@ TEST_F(RecurSystem, StoredFormulaGivesTheListItsKeysBack) {
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(FormulaLine(2), "an=2n+1") << CalcScreenText();
   // SEL+S, DEL, TYPE, n.an..., RANG, TABL.
-  EXPECT_TRUE(CalcFkeyRowShows({292, 56, 57, 310, 134, 135}));
+  EXPECT_TRUE(CalcKeyRowShows({292, 56, 57, 310, 134, 135}));
   ASSERT_TRUE(CalcPress("F6"));
   EXPECT_EQ(CalcRow(1), "n  an    \u03A3an") << CalcScreenText();
   EXPECT_EQ(CalcRow(2), "  0     1     1") << CalcScreenText();
@@ -381,15 +382,15 @@ TEST_F(RecurSystem, StoredFormulaGivesTheListItsKeysBack) {
 // page ">" turns to.
 TEST_F(RecurSystem, SecondOrderTermsOnTwoPages) {
   ASSERT_TRUE(CalcPress("F3 F3 F4"));
-  EXPECT_TRUE(CalcFkeyRowShows({294, 314, 315, 316, 317, 6}));
+  EXPECT_TRUE(CalcKeyRowShows({294, 314, 315, 316, 317, 6}));
   ASSERT_TRUE(CalcPress("F6"));
-  EXPECT_TRUE(CalcFkeyRowShows({112, 113, 0, 0, 0, 6}));
+  EXPECT_TRUE(CalcKeyRowShows({112, 113, 0, 0, 0, 6}));
   ASSERT_TRUE(CalcPress("F2 + F1"));
   ASSERT_TRUE(CalcPress("F6"));
-  EXPECT_TRUE(CalcFkeyRowShows({294, 314, 315, 316, 317, 6}));
+  EXPECT_TRUE(CalcKeyRowShows({294, 314, 315, 316, 317, 6}));
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(FormulaLine(2), "an+2=cn+1+cn") << CalcScreenText();
-  EXPECT_TRUE(CalcFkeyRowShows({292, 56, 57, 310, 134, 135}));
+  EXPECT_TRUE(CalcKeyRowShows({292, 56, 57, 310, 134, 135}));
 }
 
 // The dots of a line style's mark in columns 17-20 of a text row (not the
@@ -422,7 +423,7 @@ TEST_F(RecurSystem, LineStylesFromTheSelPage) {
   ASSERT_TRUE(CalcPress("AC EXIT EXIT"));
   ASSERT_EQ(CalcRow(1), "Recursion") << CalcScreenText();
   ASSERT_TRUE(CalcPress("UP F1"));
-  EXPECT_TRUE(CalcFkeyRowShows({55, 977, 978, 979, 982, 0}));
+  EXPECT_TRUE(CalcKeyRowShows({55, 977, 978, 979, 982, 0}));
   struct Case {
     const char *key;
     u8 style;
