@@ -289,23 +289,32 @@ TEST_F(DynaSystem, ConversionPageSetsTheFunctionType) {
   EXPECT_NE(CalcRow(2).find("AX+B"), std::string::npos) << CalcScreenText();
 }
 
-// The frames are shown as the graph screen shows a graph: with Label On
-// the axis letters, with Label Off none; both set in DYNA's SET UP.
-TEST_F(DynaSystem, FramesFollowTheLabelSetting) {
+// The frames are shown as the graph screen shows a graph, by the SET UP
+// items changed in DYNA's SET UP: the axis letters with Label On, the grid
+// with Grid On, the axes with Axes On.
+TEST_F(DynaSystem, FramesFollowTheSetUpOfTheGraphScreen) {
   ASSERT_TRUE(StopAndGoReady());
-  ASSERT_TRUE(CalcSetupChoose("Grid", "F2"));  // no grid dots beside the letters
   struct Case {
-    const char *key;
-    bool letters;
-  } const cases[] = {{"F1", true}, {"F2", false}};
+    const char *row, *key;
+    bool letters, grid, axes;
+  } const cases[] = {
+      {"Grid", "F2", false, false, true},
+      {"Label", "F1", true, false, true},  {"Label", "F2", false, false, true},
+      {"Grid", "F1", false, true, true},   {"Axes", "F2", false, true, false},
+      {"Axes", "F1", false, true, true},
+  };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.key);
-    ASSERT_TRUE(CalcSetupChoose("Label", c.key));
-    EXPECT_EQ(SetupGetItem(kSetupLabel), c.letters ? 0 : 1);
+    SCOPED_TRACE(std::string(c.row) + " " + c.key);
+    ASSERT_TRUE(CalcSetupChoose(c.row, c.key));
     ASSERT_TRUE(CalcPress("F6"));
-    EXPECT_EQ(gapp::MiniText(1, 17, 6), c.letters ? "Y" : "") << CalcScreenPicture();
-    EXPECT_EQ(gapp::MiniText(124, 43, 128), c.letters ? "X" : "") << CalcScreenPicture();
     EXPECT_EQ(CalcRow(8), " A=1");
+    // The letters are read where no grid dot stands beside them.
+    if (std::string(c.row) == "Label") {
+      EXPECT_EQ(gapp::MiniText(1, 17, 6), c.letters ? "Y" : "") << CalcScreenPicture();
+      EXPECT_EQ(gapp::MiniText(124, 43, 128), c.letters ? "X" : "") << CalcScreenPicture();
+    }
+    EXPECT_EQ(CalcDot(4, 12), c.grid) << CalcScreenPicture();  // a grid dot far from both axes
+    EXPECT_EQ(CalcDot(64, 20), c.axes) << CalcScreenPicture();  // the y axis
     ASSERT_TRUE(CalcPress("EXIT EXIT"));
   }
 }
