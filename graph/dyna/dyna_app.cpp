@@ -55,7 +55,8 @@ constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
 const FkeyItem kListPage[6] = {K(55, kCmdSelect), K(56, kCmdDelete), {57, kFkeySubMenu, 1},
                                K(341, kCmdVar),   K(342, kCmdBuiltIn), K(70, kCmdRecall)};
 const FkeyItem kTypePage[6] = {K(61, kCmdTypeY), K(62, kCmdTypeR), K(63, kCmdTypeParam), {106, kFkeySubMenu, 2}, B, B};
-const FkeyItem kConvPage[6] = {K(127, 9), K(128, 10), K(129, 11), K(130, 12), K(131, 13), B};
+const FkeyItem kConvPage[6] = {K(127, kCmdConvFirst),     K(128, kCmdConvFirst + 1), K(129, kCmdConvFirst + 2),
+                               K(130, kCmdConvFirst + 3), K(131, kCmdConvLast),      B};
 const FkeyItem kVarPage[6] = {K(55, kVarSelect), K(972, kVarSet), K(344, kVarSpeed), B, B, K(346, kVarDyna)};
 const FkeyItem kSpeedPage[6] = {K(347, 1), K(348, 2), K(349, 3), K(350, 4), B, B};
 const FkeyItem kPausePage[6] = {K(347, 1), K(348, 2), K(349, 3), K(350, 4), K(69, 5), B};
