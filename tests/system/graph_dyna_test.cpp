@@ -3,6 +3,7 @@
 // frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -317,6 +318,68 @@ TEST_F(DynaSystem, FramesFollowTheSetUpOfTheGraphScreen) {
     EXPECT_EQ(CalcDot(64, 20), c.axes) << CalcScreenPicture();  // the y axis
     ASSERT_TRUE(CalcPress("EXIT EXIT"));
   }
+}
+
+// Locus Off keeps Draw Type as SET UP has it: Plot draws the points
+// alone, each on the connected line; with Locus On a run draws connected
+// and SET UP's Draw Type reads Con again.
+TEST_F(DynaSystem, DrawTypePlotWithLocusOff) {
+  ASSERT_TRUE(StopAndGoReady());
+  ASSERT_TRUE(CalcSetupChoose("Grid", "F2"));
+  // The second frame (A = 2: two dots up a column) connected.
+  ASSERT_TRUE(CalcPress("F6 EXE"));
+  ASSERT_EQ(CalcRow(8), " A=2");
+  const std::string connected = CalcScreenPicture().substr(8 * 129, 48 * 129);
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  ASSERT_TRUE(CalcSetupChoose("Locus", "F2"));
+  ASSERT_TRUE(CalcSetupChoose("Draw Type", "F2"));
+  ASSERT_TRUE(CalcPress("F6 EXE"));
+  const std::string plotted = CalcScreenPicture().substr(8 * 129, 48 * 129);
+  EXPECT_EQ(SetupGetItem(kSetupDrawType), 1);
+  EXPECT_LT(std::count(plotted.begin(), plotted.end(), '#') + 20, std::count(connected.begin(), connected.end(), '#'));
+  for (size_t i = 0; i < plotted.size(); ++i) {
+    if (plotted[i] == '#') {
+      ASSERT_EQ(connected[i], '#') << i;
+    }
+  }
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  // Locus On: the run draws connected and puts Draw Type back to Con.
+  ASSERT_TRUE(CalcSetupChoose("Locus", "F1"));
+  ASSERT_TRUE(CalcPress("F6 EXE"));
+  EXPECT_EQ(CalcScreenPicture().substr(8 * 129, 48 * 129), connected);
+  EXPECT_EQ(SetupGetItem(kSetupDrawType), 0);
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+}
+
+// The picture chosen as Background stays under every frame: Y = -2 drawn in
+// GRAPH and stored as picture 1, then chosen in DYNA's SET UP.
+TEST_F(DynaSystem, BackgroundPictureUnderTheFrames) {
+  ASSERT_TRUE(CalcPress("MENU 4"));
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  ASSERT_TRUE(CalcPress("(-) 2 EXE F6"));
+  EXPECT_TRUE(CalcDot(10, 52)) << CalcScreenPicture();  // y = -2
+  ASSERT_TRUE(CalcPress("OPTN F1 F1"));
+  EXPECT_TRUE(CalcScreenHas("Pict[1~20]:")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("1 EXE EXIT"));
+  ASSERT_TRUE(CalcPress("MENU 5"));
+  ASSERT_EQ(CalcTitle(), "@DYNA");
+  ASSERT_TRUE(StopAndGoReady());
+  ASSERT_TRUE(CalcSetupChoose("Grid", "F2"));
+  ASSERT_TRUE(CalcPress("F6"));
+  // Y = X + 1 meets y = -2 at x = -3 (dot 34); far from it no dot.
+  EXPECT_FALSE(CalcDot(10, 52)) << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  ASSERT_TRUE(CalcSetupChoose("Background", "F2 1 EXE"));
+  EXPECT_EQ(SetupGetItem(kSetupBackground), 1);
+  ASSERT_TRUE(CalcPress("F6"));
+  for (const char *v : {"1", "2", "3"}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(CalcRow(8), std::string(" A=") + v);
+    EXPECT_TRUE(CalcDot(10, 52)) << CalcScreenPicture();
+    EXPECT_TRUE(CalcDot(120, 52));
+    ASSERT_TRUE(CalcPress("EXE"));
+  }
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
 }
 
 }  // namespace

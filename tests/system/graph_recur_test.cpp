@@ -33,11 +33,12 @@ class RecurSystem : public CalcSystemTest {
   void SetUp() override {
     CalcSystemTest::SetUp();
     ASSERT_TRUE(CalcBootToMenu());
-    // The table on the whole screen (the table applications' Dual Screen
-    // Off); the split screen has its own tests below.
-    SetupSetItem(kSetupTableDual, 1);
     ASSERT_TRUE(CalcPress("7"));
     ASSERT_EQ(CalcTitle(), "@RECUR");
+    // The table on the whole screen (RECUR's Dual Screen Off); the split
+    // screen has its own tests below.
+    ASSERT_TRUE(CalcSetupChoose("Dual Screen", "F2"));
+    ASSERT_EQ(SetupGetItem(kSetupTableDual), 1);
   }
 };
 
