@@ -162,6 +162,9 @@ class XvfbWalk : public ::testing::Test {
 
   void Key(const char *keysym) { Xdotool({"key", "--clearmodifiers", keysym}); }
 
+  // MENU (Page Down), and at the main menu the key of an application.
+  testing::AssertionResult MenuThen(const char *keysym);
+
   // Starts as a new user and closes both boot notices with MENU clicked on
   // the picture, up to the main menu, which then has the keyboard focus.
   void StartAtTheMainMenu(std::string *id);
@@ -234,6 +237,13 @@ class XvfbWalk : public ::testing::Test {
 bool Shows(const u8 *vram, const char *text) { return ScreenText(vram).find(text) != std::string::npos; }
 
 bool MainMenu(const u8 *vram) { return std::memcmp(vram, kMenuHeading, sizeof kMenuHeading) == 0; }
+
+testing::AssertionResult XvfbWalk::MenuThen(const char *keysym) {
+  Key("Next");
+  testing::AssertionResult menu = WaitForScreen("main menu", [](const u8 *v) { return MainMenu(v); });
+  if (menu) Key(keysym);
+  return menu;
+}
 
 void XvfbWalk::StartAtTheMainMenu(std::string *id) {
   ASSERT_NO_FATAL_FAILURE(StartAsNewUser(id));
@@ -471,6 +481,113 @@ bool AnyDot(const u8 *vram, int x0, int x1, int y0, int y1) {
     for (int x = x0; x <= x1; ++x)
       if ((vram[16 * y + x / 8] >> (7 - x % 8)) & 1) return true;
   return false;
+}
+
+// The keys of an ordinary moment: the name box's cursor where the next
+// letter goes; under a result an operator typed first takes Ans; a token
+// with a long name copied with CLIP reaches the PC clipboard whole; MENU
+// leaves the e-activity waiting behind the main menu; and the service mode
+// opened under the ALPHA lock (graph function 13 holding its access text)
+// goes with the first EXIT.
+TEST_F(XvfbWalk, EactivityKeysClipboardMenuAndTheServiceMode) {
+  std::string id;
+  ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(&id));
+  QImage shot;
+  auto shows = [](const char *text) { return [text](const u8 *v) { return Shows(v, text); }; };
+  // GRAPH: Y13 = MORVILKE.
+  Key("4");
+  ASSERT_TRUE(WaitForScreen("function list", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "Graph Func:Y="; }));
+  for (int i = 0; i < 12; ++i) Key("Down");
+  for (const char *k : {"m", "o", "r", "v", "i", "l", "k", "e"}) Key(k);
+  Key("Return");
+  ASSERT_TRUE(WaitForScreen("Y13 stored", shows("MORVILKE")));
+
+  // e-ACT, NEW: the cursor stands after "AB", inside the brackets.
+  ASSERT_TRUE(MenuThen("3"));
+  ASSERT_TRUE(WaitForScreen("e-activity list", shows("e-Act List")));
+  Key("F2");
+  Key("a");
+  Key("b");
+  ASSERT_TRUE(WaitForScreen("cursor after AB", [](const u8 *v) {
+    return ScreenTextAt(0, 8, 3, v) == "[AB" && AnyDot(v, 18, 23, 8, 15) && !AnyDot(v, 60, 65, 8, 15);
+  }, &shot));
+  Save(shot, "eact_keys_1_name_box.png");
+  Key("Return");
+  auto titled = [](const u8 *v) { return ScreenTextAt(1, 0, 21, v) == "======AB      ======="; };
+  ASSERT_TRUE(WaitForScreen("new e-activity", titled));
+
+  // CALC, 2 EXE; then +3 EXE on the line under the result: Ans+3 = 5.
+  Key("F3");
+  Key("2");
+  Key("Return");
+  ASSERT_TRUE(WaitForScreen("2", [](const u8 *v) { return ScreenTextAt(122, 16, 1, v) == "2"; }));
+  Key("plus");
+  Key("3");
+  Key("Return");
+  ASSERT_TRUE(WaitForScreen("Ans+3", [](const u8 *v) {
+    return ScreenTextAt(0, 24, 5, v) == "Ans+3" && ScreenTextAt(122, 32, 1, v) == "5";
+  }, &shot));
+  Save(shot, "eact_keys_2_ans.png");
+
+  // TEXT (F3) on the next line, Graph(X,Y)=( pasted, CLIP (SHIFT 8) COPY.
+  Key("F3");
+  QGuiApplication::clipboard()->setText("Graph(X,Y)=(");
+  QCoreApplication::processEvents();
+  Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+  Key("ctrl+v");
+  ASSERT_TRUE(WaitForScreen("pasted", [](const u8 *v) { return ScreenTextAt(0, 40, 11, v) == "Graph(X,Y)="; }));
+  QGuiApplication::clipboard()->setText("");
+  QCoreApplication::processEvents();
+  Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+  Key("Insert");
+  Key("8");
+  Key("F1");
+  QElapsedTimer t;
+  t.start();
+  QString copied;
+  while (t.elapsed() < kStepLimitMs && copied != "Graph(X,Y)=(") {
+    QThread::msleep(50);
+    QCoreApplication::processEvents();
+    copied = QGuiApplication::clipboard()->text();
+  }
+  EXPECT_EQ(copied.toStdString(), "Graph(X,Y)=(");
+  ASSERT_TRUE(WaitForScreen("copied", [](const u8 *v) { return ScreenTextAt(0, 40, 11, v) == "Graph(X,Y)="; }, &shot));
+  Save(shot, "eact_keys_3_copied.png");
+
+  // MENU asks nothing; e-ACT again goes on; RUN-MAT between them gives the
+  // user's memory back, and e-ACT starts at its list.
+  Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+  ASSERT_TRUE(MenuThen("3"));
+  ASSERT_TRUE(WaitForScreen("the e-activity as left", [titled](const u8 *v) {
+    return titled(v) && ScreenTextAt(0, 24, 5, v) == "Ans+3";
+  }, &shot));
+  Save(shot, "eact_keys_4_menu_and_back.png");
+  ASSERT_TRUE(MenuThen("1"));
+  ASSERT_TRUE(WaitForScreen("RUN-MAT", [](const u8 *v) { return !MainMenu(v) && !Shows(v, "Ans+3"); }));
+  ASSERT_TRUE(MenuThen("3"));
+  ASSERT_TRUE(WaitForScreen("e-activity list again", shows("e-Act List"), &shot));
+  Save(shot, "eact_keys_5_list_after_another_application.png");
+
+  // RUN-MAT, AC, SHIFT ALPHA OPTN: the service mode; one EXIT leaves it.
+  ASSERT_TRUE(MenuThen("1"));
+  ASSERT_TRUE(WaitForScreen("RUN-MAT", [](const u8 *v) { return !MainMenu(v); }));
+  QImage run;
+  ASSERT_TRUE(WaitForScreen("RUN-MAT row", [](const u8 *v) { return AnyDot(v, 0, 127, 56, 63); }, &run));
+  u8 before[1024] = {};
+  ASSERT_TRUE(ShellTestReadDisplay(run, before));
+  Key("Tab");
+  Key("Insert");
+  Key("End");
+  Key("Home");
+  ASSERT_TRUE(WaitForScreen("service mode", shows("----- TEST MODE -----"), &shot));
+  Save(shot, "eact_keys_6_service_mode.png");
+  Key("Escape");
+  ASSERT_TRUE(WaitForScreen("RUN-MAT again", [&before](const u8 *v) {
+    return !Shows(v, "TEST MODE") && std::memcmp(v + 16 * 56, before + 16 * 56, 16 * 8) == 0;
+  }, &shot));
+  Save(shot, "eact_keys_7_service_mode_left.png");
+  Key("shift+F5");
+  ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
 }
 
 // The PC keyboard's ^ is the power key; a matrix wider than the grid is
