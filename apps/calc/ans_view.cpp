@@ -25,8 +25,6 @@ constexpr u16 kListMaxShown = 999;
 constexpr u32 kGridRows = 5;
 constexpr u32 kGridCols = 4;
 
-const FkeyItem kBlankPage[6] = {};
-
 // Prints text right-aligned so that its last character is in column 21.
 void PrintRight(u32 row, const char *text) {
   u32 chars = 0;
@@ -75,7 +73,7 @@ struct Frame {
 
 void EnterFrame(Frame *f) {
   FkeySavePages(0, 0, &f->page0);
-  FkeySetPage(0, kBlankPage);
+  FkeySetPage(0, nullptr);  // the shared blank page
   FkeySaveGroups(f->groups);
   FkeyBuildOptGroup(6);
   f->mask = KeyGetMenuMask();

@@ -47,7 +47,7 @@ enum ListCode : u32 {
 // Codes of the new-program page.
 enum NewCode : u32 { kNewRun = 1, kNewBase = 2, kNewKey = 3 };
 
-constexpr FkeyItem B{0, kFkeyBlank, 0};
+constexpr FkeyItem B = kFkeyBlankItem;
 constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 constexpr FkeyItem T(i16 icon, u32 code) { return {icon, kFkeyInput, code}; }
 constexpr FkeyItem M(i16 icon, u32 menu) { return {icon, kFkeySubMenu, menu}; }

@@ -53,7 +53,7 @@ constexpr u32 kLinearMax = 1024;
 
 // ---- function-key pages -----------------------------------------------------------
 
-constexpr FkeyItem B{0, 0, 0};
+constexpr FkeyItem B = kFkeyBlankItem;
 constexpr FkeyItem T(i16 icon, u32 token) { return {icon, kFkeyInput, token}; }
 constexpr FkeyItem M(i16 icon, u32 menu) { return {icon, kFkeySubMenu, menu}; }
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }

@@ -1,0 +1,111 @@
+// The function keys, pop-ups and SHIFT keys of the calculation screens as a
+// user meets them: empty keys that do nothing, pop-ups that keep the menus
+// under them, the View Window and graph keys of the result screens, the
+// display-stop mark while a line is typed, and SET UP changes made inside
+// the matrix editor.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kernel/calc_ram.h"
+#include "tests/support/harness.h"
+#include "tests/support/screen_reader.h"
+#include "ui/keycodes.h"
+
+namespace {
+
+class CalcKeys : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Main memory outlives CalcStop within a process: each case begins with
+    // none, as when it runs alone.
+    HostFreeCalcRam();
+    CalcStart(true);
+    ASSERT_TRUE(CalcBootToMenu());
+  }
+  void TearDown() override { CalcStop(); }
+
+  // Presses the keys of a list one by one.
+  static std::vector<std::string> Keys(const std::string &list) {
+    std::istringstream in(list);
+    std::vector<std::string> keys;
+    for (std::string k; in >> k;) keys.push_back(k);
+    return keys;
+  }
+  static std::string Screen() { return "\n" + CalcScreenText() + "\n" + CalcScreenPicture(); }
+  // The function-key row's dots (display rows 56-63).
+  static std::string KeyRow() { return ScreenPictureRegion(0, 56, 128, 8); }
+  static std::string Right(const std::string &text) {
+    size_t chars = 0;
+    for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+    return std::string(21 - chars, ' ') + text;
+  }
+  static bool RowIs(int row, const std::string &text) { return CalcRow(row) == text; }
+};
+
+// Every empty key of the calculation screens' pages does nothing, however
+// often it is pressed: the screen and its key row stay as they were and the
+// next key does what its row shows (an empty key used to open an unseen
+// empty menu that held the next key, until the menu stack overflowed).
+struct EmptyKeysPage {
+  const char *what;
+  const char *open;    // keys from the run screen
+  const char *blanks;  // the page's empty keys
+  const char *next;    // a key that must still work afterwards
+  const char *shows;   // a text that key brings to rows 1-7
+};
+
+#define BASE_N "SHIFT MENU DOWN F2 EXIT"
+#define ELEMENTS "F1 EXE 2 EXE 2 EXE EXE"  // Mat A made 2 x 2 and opened
+
+const EmptyKeysPage kEmptyKeysPages[] = {
+    {"RunScreen", "", "F2 F3 F4 F5 F6", "F1", "Matrix"},
+    {"MathInput", "SHIFT MENU F1 EXIT", "F5 F6", "F3", "Matrix"},
+    {"BaseN", BASE_N, "F4 F5 F6", "F1 F2", "h"},
+    {"BaseNDtoO", BASE_N " F1", "F5 F6", "F4", "o"},
+    {"BaseNDisp", BASE_N " F3", "F5 F6", "F1", "▶Dec"},
+    {"MatrixList", "F1", "F4 F5 F6", "F3", "Dimension m×n"},
+    {"ElementEditor", ELEMENTS, "F5 F6", "EXIT", "Matrix"},
+    {"RowOperations", ELEMENTS " F1", "F5 F6", "F1", "Row Operation"},
+    {"Row", ELEMENTS " F2", "F4 F5 F6", "EXIT EXIT", "Matrix"},
+    {"Column", ELEMENTS " F3", "F4 F5 F6", "EXIT EXIT", "Matrix"},
+    {"RowOperationDialog", ELEMENTS " F1 F2", "F1 F2 F3 F4 F5", "F6", "Argument ERROR"},
+    {"ListViewer", "SHIFT * 1 , 2 SHIFT / EXE", "F1 F2 F3 F4 F5 F6", "EXIT", "{1,2}"},
+    {"MatrixViewer", "SHIFT + SHIFT + 1 , 2 SHIFT - SHIFT - EXE", "F1 F2 F3 F4 F5 F6", "EXIT", "[[1,2]]"},
+};
+
+void PrintTo(const EmptyKeysPage &p, std::ostream *os) { *os << p.what; }
+
+#undef BASE_N
+#undef ELEMENTS
+
+class EmptyKeys : public CalcKeys, public testing::WithParamInterface<EmptyKeysPage> {};
+
+TEST_P(EmptyKeys, DoNothing) {
+  const EmptyKeysPage &p = GetParam();
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  ASSERT_TRUE(CalcPress(p.open));
+  const std::string before = CalcScreenPicture();
+  // Round after round, past the 32 entries of the menu stack.
+  const std::vector<std::string> blanks = Keys(p.blanks);
+  const int rounds = 33 / static_cast<int>(blanks.size()) + 1;
+  for (int round = 0; round < rounds; ++round) {
+    for (const std::string &k : blanks) {
+      ASSERT_TRUE(CalcPress(k));
+      ASSERT_EQ(CalcScreenPicture(), before) << "after " << k << " in round " << round + 1 << Screen();
+    }
+  }
+  ASSERT_TRUE(CalcPress(p.next));
+  bool shown = false;
+  for (int r = 1; r <= 7; ++r) shown |= CalcRow(r).find(p.shows) != std::string::npos;
+  EXPECT_TRUE(shown) << p.next << " brings no \"" << p.shows << "\"" << Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EmptyKeys, testing::ValuesIn(kEmptyKeysPages),
+                         [](const testing::TestParamInfo<EmptyKeysPage> &i) { return std::string(i.param.what); });
+
+}  // namespace
