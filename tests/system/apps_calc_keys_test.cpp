@@ -108,4 +108,61 @@ TEST_P(EmptyKeys, DoNothing) {
 INSTANTIATE_TEST_SUITE_P(Pages, EmptyKeys, testing::ValuesIn(kEmptyKeysPages),
                          [](const testing::TestParamInfo<EmptyKeysPage> &i) { return std::string(i.param.what); });
 
+// Inside a pop-up opened from an editor (the character grid, the catalog,
+// the function-memory list) the F-keys and EXIT belong to the pop-up: they
+// never open or close the editor's menus behind it, so the editor comes
+// back on the key row it showed and the first EXIT closes the pop-up.
+struct EditorPopupCase {
+  const char *what;
+  const char *app;     // keys from the main menu
+  u16 name[2];         // the new file's name, typed
+  const char *open;    // keys in the editor before the pop-up
+  const char *keys;    // the pop-up opened, keys in it and closed
+  int row;             // a row of the editor afterwards (0 none) ...
+  const char *shows;   // ... and what it begins with
+};
+
+void PrintTo(const EditorPopupCase &c, std::ostream *os) { *os << c.what; }
+
+// PROG: NEW, program A. e-ACT: NEW, file AB, its first text line.
+#define PROG "A F3", {'A', 0}, ""
+#define EACT "3 F2", {'A', 'B'}, ""
+
+const EditorPopupCase kEditorPopups[] = {
+    // CHAR, an F-key of the editor's page, EXIT: the editor as it was.
+    {"ProgCharExit", PROG, "F6 F4 EXIT", 1, "======A"},
+    // CHAR, F4, EXE: the first character typed, the editor on its first page.
+    {"ProgCharExe", PROG, "F6 F4 EXE", 2, "!"},
+    {"ProgCatalogExit", PROG, "SHIFT 4 F4 F1 EXIT", 1, "======A"},
+    // OPTN, two pages on, FMEM, SEE: the function-memory list.
+    {"ProgFmemList", "A F3", {'A', 0}, "OPTN F6 F6 F2", "F4 F4 F5 EXIT", 1, "======A"},
+    {"EactCharExe", EACT, "F4 F6 EXE", 2, "!"},
+    {"EactCharExit", EACT, "F4 F1 EXIT", 0, nullptr},
+};
+
+#undef PROG
+#undef EACT
+
+class EditorPopup : public CalcKeys, public testing::WithParamInterface<EditorPopupCase> {};
+
+TEST_P(EditorPopup, KeysStayInThePopup) {
+  const EditorPopupCase &c = GetParam();
+  ASSERT_TRUE(CalcPress(c.app));
+  for (u16 ch : c.name) {
+    if (ch == 0) continue;
+    ASSERT_TRUE(CalcPostCodes({ch}));
+  }
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(CalcPress(c.open));
+  const std::string row = KeyRow();
+  ASSERT_TRUE(CalcPress(c.keys));
+  EXPECT_EQ(KeyRow(), row) << Screen();
+  if (c.row != 0) {
+    EXPECT_EQ(CalcRow(c.row).rfind(c.shows, 0), 0u) << Screen();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EditorPopup, testing::ValuesIn(kEditorPopups),
+                         [](const testing::TestParamInfo<EditorPopupCase> &i) { return std::string(i.param.what); });
+
 }  // namespace
