@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <cstring>
 
+#include "apps/calc/runmat_glue.h"
 #include "memory/item_array.h"
 #include "number/numtext.h"
 #include "ui/fkey.h"
@@ -94,6 +95,15 @@ void LeaveFrame(const Frame *f) {
 bool EndKey(u32 key) {
   if (key == kKeyExit || key == kKeyExe || key == kKeyQuit) return true;
   return key == kKeyAc && FkeyBack() < 0;
+}
+
+// SHIFT F3: the View Window over the viewer, which is drawn again after.
+// (The viewer's mask keeps the SHIFT group shut; the key reader still gives
+// SHIFT F3 as its key code.)
+bool ViewWindowKey(u32 key) {
+  if (key != kKeyVWindow) return false;
+  RunMatGlueVwinScreen();
+  return true;
 }
 
 }  // namespace
@@ -271,6 +281,7 @@ i32 AnsViewList(u8 file, u8 list, i32 *exitKey) {
       *exitKey = static_cast<i32>(key);
       break;
     }
+    if (ViewWindowKey(key)) continue;
     if (Convert(key, &v, text)) {
       converted = true;
       continue;
@@ -326,6 +337,7 @@ i32 AnsViewMatrix(u8 matrix, i32 *exitKey) {
       *exitKey = static_cast<i32>(key);
       break;
     }
+    if (ViewWindowKey(key)) continue;
     if (Convert(key, &v, text)) {
       converted = true;
     } else if (key == kKeyUp || key == kKeyDown || key == kKeyLeft || key == kKeyRight) {

@@ -35,6 +35,8 @@ constexpr i32 kErrMismatch = 19;
 constexpr i32 kErrNotFound = 21;
 constexpr i32 kErrExists = 24;
 constexpr u8 kTokProg = 0xED;
+// Key codes from here up come from the graph screens' pages.
+constexpr u32 kGraphKeysFrom = 30200;
 
 // Function-key pages of the list screen (menu ids of the application range).
 enum ListPage : u32 {
@@ -535,7 +537,14 @@ void RunSelected(ProgList *list) {
         ProgListLoad(nullptr, list, 1);
         break;
       }
-      if (value && KeyIsValueConversion(key)) ConvertShownValue(&ctx, key, first, &rows);
+      if (KeyIsValueConversion(key)) {
+        if (value) ConvertShownValue(&ctx, key, first, &rows);
+      } else if (key == kKeyVWindow) {
+        RunMatGlueVwinScreen();
+      } else if (key == kKeyGraphTable || key < kKeyXThetaT || key >= kGraphKeysFrom) {
+        // The graph last drawn, over the program's screen.
+        RunMatGlueGraphScreen();
+      }
     }
   }
   FkeyPopLevel();

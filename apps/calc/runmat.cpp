@@ -433,6 +433,7 @@ u32 RunMatCalcLoop(u32, u32) {
         RunMatSetupFkeys();
         break;
       case kKeyVWindow:
+        if (rs.base_n) break;  // no graphs in Base-N mode
         TextCursorOff();
         RunMatGlueVwinScreen();
         RunMatSetupFkeys();

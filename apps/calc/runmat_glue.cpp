@@ -70,7 +70,11 @@ void RunMatGlueSetupScreen(u32 *changed) {
   SetupScreen("@RUNMAT", changed);
 }
 
-void RunMatGlueVwinScreen() { GraphOpenVwinScreen(); }
+void RunMatGlueVwinScreen() {
+  PopupOpen(1);
+  GraphOpenVwinScreen();
+  PopupClose(1);
+}
 
 void RunMatGlueGraphScreen() {
   PopupOpen(1);

@@ -165,4 +165,86 @@ TEST_P(EditorPopup, KeysStayInThePopup) {
 INSTANTIATE_TEST_SUITE_P(Editors, EditorPopup, testing::ValuesIn(kEditorPopups),
                          [](const testing::TestParamInfo<EditorPopupCase> &i) { return std::string(i.param.what); });
 
+// SHIFT F3 on a list or matrix result opens the View Window over the
+// viewer; EXIT brings the viewer back as it was, with its keys.
+struct ViewerCase {
+  const char *what;
+  const char *open;  // keys from the run screen
+};
+
+void PrintTo(const ViewerCase &c, std::ostream *os) { *os << c.what; }
+
+const ViewerCase kViewers[] = {
+    {"List", "SHIFT * 1 , 2 , 3 SHIFT / EXE"},
+    {"Matrix", "SHIFT + SHIFT + 1 , 2 SHIFT - SHIFT + 3 , 4 SHIFT - SHIFT - EXE"},
+    // Math input: the result line chosen with UP, EXE opens its viewer.
+    {"MathInputList", "SHIFT MENU F1 EXIT SHIFT * 1 , 2 , 3 SHIFT / EXE UP EXE"},
+};
+
+class ResultViewer : public CalcKeys, public testing::WithParamInterface<ViewerCase> {};
+
+TEST_P(ResultViewer, ShiftF3OpensTheViewWindow) {
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(CalcPress(GetParam().open));
+  const std::string viewer = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("SHIFT F3"));
+  EXPECT_EQ(CalcRow(1), "View Window") << Screen();
+  // A value typed there is kept: Xmin -2.
+  ASSERT_TRUE(CalcPress("(-) 2 EXE"));
+  EXPECT_EQ(CalcRow(2), "Xmin  :−2") << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), viewer) << Screen();
+  // The viewer's keys act again: DOWN moves to the next element, EXIT ends.
+  ASSERT_TRUE(CalcPress("DOWN"));
+  EXPECT_NE(CalcScreenPicture(), viewer) << Screen();
+  ASSERT_TRUE(CalcPress("UP"));
+  EXPECT_EQ(CalcScreenPicture(), viewer) << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT F3"));
+  EXPECT_EQ(CalcRow(2), "Xmin  :−2") << Screen();
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  EXPECT_NE(CalcScreenPicture(), viewer) << Screen();
+  EXPECT_EQ(CalcTitle(), "@RUNMAT");
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewers, ResultViewer, testing::ValuesIn(kViewers),
+                         [](const testing::TestParamInfo<ViewerCase> &i) { return std::string(i.param.what); });
+
+// A program run from the list: on its result screen SHIFT F6 shows the graph
+// screen and SHIFT F3 the View Window, each over the result, which comes
+// back with EXIT and still converts.
+TEST_F(CalcKeys, ProgramResultScreenTakesTheGraphKeys) {
+  ASSERT_TRUE(CalcPress("A F3"));
+  ASSERT_TRUE(CalcPostCodes({'A'}));
+  ASSERT_TRUE(CalcPress("EXE 1 / 3 EXIT"));
+  ASSERT_EQ(CalcRow(1), "Program List") << Screen();
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcRow(1), Right("0.3333333333")) << Screen();
+  const std::string result = CalcScreenPicture();
+  // The graph screen of the standard window: its y axis at x 64.
+  ASSERT_TRUE(CalcPress("SHIFT F6"));
+  for (int y : {5, 20, 40}) EXPECT_TRUE(CalcDot(64, y)) << y << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), result) << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT F3"));
+  EXPECT_EQ(CalcRow(1), "View Window") << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), result) << Screen();
+  ASSERT_TRUE(CalcPress("F<>D"));
+  EXPECT_EQ(CalcRow(1), Right("1⌟3")) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcRow(1), "Program List") << Screen();
+}
+
+// In Base-N mode there are no graphs: SHIFT F3 leaves the run screen as it
+// is and the line goes on.
+TEST_F(CalcKeys, BaseNRunScreenIgnoresShiftF3) {
+  ASSERT_TRUE(CalcPress("EXE SHIFT MENU DOWN F2 EXIT 1 +"));
+  const std::string before = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("SHIFT F3"));
+  EXPECT_EQ(CalcScreenPicture(), before) << Screen();
+  ASSERT_TRUE(CalcPress("2 EXE"));
+  EXPECT_EQ(CalcRow(1), "1+2") << Screen();
+  EXPECT_EQ(CalcRow(2), Right("3")) << Screen();
+}
+
 }  // namespace
