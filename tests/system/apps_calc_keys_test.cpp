@@ -247,4 +247,23 @@ TEST_F(CalcKeys, BaseNRunScreenIgnoresShiftF3) {
   EXPECT_EQ(CalcRow(2), Right("3")) << Screen();
 }
 
+// A display stop typed into a run line ends its row with its mark, as the
+// program editor shows it: while the line is typed, and when it is called
+// back from the history.
+TEST_F(CalcKeys, DisplayStopMarkShowsWhileALineIsTyped) {
+  // PRGM, F5: the display stop.
+  ASSERT_TRUE(CalcPress("EXE 1 SHIFT VARS F5 EXIT 2"));
+  EXPECT_EQ(CalcRow(1), "1◢") << Screen();
+  EXPECT_EQ(CalcRow(2), "2") << Screen();
+  int column = 0, row = 0;
+  EXPECT_TRUE(CalcCursor(&column, &row));
+  EXPECT_EQ(column, 2);
+  EXPECT_EQ(row, 2);
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(CalcScreenHas("- Disp -")) << Screen();
+  ASSERT_TRUE(CalcPress("EXE AC UP"));
+  EXPECT_EQ(CalcRow(1), "1◢") << Screen();
+  EXPECT_EQ(CalcRow(2), "2") << Screen();
+}
+
 }  // namespace
