@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/calc_ram.h"
+#include "kernel/keyqueue.h"
 #include "tests/support/harness.h"
 #include "tests/support/screen_reader.h"
 #include "ui/keycodes.h"
@@ -43,7 +44,12 @@ class CalcKeys : public testing::Test {
     for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
     return std::string(21 - chars, ' ') + text;
   }
-  static bool RowIs(int row, const std::string &text) { return CalcRow(row) == text; }
+  // The captions of the six keys shown, joined by '|'.
+  static std::string Labels() {
+    std::string s;
+    for (u32 k = 0; k < 6; ++k) s += std::string(k ? "|" : "") + HostFkeyLabelText(k);
+    return s;
+  }
 };
 
 // Every empty key of the calculation screens' pages does nothing, however
@@ -264,6 +270,41 @@ TEST_F(CalcKeys, DisplayStopMarkShowsWhileALineIsTyped) {
   ASSERT_TRUE(CalcPress("EXE AC UP"));
   EXPECT_EQ(CalcRow(1), "1◢") << Screen();
   EXPECT_EQ(CalcRow(2), "2") << Screen();
+}
+
+// SET UP opened inside the matrix editor (F1, SHIFT MENU) changes RUN-MAT
+// as its own SET UP does once the editor is left: Math input brings the
+// calculation document; a change into or out of Base-N mode starts the
+// screen afresh in the new mode, without the old history.
+TEST_F(CalcKeys, MatrixEditorSetupInputModeTakesEffect) {
+  ASSERT_TRUE(CalcPress("EXE 1 + 1 EXE"));
+  ASSERT_EQ(Labels(), "MAT|||||");
+  // Input Mode: F1 Math.
+  ASSERT_TRUE(CalcPress("F1 SHIFT MENU F1 EXIT EXIT"));
+  EXPECT_EQ(Labels(), "JUMP|DEL|MAT|math||") << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT MENU"));
+  EXPECT_EQ(CalcRow(1), "Input Mode  :Math") << Screen();
+}
+
+TEST_F(CalcKeys, MatrixEditorSetupModeTakesEffect) {
+  ASSERT_TRUE(CalcPress("EXE 1 + 1 EXE"));
+  // Mode: F3 Hex.
+  ASSERT_TRUE(CalcPress("F1 SHIFT MENU DOWN F3 EXIT EXIT"));
+  EXPECT_EQ(Labels(), "d~o|LOG|DISP|||") << Screen();
+  for (int r = 1; r <= 7; ++r) EXPECT_EQ(CalcRow(r), "") << r << Screen();
+  // The history of the other mode is gone.
+  ASSERT_TRUE(CalcPress("UP"));
+  EXPECT_EQ(CalcRow(1), "") << Screen();
+  // X,θ,T types the digit A.
+  ASSERT_TRUE(CalcPress("XtT + 1 EXE"));
+  EXPECT_EQ(CalcRow(1), "A+1") << Screen();
+  EXPECT_EQ(CalcRow(2), Right("0000000B")) << Screen();
+  // Back to Comp the same way.
+  ASSERT_TRUE(CalcPress("F1 SHIFT MENU DOWN F1 EXIT EXIT"));
+  EXPECT_EQ(Labels(), "MAT|||||") << Screen();
+  for (int r = 1; r <= 7; ++r) EXPECT_EQ(CalcRow(r), "") << r << Screen();
+  ASSERT_TRUE(CalcPress("XtT"));
+  EXPECT_EQ(CalcRow(1), "X") << Screen();
 }
 
 }  // namespace
