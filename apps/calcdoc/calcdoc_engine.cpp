@@ -116,6 +116,11 @@ const FkeyItem kTextPages[5][6] = {
 CalcDocState &Doc() { return *CalcDocGetState(); }
 
 bool IsRun() { return std::strcmp(Doc().name, kDocNameRun) == 0; }
+// RUN-MAT's document gives way to the linear screen after a SET UP (its own
+// or the matrix editor's) chose linear input or Base-N mode.
+bool RunLeavesDocument() {
+  return IsRun() && (SetupGetItem(kSetupInputMode) == kInputLinear || SetupGetItem(kSetupMode) != 0);
+}
 bool IsEact() { return std::strcmp(Doc().name, kDocNameEact) == 0; }
 bool IsTextDoc() { return std::strcmp(Doc().name, kDocNameText) == 0; }
 
@@ -1425,6 +1430,7 @@ u32 CalcDocEngine(u32 first_command) {
         TextCursorOff();
         if (key == kDocCmdMatEditor) {
           MatEditMain();
+          if (RunLeavesDocument()) return kKeySetup;
         } else {
           StatRunMode10();
         }
@@ -1435,8 +1441,7 @@ u32 CalcDocEngine(u32 first_command) {
         u32 changed = 0;
         RunMatGlueSetupScreen(&changed);
         if (changed) d.modified = 1;
-        if (IsRun() && (SetupGetItem(kSetupInputMode) == kInputLinear || SetupGetItem(kSetupMode) != 0))
-          return kKeySetup;
+        if (RunLeavesDocument()) return kKeySetup;
         InstallPages();
         break;
       }

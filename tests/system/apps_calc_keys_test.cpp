@@ -284,6 +284,12 @@ TEST_F(CalcKeys, MatrixEditorSetupInputModeTakesEffect) {
   EXPECT_EQ(Labels(), "JUMP|DEL|MAT|math||") << Screen();
   ASSERT_TRUE(CalcPress("SHIFT MENU"));
   EXPECT_EQ(CalcRow(1), "Input Mode  :Math") << Screen();
+  // And back from the document: MAT (F3), Input Mode F2 Linear.
+  ASSERT_TRUE(CalcPress("EXIT F3 SHIFT MENU F2 EXIT EXIT"));
+  EXPECT_EQ(Labels(), "MAT|||||") << Screen();
+  ASSERT_TRUE(CalcPress("1 ab/c 2 EXE"));
+  EXPECT_EQ(CalcRow(1), "1⌟2") << Screen();
+  EXPECT_EQ(CalcRow(2), Right("1⌟2")) << Screen();
 }
 
 TEST_F(CalcKeys, MatrixEditorSetupModeTakesEffect) {
