@@ -18,18 +18,17 @@
 
 namespace {
 
-class CalcKeys : public testing::Test {
+class CalcKeys : public CalcSystemTest {
  protected:
   void SetUp() override {
-    // Main memory outlives CalcStop within a process: each case begins with
-    // none, as when it runs alone.
+    // Main memory outlives the calculator thread within a process: each
+    // case begins with none (and fresh SET UP), as when it runs alone.
     HostFreeCalcRam();
-    CalcStart(true);
+    CalcSystemTest::SetUp();
     ASSERT_TRUE(CalcBootToMenu());
   }
-  void TearDown() override { CalcStop(); }
 
-  // Presses the keys of a list one by one.
+  // The keys of a list such as "F1 F2", one by one.
   static std::vector<std::string> Keys(const std::string &list) {
     std::istringstream in(list);
     std::vector<std::string> keys;
