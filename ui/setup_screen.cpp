@@ -149,7 +149,7 @@ constexpr const Row *kRunMatRows[] = {&kInputModeRow, &kModeRow, &kFracResultRow
                                       &kDisplayRow};
 constexpr const Row *kEquaRows[] = {&kInputModeRow, &kAngleRow, &kComplexModeRow, &kDisplayRow};
 constexpr const Row *kProgRows[] = {&kModeRow, &kAngleRow, &kComplexModeRow, &kDisplayRow};
-constexpr const Row *kFinanceRows[] = {&kPaymentRow, &kDateModeRow, &kDisplayRow};
+constexpr const Row *kFinanceRows[] = {&kPaymentRow, &kDateModeRow, &kLabelRow, &kDisplayRow};
 constexpr const Row *kGraphRows[] = {
     &kAngleRow, &kComplexModeRow, &kDrawTypeRow, &kSimulGraphRow, &kDualScreenRow,  // what is drawn, and how
     &kDerivativeRow, &kGraphFuncRow, &kCoordRow,                                     // read-outs

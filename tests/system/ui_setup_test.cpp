@@ -376,7 +376,7 @@ TEST_F(SetupSystem, EveryApplicationsList) {
        "Rad", "F1"},
       {"9", "@EQUA", {"Input Mode", "Angle", "Complex Mode", "Display"}, "F1", "Math", "F2"},
       {"A", "@PROG", {"Mode", "Angle", "Complex Mode", "Display"}, "F2", "Dec", "F1"},
-      {"B", "@FINANCE", {"Payment", "Date Mode", "Display"}, "F1", "Bgn", "F2"},
+      {"B", "@FINANCE", {"Payment", "Date Mode", "Label", "Display"}, "F1", "Bgn", "F2"},
       {"F",
        "@SSHEET",
        {"Auto Calc", "Show Cell", "Move", "Angle", "Stat Wind", "Resid List", "Graph Func", "Coord", "Background",
