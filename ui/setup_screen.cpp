@@ -184,8 +184,13 @@ constexpr const Row *kSheetRows[] = {
     &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
     &kDisplayRow};
 // Every item the screen knows, for the service mode's check of the screen.
-constexpr const Row *kAllRows[] = {&kInputModeRow,   &kModeRow,    &kFracResultRow, &kAngleRow,
-                                   &kComplexModeRow, &kDisplayRow, &kPaymentRow,    &kDateModeRow};
+constexpr const Row *kAllRows[] = {
+    &kInputModeRow, &kModeRow, &kFracResultRow, &kAngleRow, &kComplexModeRow, &kPaymentRow, &kDateModeRow,
+    &kDynamicTypeRow, &kLocusRow, &kDrawSpeedRow, &kDrawTypeRow, &kSimulGraphRow, &kDualScreenRow, &kTableDualRow,
+    &kVariableRow, &kSumDisplayRow, &kStatWindRow, &kResidListRow, &kListFileRow, &kAutoCalcRow, &kMoveRow,
+    &kDerivativeRow, &kSlopeRow, &kGraphFuncRow, &kCoordRow, &kSubNameRow, &kShowCellRow,
+    &kSketchLineRow, &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
+    &kDisplayRow};
 
 struct AppRows {
   const char *app;
