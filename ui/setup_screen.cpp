@@ -162,7 +162,8 @@ constexpr const Row *kTableRows[] = {
     &kDisplayRow};
 constexpr const Row *kDynaRows[] = {
     &kDynamicTypeRow, &kLocusRow, &kDrawSpeedRow, &kDrawTypeRow, &kGraphFuncRow, &kAngleRow, &kComplexModeRow,
-    &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow};
+    &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
+    &kDisplayRow};
 constexpr const Row *kRecurRows[] = {
     &kAngleRow, &kSumDisplayRow, &kTableDualRow,
     &kGraphFuncRow, &kCoordRow,

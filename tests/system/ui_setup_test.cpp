@@ -354,7 +354,7 @@ TEST_F(SetupSystem, EveryApplicationsList) {
       {"5",
        "@DYNA",
        {"Dynamic Type", "Locus", "Y=Draw Speed", "Draw Type", "Graph Func", "Angle", "Complex Mode", "Background",
-        "Grid", "Axes", "Label"},
+        "Grid", "Axes", "Label", "Display"},
        "F2",
        "Stop", "F1"},
       {"6",
