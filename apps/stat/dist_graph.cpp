@@ -9,7 +9,6 @@
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_dist.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "apps/stat/stat_special.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_plot.h"
@@ -19,6 +18,7 @@
 #include "graph/screen/vwin_screen.h"
 #include "kernel/keyqueue.h"
 #include "number/numtext.h"
+#include "number/real_value.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
 #include "ui/fkey.h"
@@ -30,7 +30,7 @@
 #include "ui/setup.h"
 #include "ui/text.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 static_assert(offsetof(DistGraph, ctx) == 0, "the callbacks find the graph from its context");
 

@@ -7,11 +7,11 @@
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_dist.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
+#include "number/real_value.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
+#include "number/real_value.h"
 #include "number/value.h"
 #include "numeric/list_mem.h"
 #include "numeric/list_stats.h"
 #include "ui/setup.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 

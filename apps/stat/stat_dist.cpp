@@ -7,11 +7,11 @@
 
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "apps/stat/stat_special.h"
 #include "kernel/keyqueue.h"
+#include "number/real_value.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 constexpr u32 kAnswerList = 0;
@@ -48,6 +48,39 @@ R NormPart(const R &v) {
     StatErfc(&a, &e);
   }
   return e;
+}
+
+// The standard normal quantile z = sqrt(2) w, where erf(w) = area
+// (central) or 2 area - 1 (one tail), for 0 < area < 1. A small tail is
+// inverted from itself (1 - area and area - 1/2 are exact in decimal), so
+// the quantile keeps its digits out to an area of 1E-99.
+R InvNormZ(const R &area, bool central) {
+  const R one = One(), two = Two();
+  R w;
+  if (central) {
+    // Below 1E-7 z = sqrt(pi/2) area to 3E-15; w itself could fall
+    // below the range there.
+    if (Lt(area, Num("1e-7"))) return Mul(area, Sqrt(Div(Pi(), two)));
+    const R tail = Sub(one, area);
+    if (Lt(area, Num("0.7")))
+      StatErfInv(&area, &w);
+    else
+      StatErfcInv(&tail, &w);
+  } else {
+    const R h = Sub(area, Half());
+    if (Lt(Abs(h), Num("0.35"))) {
+      const R v = Mul(two, h);
+      StatErfInv(&v, &w);
+    } else if (Lt(h, Zero())) {
+      const R q = Mul(two, area);
+      StatErfcInv(&q, &w);
+      w = Neg(w);
+    } else {
+      const R q = Mul(two, Sub(one, area));
+      StatErfcInv(&q, &w);
+    }
+  }
+  return Mul(Sqrt2(), w);
 }
 
 // Sum mu + s*d that stays within the range: at the limit it becomes the
@@ -144,22 +177,21 @@ u32 StatInvNorm(u32, StatNormRec *r) {
   if (u32 e = CheckUnit(r->area)) return e;
   if (u32 e = CheckPositive(r->sigma)) return e;
   if (u32 e = RealErrorCode(&r->mu)) return e;
-  const R one = One(), lim = Limit(), nlim = Neg(lim), s = r->sigma, mu = r->mu;
-  const R v = r->tail == 0 ? r->area : Sub(Mul(Two(), r->area), one);
+  const R one = One(), lim = Limit(), nlim = Neg(lim), s = r->sigma, mu = r->mu, a = r->area;
   auto put = [&](const R &first, const R *second) {
     Store(first, &r->inv1);
     if (second) Store(*second, &r->inv2);
     return 0u;
   };
-  if (Eq(v, one)) return r->tail < 0 ? put(lim, nullptr) : r->tail == 0 ? put(lim, &nlim) : put(nlim, nullptr);
-  if (Eq(v, Neg(one))) return r->tail < 0 ? put(nlim, nullptr) : r->tail == 0 ? put(mu, &mu) : put(lim, nullptr);
-  R w;
-  StatErfInv(&v, &w);
-  if (IsErr(w)) return RealErrorCode(&w);
-  const R edge = Div(lim, Sqrt2());
-  const bool over = Ge(s, one) ? Ge(Abs(w), Div(edge, s)) : Ge(Abs(Mul(w, s)), edge);
+  // The ends of the area (2 area - 1 of a tail at +-1): the quantile is
+  // infinite, shown as the limit.
+  if (Eq(a, one)) return r->tail < 0 ? put(lim, nullptr) : r->tail == 0 ? put(lim, &nlim) : put(nlim, nullptr);
+  if (r->tail != 0 && Eq(a, Zero())) return put(r->tail < 0 ? nlim : lim, nullptr);
+  const R z = InvNormZ(a, r->tail == 0);
+  if (IsErr(z)) return RealErrorCode(&z);
+  const bool over = Ge(s, one) ? Ge(Abs(z), Div(lim, s)) : Ge(Abs(Mul(z, s)), lim);
   if (over) return r->tail < 0 ? put(nlim, nullptr) : r->tail == 0 ? put(lim, &nlim) : put(lim, nullptr);
-  const R d = Mul(Mul(Sqrt2(), s), w);
+  const R d = Mul(s, z);
   if (r->tail < 0) return put(ClampedSum(mu, d, true), nullptr);
   if (r->tail > 0) return put(ClampedSum(mu, d, false), nullptr);
   const R second = ClampedSum(mu, d, false);

@@ -8,7 +8,6 @@
 #include "apps/stat/dist_graph.h"
 #include "apps/stat/stat_calc.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "apps/stat/statgraph.h"
 #include "graph/app/graph_temp.h"
 #include "graph/engine/graph_draw.h"
@@ -18,13 +17,14 @@
 #include "graph/screen/graph_cursor.h"
 #include "graph/screen/graph_screen.h"
 #include "graph/screen/graph_trace.h"
+#include "number/real_value.h"
 #include "ui/errbox.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/setup.h"
 #include "ui/text.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 

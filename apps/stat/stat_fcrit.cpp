@@ -3,10 +3,10 @@
 #include "apps/stat/stat_fcrit.h"
 
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "kernel/keyqueue.h"
+#include "number/real_value.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 BcdReal *StatParityStart(const BcdReal *v, BcdReal *out) {
   R h = Div(*v, Two()), i;

@@ -5,9 +5,9 @@
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_dist.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
+#include "number/real_value.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "apps/calc/runmat_glue.h"
 #include "apps/stat/stat_cmd.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "graph/screen/vwin_screen.h"
 #include "number/numtext.h"
+#include "number/real_value.h"
 #include "number/realop.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
@@ -23,7 +23,7 @@
 #include "ui/setup_screen.h"
 #include "ui/text.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "apps/stat/stat_cmd.h"
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_fcrit.h"
-#include "apps/stat/stat_real.h"
 #include "graph/screen/graph_screen.h"
 #include "kernel/keyqueue.h"
+#include "number/real_value.h"
 #include "ui/errbox.h"
 #include "ui/lcd.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 

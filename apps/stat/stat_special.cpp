@@ -4,10 +4,10 @@
 #include "apps/stat/stat_special.h"
 
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "kernel/keyqueue.h"
+#include "number/real_value.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 BcdReal *StatErfCore(const BcdReal *xp, u32 mode, BcdReal *out) {
   if (PassError({xp}, out)) return out;
@@ -95,6 +95,43 @@ BcdReal *StatErfInv(const BcdReal *yp, BcdReal *out) {
   return Put(x, out);
 }
 
+BcdReal *StatErfcInv(const BcdReal *qp, BcdReal *out) {
+  if (PassError({qp}, out)) return out;
+  static const R kTail = Num("0.3");
+  static const R kTwoOverSqrtPi = Num("1.12837916709551");
+  static const R kTol = Num("1e-15");
+  const R q = *qp, one = One(), two = Two();
+  const bool low = Le(q, kTail), high = Ge(q, Sub(two, kTail));
+  if (!low && !high) {
+    // Away from both ends 1 - q is exact: the inverse error function.
+    const R y = Sub(one, q);
+    return StatErfInv(&y, out);
+  }
+  // erfc(-x) = 2 - erfc(x): the upper end is the mirror of the lower one,
+  // and 2 - q is exact there.
+  const R s = low ? q : Sub(two, q);
+  if (Le(s, Zero())) return Put(Ln(Zero()), out);  // the logarithm's error
+  // The tail form of the first guess, then Newton steps on erfc itself:
+  // erfc keeps its relative digits out to the end of the range, where
+  // 1 - s would have none left.
+  static const auto kE = Table({"-1.970840454", "-1.624906493", "3.429567803", "1.641345311"});
+  static const auto kF = Table({"3.5438892", "1.6370678"});
+  const R w = Sqrt(Neg(Ln(Div(s, two))));
+  R x = Div(Add(Mul(Add(Mul(Add(Mul(kE[3], w), kE[2]), w), kE[1]), w), kE[0]),
+            Add(Mul(Add(Mul(kF[1], w), kF[0]), w), one));
+  for (int i = 0; i < 8; ++i) {
+    R e;
+    StatErfc(&x, &e);
+    // (erfc(x) - s) / erfc'(x), formed from ratios: near 1E-99 the plain
+    // difference would fall below the range.
+    const R delta = Div(Sub(Div(e, s), one), Div(Mul(kTwoOverSqrtPi, Exp(Neg(Mul(x, x)))), s));
+    x = Add(x, delta);
+    if (IsErr(x)) return Put(x, out);
+    if (Le(Abs(delta), Mul(kTol, Abs(x)))) break;
+  }
+  return Put(low ? x : Neg(x), out);
+}
+
 BcdReal *StatLnGamma(const BcdReal *xp, BcdReal *out) {
   if (PassError({xp}, out)) return out;
   static const auto kL = Table({"5716.40018827434", "-14815.3042676841", "14291.4927765748", "-6348.16021764148",
@@ -115,18 +152,43 @@ BcdReal *StatLnGamma(const BcdReal *xp, BcdReal *out) {
   return Put(Add(s, Ln(Div(Mul(root2pi, ser), x))), out);
 }
 
+namespace {
+
+// The series and fractions converge in about sqrt of their parameter steps
+// near the middle of the distribution; their step limits grow with it, up
+// to a bound past which the result is refused rather than cut short.
+constexpr i32 kMaxSteps = 200000;
+
+i32 StepLimit(i32 base, const R &param) {
+  static const R kCap = Int(kMaxSteps / 16);
+  const R root = Sqrt(Abs(param));
+  if (IsErr(root) || !Lt(root, kCap)) return kMaxSteps;
+  R whole;
+  RealIntg(&root, &whole);
+  const i32 limit = base + 16 * NumToInt32(&whole);
+  return limit < kMaxSteps ? limit : kMaxSteps;
+}
+
+// Break on the key, polled every so many steps of a long loop.
+bool BreakAt(i32 step) { return step % 128 == 0 && KeyBreakPoll() != 0; }
+
+}  // namespace
+
 BcdReal *StatGammaSeries(const BcdReal *ap, const BcdReal *xp, BcdReal *out) {
   if (PassError({ap, xp}, out)) return out;
   static const R kTol = Num("5e-16");
   const R a = *ap, x = *xp, one = One();
+  const i32 limit = StepLimit(500, a);
   R s = one, term = one;
-  for (int n = 1; n < 500; ++n) {
+  for (i32 n = 1;; ++n) {
+    if (n >= limit) return Put(Error(kStatErrMa), out);
     const R prev = term;
-    const R q = Div(x, Add(a, Int(static_cast<i16>(n))));
+    const R q = Div(x, Add(a, Int(n)));
     term = Mul(term, q);
     s = Add(s, term);
     if (const R *e = FirstError({&s})) return Put(*e, out);
     if (Lt(prev, Mul(kTol, Sub(one, q)))) break;
+    if (BreakAt(n)) return Put(Error(kStatErrBreak), out);
   }
   return Put(s, out);
 }
@@ -141,7 +203,9 @@ BcdReal *StatGammaCf(const BcdReal *ap, const BcdReal *xp, BcdReal *out) {
   R pd = Mul(Int(4), x1a);
   R rho = zero, term = one, s = one;
   const R eight = Int(8), two = Two();
-  for (int i = 1; i <= 100; ++i) {
+  const i32 limit = StepLimit(100, a);
+  for (i32 i = 1;; ++i) {
+    if (i > limit) return Put(Error(kStatErrMa), out);
     const R prev = term;
     k = Add(k, kd);
     pn = Add(pn, pd);
@@ -152,31 +216,65 @@ BcdReal *StatGammaCf(const BcdReal *ap, const BcdReal *xp, BcdReal *out) {
     term = Mul(rho, term);
     s = Add(s, term);
     if (const R *e = FirstError({&s})) return Put(*e, out);
-    if (Gt(prev, zero) && Gt(rho, zero) && Lt(prev, Mul(kTol, Sub(one, rho)))) break;
+    // The terms may all be negative (x far above a): their size decides.
+    if (Gt(rho, zero) && Lt(Abs(prev), Mul(kTol, Sub(one, rho)))) break;
+    if (Eq(term, zero)) break;  // a whole a ends the fraction exactly
+    if (BreakAt(i)) return Put(Error(kStatErrBreak), out);
   }
   return Put(Div(s, x1a), out);
 }
 
 namespace {
 
+// Parameters from which the prefactors of the incomplete gamma and beta
+// functions are summed in the extended form: there a ln x and ln Gamma(a)
+// are large and nearly cancel, and 15 digits would leave too few.
+constexpr i16 kLargeParam = 100;
+
+// ln Gamma(z) in the extended form: Stirling's series from z = 10 on (the
+// next term is below 1E-16 there), else the 15-digit value.
+Ext XLnGamma(const R &z) {
+  if (Lt(z, Int(10))) {
+    R g;
+    StatLnGamma(&z, &g);
+    return XOf(g);
+  }
+  // B2k / (2k (2k - 1)) for k = 1..7, as numerator / denominator.
+  static const i32 kNum[7] = {1, -1, 1, -1, 1, -691, 1};
+  static const i32 kDen[7] = {12, 360, 1260, 1680, 1188, 360360, 156};
+  const Ext x = XOf(z), half = XDiv(XInt(1), XInt(2));
+  const Ext w = XDiv(XInt(1), x), w2 = XMul(w, w);
+  Ext series = XDiv(XInt(kNum[6]), XInt(kDen[6]));
+  for (int k = 5; k >= 0; --k) series = XAdd(XDiv(XInt(kNum[k]), XInt(kDen[k])), XMul(w2, series));
+  const Ext halfLn2Pi = XMul(half, XLn(XMul(XInt(2), XPi())));
+  return XAdd(XAdd(XSub(XMul(XSub(x, half), XLn(x)), x), halfLn2Pi), XMul(w, series));
+}
+
 // exp(a ln x - x - ln Gamma(g)) with g = a + 1 for the series, a for the
 // continued fraction: the prefactor shared by P and Q.
 R GammaFront(const R &a, const R &x, const R &g) {
+  if (Ge(a, Int(kLargeParam)) && Gt(x, Zero())) {
+    const Ext e = XSub(XSub(XMul(XOf(a), XLn(XOf(x))), XOf(x)), XLnGamma(g));
+    return Exp(XRound(e));
+  }
   R lg;
   StatLnGamma(&g, &lg);
   return Exp(Sub(Sub(Mul(a, Ln(x)), x), lg));
 }
 
-// P(a, x) when lower, else Q(a, x).
+// P(a, x) when lower, else Q(a, x). A series or fraction that could not
+// finish gives its error value.
 R GammaReg(const R &a, const R &x, bool lower) {
   const R one = One();
   R v;
   if (Lt(x, Add(a, one))) {
     StatGammaSeries(&a, &x, &v);
+    if (IsErr(v)) return v;
     const R p = Mul(GammaFront(a, x, Add(a, one)), v);
     return lower ? p : Sub(one, p);
   }
   StatGammaCf(&a, &x, &v);
+  if (IsErr(v)) return v;
   const R q = Mul(GammaFront(a, x, a), v);
   return lower ? Sub(one, q) : q;
 }
@@ -230,6 +328,24 @@ BcdReal *StatLnBetaHalf(const BcdReal *xp, BcdReal *out) {
   return Put(Add(Sub(g1, g2), kLnRootPi), out);
 }
 
+namespace {
+
+// exp(a ln x + b ln y - ln a - ln B(a, b)), for x, y > 0: the prefactor of
+// the incomplete beta function's continued fraction.
+R BetaFront(const R &a, const R &b, const R &x, const R &y) {
+  if (Ge(a, Int(kLargeParam)) || Ge(b, Int(kLargeParam))) {
+    const Ext xa = XOf(a), xb = XOf(b);
+    const Ext lnB = XSub(XAdd(XLnGamma(a), XLnGamma(b)), XLnGamma(XRound(XAdd(xa, xb))));
+    const Ext e = XAdd(XMul(xa, XLn(XOf(x))), XMul(xb, XLn(XOf(y))));
+    return Exp(XRound(XSub(XSub(e, XLn(xa)), lnB)));
+  }
+  R lbeta;
+  StatLnBeta(&a, &b, &lbeta);
+  return Exp(Sub(Sub(Add(Mul(a, Ln(x)), Mul(b, Ln(y))), Ln(a)), lbeta));
+}
+
+}  // namespace
+
 BcdReal *StatBetaInc(const BcdReal *ap, const BcdReal *bp, const BcdReal *xp, const BcdReal *yp, BcdReal *out,
                      BcdReal *outComplement) {
   if (PassError({ap, bp, xp, yp}, out)) return out;
@@ -254,9 +370,12 @@ BcdReal *StatBetaInc(const BcdReal *ap, const BcdReal *bp, const BcdReal *xp, co
   const R qab = Add(aa, bb), qap = Add(aa, one), qam = Sub(aa, one);
   R am = one, bm = one, az = one, bz = Sub(one, Div(Mul(qab, xx), qap)), aold = zero;
   const R limit = Limit();
-  for (int m = 1; m <= 500; ++m) {
+  const i32 steps = StepLimit(500, Lt(aa, bb) ? bb : aa);
+  for (i32 m = 1;; ++m) {
     if (Le(Abs(Sub(az, aold)), Mul(kStop, Abs(az)))) break;
-    const R mr = Int(static_cast<i16>(m));
+    // Reaching the limit unsettled would give a wrong number.
+    if (m > steps) return Put(Error(kStatErrMa), out);
+    const R mr = Int(m);
     const R tem = Add(mr, mr);
     R d = Div(Mul(Mul(mr, Sub(bb, mr)), xx), Mul(Add(qam, tem), Add(aa, tem)));
     const R ap1 = Add(az, Mul(d, am));
@@ -273,9 +392,7 @@ BcdReal *StatBetaInc(const BcdReal *ap, const BcdReal *bp, const BcdReal *xp, co
     bz = one;
     if (KeyBreakPoll()) return Put(Error(kStatErrBreak), out);
   }
-  R lbeta;
-  StatLnBeta(&aa, &bb, &lbeta);
-  const R front = Exp(Sub(Sub(Add(Mul(aa, Ln(xx)), Mul(bb, Ln(yy))), Ln(aa)), lbeta));
+  const R front = BetaFront(aa, bb, xx, yy);
   const R v = Mul(front, az);
   if (direct) {
     *outComplement = Sub(one, v);
@@ -373,6 +490,81 @@ BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
   return Put(Mul(half, i), out);
 }
 
+namespace {
+
+// t > 0 with P(T > t) = q (0 < q < 1/2) by a bracketed search on the tail
+// itself, for when Newton's steps have not settled. The tail falls as t
+// grows and is close to a power of t far out, so the search runs on
+// ln P against ln t: regula falsi with the Illinois halving, which keeps
+// the root bracketed and converges superlinearly. Ma ERROR when no t within
+// the range gives q to 1E-10, Break on the break key.
+R TInvBracket(const R &q, const R &n, const R &guess) {
+  static const R kBig = Num("1e49");
+  static const R kDone = Num("1e-13");
+  static const R kWanted = Num("1e-10");
+  const R zero = Zero(), one = One(), ten = Int(10), half = Half();
+  // g(t) = ln(P(T > t) / q): positive below the root, negative above it.
+  R err = zero;
+  auto g = [&](const R &t) {
+    R p;
+    StatTUpper(&t, &n, &p);
+    if (IsErr(p)) {
+      err = p;
+      return p;
+    }
+    const R v = Ln(Div(p, q));
+    if (IsErr(v)) err = v;
+    return v;
+  };
+  R hi = Gt(guess, zero) ? guess : one, ghi = g(hi), lo = zero, glo = zero;
+  if (IsErr(err)) return err;
+  if (Gt(ghi, zero)) {
+    do {  // widen upwards: squares beyond 10 reach any tail in a few steps
+      lo = hi, glo = ghi;
+      hi = Lt(hi, ten) ? Mul(hi, ten) : Mul(hi, hi);
+      if (!Lt(hi, kBig)) return Error(kStatErrMa);
+      ghi = g(hi);
+      if (IsErr(err)) return err;
+      if (KeyBreakPoll()) return Error(kStatErrBreak);
+    } while (Gt(ghi, zero));
+  } else {
+    lo = hi, glo = ghi;
+    do {  // narrow downwards: P rises to 1/2 as t goes to 0
+      hi = lo, ghi = glo;
+      lo = Div(lo, ten);
+      glo = g(lo);
+      if (IsErr(err)) return err;
+      if (KeyBreakPoll()) return Error(kStatErrBreak);
+    } while (!Gt(glo, zero));
+  }
+  if (Eq(ghi, zero)) return hi;
+  R ulo = Ln(lo), uhi = Ln(hi);
+  const bool lower = Lt(Abs(glo), Abs(ghi));
+  R best = lower ? lo : hi, gbest = lower ? glo : ghi;
+  int side = 0;
+  for (int i = 0; i < 200; ++i) {
+    R u = Sub(uhi, Div(Mul(ghi, Sub(uhi, ulo)), Sub(ghi, glo)));
+    if (IsErr(u) || !Gt(u, ulo) || !Lt(u, uhi)) u = Mul(half, Add(ulo, uhi));
+    const R t = Exp(u), gt = g(t);
+    if (IsErr(err)) return err;
+    if (Lt(Abs(gt), Abs(gbest))) best = t, gbest = gt;
+    if (Le(Abs(gt), kDone) || Le(Sub(uhi, ulo), kDone)) break;
+    if (Gt(gt, zero)) {
+      ulo = u, glo = gt;
+      if (side > 0) ghi = Mul(ghi, half);
+      side = 1;
+    } else {
+      uhi = u, ghi = gt;
+      if (side < 0) glo = Mul(glo, half);
+      side = -1;
+    }
+    if (KeyBreakPoll()) return Error(kStatErrBreak);
+  }
+  return Le(Abs(gbest), kWanted) ? best : Error(kStatErrMa);
+}
+
+}  // namespace
+
 BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
   if (PassError({pp, np}, out)) return out;
   const R p = *pp, n = *np, one = One(), two = Two(), half = Half();
@@ -385,8 +577,11 @@ BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
   const R q = p;
   if (Eq(p, half)) return Put(Zero(), out);
   const R oneMinus2q = Sub(one, Mul(two, q));
+  // The normal quantile from the tail 2q itself, which keeps its digits
+  // where 1 - 2q has lost them.
+  const R twoQ = Mul(two, q);
   R ei;
-  StatErfInv(&oneMinus2q, &ei);
+  StatErfcInv(&twoQ, &ei);
   const R z = Mul(Sqrt2(), ei);
   const R twoN = Mul(two, n), rootTwoN = Sqrt(twoN);
   R zn = z;
@@ -397,7 +592,10 @@ BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
   if (Ge(n, Num("2e6"))) return Put(zn, out);
   R t = zn;
   if (Lt(n, Int(10)) || Ge(z, rootTwoN)) {
-    const R t1 = Tan(Div(Mul(Pi(), oneMinus2q), two));
+    // cot(pi q) = tan(pi (1 - 2q) / 2), taken where its argument keeps its
+    // digits: near pi/2 the tangent would magnify the argument's rounding.
+    const R piQ = Mul(Pi(), q);
+    const R t1 = Lt(q, Num("0.25")) ? Div(one, Tan(piQ)) : Tan(Div(Mul(Pi(), oneMinus2q), two));
     if (Eq(n, one)) return Put(t1, out);
     const R t2 = Div(Mul(Sqrt2(), Div(oneMinus2q, two)), Mul(Sqrt(q), Sqrt(Sub(one, q))));
     if (Eq(n, two)) return Put(t2, out);
@@ -414,22 +612,28 @@ BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
   R lb;
   StatLnBetaHalf(&nh, &lb);
   if (IsErr(lb)) return Put(lb, out);
+  // Newton's steps from the start value; where they have not settled (a
+  // start past the root far out in the tail, where a step can overshoot
+  // to a negative t or an overflow), the bracketed search finishes.
   static const R kTol = Num("5e-13");
   R guard;
   RealSet227_85(&guard);
-  for (int i = 0; i < 13; ++i) {
+  const R start = Gt(zn, Zero()) ? zn : one;
+  bool settled = false;
+  for (int i = 0; i < 13 && !settled; ++i) {
     R pu, lk;
     StatTUpper(&t, &n, &pu);
-    if (IsErr(pu)) return Put(pu, out);
+    if (RealErrorCode(&pu) == kStatErrBreak) return Put(pu, out);
     StatTLogKernel(&t, &n, &lk);
     const R l = Sub(lk, lb);
-    if (IsErr(l)) return Put(l, out);
-    if (Ge(l, guard)) return Put(Error(kStatErrMa), out);
+    if (IsErr(pu) || IsErr(l) || Ge(l, guard)) break;
     const R delta = Div(Sub(q, pu), Exp(l));
-    t = Sub(t, delta);
-    if (IsErr(t)) return Put(t, out);
-    if (Lt(Abs(delta), Mul(kTol, t))) break;
+    const R next = Sub(t, delta);
+    if (IsErr(next) || !Gt(next, Zero())) break;
+    t = next;
+    settled = Lt(Abs(delta), Mul(kTol, t));
     if (KeyBreakPoll()) return Put(Error(kStatErrBreak), out);
   }
+  if (!settled) t = TInvBracket(q, n, start);
   return Put(t, out);
 }

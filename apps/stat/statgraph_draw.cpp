@@ -9,18 +9,18 @@
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "apps/stat/statgraph.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/screen/graph_screen.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
+#include "number/real_value.h"
 #include "number/value.h"
 #include "ui/lcd.h"
 #include "ui/setup.h"
 #include "ui/text.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 constexpr u8 kLineOp = kGraphStyleNormal;

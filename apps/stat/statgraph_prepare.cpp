@@ -10,13 +10,13 @@
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "apps/stat/statgraph.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/screen/graph_screen.h"
 #include "kernel/keyqueue.h"
 #include "kernel/task.h"
 #include "memory/item_array.h"
+#include "number/real_value.h"
 #include "numeric/list_mem.h"
 #include "number/numtext.h"
 #include "number/value.h"
@@ -30,7 +30,7 @@
 #include "ui/setup.h"
 #include "ui/text.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 constexpr u32 kMaxClasses = 126;

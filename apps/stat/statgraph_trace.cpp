@@ -8,7 +8,6 @@
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "apps/stat/statgraph.h"
 #include "graph/app/graph_temp.h"
 #include "graph/engine/graph_draw.h"
@@ -17,13 +16,14 @@
 #include "graph/screen/vwin_screen.h"
 #include "kernel/task.h"
 #include "memory/item_array.h"
+#include "number/real_value.h"
 #include "number/value.h"
 #include "ui/errbox.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/setup.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 

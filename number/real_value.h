@@ -1,17 +1,21 @@
-// Value-style helpers over the number core's real operations, shared by the
-// statistics kernels: every arithmetic step stays the calculator's own.
+// Reals as values for the statistics and financial kernels: each wrapper
+// runs one operation of the number core and returns its result, so every
+// arithmetic step stays the calculator's own and error values travel.
+// Circular functions work in radians. The extended form (23 digits) is here
+// too, for the sums that must not lose the digits a 15-digit step would.
+// Calculator thread only.
 #pragma once
 #include <array>
 #include <cstring>
 #include <initializer_list>
 
+#include "number/bcd.h"
+#include "number/digits/digits.h"
 #include "number/numparse.h"
 #include "number/real.h"
 #include "number/realop.h"
 
-#include "apps/stat/stat_error.h"
-
-namespace statreal {
+namespace realvalue {
 constexpr u16 kRadians = 1;
 
 using R = BcdReal;
@@ -23,10 +27,10 @@ inline R Num(const char *text) {
   return r;
 }
 
-inline R Int(i16 n) {
+inline R Int(i32 n) {
   R r;
   std::memset(&r, 0, sizeof r);
-  NumFromInt16(n, &r);
+  NumFromInt32(n, &r);
   return r;
 }
 
@@ -37,8 +41,6 @@ inline std::array<R, N> Table(const char *const (&texts)[N]) {
   return t;
 }
 
-// Value-style wrappers over the core's operations (rounding adder for sums,
-// radians for the circular functions).
 using Binary = BcdReal *(*)(const BcdReal *, const BcdReal *, BcdReal *);
 using Unary = BcdReal *(*)(const BcdReal *, BcdReal *);
 using Angular = BcdReal *(*)(const BcdReal *, BcdReal *, u16);
@@ -69,8 +71,14 @@ inline R Constant() {
   F(&r);
   return r;
 }
+
+// Sums and differences by the rounding adder (a difference that cancels to
+// representation noise is 0).
 inline R Add(const R &a, const R &b) { return Apply<RealAddMaru>(a, b); }
 inline R Sub(const R &a, const R &b) { return Apply<RealSubMaru>(a, b); }
+// The plain fraction-aware adder, without the cancellation rule.
+inline R AddPlain(const R &a, const R &b) { return Apply<RealAdd>(a, b); }
+inline R SubPlain(const R &a, const R &b) { return Apply<RealSub>(a, b); }
 inline R Mul(const R &a, const R &b) { return Apply<RealMul>(a, b); }
 inline R Div(const R &a, const R &b) { return Apply<RealDiv>(a, b); }
 inline R Exp(const R &a) { return Apply<RealExp>(a); }
@@ -82,6 +90,13 @@ inline R Sin(const R &a) { return Apply<RealSin>(a); }
 inline R Cos(const R &a) { return Apply<RealCos>(a); }
 inline R Tan(const R &a) { return Apply<RealTan>(a); }
 inline R Atan(const R &a) { return Apply<RealAtan>(a); }
+// a times 10^n.
+inline R Scale(const R &a, int n) {
+  R r;
+  return *RealScale10(&a, &r, n);
+}
+// A fraction as its decimal value (a decimal stays as it is).
+inline R Decimal(const R &a) { return Apply<RealFracToDecimal>(a); }
 inline R One() { return Constant<RealSetOne>(); }
 inline R Two() { return Constant<RealSetTwo>(); }
 inline R Half() { return Constant<RealSetHalf>(); }
@@ -95,12 +110,21 @@ inline R Error(u8 code) {
   return r;
 }
 inline bool IsErr(const R &a) { return RealErrorCode(&a) != 0; }
+inline u32 ErrOf(const R &a) { return RealErrorCode(&a); }
+
 // Relations that are false for an error operand.
 inline bool Lt(const R &a, const R &b) { return RealIsLess(&a, &b) == 1; }
 inline bool Le(const R &a, const R &b) { return RealIsLessEqual(&a, &b) == 1; }
 inline bool Gt(const R &a, const R &b) { return RealIsGreater(&a, &b) == 1; }
 inline bool Ge(const R &a, const R &b) { return RealIsGreaterEqual(&a, &b) == 1; }
 inline bool Eq(const R &a, const R &b) { return RealIsEqual(&a, &b) == 1; }
+
+// The larger of a and b; an error value in either is the result.
+inline R Larger(const R &a, const R &b) {
+  if (IsErr(a)) return a;
+  if (IsErr(b)) return b;
+  return Lt(a, b) ? b : a;
+}
 
 inline R *Put(const R &v, R *out) {
   *out = v;
@@ -121,5 +145,68 @@ inline const R *FirstError(std::initializer_list<const R *> v) {
   return nullptr;
 }
 
+// ---- the extended form ----
+// 23 digits (15 and 8 guard digits), rounded to 15 once at the end. The
+// digit routines define no result for an error operand or outside their
+// domain: callers screen the operands first; an overflow or a division by
+// zero comes out as Ma ERROR when the result is packed.
+struct Ext {
+  BcdExt x;
+};
 
-}  // namespace statreal
+inline Ext XOf(const R &r) {
+  BcdWork w;
+  RealUnpack(&r, &w);
+  Ext e;
+  ShExtWiden(&w, &e.x);
+  return e;
+}
+inline Ext XInt(i32 n) { return XOf(Int(n)); }
+inline Ext XAdd(Ext a, Ext b) {
+  ShExtAdd(&a.x, &b.x);
+  return a;
+}
+inline Ext XSub(Ext a, Ext b) {
+  ShExtSub(&a.x, &b.x);
+  return a;
+}
+inline Ext XMul(Ext a, Ext b) {
+  ShExtMul(&a.x, &b.x);
+  return a;
+}
+inline Ext XDiv(Ext a, Ext b) {
+  ShExtDiv(&a.x, &b.x);
+  return a;
+}
+inline Ext XNeg(Ext a) {
+  BcdWork zero;
+  BcdZero(&zero);
+  Ext z;
+  ShExtWiden(&zero, &z.x);
+  return XSub(z, a);
+}
+// ln x for x > 0.
+inline Ext XLn(Ext a) {
+  ShExtLn(&a.x);
+  return a;
+}
+// ln(1 + x) for x > -1.
+inline Ext XLn1p(Ext a) {
+  ShExtLogs(&a.x);
+  return a;
+}
+inline Ext XPi() {
+  Ext e;
+  BcdExtPi(&e.x);
+  return e;
+}
+inline R XRound(Ext a) {
+  ShExtRound(&a.x);
+  BcdWork w;
+  ShExtNarrow(&a.x, &w);
+  R r;
+  RealSetZero(&r);
+  return *RealPack(&w, &r);
+}
+
+}  // namespace realvalue
