@@ -3,6 +3,8 @@
 // what the calculator's own operations give, and error values travel.
 #include "apps/stat/stat_special.h"
 
+#include <array>
+
 #include "apps/stat/stat_error.h"
 #include "kernel/keyqueue.h"
 #include "number/real_value.h"
@@ -239,15 +241,21 @@ Ext XLnGamma(const R &z) {
     StatLnGamma(&z, &g);
     return XOf(g);
   }
-  // B2k / (2k (2k - 1)) for k = 1..7, as numerator / denominator.
-  static const i32 kNum[7] = {1, -1, 1, -1, 1, -691, 1};
-  static const i32 kDen[7] = {12, 360, 1260, 1680, 1188, 360360, 156};
-  const Ext x = XOf(z), half = XDiv(XInt(1), XInt(2));
+  // B2k / (2k (2k - 1)) for k = 1..7.
+  static const std::array<Ext, 7> kB = [] {
+    const i32 num[7] = {1, -1, 1, -1, 1, -691, 1};
+    const i32 den[7] = {12, 360, 1260, 1680, 1188, 360360, 156};
+    std::array<Ext, 7> b;
+    for (int k = 0; k < 7; ++k) b[k] = XDiv(XInt(num[k]), XInt(den[k]));
+    return b;
+  }();
+  static const Ext kHalf = XDiv(XInt(1), XInt(2));
+  static const Ext kHalfLn2Pi = XMul(kHalf, XLn(XMul(XInt(2), XPi())));
+  const Ext x = XOf(z);
   const Ext w = XDiv(XInt(1), x), w2 = XMul(w, w);
-  Ext series = XDiv(XInt(kNum[6]), XInt(kDen[6]));
-  for (int k = 5; k >= 0; --k) series = XAdd(XDiv(XInt(kNum[k]), XInt(kDen[k])), XMul(w2, series));
-  const Ext halfLn2Pi = XMul(half, XLn(XMul(XInt(2), XPi())));
-  return XAdd(XAdd(XSub(XMul(XSub(x, half), XLn(x)), x), halfLn2Pi), XMul(w, series));
+  Ext series = kB[6];
+  for (int k = 5; k >= 0; --k) series = XAdd(kB[k], XMul(w2, series));
+  return XAdd(XAdd(XSub(XMul(XSub(x, kHalf), XLn(x)), x), kHalfLn2Pi), XMul(w, series));
 }
 
 // exp(a ln x - x - ln Gamma(g)) with g = a + 1 for the series, a for the
@@ -335,7 +343,16 @@ namespace {
 R BetaFront(const R &a, const R &b, const R &x, const R &y) {
   if (Ge(a, Int(kLargeParam)) || Ge(b, Int(kLargeParam))) {
     const Ext xa = XOf(a), xb = XOf(b);
-    const Ext lnB = XSub(XAdd(XLnGamma(a), XLnGamma(b)), XLnGamma(XRound(XAdd(xa, xb))));
+    // A half (Student's t) has its own series, already without the
+    // cancellation of a difference of ln Gamma.
+    Ext lnB;
+    if (Eq(a, Half()) || Eq(b, Half())) {
+      R lb;
+      StatLnBeta(&a, &b, &lb);
+      lnB = XOf(lb);
+    } else {
+      lnB = XSub(XAdd(XLnGamma(a), XLnGamma(b)), XLnGamma(XRound(XAdd(xa, xb))));
+    }
     const Ext e = XAdd(XMul(xa, XLn(XOf(x))), XMul(xb, XLn(XOf(y))));
     return Exp(XRound(XSub(XSub(e, XLn(xa)), lnB)));
   }
@@ -612,28 +629,35 @@ BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
   R lb;
   StatLnBetaHalf(&nh, &lb);
   if (IsErr(lb)) return Put(lb, out);
-  // Newton's steps from the start value; where they have not settled (a
-  // start past the root far out in the tail, where a step can overshoot
-  // to a negative t or an overflow), the bracketed search finishes.
+  // Newton's steps from the start value. They have settled when a step
+  // falls below the tolerance, or when the last tail met p to 1E-11 (the
+  // tail's own rounding can keep the steps just above the tolerance).
+  // Where they have not (a start past the root far out in the tail, where a
+  // step can overshoot to a negative t or an overflow), the bracketed
+  // search finishes.
   static const R kTol = Num("5e-13");
+  static const R kClose = Num("1e-11");
   R guard;
   RealSet227_85(&guard);
   const R start = Gt(zn, Zero()) ? zn : one;
-  bool settled = false;
+  bool settled = false, close = false;
   for (int i = 0; i < 13 && !settled; ++i) {
     R pu, lk;
     StatTUpper(&t, &n, &pu);
     if (RealErrorCode(&pu) == kStatErrBreak) return Put(pu, out);
     StatTLogKernel(&t, &n, &lk);
     const R l = Sub(lk, lb);
-    if (IsErr(pu) || IsErr(l) || Ge(l, guard)) break;
-    const R delta = Div(Sub(q, pu), Exp(l));
-    const R next = Sub(t, delta);
+    if (IsErr(pu) || IsErr(l) || Ge(l, guard)) {
+      close = false;
+      break;
+    }
+    const R gap = Sub(q, pu), delta = Div(gap, Exp(l)), next = Sub(t, delta);
+    close = Le(Abs(gap), Mul(kClose, q));
     if (IsErr(next) || !Gt(next, Zero())) break;
+    settled = Lt(Abs(delta), Mul(kTol, next));
     t = next;
-    settled = Lt(Abs(delta), Mul(kTol, t));
     if (KeyBreakPoll()) return Put(Error(kStatErrBreak), out);
   }
-  if (!settled) t = TInvBracket(q, n, start);
+  if (!settled && !close) t = TInvBracket(q, n, start);
   return Put(t, out);
 }
