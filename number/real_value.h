@@ -112,18 +112,38 @@ inline R Error(u8 code) {
 inline bool IsErr(const R &a) { return RealErrorCode(&a) != 0; }
 inline u32 ErrOf(const R &a) { return RealErrorCode(&a); }
 
-// Relations that are false for an error operand.
-inline bool Lt(const R &a, const R &b) { return RealIsLess(&a, &b) == 1; }
-inline bool Le(const R &a, const R &b) { return RealIsLessEqual(&a, &b) == 1; }
-inline bool Gt(const R &a, const R &b) { return RealIsGreater(&a, &b) == 1; }
-inline bool Ge(const R &a, const R &b) { return RealIsGreaterEqual(&a, &b) == 1; }
-inline bool Eq(const R &a, const R &b) { return RealIsEqual(&a, &b) == 1; }
+// What a relation between two reals found: it holds, it fails, or an
+// operand is an error value and it is neither. It does not turn into a
+// bool by itself: a condition reads it in the form that says where an error
+// value goes, so no guard lets one through unseen.
+//   if (Lt(x, zero).HoldsOrError()) return kRefused;  // an error is refused
+//   if (Le(x, one).Holds()) ...                        // an error goes on
+class Truth {
+ public:
+  explicit constexpr Truth(int core) : v_(core) {}  // RealIs*: 1, 0, -1 for an error
+  // The relation holds between two numbers.
+  constexpr bool Holds() const { return v_ == 1; }
+  // It fails between two numbers.
+  constexpr bool Fails() const { return v_ == 0; }
+  // An operand is an error value.
+  constexpr bool Error() const { return v_ < 0; }
+  constexpr bool HoldsOrError() const { return v_ != 0; }
+  constexpr bool FailsOrError() const { return v_ != 1; }
+
+ private:
+  int v_;
+};
+[[nodiscard]] inline Truth Lt(const R &a, const R &b) { return Truth(RealIsLess(&a, &b)); }
+[[nodiscard]] inline Truth Le(const R &a, const R &b) { return Truth(RealIsLessEqual(&a, &b)); }
+[[nodiscard]] inline Truth Gt(const R &a, const R &b) { return Truth(RealIsGreater(&a, &b)); }
+[[nodiscard]] inline Truth Ge(const R &a, const R &b) { return Truth(RealIsGreaterEqual(&a, &b)); }
+[[nodiscard]] inline Truth Eq(const R &a, const R &b) { return Truth(RealIsEqual(&a, &b)); }
 
 // The larger of a and b; an error value in either is the result.
 inline R Larger(const R &a, const R &b) {
   if (IsErr(a)) return a;
   if (IsErr(b)) return b;
-  return Lt(a, b) ? b : a;
+  return Lt(a, b).Holds() ? b : a;
 }
 
 inline R *Put(const R &v, R *out) {

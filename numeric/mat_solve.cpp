@@ -113,7 +113,7 @@ void Refine(const Value *a, const Value *w, Value *c, Value *y, Value *z, const 
     Value v{};
     v.re = XRound(r);
     if (IsErr(v)) return;
-    if (!Eq(v.re, Zero())) exact = false;
+    if (Eq(v.re, Zero()).FailsOrError()) exact = false;
     Put(c, i, v);
   }
   if (exact) return;
@@ -125,7 +125,7 @@ void Refine(const Value *a, const Value *w, Value *c, Value *y, Value *z, const 
   }
   for (u32 i = 0; i < n; ++i) {
     const Value d = At(y, i), x = At(z, i);
-    if (Eq(d.re, Zero())) continue;
+    if (Eq(d.re, Zero()).Holds()) continue;
     Value sum{}, norm;
     sum.re = AddPlain(x.re, d.re);
     ValNormalize(&sum, &norm);

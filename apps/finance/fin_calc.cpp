@@ -45,11 +45,8 @@ Ext XPow1pMinus1(Ext a, Ext b) {
   return a;
 }
 
-bool Less(const BcdReal &a, const BcdReal &b) { return RealIsLess(&a, &b) == 1; }
-bool LessEq(const BcdReal &a, const BcdReal &b) { return RealIsLessEqual(&a, &b) == 1; }
-bool Equal(const BcdReal &a, const BcdReal &b) { return RealIsEqual(&a, &b) == 1; }
-bool Negative(const BcdReal &x) { return Less(x, Zero()); }
-bool IsZero(const BcdReal &x) { return Equal(x, Zero()); }
+bool Negative(const BcdReal &x) { return Lt(x, Zero()).Holds(); }
+bool IsZero(const BcdReal &x) { return Eq(x, Zero()).Holds(); }
 // One negative and the other not.
 bool Opposite(const BcdReal &a, const BcdReal &b) { return Negative(a) != Negative(b); }
 
@@ -74,7 +71,7 @@ bool Break() { return KeyBreakPoll() != 0; }
 // 1 + iS: the payment's growth for payments at the beginning of a period.
 BcdReal TimingFactor(const FinTvmState *st) { return st->bgn ? AddPlain(One(), st->i) : One(); }
 
-bool TinyRate(const BcdReal &i) { return Less(Abs(i), Scale(One(), -10)); }
+bool TinyRate(const BcdReal &i) { return Lt(Abs(i), Scale(One(), -10)).Holds(); }
 
 // The equation and its derivative at st->i in the state's form.
 u32 TvmEval(FinTvmState *st, const void *) {
@@ -132,9 +129,9 @@ u32 Newton(FinTvmState *st, RateEval eval, const void *ctx, BcdReal *rate) {
     }
     if (IsZero(st->f1)) return kFinErrMath;
     const BcdReal next = SubPlain(st->i, Div(st->f, st->f1));
-    if (IsErr(next) || LessEq(next, minus_one)) return kFinErrMath;
+    if (Le(next, minus_one).HoldsOrError()) return kFinErrMath;
     const BcdReal change = Abs(SubPlain(st->i, next));
-    const bool done = IsZero(next) ? LessEq(change, tol) : LessEq(Div(change, Abs(next)), tol);
+    const bool done = IsZero(next) ? Le(change, tol).Holds() : Le(Div(change, Abs(next)), tol).Holds();
     if (done) {
       *rate = next;
       return kFinOk;
@@ -142,7 +139,7 @@ u32 Newton(FinTvmState *st, RateEval eval, const void *ctx, BcdReal *rate) {
     if (++st->steps >= kNewtonSteps) return kFinErrMath;
     st->i = next;
     if (u32 e = eval(st, ctx)) return e;
-    if (Less(Abs(st->f), st->best_f)) {
+    if (Lt(Abs(st->f), st->best_f).Holds()) {
       st->best_f = Abs(st->f);
       st->best_i = st->i;
     }
@@ -154,11 +151,11 @@ u32 Newton(FinTvmState *st, RateEval eval, const void *ctx, BcdReal *rate) {
 // times a period.
 u32 RateFromPercent(const BcdReal &percent, const BcdReal &py, const BcdReal &cy, u32 mode, BcdReal *i) {
   const BcdReal one = One();
-  if ((mode != kFinCmpdList && mode != kFinAmortList) || (Equal(py, one) && Equal(cy, one))) {
+  if ((mode != kFinCmpdList && mode != kFinAmortList) || (Eq(py, one).Holds() && Eq(cy, one).Holds())) {
     *i = Scale(percent, -2);
   } else {
     const BcdReal per = Div(Scale(percent, -2), cy);
-    if (Equal(py, cy)) {
+    if (Eq(py, cy).Holds()) {
       *i = per;
     } else {
       const BcdReal ratio = Div(cy, py);
@@ -170,7 +167,7 @@ u32 RateFromPercent(const BcdReal &percent, const BcdReal &py, const BcdReal &cy
 
 // I% from the rate per payment period: 100 C/Y ((1 + i)^(P/Y / C/Y) - 1).
 BcdReal PercentFromRate(const BcdReal &i, const BcdReal &py, const BcdReal &cy) {
-  if (Equal(py, cy)) return Scale(Mul(i, cy), 2);
+  if (Eq(py, cy).Holds()) return Scale(Mul(i, cy), 2);
   const BcdReal ratio = Div(py, cy);
   BcdReal g;
   FinPow1pMinus1(&i, &ratio, &g);
@@ -205,7 +202,7 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
   }
   for (const BcdReal *x : {&st->n, &st->i, &st->pv, &st->pmt, &st->fv})
     if (!Plain(*x)) return MathError();
-  if (LessEq(st->i, Neg(One()))) return MathError();
+  if (Le(st->i, Neg(One())).Holds()) return MathError();
   const Ext i = XOf(st->i), n = XOf(st->n), pv = XOf(st->pv), fv = XOf(st->fv);
   const Ext timing = st->bgn ? XOf(AddPlain(One(), st->i)) : XOf(One());
   const Ext pmt_s = XMul(XOf(st->pmt), timing);  // PMT' = PMT (1 + iS)
@@ -249,7 +246,7 @@ bool RateSignsAllowed(const FinTvmState *st) {
 u32 SolveRate(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal *out) {
   const BcdReal &n = st->n, &pv = st->pv, &pmt = st->pmt, &fv = st->fv;
   const bool any_neg = Negative(pv) || Negative(pmt) || Negative(fv);
-  const bool any_pos = Less(Zero(), pv) || Less(Zero(), pmt) || Less(Zero(), fv);
+  const bool any_pos = Lt(Zero(), pv).Holds() || Lt(Zero(), pmt).Holds() || Lt(Zero(), fv).Holds();
   if (Negative(n) || !any_neg || !any_pos) return Fail(kFinErrMath, out);
   const BcdReal s = AddPlain(AddPlain(Mul(n, pmt), pv), fv);
   if (IsErr(s)) return Fail(ErrOf(s), out);
@@ -261,7 +258,7 @@ u32 SolveRate(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal *ou
   st->form = (v_is_pv == same) ? kFinFormFV : kFinFormPV;
   // Period checks.
   if (IsZero(pv)) {
-    if (IsZero(n) || (!st->bgn && Equal(n, One()))) return Fail(kFinErrMath, out);
+    if (IsZero(n) || (!st->bgn && Eq(n, One()).Holds())) return Fail(kFinErrMath, out);
   } else if (IsZero(fv) || !Opposite(pv, fv)) {
     if (IsZero(n)) return Fail(kFinErrMath, out);
   }
@@ -277,7 +274,7 @@ u32 SolveRate(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal *ou
     TvmEval(st, nullptr);
     if (u32 e = Newton(st, TvmEval, nullptr, &rate)) return Fail(e, out);
   }
-  if (LessEq(rate, Neg(One()))) return Fail(kFinErrMath, out);
+  if (Le(rate, Neg(One())).Holds()) return Fail(kFinErrMath, out);
   st->i = rate;
   return Result(PercentFromRate(rate, py, cy), out);
 }
@@ -314,7 +311,7 @@ u32 CashRun(FinTvmState *st, const void *ctx) {
     const bool neg = Negative(cf);
     if (c->sign_flag == 0) {
       if (!IsZero(cf)) c->sign_flag = neg ? 5 : 1;
-    } else if ((c->sign_flag == 1 && neg) || (c->sign_flag == 5 && Less(Zero(), cf))) {
+    } else if ((c->sign_flag == 1 && neg) || (c->sign_flag == 5 && Lt(Zero(), cf).Holds())) {
       // Only a flow of the other strict sign counts: a zero is no change.
       c->sign_flag = 8;
     }
@@ -354,7 +351,7 @@ BcdReal BalanceAfter(const FinTvmState *st, u32 k) {
   }
   const BcdReal kk = Int(static_cast<i32>(k));
   if (IsZero(st->i)) return AddPlain(pv, Mul(kk, st->pmt));
-  if (!Plain(pv) || !Plain(st->pmt) || !Plain(st->i) || LessEq(st->i, Neg(One()))) return MathError();
+  if (!Plain(pv) || !Plain(st->pmt) || !Plain(st->i) || Le(st->i, Neg(One())).Holds()) return MathError();
   // PV (1+i)^k + PMT ((1+i)^k - 1) / i = PV + (PV i + PMT) ((1+i)^k - 1) / i.
   const Ext i = XOf(st->i), p = XOf(pv);
   return XRound(XAdd(p, XMul(XAdd(XMul(p, i), XOf(st->pmt)), XDiv(XPow1pMinus1(i, XOf(kk)), i))));
@@ -410,7 +407,7 @@ u32 DaysBeforeMonth(u32 year, u32 month) {
 u32 FinCheckWhole(const BcdReal *value, i32 lo, i32 hi, i32 *out) {
   const BcdReal v = Decimal(*value);
   if (IsErr(v) || RealIsInteger(&v) != 1) return kFinErrMath;
-  if (Less(v, Int(lo)) || Less(Int(hi), v)) return kFinErrMath;
+  if (Lt(v, Int(lo)).Holds() || Lt(Int(hi), v).Holds()) return kFinErrMath;
   if (out) *out = NumToInt32(&v);
   return kFinOk;
 }
@@ -468,7 +465,7 @@ u32 FinCmpdSolve(const FinMem *mem, u32 target, BcdReal *out, FinTvmState *st) {
   const BcdReal percent = Decimal(mem->i);
   if (IsErr(percent)) return Fail(ErrOf(percent), out);
   // A rate of -100 % or less leaves nothing to compound.
-  if (target != kFinCmpdI && LessEq(percent, Int(-100))) return Fail(kFinErrMath, out);
+  if (target != kFinCmpdI && Le(percent, Int(-100)).Holds()) return Fail(kFinErrMath, out);
   if (u32 e = FinPrepareTvm(mem, kFinCmpdList, st)) return Fail(e, out);
   st->target = target;
   switch (target) {
@@ -494,7 +491,7 @@ u32 FinCashSolve(const FinMem *mem, u32 code, BcdReal *out, FinTvmState *st) {
   if (mem->list < 1 || mem->list > 20) return Fail(kFinErrArg, out);
   const BcdReal percent = Decimal(mem->i);
   if (IsErr(percent)) return Fail(ErrOf(percent), out);
-  if (code != kFinCashIRR && LessEq(percent, Int(-100))) return Fail(kFinErrMath, out);
+  if (code != kFinCashIRR && Le(percent, Int(-100)).Holds()) return Fail(kFinErrMath, out);
   st->i = code == kFinCashIRR ? Zero() : Scale(percent, -2);
   st->best_i = st->i;
   CashPass pass{};
@@ -517,7 +514,7 @@ u32 FinCashSolve(const FinMem *mem, u32 code, BcdReal *out, FinTvmState *st) {
       if (pass.sign_flag < 8) return Fail(kFinErrMath, out);
       BcdReal rate;
       if (u32 e = Newton(st, CashRun, &pass, &rate)) return Fail(e, out);
-      if (LessEq(rate, Neg(One()))) return Fail(kFinErrMath, out);
+      if (Le(rate, Neg(One())).Holds()) return Fail(kFinErrMath, out);
       st->i = rate;
       return Result(Scale(rate, 2), out);
     }

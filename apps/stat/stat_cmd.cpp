@@ -162,7 +162,7 @@ BcdReal *StatRoundForDisplay(const BcdReal *src, BcdReal *dst) {
   if (IsErr(*src)) return Put(*src, dst);
   const int e = RealExponent(src);
   int digits = e >= -2 && e <= 5 ? 10 : 6;
-  if (Lt(*src, Zero())) --digits;
+  if (Lt(*src, Zero()).Holds()) --digits;
   // The core's rounding keeps digits - 1 significant digits, which with the
   // sign and point fills the ten columns of the value.
   R r;

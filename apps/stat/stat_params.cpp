@@ -274,9 +274,9 @@ i32 StatEditParamNumber(u32 typed, u32 firstKey, i32 *first, i32 *cursor, BcdRea
     if (levelRow) {
       // A C-Level of 1 up to 100 is read as a percentage.
       const R v = *value;
-      if (Ge(v, One()) && Lt(v, Int(100))) {
+      if (Ge(v, One()).Holds() && Lt(v, Int(100)).Holds()) {
         *value = Div(v, Int(100));
-      } else if (!(Ge(v, Zero()) && Lt(v, One()))) {
+      } else if (!(Ge(v, Zero()).Holds() && Lt(v, One()).Holds())) {
         ErrBox(kStatErrMa);
         typed = 0;
         key = kKeyRight;

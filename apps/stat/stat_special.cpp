@@ -28,7 +28,7 @@ BcdReal *StatErfCore(const BcdReal *xp, u32 mode, BcdReal *out) {
   const R x = *xp;
   const R y = Abs(x);
   const R one = One();
-  if (Lt(y, Half())) {
+  if (Lt(y, Half()).Holds()) {
     const R z = Mul(x, x);
     R num = Mul(kA[0], z), den = z;
     for (int i = 1; i <= 3; ++i) {
@@ -40,14 +40,14 @@ BcdReal *StatErfCore(const BcdReal *xp, u32 mode, BcdReal *out) {
   }
   // From here r is erfc(y).
   R r = Zero();
-  if (Lt(y, Int(4))) {
+  if (Lt(y, Int(4)).Holds()) {
     R num = Mul(kG[0], y), den = y;
     for (int i = 1; i <= 7; ++i) {
       num = Mul(Add(num, kG[i]), y);
       den = Mul(Add(den, kH[i - 1]), y);
     }
     r = Mul(Exp(Neg(Mul(y, y))), Div(Add(num, kG[8]), Add(den, kH[7])));
-  } else if (Lt(y, Int(16))) {
+  } else if (Lt(y, Int(16)).Holds()) {
     const R z = Div(one, Mul(y, y));
     R num = Mul(kP[0], z), den = z;
     for (int i = 1; i <= 4; ++i) {
@@ -58,7 +58,7 @@ BcdReal *StatErfCore(const BcdReal *xp, u32 mode, BcdReal *out) {
     static const R kInvSqrtPi = Num("0.564189583547756");
     r = Div(Mul(Exp(Neg(Mul(y, y))), Sub(kInvSqrtPi, s)), y);
   }
-  const bool neg = Lt(x, Zero());
+  const bool neg = Lt(x, Zero()).Holds();
   if (mode == 0) return Put(neg ? Sub(r, one) : Sub(one, r), out);
   return Put(neg ? Sub(Two(), r) : r, out);
 }
@@ -76,13 +76,13 @@ BcdReal *StatErfInv(const BcdReal *yp, BcdReal *out) {
   const R y = *yp;
   const R one = One(), two = Two();
   R x;
-  if (Lt(Abs(y), kCentral)) {
+  if (Lt(Abs(y), kCentral).Holds()) {
     const R z = Mul(y, y);
     const R num = Add(Mul(Add(Mul(Add(Mul(kA[3], z), kA[2]), z), kA[1]), z), kA[0]);
     const R den = Add(Mul(Add(Mul(Add(Mul(Add(Mul(kB[3], z), kB[2]), z), kB[1]), z), kB[0]), z), one);
     x = Div(Mul(y, num), den);
   } else {
-    const bool neg = Lt(y, Zero());
+    const bool neg = Lt(y, Zero()).Holds();
     const R w = Sqrt(Neg(Ln(Div(neg ? Add(one, y) : Sub(one, y), two))));
     const R num = Add(Mul(Add(Mul(Add(Mul(kE[3], w), kE[2]), w), kE[1]), w), kE[0]);
     const R den = Add(Mul(Add(Mul(kF[1], w), kF[0]), w), one);
@@ -103,7 +103,7 @@ BcdReal *StatErfcInv(const BcdReal *qp, BcdReal *out) {
   static const R kTwoOverSqrtPi = Num("1.12837916709551");
   static const R kTol = Num("1e-15");
   const R q = *qp, one = One(), two = Two();
-  const bool low = Le(q, kTail), high = Ge(q, Sub(two, kTail));
+  const bool low = Le(q, kTail).Holds(), high = Ge(q, Sub(two, kTail)).Holds();
   if (!low && !high) {
     // Away from both ends 1 - q is exact: the inverse error function.
     const R y = Sub(one, q);
@@ -112,7 +112,7 @@ BcdReal *StatErfcInv(const BcdReal *qp, BcdReal *out) {
   // erfc(-x) = 2 - erfc(x): the upper end is the mirror of the lower one,
   // and 2 - q is exact there.
   const R s = low ? q : Sub(two, q);
-  if (Le(s, Zero())) return Put(Ln(Zero()), out);  // the logarithm's error
+  if (Le(s, Zero()).Holds()) return Put(Ln(Zero()), out);  // the logarithm's error
   // The tail form of the first guess, then Newton steps on erfc itself:
   // erfc keeps its relative digits out to the end of the range, where
   // 1 - s would have none left.
@@ -129,7 +129,7 @@ BcdReal *StatErfcInv(const BcdReal *qp, BcdReal *out) {
     const R delta = Div(Sub(Div(e, s), one), Div(Mul(kTwoOverSqrtPi, Exp(Neg(Mul(x, x)))), s));
     x = Add(x, delta);
     if (IsErr(x)) return Put(x, out);
-    if (Le(Abs(delta), Mul(kTol, Abs(x)))) break;
+    if (Le(Abs(delta), Mul(kTol, Abs(x))).Holds()) break;
   }
   return Put(low ? x : Neg(x), out);
 }
@@ -140,7 +140,7 @@ BcdReal *StatLnGamma(const BcdReal *xp, BcdReal *out) {
                                 "1301.60828605840", "-108.176705351664", "2.60569650598251", "-7.42345286729904e-3",
                                 "5.40284401800000e-8", "-4.06463200000000e-9"});
   const R x = *xp;
-  if (Lt(x, Zero())) return RealSetMinus2147483648(out);
+  if (Lt(x, Zero()).Holds()) return RealSetMinus2147483648(out);
   const R t = Add(x, Num("9.5"));
   const R s = Sub(Mul(Add(x, Half()), Ln(t)), t);
   R ser = One(), v = x;
@@ -164,7 +164,7 @@ constexpr i32 kMaxSteps = 200000;
 i32 StepLimit(i32 base, const R &param) {
   static const R kCap = Int(kMaxSteps / 16);
   const R root = Sqrt(Abs(param));
-  if (IsErr(root) || !Lt(root, kCap)) return kMaxSteps;
+  if (Lt(root, kCap).FailsOrError()) return kMaxSteps;
   R whole;
   RealIntg(&root, &whole);
   const i32 limit = base + 16 * NumToInt32(&whole);
@@ -189,7 +189,7 @@ BcdReal *StatGammaSeries(const BcdReal *ap, const BcdReal *xp, BcdReal *out) {
     term = Mul(term, q);
     s = Add(s, term);
     if (const R *e = FirstError({&s})) return Put(*e, out);
-    if (Lt(prev, Mul(kTol, Sub(one, q)))) break;
+    if (Lt(prev, Mul(kTol, Sub(one, q))).Holds()) break;
     if (BreakAt(n)) return Put(Error(kStatErrBreak), out);
   }
   return Put(s, out);
@@ -219,8 +219,8 @@ BcdReal *StatGammaCf(const BcdReal *ap, const BcdReal *xp, BcdReal *out) {
     s = Add(s, term);
     if (const R *e = FirstError({&s})) return Put(*e, out);
     // The terms may all be negative (x far above a): their size decides.
-    if (Gt(rho, zero) && Lt(Abs(prev), Mul(kTol, Sub(one, rho)))) break;
-    if (Eq(term, zero)) break;  // a whole a ends the fraction exactly
+    if (Gt(rho, zero).Holds() && Lt(Abs(prev), Mul(kTol, Sub(one, rho))).Holds()) break;
+    if (Eq(term, zero).Holds()) break;  // a whole a ends the fraction exactly
     if (BreakAt(i)) return Put(Error(kStatErrBreak), out);
   }
   return Put(Div(s, x1a), out);
@@ -236,7 +236,7 @@ constexpr i16 kLargeParam = 100;
 // ln Gamma(z) in the extended form: Stirling's series from z = 10 on (the
 // next term is below 1E-16 there), else the 15-digit value.
 Ext XLnGamma(const R &z) {
-  if (Lt(z, Int(10))) {
+  if (Lt(z, Int(10)).Holds()) {
     R g;
     StatLnGamma(&z, &g);
     return XOf(g);
@@ -261,7 +261,7 @@ Ext XLnGamma(const R &z) {
 // exp(a ln x - x - ln Gamma(g)) with g = a + 1 for the series, a for the
 // continued fraction: the prefactor shared by P and Q.
 R GammaFront(const R &a, const R &x, const R &g) {
-  if (Ge(a, Int(kLargeParam)) && Gt(x, Zero())) {
+  if (Ge(a, Int(kLargeParam)).Holds() && Gt(x, Zero()).Holds()) {
     const Ext e = XSub(XSub(XMul(XOf(a), XLn(XOf(x))), XOf(x)), XLnGamma(g));
     return Exp(XRound(e));
   }
@@ -275,7 +275,7 @@ R GammaFront(const R &a, const R &x, const R &g) {
 R GammaReg(const R &a, const R &x, bool lower) {
   const R one = One();
   R v;
-  if (Lt(x, Add(a, one))) {
+  if (Lt(x, Add(a, one)).Holds()) {
     StatGammaSeries(&a, &x, &v);
     if (IsErr(v)) return v;
     const R p = Mul(GammaFront(a, x, Add(a, one)), v);
@@ -302,8 +302,8 @@ BcdReal *StatGammaQ(const BcdReal *a, const BcdReal *x, BcdReal *out) {
 BcdReal *StatLnBeta(const BcdReal *a, const BcdReal *b, BcdReal *out) {
   if (PassError({a, b}, out)) return out;
   const R half = Half();
-  if (Eq(*a, half)) return StatLnBetaHalf(b, out);
-  if (Eq(*b, half)) return StatLnBetaHalf(a, out);
+  if (Eq(*a, half).Holds()) return StatLnBetaHalf(b, out);
+  if (Eq(*b, half).Holds()) return StatLnBetaHalf(a, out);
   R la, lb, lab;
   const R ab = Add(*a, *b);
   StatLnGamma(a, &la);
@@ -318,8 +318,8 @@ BcdReal *StatLnBetaHalf(const BcdReal *xp, BcdReal *out) {
   static const R kTiny = Num("1e-15");
   const R x = *xp;
   const R x2 = Mul(Two(), x);
-  if (Le(x2, kTiny)) return Put(Neg(Ln(x)), out);
-  if (Gt(x2, Int(30))) {
+  if (Le(x2, kTiny).Holds()) return Put(Neg(Ln(x)), out);
+  if (Gt(x2, Int(30)).Holds()) {
     // Asymptotic series of ln Gamma(x) - ln Gamma(x + 1/2) in u = 1/(2x).
     const R u = Div(One(), x2), w = Mul(u, u);
     R s = Mul(Int(-4340), w);
@@ -341,12 +341,12 @@ namespace {
 // exp(a ln x + b ln y - ln a - ln B(a, b)), for x, y > 0: the prefactor of
 // the incomplete beta function's continued fraction.
 R BetaFront(const R &a, const R &b, const R &x, const R &y) {
-  if (Ge(a, Int(kLargeParam)) || Ge(b, Int(kLargeParam))) {
+  if (Ge(a, Int(kLargeParam)).Holds() || Ge(b, Int(kLargeParam)).Holds()) {
     const Ext xa = XOf(a), xb = XOf(b);
     // A half (Student's t) has its own series, already without the
     // cancellation of a difference of ln Gamma.
     Ext lnB;
-    if (Eq(a, Half()) || Eq(b, Half())) {
+    if (Eq(a, Half()).Holds() || Eq(b, Half()).Holds()) {
       R lb;
       StatLnBeta(&a, &b, &lb);
       lnB = XOf(lb);
@@ -370,26 +370,26 @@ BcdReal *StatBetaInc(const BcdReal *ap, const BcdReal *bp, const BcdReal *xp, co
   static const R kStop = Num("7.5e-12");
   const R a = *ap, b = *bp, x = *xp, y = *yp;
   const R zero = Zero(), one = One(), half = Half();
-  const bool bad = Lt(a, zero) || Lt(b, zero) || (Eq(a, zero) && Eq(b, zero)) || Lt(x, zero) || Gt(x, one) ||
-                   Lt(y, zero) || Gt(y, one) || Gt(Abs(Sub(Sub(Add(x, y), half), half)), kEps3) ||
-                   (Eq(x, zero) && Eq(a, zero)) || (Eq(y, zero) && Eq(b, zero));
+  const bool bad = Lt(a, zero).Holds() || Lt(b, zero).Holds() || (Eq(a, zero).Holds() && Eq(b, zero).Holds()) || Lt(x, zero).Holds() || Gt(x, one).Holds() ||
+                   Lt(y, zero).Holds() || Gt(y, one).Holds() || Gt(Abs(Sub(Sub(Add(x, y), half), half)), kEps3).Holds() ||
+                   (Eq(x, zero).Holds() && Eq(a, zero).Holds()) || (Eq(y, zero).Holds() && Eq(b, zero).Holds());
   if (bad) return Put(Error(kStatErrMa), out);
-  if (Eq(x, zero) || Eq(b, zero)) {
+  if (Eq(x, zero).Holds() || Eq(b, zero).Holds()) {
     *outComplement = one;
     return Put(zero, out);
   }
-  if (Eq(y, zero) || Eq(a, zero)) {
+  if (Eq(y, zero).Holds() || Eq(a, zero).Holds()) {
     *outComplement = zero;
     return Put(one, out);
   }
-  const bool direct = Lt(x, Div(Add(a, one), Add(Add(a, b), Two())));
+  const bool direct = Lt(x, Div(Add(a, one), Add(Add(a, b), Two()))).Holds();
   const R aa = direct ? a : b, bb = direct ? b : a, xx = direct ? x : y, yy = direct ? y : x;
   const R qab = Add(aa, bb), qap = Add(aa, one), qam = Sub(aa, one);
   R am = one, bm = one, az = one, bz = Sub(one, Div(Mul(qab, xx), qap)), aold = zero;
   const R limit = Limit();
-  const i32 steps = StepLimit(500, Lt(aa, bb) ? bb : aa);
+  const i32 steps = StepLimit(500, Lt(aa, bb).Holds() ? bb : aa);
   for (i32 m = 1;; ++m) {
-    if (Le(Abs(Sub(az, aold)), Mul(kStop, Abs(az)))) break;
+    if (Le(Abs(Sub(az, aold)), Mul(kStop, Abs(az))).Holds()) break;
     // Reaching the limit unsettled would give a wrong number.
     if (m > steps) return Put(Error(kStatErrMa), out);
     const R mr = Int(m);
@@ -402,7 +402,7 @@ BcdReal *StatBetaInc(const BcdReal *ap, const BcdReal *bp, const BcdReal *xp, co
     const R bpp = Add(bp1, Mul(d, bz));
     aold = az;
     if (const R *e = FirstError({&app, &bpp})) return Put(*e, out);
-    if (Lt(bpp, one) && Gt(Abs(app), Mul(limit, bpp))) return Put(Error(kStatErrMa), out);
+    if (Lt(bpp, one).Holds() && Gt(Abs(app), Mul(limit, bpp)).Holds()) return Put(Error(kStatErrMa), out);
     az = Div(app, bpp);
     am = Div(ap1, bpp);
     bm = Div(bp1, bpp);
@@ -424,9 +424,9 @@ BcdReal *StatTLogKernel(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
   const R t = *tp, n = *np, one = One();
   const R at = Abs(t), sn = Sqrt(n);
   R a, b;
-  if (Le(at, sn)) {
+  if (Le(at, sn).Holds()) {
     const R r = Div(at, sn), r2 = Mul(r, r);
-    if (Ge(r, Num("0.1"))) {
+    if (Ge(r, Num("0.1")).Holds()) {
       a = Neg(Mul(n, Ln(Sqrt(Add(one, r2)))));
     } else {
       // ln(1 + u) / u = 1 - u/2 + u^2/3 - ... + u^6/7 keeps the digits of a
@@ -449,7 +449,7 @@ BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
   const R n = *np, a = Abs(*tp), one = One(), half = Half();
   R whole;
   RealIntg(&n, &whole);
-  if (Eq(n, whole) && Lt(n, Int(500)) && Ge(n, one)) {
+  if (Eq(n, whole).Holds() && Lt(n, Int(500)).Holds() && Ge(n, one).Holds()) {
     const R th = Atan(Div(a, Sqrt(n)));
     const R c = Cos(th), c2 = Mul(c, c);
     const i32 nn = NumToInt32(&n);
@@ -471,16 +471,16 @@ BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
     // Far in the tail 1/2 - r has lost its leading digits: the incomplete
     // beta function below keeps them.
     const R p = Sub(half, r);
-    if (!Lt(p, Num("0.001"))) return Put(p, out);
+    if (Lt(p, Num("0.001")).FailsOrError()) return Put(p, out);
   }
   const R sn = Sqrt(n);
-  if (Ge(n, Num("2e6"))) {
+  if (Ge(n, Num("2e6")).Holds()) {
     // Normal approximation with the first correction in 1/n.
     const R inv = Div(one, Mul(Two(), sn));
     const R v = Mul(a, Sub(one, Mul(inv, inv)));
     const R big = Mul(Sqrt2(), sn);
     R z;
-    if (Lt(a, big)) {
+    if (Lt(a, big).Holds()) {
       const R q = Div(a, big);
       z = Div(v, Sqrt(Add(one, Mul(q, q))));
     } else {
@@ -493,7 +493,7 @@ BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
     return Put(Mul(half, e), out);
   }
   R x;
-  if (Gt(sn, a)) {
+  if (Gt(sn, a).Holds()) {
     const R q = Div(a, sn);
     x = Div(one, Add(one, Mul(q, q)));
   } else {
@@ -533,17 +533,17 @@ R TInvBracket(const R &q, const R &n, const R &guess) {
     if (IsErr(v)) err = v;
     return v;
   };
-  R hi = Gt(guess, zero) ? guess : one, ghi = g(hi), lo = zero, glo = zero;
+  R hi = Gt(guess, zero).Holds() ? guess : one, ghi = g(hi), lo = zero, glo = zero;
   if (IsErr(err)) return err;
-  if (Gt(ghi, zero)) {
+  if (Gt(ghi, zero).Holds()) {
     do {  // widen upwards: squares beyond 10 reach any tail in a few steps
       lo = hi, glo = ghi;
-      hi = Lt(hi, ten) ? Mul(hi, ten) : Mul(hi, hi);
-      if (!Lt(hi, kBig)) return Error(kStatErrMa);
+      hi = Lt(hi, ten).Holds() ? Mul(hi, ten) : Mul(hi, hi);
+      if (Lt(hi, kBig).FailsOrError()) return Error(kStatErrMa);
       ghi = g(hi);
       if (IsErr(err)) return err;
       if (KeyBreakPoll()) return Error(kStatErrBreak);
-    } while (Gt(ghi, zero));
+    } while (Gt(ghi, zero).Holds());
   } else {
     lo = hi, glo = ghi;
     do {  // narrow downwards: P rises to 1/2 as t goes to 0
@@ -552,21 +552,21 @@ R TInvBracket(const R &q, const R &n, const R &guess) {
       glo = g(lo);
       if (IsErr(err)) return err;
       if (KeyBreakPoll()) return Error(kStatErrBreak);
-    } while (!Gt(glo, zero));
+    } while (Gt(glo, zero).FailsOrError());
   }
-  if (Eq(ghi, zero)) return hi;
+  if (Eq(ghi, zero).Holds()) return hi;
   R ulo = Ln(lo), uhi = Ln(hi);
-  const bool lower = Lt(Abs(glo), Abs(ghi));
+  const bool lower = Lt(Abs(glo), Abs(ghi)).Holds();
   R best = lower ? lo : hi, gbest = lower ? glo : ghi;
   int side = 0;
   for (int i = 0; i < 200; ++i) {
     R u = Sub(uhi, Div(Mul(ghi, Sub(uhi, ulo)), Sub(ghi, glo)));
-    if (IsErr(u) || !Gt(u, ulo) || !Lt(u, uhi)) u = Mul(half, Add(ulo, uhi));
+    if (Gt(u, ulo).FailsOrError() || Lt(u, uhi).FailsOrError()) u = Mul(half, Add(ulo, uhi));
     const R t = Exp(u), gt = g(t);
     if (IsErr(err)) return err;
-    if (Lt(Abs(gt), Abs(gbest))) best = t, gbest = gt;
-    if (Le(Abs(gt), kDone) || Le(Sub(uhi, ulo), kDone)) break;
-    if (Gt(gt, zero)) {
+    if (Lt(Abs(gt), Abs(gbest)).Holds()) best = t, gbest = gt;
+    if (Le(Abs(gt), kDone).Holds() || Le(Sub(uhi, ulo), kDone).Holds()) break;
+    if (Gt(gt, zero).Holds()) {
       ulo = u, glo = gt;
       if (side > 0) ghi = Mul(ghi, half);
       side = 1;
@@ -577,7 +577,7 @@ R TInvBracket(const R &q, const R &n, const R &guess) {
     }
     if (KeyBreakPoll()) return Error(kStatErrBreak);
   }
-  return Le(Abs(gbest), kWanted) ? best : Error(kStatErrMa);
+  return Le(Abs(gbest), kWanted).Holds() ? best : Error(kStatErrMa);
 }
 
 }  // namespace
@@ -585,14 +585,14 @@ R TInvBracket(const R &q, const R &n, const R &guess) {
 BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
   if (PassError({pp, np}, out)) return out;
   const R p = *pp, n = *np, one = One(), two = Two(), half = Half();
-  if (Gt(p, half)) {
+  if (Gt(p, half).Holds()) {
     const R q = Sub(one, p);
     StatTInvUpper(&q, &n, out);
     if (!IsErr(*out)) *out = Neg(*out);
     return out;
   }
   const R q = p;
-  if (Eq(p, half)) return Put(Zero(), out);
+  if (Eq(p, half).Holds()) return Put(Zero(), out);
   const R oneMinus2q = Sub(one, Mul(two, q));
   // The normal quantile from the tail 2q itself, which keeps its digits
   // where 1 - 2q has lost them.
@@ -602,20 +602,20 @@ BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
   const R z = Mul(Sqrt2(), ei);
   const R twoN = Mul(two, n), rootTwoN = Sqrt(twoN);
   R zn = z;
-  if (!Ge(z, rootTwoN)) {
+  if (Ge(z, rootTwoN).FailsOrError()) {
     const R c = Sub(one, Div(one, Mul(Int(4), n)));
     zn = Div(z, Sqrt(Sub(Mul(c, c), Div(Mul(z, z), twoN))));
   }
-  if (Ge(n, Num("2e6"))) return Put(zn, out);
+  if (Ge(n, Num("2e6")).Holds()) return Put(zn, out);
   R t = zn;
-  if (Lt(n, Int(10)) || Ge(z, rootTwoN)) {
+  if (Lt(n, Int(10)).Holds() || Ge(z, rootTwoN).Holds()) {
     // cot(pi q) = tan(pi (1 - 2q) / 2), taken where its argument keeps its
     // digits: near pi/2 the tangent would magnify the argument's rounding.
     const R piQ = Mul(Pi(), q);
-    const R t1 = Lt(q, Num("0.25")) ? Div(one, Tan(piQ)) : Tan(Div(Mul(Pi(), oneMinus2q), two));
-    if (Eq(n, one)) return Put(t1, out);
+    const R t1 = Lt(q, Num("0.25")).Holds() ? Div(one, Tan(piQ)) : Tan(Div(Mul(Pi(), oneMinus2q), two));
+    if (Eq(n, one).Holds()) return Put(t1, out);
     const R t2 = Div(Mul(Sqrt2(), Div(oneMinus2q, two)), Mul(Sqrt(q), Sqrt(Sub(one, q))));
-    if (Eq(n, two)) return Put(t2, out);
+    if (Eq(n, two).Holds()) return Put(t2, out);
     // The eighth root of the quantile is close to a ratio of linear terms in
     // n; fit it through the exact n = 1, n = 2 and n -> infinity values.
     auto root8 = [](R v) { return Sqrt(Sqrt(Sqrt(v))); };
@@ -639,7 +639,7 @@ BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
   static const R kClose = Num("1e-11");
   R guard;
   RealSet227_85(&guard);
-  const R start = Gt(zn, Zero()) ? zn : one;
+  const R start = Gt(zn, Zero()).Holds() ? zn : one;
   bool settled = false, close = false;
   for (int i = 0; i < 13 && !settled; ++i) {
     R pu, lk;
@@ -647,14 +647,14 @@ BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
     if (RealErrorCode(&pu) == kStatErrBreak) return Put(pu, out);
     StatTLogKernel(&t, &n, &lk);
     const R l = Sub(lk, lb);
-    if (IsErr(pu) || IsErr(l) || Ge(l, guard)) {
+    if (IsErr(pu) || Ge(l, guard).HoldsOrError()) {
       close = false;
       break;
     }
     const R gap = Sub(q, pu), delta = Div(gap, Exp(l)), next = Sub(t, delta);
-    close = Le(Abs(gap), Mul(kClose, q));
-    if (IsErr(next) || !Gt(next, Zero())) break;
-    settled = Lt(Abs(delta), Mul(kTol, next));
+    close = Le(Abs(gap), Mul(kClose, q)).Holds();
+    if (Gt(next, Zero()).FailsOrError()) break;
+    settled = Lt(Abs(delta), Mul(kTol, next)).Holds();
     t = next;
     if (KeyBreakPoll()) return Put(Error(kStatErrBreak), out);
   }

@@ -231,7 +231,7 @@ u32 DrawMedBoxOutliers(int slot, GraphContext *ctx) {
     if (WorkGet(slot, 0, static_cast<u32>(i + 1), &v[i])) return kStatErrMemory;
   BoxShape(slot, v + 1, ctx);
   // A side has outliers when its extreme lies beyond its whisker.
-  const bool lower = Lt(v[0], v[1]), upper = Gt(v[6], v[5]);
+  const bool lower = Lt(v[0], v[1]).Holds(), upper = Gt(v[6], v[5]).Holds();
   if (lower) {
     OutlierMark(slot, v[0], ctx);
     for (u32 i = 1; i <= WorkSize(slot, 1); ++i) {
