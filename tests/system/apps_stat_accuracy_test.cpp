@@ -6,42 +6,16 @@
 
 #include <string>
 
-#include "kernel/calc_ram.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
 #include "number/numtext.h"
-#include "tests/support/harness.h"
+#include "tests/apps/stat/stat_test_util.h"
+#include "tests/system/apps_stat_fixture.h"
 
 namespace {
 
-class StatAccuracy : public CalcSystemTest {
- protected:
-  void SetUp() override {
-    // Each test from empty memory: the calculator's RAM outlives a restart.
-    HostFreeCalcRam();
-    CalcSystemTest::SetUp();
-    ASSERT_TRUE(CalcBootToMenu());
-    ASSERT_TRUE(CalcPress("RIGHT EXE"));
-    ASSERT_EQ(CalcTitle(), "@STAT");
-  }
-  // Each number typed into the list editor's cell, then EXE.
-  static testing::AssertionResult Cells(std::initializer_list<const char *> numbers) {
-    for (const char *n : numbers) {
-      std::string keys;
-      for (const char *p = n; *p; ++p) keys += std::string(1, *p) + " ";
-      testing::AssertionResult r = CalcPress(keys + "EXE");
-      if (!r) return r;
-    }
-    return testing::AssertionSuccess();
-  }
-  // The list editor's bottom line: the value of the cell under the cursor.
-  static std::string Bottom() {
-    std::string s = CalcRow(7);
-    const size_t first = s.find_first_not_of(' ');
-    return first == std::string::npos ? "" : s.substr(first);
-  }
-};
+using StatAccuracy = StatEditor;
 
 // INTR, t, 1-S with typed statistics: x̄ 0 and sx 1 as they start, the
 // C-Level and n typed. Inverse t used to stop short of its root at high
@@ -90,20 +64,6 @@ TEST_F(StatAccuracy, InverseNormalFarInTheTails) {
   }
 }
 
-// The bytes of the list items List 3 to List 7 (empty for a missing list).
-std::string Lists3To7() {
-  std::string s;
-  for (u8 l = 3; l <= 7; ++l) {
-    char name[9];
-    u32 size = 0;
-    u8 *data = nullptr;
-    ItemListName(0, l, name);
-    if (McsOpenByKindPtr(5, name, &size, &data) == 0) s.append(reinterpret_cast<char *>(data), size);
-    s += '|';
-  }
-  return s;
-}
-
 // ANOVA's Save Res writes five lists from the one chosen: on a main memory
 // too full for them it refuses with Memory ERROR before writing any, and
 // the user's lists stay as they were (the failed write used to delete the
@@ -127,16 +87,16 @@ TEST_F(StatAccuracy, AnovaSaveResOnAFullMemoryKeepsTheOldLists) {
   ASSERT_GT(room, 100u);
   ASSERT_EQ(McsCreateInFolder("@RUNMAT", "FILL", room - 40 - 20, nullptr), 0u);
   ASSERT_EQ(McsFreeBytes(), 40u);
-  const std::string before = Lists3To7();
+  const std::string before = stattest::ListItemBytes(3, 7);
   ASSERT_TRUE(CalcPress("DOWN EXE"));
   EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
-  EXPECT_EQ(Lists3To7(), before);
+  EXPECT_EQ(stattest::ListItemBytes(3, 7), before);
   EXPECT_EQ(McsFreeBytes(), 40u);
   // EXIT closes the box on the parameters; with the room back the table is
   // saved.
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(CalcRow(1), "ANOVA");
-  EXPECT_EQ(Lists3To7(), before);
+  EXPECT_EQ(stattest::ListItemBytes(3, 7), before);
   ASSERT_EQ(McsDeleteInFolder("@RUNMAT", "FILL"), 0u);
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();

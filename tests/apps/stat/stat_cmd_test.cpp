@@ -138,11 +138,8 @@ TEST_F(StatSaveRes, ResultListsAndTheirRefusals) {
 }
 
 TEST_F(StatSaveRes, AnovaListsAndResiduals) {
-  SetList(3, {"1", "1", "1", "2", "2", "2", "3", "3", "3", "3"});
-  SetList(4, {"4", "5", "6", "7", "8", "6", "9", "10", "11", "12"});
-  StatAnova1Rec one{};
-  one.factorList = 3, one.dependentList = 4;
-  ASSERT_EQ(StatAnova1(0, &one), 0u);
+  StatAnova1Rec one;
+  ASSERT_EQ(OneWaySample(&one), 0u);
   ASSERT_EQ(StatSaveAnovaResults(10, 1, &one, nullptr), 0u);
   EXPECT_EQ(ItemListSize(0, 10), 2u);  // df of A and ERR
   EXPECT_EQ(ListAt(10, 2), 7);
@@ -162,27 +159,12 @@ TEST_F(StatSaveRes, AnovaListsAndResiduals) {
   EXPECT_EQ(ItemListSize(0, 9), 8u);
 }
 
-// The bytes of each list item from List 10 to List 14 (empty for a
-// missing list) and the free bytes of main memory.
-std::string Snapshot() {
-  std::string s;
-  for (u8 l = 10; l <= 14; ++l) {
-    char name[9];
-    u32 size = 0;
-    u8 *data = nullptr;
-    ItemListName(0, l, name);
-    if (McsOpenByKindPtr(5, name, &size, &data) == 0) s.append(reinterpret_cast<char *>(data), size);
-    s += '|';
-  }
-  return s + std::to_string(McsFreeBytes());
-}
+// List 10 to List 14 as main memory holds them, and its free bytes.
+std::string Snapshot() { return ListItemBytes(10, 14) + std::to_string(McsFreeBytes()); }
 
 TEST_F(StatSaveRes, AnovaWritesAllFiveListsOrNone) {
-  SetList(3, {"1", "1", "1", "2", "2", "2", "3", "3", "3", "3"});
-  SetList(4, {"4", "5", "6", "7", "8", "6", "9", "10", "11", "12"});
-  StatAnova1Rec one{};
-  one.factorList = 3, one.dependentList = 4;
-  ASSERT_EQ(StatAnova1(0, &one), 0u);
+  StatAnova1Rec one;
+  ASSERT_EQ(OneWaySample(&one), 0u);
   // The five new lists hold 2, 2, 2, 1, 1 elements: 276 bytes with their
   // directory records. The old lists give back their items' bytes.
   struct Case {
