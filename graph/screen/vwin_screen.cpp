@@ -38,13 +38,6 @@ const Line kLineTable[kLines] = {
     {"  max :", kVwinTmax}, {"  ptch:", kVwinTpitch},
 };
 
-void UsePage(i32 id, const FkeyItem *page) {
-  FkeySetPage(id, page);
-  FkeyClearStack();
-  FkeyPushLevel(static_cast<u32>(id));
-  KeyForgetDrawnRow();
-}
-
 // Line 4 holds the half-width dot while the screen is split.
 bool HalfDot(i32 mode) { return mode != kVwinModeSingle && SetupGetItem(kSetupDualScreen) != 3; }
 
@@ -65,14 +58,14 @@ void DrawTitle(i32 mode) {
   TextPrintField(text, 21);
 }
 
+// The screen's page by mode: F6 turns to the other window's page of a
+// two-graph screen.
+const FkeyItem kEditorPage[6] = {Code(95, 1), Code(96, 2), Code(97, 3), Code(69, 4), Code(70, 5), Blank};
+const FkeyItem kLeftPage[6] = {Code(95, 1), Code(96, 2), Code(97, 3), Code(69, 4), Code(70, 5), Code(752, 6)};
+const FkeyItem kRightPage[6] = {Code(95, 1), Code(96, 2), Code(97, 3), Code(69, 4), Code(70, 5), Code(753, 6)};
+
 void UseEditorPage(i32 mode) {
-  const FkeyItem f6 = mode == kVwinModeLeft    ? Code(752, 6)
-                      : mode == kVwinModeRight ? Code(753, 6)
-                                               : Blank;
-  static FkeyItem page[6];
-  const FkeyItem items[6] = {Code(95, 1), Code(96, 2), Code(97, 3), Code(69, 4), Code(70, 5), f6};
-  std::memcpy(page, items, sizeof page);
-  UsePage(kPageMenu, page);
+  FkeySetPage(kPageMenu, mode == kVwinModeLeft ? kLeftPage : mode == kVwinModeRight ? kRightPage : kEditorPage);
 }
 
 struct EditState {
@@ -105,8 +98,7 @@ void MoveUp(EditState *st) {
 
 // Edits the current line until a value is stored or the edit is left:
 // 0 stored, -2 EXIT, -1 SHIFT+EXIT, -6 another end.
-i32 EditField(EditState *st, u32 typed, u32 key) {
-  UsePage(kInputMenu, kBlankPage);
+i32 EditFieldValue(EditState *st, u32 typed, u32 key) {
   const u8 field = FieldOf(st->line, st->mode);
   for (;;) {
     BcdReal v = st->rec.f[field];
@@ -126,6 +118,15 @@ i32 EditField(EditState *st, u32 typed, u32 key) {
     typed = 0;
     key = kKeyRight;
   }
+}
+
+// The edit runs on a menu level of its own with a blank page.
+i32 EditField(EditState *st, u32 typed, u32 key) {
+  FkeySetPage(kInputMenu, kBlankPage);
+  FkeyPushLevel(kInputMenu);
+  const i32 r = EditFieldValue(st, typed, key);
+  FkeyPopLevel();
+  return r;
 }
 
 // The V-Window memory number (1..6) in a pop-up headed by message id:
@@ -252,8 +253,20 @@ u32 VwinEditor(i32 mode) {
 }
 
 i32 VwinScreen(i32 mode) {
+  // The screen builds menus of its own on pages kPageMenu and kInputMenu;
+  // the caller's menu stack with its levels, those two pages, the root-row
+  // hook and the menu-key mask all come back as they were, so the caller's
+  // keys work on as before.
+  FkeyStackState menus;
+  FkeySaveStack(&menus);
+  const FkeyItem *pages[kInputMenu - kPageMenu + 1];
+  FkeySavePages(kPageMenu, kInputMenu, pages);
+  const KeyRootRow hook = KeySetRootRowHook({nullptr, nullptr});
   const u16 mask = KeyGetMenuMask();
   KeySetMenuMask(kScreenMask);
+  UseEditorPage(mode);
+  FkeyPushLevel(kPageMenu);
+  KeyForgetDrawnRow();
   TextCursorState cursor;
   TextGetCursor(&cursor);
   TextCursorOff();
@@ -276,38 +289,25 @@ i32 VwinScreen(i32 mode) {
       mode = (flags & kVwinToLeft) ? kVwinModeLeft : kVwinModeRight;
     }
   }
-  FkeyClearStack();
   TextSetCursor(&cursor);
   KeySetMenuMask(mask);
+  KeySetRootRowHook(hook);
+  FkeyRestorePages(kPageMenu, kInputMenu, pages);
+  FkeyRestoreStack(&menus);
+  KeyForgetDrawnRow();
   return result;
 }
 
 i32 GraphOpenVwinScreen() {
   const u8 dual = SetupGetItem(kSetupDualScreen);
-  // The screen builds menus of its own; the caller's come back after.
-  FkeyStackState menus;
-  FkeySaveStack(&menus);
-  const KeyRootRow hook = KeySetRootRowHook({nullptr, nullptr});
-  const i32 result = VwinScreen(dual >= 3 ? i32{kVwinModeSingle} : i32{dual});
-  KeySetRootRowHook(hook);
-  FkeyRestoreStack(&menus);
-  KeyForgetDrawnRow();
-  return result;
+  return VwinScreen(dual >= 3 ? i32{kVwinModeSingle} : i32{dual});
 }
 
 i32 GraphOpenVwinScreen(i8 which) {
   u8 screen[1024];
   GraphSaveScreen(screen);
-  // The screen builds menus of its own; the graph screen's come back after.
-  FkeyStackState menus;
-  FkeySaveStack(&menus);
-  const KeyRootRow hook = KeySetRootRowHook({nullptr, nullptr});
   const i32 mode = which == 0 ? i32{kVwinModeSingle} : which == 1 ? i32{kVwinModeLeft} : i32{kVwinModeSplit};
-  const i32 unchanged = VwinScreen(mode);
-  KeySetRootRowHook(hook);
-  FkeyRestoreStack(&menus);
-  KeyForgetDrawnRow();
-  if (unchanged != 0) {
+  if (VwinScreen(mode) != 0) {
     GraphRestoreScreen(screen);
     return 0;
   }

@@ -23,7 +23,10 @@ enum : u32 {
 };
 
 // Runs the screen; 1 when nothing changed, 0 when a value changed (the
-// drawn graph is then forgotten) or the windows could not be made.
+// drawn graph is then forgotten) or the windows could not be made. The
+// caller's function-key menus (stack, levels, pages, root-row hook, menu-key
+// mask) and text cursor are as they were when it returns, and its key row
+// is drawn again at the next key; the caller redraws its screen.
 i32 VwinScreen(i32 mode);
 // One page of the screen; returns the flag word.
 u32 VwinEditor(i32 mode);
@@ -33,12 +36,12 @@ void VwinDrawLines(i32 top, i32 line, const VwinRecord *rec, i32 mode);
 void VwinStoreMem(const VwinRecord *rec);
 // 1 when a memory was recalled into rec (and the edited window).
 i32 VwinRecallMem(VwinRecord *rec, i32 mode);
-// The View Window screen of the applications without a graph screen of
-// their own (RUN-MAT, the program end screen): its mode from SET UP Dual
-// Screen, Off taken as one window. Returns VwinScreen's result.
+// VwinScreen for the applications without a graph screen of their own
+// (RUN-MAT, the program end screen): its mode from SET UP Dual Screen, Off
+// taken as one window. Returns VwinScreen's result.
 i32 GraphOpenVwinScreen();
-// The View Window screen from a graph screen: which 0 one window, 1 the two
-// windows of the two-graph screen, any other value a split screen. The
-// display is put back when nothing changed; a change forgets the drawn
-// graph. 1 when the V-Window changed, else 0.
+// VwinScreen from a graph screen: which 0 one window, 1 the two windows of
+// the two-graph screen, any other value a split screen. The display is put
+// back when nothing changed; a change forgets the drawn graph. 1 when the
+// V-Window changed, else 0.
 i32 GraphOpenVwinScreen(i8 which);

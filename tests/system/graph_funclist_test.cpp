@@ -3,6 +3,7 @@
 // table range screen and the function memories of the line editor.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "number/numtext.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
+#include "tests/support/keyrow.h"
 #include "ui/setup.h"
 
 namespace {
@@ -343,6 +345,67 @@ TEST_F(GraphListSystem, TableValueLineTakesTheFractionKey) {
   EXPECT_EQ(CalcRow(7), "0.25") << CalcScreenText();
   ASSERT_TRUE(CalcPress("F<>D DOWN"));
   EXPECT_EQ(CalcRow(7), "0.5") << CalcScreenText();
+  EXPECT_EQ(CalcTitle(), "@TABLE");
+}
+
+}  // namespace
+
+namespace {
+
+// The rows the list's pages put on the F-keys: GRAPH's and TABLE's root
+// pages and GRAPH's GMEM page.
+constexpr std::array<int, 6> kGraphRoot = {55, 56, 57, 1012, 59, 19};
+constexpr std::array<int, 6> kTableRoot = {55, 56, 57, 1012, 16, 135};
+constexpr std::array<int, 6> kGmemPage = {69, 70, 0, 0, 0, 0};
+
+// The View Window opened from the list and left unchanged, after a preset,
+// after a typed value or with EXE: the list's own row is back and every key
+// does what it did before (GMEM's page, its EXIT, DRAW).
+TEST_F(GraphListSystem, ViewWindowLeavesTheGraphListItsKeys) {
+  OpenGraph();
+  ASSERT_TRUE(CalcPress("XtT ^2 EXE"));
+  for (const char *vwin : {"EXIT", "F1 EXIT", "F3 F1 EXE", "DOWN 6 . 3 EXE EXIT"}) {
+    SCOPED_TRACE(vwin);
+    ASSERT_TRUE(CalcPress(std::string("SHIFT F3 ") + vwin));
+    EXPECT_EQ(CalcRow(1).rfind("Graph Func:Y=", 0), 0u) << CalcScreenText();
+    EXPECT_EQ(Line(2), "𝐘1＝X²");
+    EXPECT_TRUE(CalcKeyRowShows(kGraphRoot));
+    ASSERT_TRUE(CalcPress("F5"));
+    EXPECT_TRUE(CalcKeyRowShows(kGmemPage));
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_TRUE(CalcKeyRowShows(kGraphRoot));
+    // DRAW: the parabola through (1, 1) and (-1.5, 2.25) in the initial
+    // window (a dot is 0.1 wide and high, the origin at dot (63, 31)).
+    ASSERT_TRUE(CalcPress("F6"));
+    EXPECT_TRUE(CalcDotNear(73, 21)) << CalcScreenPicture();
+    EXPECT_TRUE(CalcDotNear(48, 9)) << CalcScreenPicture();
+    EXPECT_FALSE(CalcScreenHas("Graph Func"));
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_EQ(Line(2), "𝐘1＝X²") << CalcScreenText();
+  }
+  EXPECT_EQ(CalcTitle(), "@GRAPH");
+}
+
+// The same from TABLE's list: SET opens the range screen and TABL the table.
+TEST_F(GraphListSystem, ViewWindowLeavesTheTableListItsKeys) {
+  OpenTable();
+  ASSERT_TRUE(CalcPress("XtT ^2 EXE F6"));
+  const std::string table = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  for (const char *vwin : {"EXIT", "F1 EXIT"}) {
+    SCOPED_TRACE(vwin);
+    ASSERT_TRUE(CalcPress(std::string("SHIFT F3 ") + vwin));
+    EXPECT_EQ(CalcRow(1).rfind("Table+Graph:Y=", 0), 0u) << CalcScreenText();
+    EXPECT_TRUE(CalcKeyRowShows(kTableRoot));
+    ASSERT_TRUE(CalcPress("F5"));
+    EXPECT_EQ(CalcRow(1).rfind("Table Setting", 0), 0u) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_TRUE(CalcKeyRowShows(kTableRoot));
+    ASSERT_TRUE(CalcPress("F6"));
+    EXPECT_EQ(CalcScreenPicture(), table);
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_TRUE(CalcKeyRowShows(kTableRoot));
+  }
   EXPECT_EQ(CalcTitle(), "@TABLE");
 }
 
