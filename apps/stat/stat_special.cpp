@@ -101,7 +101,7 @@ BcdReal *StatErfcInv(const BcdReal *qp, BcdReal *out) {
   if (PassError({qp}, out)) return out;
   static const R kTail = Num("0.3");
   static const R kTwoOverSqrtPi = Num("1.12837916709551");
-  static const R kTol = Num("1e-15");
+  static const R kTol = Num("1e-13");  // the step after this one is below 1E-26
   const R q = *qp, one = One(), two = Two();
   const bool low = Le(q, kTail).Holds(), high = Ge(q, Sub(two, kTail)).Holds();
   if (!low && !high) {
@@ -125,8 +125,9 @@ BcdReal *StatErfcInv(const BcdReal *qp, BcdReal *out) {
     R e;
     StatErfc(&x, &e);
     // (erfc(x) - s) / erfc'(x), formed from ratios: near 1E-99 the plain
-    // difference would fall below the range.
-    const R delta = Div(Sub(Div(e, s), one), Div(Mul(kTwoOverSqrtPi, Exp(Neg(Mul(x, x)))), s));
+    // difference would fall below the range. The plain subtracter keeps a
+    // last small difference that the rounding one would take for noise.
+    const R delta = Div(SubPlain(Div(e, s), one), Div(Mul(kTwoOverSqrtPi, Exp(Neg(Mul(x, x)))), s));
     x = Add(x, delta);
     if (IsErr(x)) return Put(x, out);
     if (Le(Abs(delta), Mul(kTol, Abs(x))).Holds()) break;
@@ -229,18 +230,16 @@ BcdReal *StatGammaCf(const BcdReal *ap, const BcdReal *xp, BcdReal *out) {
 namespace {
 
 // Parameters from which the prefactors of the incomplete gamma and beta
-// functions are summed in the extended form: there a ln x and ln Gamma(a)
-// are large and nearly cancel, and 15 digits would leave too few.
+// functions are summed in the extended form, with Stirling's series written
+// so that the large terms cancel before they are formed: a ln x and
+// ln Gamma(a) are each of the size of a ln a there, and even 23 digits of
+// their difference would leave too few.
 constexpr i16 kLargeParam = 100;
 
-// ln Gamma(z) in the extended form: Stirling's series from z = 10 on (the
-// next term is below 1E-16 there), else the 15-digit value.
-Ext XLnGamma(const R &z) {
-  if (Lt(z, Int(10)).Holds()) {
-    R g;
-    StatLnGamma(&z, &g);
-    return XOf(g);
-  }
+// Stirling's series without its leading terms, for z >= 10:
+// S(z) = ln Gamma(z) - (z - 1/2) ln z + z - ln(2 pi)/2 (the next term is
+// below 1E-16 from z = 10 on).
+Ext XStirlingTail(const Ext &z) {
   // B2k / (2k (2k - 1)) for k = 1..7.
   static const std::array<Ext, 7> kB = [] {
     const i32 num[7] = {1, -1, 1, -1, 1, -691, 1};
@@ -249,20 +248,36 @@ Ext XLnGamma(const R &z) {
     for (int k = 0; k < 7; ++k) b[k] = XDiv(XInt(num[k]), XInt(den[k]));
     return b;
   }();
-  static const Ext kHalf = XDiv(XInt(1), XInt(2));
-  static const Ext kHalfLn2Pi = XMul(kHalf, XLn(XMul(XInt(2), XPi())));
-  const Ext x = XOf(z);
-  const Ext w = XDiv(XInt(1), x), w2 = XMul(w, w);
+  const Ext w = XDiv(XInt(1), z), w2 = XMul(w, w);
   Ext series = kB[6];
   for (int k = 5; k >= 0; --k) series = XAdd(kB[k], XMul(w2, series));
-  return XAdd(XAdd(XSub(XMul(XSub(x, kHalf), XLn(x)), x), kHalfLn2Pi), XMul(w, series));
+  return XMul(w, series);
+}
+
+// ln(2 pi) / 2.
+Ext XHalfLn2Pi() {
+  static const Ext k = XDiv(XLn(XMul(XInt(2), XPi())), XInt(2));
+  return k;
+}
+
+// ln Gamma(z) - ln Gamma(z + d) for z >= 10, d > 0, without forming either:
+// -(z - 1/2) ln(1 + d/z) - d ln(z + d) + d + S(z) - S(z + d).
+Ext XLnGammaRatio(const Ext &z, const Ext &d) {
+  const Ext zd = XAdd(z, d), half = XDiv(XInt(1), XInt(2));
+  const Ext lead = XMul(XSub(z, half), XLn1p(XDiv(d, z)));
+  return XAdd(XSub(XSub(d, lead), XMul(d, XLn(zd))), XSub(XStirlingTail(z), XStirlingTail(zd)));
 }
 
 // exp(a ln x - x - ln Gamma(g)) with g = a + 1 for the series, a for the
 // continued fraction: the prefactor shared by P and Q.
 R GammaFront(const R &a, const R &x, const R &g) {
   if (Ge(a, Int(kLargeParam)).Holds() && Gt(x, Zero()).Holds()) {
-    const Ext e = XSub(XSub(XMul(XOf(a), XLn(XOf(x))), XOf(x)), XLnGamma(g));
+    // a ln x - x - ln Gamma(a) = a (ln(1 + u) - u) + ln(a / (2 pi))/2 - S(a)
+    // with u = (x - a)/a; the series' ln Gamma(a + 1) takes ln a more.
+    const Ext xa = XOf(a), u = XDiv(XSub(XOf(x), xa), xa);
+    Ext e = XAdd(XMul(xa, XSub(XLn1p(u), u)), XSub(XDiv(XLn(xa), XInt(2)), XHalfLn2Pi()));
+    e = XSub(e, XStirlingTail(xa));
+    if (Eq(g, a).Fails()) e = XSub(e, XLn(xa));
     return Exp(XRound(e));
   }
   R lg;
@@ -342,23 +357,106 @@ namespace {
 // the incomplete beta function's continued fraction.
 R BetaFront(const R &a, const R &b, const R &x, const R &y) {
   if (Ge(a, Int(kLargeParam)).Holds() || Ge(b, Int(kLargeParam)).Holds()) {
-    const Ext xa = XOf(a), xb = XOf(b);
-    // A half (Student's t) has its own series, already without the
-    // cancellation of a difference of ln Gamma.
-    Ext lnB;
-    if (Eq(a, Half()).Holds() || Eq(b, Half()).Holds()) {
-      R lb;
-      StatLnBeta(&a, &b, &lb);
-      lnB = XOf(lb);
+    // x + y = 1, and the smaller of the two carries the digits (1 - p for
+    // a small p is rounded, p is not): ln x and ln y both come from it.
+    const bool ySmall = Le(y, x).Holds();
+    const Ext xa = XOf(a), xb = XOf(b), ab = XAdd(xa, xb), small = XOf(ySmall ? y : x);
+    const Ext lnX = ySmall ? XLn1p(XNeg(small)) : XLn(small), lnY = ySmall ? XLn(small) : XLn1p(XNeg(small));
+    Ext e;
+    if (Ge(a, Int(10)).Holds() && Ge(b, Int(10)).Holds()) {
+      // a ln x + b ln y - ln B(a, b) = a ln(1 + u) + b ln(1 + v)
+      //   + ln(ab/(a + b))/2 - ln(2 pi)/2 + S(a + b) - S(a) - S(b),
+      // u = (x (a + b) - a)/a, v = (y (a + b) - b)/b = -u a/b: both small
+      // where the function is neither 0 nor 1.
+      const Ext ua = ySmall ? XSub(xb, XMul(small, ab)) : XSub(XMul(small, ab), xa);  // u a
+      e = XAdd(XMul(xa, XLn1p(XDiv(ua, xa))), XMul(xb, XLn1p(XNeg(XDiv(ua, xb)))));
+      e = XAdd(e, XSub(XDiv(XLn(XDiv(XMul(xa, xb), ab)), XInt(2)), XHalfLn2Pi()));
+      e = XAdd(e, XSub(XSub(XStirlingTail(ab), XStirlingTail(xa)), XStirlingTail(xb)));
     } else {
-      lnB = XSub(XAdd(XLnGamma(a), XLnGamma(b)), XLnGamma(XRound(XAdd(xa, xb))));
+      // One parameter below 10: ln B = ln Gamma(small) + (ln Gamma(large)
+      // - ln Gamma(large + small)).
+      const bool aLarge = Ge(a, b).Holds();
+      const R least = aLarge ? b : a;
+      R lg;
+      StatLnGamma(&least, &lg);
+      const Ext lnB = XAdd(XOf(lg), aLarge ? XLnGammaRatio(xa, xb) : XLnGammaRatio(xb, xa));
+      e = XSub(XAdd(XMul(xa, lnX), XMul(xb, lnY)), lnB);
     }
-    const Ext e = XAdd(XMul(xa, XLn(XOf(x))), XMul(xb, XLn(XOf(y))));
-    return Exp(XRound(XSub(XSub(e, XLn(xa)), lnB)));
+    return Exp(XRound(XSub(e, XLn(xa))));
   }
   R lbeta;
   StatLnBeta(&a, &b, &lbeta);
   return Exp(Sub(Sub(Add(Mul(a, Ln(x)), Mul(b, Ln(y))), Ln(a)), lbeta));
+}
+
+// The arithmetic of the incomplete beta function's continued fraction: the
+// 15-digit operations (sums by the rounding adder), or the extended form.
+struct Digits15 {
+  using N = R;
+  static N Of(const R &v) { return v; }
+  static R Round(const N &v) { return v; }
+  static N Plus(const N &a, const N &b) { return Add(a, b); }
+  static N Minus(const N &a, const N &b) { return Sub(a, b); }
+  static N Times(const N &a, const N &b) { return Mul(a, b); }
+  static N Over(const N &a, const N &b) { return Div(a, b); }
+  static N Negated(const N &a) { return Neg(a); }
+};
+struct Digits23 {
+  using N = Ext;
+  static N Of(const R &v) { return XOf(v); }
+  static R Round(const N &v) { return XRound(v); }
+  static N Plus(const N &a, const N &b) { return XAdd(a, b); }
+  static N Minus(const N &a, const N &b) { return XSub(a, b); }
+  static N Times(const N &a, const N &b) { return XMul(a, b); }
+  static N Over(const N &a, const N &b) { return XDiv(a, b); }
+  static N Negated(const N &a) { return XNeg(a); }
+};
+
+// The continued fraction of I_x(a, b) (aa, bb, xx after the symmetry), by
+// its even and odd steps on the recurrences am, bm, az, bz. Ma ERROR when
+// it overflows or has not settled within `steps`, Break on the key.
+template <class A>
+R BetaCf(const R &aaR, const R &bbR, const R &xxR, i32 steps) {
+  using N = typename A::N;
+  static const R kStop = Num("7.5e-12");
+  const R zero = Zero(), one = One(), limit = Limit();
+  const N n1 = A::Of(one), aa = A::Of(aaR), bb = A::Of(bbR), xx = A::Of(xxR);
+  const N qab = A::Plus(aa, bb), qap = A::Plus(aa, n1), qam = A::Minus(aa, n1);
+  N am = n1, bm = n1, az = n1, bz = A::Minus(n1, A::Over(A::Times(qab, xx), qap)), aold = A::Of(zero);
+  R before = zero;  // the change of the step before
+  for (i32 m = 1;; ++m) {
+    // Settled when the last change is below the tolerance and so is what
+    // the changes still to come add up to: with large parameters the
+    // fraction converges slowly, each change a ratio close to 1 of the one
+    // before, and the last change alone understates what is left.
+    const R change = Abs(A::Round(A::Minus(az, aold))), bound = Mul(kStop, Abs(A::Round(az)));
+    if (Le(change, bound).Holds()) {
+      const R ratio = Div(change, before), rest = Div(Mul(change, ratio), Sub(one, ratio));
+      if (Eq(change, zero).Holds() || (Lt(ratio, one).Holds() && Le(rest, bound).Holds())) break;
+    }
+    before = change;
+    // Reaching the limit unsettled would give a wrong number.
+    if (m > steps) return Error(kStatErrMa);
+    const N mr = A::Of(Int(m));
+    const N tem = A::Plus(mr, mr);
+    N d = A::Over(A::Times(A::Times(mr, A::Minus(bb, mr)), xx), A::Times(A::Plus(qam, tem), A::Plus(aa, tem)));
+    const N ap1 = A::Plus(az, A::Times(d, am));
+    const N bp1 = A::Plus(bz, A::Times(d, bm));
+    d = A::Negated(A::Over(A::Times(A::Times(A::Plus(aa, mr), A::Plus(qab, mr)), xx),
+                           A::Times(A::Plus(aa, tem), A::Plus(qap, tem))));
+    const N app = A::Plus(ap1, A::Times(d, az));
+    const N bpp = A::Plus(bp1, A::Times(d, bz));
+    aold = az;
+    const R appR = A::Round(app), bppR = A::Round(bpp);
+    if (const R *e = FirstError({&appR, &bppR})) return *e;
+    if (Lt(bppR, one).Holds() && Gt(Abs(appR), Mul(limit, bppR)).Holds()) return Error(kStatErrMa);
+    az = A::Over(app, bpp);
+    am = A::Over(ap1, bpp);
+    bm = A::Over(bp1, bpp);
+    bz = n1;
+    if (KeyBreakPoll()) return Error(kStatErrBreak);
+  }
+  return A::Round(az);
 }
 
 }  // namespace
@@ -367,11 +465,11 @@ BcdReal *StatBetaInc(const BcdReal *ap, const BcdReal *bp, const BcdReal *xp, co
                      BcdReal *outComplement) {
   if (PassError({ap, bp, xp, yp}, out)) return out;
   static const R kEps3 = Num("1.5e-13");
-  static const R kStop = Num("7.5e-12");
   const R a = *ap, b = *bp, x = *xp, y = *yp;
   const R zero = Zero(), one = One(), half = Half();
-  const bool bad = Lt(a, zero).Holds() || Lt(b, zero).Holds() || (Eq(a, zero).Holds() && Eq(b, zero).Holds()) || Lt(x, zero).Holds() || Gt(x, one).Holds() ||
-                   Lt(y, zero).Holds() || Gt(y, one).Holds() || Gt(Abs(Sub(Sub(Add(x, y), half), half)), kEps3).Holds() ||
+  const bool bad = Lt(a, zero).Holds() || Lt(b, zero).Holds() || (Eq(a, zero).Holds() && Eq(b, zero).Holds()) ||
+                   Lt(x, zero).Holds() || Gt(x, one).Holds() || Lt(y, zero).Holds() || Gt(y, one).Holds() ||
+                   Gt(Abs(Sub(Sub(Add(x, y), half), half)), kEps3).Holds() ||
                    (Eq(x, zero).Holds() && Eq(a, zero).Holds()) || (Eq(y, zero).Holds() && Eq(b, zero).Holds());
   if (bad) return Put(Error(kStatErrMa), out);
   if (Eq(x, zero).Holds() || Eq(b, zero).Holds()) {
@@ -384,31 +482,13 @@ BcdReal *StatBetaInc(const BcdReal *ap, const BcdReal *bp, const BcdReal *xp, co
   }
   const bool direct = Lt(x, Div(Add(a, one), Add(Add(a, b), Two()))).Holds();
   const R aa = direct ? a : b, bb = direct ? b : a, xx = direct ? x : y, yy = direct ? y : x;
-  const R qab = Add(aa, bb), qap = Add(aa, one), qam = Sub(aa, one);
-  R am = one, bm = one, az = one, bz = Sub(one, Div(Mul(qab, xx), qap)), aold = zero;
-  const R limit = Limit();
-  const i32 steps = StepLimit(500, Lt(aa, bb).Holds() ? bb : aa);
-  for (i32 m = 1;; ++m) {
-    if (Le(Abs(Sub(az, aold)), Mul(kStop, Abs(az))).Holds()) break;
-    // Reaching the limit unsettled would give a wrong number.
-    if (m > steps) return Put(Error(kStatErrMa), out);
-    const R mr = Int(m);
-    const R tem = Add(mr, mr);
-    R d = Div(Mul(Mul(mr, Sub(bb, mr)), xx), Mul(Add(qam, tem), Add(aa, tem)));
-    const R ap1 = Add(az, Mul(d, am));
-    const R bp1 = Add(bz, Mul(d, bm));
-    d = Neg(Div(Mul(Mul(Add(aa, mr), Add(qab, mr)), xx), Mul(Add(aa, tem), Add(qap, tem))));
-    const R app = Add(ap1, Mul(d, az));
-    const R bpp = Add(bp1, Mul(d, bz));
-    aold = az;
-    if (const R *e = FirstError({&app, &bpp})) return Put(*e, out);
-    if (Lt(bpp, one).Holds() && Gt(Abs(app), Mul(limit, bpp)).Holds()) return Put(Error(kStatErrMa), out);
-    az = Div(app, bpp);
-    am = Div(ap1, bpp);
-    bm = Div(bp1, bpp);
-    bz = one;
-    if (KeyBreakPoll()) return Put(Error(kStatErrBreak), out);
-  }
+  // Large parameters take many steps whose differences cancel: the
+  // extended form keeps the digits they would cost.
+  const R larger = Lt(aa, bb).Holds() ? bb : aa;
+  const i32 steps = StepLimit(500, larger);
+  const R az = Lt(larger, Int(kLargeParam)).Holds() ? BetaCf<Digits15>(aa, bb, xx, steps)
+                                                     : BetaCf<Digits23>(aa, bb, xx, steps);
+  if (IsErr(az)) return Put(az, out);
   const R front = BetaFront(aa, bb, xx, yy);
   const R v = Mul(front, az);
   if (direct) {

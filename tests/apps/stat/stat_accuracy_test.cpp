@@ -128,4 +128,48 @@ TEST(StatAccuracy, CumulativeProbabilitiesAtLargeParameters) {
   EXPECT_GT(seen, 0);
 }
 
+// Beyond the references: parameters whose series or fraction still finishes
+// give the right number, the rest Ma ERROR, never a number cut short. The
+// values are closed forms: P(X <= 1) of n = 1E20 trials at p = 1E-20 is
+// 2/e to 1E-20 (1 - p rounds to 1 in 15 digits, so the kernel must take
+// its logarithm from p), and P(X <= n/2) of an even n at p = 1/2 is
+// (1 + C(n, n/2) / 2^n) / 2.
+TEST(StatAccuracy, LargeParametersGiveTheRightNumberOrMaError) {
+  struct Case {
+    const char *name;
+    std::vector<std::string> args;
+    u32 code;
+    double want;
+  } cases[] = {
+      {"binomcd", {"1", "1e20", "1e-20"}, 0, 0.73575888234288464},
+      {"binomcd", {"5e11", "1e12", "0.5"}, 0, 0.50000039894228040},
+      {"chicd", {"0", "10", "1e12"}, 0, 0},
+      {"chicd", {"0", "1e12", "1e12"}, 3, 0},
+      {"poissoncd", {"1e12", "1e12"}, 3, 0},
+  };
+  for (const Case &c : cases) {
+    const std::vector<std::string> &a = c.args;
+    BcdReal got;
+    u32 code = 0;
+    if (std::string(c.name) == "chicd") {
+      StatChiRec r{};
+      r.lower = R(a[0]), r.upper = R(a[1]), r.df = R(a[2]);
+      code = StatChiCd(0, &r), got = r.cd;
+    } else if (std::string(c.name) == "poissoncd") {
+      StatPoissonRec r{};
+      r.x = R(a[0]), r.mu = R(a[1]);
+      code = StatPoissonCd(0, &r), got = r.result;
+    } else {
+      StatBinomRec r{};
+      r.x = R(a[0]), r.n = R(a[1]), r.p = R(a[2]);
+      code = StatBinomCd(0, &r), got = r.result;
+    }
+    const std::string at = std::string(c.name) + " " + a[0] + " " + a[1];
+    EXPECT_EQ(code, c.code) << at;
+    if (code == 0 && c.code == 0) {
+      EXPECT_TRUE(Close(got, c.want)) << at;
+    }
+  }
+}
+
 }  // namespace
