@@ -13,7 +13,6 @@
 #include "memory/mcs_api.h"
 #include "number/real_value.h"
 #include "number/realop.h"
-#include "ui/errbox.h"
 #include "ui/msg.h"
 #include "ui/setup.h"
 #include "ui/text.h"

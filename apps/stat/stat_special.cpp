@@ -361,7 +361,6 @@ R BetaFront(const R &a, const R &b, const R &x, const R &y) {
     // a small p is rounded, p is not): ln x and ln y both come from it.
     const bool ySmall = Le(y, x).Holds();
     const Ext xa = XOf(a), xb = XOf(b), ab = XAdd(xa, xb), small = XOf(ySmall ? y : x);
-    const Ext lnX = ySmall ? XLn1p(XNeg(small)) : XLn(small), lnY = ySmall ? XLn(small) : XLn1p(XNeg(small));
     Ext e;
     if (Ge(a, Int(10)).Holds() && Ge(b, Int(10)).Holds()) {
       // a ln x + b ln y - ln B(a, b) = a ln(1 + u) + b ln(1 + v)
@@ -380,7 +379,8 @@ R BetaFront(const R &a, const R &b, const R &x, const R &y) {
       R lg;
       StatLnGamma(&least, &lg);
       const Ext lnB = XAdd(XOf(lg), aLarge ? XLnGammaRatio(xa, xb) : XLnGammaRatio(xb, xa));
-      e = XSub(XAdd(XMul(xa, lnX), XMul(xb, lnY)), lnB);
+      const Ext lnSmall = XLn(small), lnLarge = XLn1p(XNeg(small));
+      e = XSub(XAdd(XMul(xa, ySmall ? lnLarge : lnSmall), XMul(xb, ySmall ? lnSmall : lnLarge)), lnB);
     }
     return Exp(XRound(XSub(e, XLn(xa))));
   }
