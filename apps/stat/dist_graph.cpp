@@ -498,7 +498,8 @@ u32 DistGraphVwin(GraphContext *ctx, VwinRecord *rec) {
     if (Gt(d1, Two()).Holds()) {
       const R m = Div(Sub(Mul(d1, d2), Mul(Two(), d2)), Add(Mul(d1, d2), Mul(Two(), d1)));
       R peak;
-      if (!IsErr(m) && DistDensityF(&m, &peak, ctx, 0) == 0 && Eq(peak, Zero()).FailsOrError()) WidenY(&w, Zero(), peak);
+      if (!IsErr(m) && DistDensityF(&m, &peak, ctx, 0) == 0 && Eq(peak, Zero()).FailsOrError())
+        WidenY(&w, Zero(), peak);
     }
   }
   if (g->id == kDistGraphAnova)

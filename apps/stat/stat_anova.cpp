@@ -248,7 +248,9 @@ u32 StatAnova1(u32, StatAnova1Rec *r) {
     f = zero;
     p = One();
   }
-  if (Ge(p, zero).FailsOrError() || Le(p, One()).FailsOrError() || Lt(ssFactor, zero).Holds() || Lt(ssErr, zero).Holds()) return kStatErrMa;
+  if (Ge(p, zero).FailsOrError() || Le(p, One()).FailsOrError() || Lt(ssFactor, zero).Holds() ||
+      Lt(ssErr, zero).Holds())
+    return kStatErrMa;
   Store(dfFactor, &r->a.df);
   Store(ssFactor, &r->a.ss);
   Store(msFactor, &r->a.ms);

@@ -103,7 +103,8 @@ i32 ReadX(u32 first, R *x, const R *range = nullptr) {
     const i32 r = StatXValuePopup(typed, &key, &v);
     if (r == -1) return -22;
     if (r != 0) return -21;
-    if (Gt(v, kLow).Holds() && Lt(v, kHigh).Holds() && (range == nullptr || (Lt(v, range[0]).FailsOrError() && Gt(v, range[1]).FailsOrError()))) {
+    const bool inRange = range == nullptr || (Lt(v, range[0]).FailsOrError() && Gt(v, range[1]).FailsOrError());
+    if (Gt(v, kLow).Holds() && Lt(v, kHigh).Holds() && inRange) {
       *x = v;
       return 0;
     }

@@ -168,7 +168,9 @@ TEST(RegFit, ExactPolynomialDataGiveExactCoefficients) {
     const std::string at = c.kind + " from " + std::to_string(c.from) + " to " + std::to_string(c.to);
     ASSERT_EQ(Fit(c.kind, &x, &y, nullptr, &out), 1) << at;
     const std::vector<std::string> got = Elems(out);
-    for (size_t i = 0; i < c.coef.size(); ++i) EXPECT_EQ(got.at(i), std::to_string(c.coef[i])) << at << " element " << i;
+    for (size_t i = 0; i < c.coef.size(); ++i) {
+      EXPECT_EQ(got.at(i), std::to_string(c.coef[i])) << at << " element " << i;
+    }
     BcdReal mse, r2;
     ASSERT_EQ(RegFitMeasuresOf(Model(c.kind), &x, &y, nullptr, &out, 1, &mse, &r2), 0) << at;
     EXPECT_EQ(numtest::Show(mse) + " " + numtest::Show(r2), "0 1") << at;
