@@ -136,8 +136,6 @@ void CopyText(const u8 *text, u8 *out) {
   out[n] = 0;
 }
 
-u8 DefaultLineKind() { return IsRun() ? kDocCalc : kDocText; }
-
 CalcDocLineInfo LineInfo(u8 kind, const u8 *text) {
   u16 w = 6, h = 8;
   if (kind == kDocText || kind == kDocTemplateText || kind == kDocCalc) {
@@ -408,10 +406,11 @@ ExecOutcome ExecuteFrom(u32 from) {
   }
   const u32 n = CalcDocEntryCount();
   if (at_end) {
+    // The line after the last result is a calculation line in every
+    // document, so that an operator typed first there takes Ans.
     if (n > 0 && KindAt(n - 1) == kDocResult) {
-      const u8 k = DefaultLineKind();
       const u8 empty[1] = {0};
-      if (!CalcDocInsertEntry(n, {DocTypeWord(k), 6, 8}, empty)) ErrBox(kErrMemory);
+      if (!CalcDocInsertEntry(n, {DocTypeWord(kDocCalc), 6, 8}, empty)) ErrBox(kErrMemory);
       d.current = CalcDocEntryCount() - 1;
     } else {
       d.current = n - 1;
@@ -914,13 +913,12 @@ u32 EditLine(u32 first, bool first_is_char, u16 start_cursor) {
             StoreLine(buf);
             return key;
           }
-          if (changed) {
-            CopyText(orig, buf);
-            cursor = static_cast<u16>(std::strlen(reinterpret_cast<char *>(buf)));
-            StoreLine(buf);
-          } else if (buf[0] != 0) {
-            return kKeyExit;
-          }
+          // EXIT first takes back what was typed; on a line as it was (the
+          // empty line under a result too) it reaches the engine.
+          if (!changed) return kKeyExit;
+          CopyText(orig, buf);
+          cursor = static_cast<u16>(std::strlen(reinterpret_cast<char *>(buf)));
+          StoreLine(buf);
         }
       } else if (KeyIsValueConversion(key)) {
         if (kind == kDocCalc && buf[0] == 0) return key;

@@ -10,6 +10,7 @@
 #include "apps/stat/stat_dist.h"
 #include "apps/stat/stat_error.h"
 #include "apps/stat/stat_special.h"
+#include "apps/stat/statgraph.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_plot.h"
 #include "graph/screen/graph_cursor.h"
@@ -346,11 +347,11 @@ u32 PagesOf(u32 id, FkeyItem pages[kPageCount * 6]) {
   return count;
 }
 
-void RepaintGraph(void *ctx) { GraphPrepareScreen(static_cast<GraphContext *>(ctx)); }
-
 i32 ScreenKeys(GraphContext *ctx) {
   const u32 id = DistGraphOf(ctx)->id;
   for (;;) {
+    // The graph's page stands under it, as at every key wait.
+    FkeyDrawRow();
     u32 key = 0;
     if (KeyGetKey(&key)) continue;
     i32 r = 0;
@@ -620,7 +621,7 @@ i32 DistGraphScreen(GraphContext *ctx) {
   for (u32 i = 0; i < count; ++i) FkeySetPage(static_cast<i32>(i), pages + 6 * i);
   FkeyPushLevel(0);
   KeyForgetDrawnRow();
-  const KeyRootRow outer = KeySetRootRowHook({RepaintGraph, ctx});
+  const KeyRootRow outer = KeySetRootRowHook({StatGraphRepaint, ctx});
   const i32 r = ScreenKeys(ctx);
   KeySetRootRowHook(outer);
   FkeyPopLevel();

@@ -24,6 +24,7 @@
 #include "ui/msg.h"
 #include "ui/popup.h"
 #include "ui/setup.h"
+#include "ui/setup_screen.h"
 #include "ui/text.h"
 
 namespace {
@@ -572,4 +573,30 @@ i32 TableSettingScreen() {
   KeyForgetDrawnRow();
   TextCursorOff();
   return result;
+}
+
+void GraphFuncPartText(i32 n, i32 part, char *out) { PartText(n, part, out); }
+
+u32 GraphPickFunc(const char *title, GraphListCursor *c, const char *setupFolder) {
+  // No menu group opens over the list: its keys would reach nothing here.
+  const u16 mask = KeyGetMenuMask();
+  KeySetMenuMask(231);
+  LcdClearVram();
+  u32 key = 0;
+  for (;;) {
+    GraphDrawFuncList(title, c);
+    FkeyDrawRow();
+    if (KeyGetKey(&key) != 0) continue;
+    if (key == kKeyUp || key == kKeyDown) {
+      GraphFuncListKeys(c, key);
+    } else if (key == kKeyExe || key == kKeyExit || key == kKeyQuit) {
+      break;
+    } else if (key == kKeySetup && setupFolder != nullptr) {
+      u32 changed = 0;
+      SetupScreen(setupFolder, &changed);
+      LcdClearVram();
+    }
+  }
+  KeySetMenuMask(mask);
+  return key;
 }

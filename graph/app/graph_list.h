@@ -43,3 +43,11 @@ i32 GraphMemPopup(i32 recall);
 i32 TableSettingScreen();
 // The title of the list screen into buf (at least 32 bytes).
 void TableScreenTitle(char *buf);
+// The text line `part` of slot n shows (the whole text unless the slot is
+// parametric), into out (256 bytes); empty for an empty slot.
+void GraphFuncPartText(i32 n, i32 part, char *out);
+// The list as a chooser under title, on the caller's F-key row: UP and DOWN
+// move the cursor line; SET UP opens the SET UP screen of setupFolder
+// unless it is null. Returns the key that ended it: EXE (the chosen line
+// in *c), EXIT or SHIFT+EXIT.
+u32 GraphPickFunc(const char *title, GraphListCursor *c, const char *setupFolder);

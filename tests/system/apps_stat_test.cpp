@@ -11,12 +11,39 @@
 #include "memory/item_array.h"
 #include "number/numtext.h"
 #include "tests/support/golden.h"
+#include "tests/support/harness.h"
 #include "tests/system/apps_stat_fixture.h"
 #include "ui/keycodes.h"
 
 namespace {
 
-using Stat = StatEditor;
+class Stat : public StatApp {
+ protected:
+  static testing::AssertionResult Codes(std::initializer_list<u16> codes) { return CalcPostCodes(codes); }
+  // List n of the current list file as "a,b,c" ("-" when it does not exist).
+  static std::string ListText(u8 list) {
+    const u32 n = ItemListSize(0, list);
+    if (n == 0) return "-";
+    std::string out;
+    for (u32 i = 1; i <= n; ++i) {
+      Value v;
+      if (ItemListGet(0, list, i, &v) != 0) return "unreadable";
+      char text[kNumTextSize];
+      NumToText(&v, text);
+      std::string t = text;
+      t.erase(0, t.find_first_not_of(' '));
+      if (!t.empty() && static_cast<u8>(t[0]) == 0x87) t = "-" + t.substr(1);
+      out += (i > 1 ? "," : "") + t;
+    }
+    return out;
+  }
+  // The bottom line without its leading blanks.
+  static std::string Bottom() {
+    std::string s = CalcRow(7);
+    const size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? "" : s.substr(first);
+  }
+};
 
 TEST_F(Stat, ValuesTypedFillTheListAndTheBottomLineFollowsTheCursor) {
   ASSERT_TRUE(Cells({"2", "4", "5"}));
