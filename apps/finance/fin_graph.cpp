@@ -2,7 +2,6 @@
 // graph context of its own (vertical lines from the x axis, a line, dots),
 // shows it and runs a small key loop whose F1 traces the graph's points.
 #include "apps/finance/fin_graph.h"
-#include "apps/finance/fin_real.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "memory/item_array.h"
 #include "number/numparse.h"
 #include "number/numtext.h"
+#include "number/real_value.h"
 #include "number/realop.h"
 #include "number/value.h"
 #include "ui/fkey.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-using namespace fin_real;
+using namespace realvalue;
 
 constexpr u16 kGraphMask = 231;
 constexpr i32 kGraphMenu = 24;
