@@ -127,7 +127,7 @@ i32 WaitForKey(i32 *delay) {
   FkeySaveGroups(groups);
   const u16 mask = KeyGetMenuMask();
   KeySetMenuMask(215);
-  FkeyBuildShiftGroup(5);
+  FkeyBuildShiftGroup(kDynaShiftVariant);
   FkeySetPage(kFrameMenu, kBlankPage);
   FkeyPushLevel(kFrameMenu);
   std::memcpy(g_bottomRows, LcdVramAddress() + 56 * 16, sizeof g_bottomRows);
@@ -248,8 +248,10 @@ u32 DynaComputeFrames(GraphContext *ctx, const DynaCond *cond, u32 count, u8 *fr
     code = GraphPlotAll(ctx);
     if (code != 0) break;
     std::memcpy(frames + i * kDynaFrameBytes, ctx->planes, kDynaFrameBytes);
+    // The locus gathers the curves of every frame (plane 0, where they are
+    // plotted); the cleared picture under them is the same in each frame.
     if (locus) {
-      for (u32 k = 0; k < kGraphPlaneBytes; ++k) locusPlane[k] |= ctx->planes[kGraphPlaneBytes + k];
+      for (u32 k = 0; k < kGraphPlaneBytes; ++k) locusPlane[k] |= ctx->planes[k] & ~clean[k];
     }
     ++g_stats.framesComputed;
   }
