@@ -70,6 +70,8 @@ void RunMatGlueSetupScreen(u32 *changed) {
   SetupScreen("@RUNMAT", changed);
 }
 
+u32 RunMatGlueAppSetupScreen() { return GraphRunSetup() != 0 ? 1u : 0u; }
+
 void RunMatGlueVwinScreen() {
   PopupOpen(1);
   GraphOpenVwinScreen();
