@@ -447,12 +447,22 @@ TEST_F(DynaSystem, ShiftRowOfTheFramesAndThePauseScreen) {
   ASSERT_TRUE(CalcPress("SHIFT"));
   EXPECT_TRUE(CalcKeyRowShows(kGraphTable));
   EXPECT_EQ(CalcScreenPicture().substr(0, 56 * 129), frame.substr(0, 56 * 129));
-  // SHIFT again closes the row: the frame is whole again.
+  // SHIFT again closes the row: the frame is whole again; the keys before
+  // G<->T do nothing.
   ASSERT_TRUE(CalcPress("SHIFT"));
   EXPECT_EQ(CalcScreenPicture(), frame);
+  for (const char *key : {"SHIFT F1", "SHIFT F2", "SHIFT F3", "SHIFT F4", "SHIFT F5"}) {
+    ASSERT_TRUE(CalcPress(key));
+    EXPECT_EQ(CalcScreenPicture(), frame) << key;
+  }
   ASSERT_TRUE(CalcPress("SHIFT F6"));
   ASSERT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
   EXPECT_TRUE(CalcKeyRowShows(kSpeedKeys));
+  const std::string pause = CalcScreenPicture();
+  for (const char *key : {"SHIFT F1", "SHIFT F2", "SHIFT F3", "SHIFT F4", "SHIFT F5", "OPTN", "VARS"}) {
+    ASSERT_TRUE(CalcPress(key));
+    EXPECT_EQ(CalcScreenPicture(), pause) << key;
+  }
   ASSERT_TRUE(CalcPress("SHIFT"));
   EXPECT_TRUE(CalcKeyRowShows(kGraphTable));
   EXPECT_EQ(CalcRow(2), "Dynamic Setting");
