@@ -33,16 +33,34 @@ constexpr FkeyItem kClipPage[6] = {
     {0, kFkeyBlank, 0},
 };
 
-// SHIFT variant 2: the graph tools of a screen without a drawn graph. The
-// ZOOM and SKETCH sub-menus are blank pages until the graph screens fill
-// them.
+// SHIFT variant 2: the graph tools of a screen without a drawn graph, in
+// the places of the graph screen's row (V-WIN over F3 as the keyboard's
+// SHIFT F3); a key without a tool gives the code 0, which the screens
+// ignore, and shows nothing. The ZOOM and SKETCH sub-menus are blank pages
+// until the graph screens fill them. Variant 6, a screen beside a graph
+// already drawn, has G/T on F6, which goes back to that graph.
 constexpr FkeyItem kShiftGraphTools[2 * 6] = {
+    {0, kFkeyKeyCode, 0},
     {559, kFkeySubMenu, kFkeyShiftFirst + 1},  // ZOOM
     {560, kFkeyKeyCode, kKeyVWindow},          // V-WIN
     {561, kFkeySubMenu, kFkeyShiftFirst + 1},  // SKTCH
-    {563, kFkeyKeyCode, kKeyGraphTable},       // G/T
+    {0, kFkeyKeyCode, 0},
+    {0, kFkeyKeyCode, 0},
+    // the blank sub-menu page
     {0, kFkeyBlank, 0},
-    {0, kFkeyBlank, 0},
+    {},
+    {},
+    {},
+    {},
+    {},
+};
+constexpr FkeyItem kShiftGraphToolsDrawn[2 * 6] = {
+    {0, kFkeyKeyCode, 0},
+    {559, kFkeySubMenu, kFkeyShiftFirst + 1},  // ZOOM
+    {560, kFkeyKeyCode, kKeyVWindow},          // V-WIN
+    {561, kFkeySubMenu, kFkeyShiftFirst + 1},  // SKTCH
+    {0, kFkeyKeyCode, 0},
+    {563, kFkeyKeyCode, kKeyGraphTable},  // G/T
     // the blank sub-menu page
     {0, kFkeyBlank, 0},
     {},
@@ -297,8 +315,7 @@ constexpr GroupVariant kGroupVariants[] = {
     {kFkeyClipFirst, 1, kClipPage, 1},
     {kFkeyClipFirst, 2, kClipPage, 1},
     {kFkeyShiftFirst, 2, kShiftGraphTools, 2},
-    // a screen beside a graph already drawn: the same tools
-    {kFkeyShiftFirst, 6, kShiftGraphTools, 2},
+    {kFkeyShiftFirst, 6, kShiftGraphToolsDrawn, 2},
     {kFkeyShiftFirst, 3, kGraphScreenPages, PageCount(kGraphScreenPages)},
     {kFkeyShiftFirst, 4, kGraphScreenPages, PageCount(kGraphScreenPages)},
     {kFkeyShiftFirst, 8, kGraphScreenPages, PageCount(kGraphScreenPages)},

@@ -410,3 +410,33 @@ TEST_F(GraphListSystem, ViewWindowLeavesTheTableListItsKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// SHIFT on the function list: ZOOM, V-WIN and SKTCH in the places of the
+// graph screen's row; beside a graph drawn from the list G/T as well, which
+// shows that graph again. A change of selection takes G/T away; TABLE's list
+// never has it.
+TEST_F(GraphListSystem, ShiftRowOffersGraphTableBesideADrawnGraph) {
+  constexpr std::array<int, 6> kTools = {0, 559, 560, 561, 0, 0};
+  constexpr std::array<int, 6> kToolsDrawn = {0, 559, 560, 561, 0, 563};
+  OpenGraph();
+  ASSERT_TRUE(CalcPress("XtT ^2 EXE SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kTools));
+  ASSERT_TRUE(CalcPress("SHIFT F6"));
+  const std::string graph = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("EXIT SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kToolsDrawn));
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_EQ(CalcScreenPicture(), graph);
+  ASSERT_TRUE(CalcPress("EXIT SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kToolsDrawn));
+  ASSERT_TRUE(CalcPress("SHIFT UP F1 SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kTools));
+  ASSERT_TRUE(CalcPress("SHIFT MENU DOWN LEFT LEFT EXE"));
+  ASSERT_EQ(CalcTitle(), "@TABLE");
+  ASSERT_TRUE(CalcPress("F6 EXIT SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kTools));
+}
+
+}  // namespace
