@@ -169,3 +169,39 @@ INSTANTIATE_TEST_SUITE_P(Graph, NotFoundTable,
                          [](const testing::TestParamInfo<NotFoundCase> &i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+double VarValue(u8 name) {
+  std::string s = gapp::ShowVar(name);
+  for (size_t i = 0; (i = s.find("\u2212", i)) != std::string::npos;) s.replace(i, 3, "-");
+  return std::strtod(s.c_str(), nullptr);
+}
+
+// From GRAPH's own list, X^2-1 drawn: F1 (TRACE) at a result of ROOT, MIN
+// or Y-ICPT ends the solve and starts the trace with that key alone: RIGHT
+// then steps the trace one dot (0.1) along the curve.
+TEST_F(CalcSystemTest, TraceAtASolveResultStartsAtOnce) {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(CalcPress("RIGHT RIGHT RIGHT EXE"));
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  ASSERT_TRUE(CalcPress("XtT ^2 - 1 EXE"));
+  const struct {
+    const std::string &keys;
+    double x;
+  } results[] = {{kRoot, -1}, {kMin, 0}, {kYIcpt, 0}};
+  for (const auto &r : results) {
+    SCOPED_TRACE(r.keys);
+    ASSERT_TRUE(CalcPress("F6 " + r.keys));
+    EXPECT_NEAR(VarValue('X'), r.x, 1e-12) << CalcScreenPicture();
+    ASSERT_TRUE(CalcPress("F1"));
+    const double start = VarValue('X');
+    ASSERT_TRUE(CalcPress("RIGHT"));
+    EXPECT_NEAR(VarValue('X'), start + 0.1, 1e-12) << CalcScreenPicture();
+    EXPECT_NEAR(VarValue('Y'), VarValue('X') * VarValue('X') - 1, 1e-12);
+    ASSERT_TRUE(CalcPress("EXIT"));
+    ASSERT_EQ(CalcRow(1).rfind("Graph Func", 0), 0u) << CalcScreenText();
+  }
+}
+
+}  // namespace
