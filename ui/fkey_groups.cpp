@@ -128,36 +128,58 @@ constexpr FkeyItem kOptPages[27 * 6] = {
     I(254, 0x7FB0), I(255, 0x7FB1), I(256, 0x7FB3), B, B, B,
 };
 
-// VARS (variants 1 and 2): ids 141-156.
+// VARS (variants 1 and 2): ids 141-169. Each key types the variable its
+// label names; where a label is short for a longer name, the page's own label
+// holds the rest (V-Win, X: "min" types Xmin).
 constexpr i32 V = kFkeyVarsFirst;
-constexpr FkeyItem kVarsPages[16 * 6] = {
+constexpr FkeyItem kVarsPages[29 * 6] = {
     // 141-142
-    S(698, V + 2), S(565, V + 4), S(540, V + 5), S(541, V + 8), S(542, V + 9), Next(V + 1),
-    S(545, V + 10), S(417, V + 11), S(575, V + 13), S(576, V + 14), B, Next(V),
-    // 143-144 V-Window
-    I(626, 0x7F00), I(578, 0x7F01), I(579, 0x7F02), I(622, 0x7F04), I(607, 0x7F05), Next(V + 3),
-    I(606, 0x7F06), I(582, 0x7F08), I(585, 0x7F09), I(586, 0x7F0A), I(587, 0x7F0B), Next(V + 2),
-    // 145 Factor
+    S(698, V + 2), S(565, V + 9), S(540, V + 10), S(541, V + 21), S(542, V + 22), Next(V + 1),
+    S(545, V + 23), S(417, V + 24), S(575, V + 26), S(576, V + 27), B, Next(V),
+    // 143 V-Window: the main window's X, Y and T,theta ranges, then the right one's
+    S(580, V + 3), S(581, V + 4), S(582, V + 5), S(583, V + 6), S(584, V + 7), S(585, V + 8),
+    // 144-149 min, max, scale (pitch for T,theta) and dot of each range
+    I(577, 0x7F00), I(578, 0x7F01), I(579, 0x7F02), I(111, 0xF921), B, B,
+    I(577, 0x7F04), I(578, 0x7F05), I(579, 0x7F06), B, B, B,
+    I(577, 0x7F08), I(578, 0x7F09), I(586, 0x7F0A), B, B, B,
+    I(577, 0x7F10), I(578, 0x7F11), I(579, 0x7F12), I(281, 0xF922), B, B,
+    I(577, 0x7F14), I(578, 0x7F15), I(579, 0x7F16), B, B, B,
+    I(577, 0x7F18), I(578, 0x7F19), I(586, 0x7F1A), B, B, B,
+    // 150 Factor
     I(587, 0x7F0B), I(588, 0x7F0C), B, B, B, B,
-    // 146-148 statistics results
-    I(592, 0xAF), I(593, 0xC2), I(594, 0x9F), I(595, 0x8F), I(596, 0xC4), Next(V + 6),
-    I(597, 0xC5), I(598, 0xAE), I(599, 0xAD), I(600, 0xC3), I(601, 0xCF), Next(V + 7),
-    I(602, 0xBF), I(603, 0xDF), I(604, 0xC6), I(605, 0xC7), I(32, 0x9E), Next(V + 5),
-    // 149 graph functions
+    // 151 statistics results: single-variable (X), paired (Y), regression
+    // (GRPH) and the summary points (PTS)
+    S(580, V + 11), S(581, V + 14), S(1, V + 16), S(590, V + 19), B, B,
+    // 152-154 X
+    I(592, 0xAF), I(593, 0xC2), I(594, 0x9F), I(595, 0x8F), I(596, 0xC4), Next(V + 12),
+    I(597, 0xC5), I(598, 0xAE), I(599, 0xBE), I(32, 0x9E), I(613, 0x7F76), Next(V + 13),
+    I(614, 0x7F77), I(615, 0x8E), B, B, B, Next(V + 11),
+    // 155-156 Y
+    I(600, 0xC3), I(601, 0xCF), I(602, 0xBF), I(603, 0xDF), I(604, 0xC6), Next(V + 15),
+    I(605, 0xC7), I(606, 0xAD), I(607, 0xBD), B, B, Next(V + 14),
+    // 157-158 GRPH: coefficients, correlation, error and the histogram (H Start, H pitch)
+    I(608, 0xC8), I(334, 0xC9), I(609, 0x7F1D), I(332, 0x7F1E), I(611, 0x7F1F), Next(V + 17),
+    I(612, 0xCA), I(875, 0x7FD6), I(863, 0x7FDD), S(26, V + 18), B, Next(V + 16),
+    // 159 Hist
+    I(627, 0x7F97), I(629, 0x7F98), B, B, B, B,
+    // 160-161 PTS
+    I(616, 0x7F78), I(617, 0x7F79), I(618, 0x7F7A), I(619, 0x7F7B), I(620, 0x7F7C), Next(V + 20),
+    I(621, 0x7F7D), B, B, B, B, Next(V + 19),
+    // 162 graph functions
     I(622, 0x7FF0), I(623, 0x7FF1), I(624, 0x7FF2), I(625, 0x7FF3), I(626, 0x7FF4), B,
-    // 150 dynamic graph range
+    // 163 dynamic graph range
     I(627, 0x7F0D), I(628, 0x7F0E), I(629, 0x7F0F), B, B, B,
-    // 151 table range
+    // 164 table range
     I(627, 0x7F91), I(628, 0x7F92), I(629, 0x7F93), B, B, B,
-    // 152-153 recursion
-    I(314, 0x7FA0), I(315, 0x7FA1), I(303, 0x7FA2), I(311, 0x7FA4), I(312, 0x7FA5), Next(V + 12),
-    I(316, 0x7FA7), I(317, 0x7FA8), I(627, 0x7FAD), B, B, Next(V + 11),
-    // 154 equations
+    // 165-166 recursion
+    I(314, 0x7FA0), I(315, 0x7FA1), I(303, 0x7FA2), I(311, 0x7FA4), I(312, 0x7FA5), Next(V + 25),
+    I(316, 0x7FA7), I(317, 0x7FA8), I(745, 0x7FAD), B, B, Next(V + 24),
+    // 167 equations
     I(632, 0x7F60), I(634, 0x7F61), I(631, 0x7F62), I(633, 0x7F63), B, B,
-    // 155 financial
-    I(796, 0x7F64), I(797, 0x7F65), I(798, 0x7F66), I(799, 0x7F67), I(800, 0x7F68), Next(V + 15),
-    // 156
-    I(916, 0x7FCC), I(917, 0x7FCD), B, B, B, Next(V + 14),
+    // 168 financial
+    I(796, 0x7F64), I(797, 0x7F65), I(798, 0x7F66), I(799, 0x7F67), I(800, 0x7F68), Next(V + 28),
+    // 169
+    I(916, 0x7FCC), I(917, 0x7FCD), B, B, B, Next(V + 27),
 };
 
 // SHIFT+VARS, the program commands (variants 1 and 3): ids 213-224.

@@ -51,89 +51,128 @@ struct ProgEditView {
 
 // ---- the menu table ----
 
-// Pages of menus 20-88: "label!code" gives a key code, "label>menu" opens a
-// menu, "label~menu" changes to a sibling menu, "label=hex" types a token,
-// "-" is an empty place.
-const char *const kMenuTable[] = {
-    "TOP!3|BTM!4|SRC!1|MENU>22|Aa!30|CHAR!34",
-    "'=27|\"=22|~=7E|*=2A|/=2F|#=23",
-    "STAT>24|MAT>25|LIST>26|GRPH>27|DYNA>28|>~23",
-    "TABL>29|RECR>30|-|-|-|>~22",
-    "DRAW>31|GRPH>32|List=7F51|MARK>38|-|CALC>40",
-    "Swap=7F45|*Rw=7F42|*Rw+=7F43|Rw+=7F44|-|-",
-    "Srt-A=F7B0|Srt-D=F7B1|-|-|-|-",
-    "SEL>43|-|TYPE>44|STYLE>46|GMEM>47|-",
-    "On=F7CA|Off=F7DA|Var=F780|TYPE>48|-|-",
-    "On=F7C9|Off=F7D9|TYPE>48|STYLE>46|-|-",
-    "SEL+S>49|-|TYPE>50|n.an...>51|RANG>82|-",
-    "On=F7CC|Off=F7DC|-|-|-|-",
-    "GRH1=F74A|GRH2=F74B|GRH3=F74C|Scat=F750|xy=F751|>~33",
-    "Hist=F752|Box=F753|-|N-Dis=F755|Brkn=F756|>~34",
-    "X=F757|Med=F758|X^2=F759|X^3=F75A|X^4=F75B|>~35",
-    "Log=F75C|Exp=F75D|Pwr=F75E|Sin=F733|NPP=F732|>~36",
-    "Lgst=F735|-|-|-|-|>~32",
-    "Dec=F901|hex=F902|bin=F903|oct=F904|-|-",
-    "-=F74D|-=F74E|-=F74F|-|-|-",
-    "d/c=F7CE|ab/c=F7CD|-|-|-|-",
-    "1VAR=F740|2VAR=F741|-|-|-|>~41",
-    "X=F742|Med=F743|X^2=F744|X^3=F745|X^4=F746|>~42",
-    "Log=F747|Exp=F748|Pwr=F749|Sin=F734|Lgst=F736|>~40",
-    "On=F7C8|Off=F7D8|-|-|-|-",
-    "Y==F763|r==F764|Parm=F765|x=c=F767|-|>~45",
-    "Y>=F76A|Y<=F76B|Y>==F76C|Y<==F76D|-|>~44",
-    "Line=F73C|Line=F73D|Line=F73E|Line=F73F|-|-",
-    "Sto=F795|Rcl=F796|-|-|-|-",
-    "Y==F763|r==F764|Parm=F765|-|-|-",
-    "On=F7CB|Off=F7DB|Line=F73C|Line=F73D|Line=F73E|Line=F73F",
-    "an=F790|an+1=F791|an+2=F792|-|-|-",
-    "n=7FA3|an=7FA0|an+1=7FA1|bn=7FA7|bn+1=7FA8|>~83",
-    "TOP!3|BTM!4|SRC!1|MENU>53|Aa!30|SYBL>21",
-    "d~o>54|LOG>55|DISP>37|-|-|-",
-    "d=94|h=84|b=B4|o=A4|-|-",
-    "Neg=B7|Not=A7|and=BA|or=AA|xor=9A|xnor=8A",
-    "V-Win=EB|Sto=F797|Rcl=F798|-|-|-",
-    "ANGL>61|COOR>62|GRID>63|AXES>64|LABL>65|>~58",
-    "DISP>66|S/L>67|DRAW>68|DERV>69|BACK>70|>~59",
-    "FUNC>71|SIML>72|S-WIN>73|LIST>74|LOCS>75|>~60",
-    "T-VAR>76|-->78|RESID>79|CPLX>84|FRAC>39|>~85",
-    "Deg=DA|Rad=DB|Gra=DC|-|-|-",
-    "On=F7C3|Off=F7D3|-|-|-|-",
-    "On=F77D|Off=F77A|-|-|-|-",
-    "On=F7C2|Off=F7D2|-|-|-|-",
-    "On=F7C4|Off=F7D4|-|-|-|-",
-    "Fix=E3|Sci=E4|Norm=D9|ENG>77|-|-",
-    "Line=F79C|Line=F79D|Line=F79E|Line=F79F|-|-",
-    "Con=F770|Plot=F771|-|-|-|-",
-    "On=F7C5|Off=F7D5|-|-|-|-",
-    "None=F778|Pict=F779|-|-|-|-",
-    "On=F7C0|Off=F7D0|-|-|-|-",
-    "On=F7C1|Off=F7D1|-|-|-|-",
-    "Auto=F760|Man=F761|-|-|-|-",
-    "File=F91C|-|-|-|-|-",
-    "On=F7C6|Off=F7D6|-|-|-|-",
-    "Rang=F788|List=F91D|-|-|-|-",
-    "On=F90B|Off=F90C|Eng=DD|-|-|-",
-    "On=F7C7|Off=F7D7|-|-|-|-",
-    "None=F776|List=F777|-|-|-|-",
-    "Dec=D4|Hex=D5|Bin=D6|Oct=D7|-|-",
-    "-|-|-|-|Aa!30|CHAR!34",
-    "a0=7FA4|a1=7FA5|-|-|-|-",
-    "cn=F912|cn+1=F913|-|-|-|>~51",
-    "Real=F908|a+bi=F909|-=F90A|-|-|-",
-    "Y-SPD>86|-|-|-|-|>~57",
-    "Norm=F7BE|High=F7BF|-|-|-|-",
-    "SRC!25|-|-|-|-|-",
-    "-|-|-|-|Aa!30|SYBL>21",
+// Pages of menus 20-88, one string an entry: "label!code" gives a key code,
+// "label>menu" opens a menu, "label~menu" changes to a sibling menu,
+// "label=hex" types a token, "-" is an empty place. The operator is the last
+// of ! > ~ = in the entry, so a label may hold any of them ("Y>=", "x=c",
+// "d~o", ">"). A label "icon N" names its icon by number; any other label is
+// the caption of its icon.
+constexpr const char *kMenuTable[][6] = {
+    {"TOP!3", "BTM!4", "SRC!1", "MENU>22", "Aa!30", "CHAR!34"},
+    {"'=27", "\"=22", "~=7E", "*=2A", "/=2F", "#=23"},
+    {"STAT>24", "MAT>25", "LIST>26", "GRPH>27", "DYNA>28", ">~23"},
+    {"TABL>29", "RECR>30", "-", "-", "-", ">~22"},
+    {"DRAW>31", "GRPH>32", "List=7F51", "MARK>38", "-", "CALC>40"},
+    {"Swap=7F45", "*Rw=7F42", "*Rw+=7F43", "Rw+=7F44", "-", "-"},
+    {"Srt-A=F7B0", "Srt-D=F7B1", "-", "-", "-", "-"},
+    {"SEL>43", "-", "TYPE>44", "STYLE>46", "GMEM>47", "-"},
+    {"On=F7CA", "Off=F7DA", "Var=F780", "TYPE>48", "-", "-"},
+    {"On=F7C9", "Off=F7D9", "TYPE>48", "STYLE>46", "-", "-"},
+    {"SEL+S>49", "-", "TYPE>50", "n.an...>51", "RANG>82", "-"},
+    {"On=F7CC", "Off=F7DC", "-", "-", "-", "-"},
+    {"GRH1=F74A", "GRH2=F74B", "GRH3=F74C", "Scat=F750", "xy=F751", ">~33"},
+    {"Hist=F752", "Box=F753", "-", "N-Dis=F755", "Brkn=F756", ">~34"},
+    {"X=F757", "Med=F758", "X^2=F759", "X^3=F75A", "X^4=F75B", ">~35"},
+    {"Log=F75C", "Exp=F75D", "Pwr=F75E", "Sin=F733", "NPP=F732", ">~36"},
+    {"Lgst=F735", "-", "-", "-", "-", ">~32"},
+    {"Dec=F901", "hex=F902", "bin=F903", "oct=F904", "-", "-"},
+    {"icon 449=F74D", "icon 450=F74E", "icon 451=F74F", "-", "-", "-"},
+    {"d/c=F7CE", "ab/c=F7CD", "-", "-", "-", "-"},
+    {"1VAR=F740", "2VAR=F741", "-", "-", "-", ">~41"},
+    {"X=F742", "Med=F743", "X^2=F744", "X^3=F745", "X^4=F746", ">~42"},
+    {"Log=F747", "Exp=F748", "Pwr=F749", "Sin=F734", "Lgst=F736", ">~40"},
+    {"On=F7C8", "Off=F7D8", "-", "-", "-", "-"},
+    {"Y==F763", "r==F764", "Parm=F765", "x=c=F767", "-", ">~45"},
+    {"Y>=F76A", "Y<=F76B", "Y>==F76C", "Y<==F76D", "-", ">~44"},
+    {"Line=F73C", "Line=F73D", "Line=F73E", "Line=F73F", "-", "-"},
+    {"Sto=F795", "Rcl=F796", "-", "-", "-", "-"},
+    {"Y==F763", "r==F764", "Parm=F765", "-", "-", "-"},
+    {"On=F7CB", "Off=F7DB", "Line=F73C", "Line=F73D", "Line=F73E", "Line=F73F"},
+    {"an=F790", "an+1=F791", "an+2=F792", "-", "-", "-"},
+    {"n=7FA3", "an=7FA0", "an+1=7FA1", "bn=7FA7", "bn+1=7FA8", ">~83"},
+    {"TOP!3", "BTM!4", "SRC!1", "MENU>53", "Aa!30", "SYBL>21"},
+    {"d~o>54", "LOG>55", "DISP>37", "-", "-", "-"},
+    {"d=94", "h=84", "b=B4", "o=A4", "-", "-"},
+    {"Neg=B7", "Not=A7", "and=BA", "or=AA", "xor=9A", "xnor=8A"},
+    {"V-Win=EB", "Sto=F797", "Rcl=F798", "-", "-", "-"},
+    {"ANGL>61", "COOR>62", "GRID>63", "AXES>64", "LABL>65", ">~58"},
+    {"DISP>66", "S/L>67", "DRAW>68", "DERV>69", "BACK>70", ">~59"},
+    {"FUNC>71", "SIML>72", "S-WIN>73", "LIST>74", "LOCS>75", ">~60"},
+    {"T-VAR>76", "icon 765>78", "RESID>79", "CPLX>84", "FRAC>39", ">~85"},
+    {"Deg=DA", "Rad=DB", "Gra=DC", "-", "-", "-"},
+    {"On=F7C3", "Off=F7D3", "-", "-", "-", "-"},
+    {"On=F77D", "Off=F77A", "-", "-", "-", "-"},
+    {"On=F7C2", "Off=F7D2", "-", "-", "-", "-"},
+    {"On=F7C4", "Off=F7D4", "-", "-", "-", "-"},
+    {"Fix=E3", "Sci=E4", "Norm=D9", "ENG>77", "-", "-"},
+    {"Line=F79C", "Line=F79D", "Line=F79E", "Line=F79F", "-", "-"},
+    {"Con=F770", "Plot=F771", "-", "-", "-", "-"},
+    {"On=F7C5", "Off=F7D5", "-", "-", "-", "-"},
+    {"None=F778", "Pict=F779", "-", "-", "-", "-"},
+    {"On=F7C0", "Off=F7D0", "-", "-", "-", "-"},
+    {"On=F7C1", "Off=F7D1", "-", "-", "-", "-"},
+    {"Auto=F760", "Man=F761", "-", "-", "-", "-"},
+    {"File=F91C", "-", "-", "-", "-", "-"},
+    {"On=F7C6", "Off=F7D6", "-", "-", "-", "-"},
+    {"Rang=F788", "List=F91D", "-", "-", "-", "-"},
+    {"On=F90B", "Off=F90C", "Eng=DD", "-", "-", "-"},
+    {"On=F7C7", "Off=F7D7", "-", "-", "-", "-"},
+    {"None=F776", "List=F777", "-", "-", "-", "-"},
+    {"Dec=D4", "Hex=D5", "Bin=D6", "Oct=D7", "-", "-"},
+    {"-", "-", "-", "-", "Aa!30", "CHAR!34"},
+    {"a0=7FA4", "a1=7FA5", "-", "-", "-", "-"},
+    {"cn=F912", "cn+1=F913", "-", "-", "-", ">~51"},
+    {"Real=F908", "a+bi=F909", "icon 279=F90A", "-", "-", "-"},
+    {"Y-SPD>86", "-", "-", "-", "-", ">~57"},
+    {"Norm=F7BE", "High=F7BF", "-", "-", "-", "-"},
+    {"SRC!25", "-", "-", "-", "-", "-"},
+    {"-", "-", "-", "-", "Aa!30", "SYBL>21"},
 };
 constexpr i32 kMenuFirst = 20;
 constexpr i32 kMenuCount = sizeof kMenuTable / sizeof kMenuTable[0];
 static_assert(kMenuCount == 69);
 
+constexpr bool IsOperator(char c) { return c == '=' || c == '!' || c == '>' || c == '~'; }
+constexpr bool IsDigitOf(char c, bool hex) {
+  return (c >= '0' && c <= '9') || (hex && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')));
+}
+
+// The operator of an entry: its last operator character, when a label stands
+// before it and only digits (hexadecimal after '=') follow; null otherwise.
+constexpr const char *OperatorOf(const char *entry) {
+  const char *end = entry;
+  while (*end) ++end;
+  const char *op = end;
+  while (op > entry && !IsOperator(op[-1])) --op;
+  if (op <= entry + 1 || op == end) return nullptr;
+  --op;
+  for (const char *d = op + 1; d < end; ++d)
+    if (!IsDigitOf(*d, *op == '=')) return nullptr;
+  return op;
+}
+
+// Every entry is an empty place or splits into a label, an operator and a
+// number.
+constexpr bool TableWellFormed() {
+  for (const auto &page : kMenuTable)
+    for (const char *entry : page) {
+      const bool blank = entry[0] == '-' && entry[1] == 0;
+      if (blank == (OperatorOf(entry) != nullptr)) return false;
+    }
+  return true;
+}
+static_assert(TableWellFormed());
+
 FkeyItem g_pages[kMenuCount][6];
 bool g_pages_built = false;
 
-// The icon whose caption is the label; 0 when none has it.
+// The icon of a label: "icon N" by number, else the icon whose caption is the
+// label; 0 when none has it.
 i16 IconOf(const char *label, size_t n) {
+  constexpr char kByNumber[] = "icon ";
+  constexpr size_t kPrefix = sizeof kByNumber - 1;
+  if (n > kPrefix && std::strncmp(label, kByNumber, kPrefix) == 0)
+    return static_cast<i16>(std::strtol(label + kPrefix, nullptr, 10));
   for (u32 i = 1; i < 1014; ++i) {
     const char *t = FkeyLabelText(i);
     if (std::strlen(t) == n && std::strncmp(t, label, n) == 0) return static_cast<i16>(i);
@@ -144,17 +183,13 @@ i16 IconOf(const char *label, size_t n) {
 void BuildPages() {
   if (g_pages_built) return;
   for (i32 m = 0; m < kMenuCount; ++m) {
-    const char *p = kMenuTable[m];
     for (i32 k = 0; k < 6; ++k) {
-      const char *end = std::strchr(p, '|');
-      if (!end) end = p + std::strlen(p);
+      const char *entry = kMenuTable[m][k];
+      const char *op = OperatorOf(entry);
       FkeyItem item{0, kFkeyBlank, 0};
-      // The operator is the first of = ! > ~ after the label's first byte.
-      const char *op = p + 1;
-      while (op < end && *op != '=' && *op != '!' && *op != '>' && *op != '~') ++op;
-      if (op < end) {
+      if (op != nullptr) {
         const u32 value = static_cast<u32>(std::strtoul(op + 1, nullptr, *op == '=' ? 16 : 10));
-        const i16 icon = IconOf(p, static_cast<size_t>(op - p));
+        const i16 icon = IconOf(entry, static_cast<size_t>(op - entry));
         switch (*op) {
           case '=': item = {icon, kFkeyInput, value}; break;
           case '!': item = {icon, kFkeyKeyCode, value}; break;
@@ -163,7 +198,6 @@ void BuildPages() {
         }
       }
       g_pages[m][k] = item;
-      p = *end ? end + 1 : end;
     }
   }
   g_pages_built = true;

@@ -4,11 +4,11 @@
 //
 // Reads data/fkey_labels.txt (icon number and caption, UTF-8) and the small
 // font data/font_mini.txt, and writes fkey_tables.cpp: the 1014 icon pictures
-// (21 x 8 dots, 3 bytes a row: the caption white on a black box of 20 x 8
-// dots, the last column clear; icons without a caption and those listed as
-// blank stay all clear) and the captions in code page 932 for the shell's
-// logs. Any fault in the inputs stops the build with
-// a message naming the file and line.
+// (21 x 8 dots, 3 bytes a row: the caption, or the icon's picture text where
+// one is listed, white on a black box of 20 x 8 dots, the last column clear;
+// icons without a caption and those listed as blank stay all clear) and the
+// captions in code page 932 for the shell's logs. Any fault in the inputs
+// stops the build with a message naming the file and line.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -101,6 +101,7 @@ std::vector<std::string> Utf8Chars(const std::string &text) {
 
 struct Icon {
   std::string caption;  // UTF-8
+  std::string picture;  // the text drawn when it differs from the caption
   bool blankPicture = false;
 };
 
@@ -179,6 +180,14 @@ int main(int argc, char **argv) {
       while (s >> n) blanks.push_back(n);
       continue;
     }
+    if (l.rfind("picture ", 0) == 0) {
+      std::string word, text;
+      int n = -1;
+      s >> word >> n >> text;
+      if (n < 0 || n >= kIconCount || text.empty()) Fail(labelsPath, lineNo, "expected: picture number text");
+      icons[n].picture = text;
+      continue;
+    }
     int n = -1;
     s >> n;
     std::string caption;
@@ -201,7 +210,8 @@ int main(int argc, char **argv) {
     std::vector<unsigned char> bytes(24, 0);
     if (!icons[n].caption.empty() && !icons[n].blankPicture) {
       std::vector<const MiniGlyph *> glyphs;
-      for (const std::string &c : Utf8Chars(icons[n].caption)) {
+      const std::string &text = icons[n].picture.empty() ? icons[n].caption : icons[n].picture;
+      for (const std::string &c : Utf8Chars(text)) {
         const auto it = font.find(DrawnAs(c));
         if (it == font.end()) Fail(labelsPath, captionLine[n], "no small-font glyph for '" + c + "'");
         glyphs.push_back(&it->second);

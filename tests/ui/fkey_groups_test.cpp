@@ -214,7 +214,7 @@ TEST(FkeyGroupPages, KeysReachTokensThroughThePages) {
       {"OPTN LIST List", FkeyBuildOptGroup, 1, {kKeyOptn, kKeyF1, kKeyF1}, 0x7F51},
       {"OPTN > > LOGIC And", FkeyBuildOptGroup, 1, {kKeyOptn, kKeyF6, kKeyF6, kKeyF3, kKeyF1}, 0x7FB0},
       {"OPTN > HYP > tanh-1", FkeyBuildOptGroup, 1, {kKeyOptn, kKeyF6, kKeyF1, kKeyF6, kKeyF1}, 0xB3},
-      {"VARS V-WIN Xmin", FkeyBuildVarsGroup, 1, {kKeyVars, kKeyF1, kKeyF1}, 0x7F00},
+      {"VARS V-WIN X min", FkeyBuildVarsGroup, 1, {kKeyVars, kKeyF1, kKeyF1, kKeyF1}, 0x7F00},
       {"PRGM COM If", FkeyBuildShiftVarsGroup, 1, {kKeyPrgm, kKeyF1, kKeyF1}, 0xF700},
       {"PRGM > REL not equal", FkeyBuildShiftVarsGroup, 1, {kKeyPrgm, kKeyF6, kKeyF3, kKeyF2}, 0x11},
       {"PRGM JUMP jump", FkeyBuildShiftVarsGroup, 1, {kKeyPrgm, kKeyF3, kKeyF3}, 0x13},

@@ -1,0 +1,50 @@
+// Programs as the system tests make and read them: a new program opened in
+// the editor from the main menu by keys, its token text read back from the
+// program item.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "memory/mcs_api.h"
+#include "memory/mcs_store.h"
+#include "tests/support/harness.h"
+#include "ui/keycodes.h"
+
+// The bytes of a one- or two-byte token as a program holds them.
+inline std::string TokenBytes(u32 token) {
+  std::string b;
+  if (token > 0xFF) b += static_cast<char>(token >> 8);
+  b += static_cast<char>(token & 0xFF);
+  return b;
+}
+
+// The token text of a program up to its terminator: a 0 that starts a
+// character (the second byte of Xmin, 7F 00, is not one). "<none>" when the
+// program does not exist.
+inline std::string ProgramText(const char *name) {
+  u32 size = 0;
+  u8 *data = nullptr;
+  if (McsOpenByKindPtr(kMcsKindProgram, name, &size, &data) != 0 || !data || size < 10) return "<none>";
+  std::string t;
+  for (u32 i = 10; i < size && data[i] != 0;) {
+    const u32 w = (data[i] == 0x7F || data[i] == 0xF7 || data[i] == 0xF9 || (data[i] >= 0xE5 && data[i] <= 0xE7)) ? 2 : 1;
+    t.append(reinterpret_cast<char *>(data) + i, w);
+    i += w;
+  }
+  return t;
+}
+
+// From the main menu: PROG (ALPHA X,theta,T), NEW, BASE for a Base-N
+// program, the name, EXE: the editor on the new, empty program.
+inline testing::AssertionResult NewProgramByKeys(const std::string &name, bool baseN) {
+  testing::AssertionResult r = CalcPress("A");
+  if (r && CalcTitle() != "@PROG") return testing::AssertionFailure() << "title " << CalcTitle();
+  if (r) r = CalcPress("F3");
+  if (r && baseN) r = CalcPress("F2");
+  // The name field takes letters at once, as the PC keyboard posts them.
+  for (size_t i = 0; r && i < name.size(); ++i) r = CalcPostCodes({static_cast<u16>(name[i] | kKeyTypedAlphaOnce)});
+  if (r) r = CalcPress("EXE");
+  if (r && CalcRow(1).rfind("======" + name, 0) != 0) return testing::AssertionFailure() << CalcScreenText();
+  return r;
+}
