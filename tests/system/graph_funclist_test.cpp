@@ -3,7 +3,9 @@
 // table range screen and the function memories of the line editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -243,24 +245,60 @@ TEST_F(GraphListSystem, FunctionMemoriesInRunMat) {
 
 namespace {
 
-int LitDots() {
-  int n = 0;
-  for (int y = 0; y < 56; ++y)
-    for (int x = 0; x < 128; ++x) n += CalcDot(x, y);
-  return n;
+// A dot of a picture as CalcScreenPicture writes it.
+bool Lit(const std::string &picture, int x, int y) { return picture[static_cast<size_t>(y) * 129 + x] == '#'; }
+bool LitNear(const std::string &picture, int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (Lit(picture, x + dx, y + dy)) return true;
+  return false;
 }
 
-// G-CON joins the table's points, G-PLT marks them alone.
+// Distance from (x, y) to the segment from a to b.
+double ToSegment(double x, double y, const std::array<double, 2> &a, const std::array<double, 2> &b) {
+  const double dx = b[0] - a[0], dy = b[1] - a[1];
+  double t = ((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy);
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  return std::hypot(x - a[0] - t * dx, y - a[1] - t * dy);
+}
+
+// G-PLT marks the table's points alone, G-CON joins them: Y1 = X^2 - 2 from
+// -1.6 to 1.6 by 0.8 on the graph beside the table (5 dots a unit across
+// from the y axis at column 32, 10 a unit up from the x axis at row 32).
+// Each row's point is where the row puts it in both; the joined graph adds
+// only the segments between consecutive rows, whose middles the plotted one
+// leaves dark.
 TEST_F(GraphListSystem, TableGraphsJoinedAndPlotted) {
   OpenTable();
-  ASSERT_TRUE(CalcPress("XtT ^2 EXE"));
-  ASSERT_TRUE(CalcPress("F5 (-) 2 EXE 2 EXE 1 EXE EXE"));
+  ASSERT_TRUE(CalcPress("XtT ^2 - 2 EXE"));
+  ASSERT_TRUE(CalcPress("F5 (-) 1 . 6 EXE 1 . 6 EXE 0 . 8 EXE EXE"));
   ASSERT_TRUE(CalcPress("F6 F6"));
-  const int plotted = LitDots();
-  const std::string plottedPicture = CalcScreenPicture();
+  const std::string plotted = CalcScreenPicture();
   ASSERT_TRUE(CalcPress("EXIT EXIT F6 F5"));
-  const int joined = LitDots();
-  EXPECT_GT(joined, plotted + 10) << plottedPicture << "\n" << CalcScreenPicture();
+  const std::string joined = CalcScreenPicture();
+  std::vector<std::array<double, 2>> points;
+  for (double x : {-1.6, -0.8, 0.0, 0.8, 1.6}) points.push_back({32 + 5 * x, 32 - 10 * (x * x - 2)});
+  for (const auto &p : points) {
+    const int x = static_cast<int>(std::lround(p[0])), y = static_cast<int>(std::lround(p[1]));
+    EXPECT_TRUE(Lit(plotted, x, y)) << x << "," << y << "\n" << plotted;
+    EXPECT_TRUE(Lit(joined, x, y)) << x << "," << y << "\n" << joined;
+  }
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const int x = static_cast<int>(std::lround((points[i][0] + points[i + 1][0]) / 2));
+    const int y = static_cast<int>(std::lround((points[i][1] + points[i + 1][1]) / 2));
+    EXPECT_TRUE(LitNear(joined, x, y)) << x << "," << y << "\n" << joined;
+    EXPECT_FALSE(LitNear(plotted, x, y)) << x << "," << y << "\n" << plotted;
+  }
+  // The graph's half: what the joined graph adds lies on the segments, and
+  // it keeps every dot of the plotted one.
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      EXPECT_TRUE(!Lit(plotted, x, y) || Lit(joined, x, y)) << x << "," << y;
+      if (!Lit(joined, x, y) || Lit(plotted, x, y)) continue;
+      double nearest = 99;
+      for (size_t i = 0; i + 1 < points.size(); ++i) nearest = std::min(nearest, ToSegment(x, y, points[i], points[i + 1]));
+      EXPECT_LE(nearest, 1.5) << x << "," << y << "\n" << joined;
+    }
 }
 
 }  // namespace
