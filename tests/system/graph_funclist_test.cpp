@@ -13,6 +13,7 @@
 #include "memory/item_array.h"
 #include "number/numtext.h"
 #include "tests/support/golden.h"
+#include "tests/system/graph_testapp.h"
 #include "tests/support/harness.h"
 #include "tests/support/keyrow.h"
 #include "ui/setup.h"
@@ -475,6 +476,43 @@ TEST_F(GraphListSystem, ShiftRowOffersGraphTableBesideADrawnGraph) {
   ASSERT_EQ(CalcTitle(), "@TABLE");
   ASSERT_TRUE(CalcPress("F6 EXIT SHIFT"));
   EXPECT_TRUE(CalcKeyRowShows(kTools));
+}
+
+}  // namespace
+
+namespace {
+
+// GRAPH's main path from the main menu, keys only: Y1 = X^2 - 2 typed and
+// drawn in the initial window (a dot is 0.1, the origin at dot (64, 32));
+// the trace walks it; zoom IN about the middle halves the window; ROOT
+// finds both roots; the View Window's INIT gives the first window back.
+TEST_F(GraphListSystem, GraphMainPathFromTheMainMenu) {
+  OpenGraph();
+  ASSERT_TRUE(CalcPress("XtT ^2 - 2 EXE F6"));
+  EXPECT_TRUE(CalcDot(74, 42)) << CalcScreenPicture();  // (1, -1)
+  EXPECT_TRUE(CalcDot(44, 12)) << CalcScreenPicture();  // (-2, 2)
+  ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_EQ(gapp::MiniCell(1, 8), "X=0");
+  EXPECT_EQ(gapp::MiniCell(17, 8), "Y=-2");
+  ASSERT_TRUE(CalcPress(gapp::Rep("RIGHT", 10)));
+  EXPECT_EQ(gapp::MiniCell(1, 8), "X=1");
+  EXPECT_EQ(gapp::MiniCell(17, 8), "Y=-1");
+  ASSERT_TRUE(CalcPress("EXIT F6 F2 F3 EXE"));  // zoom IN at the pointer's start
+  ASSERT_TRUE(CalcPress("SHIFT F3"));
+  EXPECT_EQ(CalcRow(2), "Xmin  :\u22123.15") << CalcScreenText();
+  EXPECT_EQ(CalcRow(3), " max  :3.15");
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_TRUE(CalcDot(84, 52)) << CalcScreenPicture();  // (1, -1) at twice the size
+  EXPECT_TRUE(CalcDot(94, 27)) << CalcScreenPicture();  // (1.5, 0.25)
+  ASSERT_TRUE(CalcPress("F5 F1"));
+  EXPECT_EQ(gapp::MiniCell(1, 8), "X=-1.414213562") << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("RIGHT"));
+  EXPECT_EQ(gapp::MiniCell(1, 8), "X=1.414213562");
+  ASSERT_TRUE(CalcPress("SHIFT F3 F1 EXIT"));
+  ASSERT_EQ(CalcRow(1).rfind("Graph Func", 0), 0u) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_TRUE(CalcDot(74, 42)) << CalcScreenPicture();
+  EXPECT_FALSE(CalcDot(94, 27));
 }
 
 }  // namespace
