@@ -39,36 +39,20 @@ constexpr FkeyItem kClipPage[6] = {
 // ignore, and shows nothing. The ZOOM and SKETCH sub-menus are blank pages
 // until the graph screens fill them. Variant 6, a screen beside a graph
 // already drawn, has G/T on F6, which goes back to that graph.
-constexpr FkeyItem kShiftGraphTools[2 * 6] = {
-    {0, kFkeyKeyCode, 0},
-    {559, kFkeySubMenu, kFkeyShiftFirst + 1},  // ZOOM
-    {560, kFkeyKeyCode, kKeyVWindow},          // V-WIN
-    {561, kFkeySubMenu, kFkeyShiftFirst + 1},  // SKTCH
-    {0, kFkeyKeyCode, 0},
-    {0, kFkeyKeyCode, 0},
-    // the blank sub-menu page
-    {0, kFkeyBlank, 0},
-    {},
-    {},
-    {},
-    {},
-    {},
-};
-constexpr FkeyItem kShiftGraphToolsDrawn[2 * 6] = {
-    {0, kFkeyKeyCode, 0},
-    {559, kFkeySubMenu, kFkeyShiftFirst + 1},  // ZOOM
-    {560, kFkeyKeyCode, kKeyVWindow},          // V-WIN
-    {561, kFkeySubMenu, kFkeyShiftFirst + 1},  // SKTCH
-    {0, kFkeyKeyCode, 0},
-    {563, kFkeyKeyCode, kKeyGraphTable},  // G/T
-    // the blank sub-menu page
-    {0, kFkeyBlank, 0},
-    {},
-    {},
-    {},
-    {},
-    {},
-};
+constexpr std::array<FkeyItem, 2 * 6> ShiftGraphTools(bool drawn) {
+  constexpr FkeyItem none{0, kFkeyKeyCode, 0};
+  std::array<FkeyItem, 2 * 6> p{};
+  p[0] = none;
+  p[1] = {559, kFkeySubMenu, kFkeyShiftFirst + 1};  // ZOOM
+  p[2] = {560, kFkeyKeyCode, kKeyVWindow};          // V-WIN
+  p[3] = {561, kFkeySubMenu, kFkeyShiftFirst + 1};  // SKTCH
+  p[4] = none;
+  p[5] = drawn ? FkeyItem{563, kFkeyKeyCode, kKeyGraphTable} : none;  // G/T
+  p[6] = {0, kFkeyBlank, 0};                                          // the blank sub-menu page
+  return p;
+}
+constexpr std::array<FkeyItem, 2 * 6> kShiftGraphTools = ShiftGraphTools(false);
+constexpr std::array<FkeyItem, 2 * 6> kShiftGraphToolsDrawn = ShiftGraphTools(true);
 
 // ---- the pages by which every command can be typed ----
 //
@@ -336,8 +320,8 @@ constexpr GroupVariant kGroupVariants[] = {
     {kFkeyAlphaFirst, 1, kAlphaPages, PageCount(kAlphaPages)},
     {kFkeyClipFirst, 1, kClipPage, 1},
     {kFkeyClipFirst, 2, kClipPage, 1},
-    {kFkeyShiftFirst, 2, kShiftGraphTools, 2},
-    {kFkeyShiftFirst, 6, kShiftGraphToolsDrawn, 2},
+    {kFkeyShiftFirst, 2, kShiftGraphTools.data(), 2},
+    {kFkeyShiftFirst, 6, kShiftGraphToolsDrawn.data(), 2},
     {kFkeyShiftFirst, 3, kGraphScreenPages, PageCount(kGraphScreenPages)},
     {kFkeyShiftFirst, 4, kGraphScreenPages, PageCount(kGraphScreenPages)},
     {kFkeyShiftFirst, 8, kGraphScreenPages, PageCount(kGraphScreenPages)},

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "memory/item_array.h"
-#include "number/numtext.h"
 #include "tests/support/golden.h"
 #include "tests/system/graph_testapp.h"
 #include "tests/support/harness.h"
 #include "tests/support/keyrow.h"
+#include "tests/support/list_values.h"
 #include "ui/setup.h"
 
 namespace {
@@ -330,18 +330,6 @@ TEST_F(GraphListSystem, TableKeepsItsScreenAndKeysAfterTheViewWindow) {
 
 namespace {
 
-std::vector<std::string> ListValues(u8 n) {
-  std::vector<std::string> out;
-  for (u32 i = 1; i <= ItemListSize(0, n); ++i) {
-    Value v{};
-    char t[kNumTextSize];
-    if (ItemListGet(0, n, i, &v) != 0) return {"unreadable"};
-    NumToText(&v, t);
-    out.push_back(t + std::strspn(t, " "));
-  }
-  return out;
-}
-
 // OPTN's LMEM on the table: the column under the cursor into a list, the
 // variable's values from the X column; a number outside 1-26 is asked
 // again, EXIT stores nothing.
@@ -353,14 +341,14 @@ TEST_F(GraphListSystem, TableColumnIntoAList) {
   ASSERT_TRUE(CalcPress("OPTN F1"));
   EXPECT_TRUE(CalcScreenHas("List[1~26]:")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("3 EXE"));
-  EXPECT_EQ(ListValues(3), (std::vector<std::string>{"1", "4", "9", "16", "25"}));
+  EXPECT_EQ(CalcListValues(3), (std::vector<std::string>{"1", "4", "9", "16", "25"}));
   EXPECT_EQ(CalcTitle(), "@TABLE");
   ASSERT_TRUE(CalcPress("EXIT"));  // OPT's page closed: the table as it was
   EXPECT_EQ(CalcScreenPicture(), table);
   ASSERT_TRUE(CalcPress("LEFT OPTN F1 2 7 EXE"));
   EXPECT_TRUE(CalcScreenHas("Argument ERROR")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT 4 EXE"));
-  EXPECT_EQ(ListValues(4), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+  EXPECT_EQ(CalcListValues(4), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
   ASSERT_TRUE(CalcPress("OPTN F1 EXIT"));
   EXPECT_EQ(ItemListSize(0, 5), 0u);
   EXPECT_EQ(CalcTitle(), "@TABLE");
