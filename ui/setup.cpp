@@ -6,20 +6,34 @@ namespace {
 
 std::array<u8, kSetupItemCount> g_setup{};
 
-// Default values of the items. Every setting whose first choice is 0 starts
-// at 0: Angle Deg, Mode Comp, Func Type Y=, Draw Type Connect, Derivative,
-// Coord, Grid, Axes, Label, Simul Graph, Locus and Sum display On, Stat Wind
-// Auto, Graph Func On, Background and Resid List none,
-// Complex Mode Real, Dual Screen Off (3: a fresh graph is one whole screen), Display Norm 1, Variable Range, Sketch Line normal,
-// Y=Draw Speed Norm, Payment Bgn, Date Mode 365, Auto Calc On, Show Cell
-// formula, Move down, Sub Name shown, Input Mode natural, Frac Result d/c,
+// A fresh calculator's SET UP, and what a SET UP reset gives back. Every item
+// not listed starts at 0, its first choice: Angle Deg, Mode Comp, Func Type
+// Y=, Draw Type Connect, Coord and Axes On, Stat Wind Auto, Graph Func On,
+// Locus and the recursion sums On, Background and Resid List none, Complex
+// Mode Real, Display Norm 1, Variable Range, the table's Dual Screen T+G,
+// Sketch Line normal, Y=Draw Speed Norm, Date Mode 365, Auto Calc On, Show
+// Cell formula, Move down, Sub Name shown, Input Mode Math, Frac Result d/c,
 // cable USB, wakeup On, image set Auto, no key modifier, and the working
 // bytes (random generator, evaluator and display state) clear.
+struct SetupDefaultEntry {
+  u8 item;
+  u8 value;
+};
+
+constexpr SetupDefaultEntry kNonZeroDefaults[] = {
+    {kSetupInsertMode, 2},  // insert: typing never overwrites what is there
+    {kSetupDerivative, 1},  // Off: a new table shows the function columns only
+    {kSetupGrid, 1},        // Off: a new graph screen is clear of grid dots
+    {kSetupLabel, 1},       // Off: no axis letters over the graph
+    {kSetupDualScreen, 3},  // Off: a new graph is one whole screen, not split
+    {kSetupSimulGraph, 1},  // Off: the functions are drawn one after another
+    {kSetupPayment, 1},     // End: loans are paid at the end of each period
+    {kSetupListFile, 1},    // list file 1 (0 would name no file)
+};
+
 constexpr std::array<u8, kSetupItemCount> MakeDefaults() {
   std::array<u8, kSetupItemCount> d{};
-  d[kSetupInsertMode] = 2;  // insert
-  d[kSetupListFile] = 1;    // list file 1 (0 would name no file)
-  d[kSetupDualScreen] = 3;  // Off; 0 would split every graph screen
+  for (const SetupDefaultEntry &e : kNonZeroDefaults) d[e.item] = e.value;
   return d;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ui/fkey.h"
+#include "ui/font.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
 #include "ui/popup.h"
@@ -15,16 +16,35 @@ namespace {
 // What a function-key choice does.
 enum ChoiceAct : u8 {
   kSet,        // the item takes the value
+  kAsk,        // the item takes a number asked for in a pop-up
   kAskFix,     // Fix with digits asked for
   kAskSci,     // Sci with digits asked for
   kNormFlip,   // Norm 1 <-> Norm 2 (Norm 1 from Fix or Sci)
   kEngFlip,    // engineering notation on <-> off
 };
 
+// A number a choice asks for: the pop-up's prompt and the accepted range.
+struct Ask {
+  const char *prompt;
+  u8 low;
+  u8 high;
+};
+
+constexpr Ask kAskPict = {"Pict[1~20]:", 1, 20};
+constexpr Ask kAskList = {"List[1~26]:", 1, 26};
+constexpr Ask kAskFile = {"File[1~6]:", 1, 6};
+constexpr Ask kAskFixDigits = {"Fix[0~9]:", 0, 9};
+constexpr Ask kAskSciDigits = {"Sci[0~9]:", 0, 9};
+
+// One function key of a row: its icon, what it does, the value it sets (the
+// lowest value for kAsk) and the text the row shows for that value; a value
+// asked for shows as the text followed by the number.
 struct Choice {
   i16 icon;
   ChoiceAct act;
   u8 value;
+  const char *text;
+  const Ask *ask;
 };
 
 struct Row {
@@ -34,77 +54,155 @@ struct Row {
   u8 count;
 };
 
-constexpr Choice kInputChoices[] = {{407, kSet, kInputMath}, {664, kSet, kInputLinear}};
+constexpr Choice kInputChoices[] = {{407, kSet, kInputMath, "Math", nullptr},
+                                    {664, kSet, kInputLinear, "Linear", nullptr}};
 constexpr Choice kModeChoices[] = {
-    {352, kSet, kModeComp}, {353, kSet, kModeDec}, {354, kSet, kModeHex}, {355, kSet, kModeBin}, {356, kSet, kModeOct}};
-constexpr Choice kFracChoices[] = {{408, kSet, kFracImproper}, {409, kSet, kFracMixed}};
-constexpr Choice kAngleChoices[] = {{359, kSet, kAngleDeg}, {360, kSet, kAngleRad}, {361, kSet, kAngleGra}};
-constexpr Choice kComplexChoices[] = {
-    {277, kSet, kComplexReal}, {278, kSet, kComplexRect}, {279, kSet, kComplexPolar}};
-constexpr Choice kPaymentChoices[] = {{815, kSet, 0}, {816, kSet, 1}};
-constexpr Choice kDateModeChoices[] = {{817, kSet, 0}, {818, kSet, 1}};
-constexpr Choice kDisplayChoices[] = {{372, kAskFix, 0}, {373, kAskSci, 0}, {374, kNormFlip, 0}, {375, kEngFlip, 0}};
+    {352, kSet, kModeComp, "Comp", nullptr}, {353, kSet, kModeDec, "Dec", nullptr},
+    {354, kSet, kModeHex, "Hex", nullptr},   {355, kSet, kModeBin, "Bin", nullptr},
+    {356, kSet, kModeOct, "Oct", nullptr}};
+constexpr Choice kFracChoices[] = {{408, kSet, kFracImproper, "d/c", nullptr},
+                                   {409, kSet, kFracMixed, "ab/c", nullptr}};
+constexpr Choice kAngleChoices[] = {
+    {359, kSet, kAngleDeg, "Deg", nullptr}, {360, kSet, kAngleRad, "Rad", nullptr}, {361, kSet, kAngleGra, "Gra", nullptr}};
+constexpr Choice kComplexChoices[] = {{277, kSet, kComplexReal, "Real", nullptr},
+                                      {278, kSet, kComplexRect, "a+bi", nullptr},
+                                      {279, kSet, kComplexPolar, "r\x7F\x54\xCE", nullptr}};
+constexpr Choice kDisplayChoices[] = {{372, kAskFix, 0, "Fix", &kAskFixDigits},
+                                      {373, kAskSci, 0, "Sci", &kAskSciDigits},
+                                      {374, kNormFlip, 0, "Norm", nullptr},
+                                      {375, kEngFlip, 0, "Eng", nullptr}};
+constexpr Choice kPaymentChoices[] = {{815, kSet, 0, "Bgn", nullptr}, {816, kSet, 1, "End", nullptr}};
+constexpr Choice kDateModeChoices[] = {{817, kSet, 0, "365", nullptr}, {818, kSet, 1, "360", nullptr}};
+// On is 0 for every switch of SET UP.
+constexpr Choice kOnOffChoices[] = {{17, kSet, 0, "On", nullptr}, {18, kSet, 1, "Off", nullptr}};
+constexpr Choice kDynaTypeChoices[] = {{386, kSet, 0, "Cnt", nullptr},   // runs until a key stops it
+                                       {387, kSet, 1, "Stop", nullptr}};  // ten cycles
+constexpr Choice kDrawTypeChoices[] = {{357, kSet, 0, "Con", nullptr}, {358, kSet, 1, "Plot", nullptr}};
+constexpr Choice kDrawSpeedChoices[] = {{374, kSet, 0, "Norm", nullptr}, {137, kSet, 1, "High", nullptr}};
+constexpr Choice kBackgroundChoices[] = {{494, kSet, 0, "None", nullptr}, {495, kAsk, 1, "Pict", &kAskPict}};
+// GRAPH's two-graph screens: graph beside graph, graph to table, table
+// beside graph (as the graph screen's table leaves it), or one screen.
+constexpr Choice kDualScreenChoices[] = {{384, kSet, 0, "G+G", nullptr},
+                                         {385, kSet, 1, "GtoT", nullptr},
+                                         {705, kSet, 2, "T+G", nullptr},
+                                         {422, kSet, 3, "Off", nullptr}};
+// TABLE's and RECUR's: the table beside its graph, or the table alone.
+constexpr Choice kTableDualChoices[] = {{705, kSet, 0, "T+G", nullptr}, {422, kSet, 1, "Off", nullptr}};
+// The x values of a table: the range of Table Setting, or a list's elements.
+constexpr Choice kVariableChoices[] = {{500, kSet, 0, "Range", nullptr}, {769, kAsk, 1, "List", &kAskList}};
+// The sketch line styles: normal, thick, broken, dotted.
+constexpr Choice kSketchLineChoices[] = {{977, kSet, 0, "Normal", nullptr},
+                                         {978, kSet, 1, "Thick", nullptr},
+                                         {979, kSet, 2, "Broken", nullptr},
+                                         {982, kSet, 3, "Dot", nullptr}};
+constexpr Choice kStatWindChoices[] = {{492, kSet, 0, "Auto", nullptr}, {493, kSet, 1, "Manual", nullptr}};
+constexpr Choice kResidListChoices[] = {{494, kSet, 0, "None", nullptr}, {769, kAsk, 1, "List", &kAskList}};
+constexpr Choice kListFileChoices[] = {{947, kAsk, 1, "File", &kAskFile}};
+constexpr Choice kShowCellChoices[] = {{973, kSet, 0, "Formula", nullptr}, {974, kSet, 1, "Value", nullptr}};
+// Where the cursor goes after a cell is stored.
+constexpr Choice kMoveChoices[] = {{976, kSet, 0, "Lower", nullptr}, {975, kSet, 1, "Right", nullptr}};
 
 #define ROW(name, item, choices) \
   Row { name, item, choices, static_cast<u8>(sizeof choices / sizeof choices[0]) }
 
-constexpr Row kRunMatRows[] = {
-    ROW("Input Mode", kSetupInputMode, kInputChoices),   ROW("Mode", kSetupMode, kModeChoices),
-    ROW("Frac Result", kSetupFracResult, kFracChoices),  ROW("Angle", kSetupAngle, kAngleChoices),
-    ROW("Complex Mode", kSetupComplexMode, kComplexChoices), ROW("Display", kSetupDisplay, kDisplayChoices),
-};
-constexpr Row kEquaRows[] = {
-    ROW("Input Mode", kSetupInputMode, kInputChoices),
-    ROW("Angle", kSetupAngle, kAngleChoices),
-    ROW("Complex Mode", kSetupComplexMode, kComplexChoices),
-    ROW("Display", kSetupDisplay, kDisplayChoices),
-};
-constexpr Row kProgRows[] = {
-    ROW("Mode", kSetupMode, kModeChoices),
-    ROW("Angle", kSetupAngle, kAngleChoices),
-    ROW("Complex Mode", kSetupComplexMode, kComplexChoices),
-    ROW("Display", kSetupDisplay, kDisplayChoices),
-};
-constexpr Row kFinanceRows[] = {
-    ROW("Payment", kSetupPayment, kPaymentChoices),
-    ROW("Date Mode", kSetupDateMode, kDateModeChoices),
-    ROW("Display", kSetupDisplay, kDisplayChoices),
-};
-constexpr Choice kDynaTypeChoices[] = {{386, kSet, 0}, {387, kSet, 1}};  // Cnt, Stop (ten cycles)
-constexpr Choice kDrawTypeChoices[] = {{357, kSet, 0}, {358, kSet, 1}};  // Con, Plot
-constexpr Choice kOnOffChoices[] = {{17, kSet, 0}, {18, kSet, 1}};
-constexpr Choice kDrawSpeedChoices[] = {{374, kSet, 0}, {137, kSet, 1}};  // Norm, High
-constexpr Row kDynaRows[] = {
-    ROW("Dynamic Type", kSetupDynamicType, kDynaTypeChoices), ROW("Draw Type", kSetupDrawType, kDrawTypeChoices),
-    ROW("Graph Func", kSetupGraphFunc, kOnOffChoices),        ROW("Y=Draw Speed", kSetupDrawSpeed, kDrawSpeedChoices),
-    ROW("Grid", kSetupGrid, kOnOffChoices),                   ROW("Axes", kSetupAxes, kOnOffChoices),
-    ROW("Label", kSetupLabel, kOnOffChoices),                 ROW("Angle", kSetupAngle, kAngleChoices),
-    ROW("Complex Mode", kSetupComplexMode, kComplexChoices),
-};
-// Every item the screen knows, for the service mode's check of the screen.
-constexpr Row kAllRows[] = {
-    ROW("Input Mode", kSetupInputMode, kInputChoices),     ROW("Mode", kSetupMode, kModeChoices),
-    ROW("Frac Result", kSetupFracResult, kFracChoices),    ROW("Angle", kSetupAngle, kAngleChoices),
-    ROW("Complex Mode", kSetupComplexMode, kComplexChoices), ROW("Display", kSetupDisplay, kDisplayChoices),
-    ROW("Payment", kSetupPayment, kPaymentChoices),        ROW("Date Mode", kSetupDateMode, kDateModeChoices),
-};
+// Every item the screen sets, with the choices on its function keys.
+constexpr Row kInputModeRow = ROW("Input Mode", kSetupInputMode, kInputChoices);
+constexpr Row kModeRow = ROW("Mode", kSetupMode, kModeChoices);
+constexpr Row kFracResultRow = ROW("Frac Result", kSetupFracResult, kFracChoices);
+constexpr Row kAngleRow = ROW("Angle", kSetupAngle, kAngleChoices);
+constexpr Row kComplexModeRow = ROW("Complex Mode", kSetupComplexMode, kComplexChoices);
+constexpr Row kDisplayRow = ROW("Display", kSetupDisplay, kDisplayChoices);
+constexpr Row kPaymentRow = ROW("Payment", kSetupPayment, kPaymentChoices);
+constexpr Row kDateModeRow = ROW("Date Mode", kSetupDateMode, kDateModeChoices);
+constexpr Row kDynamicTypeRow = ROW("Dynamic Type", kSetupDynamicType, kDynaTypeChoices);
+constexpr Row kLocusRow = ROW("Locus", kSetupLocus, kOnOffChoices);
+constexpr Row kDrawSpeedRow = ROW("Y=Draw Speed", kSetupDrawSpeed, kDrawSpeedChoices);
+constexpr Row kDrawTypeRow = ROW("Draw Type", kSetupDrawType, kDrawTypeChoices);
+constexpr Row kGraphFuncRow = ROW("Graph Func", kSetupGraphFunc, kOnOffChoices);
+constexpr Row kBackgroundRow = ROW("Background", kSetupBackground, kBackgroundChoices);
+constexpr Row kGridRow = ROW("Grid", kSetupGrid, kOnOffChoices);
+constexpr Row kAxesRow = ROW("Axes", kSetupAxes, kOnOffChoices);
+constexpr Row kLabelRow = ROW("Label", kSetupLabel, kOnOffChoices);
+constexpr Row kDualScreenRow = ROW("Dual Screen", kSetupDualScreen, kDualScreenChoices);
+constexpr Row kTableDualRow = ROW("Dual Screen", kSetupTableDual, kTableDualChoices);
+constexpr Row kSimulGraphRow = ROW("Simul Graph", kSetupSimulGraph, kOnOffChoices);
+constexpr Row kDerivativeRow = ROW("Derivative", kSetupDerivative, kOnOffChoices);
+constexpr Row kSketchLineRow = ROW("Sketch Line", kSetupSketchLine, kSketchLineChoices);
+constexpr Row kCoordRow = ROW("Coord", kSetupCoord, kOnOffChoices);
+constexpr Row kVariableRow = ROW("Variable", kSetupVariable, kVariableChoices);
+constexpr Row kSumDisplayRow = ROW("\xE5\x51 Display", kSetupSumDisplay, kOnOffChoices);
+constexpr Row kSlopeRow = ROW("Slope", kSetupSlope, kOnOffChoices);
+constexpr Row kStatWindRow = ROW("Stat Wind", kSetupStatWind, kStatWindChoices);
+constexpr Row kResidListRow = ROW("Resid List", kSetupResidList, kResidListChoices);
+constexpr Row kListFileRow = ROW("List File", kSetupListFile, kListFileChoices);
+constexpr Row kSubNameRow = ROW("Sub Name", kSetupSubName, kOnOffChoices);
+constexpr Row kAutoCalcRow = ROW("Auto Calc", kSetupAutoCalc, kOnOffChoices);
+constexpr Row kShowCellRow = ROW("Show Cell", kSetupShowCell, kShowCellChoices);
+constexpr Row kMoveRow = ROW("Move", kSetupMove, kMoveChoices);
 #undef ROW
+
+// Each application's list: the settings its screens and calculations read,
+// in the order the screen shows them: those that change what is computed or
+// how the application works first, then the read-outs, then what decorates
+// a graph, and the number format last.
+constexpr const Row *kRunMatRows[] = {&kInputModeRow, &kModeRow, &kFracResultRow, &kAngleRow, &kComplexModeRow,
+                                      &kDisplayRow};
+constexpr const Row *kEquaRows[] = {&kInputModeRow, &kAngleRow, &kComplexModeRow, &kDisplayRow};
+constexpr const Row *kProgRows[] = {&kModeRow, &kAngleRow, &kComplexModeRow, &kDisplayRow};
+constexpr const Row *kFinanceRows[] = {&kPaymentRow, &kDateModeRow, &kDisplayRow};
+constexpr const Row *kGraphRows[] = {
+    &kAngleRow, &kComplexModeRow, &kDrawTypeRow, &kSimulGraphRow, &kDualScreenRow,  // what is drawn, and how
+    &kDerivativeRow, &kGraphFuncRow, &kCoordRow,                                     // read-outs
+    &kSketchLineRow, &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,              // decoration
+    &kDisplayRow};
+constexpr const Row *kTableRows[] = {
+    &kAngleRow, &kVariableRow, &kTableDualRow,
+    &kDerivativeRow, &kGraphFuncRow, &kCoordRow,
+    &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
+    &kDisplayRow};
+constexpr const Row *kDynaRows[] = {
+    &kDynamicTypeRow, &kLocusRow, &kDrawSpeedRow, &kDrawTypeRow, &kGraphFuncRow, &kAngleRow, &kComplexModeRow,
+    &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow};
+constexpr const Row *kRecurRows[] = {
+    &kAngleRow, &kSumDisplayRow, &kTableDualRow,
+    &kGraphFuncRow, &kCoordRow,
+    &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
+    &kDisplayRow};
+constexpr const Row *kConicsRows[] = {
+    &kAngleRow,
+    &kSlopeRow, &kGraphFuncRow, &kCoordRow,
+    &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
+    &kDisplayRow};
+constexpr const Row *kStatRows[] = {
+    &kAngleRow, &kComplexModeRow, &kStatWindRow, &kResidListRow, &kListFileRow,
+    &kSubNameRow, &kGraphFuncRow, &kCoordRow,
+    &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
+    &kDisplayRow};
+constexpr const Row *kSheetRows[] = {
+    &kAutoCalcRow, &kShowCellRow, &kMoveRow, &kAngleRow, &kStatWindRow, &kResidListRow,
+    &kGraphFuncRow, &kCoordRow,
+    &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
+    &kDisplayRow};
+// Every item the screen knows, for the service mode's check of the screen.
+constexpr const Row *kAllRows[] = {&kInputModeRow,   &kModeRow,    &kFracResultRow, &kAngleRow,
+                                   &kComplexModeRow, &kDisplayRow, &kPaymentRow,    &kDateModeRow};
 
 struct AppRows {
   const char *app;
-  const Row *rows;
+  const Row *const *rows;
   u32 count;
 };
 
+#define APP(name, rows) \
+  AppRows { name, rows, sizeof rows / sizeof rows[0] }
+// The lists by the application's folder name, as the application passes it.
 constexpr AppRows kApps[] = {
-    {"@RUNMAT", kRunMatRows, sizeof kRunMatRows / sizeof kRunMatRows[0]},
-    {"@MAT", kRunMatRows, sizeof kRunMatRows / sizeof kRunMatRows[0]},
-    {"@EQUA", kEquaRows, sizeof kEquaRows / sizeof kEquaRows[0]},
-    {"@PROG", kProgRows, sizeof kProgRows / sizeof kProgRows[0]},
-    {"@FINANCE", kFinanceRows, sizeof kFinanceRows / sizeof kFinanceRows[0]},
-    {"@DYNA", kDynaRows, sizeof kDynaRows / sizeof kDynaRows[0]},
-    {"All", kAllRows, sizeof kAllRows / sizeof kAllRows[0]},
+    APP("@RUNMAT", kRunMatRows), APP("@MAT", kRunMatRows),   APP("@EQUA", kEquaRows),     APP("@PROG", kProgRows),
+    APP("@GRAPH", kGraphRows),   APP("@TABLE", kTableRows),  APP("@DYNA", kDynaRows),     APP("@RECUR", kRecurRows),
+    APP("@CONICS", kConicsRows), APP("@STAT", kStatRows),    APP("@SSHEET", kSheetRows),  APP("@FINANCE", kFinanceRows),
+    APP("All", kAllRows),
 };
+#undef APP
 
 // The function-key menu of the screen: an application menu id, saved and
 // put back around the screen.
@@ -117,33 +215,35 @@ constexpr i32 kListRows = 7;
 constexpr u16 kSetupMask = kMaskOpt | kMaskVars | kMaskShiftVars | kMaskClip | kMaskShiftGroup |
                            kMaskAlphaGroup | kMaskCatalog;
 
-const char *ChoiceText(const Row &row, u8 value) {
-  static const char *const kModes[] = {"Comp", "Bin", "Oct", "Dec", "Hex"};
-  switch (row.item) {
-    case kSetupInputMode: return value == kInputLinear ? "Linear" : "Math";
-    case kSetupMode:
-      return value == kModeBin ? kModes[1] : value == kModeOct ? kModes[2] : value == kModeDec ? kModes[3]
-           : value == kModeHex ? kModes[4] : kModes[0];
-    case kSetupFracResult: return value == kFracMixed ? "ab/c" : "d/c";
-    case kSetupAngle: return value == kAngleRad ? "Rad" : value == kAngleGra ? "Gra" : "Deg";
-    case kSetupComplexMode:
-      return value == kComplexRect ? "a+bi" : value == kComplexPolar ? "r\x7F\x54\xCE" : "Real";
-    case kSetupPayment: return value == 1 ? "End" : "Bgn";
-    case kSetupDateMode: return value == 1 ? "360" : "365";
-    default:
-      // Rows of plain choices read as their keys' captions.
-      for (u8 i = 0; i < row.count; ++i) {
-        if (row.choices[i].value == value) return FkeyLabelText(static_cast<u32>(row.choices[i].icon));
-      }
-      return "";
+// The text of a row's value: the choice that sets it, or the choice whose
+// pop-up asks for it followed by the number; "" for a value no choice gives.
+void ChoiceText(const Row &row, u8 value, char out[16]) {
+  out[0] = 0;
+  for (u8 i = 0; i < row.count; ++i) {
+    const Choice &c = row.choices[i];
+    if (c.act == kSet && c.value == value) {
+      std::snprintf(out, 16, "%s", c.text);
+      return;
+    }
+    if (c.act == kAsk && value >= c.ask->low && value <= c.ask->high) {
+      std::snprintf(out, 16, "%s%u", c.text, value);
+      return;
+    }
   }
 }
 
 void DrawRow(const Row &row, i32 line, bool selected) {
-  char text[32];
   char value[16];
   SetupValueText(row.item, SetupGetItem(row.item), value);
-  std::snprintf(text, sizeof text, "%-12s:%s", row.name, value);
+  // The name padded to 12 characters (a two-byte character is one).
+  char text[40];
+  u32 n = 0, shown = 0;
+  for (const char *c = row.name; *c; ++c, ++shown) {
+    text[n++] = *c;
+    if (FontIsLeadByte(static_cast<u8>(*c)) && c[1]) text[n++] = *++c;
+  }
+  for (; shown < static_cast<u32>(kNameEnd); ++shown) text[n++] = ' ';
+  std::snprintf(text + n, sizeof text - n, ":%s", value);
   TextLocate(1, line);
   if (selected) {
     TextPrintFieldRev(text, kLcdColumns);
@@ -155,7 +255,7 @@ void DrawRow(const Row &row, i32 line, bool selected) {
 void Draw(const AppRows &app, u32 top, u32 cursor) {
   LcdClearVram();
   for (u32 i = 0; i < kListRows && top + i < app.count; ++i)
-    DrawRow(app.rows[top + i], static_cast<i32>(i + 1), top + i == cursor);
+    DrawRow(*app.rows[top + i], static_cast<i32>(i + 1), top + i == cursor);
 }
 
 // The function-key page of a row: its choices, then blanks.
@@ -169,14 +269,15 @@ void MakePage(const Row &row, FkeyItem page[6]) {
   }
 }
 
-// Asks for Fix or Sci digits 0-9 in a pop-up; -1 when it was left.
-i32 AskDigits(const char *prompt) {
+// Asks for a number in the pop-up; a number outside the range is refused
+// with the Argument box and asked for again. -1 when the pop-up was left.
+i32 AskNumber(const Ask &ask) {
   PopupOpenFramed(1);
   const i32 row = PopupFirstRow(1);
   TextLocate(3, row);
-  TextPrint(prompt);
+  TextPrint(ask.prompt);
   i32 n = 0;
-  const i32 r = TextInputNumber(&n, 3 + static_cast<i32>(std::strlen(prompt)), row, 0, 9);
+  const i32 r = TextInputNumber(&n, 3 + static_cast<i32>(std::strlen(ask.prompt)), row, ask.low, ask.high);
   PopupCloseKind5();
   return r == 0 ? n : -1;
 }
@@ -189,9 +290,15 @@ bool Apply(const Row &row, const Choice &c, u8 *value) {
     case kSet:
       *value = c.value;
       return true;
+    case kAsk: {
+      const i32 n = AskNumber(*c.ask);
+      if (n < 0) return false;
+      *value = static_cast<u8>(n);
+      return true;
+    }
     case kAskFix:
     case kAskSci: {
-      const i32 n = AskDigits(c.act == kAskFix ? "Fix[0~9]:" : "Sci[0~9]:");
+      const i32 n = AskNumber(*c.ask);
       if (n < 0) return false;
       *value = static_cast<u8>((old & kDisplayEng) | (c.act == kAskFix ? kDisplayFix : kDisplaySci) | n);
       return true;
@@ -224,8 +331,8 @@ const char *SetupValueText(u8 item, u8 value, char out[16]) {
   }
   for (const AppRows &app : kApps) {
     for (u32 i = 0; i < app.count; ++i) {
-      if (app.rows[i].item != item) continue;
-      std::snprintf(out, 16, "%s", ChoiceText(app.rows[i], value));
+      if (app.rows[i]->item != item) continue;
+      ChoiceText(*app.rows[i], value, out);
       return out;
     }
   }
@@ -256,7 +363,7 @@ i32 SetupScreen(const char *app, u32 *changed) {
   for (;;) {
     if (cursor < top) top = cursor;
     if (cursor >= top + kListRows) top = cursor - kListRows + 1;
-    const Row &row = rows->rows[cursor];
+    const Row &row = *rows->rows[cursor];
     MakePage(row, page);
     KeyForgetDrawnRow();
     Draw(*rows, top, cursor);

@@ -23,8 +23,10 @@ enum SetupDisplayBits : u8 {
   kDisplayEng = 0x80,
 };
 
-// Shows the SET UP screen of the application named app ("@RUNMAT", "@MAT",
-// "@EQUA", "@PROG"); an application without a list of its own shows none and
+// Shows the SET UP screen of the application named app (its folder name,
+// "@RUNMAT", "@GRAPH", ...): the settings it reads, one a row; a choice that
+// takes a number (a picture, a list, a list file, Fix or Sci digits) asks for
+// it in a pop-up. An application without a list of its own shows none and
 // returns at once. *changed is 0 on entry and becomes 1 once a setting took
 // a new value. The menu-key mask and the function-key menus are as they were
 // when it returns. Returns 0.

@@ -446,6 +446,9 @@ i32 TableLoop(bool program, u32 *endKey) {
       continue;
     }
     if (key == kKeyExit) break;
+    // SET UP as on the split screen: a change (the sums shown, for one)
+    // forgets the table, and the list comes back.
+    if (!program && key == kKeySetup && GraphRunSetup() != 0) break;
     if (key == kKeyQuit) {
       *endKey = key;
       result = -1;

@@ -734,12 +734,13 @@ TEST_F(XvfbWalk, StatisticsListsOneVariableAndLinearRegression) {
   Save(shot, "stat_3_linear_regression.png");
 
   // GRPH, GRP1: the scatter plot of List 1 and List 2 in its automatic
-  // window, marked by filled squares: the first pair (2, 1) at dot
-  // (17, 51), the last (9, 7) at (111, 19).
+  // window, marked by squares (the ring of eight dots around the point;
+  // the point itself is a grid dot only while Grid is on): the first pair
+  // (2, 1) at dot (17, 51), the last (9, 7) at (111, 19).
   auto square = [](const u8 *v, int x, int y) {
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
-        if (((v[16 * (y + dy) + (x + dx) / 8] >> (7 - (x + dx) % 8)) & 1) == 0) return false;
+        if ((dx != 0 || dy != 0) && ((v[16 * (y + dy) + (x + dx) / 8] >> (7 - (x + dx) % 8)) & 1) == 0) return false;
     return true;
   };
   auto scatter = [&](const u8 *v) { return !Shows(v, "LinearReg") && square(v, 17, 51) && square(v, 111, 19); };

@@ -175,7 +175,8 @@ TEST_F(Finance, InternalRateOfReturnGoesIntoTheRate) {
   ASSERT_TRUE(Enter("10"));
   ASSERT_TRUE(CalcPress("F3"));
   EXPECT_EQ(CalcRow(2), "PBP=2.352") << CalcScreenText();
-  // The flows as a graph, traced from the first; the labels of the axes.
+  // The flows as a graph, traced from the first (Label is off on a fresh
+  // calculator: no axis labels).
   ASSERT_TRUE(CalcPress("F6 F1 RIGHT"));
   EXPECT_TRUE(MatchesGolden(Golden("fin_cash_trace.txt"), CalcScreenPicture()));
   ASSERT_TRUE(CalcPress("EXIT"));
@@ -256,7 +257,7 @@ TEST_F(Finance, GraphsRefuseWhatTheyCannotDraw) {
   ASSERT_TRUE(CalcPress("F3 F6"));
   EXPECT_TRUE(CalcScreenHas("Range ERROR")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(CalcRow(1), "Compound Interest:Bgn") << CalcScreenText();
+  EXPECT_EQ(CalcRow(1), "Compound Interest:End") << CalcScreenText();
   // Amortisation over 10000 payments: Ma ERROR.
   ASSERT_TRUE(CalcPress("UP UP UP UP UP UP"));
   ASSERT_TRUE(Enter("10000"));
@@ -276,7 +277,7 @@ TEST_F(Finance, CompoundGraphOfAHugeTermEndsAtOnce) {
   ASSERT_TRUE(CalcPress("F6", 5000));
   EXPECT_NE(CalcRow(1).substr(0, 8), "Compound") << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(CalcRow(1), "Compound Interest:Bgn") << CalcScreenText();
+  EXPECT_EQ(CalcRow(1), "Compound Interest:End") << CalcScreenText();
 }
 
 }  // namespace

@@ -56,7 +56,9 @@ TEST_F(RunLineGraph, ProbabilityGraphShowsItsValue) {
 // shows the line with its read-out as the graph screen does (the line's
 // equation, then the point), and the screen's keys go on from there.
 TEST_F(RunLineGraph, TangentAndNormalShowTheirReadOut) {
-  // "X²"→Y1
+  // D On (a fresh calculator has Derivative off), then "X²"→Y1.
+  ASSERT_TRUE(CalcPostCodes({0xF7C5}));
+  ASSERT_TRUE(CalcPress("EXE"));
   ASSERT_TRUE(CalcPostCodes({'"', 'X', 0x8B, '"', 0x0E, 0x7FF0, '1'}));
   ASSERT_TRUE(CalcPress("EXE"));
   struct Case {
@@ -113,8 +115,9 @@ class ProgGraph : public CalcSystemTest {
 };
 
 TEST_F(ProgGraph, TangentAndNormalEndOnTheirReadOut) {
-  // AxesOff:"X²"→Y1 first; the line's command follows.
-  const std::string store = std::string("\xF7\xD2:\"X\x8B\"\x0E\x7F\xF0" "1:", 12);
+  // D On:AxesOff:"X²"→Y1 first (a fresh calculator has Derivative off); the
+  // line's command follows.
+  const std::string store = std::string("\xF7\xC5:\xF7\xD2:\"X\x8B\"\x0E\x7F\xF0" "1:", 15);
   struct Case {
     const char *name;
     std::string command;  // after "Y1,"
@@ -177,7 +180,8 @@ TEST_F(ProgGraph, TangentReadOutFollowsCoordAndDerivative) {
 // A display stop after the tangent shows the graph with the line's read-out;
 // EXIT comes to "- Disp -", where G<->T shows it again, and EXE goes on.
 TEST_F(ProgGraph, TangentAtADisplayStop) {
-  MakeProgram("LINE", std::string("\"X\x8B\"\x0E\x7F\xF0" "1:\xF7\xA0\x7F\xF0" "1,1\x0C" "7", 18));
+  // D On first: a fresh calculator has Derivative off.
+  MakeProgram("LINE", std::string("\xF7\xC5:\"X\x8B\"\x0E\x7F\xF0" "1:\xF7\xA0\x7F\xF0" "1,1\x0C" "7", 21));
   ASSERT_TRUE(CalcPress("A"));
   ASSERT_EQ(CalcTitle(), "@PROG");
   ASSERT_TRUE(CalcPress("EXE"));

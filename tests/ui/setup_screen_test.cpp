@@ -149,6 +149,39 @@ TEST_F(SetupScreenTest, FixPopupAsksForDigits) {
   EXPECT_NE(popup.find("Fix[0~9]:"), std::string::npos) << popup;
 }
 
+// A choice that takes a number asks for it in a pop-up: DYNA's Background
+// takes a picture number 1-20; a number outside is refused with the
+// Argument box and asked again, EXIT in the pop-up keeps the setting.
+TEST_F(SetupScreenTest, BackgroundAsksForAPictureNumber) {
+  struct Case {
+    u8 before;
+    std::initializer_list<u32> keys;  // on the Background row
+    u8 after;
+    const char *shown;
+  } cases[] = {
+      {0, {kKeyF2, '3', kKeyExe}, 3, "Pict3"},
+      {0, {kKeyF2, '2', '1', kKeyExe, kKeyExit, '2', '0', kKeyExe}, 20, "Pict20"},
+      {0, {kKeyF2, '0', kKeyExe, kKeyExit, kKeyExit}, 0, "None"},
+      {7, {kKeyF2, kKeyExit}, 7, "Pict7"},
+      {7, {kKeyF1}, 0, "None"},
+  };
+  for (const Case &c : cases) {
+    ClearKeys();
+    keyfeed::record = true;
+    SetupSetItem(kSetupBackground, c.before);
+    for (int i = 0; i < 7; ++i) Post(kKeyDown);
+    const u32 changed = RunSetup("@DYNA", c.keys);
+    EXPECT_EQ(SetupGetItem(kSetupBackground), c.after) << c.shown;
+    EXPECT_EQ(changed, c.before != c.after ? 1u : 0u) << c.shown;
+    // Seen after F2: the pop-up over the list.
+    if (*c.keys.begin() == kKeyF2) {
+      EXPECT_NE(keyfeed::seen[8].find("Pict[1~20]:"), std::string::npos) << keyfeed::seen[8];
+    }
+    const std::string last = keyfeed::seen.back();
+    EXPECT_NE(last.find(std::string("Background  :") + c.shown), std::string::npos) << last;
+  }
+}
+
 TEST_F(SetupScreenTest, OtherApplicationsListTheirOwnRows) {
   struct Case {
     const char *app;
