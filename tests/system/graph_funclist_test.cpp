@@ -504,3 +504,35 @@ TEST_F(GraphListSystem, GraphMainPathFromTheMainMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// Xmin from VARS (the token 0x7F 0x00, whose second byte is zero) typed into
+// a line: the formula goes on after it, is stored whole, shows whole, and
+// RIGHT edits it whole; the same in both halves of a parametric pair.
+TEST_F(GraphListSystem, FormulaWithXminTypedStoredAndEdited) {
+  OpenGraph();
+  ASSERT_TRUE(CalcPress("XtT + VARS F1 F1 F1 / 9 EXE"));
+  EXPECT_EQ(Line(2), "𝐘1＝X+Xmin÷9") << CalcScreenText();
+  // Edited: the cursor walks over Xmin to the end, DEL takes the 9, 3 comes
+  // in its place.
+  ASSERT_TRUE(CalcPress("UP RIGHT " + gapp::Rep("RIGHT", 5) + " DEL 3 EXE"));
+  EXPECT_EQ(Line(2), "𝐘1＝X+Xmin÷3") << CalcScreenText();
+  // Drawn: Y = X - 2.1 crosses the x axis at X = 2.1 (dot 85 of row 32).
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_TRUE(CalcDot(85, 32)) << CalcScreenPicture();
+  EXPECT_TRUE(CalcDot(95, 22)) << CalcScreenPicture();  // (3.1, 1)
+  // A parametric pair in slot 2 (the list then starts there).
+  ASSERT_TRUE(CalcPress("EXIT F3 F3"));
+  ASSERT_TRUE(CalcPress("XtT + VARS F1 F1 F1 EXE VARS F1 F1 F1 - XtT EXE"));
+  EXPECT_EQ(Line(2), "𝐗t2＝T+Xmin") << CalcScreenText();
+  EXPECT_EQ(Line(3), "𝐘t2＝Xmin-T") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("UP RIGHT RIGHT 2 EXE"));
+  EXPECT_EQ(Line(2), "𝐗t2＝T+Xmin") << CalcScreenText();
+  EXPECT_EQ(Line(3), "𝐘t2＝Xmin2-T") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("UP UP RIGHT RIGHT RIGHT RIGHT 3 EXE"));
+  EXPECT_EQ(Line(2), "𝐗t2＝T+Xmin3") << CalcScreenText();
+  EXPECT_EQ(Line(3), "𝐘t2＝Xmin2-T") << CalcScreenText();
+}
+
+}  // namespace
