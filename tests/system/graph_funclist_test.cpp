@@ -536,3 +536,30 @@ TEST_F(GraphListSystem, FormulaWithXminTypedStoredAndEdited) {
 }
 
 }  // namespace
+
+namespace {
+
+// SET UP Dual Screen G+G: DRAW from the list draws the selected function
+// on the left at once, the right graph empty; COPY (OPTN F3) puts it on the
+// right as well, where it stays when drawn again from the list.
+TEST_F(GraphListSystem, TwoGraphScreenDrawnFromTheList) {
+  OpenGraph();
+  ASSERT_TRUE(CalcPress("SHIFT MENU DOWN DOWN DOWN DOWN F1 EXIT"));
+  ASSERT_EQ(CalcRow(1).rfind("Graph+Graph:Y=", 0), 0u) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("XtT ^2 EXE F6"));
+  // (1, 1) on each half: 5 dots a unit across from the y axis at column 32
+  // (96 on the right), 10 a unit up from the x axis at row 32.
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+  EXPECT_TRUE(CalcDot(37, 22)) << CalcScreenPicture();
+  EXPECT_FALSE(CalcDot(101, 22)) << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("OPTN F3"));
+  EXPECT_TRUE(CalcDot(37, 22)) << CalcScreenPicture();
+  EXPECT_TRUE(CalcDot(101, 22)) << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  ASSERT_EQ(CalcRow(1).rfind("Graph+Graph:Y=", 0), 0u) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_TRUE(CalcDot(37, 22)) << CalcScreenPicture();
+  EXPECT_TRUE(CalcDot(101, 22)) << CalcScreenPicture();
+}
+
+}  // namespace

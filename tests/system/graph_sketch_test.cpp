@@ -17,13 +17,13 @@ using gapp::kY;
 
 using gapp::Rep;
 
-using SketchScreen = gapp::GraphScreenTest;
+using SketchScreen = gapp::GraphKeysTest;
 
 TEST_F(SketchScreen, CircleLineAndPictures) {
   Open({{kY, kSel, 2, "X-5"}});
   // A circle round the origin through (1, 0): radius 10 dots.
   ASSERT_TRUE(CalcPress("F4 F6 F2 EXE " + Rep("RIGHT", 10) + " EXE EXIT"));
-  EXPECT_EQ(gapp::Last().result, kGraphExitExit);
+  EXPECT_TRUE(OnList()) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXE"));  // the drawn graph is shown as it was left
   EXPECT_TRUE(CalcDot(64, 22)) << CalcScreenPicture();
   EXPECT_TRUE(CalcDot(54, 32));

@@ -341,10 +341,13 @@ class GraphKeysTest : public testing::Test {
     }
     FAIL() << "no SET UP line for item " << item;
   }
-  // Back on the list after the screen was left: its title on row 1.
+  // Back on the list after the screen was left: its title on row 1, by the
+  // Dual Screen setting.
   static bool OnList() {
     const std::string r = CalcRow(1);
-    return r.rfind("Graph Func", 0) == 0 || r.rfind("Table", 0) == 0;
+    for (const char *title : {"Graph Func:", "Graph+Graph:", "Graph to Table:", "Table+Graph:", "Table Func:"})
+      if (r.rfind(title, 0) == 0) return true;
+    return false;
   }
   void TearDown() override { CalcStop(); }
   bool table_ = false;
