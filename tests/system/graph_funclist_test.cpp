@@ -362,7 +362,8 @@ namespace {
 // the value line; a cursor move shows the next value as it is.
 TEST_F(GraphListSystem, TableValueLineTakesTheFractionKey) {
   OpenTable();
-  SetupSetItem(kSetupTableDual, 1);  // the table on the whole screen
+  ASSERT_TRUE(CalcPress("SHIFT MENU DOWN DOWN F2 EXIT"));  // Dual Screen Off: the table on the whole screen
+  ASSERT_EQ(SetupGetItem(kSetupTableDual), 1);
   ASSERT_TRUE(CalcPress("XtT / 4 EXE"));
   ASSERT_TRUE(CalcPress("F6 RIGHT"));
   EXPECT_EQ(CalcRow(7), "0.25") << CalcScreenText();

@@ -276,8 +276,10 @@ inline constexpr SetupPlace kSetupPlaces[] = {
 // sets up: angles in radians and the initial V-Window of that unit (INIT),
 // the other SET UP choices made on the SET UP screen, the functions typed
 // into the list (a parametric one under TYPE Parm, one that is not selected
-// switched off with SEL), and the screen opened as the mode asks: DRAW in
-// GRAPH, TABL in TABLE, then G-CON for kGraphTableConnect.
+// for the application switched off with SEL; a selection for the other
+// application is the test's to key, in beforeDraw), the keys of beforeDraw,
+// and the screen opened as the mode asks: DRAW in GRAPH, TABL in TABLE,
+// then G-CON for kGraphTableConnect.
 class GraphKeysTest : public testing::Test {
  protected:
   void Open(std::vector<Func> funcs, int mode = kGraphDrawFuncs, std::vector<std::pair<int, int>> setup = {},
