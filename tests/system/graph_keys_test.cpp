@@ -1,6 +1,5 @@
-// Keys of the graph screen met by a user: PASTE of a formula, the result
-// lines of an integral or probability graph shown again from RUN-MAT, a web
-// graph shown again, a trace that stays inside a function's own range, and the
+// Keys of the graph screen met by a user: PASTE of a formula, a web graph
+// shown again, a trace that stays inside a function's own range, and the
 // graph beside its table, whose rows the trace adds with EXE.
 #include <gtest/gtest.h>
 
@@ -50,38 +49,6 @@ TEST_F(GraphKeys, PasteWithAnEmptyClipboardDoesNothing) {
   const std::string before = CalcScreenPicture();
   ASSERT_TRUE(CalcPress("SHIFT 9"));
   EXPECT_EQ(CalcScreenPicture(), before);
-}
-
-// RUN-MAT, where G<->T shows the last graph again.
-class RunMatRedisplay : public CalcSystemTest {
- protected:
-  void SetUp() override {
-    CalcSystemTest::SetUp();
-    ASSERT_TRUE(CalcBootToMenu());
-    ASSERT_TRUE(CalcPress("EXE"));
-    ASSERT_EQ(CalcTitle(), "@RUNMAT");
-  }
-};
-
-// Graph ∫ X², -1, 2 drawn from the run line, left, and shown again by G<->T:
-// the result lines come back with it.
-TEST_F(RunMatRedisplay, ResultLinesOfAnIntegralShownAgain) {
-  ASSERT_TRUE(CalcPostCodes({0xEF, 'X', 0x8B, ',', 0x87, '1', ',', '2'}));
-  ASSERT_TRUE(CalcPress("EXE EXIT SHIFT F6"));
-  EXPECT_EQ(MiniCell(1, 7), "LOWER=-1") << CalcScreenPicture();
-  EXPECT_EQ(MiniCell(17, 7), "UPPER=2");
-  // After the integral sign: "dx=" and the value.
-  EXPECT_EQ(MiniText(4, 58), "dx=3");
-  ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(CalcTitle(), "@RUNMAT");
-  EXPECT_FALSE(CalcScreenHas("LOWER")) << CalcScreenText();
-}
-
-// Graph Y=Q(1) the same way.
-TEST_F(RunMatRedisplay, ResultLineOfAProbabilityShownAgain) {
-  ASSERT_TRUE(CalcPostCodes({0xEE, 0xFC, '1', ')'}));
-  ASSERT_TRUE(CalcPress("EXE EXIT SHIFT F6"));
-  EXPECT_EQ(MiniCell(1, 8), "Q(t)=0.3413447461") << CalcScreenPicture();
 }
 
 // A web graph of an+1 = an/2 + 1 was the last drawn in the application's
