@@ -1,8 +1,9 @@
 // Dispatch handlers of the functions that take arguments and of function
-// memories. "Pol(" and "Rec(" are in eval.h; "logab(", "RndFix(" and the
-// calculus functions compute; the function-memory calls are in
-// eval/eval_fmem.cpp; "PxlTest(" and the cell-range handlers give System
-// ERROR (23) until the graph screen and the spreadsheet are built.
+// memories. "Pol(" and "Rec(" are in eval.h; "logab(", "RndFix(", the
+// calculus functions and "Seq(" compute; the function-memory calls are in
+// eval/eval_fmem.cpp; "PxlTest(" reads a dot of the graph screen, and the
+// cell-range functions and CellIf( read the spreadsheet's cells while a
+// sheet runs (Syntax ERROR elsewhere).
 #pragma once
 #include "eval/eval.h"
 

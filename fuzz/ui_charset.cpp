@@ -1,6 +1,7 @@
 // The character conversion between the PC's UTF-8 and the calculator's text:
 // every output stays inside its capacity, is terminated, never ends in a
-// cut two-byte character, and the calculator's text reads as valid UTF-8.
+// cut two-byte character, and the calculator's text reads as valid UTF-8,
+// whole within kCharsetUtf8PerChar bytes a byte.
 #include <cstring>
 #include <vector>
 
@@ -44,6 +45,17 @@ bool ValidUtf8(const u8 *s, size_t n) {
   return true;
 }
 
+// Calculator text of n bytes into UTF-8: the same whole text in a buffer of
+// the bound as in a roomier one, and valid UTF-8.
+void ReadsWithinTheBound(const char *text, u32 n) {
+  std::vector<char> bounded(static_cast<size_t>(n) * kCharsetUtf8PerChar + 1);
+  std::vector<char> roomy(4 * bounded.size());
+  const u32 a = CharsetToUtf8(text, n, bounded.data(), static_cast<u32>(bounded.size()));
+  const u32 b = CharsetToUtf8(text, n, roomy.data(), static_cast<u32>(roomy.size()));
+  FUZZ_CHECK(a == b && std::memcmp(bounded.data(), roomy.data(), a) == 0, "%u bytes cut to %u of %u", n, a, b);
+  FUZZ_CHECK(ValidUtf8(reinterpret_cast<const u8 *>(bounded.data()), a), "invalid UTF-8 written");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -79,11 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(ValidUtf8(reinterpret_cast<const u8 *>(utf8.data()), got2), "invalid UTF-8 written");
   }
 
-  // What the calculator wrote reads back as the same calculator text.
-  if (cap > 0) {
-    std::vector<char> pc(got * kCharsetUtf8PerChar + 1);
-    const u32 m = CharsetToUtf8(calc.data(), got, pc.data(), static_cast<u32>(pc.size()));
-    FUZZ_CHECK(ValidUtf8(reinterpret_cast<const u8 *>(pc.data()), m), "invalid UTF-8 written");
-  }
+  // The bound: n bytes of calculator text read whole in n *
+  // kCharsetUtf8PerChar bytes and a terminator, as in a buffer four times
+  // that size; for the input's bytes as they stand and for the text the
+  // calculator wrote.
+  FUZZ_CHECK(CharsetLongestReading() <= kCharsetUtf8PerChar, "a reading of %u bytes", CharsetLongestReading());
+  ReadsWithinTheBound(p, static_cast<u32>(n));
+  if (cap > 0) ReadsWithinTheBound(calc.data(), got);
   return 0;
 }

@@ -51,8 +51,7 @@ const SysChildApp *SysChildAppRow(u16 id);
 SysAppEntry SysReplaceMainMenuEntry(u16 id, SysAppEntry entry);
 SysAppEntry SysReplaceChildEntry(u16 child_id, SysAppEntry entry);
 
-// The placeholder entries of applications not built yet: each shows its
-// application's name and reads keys.
+// The entries of the applications.
 u32 RunMatAppMain(u32 from_main_menu, u16 submode);
 u32 StatAppMain(u32 from_main_menu, u16 submode);
 u32 EactAppMain(u32 from_main_menu, u16 submode);

@@ -96,7 +96,8 @@ u32 SysSetPendingCallback(SysCallback fn);
 void SysRunPendingCallbacks(u32 mode);
 void SysRunChildCallback();
 
-// Work-area glue of e-activity (successful steps until e-activity exists).
+// Work-area steps of e-activity: entering and leaving a strip, setting the
+// user's memory aside and back, starting a strip afresh.
 u32 SysStripEnter();
 u32 SysStripLeave();
 u32 SysEactPrepare();

@@ -83,13 +83,6 @@ void SysGlueFreeTaskBlocks(u32 task) { MemFreeOwned(static_cast<u8>(task + 1)); 
 
 u32 SysGlueGetKey(u32 *code) { return KeyGetKey(code); }
 
-void SysGlueShowPlaceholder(const char *name) {
-  LcdClearVram();
-  TextLocate(1, 1);
-  TextPrint(name);
-  ShellUpdateDisplay();
-}
-
 u8 *SysGlueSetupArray() { return SetupItemAddress(0); }
 
 void SysGlueBusyStart() {

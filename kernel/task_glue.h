@@ -32,8 +32,6 @@ void SysGlueFreeTaskBlocks(u32 task);
 // Reads one key through the key reader: returns 1 with a character code, 0
 // with a key code, in *code.
 u32 SysGlueGetKey(u32 *code);
-// Clears the screen and shows `name` as a placeholder application's screen.
-void SysGlueShowPlaceholder(const char *name);
 
 // ---- for the group files of main memory ----
 

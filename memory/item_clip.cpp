@@ -140,8 +140,10 @@ void ItemClipToHost() {
 }
 
 u32 ItemClipFromHost() {
-  // The longest reading of one calculator character takes a few UTF-8 bytes,
-  // so this much PC text always fills the calculator text's bound.
+  // One byte of calculator text comes from at most kCharsetUtf8PerChar bytes
+  // of PC text (a token's name with its blanks, a character's reading, or a
+  // character without a code, at most four bytes), so this much PC text
+  // always fills the calculator text's bound.
   std::vector<char> utf8(static_cast<size_t>(kItemClipHostMax) * kCharsetUtf8PerChar + 1);
   const u32 got = HostClipboardGet(utf8.data(), static_cast<u32>(utf8.size()));
   if (got == 0) return 0;

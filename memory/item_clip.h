@@ -2,8 +2,9 @@
 // "@REV2", and the road between them and the PC clipboard.
 //
 // "CLIP" holds a zero-terminated text in the calculator's character set (the
-// item is padded with zeros to its size). "NAT_CLIP" holds the same text: no
-// textbook form exists apart from it yet. Calculator thread only.
+// item is padded with zeros to its size). "NAT_CLIP" holds the same text, or
+// the textbook form of a text copied from a textbook line (ItemClipStorePair),
+// whose linear form "CLIP" then holds. Calculator thread only.
 #pragma once
 #include "kernel/types.h"
 

@@ -1,5 +1,6 @@
 #include "ui/charset.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -195,6 +196,22 @@ bool CharsetTokenNameIsPasteable(u16 code) {
     if (other == core) return false;
   }
   return true;
+}
+
+u32 CharsetLongestReading() {
+  static const u32 longest = [] {
+    size_t n = 0;
+    for (u32 first = 1; first <= 0xFF; ++first) {
+      if (!FontIsLeadByte(static_cast<u8>(first))) {
+        n = std::max(n, std::strlen(ReadingOf(static_cast<u16>(first))));
+        continue;
+      }
+      for (u32 second = 1; second <= 0xFF; ++second)
+        n = std::max(n, std::strlen(ReadingOf(static_cast<u16>(first << 8 | second))));
+    }
+    return static_cast<u32>(n);
+  }();
+  return longest;
 }
 
 u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap) {

@@ -11,8 +11,15 @@
 #pragma once
 #include "kernel/types.h"
 
-// Longest UTF-8 text one calculator character turns into.
-inline constexpr u32 kCharsetUtf8PerChar = 8;
+// Longest UTF-8 text one calculator character turns into ("CloseComport38k"),
+// so that n bytes of calculator text always fit n * kCharsetUtf8PerChar bytes
+// of UTF-8 (and a terminator). CharsetLongestReading gives it from the
+// reading tables; a test holds the two equal.
+inline constexpr u32 kCharsetUtf8PerChar = 15;
+
+// The longest UTF-8 reading of any calculator character, one byte or two,
+// as CharsetToUtf8 writes it.
+u32 CharsetLongestReading();
 
 // True when pasted text turns the token's name back into the token: names of
 // at least two characters that no other token shares, of tokens whose second

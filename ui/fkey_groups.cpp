@@ -13,24 +13,26 @@ struct GroupVariant {
   u32 count;
 };
 
+constexpr FkeyItem B = kFkeyBlankItem;
+
 // OPT variant 2: the function-memory page.
 constexpr FkeyItem kOptFunctionMemory[6] = {
     {69, kFkeyKeyCode, kKeyFmemSto},   // STO
     {70, kFkeyKeyCode, kKeyFmemRcl},   // RCL
     {240, kFkeyInput, 0xF91B},         // fn
     {241, kFkeyKeyCode, kKeyFmemSee},  // SEE
-    {0, kFkeyBlank, 0},
-    {0, kFkeyBlank, 0},
+    B,
+    B,
 };
 
 // CLIP, variants 1 and 2: copy and cut the selection.
 constexpr FkeyItem kClipPage[6] = {
     {52, kFkeyKeyCode, kKeyCopy},  // COPY
     {105, kFkeyKeyCode, kKeyCut},  // cut
-    {0, kFkeyBlank, 0},
-    {0, kFkeyBlank, 0},
-    {0, kFkeyBlank, 0},
-    {0, kFkeyBlank, 0},
+    B,
+    B,
+    B,
+    B,
 };
 
 // SHIFT variant 2: the graph tools of a screen without a drawn graph, in
@@ -48,7 +50,7 @@ constexpr std::array<FkeyItem, 2 * 6> ShiftGraphTools(bool drawn) {
   p[3] = {561, kFkeySubMenu, kFkeyShiftFirst + 1};  // SKTCH
   p[4] = none;
   p[5] = drawn ? FkeyItem{563, kFkeyKeyCode, kKeyGraphTable} : none;  // G/T
-  p[6] = {0, kFkeyBlank, 0};                                          // the blank sub-menu page
+  // p[6..11]: the blank sub-menu page
   return p;
 }
 constexpr std::array<FkeyItem, 2 * 6> kShiftGraphTools = ShiftGraphTools(false);
@@ -64,7 +66,6 @@ constexpr FkeyItem I(i16 icon, u32 code) { return {icon, kFkeyInput, code}; }
 constexpr FkeyItem S(i16 icon, i32 id) { return {icon, kFkeySubMenu, static_cast<u32>(id)}; }
 constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 constexpr FkeyItem Next(i32 id) { return {6, kFkeySibling, static_cast<u32>(id)}; }
-constexpr FkeyItem B{0, kFkeyBlank, 0};
 
 // OPTN (variant 1 and the others of the calculation screens): ids 100-126.
 constexpr i32 O = kFkeyOptFirst;

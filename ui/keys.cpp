@@ -237,7 +237,10 @@ u32 KeyGetKey(u32 *key) {
       // open; the application then sees the TEST key.
       const u8 lock = KeyGetModifier();
       if ((lock == kModAlphaLock || lock == kModLowerLock) && UiGlueTestModeGate()) {
-        KeySetModifier(0);
+        // The lock ends here, and its menu group with it: the mode starts
+        // from the application's menus, and so does the application after it.
+        FkeyPopAlphaMenus();
+        KeySetModifier(kModNone);
         UpdateCursorShape();
         UiGlueTestModeMenu();
         return Deliver(key, kKeyTest, false);

@@ -1,11 +1,8 @@
-// The screen layer's seam to the subsystems above it (the graph engine's
-// records). Each answers 0 or an error code; a seam whose owner is not yet
-// part of the system answers System ERROR (23), never a made-up value.
+// The screen layer's seam to the subsystems above it: the zoom factors of
+// the graph memory and the hidden service mode.
 #pragma once
 #include "kernel/types.h"
 #include "number/real.h"
-
-constexpr i32 kUiGlueWaiting = 23;  // System ERROR
 
 // The zoom factor of the graph screen (isY: Yfact, else Xfact) into out:
 // 0, or an error code.

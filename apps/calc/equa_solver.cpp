@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "apps/calc/equa.h"
+#include "graph/app/graph_list.h"
 #include "kernel/keyqueue.h"
 #include "memory/str.h"
 #include "number/numtext.h"
@@ -141,10 +142,16 @@ void EquaSolverDrawLines(u32 *top, u32 *cursor, const u8 *codes, i16 count, cons
   }
 }
 
-u32 EquaSolverRecall(u8 *) {
-  // The graph functions to recall from are not part of the system yet.
-  EquaNotAvailableBox();
-  return kKeyExit;
+u32 EquaSolverRecall(u8 *text) {
+  // The list shows no F-keys: the Solver's blank page stands on the row.
+  Reopen(1);
+  char title[32] = "";
+  MsgTextPlain(237, title, sizeof title);
+  GraphListCursor c{1, 0, 1, 0};
+  const u32 key = GraphPickFunc(title, &c, "@EQUA");
+  if (key == kKeyExe) GraphFuncPartText(c.slot, c.part, reinterpret_cast<char *>(text));
+  Reopen(0);
+  return key;
 }
 
 u32 EquaSolverResult(const u8 *text, u8 variable) {
@@ -210,6 +217,9 @@ u32 EquaSolverResult(const u8 *text, u8 variable) {
     } else if (key == kKeySetup) {
       u32 changed = 0;
       SetupScreen("@EQUA", &changed);
+      // SET UP took the whole screen: the equation line comes back above
+      // the result.
+      EquationLine(text, false);
     }
   }
   FkeyRestorePages(0, 0, saved);
@@ -234,12 +244,23 @@ void EquaSolverScreen() {
   TextCursorOff();
   u32 cursor = 0, top = 0;
   bool leave = false;
+  // A function recalled from the graph-function list: the next round shows
+  // it and edits it; EXE stores it.
+  u8 recalled[kEditSize + 1];
+  bool haveRecalled = false;
   while (!leave) {
     // A round: the stored equation, its variables and the screen afresh.
     u8 text[kEditSize + 1];
     u8 codes[kEquaSolverMaxVars];
     u16 count = 0;
-    EquaSolverLoadEquation(text);
+    if (haveRecalled) {
+      std::memcpy(text, recalled, sizeof text);
+      haveRecalled = false;
+      cursor = top = 0;
+      KeyPost(kKeyRight);
+    } else {
+      EquaSolverLoadEquation(text);
+    }
     if (EquaSolverScanVars(text, codes, &count) != 0) count = 0;
     EquaSolverRealVars(codes, static_cast<i16>(count));
     if (cursor > count) cursor = top = 0;
@@ -393,9 +414,12 @@ void EquaSolverScreen() {
             if (EquaSolverResult(text, entry) == 0) leave = true;
             goto round;
           }
-        case 1:
-          if (EquaSolverRecall(text) == kKeyQuit) leave = true;
+        case 1: {
+          const u32 end = EquaSolverRecall(recalled);
+          if (end == kKeyQuit) leave = true;
+          haveRecalled = end == kKeyExe;
           goto round;
+        }
         case 2:
           if (EquaConfirmDeleteFormula()) {
             EquaSolverDeleteEquation();

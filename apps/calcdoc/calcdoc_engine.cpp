@@ -53,7 +53,7 @@ constexpr u32 kLinearMax = 1024;
 
 // ---- function-key pages -----------------------------------------------------------
 
-constexpr FkeyItem B{0, 0, 0};
+constexpr FkeyItem B = kFkeyBlankItem;
 constexpr FkeyItem T(i16 icon, u32 token) { return {icon, kFkeyInput, token}; }
 constexpr FkeyItem M(i16 icon, u32 menu) { return {icon, kFkeySubMenu, menu}; }
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
@@ -116,6 +116,11 @@ const FkeyItem kTextPages[5][6] = {
 CalcDocState &Doc() { return *CalcDocGetState(); }
 
 bool IsRun() { return std::strcmp(Doc().name, kDocNameRun) == 0; }
+// RUN-MAT's document gives way to the linear screen after a SET UP (its own
+// or the matrix editor's) chose linear input or Base-N mode.
+bool RunLeavesDocument() {
+  return IsRun() && (SetupGetItem(kSetupInputMode) == kInputLinear || SetupGetItem(kSetupMode) != 0);
+}
 bool IsEact() { return std::strcmp(Doc().name, kDocNameEact) == 0; }
 bool IsTextDoc() { return std::strcmp(Doc().name, kDocNameText) == 0; }
 
@@ -135,8 +140,6 @@ void CopyText(const u8 *text, u8 *out) {
   if (n) std::memcpy(out, text, n);
   out[n] = 0;
 }
-
-u8 DefaultLineKind() { return IsRun() ? kDocCalc : kDocText; }
 
 CalcDocLineInfo LineInfo(u8 kind, const u8 *text) {
   u16 w = 6, h = 8;
@@ -408,10 +411,11 @@ ExecOutcome ExecuteFrom(u32 from) {
   }
   const u32 n = CalcDocEntryCount();
   if (at_end) {
+    // The line after the last result is a calculation line in every
+    // document, so that an operator typed first there takes Ans.
     if (n > 0 && KindAt(n - 1) == kDocResult) {
-      const u8 k = DefaultLineKind();
       const u8 empty[1] = {0};
-      if (!CalcDocInsertEntry(n, {DocTypeWord(k), 6, 8}, empty)) ErrBox(kErrMemory);
+      if (!CalcDocInsertEntry(n, {DocTypeWord(kDocCalc), 6, 8}, empty)) ErrBox(kErrMemory);
       d.current = CalcDocEntryCount() - 1;
     } else {
       d.current = n - 1;
@@ -914,13 +918,12 @@ u32 EditLine(u32 first, bool first_is_char, u16 start_cursor) {
             StoreLine(buf);
             return key;
           }
-          if (changed) {
-            CopyText(orig, buf);
-            cursor = static_cast<u16>(std::strlen(reinterpret_cast<char *>(buf)));
-            StoreLine(buf);
-          } else if (buf[0] != 0) {
-            return kKeyExit;
-          }
+          // EXIT first takes back what was typed; on a line as it was (the
+          // empty line under a result too) it reaches the engine.
+          if (!changed) return kKeyExit;
+          CopyText(orig, buf);
+          cursor = static_cast<u16>(std::strlen(reinterpret_cast<char *>(buf)));
+          StoreLine(buf);
         }
       } else if (KeyIsValueConversion(key)) {
         if (kind == kDocCalc && buf[0] == 0) return key;
@@ -1425,6 +1428,7 @@ u32 CalcDocEngine(u32 first_command) {
         TextCursorOff();
         if (key == kDocCmdMatEditor) {
           MatEditMain();
+          if (RunLeavesDocument()) return kKeySetup;
         } else {
           StatRunMode10();
         }
@@ -1435,8 +1439,7 @@ u32 CalcDocEngine(u32 first_command) {
         u32 changed = 0;
         RunMatGlueSetupScreen(&changed);
         if (changed) d.modified = 1;
-        if (IsRun() && (SetupGetItem(kSetupInputMode) == kInputLinear || SetupGetItem(kSetupMode) != 0))
-          return kKeySetup;
+        if (RunLeavesDocument()) return kKeySetup;
         InstallPages();
         break;
       }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/heap.h"
+#include "kernel/task.h"
 #include "memory/item_array.h"
 #include "memory/item_system.h"
 #include "memory/mcs_api.h"
@@ -503,6 +504,14 @@ u32 CalcDocDeleteLine(u32 index) {
     count = 2;
   }
   const u32 keep = IsEact() ? 1 : 0;
+  // The strip whose application ran last goes with the line: the strip
+  // switch has no strip to enter any more.
+  const bool strip_gone = IsEact() && g_doc.strip >= first && g_doc.strip < first + count;
+  const auto forget_strip = [strip_gone] {
+    if (!strip_gone) return;
+    g_doc.strip = 0;
+    SysEnableStripSwitch();
+  };
   if (n <= count + keep) {
     // The whole document goes and comes back as new.
     if (!CalcDocHasRoom(4)) return 0;
@@ -517,6 +526,7 @@ u32 CalcDocDeleteLine(u32 index) {
     const u8 k = DefaultLineKind();
     InsertInto(&fresh, Get32(fresh.data()), k, MakeData(k, {DocTypeWord(k), 6, 8}, reinterpret_cast<const u8 *>("")));
     if (!Write(fresh)) return 0;
+    forget_strip();
     g_doc.current = Get32(fresh.data()) - 1;
     g_doc.row = 0;
     g_doc.modified = 1;
@@ -528,10 +538,8 @@ u32 CalcDocDeleteLine(u32 index) {
   if (last) InsertInto(&b, first, k, MakeData(k, {DocTypeWord(k), 6, 8}, reinterpret_cast<const u8 *>("")));
   if (!Write(b)) return 0;
   g_doc.modified = 1;
-  if (IsEact()) {
-    if (g_doc.strip >= first && g_doc.strip < first + count) g_doc.strip = 0;
-    else if (g_doc.strip > first) g_doc.strip -= count;
-  }
+  forget_strip();
+  if (IsEact() && g_doc.strip > first) g_doc.strip -= count;
   const u32 now = Get32(b.data());
   if (first < g_doc.current) {
     g_doc.current = first;

@@ -10,6 +10,7 @@
 #include "apps/system/browse.h"
 #include "graph/progress_bar.h"
 #include "kernel/apps.h"
+#include "kernel/task.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_workarea.h"
 #include "storage/file.h"
@@ -413,6 +414,9 @@ u32 EactEditorMain() {
   const u16 mask = KeyGetMenuMask();
   EactInstallMenus();
   const u32 key = CalcDocEngine(first);
+  // The file's strips close with it: the strip switch has none to enter
+  // until a strip of the next file runs.
+  SysEnableStripSwitch();
   FkeyRestorePages(0, 12, pages);
   FkeyRestoreGroups(groups);
   KeySetMenuMask(mask);

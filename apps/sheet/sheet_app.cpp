@@ -15,6 +15,7 @@
 #include "apps/stat/stat_app.h"
 #include "apps/stat/stat_glue.h"
 #include "eval/eval.h"
+#include "graph/screen/vwin_screen.h"
 #include "kernel/keyqueue.h"
 #include "memory/str.h"
 #include "number/numparse.h"
@@ -114,11 +115,21 @@ void InstallHeaderPages() {
   KeyForgetDrawnRow();
 }
 
-void ResetCursor(SheetView *v) {
+// The cursor and the view on A1, no selection.
+void HomeCursor(SheetView *v) {
   v->firstCol = v->firstRow = v->curCol = v->curRow = 1;
   v->selecting = 0;
   v->marked = 0;
   v->redraw = 1;
+}
+
+// QUIT, and every screen left with it: A1, and the menu back at the root
+// row whatever page it was opened from.
+void ResetCursor(SheetView *v) {
+  HomeCursor(v);
+  FkeyClearStack();
+  FkeyPushLevel(0);
+  KeyForgetDrawnRow();
 }
 
 // Moves the cursor after a stored cell by SET UP "Move".
@@ -553,20 +564,23 @@ i32 FieldInput(char *buf, u32 width, i32 col, i32 row) {
   }
 }
 
-void GoTo(SheetView *v) {
+// The "Go To" pop-up: 0 when closed (the cursor on the cell typed, or
+// where it was after EXIT), -1 QUIT.
+i32 GoTo(SheetView *v) {
   PopupOpenFramed(3);
   const i32 top = PopupFirstRow(3);
   TextLocate(3, top);
   TextPrint("Go To");
   TextLocate(8, top + 2);
   TextPrint("Cell:");
+  i32 result = 0;
   for (;;) {
     // Five characters: a sixth is refused rather than read as a shorter row.
     char field[8] = {};
     const i32 r = FieldInput(field, 5, 13, top + 2);
     if (r == -2) break;
     if (r == -1) {
-      ResetCursor(v);
+      result = -1;
       break;
     }
     i16 col = 0, row = 0;
@@ -585,6 +599,7 @@ void GoTo(SheetView *v) {
     break;
   }
   PopupCloseKind5();
+  return result;
 }
 
 // What a statistics command's result means for the sheet: -27, -21 and
@@ -698,7 +713,7 @@ i32 SheetPickReference(SheetView *v, char *text, u32 *cursor, u32 *length) {
       result = -1;
       break;
     } else if (k == 23) {
-      GoTo(&pick);
+      if (GoTo(&pick) == -1) HomeCursor(&pick);
     } else if (k >= 24 && k <= 27) {
       if (k == 24) pick.curRow = pick.firstRow = 1;
       if (k == 25) pick.curCol = pick.firstCol = 1;
@@ -917,7 +932,10 @@ u32 SheetAppMain(u32, u16) {
         break;
       case kKeyQuit:
         ResetCursor(v);
-        InstallCellPages();
+        break;
+      case kKeyVWindow:
+        // A changed window forgets the graph G<->T would show again.
+        if (VwinScreen(kVwinModeSingle) == 0) graphFlag = false;
         break;
       case kKeySetup: {
         u32 changed = 0;
@@ -974,13 +992,16 @@ u32 SheetAppMain(u32, u16) {
         PopupCloseKind5();
         if (answer == kKeyF1 || answer == kKeyExe) {
           SheetClearColumns(nullptr, 1, kSheetCols);
-          ResetCursor(v);
+          HomeCursor(v);
         } else if (answer == kKeyQuit) {
           ResetCursor(v);
         }
         break;
       }
-      case 23: GoTo(v); FkeyPop(); break;
+      case 23:
+        if (GoTo(v) == -1) ResetCursor(v);
+        else FkeyPop();
+        break;
       case 24: v->curRow = v->firstRow = 1; if (v->selecting) v->selEndRow = 1; FkeyPop(); break;
       case 25: v->curCol = v->firstCol = 1; if (v->selecting) v->selEndCol = 1; FkeyPop(); break;
       case 26:
@@ -1019,7 +1040,7 @@ u32 SheetAppMain(u32, u16) {
         char typed[9] = {};
         const i32 r = k == 5 ? SheetOpenScreen() : SheetNameInput(typed, k == 6 ? 1 : 0);
         if (r == -1) ResetCursor(v);
-        if (r == 0 && k != 6) ResetCursor(v);
+        if (r == 0 && k != 6) HomeCursor(v);
         SheetGetCurrentName(name);
         if (!SheetOpen(nullptr)) ErrBox(kSheetErrNotSheet);
         v->selecting = 0;

@@ -96,7 +96,11 @@ i32 StatCalcResultScreenProgram(int type, u32 *err);
 // Draw on F6 (and COPY on F5 for a regression): -28 Draw, -21 EXIT, -22
 // SHIFT+EXIT, -27 a setting changed, -23 G<->T.
 i32 StatCalcResultMenu(int type);
-// COPY of the regression's formula into a graph function: -2 or -1.
+// The graph-function list under "Graph Func", Func Type made Y=, on a
+// blank F-key row: 0 with *slot chosen by EXE, -2 EXIT, -1 SHIFT+EXIT.
+i32 StatChooseFuncSlot(i32 *slot);
+// COPY of the regression's formula into a graph function chosen from the
+// list: -2 (stored, or EXIT) or -1 (SHIFT+EXIT).
 i32 StatCopyRegToGraphFunc(int type);
 // Stores the regression's formula as graph function `slot`: 0 or an error.
 i32 StatBuildRegFormula(int type, int slot);

@@ -8,6 +8,7 @@
 
 #include "apps/stat/stat_calc.h"
 #include "apps/stat/stat_cond.h"
+#include "graph/app/graph_list.h"
 #include "graph/memory/gmem_func.h"
 #include "graph/screen/graph_screen.h"
 #include "graph/screen/vwin_screen.h"
@@ -96,7 +97,7 @@ Layout LayoutOf(int type) {
                  {"x" SIGMA SUB_N "  =", kValSdnX}, {"x" SIGMA SUB_N SUB_M1 " =", kValSdn1X}, {"n    =", kValN},
                  {"minX =", kValMinX}, {"Q1   =", kValQ1}, {"Med  =", kValMed}, {"Q3   =", kValQ3},
                  {"maxX =", kValMaxX}};
-      const i32 m = StatResultListSize();
+      const i32 m = StatModeListSize();
       for (i32 i = 1; i <= m; ++i) l.lines.push_back({"Mod  =", -i});
       l.modeCount = std::to_string(m);
       l.lines.push_back({"Mod:n=", -1000});
@@ -114,7 +115,7 @@ Layout LayoutOf(int type) {
       l.lineCount = 16;
       break;
     case kStatModeList: {
-      const i32 m = StatResultListSize();
+      const i32 m = StatModeListSize();
       for (i32 i = 1; i <= m; ++i) l.lines.push_back({"Mod  =", -i});
       l.lineCount = m;
       break;
@@ -135,7 +136,7 @@ std::string LineText(const Layout &l, const Line &line) {
   if (line.code == -1000) {
     return std::string(line.label) + l.modeCount;
   } else if (line.code < 0) {
-    got = StatResultListValue(-line.code, &v) == 0;
+    got = StatModeListValue(-line.code, &v) == 0;
   } else {
     got = StatCalcValue(line.code, &v) >= 0;
   }
@@ -369,48 +370,23 @@ i32 StatBuildRegFormula(int type, int slot) {
   return static_cast<i32>(GmemWriteFuncItem(slot, head, t.c_str()));
 }
 
-i32 StatCopyRegToGraphFunc(int type) {
+i32 StatChooseFuncSlot(i32 *slot) {
   MenuSave menu;
   menu.Save(231, kBlankPage);
   SetupSetItem(kSetupFuncType, 0);
-  i32 sel = 1;
-  i32 first = 1;
-  i32 result = 0;
-  while (result == 0) {
-    LcdClearVram();
-    char title[32] = "";
-    MsgTextPlain(237, title, sizeof title);
-    TextLocate(1, 1);
-    TextPrintField(title, 21);
-    if (sel < first) first = sel;
-    if (sel > first + 5) first = sel - 5;
-    for (i32 r = 0; r < 6; ++r) {
-      const i32 n = first + r;
-      char head[8];
-      std::snprintf(head, sizeof head, "Y%d:", n);
-      std::string line = head;
-      if (const char *f = GmemFuncDataPtr(n)) {
-        char wide[64];
-        StrExpandTokens(f, wide, 17);
-        line += wide;
-      }
-      TextLocate(1, 2 + r);
-      if (n == sel) TextPrintFieldRev(line.c_str(), 21);
-      else TextPrintField(line.c_str(), 21);
-    }
-    FkeyDrawRow();
-    u32 key = 0;
-    if (KeyGetKey(&key) != 0) continue;
-    if (key == kKeyUp) sel = sel > 1 ? sel - 1 : kGmemFuncSlots;
-    else if (key == kKeyDown) sel = sel < kGmemFuncSlots ? sel + 1 : 1;
-    else if (key == kKeyExit) result = -2;
-    else if (key == kKeyQuit) result = -1;
-    else if (key == kKeyExe) {
-      const i32 r = StatBuildRegFormula(type, sel);
-      if (r != 0) ErrBox(r);
-      result = -2;
-    }
-  }
+  char title[32] = "";
+  MsgTextPlain(237, title, sizeof title);
+  GraphListCursor c{1, 0, 1, 0};
+  const u32 key = GraphPickFunc(title, &c, nullptr);
   menu.Restore();
-  return result;
+  *slot = c.slot;
+  return key == kKeyExe ? 0 : key == kKeyQuit ? -1 : -2;
+}
+
+i32 StatCopyRegToGraphFunc(int type) {
+  i32 slot = 0;
+  const i32 r = StatChooseFuncSlot(&slot);
+  if (r != 0) return r;
+  if (const i32 e = StatBuildRegFormula(type, slot)) ErrBox(e);
+  return -2;
 }

@@ -5,9 +5,6 @@
 #include <cstring>
 
 #include "apps/sheet/sheet_stat.h"
-#include "ui/popup.h"
-
-void StatNotBuiltBox() { PopupMessage(1, "   Not built yet"); }
 
 u32 StatSheetWriteOverlay(const i16 *cond) {
   // The overlay is the sheet's working block 0: its draw flag and type.

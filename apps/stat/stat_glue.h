@@ -1,8 +1,7 @@
 // The statistics application's seams to the parts of the system that are
 // built elsewhere: the spreadsheet's histogram setting and cell ranges, the
 // statistics commands (tests, intervals, distributions) and the StatGraph
-// screen. Until an owner lands its seam answers a clear error, or shows the
-// box that says the feature is not built yet and changes nothing.
+// screen.
 #pragma once
 #include "kernel/types.h"
 #include "number/real.h"
@@ -23,8 +22,6 @@ i32 StatGraphScreen(i16 *graphCond, u32 direct);
 // the overlay's draw flag and type (the first two words of cond) into the
 // sheet's graph condition. 0 or an error code.
 u32 StatSheetWriteOverlay(const i16 *cond);
-// The box of a feature that is not built yet.
-void StatNotBuiltBox();
 // The spreadsheet's calculation condition "@SC_CND" (42 bytes), made with
 // its defaults when missing or unsound: 0 or an error code.
 inline constexpr u32 kSheetCalcCondBytes = 42;

@@ -6,25 +6,25 @@
 
 #include "apps/calc/mat_edit.h"
 #include "apps/stat/stat_anova.h"
+#include "apps/stat/stat_calc.h"
 #include "apps/stat/stat_cmd.h"
-#include "apps/stat/stat_real.h"
 #include "graph/engine/graph_context.h"
 #include "graph/memory/gmem_func.h"
 #include "graph/screen/vwin_screen.h"
 #include "memory/item_array.h"
 #include "number/numparse.h"
 #include "number/numtext.h"
+#include "number/real_value.h"
 #include "ui/errbox.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
-#include "ui/popup.h"
 #include "ui/setup.h"
 #include "ui/setup_screen.h"
 #include "ui/text.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 
@@ -164,6 +164,7 @@ u32 ResultKeys(const StatResultBlock *b, u32 indent, StatAp *ap) {
       TextLocate(21, static_cast<i32>(r + 2));
       TextPutChar(arrow);
     }
+    FkeyDrawRow();
     u32 key = 0;
     if (KeyGetKey(&key)) continue;
     switch (key) {
@@ -203,23 +204,14 @@ u32 StatResultScreen(const StatResultBlock *b, u32 indent, StatAp *ap) {
 }
 
 i32 StatTestCopyRegToGraphFunc(const BcdReal *a, const BcdReal *b) {
-  // The function b X + a into a graph function slot chosen by number.
-  PopupOpenFramed(4);
-  TextLocate(3, 3);
-  TextPrint("Graph Func");
-  TextLocate(3, 5);
-  TextPrint("     Y[1~20]:");
+  // The function b X + a into the graph function chosen from the list.
   i32 slot = 0;
-  const i32 r = TextInputNumber(&slot, 17, 5, 1, 20);
-  PopupCloseKind5();
-  if (r == -1) return -1;
-  if (r != 0) return -2;
+  if (const i32 r = StatChooseFuncSlot(&slot)) return r;
   u8 tb[22], ta[22];
   NumRealToTokens(b, tb);
   NumRealToTokens(a, ta);
   char text[64];
   std::snprintf(text, sizeof text, "%sX\x89%s", reinterpret_cast<char *>(tb), reinterpret_cast<char *>(ta));
-  SetupSetItem(kSetupFuncType, 0);
   const u8 head[4] = {kGraphFuncY & 0xFF, kGraphFuncY >> 8, kGraphSelGraph, 2};
   if (u32 e = GmemWriteFuncItem(slot, head, text)) ErrBox(static_cast<i32>(e));
   return -2;

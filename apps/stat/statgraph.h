@@ -109,6 +109,9 @@ i32 StatGraphZoomKey(u32 key, const i16 cond[35], GraphContext *ctx);
 // 0 a blank row), put back by StatGraphMenusLeave.
 void StatGraphMenusEnter(int kind, GraphContext *ctx);
 void StatGraphMenusLeave();
+// The graph of ctx (a GraphContext) with the F-key row under it: what the
+// statistics graph screens show when a sub-menu closes over them.
+void StatGraphRepaint(void *ctx);
 // Is slot's block a drawn regression.
 int StatIsRegGraphOn(const i16 block[7]);
 // The next (dir >= 1) or previous drawn regression slot 0-3 (4: the graph

@@ -43,7 +43,7 @@ constexpr FkeyItem N(u32 page) { return {6, kFkeySibling, page}; }
 // root of single-variable graphs, page 5 the chooser's empty row.
 const FkeyItem kPages[kPageCount][6] = {
     {O(2, 1), K(285, kCodeDefg), B, B, B, B},
-    {K(483, 39), K(31, 40), K(32, 41), K(33, 42), K(34, 43), N(2)},
+    {K(21, 39), K(31, 40), K(32, 41), K(33, 42), K(34, 43), N(2)},
     {K(35, 44), K(36, 45), K(37, 46), K(38, 47), K(39, 48), N(3)},
     {K(40, 49), B, B, B, B, N(1)},
     {K(20, 37), B, B, B, B, B},
@@ -58,13 +58,6 @@ i32 g_lastCalcType = 0;
 i32 g_lastCalcSlot = 1;
 
 bool IsRegression(int type) { return type >= kStatLinear && type <= kStatLogistic; }
-
-// The screen's own row stays under the graph: a closed sub-menu or tool
-// gives back the graph and the root row, as the key loop draws them.
-void RepaintGraph(void *ctx) {
-  GraphPrepareScreen(static_cast<GraphContext *>(ctx));
-  FkeyDrawRow();
-}
 
 // The menu state a screen changes, saved on entry and put back on leaving.
 struct ScreenMenus {
@@ -82,7 +75,7 @@ struct ScreenMenus {
     FkeyBuildShiftGroup(kind == 2 ? 16 : 18);
     KeySetMenuMask(kScreenMask);
     FkeyPushLevel(kind == 1 ? 4 : kind == 2 ? 0 : kChooserPage);
-    hook = KeySetRootRowHook({RepaintGraph, ctx});
+    hook = KeySetRootRowHook({StatGraphRepaint, ctx});
     KeyForgetDrawnRow();
   }
   void Leave() {
@@ -102,6 +95,13 @@ i32 ShowError(u32 e) {
 }
 
 }  // namespace
+
+// The screen's own row stays under the graph: a closed sub-menu or tool
+// gives back the graph and the root row, as the key loop draws them.
+void StatGraphRepaint(void *ctx) {
+  GraphPrepareScreen(static_cast<GraphContext *>(ctx));
+  FkeyDrawRow();
+}
 
 u32 StatGraphCheckKinds(const i16 *cond, int *kind) {
   *kind = 0;

@@ -549,12 +549,17 @@ void AlphaLock() {
 
 void BrowseDrawNameField(const u8 *text, u32 pos, i32 row) {
   // Nine columns, so that the cursor behind a full name has a place (on the
-  // closing bracket) and the whole name stays in view.
+  // closing bracket) and the whole name stays in view. The bracket drawn
+  // over the field's last column leaves the cursor where the next
+  // character goes.
   TextLocate(1, row);
   TextPrint("[        ]");
   EditRedrawLineIn(text, 0, pos, 2, row, 9);
+  TextCursorState cursor;
+  TextGetCursor(&cursor);
   TextLocate(10, row);
   TextPrint("]");
+  TextLocate(cursor.x, cursor.y);
 }
 
 u32 BrowseNameInput(i32 title_msg, char name[9]) {

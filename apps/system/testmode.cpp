@@ -80,6 +80,11 @@ void IntToText(i32 value, char *out) { IntToDecimal(value, out, 10); }
 
 namespace {
 
+// The menu id of the mode's own level, and the menu-key mask of its screens
+// (no OPT, VARS, SHIFT+VARS, SHIFT, ALPHA or catalog menus).
+constexpr i32 kModeMenu = 0;
+constexpr u16 kNoMenus = 231;
+
 bool IsLeave(u32 key) { return key == kKeyExit || key == kKeyQuit; }
 
 // Rows 1-8 as given (a null row is blank).
@@ -149,6 +154,16 @@ void TestModeMenu() {
   std::vector<u8> screen(1024);
   GraphSaveScreen(screen.data());
   TextCursorOff();
+  // The mode opens over any application, whatever menu that shows: its
+  // screens run on a menu level of their own with a blank page and no menu
+  // group, so that EXIT reaches them and not the menus underneath.
+  const u16 mask = KeyGetMenuMask();
+  KeySetMenuMask(kNoMenus);
+  const FkeyItem *page = nullptr;
+  FkeySavePages(kModeMenu, kModeMenu, &page);
+  FkeySetPage(kModeMenu, nullptr);
+  FkeyPushLevel(kModeMenu);
+  KeyForgetDrawnRow();
   static const char *const kRows[8] = {"----- TEST MODE -----", "", "[1]:Valiable Manager", "[2]:Font/Lang Check ",
                                        "[3]:", "[4]:", "", ""};
   for (;;) {
@@ -159,6 +174,10 @@ void TestModeMenu() {
     else if (is_char && key == '2') TestScreenMenu();
     else if (!is_char && IsLeave(key)) break;
   }
+  FkeyPopLevel();
+  FkeyRestorePages(kModeMenu, kModeMenu, &page);
+  KeySetMenuMask(mask);
+  KeyForgetDrawnRow();
   GraphRestoreScreen(screen.data());
   TextSetCursor(&cursor);
 }
@@ -701,7 +720,7 @@ void VarMgrMain() {
   const u8 modifier = KeyGetModifier();
   TextCursorState cursor;
   TextGetCursor(&cursor);
-  KeySetMenuMask(231);
+  KeySetMenuMask(kNoMenus);
   const FkeyItem *pages[2] = {};
   FkeySavePages(kVarMgrMenu, kVarMgrMenu + 1, pages);
   static const FkeyItem kPage[6] = {{74, kFkeyKeyCode, 1},     {46, kFkeyKeyCode, kCodeFreeSize}, {0, kFkeyBlank, 0},

@@ -25,6 +25,7 @@
 #include "ui/msg.h"
 #include "ui/popup.h"
 #include "ui/setup.h"
+#include "ui/setup_screen.h"
 #include "ui/text.h"
 
 namespace {
@@ -238,6 +239,8 @@ void PrintMsg(i32 id, i32 col, i32 row) {
 }
 
 }  // namespace
+
+void GraphDrawStyleMark(i32 row, u8 style, bool reverse) { DrawStyleMark(row, style, reverse); }
 
 i32 GraphSlotLines(i32 n) { return GraphSlotType(n) == kGraphFuncParam ? 2 : 1; }
 
@@ -577,4 +580,30 @@ i32 TableSettingScreen() {
   KeyForgetDrawnRow();
   TextCursorOff();
   return result;
+}
+
+void GraphFuncPartText(i32 n, i32 part, char *out) { PartText(n, part, out); }
+
+u32 GraphPickFunc(const char *title, GraphListCursor *c, const char *setupFolder) {
+  // No menu group opens over the list: its keys would reach nothing here.
+  const u16 mask = KeyGetMenuMask();
+  KeySetMenuMask(231);
+  LcdClearVram();
+  u32 key = 0;
+  for (;;) {
+    GraphDrawFuncList(title, c);
+    FkeyDrawRow();
+    if (KeyGetKey(&key) != 0) continue;
+    if (key == kKeyUp || key == kKeyDown) {
+      GraphFuncListKeys(c, key);
+    } else if (key == kKeyExe || key == kKeyExit || key == kKeyQuit) {
+      break;
+    } else if (key == kKeySetup && setupFolder != nullptr) {
+      u32 changed = 0;
+      SetupScreen(setupFolder, &changed);
+      LcdClearVram();
+    }
+  }
+  KeySetMenuMask(mask);
+  return key;
 }

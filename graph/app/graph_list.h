@@ -21,6 +21,9 @@ i32 GraphSlotLines(i32 n);
 // The 12 x 8 picture of a line style (16 bytes, two a row); an unknown
 // style gives the first one.
 const u8 *GraphStyleGlyph(u8 style);
+// The line style's mark "[  ]" with its glyph in columns 17-20 of a text
+// row, reversed on the cursor line.
+void GraphDrawStyleMark(i32 row, u8 style, bool reverse);
 // Row 1 the title, rows 2-7 the lines from the top.
 void GraphDrawFuncList(const char *title, const GraphListCursor *c);
 // UP and DOWN over the lines of slots 1-20, scrolling the six-row window.
@@ -43,3 +46,11 @@ i32 GraphMemPopup(i32 recall);
 i32 TableSettingScreen();
 // The title of the list screen into buf (at least 32 bytes).
 void TableScreenTitle(char *buf);
+// The text line `part` of slot n shows (the whole text unless the slot is
+// parametric), into out (256 bytes); empty for an empty slot.
+void GraphFuncPartText(i32 n, i32 part, char *out);
+// The list as a chooser under title, on the caller's F-key row: UP and DOWN
+// move the cursor line; SET UP opens the SET UP screen of setupFolder
+// unless it is null. Returns the key that ended it: EXE (the chosen line
+// in *c), EXIT or SHIFT+EXIT.
+u32 GraphPickFunc(const char *title, GraphListCursor *c, const char *setupFolder);

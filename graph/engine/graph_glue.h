@@ -1,7 +1,8 @@
 // The graph engine's seam to the layers built on it: the points of table
-// graphs, the screen preparation of the graph screens, and the labels of
-// recursion and conic graphs. Each owner replaces its answer here when it
-// lands; until then a point gives System ERROR (23) and ends the plot.
+// graphs, the screen preparation of the graph screens, the function table,
+// the statistical graphs and the recursion web graph. The labels of
+// recursion and conic graphs have no owner: their seam answers System
+// ERROR (23) and the graph goes without them.
 #pragma once
 #include "kernel/types.h"
 #include "number/real.h"

@@ -18,7 +18,7 @@ inline std::vector<u8> ClipTestPadded(const std::string &text, size_t size) {
 
 // The host clipboard's text.
 inline std::string ClipTestPcClipboard() {
-  char buf[1024];
-  const u32 n = HostClipboardGet(buf, sizeof buf);
-  return std::string(buf, n);
+  std::vector<char> buf(1 << 17);
+  const u32 n = HostClipboardGet(buf.data(), static_cast<u32>(buf.size()));
+  return std::string(buf.data(), n);
 }

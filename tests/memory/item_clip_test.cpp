@@ -197,4 +197,37 @@ TEST_F(ItemClip, TakesThePcClipboard) {
   EXPECT_EQ(Clip(), std::string(kItemClipHostMax - 1, 'z'));
 }
 
+// The longest readings: "Graph(X,Y)=(" is twelve bytes for one byte of
+// text, "CloseComport38k" fifteen for two. A "CLIP" of one such token, or
+// full of them, reaches the PC clipboard whole, and that PC text taken back
+// gives the same bytes.
+TEST_F(ItemClip, LongestReadingsRoundTripWhole) {
+  const auto times = [](int n, const std::string &s) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const u32 full = kItemClipHostMax - 1;
+  struct Case {
+    const char *what;
+    std::string calc, pc;
+  } cases[] = {
+      {"one Graph(X,Y)=(", "\xF5", "Graph(X,Y)=("},
+      {"a full CLIP of it", times(full, "\xF5"), times(full, "Graph(X,Y)=(")},
+      {"one CloseComport38k", "\xF7\x14", "CloseComport38k"},
+      {"a full CLIP of it", times(full / 2, "\xF7\x14") + "\xF5",
+       times(full / 2, "CloseComport38k") + "Graph(X,Y)=("},
+  };
+  for (const Case &c : cases) {
+    ASSERT_LE(c.calc.size(), full) << c.what;
+    ASSERT_EQ(Store(c.calc), 0u) << c.what;
+    EXPECT_EQ(ClipTestPcClipboard(), c.pc) << c.what;
+    // Taken back after another copy (the calculator's own copy is left).
+    ASSERT_EQ(Store("x"), 0u);
+    HostClipboardPut(c.pc.c_str());
+    ASSERT_EQ(ItemClipFromHost(), 0u) << c.what;
+    EXPECT_EQ(Clip(), c.calc) << c.what;
+  }
+}
+
 }  // namespace

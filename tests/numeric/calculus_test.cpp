@@ -145,11 +145,24 @@ TEST_F(Calculus, DerivativeWithoutPointEndsAtItsBracket) {
 
 TEST_F(Calculus, QuickDerivativeWhileAGraphIsDrawn) {
   // With a graph function being drawn an omitted tolerance selects a single
-  // difference quotient.
-  SetupSetByte(kSetupGraphVars, 1);
-  EXPECT_EQ(evaltest::Eval("{ddx}X^3,2)"), "12");
-  EXPECT_EQ(evaltest::Eval("{#7F27}X^3,1)"), "6");
-  SetupSetByte(kSetupGraphVars, 0);
+  // difference quotient; otherwise the derivative is refined to the full
+  // precision. Polynomials of low degree come out exact either way; e^X at 1
+  // tells the two apart.
+  struct Case {
+    const char *text;
+    const char *quick;
+    const char *refined;
+  } cases[] = {
+      {"{ddx}X^3,2)", "12", "12"},
+      {"{#7F27}X^3,1)", "6", "6"},
+      {"{ddx}{exp}X,1)", "2.7182815", "2.7182818285"},
+  };
+  for (const Case &c : cases) {
+    SetupSetByte(kSetupGraphVars, 1);
+    EXPECT_EQ(evaltest::Eval(c.text), c.quick) << c.text;
+    SetupSetByte(kSetupGraphVars, 0);
+    EXPECT_EQ(evaltest::Eval(c.text), c.refined) << c.text;
+  }
 }
 
 TEST_F(Calculus, SolveSnapsAndRestarts) {

@@ -164,6 +164,9 @@ class XvfbWalk : public ::testing::Test {
 
   void Key(const char *keysym) { Xdotool({"key", "--clearmodifiers", keysym}); }
 
+  // MENU (Page Down), and at the main menu the key of an application.
+  testing::AssertionResult MenuThen(const char *keysym);
+
   // Starts as a new user and closes both boot notices with MENU clicked on
   // the picture, up to the main menu, which then has the keyboard focus.
   void StartAtTheMainMenu(std::string *id);
@@ -236,6 +239,13 @@ class XvfbWalk : public ::testing::Test {
 bool Shows(const u8 *vram, const char *text) { return ScreenText(vram).find(text) != std::string::npos; }
 
 bool MainMenu(const u8 *vram) { return std::memcmp(vram, kMenuHeading, sizeof kMenuHeading) == 0; }
+
+testing::AssertionResult XvfbWalk::MenuThen(const char *keysym) {
+  Key("Next");
+  testing::AssertionResult menu = WaitForScreen("main menu", [](const u8 *v) { return MainMenu(v); });
+  if (menu) Key(keysym);
+  return menu;
+}
 
 void XvfbWalk::StartAtTheMainMenu(std::string *id) {
   ASSERT_NO_FATAL_FAILURE(StartAsNewUser(id));
@@ -475,6 +485,113 @@ bool AnyDot(const u8 *vram, int x0, int x1, int y0, int y1) {
   return false;
 }
 
+// The keys of an ordinary moment: the name box's cursor where the next
+// letter goes; under a result an operator typed first takes Ans; a token
+// with a long name copied with CLIP reaches the PC clipboard whole; MENU
+// leaves the e-activity waiting behind the main menu; and the service mode
+// opened under the ALPHA lock (graph function 13 holding its access text)
+// goes with the first EXIT.
+TEST_F(XvfbWalk, EactivityKeysClipboardMenuAndTheServiceMode) {
+  std::string id;
+  ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(&id));
+  QImage shot;
+  auto shows = [](const char *text) { return [text](const u8 *v) { return Shows(v, text); }; };
+  // GRAPH: Y13 = MORVILKE.
+  Key("4");
+  ASSERT_TRUE(WaitForScreen("function list", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "Graph Func:Y="; }));
+  for (int i = 0; i < 12; ++i) Key("Down");
+  for (const char *k : {"m", "o", "r", "v", "i", "l", "k", "e"}) Key(k);
+  Key("Return");
+  ASSERT_TRUE(WaitForScreen("Y13 stored", shows("MORVILKE")));
+
+  // e-ACT, NEW: the cursor stands after "AB", inside the brackets.
+  ASSERT_TRUE(MenuThen("3"));
+  ASSERT_TRUE(WaitForScreen("e-activity list", shows("e-Act List")));
+  Key("F2");
+  Key("a");
+  Key("b");
+  ASSERT_TRUE(WaitForScreen("cursor after AB", [](const u8 *v) {
+    return ScreenTextAt(0, 8, 3, v) == "[AB" && AnyDot(v, 18, 23, 8, 15) && !AnyDot(v, 60, 65, 8, 15);
+  }, &shot));
+  Save(shot, "eact_keys_1_name_box.png");
+  Key("Return");
+  auto titled = [](const u8 *v) { return ScreenTextAt(1, 0, 21, v) == "======AB      ======="; };
+  ASSERT_TRUE(WaitForScreen("new e-activity", titled));
+
+  // CALC, 2 EXE; then +3 EXE on the line under the result: Ans+3 = 5.
+  Key("F3");
+  Key("2");
+  Key("Return");
+  ASSERT_TRUE(WaitForScreen("2", [](const u8 *v) { return ScreenTextAt(122, 16, 1, v) == "2"; }));
+  Key("plus");
+  Key("3");
+  Key("Return");
+  ASSERT_TRUE(WaitForScreen("Ans+3", [](const u8 *v) {
+    return ScreenTextAt(0, 24, 5, v) == "Ans+3" && ScreenTextAt(122, 32, 1, v) == "5";
+  }, &shot));
+  Save(shot, "eact_keys_2_ans.png");
+
+  // TEXT (F3) on the next line, Graph(X,Y)=( pasted, CLIP (SHIFT 8) COPY.
+  Key("F3");
+  QGuiApplication::clipboard()->setText("Graph(X,Y)=(");
+  QCoreApplication::processEvents();
+  Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+  Key("ctrl+v");
+  ASSERT_TRUE(WaitForScreen("pasted", [](const u8 *v) { return ScreenTextAt(0, 40, 11, v) == "Graph(X,Y)="; }));
+  QGuiApplication::clipboard()->setText("");
+  QCoreApplication::processEvents();
+  Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+  Key("Insert");
+  Key("8");
+  Key("F1");
+  QElapsedTimer t;
+  t.start();
+  QString copied;
+  while (t.elapsed() < kStepLimitMs && copied != "Graph(X,Y)=(") {
+    QThread::msleep(50);
+    QCoreApplication::processEvents();
+    copied = QGuiApplication::clipboard()->text();
+  }
+  EXPECT_EQ(copied.toStdString(), "Graph(X,Y)=(");
+  ASSERT_TRUE(WaitForScreen("copied", [](const u8 *v) { return ScreenTextAt(0, 40, 11, v) == "Graph(X,Y)="; }, &shot));
+  Save(shot, "eact_keys_3_copied.png");
+
+  // MENU asks nothing; e-ACT again goes on; RUN-MAT between them gives the
+  // user's memory back, and e-ACT starts at its list.
+  Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+  ASSERT_TRUE(MenuThen("3"));
+  ASSERT_TRUE(WaitForScreen("the e-activity as left", [titled](const u8 *v) {
+    return titled(v) && ScreenTextAt(0, 24, 5, v) == "Ans+3";
+  }, &shot));
+  Save(shot, "eact_keys_4_menu_and_back.png");
+  ASSERT_TRUE(MenuThen("1"));
+  ASSERT_TRUE(WaitForScreen("RUN-MAT", [](const u8 *v) { return !MainMenu(v) && !Shows(v, "Ans+3"); }));
+  ASSERT_TRUE(MenuThen("3"));
+  ASSERT_TRUE(WaitForScreen("e-activity list again", shows("e-Act List"), &shot));
+  Save(shot, "eact_keys_5_list_after_another_application.png");
+
+  // RUN-MAT, AC, SHIFT ALPHA OPTN: the service mode; one EXIT leaves it.
+  ASSERT_TRUE(MenuThen("1"));
+  ASSERT_TRUE(WaitForScreen("RUN-MAT", [](const u8 *v) { return !MainMenu(v); }));
+  QImage run;
+  ASSERT_TRUE(WaitForScreen("RUN-MAT row", [](const u8 *v) { return AnyDot(v, 0, 127, 56, 63); }, &run));
+  u8 before[1024] = {};
+  ASSERT_TRUE(ShellTestReadDisplay(run, before));
+  Key("Tab");
+  Key("Insert");
+  Key("End");
+  Key("Home");
+  ASSERT_TRUE(WaitForScreen("service mode", shows("----- TEST MODE -----"), &shot));
+  Save(shot, "eact_keys_6_service_mode.png");
+  Key("Escape");
+  ASSERT_TRUE(WaitForScreen("RUN-MAT again", [&before](const u8 *v) {
+    return !Shows(v, "TEST MODE") && std::memcmp(v + 16 * 56, before + 16 * 56, 16 * 8) == 0;
+  }, &shot));
+  Save(shot, "eact_keys_7_service_mode_left.png");
+  Key("shift+F5");
+  ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
+}
+
 // The PC keyboard's ^ is the power key; a matrix wider than the grid is
 // scrolled both ways with its arrows in view; a program run from PROG
 // shows its value, and F<>D clicked on the picture turns it into a fraction.
@@ -701,6 +818,35 @@ TEST_F(XvfbWalk, EquationsSystemCubicAndSolver) {
                             [](const u8 *v) { return ScreenRowTrimmed(2, v) == "  A=7" && ScreenRowTrimmed(3, v) == "Lft=0"; },
                             &shot));
   Save(shot, "equa_5_solver_result.png");
+  // RCL: Y1 = X-7 clicked in GRAPH (the digit 4 of the main menu), chosen
+  // from the Solver's list of graph functions, edited on the equation line
+  // and stored by EXE, then solved for X.
+  Key("Next");
+  ASSERT_TRUE(WaitForScreen("main menu", [](const u8 *v) { return MainMenu(v); }));
+  Key("4");
+  ASSERT_TRUE(WaitForScreen("function list", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "Graph Func:Y="; }));
+  for (const char *k : {"XtT", "-", "7", "EXE"}) ASSERT_NO_FATAL_FAILURE(Click(id, k));
+  Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+  ASSERT_TRUE(WaitForScreen("stored function", [](const u8 *v) { return Shows(v, "X-7"); }));
+  for (const char *k : {"Next", "9", "F3"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("solver again", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "Eq:A-7"; }));
+  Key("F1");
+  ASSERT_TRUE(WaitForScreen("graph functions",
+                            [](const u8 *v) { return ScreenRowTrimmed(1, v) == "Graph Func" && Shows(v, "X-7"); },
+                            &shot));
+  Save(shot, "equa_6_solver_rcl.png");
+  Key("Return");
+  ASSERT_TRUE(WaitForScreen("recalled equation",
+                            [](const u8 *v) {
+                              return ScreenRowTrimmed(1, v).rfind("Eq:X", 0) == 0 && ScreenRowTrimmed(2, v) == "     X=0";
+                            },
+                            &shot));
+  Save(shot, "equa_7_recalled.png");
+  for (const char *k : {"Return", "F6"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("recalled equation solved",
+                            [](const u8 *v) { return ScreenRowTrimmed(2, v) == "  X=7" && ScreenRowTrimmed(3, v) == "Lft=0"; },
+                            &shot));
+  Save(shot, "equa_8_recalled_solved.png");
   Key("shift+F5");
   ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
 }
@@ -725,6 +871,18 @@ TEST_F(XvfbWalk, StatisticsListsOneVariableAndLinearRegression) {
   ASSERT_TRUE(WaitForScreen("lists typed", [](const u8 *v) { return ScreenRowTrimmed(7, v) == std::string(20, ' ') + "7"; },
                             &shot));
   Save(shot, "stat_1_lists.png");
+  // SHIFT F3 and EXIT: the View Window over the editor, then the editor as
+  // it was, lists and key row, whose F2 and F1 then run 1-Variable.
+  u8 editor[1024];
+  ASSERT_TRUE(ShellTestReadDisplay(shot, editor));
+  Key("Insert");
+  Key("F3");
+  ASSERT_TRUE(WaitForScreen("view window over the editor", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "View Window"; },
+                            &shot));
+  Save(shot, "stat_1a_view_window.png");
+  Key("Escape");
+  ASSERT_TRUE(WaitForScreen("editor again", [&](const u8 *v) { return std::memcmp(v, editor, sizeof editor) == 0; }, &shot));
+  Save(shot, "stat_1b_editor_again.png");
   Key("F2");
   Key("F1");
   ASSERT_TRUE(WaitForScreen("1-Variable", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "1-Variable"; }, &shot));
@@ -799,10 +957,25 @@ TEST_F(XvfbWalk, SpreadsheetCellsAFormulaCopiedDownAndOneVariable) {
                             [](const u8 *v) { return ScreenRowTrimmed(7, v).find("=A2+A3") != std::string::npos; },
                             &shot));
   Save(shot, "sheet_2_copied.png");
-  // A5, then CALC 1VAR on A1:A5.
-  for (const char *k : {"Down", "1", "Return", "Escape", "F6", "F2", "F1"}) Key(k);
+  // A5 by FILL (EDIT, next page, F1) with the View Window opened and left
+  // from the dialog on the way: the dialog and its EXE (F6) are back.
+  for (const char *k : {"Down", "F2", "F6", "F1"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("fill dialog", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "Fill"; }));
+  Key("Insert");
+  Key("F3");
+  ASSERT_TRUE(WaitForScreen("view window over the dialog", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "View Window"; }));
+  Key("Escape");
+  ASSERT_TRUE(WaitForScreen("fill dialog again", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "Fill" && Shows(v, "A5"); },
+                            &shot));
+  Save(shot, "sheet_3_fill_after_view_window.png");
+  for (const char *k : {"1", "Return", "F6"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("A5 filled", [](const u8 *v) { return ScreenRowTrimmed(7, v) == std::string(20, ' ') + "1"; },
+                            &shot));
+  Save(shot, "sheet_4_filled.png");
+  // CALC 1VAR on A1:A5.
+  for (const char *k : {"Escape", "F6", "F2", "F1"}) Key(k);
   ASSERT_TRUE(WaitForScreen("1-Variable", [](const u8 *v) { return ScreenRowTrimmed(1, v) == "1-Variable"; }, &shot));
-  Save(shot, "sheet_3_one_variable.png");
+  Save(shot, "sheet_5_one_variable.png");
   Key("shift+F5");
   ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
 }
@@ -1080,6 +1253,81 @@ TEST_F(XvfbWalk, DynaRecurAndConicsAsANewUserMeetsThem) {
   Key("F1");
   ASSERT_TRUE(WaitForScreen("focus", [](const u8 *v) { return LitAt(v, 0, 58) && LitAt(v, 64, 20); }, &shot));
   Save(shot, "conics_2_focus.png");
+  Key("shift+F5");
+  ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
+}
+
+// DYNA's TYPE page turned to its conversion page, Y=AX+B made Y> and back,
+// then played frame by frame (Stop&Go) with the coefficient's value on the
+// bottom row; RECUR's table setting turned to a1 with F2 and the table of
+// a(n+1) = 2a(n) + 1 from a1 = 1 for n = 1..10.
+TEST_F(XvfbWalk, DynaConversionAndRecurFromA1) {
+  std::string id;
+  ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(&id));
+  QImage shot;
+  auto row = [](int n, const char *text) { return [n, text](const u8 *v) { return ScreenRowTrimmed(n, v) == text; }; };
+  Key("5");
+  ASSERT_TRUE(WaitForScreen("dyna list", row(1, "Dynamic Func:Y=")));
+  Key("F5");
+  ASSERT_TRUE(WaitForScreen("built-in forms", row(1, "Y=AX+B")));
+  Key("Return");
+  ASSERT_TRUE(WaitForScreen("Y=AX+B stored", [](const u8 *v) { return Shows(v, "AX+B"); }));
+  // TYPE, conv: five conversion keys; F2 makes the function Y>.
+  auto keyRow = [](const u8 *v) { return std::string(reinterpret_cast<const char *>(v) + 56 * 16, 8 * 16); };
+  std::string shown;
+  ASSERT_TRUE(WaitForScreen("list keys", [&](const u8 *v) { shown = keyRow(v); return true; }));
+  for (const char *k : {"F3", "F4"}) {
+    Key(k);
+    ASSERT_TRUE(WaitForScreen(k, [&](const u8 *v) {
+      if (keyRow(v) == shown) return false;
+      shown = keyRow(v);
+      return true;
+    }, &shot));
+  }
+  Save(shot, "dyna_3_conversion_page.png");
+  Key("F2");
+  ASSERT_TRUE(WaitForScreen("Y>", [](const u8 *v) { return ScreenRowTrimmed(2, v).find(">AX+B") != std::string::npos; }, &shot));
+  Save(shot, "dyna_4_converted.png");
+  Key("F3");
+  Key("F4");
+  Key("F1");
+  ASSERT_TRUE(WaitForScreen("Y= again", [](const u8 *v) { return ScreenRowTrimmed(2, v).find(">AX+B") == std::string::npos; }));
+  // An inequality is not animated: the conversion took the function out of
+  // DYNA's selection; SEL takes it in again. VAR, B = 1, SPEED Stop&Go,
+  // DYNA: the first frame shows A=1.
+  Key("F1");
+  Key("F4");
+  ASSERT_TRUE(WaitForScreen("coefficients", row(3, " A=0")));
+  for (const char *k : {"Down", "1", "Return", "F3", "F1", "Return"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("B set", row(4, " B=1")));
+  Key("F6");
+  ASSERT_TRUE(WaitForScreen("first frame", row(8, " A=1"), &shot));
+  Save(shot, "dyna_5_stop_and_go_frame.png");
+  Key("Return");
+  ASSERT_TRUE(WaitForScreen("second frame", row(8, " A=2"), &shot));
+  Save(shot, "dyna_6_second_frame.png");
+  Key("Escape");
+  ASSERT_TRUE(WaitForScreen("pause screen", row(2, "Dynamic Setting")));
+  // RECUR (7): a(n+1) = 2a(n) + 1; RANGE, F2: the terms from a1.
+  Key("Next");
+  ASSERT_TRUE(WaitForScreen("main menu", [](const u8 *v) { return MainMenu(v); }));
+  Key("7");
+  ASSERT_TRUE(WaitForScreen("recursion list", row(1, "Recursion")));
+  Key("F3");
+  Key("F2");
+  for (const char *k : {"2", "F4", "F2", "plus", "1", "Return"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("formula", [](const u8 *v) { return Shows(v, "an+1=2an+1"); }));
+  Key("F5");
+  ASSERT_TRUE(WaitForScreen("table setting", row(1, "Table Setting n+1")));
+  Key("F2");
+  ASSERT_TRUE(WaitForScreen("from a1", [](const u8 *v) { return ScreenRowTrimmed(4, v).rfind(" a1", 0) == 0; }, &shot));
+  Save(shot, "recur_3_setting_a1.png");
+  for (const char *k : {"1", "Return", "1", "0", "Return", "1", "Return", "Return"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("list again", row(1, "Recursion")));
+  Key("F6");
+  // The table beside the empty graph: n = 1 first, with a1 = 1.
+  ASSERT_TRUE(WaitForScreen("table from n = 1", [](const u8 *v) { return LitAt(v, 69, 20) && LitAt(v, 125, 20); }, &shot));
+  Save(shot, "recur_4_table_from_a1.png");
   Key("shift+F5");
   ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
 }

@@ -93,10 +93,11 @@ TEST_F(EactPicture, StopLineAndStrip) {
   ASSERT_TRUE(CalcPostCodes({'A', 'B'}));
   ASSERT_TRUE(CalcPress("EXE"));
   // EXE on the text line under the title opens one below it; F3 makes that a
-  // calculation line. After the run the new last line is a text line: its
-  // second page, INS, STOP puts a stop line above it.
+  // calculation line. After the run the new last line is a calculation line;
+  // F3 makes it a text line, and its second page, INS, STOP puts a stop line
+  // above it.
   ASSERT_TRUE(CalcPress("EXE F3 1 + 2 EXE"));
-  ASSERT_TRUE(CalcPress("F6 F3 F3"));
+  ASSERT_TRUE(CalcPress("F3 F6 F3 F3"));
   EXPECT_TRUE(ShowsGolden("eact_stop_line.txt"));
   ASSERT_TRUE(CalcPress("DOWN F2 EXE"));  // STRP, the first row: Run
   EXPECT_TRUE(ShowsGolden("eact_strip.txt"));

@@ -328,8 +328,7 @@ TEST_F(Eact, BareListNameShowsTheList) {
   ASSERT_TRUE(CalcPress("F3"));
   ASSERT_TRUE(CalcPostCodes({'{', '7', ',', '8', '}', kChrArrow, 0x7F51, '2'}));
   ASSERT_TRUE(CalcPress("EXE"));
-  // The line below is a text line: F3 makes it a calculation line.
-  ASSERT_TRUE(CalcPress("F3"));
+  // The line below the result is a calculation line.
   ASSERT_TRUE(CalcPostCodes({0x7F51, '2'}));
   ASSERT_TRUE(CalcPress("EXE"));
   int line = -1;
@@ -488,6 +487,164 @@ TEST_F(Eact, BackupAndRestoreOverARunningEactivityKeepTheUsersMemory) {
   EXPECT_TRUE(CalcScreenHas("5")) << Screen();
   EXPECT_FALSE(CalcScreenHas("9")) << Screen();
   std::filesystem::remove_all(root);
+}
+
+// The line after a result is an empty calculation line on which an
+// operator typed first takes Ans (the result above), line after line; a
+// line of text wants TEXT (F3) first.
+TEST_F(Eact, AnOperatorTypedFirstUnderAResultTakesAns) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F3 2 EXE"));
+  EXPECT_EQ(ScreenTextAt(122, 16, 1), "2") << Screen();
+  struct Step {
+    const char *keys;
+    const char *line;
+    const char *result;
+  } steps[] = {
+      {"+ 3 EXE", "Ans+3", "5"},
+      {"* 3 EXE", "Ans×3", "15"},
+      {"/ 5 EXE", "Ans÷5", "3"},
+  };
+  for (const Step &st : steps) {
+    ASSERT_TRUE(CalcPress(st.keys));
+    const int x = 128 - 6 * static_cast<int>(std::string(st.result).size());
+    int y = -1;
+    for (int row = 0; row <= 48 && y < 0; ++row)
+      if (ScreenTextAt(0, row, 6) == st.line) y = row;
+    ASSERT_GE(y, 0) << st.keys << Screen();
+    EXPECT_EQ(ScreenTextAt(x, y + 8, static_cast<int>(std::string(st.result).size())), st.result)
+        << st.keys << Screen();
+  }
+  // F3 on the empty calculation line makes it a text line: "+" is text.
+  ASSERT_TRUE(CalcPress("F3 + EXE"));
+  int y = -1;
+  for (int row = 0; row <= 48 && y < 0; ++row)
+    if (ScreenTextAt(0, row, 2) == "+") y = row;
+  EXPECT_GE(y, 0) << Screen();
+  EXPECT_FALSE(CalcScreenHas("Ans+")) << Screen();
+}
+
+// The name box of NEW, as the user name box of SYSTEM: the cursor stands
+// where the next character goes, inside the brackets, on the closing
+// bracket once the name is full.
+TEST_F(Eact, NameBoxCursorStandsWhereTheNextCharacterGoes) {
+  const auto cursor_at = [](int column) -> testing::AssertionResult {
+    int c = 0, r = 0;
+    const bool on = CalcCursor(&c, &r);
+    if (on && c == column && r == 2) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "cursor " << (on ? "at " : "off at ") << c << "," << r << " for "
+                                       << column << ",2\n" << CalcScreenText();
+  };
+  struct Box {
+    const char *open;
+  } boxes[] = {{"3 F2"}, {"MENU E F4 F1"}};
+  for (const Box &b : boxes) {
+    ASSERT_TRUE(CalcPress(b.open));
+    EXPECT_EQ(CalcRow(2), "[        ]") << b.open << Screen();
+    EXPECT_TRUE(cursor_at(2)) << b.open;
+    ASSERT_TRUE(CalcPostCodes({'A', 'B'}));
+    EXPECT_EQ(CalcRow(2), "[AB      ]") << b.open << Screen();
+    EXPECT_TRUE(cursor_at(4)) << b.open;
+    ASSERT_TRUE(CalcPress("LEFT"));
+    EXPECT_TRUE(cursor_at(3)) << b.open;
+    ASSERT_TRUE(CalcPress("RIGHT"));
+    ASSERT_TRUE(CalcPostCodes({'C', 'D', 'E', 'F', 'G', 'H'}));
+    EXPECT_EQ(CalcRow(2), "[ABCDEFGH]") << b.open << Screen();
+    EXPECT_TRUE(cursor_at(10)) << b.open;
+    ASSERT_TRUE(CalcPress("EXIT"));
+  }
+}
+
+// MENU leaves the editor without a question. While e-activity runs behind
+// the main menu its memory stays as it is: e-ACT chosen again goes on with
+// the unsaved lines. Another application chosen gives the user's own memory
+// back in place of the e-activity's: the lines not saved go with it, the
+// file keeps what SAVE wrote, and e-ACT starts again at its file list.
+TEST_F(Eact, MenuLeavesWithoutAskingAndAnotherApplicationEndsTheUnsavedEdits) {
+  ASSERT_TRUE(CalcPress("1 5 -> A EXE MENU"));
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F3 7 EXE F1 F1"));  // saved with 7
+  ASSERT_TRUE(CalcPress("UP UP AC 8 EXE"));  // 8 not saved
+  EXPECT_EQ(ScreenTextAt(122, 16, 1), "8") << Screen();
+  ASSERT_TRUE(CalcPress("MENU"));
+  EXPECT_TRUE(CalcMainMenuShown()) << Screen();
+  ASSERT_TRUE(CalcPress("3"));
+  EXPECT_EQ(CalcTitle(), "@EACT");
+  EXPECT_TRUE(Shows("======AB      =======")) << Screen();
+  EXPECT_EQ(ScreenTextAt(122, 16, 1), "8") << Screen();
+  // Another application: the user's memory, A is 5.
+  ASSERT_TRUE(CalcPress("MENU 1"));
+  EXPECT_EQ(CalcTitle(), "@RUNMAT");
+  CalcApplyInputMode();
+  ASSERT_TRUE(CalcPress("AC A EXE"));
+  EXPECT_TRUE(CalcScreenHas("5")) << Screen();
+  // Back to e-ACT: the list, and AB as saved.
+  ASSERT_TRUE(CalcPress("MENU 3"));
+  EXPECT_TRUE(CalcScreenHas("e-Act List")) << Screen();
+  EXPECT_TRUE(CalcScreenHas("AB")) << Screen();
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(Shows("======AB      =======")) << Screen();
+  EXPECT_EQ(ScreenTextAt(122, 16, 1), "7") << Screen();
+  EXPECT_FALSE(CalcScreenHas("Save this file?")) << Screen();
+  // The same from inside a strip: MENU there, another application, and the
+  // user's memory is back.
+  ASSERT_TRUE(CalcPress("UP UP F2 EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  ASSERT_TRUE(CalcPress("9 -> A EXE MENU 1"));
+  EXPECT_EQ(CalcTitle(), "@RUNMAT");
+  CalcApplyInputMode();
+  ASSERT_TRUE(CalcPress("AC A EXE"));
+  EXPECT_TRUE(CalcScreenHas("5")) << Screen();
+  EXPECT_FALSE(CalcScreenHas("9")) << Screen();
+}
+
+// After the file is closed the strip switch has no strip to enter: SHIFT ->
+// on the file list stays there, and the strip's lines are as saved.
+TEST_F(Eact, ClosedFileLeavesNoStripToSwitchTo) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F2 EXE EXE"));  // a Run strip, run
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  ASSERT_TRUE(CalcPress("1 + 2 EXE SHIFT ->"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_TRUE(CalcPress("EXIT"));
+  ASSERT_TRUE(CalcScreenHas("Save this file?")) << Screen();
+  ASSERT_TRUE(CalcPress("F1"));
+  ASSERT_TRUE(CalcScreenHas("e-Act List")) << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  EXPECT_TRUE(CalcScreenHas("e-Act List")) << Screen();
+  EXPECT_FALSE(Shows("1+2")) << Screen();
+  // AB opened again: its strip, run afresh, holds 1+2 and takes 5; the
+  // switch goes back and forth between the two again.
+  ASSERT_TRUE(CalcPress("EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  EXPECT_TRUE(Shows("1+2")) << Screen();
+  ASSERT_TRUE(CalcPress("5 EXE SHIFT ->"));
+  EXPECT_EQ(CalcTitle(), "@EACT");
+  EXPECT_TRUE(Shows("======AB      =======")) << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  EXPECT_EQ(CalcTitle(), "@RUNMAT");
+  EXPECT_TRUE(Shows("1+2")) << Screen();
+  EXPECT_TRUE(Shows("5")) << Screen();
+}
+
+// A strip deleted after its application ran: SHIFT -> has no strip to
+// enter and the editor stays.
+TEST_F(Eact, DeletedStripLeavesNoStripToSwitchTo) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F2 EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  ASSERT_TRUE(CalcPress("1 + 2 EXE SHIFT ->"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_EQ(ScreenTextAt(1, 10, 16), "Run") << Screen();
+  ASSERT_TRUE(CalcPress("F6 F2"));  // DEL-L on the strip
+  ASSERT_TRUE(CalcScreenHas("Delete Line?")) << Screen();
+  ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_NE(ScreenTextAt(1, 10, 16), "Run") << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  EXPECT_EQ(CalcTitle(), "@EACT");
+  EXPECT_TRUE(Shows("======AB      =======")) << Screen();
+  EXPECT_FALSE(Shows("1+2")) << Screen();
 }
 
 }  // namespace

@@ -7,11 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "memory/item_array.h"
 #include "apps/calc/equa_model.h"
+#include "memory/item_array.h"
 #include "numeric/equa_solve.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
+#include "tests/support/keyrow.h"
 #include "tests/support/screen_reader.h"
 #include "ui/keycodes.h"
 
@@ -349,6 +350,76 @@ TEST_F(EquaSolver, TimeOutOffersRetry) {
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(CalcRow(2), "  X=0") << CalcScreenText();
   EXPECT_EQ(CalcRow(7), "");
+}
+
+// RCL: GRAPH's function list under "Graph Func"; EXE puts the function on
+// the equation line to be edited, and only EXE there stores it.
+TEST_F(EquaSolver, RclRecallsAGraphFunctionIntoTheEquationLine) {
+  // In GRAPH: the parametric pair Xt1=2T, Yt1=T², then Y2=X²-2.
+  ASSERT_TRUE(CalcPress("MENU 4"));
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  ASSERT_TRUE(CalcPress("F3 F3 2 XtT EXE XtT ^2 EXE F3 F1 XtT ^2 - 2 EXE"));
+  ASSERT_TRUE(CalcPress("MENU 9 F3"));
+  ASSERT_EQ(CalcTitle(), "@EQUA");
+  ASSERT_TRUE(Store({'A', '=', '1'}));
+  constexpr std::array<int, 6> kSolverRow{70, 56, 0, 0, 0, 328};
+  EXPECT_TRUE(CalcKeyRowShows(kSolverRow));
+  // The list, without F-keys, the cursor on the first line.
+  ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_EQ(CalcRow(1), "Graph Func") << CalcScreenText();
+  EXPECT_EQ(CalcRow(2).substr(0, 10), "\xF0\x9D\x90\x97t1=2T") << CalcScreenText();
+  EXPECT_EQ(ScreenRowReversed(2).substr(0, 3), "RRR");
+  EXPECT_TRUE(CalcKeyRowShows({0, 0, 0, 0, 0, 0}));
+  // Keys without a job there change nothing; SET UP comes back to the list.
+  const std::string list = CalcScreenPicture();
+  for (const char *k : {"F1", "F6", "OPTN", "VARS", "1", "LEFT", "AC", "SHIFT F3"}) {
+    ASSERT_TRUE(CalcPress(k));
+    EXPECT_EQ(CalcScreenPicture(), list) << k;
+  }
+  ASSERT_TRUE(CalcPress("SHIFT MENU"));
+  EXPECT_TRUE(CalcScreenHas("Input Mode")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), list);
+  // EXIT: nothing changes.
+  ASSERT_TRUE(CalcPress("DOWN EXIT"));
+  EXPECT_EQ(CalcRow(1), "Eq:A=1") << CalcScreenText();
+  EXPECT_TRUE(CalcKeyRowShows(kSolverRow));
+  // The second part of the pair: its own text, on the line being edited
+  // (the variables listed from it); EXIT drops it again.
+  ASSERT_TRUE(CalcPress("F1 DOWN EXE"));
+  EXPECT_EQ(CalcRow(1), "Eq:T\xC2\xB2") << CalcScreenText();
+  EXPECT_EQ(CalcRow(2), "     T=0");
+  int col = 0, row = 0;
+  EXPECT_TRUE(CalcCursor(&col, &row));
+  EXPECT_EQ(row, 1);
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcRow(1), "Eq:A=1") << CalcScreenText();
+  // Y2 recalled and stored by EXE.
+  ASSERT_TRUE(CalcPress("UP F1 DOWN DOWN EXE EXE"));
+  u8 text[256];
+  ASSERT_TRUE(EquaSolverLoadEquation(text));
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(text)), "X\x8B\x99" "2");
+  EXPECT_EQ(CalcRow(2), "     X=0") << CalcScreenText();
+  // SHIFT EXIT in the list leaves the Solver.
+  ASSERT_TRUE(CalcPress("F1 SHIFT EXIT"));
+  EXPECT_EQ(CalcRow(1), "Equation") << CalcScreenText();
+}
+
+// SET UP from a result: back on the result, the equation line above it.
+TEST_F(EquaSolver, SetupFromAResultComesBackToTheEquationAndTheResult) {
+  ASSERT_TRUE(Store({'X', 0x8B, '=', 'A'}));
+  ASSERT_TRUE(CalcPress("DOWN 4 EXE UP UP F6"));
+  ASSERT_EQ(CalcRow(2), "  X=2") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("SHIFT MENU"));
+  EXPECT_TRUE(CalcScreenHas("Input Mode")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcRow(1), "Eq:X\xC2\xB2=A") << CalcScreenText();
+  EXPECT_EQ(CalcRow(2), "  X=2");
+  EXPECT_EQ(CalcRow(3), "Lft=4");
+  EXPECT_TRUE(CalcKeyRowShows({697, 0, 0, 0, 0, 0}));
+  // REPT goes back to the lines.
+  ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_EQ(CalcRow(2), "     X=2") << CalcScreenText();
 }
 
 }  // namespace

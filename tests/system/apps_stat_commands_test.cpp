@@ -252,8 +252,11 @@ TEST_F(StatCommands, RegressionOnAnExactLineAndItsCopyToAGraphFunction) {
   EXPECT_EQ(CalcRow(2), "  \xCE\xB2\xE2\x89\xA0" "0 & \xCF\x81\xE2\x89\xA0" "0");
   EXPECT_EQ(CalcRow(3), "  t  =9.99\xE1\xB4\x87+99");
   EXPECT_EQ(CalcRow(4), "  p  =0");
-  // F1 copies b X + a (2X+1) into the graph function chosen.
-  ASSERT_TRUE(CalcPress("F1 1 EXE"));
+  // F1 copies b X + a (2X+1) into the graph function chosen from the list
+  // (the cursor starts on Y1).
+  ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_EQ(CalcRow(1), "Graph Func") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXE"));
   ASSERT_TRUE(CalcPress("SHIFT EXIT"));
   std::lock_guard<std::mutex> guard(g_lock);
   EXPECT_EQ(g_func, "2X\x89" "1");

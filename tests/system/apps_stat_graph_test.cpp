@@ -14,6 +14,7 @@
 #include "number/numparse.h"
 #include "number/numtext.h"
 #include "tests/support/golden.h"
+#include "tests/support/keyrow.h"
 #include "tests/system/graph_testapp.h"
 #include "ui/fkey.h"
 #include "ui/keys.h"
@@ -59,23 +60,6 @@ u32 GraphHost(u32, u16) {
     u32 key = 0;
     KeyGetKey(&key);
   }
-}
-
-// The F-key row against the icons it should show, dot by dot; -1 leaves a
-// key out, 0 is a key that shows nothing.
-testing::AssertionResult RowShows(const std::array<int, 6> &icons) {
-  for (int key = 0; key < 6; ++key) {
-    if (icons[key] < 0) continue;
-    const u8 *bitmap = nullptr;
-    if (FkeyIconBitmap(icons[key], &bitmap) != 1) return testing::AssertionFailure() << "no icon " << icons[key];
-    for (int r = 0; r < 8; ++r)
-      for (int c = 0; c < 21; ++c)
-        if (CalcDot(key * 21 + 2 + c, 56 + r) != (((bitmap[3 * r + c / 8] >> (7 - c % 8)) & 1) != 0))
-          return testing::AssertionFailure() << "F" << key + 1 << " is not icon " << icons[key] << " at " << c << ","
-                                             << r << "\n"
-                                             << CalcScreenPicture();
-  }
-  return testing::AssertionSuccess();
 }
 
 // The graph above the F-key row.
@@ -256,7 +240,7 @@ TEST_F(StatResultGraph, EachGraphKindShowsTheToolsItTakesUnderShift) {
     ASSERT_TRUE(CalcPress(c.keys));
     const std::string screen = CalcScreenPicture();
     ASSERT_TRUE(CalcPress("SHIFT"));
-    EXPECT_TRUE(RowShows(c.shift));
+    EXPECT_TRUE(CalcKeyRowShows(c.shift));
     EXPECT_EQ(GraphPart(), screen.substr(0, 56 * 129));
     ASSERT_TRUE(CalcPress("SHIFT"));
     EXPECT_EQ(CalcScreenPicture(), screen);
@@ -272,7 +256,7 @@ TEST_F(StatResultGraph, EachGraphKindShowsTheToolsItTakesUnderShift) {
     EXPECT_EQ(CalcScreenPicture(), screen);
     // The kept graph takes the same tools.
     ASSERT_TRUE(CalcPress("SHIFT"));
-    EXPECT_TRUE(RowShows(c.shift));
+    EXPECT_TRUE(CalcKeyRowShows(c.shift));
     ASSERT_TRUE(CalcPress("SHIFT"));
     EXPECT_EQ(CalcScreenPicture(), screen);
     ASSERT_TRUE(CalcPress("EXIT SHIFT EXIT"));
@@ -314,15 +298,15 @@ TEST_F(StatResultGraph, DensityGraphReadsXThroughGSolveYCal) {
   ASSERT_TRUE(CalcPress("1 EXE 5 EXE DOWN F6"));
   const std::string screen = CalcScreenPicture();
   ASSERT_TRUE(CalcPress("F5"));
-  EXPECT_TRUE(RowShows({82, -1, -1, -1, -1, -1}));
+  EXPECT_TRUE(CalcKeyRowShows({82, -1, -1, -1, -1, -1}));
   EXPECT_EQ(GraphPart(), screen.substr(0, 56 * 129));
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(CalcScreenPicture(), screen);
   // Under SHIFT, EXIT goes back to the SHIFT row rather than quitting.
   ASSERT_TRUE(CalcPress("SHIFT F5"));
-  EXPECT_TRUE(RowShows({82, -1, -1, -1, -1, -1}));
+  EXPECT_TRUE(CalcKeyRowShows({82, -1, -1, -1, -1, -1}));
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_TRUE(RowShows({0, 0, 560, 0, 562, 563}));
+  EXPECT_TRUE(CalcKeyRowShows({0, 0, 560, 0, 562, 563}));
   EXPECT_EQ(GraphPart(), screen.substr(0, 56 * 129));
   ASSERT_TRUE(CalcPress("SHIFT"));
   EXPECT_EQ(CalcScreenPicture(), screen);

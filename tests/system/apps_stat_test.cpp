@@ -11,34 +11,15 @@
 #include "memory/item_array.h"
 #include "number/numtext.h"
 #include "tests/support/golden.h"
-#include "kernel/calc_ram.h"
 #include "tests/support/harness.h"
+#include "tests/system/apps_stat_fixture.h"
 #include "ui/keycodes.h"
 
 namespace {
 
-class Stat : public CalcSystemTest {
+class Stat : public StatApp {
  protected:
-  void SetUp() override {
-    // Each test from empty memory: the calculator's RAM outlives a restart.
-    HostFreeCalcRam();
-    CalcSystemTest::SetUp();
-    ASSERT_TRUE(CalcBootToMenu());
-    // STAT is the second icon of the first row.
-    ASSERT_TRUE(CalcPress("RIGHT EXE"));
-    ASSERT_EQ(CalcTitle(), "@STAT");
-  }
   static testing::AssertionResult Codes(std::initializer_list<u16> codes) { return CalcPostCodes(codes); }
-  // Types each number followed by EXE ("-4" with the (-) key).
-  static testing::AssertionResult Cells(std::initializer_list<const char *> numbers) {
-    for (const char *n : numbers) {
-      std::string keys;
-      for (const char *p = n; *p; ++p) keys += *p == '-' ? std::string("(-) ") : std::string(1, *p) + " ";
-      testing::AssertionResult r = CalcPress(keys + "EXE");
-      if (!r) return r;
-    }
-    return testing::AssertionSuccess();
-  }
   // List n of the current list file as "a,b,c" ("-" when it does not exist).
   static std::string ListText(u8 list) {
     const u32 n = ItemListSize(0, list);

@@ -3,6 +3,7 @@
 // trace and CALC with the graph chooser, and leaving back to the editor.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "number/numtext.h"
 #include "number/realop.h"
 #include "tests/support/harness.h"
+#include "tests/support/keyrow.h"
+#include "tests/system/apps_stat_fixture.h"
 #include "tests/system/graph_testapp.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
@@ -48,33 +51,13 @@ double Vwin(int field) {
 // The hollow square mark around (x, y).
 bool Square(int x, int y) { return CalcDot(x - 1, y - 1) && CalcDot(x + 1, y + 1) && !CalcDot(x, y); }
 
-class StatGraphScreen : public CalcSystemTest {
+class StatGraphScreen : public StatApp {
  protected:
   void SetUp() override {
-    // The calculator's RAM outlives a restart, as the lists of a real one
-    // do: each test starts from empty lists rather than the last test's.
-    HostFreeCalcRam();
-    CalcSystemTest::SetUp();
-    ASSERT_TRUE(CalcBootToMenu());
-    ASSERT_TRUE(CalcPress("RIGHT EXE"));
-    ASSERT_EQ(CalcTitle(), "@STAT");
+    StatApp::SetUp();
     // The grid off, so that the marks stand alone.
     SetupSetItem(kSetupGrid, 1);
     ASSERT_EQ(GmemResetVwin(1), 0u);
-    editorTop_ = CalcRow(1);
-  }
-  // Back in the list editor: its header row as on entry.
-  void ExpectEditor() { EXPECT_EQ(CalcRow(1), editorTop_) << CalcScreenText(); }
-  std::string editorTop_;
-  // Types each number followed by EXE into the current list.
-  static testing::AssertionResult Cells(std::initializer_list<const char *> numbers) {
-    for (const char *n : numbers) {
-      std::string keys;
-      for (const char *p = n; *p; ++p) keys += *p == '-' ? std::string("(-) ") : std::string(1, *p) + " ";
-      testing::AssertionResult r = CalcPress(keys + "EXE");
-      if (!r) return r;
-    }
-    return testing::AssertionSuccess();
   }
   // List 1 and List 2 of the editor filled, the cursor back on List 1.
   static testing::AssertionResult Pairs(std::initializer_list<const char *> x, std::initializer_list<const char *> y) {
@@ -524,7 +507,7 @@ TEST_F(StatGraphScreen, ShiftRowOffersTheToolsOfTheDrawnKind) {
   const struct {
     i16 type;
     const char *keys;
-    int icons[6];
+    std::array<int, 6> icons;
   } rows[] = {
       {1, "SHIFT", {558, 559, 560, 561, 562, 563}},
       {1, "SHIFT F2", {98, 565, 566, 567, 0, 6}},
@@ -535,15 +518,7 @@ TEST_F(StatGraphScreen, ShiftRowOffersTheToolsOfTheDrawnKind) {
     SCOPED_TRACE(row.keys);
     SetBlock(1, 1, row.type, 1, 2, 0, 2);
     ASSERT_TRUE(CalcPress("F1 F1 " + std::string(row.keys)));
-    for (int key = 0; key < 6; ++key) {
-      if (row.icons[key] < 0) continue;
-      const u8 *bitmap = nullptr;
-      ASSERT_EQ(FkeyIconBitmap(row.icons[key], &bitmap), 1u);
-      for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 21; ++c)
-          ASSERT_EQ(CalcDot(key * 21 + 2 + c, 56 + r), ((bitmap[3 * r + c / 8] >> (7 - c % 8)) & 1) != 0)
-              << row.keys << " F" << key + 1 << " at " << c << "," << r << "\n" << CalcScreenPicture();
-    }
+    ASSERT_TRUE(CalcKeyRowShows(row.icons));
     // SHIFT again takes a pending SHIFT back; AC leaves the graph and EXIT
     // the editor's GRPH menu.
     ASSERT_TRUE(CalcPress(std::string(row.keys) == "SHIFT" ? "SHIFT AC EXIT" : "AC EXIT"));

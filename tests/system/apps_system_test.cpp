@@ -9,6 +9,7 @@
 #include "apps/system/sysmgr.h"
 #include "storage/file.h"
 #include "tests/support/harness.h"
+#include "tests/support/screen_reader.h"
 #include "ui/keycodes.h"
 #include "ui/setup.h"
 
@@ -103,6 +104,53 @@ TEST_F(System, UserNameTakesDigitsAndCapitalsUpToEight) {
   EXPECT_EQ(CalcRow(1), "Version") << Screen();
   ASSERT_TRUE(CalcPress("F1"));
   EXPECT_EQ(CalcRow(2), "[A1BCDEFG]") << Screen();
+}
+
+// The hidden screens opened under the ALPHA lock take the first EXIT: the
+// service mode (SHIFT ALPHA, then OPTN, once graph function 13 holds its
+// access text) with its screens, and the number-base tool (EXE on the
+// function list while graph function 7 holds its own). What they open over
+// comes back with its own function-key row.
+TEST_F(System, HiddenScreensUnderTheAlphaLockTakeTheFirstExit) {
+  const auto row8 = [] { return ScreenPictureRegion(0, 56, 128, 8); };
+  ASSERT_TRUE(Open("4", "@GRAPH"));
+  ASSERT_TRUE(CalcPress("DOWN DOWN DOWN DOWN DOWN DOWN V A N T U EXE"));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(CalcPress("DOWN"));
+  ASSERT_TRUE(CalcPress("M O R V I L K E EXE"));
+  ASSERT_TRUE(CalcPress("UP UP UP UP UP UP UP"));
+  const std::string list_row = row8();
+  ASSERT_TRUE(CalcPress("SHIFT ALPHA EXE"));
+  ASSERT_EQ(CalcRow(1).substr(0, 5), "[Dec]") << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcRow(1).substr(0, 13), "Graph Func:Y=") << Screen();
+  EXPECT_EQ(row8(), list_row) << Screen();
+
+  ASSERT_TRUE(Open("1", "@RUNMAT"));
+  ASSERT_TRUE(CalcPress("AC"));
+  const std::string run_row = row8();
+  struct Walk {
+    const char *keys;
+    const char *row1;
+  } walk[] = {
+      {"SHIFT ALPHA OPTN", "----- TEST MODE -----"},
+      {"EXIT", ""},
+      {"SHIFT ALPHA OPTN 2", "--- TEST ---"},
+      {"3", "***Message Check***"},
+      {"EXIT", "--- TEST ---"},
+      {"5", "Push1~6 Push1~6 Push1"},
+      {"EXIT", "--- TEST ---"},
+      {"EXIT", "----- TEST MODE -----"},
+      {"EXIT", ""},
+  };
+  for (const Walk &w : walk) {
+    ASSERT_TRUE(CalcPress(w.keys));
+    EXPECT_EQ(CalcRow(1), w.row1) << w.keys << Screen();
+  }
+  EXPECT_EQ(CalcTitle(), "@RUNMAT");
+  EXPECT_EQ(row8(), run_row) << Screen();
+  // The application reads keys as before: the lock ended with the mode.
+  ASSERT_TRUE(CalcPress("2 + 3 EXE"));
+  EXPECT_TRUE(CalcScreenHas("2+3")) << Screen();
 }
 
 TEST_F(System, BackupSurvivesAMainMemoryReset) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/host.h"
+#include "memory/item_clip.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
 #include "tests/memory/clip_test_util.h"
@@ -61,6 +62,36 @@ TEST_F(UiClip, PasteWithMainMemoryFullShowsMemoryError) {
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_TRUE(CalcMainMenuShown()) << CalcScreenText();
   EXPECT_FALSE(CalcScreenHas("Memory ERROR"));
+}
+
+// "Graph(X,Y)=(" reads as twelve bytes for one byte of text, the most a
+// byte reads as. A PC text of 4095 of them pasted fills "CLIP" and goes back
+// to the PC clipboard whole with the window's copy; one of them typed on an
+// e-activity line and copied with CLIP reaches the PC clipboard.
+TEST_F(UiClip, LongestReadingsTravelWhole) {
+  ASSERT_TRUE(CalcBootToMenu());
+  std::string pc, calc;
+  for (u32 i = 0; i + 1 < kItemClipHostMax; ++i) {
+    pc += "Graph(X,Y)=(";
+    calc += '\xF5';
+  }
+  HostClipboardPut(pc.c_str());
+  ASSERT_TRUE(PostAndWait(kKeyPaste));
+  EXPECT_EQ(ClipTestItem("CLIP"), ClipTestPadded(calc, kItemClipHostMax));
+  HostClipboardPut("");
+  ASSERT_TRUE(PostAndWait(kKeyCopy));
+  EXPECT_EQ(ClipTestPcClipboard(), pc);
+
+  ASSERT_TRUE(CalcPress("3 F2"));
+  ASSERT_TRUE(CalcPostCodes({'A', 'B'}));
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  HostClipboardPut("Graph(X,Y)=(");
+  ASSERT_TRUE(PostAndWait(kKeyPaste));
+  HostClipboardPut("");
+  ASSERT_TRUE(CalcPress("SHIFT 8 F1"));
+  EXPECT_EQ(ClipTestItem("CLIP"), ClipTestPadded("\xF5", 4));
+  EXPECT_EQ(ClipTestPcClipboard(), "Graph(X,Y)=(");
 }
 
 }  // namespace

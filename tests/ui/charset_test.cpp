@@ -176,6 +176,29 @@ TEST(CharsetBound, NeverCutsACharacterAndAlwaysTerminates) {
   EXPECT_EQ(untouched, '#');
 }
 
+// Every calculator character, one byte or two, reads whole in
+// kCharsetUtf8PerChar bytes, and the longest reading fills them: a longer
+// reading added to the tables fails here until the bound grows with it.
+TEST(CharsetBound, TheLongestReadingSetsTheBound) {
+  EXPECT_EQ(CharsetLongestReading(), kCharsetUtf8PerChar);
+  size_t longest = 0;
+  std::string which;
+  for (u32 first = 1; first <= 0xFF; ++first) {
+    const bool lead = FontIsLeadByte(static_cast<u8>(first));
+    for (u32 second = lead ? 1 : 0; second <= (lead ? 0xFFu : 0u); ++second) {
+      std::string text(1, static_cast<char>(first));
+      if (lead) text += static_cast<char>(second);
+      const std::string reading = ToUtf8(text, kCharsetUtf8PerChar + 1);
+      ASSERT_FALSE(reading.empty()) << std::hex << first << " " << second << " reads longer than the bound";
+      if (reading.size() > longest) {
+        longest = reading.size();
+        which = reading;
+      }
+    }
+  }
+  EXPECT_EQ(longest, kCharsetUtf8PerChar) << which;
+}
+
 // Every glyph's reading reads back to a character with the same reading, so
 // a text copied out and pasted back in shows as it did. The ASCII '*' and '/'
 // are the exception: pasted, they are the multiply and divide of a

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "apps/system/basetool.h"
 #include "apps/system/testmode.h"
@@ -108,21 +109,31 @@ class TestModeScreen : public TestModeBase {
   }
 };
 
+// Reads keys until one other than SHIFT and ALPHA arrives (those change the
+// modifier and come back as themselves); 1 for a character.
+u32 KeyAfterModifiers(u32 *key) {
+  for (;;) {
+    const u32 is_char = KeyGetKey(key);
+    if (is_char || (*key != kKeyShift && *key != kKeyAlpha)) return is_char;
+  }
+}
+
 TEST_F(TestModeScreen, AlphaLockedKeyOpensTheModeAndHandsOnTheTestKey) {
   StoreFunc(13, "MORVILKE", 0x80);
   TextLocate(1, 1);
   TextPrint("underneath");
   keyfeed::record = true;
-  KeySetModifier(kModAlphaLock);
-  Press({kKeyTestGate, kKeyExit});
+  // SHIFT ALPHA locks the alpha state; the key then opens the mode, whose
+  // menu takes the first EXIT.
+  Press({kKeyShift, kKeyAlpha, kKeyTestGate, kKeyExit});
   u32 key = 0;
-  EXPECT_EQ(KeyGetKey(&key), 0u);
+  EXPECT_EQ(KeyAfterModifiers(&key), 0u);
   EXPECT_EQ(key, static_cast<u32>(kKeyTest));
   EXPECT_EQ(KeyGetModifier(), 0);
-  ASSERT_GE(keyfeed::seen.size(), 2u);
-  EXPECT_EQ(Row(keyfeed::seen[1], 1), "----- TEST MODE -----");
-  EXPECT_EQ(Row(keyfeed::seen[1], 3), "[1]:Valiable Manager");
-  EXPECT_EQ(Row(keyfeed::seen[1], 4), "[2]:Font/Lang Check");
+  ASSERT_EQ(keyfeed::seen.size(), 4u);
+  EXPECT_EQ(Row(keyfeed::seen[3], 1), "----- TEST MODE -----");
+  EXPECT_EQ(Row(keyfeed::seen[3], 3), "[1]:Valiable Manager");
+  EXPECT_EQ(Row(keyfeed::seen[3], 4), "[2]:Font/Lang Check");
   // The screen underneath is given back.
   EXPECT_EQ(Row(ScreenText(), 1), "underneath");
 }
@@ -130,16 +141,16 @@ TEST_F(TestModeScreen, AlphaLockedKeyOpensTheModeAndHandsOnTheTestKey) {
 TEST_F(TestModeScreen, ClosedGateOrNoLockLeavesTheKeyAlone) {
   struct Case {
     bool stored;
-    u8 modifier;
-  };
-  for (const Case &c : {Case{false, kModAlphaLock}, Case{true, 0}, Case{true, kModAlpha}}) {
+    std::vector<u32> modifier_keys;
+  } cases[] = {{false, {kKeyShift, kKeyAlpha}}, {true, {}}, {true, {kKeyAlpha}}};
+  for (const Case &c : cases) {
     if (c.stored) StoreFunc(13, "MORVILKE", 0x80);
     else GmemDeleteFunc(13);
-    KeySetModifier(c.modifier);
+    for (const u32 k : c.modifier_keys) Post(k);
     Press({kKeyTestGate});
     u32 key = 0;
-    KeyGetKey(&key);
-    EXPECT_EQ(key, static_cast<u32>(kKeyTestGate)) << c.stored << " " << int{c.modifier};
+    KeyAfterModifiers(&key);
+    EXPECT_EQ(key, static_cast<u32>(kKeyTestGate)) << c.stored << " " << c.modifier_keys.size();
     KeySetModifier(0);
   }
 }
