@@ -30,24 +30,26 @@ BcdReal R(const char *text) {
 }
 
 // Seconds per solve in mpmath: t for df 10, 11.45 and 1000 (two-sided 95 %),
-// then the F pair of samples of 11 and 16 at alpha 0.05.
+// then the F pair of samples of 11 and 16 at alpha 0.05, then t where
+// Newton's steps do not settle and the bracketed search finishes: df 9 at
+// C-Level 0.999999 and df 0.5 at 95 %.
 const char *kPython =
     "import timeit, mpmath\n"
     "mpmath.mp.dps = 15\n"
-    "def tq(df):\n"
+    "def tq(df, p=0.025, start=2):\n"
     "    df = mpmath.mpf(df)\n"
-    "    f = lambda t: mpmath.betainc(df/2, 0.5, 0, df/(df+t*t), regularized=True)/2 - 0.025\n"
-    "    return lambda: mpmath.findroot(f, 2)\n"
+    "    f = lambda t: mpmath.betainc(df/2, 0.5, 0, df/(df+t*t), regularized=True)/2 - p\n"
+    "    return lambda: mpmath.findroot(f, start)\n"
     "def fq(p, n, d):\n"
     "    f = lambda F: mpmath.betainc(d/2.0, n/2.0, 0, d/(d+n*F), regularized=True) - p\n"
     "    return lambda: mpmath.findroot(f, 1)\n"
     "pair = lambda: (fq(0.975, 10, 15)(), fq(0.025, 10, 15)())\n"
-    "for g in [tq(10), tq(\"11.45\"), tq(1000), pair]:\n"
+    "for g in [tq(10), tq(\"11.45\"), tq(1000), pair, tq(9, 5e-7, 10), tq(0.5, 0.025, 150)]:\n"
     "    n = 20\n"
     "    print(timeit.timeit(g, number=n) / n)\n";
 
 double Theirs(int k) {
-  static double s[4] = {-1, -1, -1, -1};
+  static double s[6] = {-1, -1, -1, -1, -1, -1};
   static bool ran = false;
   if (!ran) {
     ran = true;
@@ -88,6 +90,21 @@ void BM_InverseT(benchmark::State &state) {
   });
 }
 BENCHMARK(BM_InverseT)->Arg(0)->Arg(1)->Arg(2);
+
+// The bracketed search's cases: df 9 at area 0.999999 (Newton starts past
+// the root) and df 0.5 at area 0.95.
+void BM_InverseTFarTail(benchmark::State &state) {
+  static const char *const kDf[2] = {"9", "0.5"}, *const kArea[2] = {"0.999999", "0.95"};
+  const int k = static_cast<int>(state.range(0));
+  StatTRec t{};
+  t.area = R(kArea[k]);
+  t.df = R(kDf[k]);
+  Compare(state, 4 + k, [&] {
+    StatInvT(0, &t);
+    benchmark::DoNotOptimize(t.second);
+  });
+}
+BENCHMARK(BM_InverseTFarTail)->Arg(0)->Arg(1);
 
 void BM_FCriticalPair(benchmark::State &state) {
   const BcdReal n1 = R("11"), n2 = R("16"), alpha = R("0.05");

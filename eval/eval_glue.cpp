@@ -28,7 +28,7 @@ i32 EvalGlueStatValue(u32 n, BcdReal *out) {
   return RealErrorCode(out);
 }
 u8 EvalGlueStatModes(EvalCell *out) {
-  if (StatResultListSize() == 0 || ListFromMemory(kStatResultFile, 1, out) != 1) return 4;
+  if (StatModeListSize() == 0 || ListFromMemory(kStatResultFile, 1, out) != 1) return 4;
   return 0;
 }
 // The V-Windows and zoom factors are the graph memory's records, made with

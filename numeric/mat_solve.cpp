@@ -4,10 +4,12 @@
 #include "numeric/mat_solve.h"
 
 #include <cstring>
+#include <vector>
 
 #include "kernel/heap.h"
 #include "kernel/keyqueue.h"
 #include "number/numparse.h"
+#include "number/real_value.h"
 #include "number/realop.h"
 #include "number/valop.h"
 #include "number/value.h"
@@ -38,6 +40,97 @@ bool AnyComplex(const BcdReal *e, u32 count) {
     if (ValIsComplex(&v) == 1) return true;
   }
   return false;
+}
+
+// Forward substitution with L (diagonal included): L y = c.
+void Forward(const Value *w, const Value *c, Value *y, u32 n, u32 allow) {
+  for (u32 i = 0; i < n; ++i) {
+    Value s = At(c, i);
+    for (u32 j = 0; j < i; ++j) {
+      Value p, d;
+      const Value lij = At(w, i * n + j), yj = At(y, j);
+      ValMul(&lij, &yj, &p, allow);
+      ValSubMaru(&s, &p, &d, allow);
+      s = d;
+    }
+    Value q;
+    const Value lii = At(w, i * n + i);
+    ValDivFrac(&s, &lii, &q, allow);
+    Put(y, i, q);
+  }
+}
+
+// Back substitution with U (unit diagonal), each entry normalised: U z = y.
+// z may be y itself: entry i is read before it is written, and only the
+// entries after it are read from z.
+void Back(const Value *w, const Value *y, Value *z, u32 n, u32 allow) {
+  for (u32 ii = n; ii-- > 0;) {
+    Value s = At(y, ii);
+    for (u32 j = ii + 1; j < n; ++j) {
+      Value p, d;
+      const Value uij = At(w, ii * n + j), zj = At(z, j);
+      ValMul(&uij, &zj, &p, allow);
+      ValSubMaru(&s, &p, &d, allow);
+      s = d;
+    }
+    Value zn;
+    ValNormalize(&s, &zn);
+    Put(z, ii, zn);
+  }
+}
+
+// A real of the solve as the extended form's operand; false for an error
+// value or a fraction, whose decimal value is not the number the solve
+// worked with.
+bool Wide(const Value &v, realvalue::Ext *out) {
+  if (IsErr(v) || RealIsFrac(&v.re)) return false;
+  *out = realvalue::XOf(v.re);
+  return true;
+}
+
+// One step of iterative refinement of the real solution z: the residual
+// b - A z summed in the extended form, where the products of 15-digit
+// numbers lose nothing that matters, rounded once, solved with the same
+// decomposition and added to z. An exact system then comes out exact
+// (the normal equations of a polynomial fit through its own points lose
+// digits to their conditioning, which this gives back), and any other
+// solution moves only by its own error. A system or solution with a
+// fraction in it was solved exactly and is left alone. c holds b in the
+// decomposition's row order (`order`: row i of W is row order[i] of A); c
+// and y are overwritten.
+void Refine(const Value *a, const Value *w, Value *c, Value *y, Value *z, const std::vector<u32> &order, u32 n) {
+  using namespace realvalue;
+  std::vector<Ext> wa(n * n), wx(n), wb(n);
+  for (u32 i = 0; i < n; ++i) {
+    if (!Wide(At(z, i), &wx[i]) || !Wide(At(c, i), &wb[i])) return;
+    for (u32 j = 0; j < n; ++j)
+      if (!Wide(At(a, order[i] * n + j), &wa[i * n + j])) return;
+  }
+  bool exact = true;
+  for (u32 i = 0; i < n; ++i) {
+    Ext r = wb[i];
+    for (u32 j = 0; j < n; ++j) r = XSub(r, XMul(wa[i * n + j], wx[j]));
+    Value v{};
+    v.re = XRound(r);
+    if (IsErr(v)) return;
+    if (Eq(v.re, Zero()).FailsOrError()) exact = false;
+    Put(c, i, v);
+  }
+  if (exact) return;
+  Forward(w, c, y, n, 0);
+  Back(w, y, y, n, 0);
+  for (u32 i = 0; i < n; ++i) {
+    const Value d = At(y, i);
+    if (IsErr(d)) return;
+  }
+  for (u32 i = 0; i < n; ++i) {
+    const Value d = At(y, i), x = At(z, i);
+    if (Eq(d.re, Zero()).Holds()) continue;
+    Value sum{}, norm;
+    sum.re = AddPlain(x.re, d.re);
+    ValNormalize(&sum, &norm);
+    if (!IsErr(norm)) Put(z, i, norm);
+  }
 }
 
 // The elimination shared by both solvers; `allow` is the arithmetic's
@@ -75,44 +168,20 @@ int Crout(const Value *a, const Value *b, Value *out, Value *w, Value *c, Value 
     ArrFail(out, kArrErrBreak);
     return 0;
   }
-  // c = b in the decomposition's row order.
+  // c = b in the decomposition's row order, which the refinement keeps
+  // (z's block is overwritten by the back substitution).
+  std::vector<u32> order(n);
   for (u32 i = 0; i < n; ++i) {
     Value k;
     k.re = pe[i];
     RealSetZero(&k.im);
     const u32 from = static_cast<u32>(NumToInt32(&k.re));
-    Put(c, i, At(b, from < n ? from : i));
+    order[i] = from < n ? from : i;
+    Put(c, i, At(b, order[i]));
   }
-  auto L = [&](u32 i, u32 j) { return At(w, i * n + j); };
-  // Forward substitution with L (diagonal included).
-  for (u32 i = 0; i < n; ++i) {
-    Value s = At(c, i);
-    for (u32 j = 0; j < i; ++j) {
-      Value p, d;
-      const Value lij = L(i, j), yj = At(y, j);
-      ValMul(&lij, &yj, &p, allow);
-      ValSubMaru(&s, &p, &d, allow);
-      s = d;
-    }
-    Value q;
-    const Value lii = L(i, i);
-    ValDivFrac(&s, &lii, &q, allow);
-    Put(y, i, q);
-  }
-  // Back substitution with U (unit diagonal), each entry normalised.
-  for (u32 ii = n; ii-- > 0;) {
-    Value s = At(y, ii);
-    for (u32 j = ii + 1; j < n; ++j) {
-      Value p, d;
-      const Value uij = L(ii, j), zj = At(z, j);
-      ValMul(&uij, &zj, &p, allow);
-      ValSubMaru(&s, &p, &d, allow);
-      s = d;
-    }
-    Value zn;
-    ValNormalize(&s, &zn);
-    Put(z, ii, zn);
-  }
+  Forward(w, c, y, n, allow);
+  Back(w, y, z, n, allow);
+  if (allow == 0) Refine(a, w, c, y, z, order, n);
   for (u32 i = 0; i < n; ++i) {
     const Value v = At(z, i);
     if (IsErr(v)) {

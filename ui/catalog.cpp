@@ -57,6 +57,11 @@ constexpr i32 kListRows = 7;
 constexpr u16 kAllMenus =
     kMaskOpt | kMaskVars | kMaskShiftVars | kMaskClip | kMaskShiftGroup | kMaskAlphaGroup | kMaskCatalog;
 
+// The open-pop-up bit of the catalog and the character grid: while it is
+// set the key reader hands F-keys, EXIT and the menu keys over as they are,
+// so that they never act on the menus of the screen underneath.
+constexpr u32 kCatalogPopupBit = 64;
+
 u32 g_cursor = 0;  // the entry chosen last
 
 // The screen, cursor, modifier and menu state kept around a full-screen
@@ -66,6 +71,7 @@ struct Saved {
   TextCursorState cursor;
   u16 mask;
   u8 modifier;
+  bool marked;  // the pop-up bit was set already
 };
 
 void Enter(Saved *s, u8 modifier) {
@@ -73,6 +79,8 @@ void Enter(Saved *s, u8 modifier) {
   TextGetCursor(&s->cursor);
   s->mask = KeyGetMenuMask();
   s->modifier = KeyGetModifier();
+  s->marked = (PopupOpenMask() & kCatalogPopupBit) != 0;
+  PopupMarkOpen(kCatalogPopupBit);
   KeySetMenuMask(kAllMenus);
   KeySetModifier(modifier);
   TextCursorOff();
@@ -83,6 +91,7 @@ void Leave(const Saved &s) {
   FkeyHideRow(0);
   std::memcpy(LcdVramAddress(), s.vram, sizeof s.vram);
   KeySetMenuMask(s.mask);
+  if (!s.marked) PopupMarkClosed(kCatalogPopupBit);
   KeySetModifier(s.modifier);
   KeyForgetDrawnRow();
   TextSetCursor(&s.cursor);

@@ -16,8 +16,8 @@ constexpr int kMenuCount = 240;
 // more levels than it has entries.
 constexpr u32 kHistorySize = kFkeyStackSize;
 
-// The shared blank page: its first entry has kind 10, the others are zero.
-FkeyItem g_blankPage[6] = {{0, kFkeyBlank, 0}, {}, {}, {}, {}, {}};
+// The shared blank page: six blank entries.
+constexpr FkeyItem kBlankPage[6] = {};
 
 // 32 entries and the one word behind them that holds the end mark when all
 // 32 are in use. The stack starts empty.
@@ -263,10 +263,7 @@ const u32 *FkeyStackEntries(u32 *count) {
 
 void FkeySetPage(i32 id, const FkeyItem *page) {
   if (id < 0 || id >= kMenuCount) return;
-  if (page == nullptr) {
-    g_blankPage[0].kind = kFkeyBlank;
-    page = g_blankPage;
-  }
+  if (page == nullptr) page = kBlankPage;
   g_pages[id] = page;
 }
 

@@ -6,15 +6,6 @@
 #pragma once
 #include "kernel/types.h"
 
-// One entry of a page. icon: an icon number 0-1013; a negative n stands for
-// icon -n-1 in the group ranges and for user icon slot -n in the application
-// range; kFkeyNoIcon ends the drawn row.
-struct FkeyItem {
-  i16 icon;
-  u16 kind;
-  u32 value;
-};
-
 enum FkeyKind : u16 {
   kFkeySubMenu = 0,  // push the menu whose id is value
   kFkeyInput = 1,    // input the character or token code value
@@ -23,6 +14,19 @@ enum FkeyKind : u16 {
   kFkeyCommand = 6,  // returned as a key code, like kind 2
   kFkeyBlank = 10,   // the key does nothing
 };
+
+// One entry of a page. icon: an icon number 0-1013; a negative n stands for
+// icon -n-1 in the group ranges and for user icon slot -n in the application
+// range; kFkeyNoIcon ends the drawn row. An entry written FkeyItem{}, or left
+// out of a page's initialiser, is the blank entry: its key does nothing (an
+// all-zero entry would open menu 0 on every press).
+struct FkeyItem {
+  i16 icon = 0;
+  u16 kind = kFkeyBlank;
+  u32 value = 0;
+};
+// The empty key of every page.
+inline constexpr FkeyItem kFkeyBlankItem{};
 
 constexpr i16 kFkeyNoIcon = 16384;
 constexpr int kFkeyStackSize = 32;

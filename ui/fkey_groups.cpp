@@ -13,24 +13,26 @@ struct GroupVariant {
   u32 count;
 };
 
+constexpr FkeyItem B = kFkeyBlankItem;
+
 // OPT variant 2: the function-memory page.
 constexpr FkeyItem kOptFunctionMemory[6] = {
     {69, kFkeyKeyCode, kKeyFmemSto},   // STO
     {70, kFkeyKeyCode, kKeyFmemRcl},   // RCL
     {240, kFkeyInput, 0xF91B},         // fn
     {241, kFkeyKeyCode, kKeyFmemSee},  // SEE
-    {0, kFkeyBlank, 0},
-    {0, kFkeyBlank, 0},
+    B,
+    B,
 };
 
 // CLIP, variants 1 and 2: copy and cut the selection.
 constexpr FkeyItem kClipPage[6] = {
     {52, kFkeyKeyCode, kKeyCopy},  // COPY
     {105, kFkeyKeyCode, kKeyCut},  // cut
-    {0, kFkeyBlank, 0},
-    {0, kFkeyBlank, 0},
-    {0, kFkeyBlank, 0},
-    {0, kFkeyBlank, 0},
+    B,
+    B,
+    B,
+    B,
 };
 
 // SHIFT variant 2: the graph tools of a screen without a drawn graph. The
@@ -41,15 +43,10 @@ constexpr FkeyItem kShiftGraphTools[2 * 6] = {
     {560, kFkeyKeyCode, kKeyVWindow},          // V-WIN
     {561, kFkeySubMenu, kFkeyShiftFirst + 1},  // SKTCH
     {563, kFkeyKeyCode, kKeyGraphTable},       // G/T
-    {0, kFkeyBlank, 0},
-    {0, kFkeyBlank, 0},
+    B,
+    B,
     // the blank sub-menu page
-    {0, kFkeyBlank, 0},
-    {},
-    {},
-    {},
-    {},
-    {},
+    B, B, B, B, B, B,
 };
 
 // ---- the pages by which every command can be typed ----
@@ -62,7 +59,6 @@ constexpr FkeyItem I(i16 icon, u32 code) { return {icon, kFkeyInput, code}; }
 constexpr FkeyItem S(i16 icon, i32 id) { return {icon, kFkeySubMenu, static_cast<u32>(id)}; }
 constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 constexpr FkeyItem Next(i32 id) { return {6, kFkeySibling, static_cast<u32>(id)}; }
-constexpr FkeyItem B{0, kFkeyBlank, 0};
 
 // OPTN (variant 1 and the others of the calculation screens): ids 100-126.
 constexpr i32 O = kFkeyOptFirst;

@@ -43,7 +43,7 @@ void FkeyDrawRow() {
     if (appRange && page == nullptr) {
       pic.icon = 0;
     } else {
-      const FkeyItem item = page ? page[k] : FkeyItem{0, kFkeyBlank, 0};
+      const FkeyItem item = page ? page[k] : kFkeyBlankItem;
       // In the SHIFT, SHIFT+VARS, CLIP and ALPHA ranges the row ends at the
       // first blank entry; the keys after it keep what they show.
       if (tailGroup && item.kind == kFkeyBlank) break;

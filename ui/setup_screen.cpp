@@ -149,7 +149,7 @@ constexpr const Row *kRunMatRows[] = {&kInputModeRow, &kModeRow, &kFracResultRow
                                       &kDisplayRow};
 constexpr const Row *kEquaRows[] = {&kInputModeRow, &kAngleRow, &kComplexModeRow, &kDisplayRow};
 constexpr const Row *kProgRows[] = {&kModeRow, &kAngleRow, &kComplexModeRow, &kDisplayRow};
-constexpr const Row *kFinanceRows[] = {&kPaymentRow, &kDateModeRow, &kDisplayRow};
+constexpr const Row *kFinanceRows[] = {&kPaymentRow, &kDateModeRow, &kLabelRow, &kDisplayRow};
 constexpr const Row *kGraphRows[] = {
     &kAngleRow, &kComplexModeRow, &kDrawTypeRow, &kSimulGraphRow, &kDualScreenRow,  // what is drawn, and how
     &kDerivativeRow, &kGraphFuncRow, &kCoordRow,                                     // read-outs
@@ -162,7 +162,8 @@ constexpr const Row *kTableRows[] = {
     &kDisplayRow};
 constexpr const Row *kDynaRows[] = {
     &kDynamicTypeRow, &kLocusRow, &kDrawSpeedRow, &kDrawTypeRow, &kGraphFuncRow, &kAngleRow, &kComplexModeRow,
-    &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow};
+    &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
+    &kDisplayRow};
 constexpr const Row *kRecurRows[] = {
     &kAngleRow, &kSumDisplayRow, &kTableDualRow,
     &kGraphFuncRow, &kCoordRow,
@@ -184,8 +185,13 @@ constexpr const Row *kSheetRows[] = {
     &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
     &kDisplayRow};
 // Every item the screen knows, for the service mode's check of the screen.
-constexpr const Row *kAllRows[] = {&kInputModeRow,   &kModeRow,    &kFracResultRow, &kAngleRow,
-                                   &kComplexModeRow, &kDisplayRow, &kPaymentRow,    &kDateModeRow};
+constexpr const Row *kAllRows[] = {
+    &kInputModeRow, &kModeRow, &kFracResultRow, &kAngleRow, &kComplexModeRow, &kPaymentRow, &kDateModeRow,
+    &kDynamicTypeRow, &kLocusRow, &kDrawSpeedRow, &kDrawTypeRow, &kSimulGraphRow, &kDualScreenRow, &kTableDualRow,
+    &kVariableRow, &kSumDisplayRow, &kStatWindRow, &kResidListRow, &kListFileRow, &kAutoCalcRow, &kMoveRow,
+    &kDerivativeRow, &kSlopeRow, &kGraphFuncRow, &kCoordRow, &kSubNameRow, &kShowCellRow,
+    &kSketchLineRow, &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
+    &kDisplayRow};
 
 struct AppRows {
   const char *app;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <cstring>
 
+#include "apps/calc/runmat_glue.h"
 #include "memory/item_array.h"
 #include "number/numtext.h"
 #include "ui/fkey.h"
@@ -24,8 +25,6 @@ constexpr i32 kMiniReverse = 18;
 constexpr u16 kListMaxShown = 999;
 constexpr u32 kGridRows = 5;
 constexpr u32 kGridCols = 4;
-
-const FkeyItem kBlankPage[6] = {};
 
 // Prints text right-aligned so that its last character is in column 21.
 void PrintRight(u32 row, const char *text) {
@@ -75,7 +74,7 @@ struct Frame {
 
 void EnterFrame(Frame *f) {
   FkeySavePages(0, 0, &f->page0);
-  FkeySetPage(0, kBlankPage);
+  FkeySetPage(0, nullptr);  // the shared blank page
   FkeySaveGroups(f->groups);
   FkeyBuildOptGroup(6);
   f->mask = KeyGetMenuMask();
@@ -96,6 +95,15 @@ void LeaveFrame(const Frame *f) {
 bool EndKey(u32 key) {
   if (key == kKeyExit || key == kKeyExe || key == kKeyQuit) return true;
   return key == kKeyAc && FkeyBack() < 0;
+}
+
+// SHIFT F3: the View Window over the viewer, which is drawn again after.
+// (The viewer's mask keeps the SHIFT group shut; the key reader still gives
+// SHIFT F3 as its key code.)
+bool ViewWindowKey(u32 key) {
+  if (key != kKeyVWindow) return false;
+  RunMatGlueVwinScreen();
+  return true;
 }
 
 }  // namespace
@@ -273,6 +281,7 @@ i32 AnsViewList(u8 file, u8 list, i32 *exitKey) {
       *exitKey = static_cast<i32>(key);
       break;
     }
+    if (ViewWindowKey(key)) continue;
     if (Convert(key, &v, text)) {
       converted = true;
       continue;
@@ -328,6 +337,7 @@ i32 AnsViewMatrix(u8 matrix, i32 *exitKey) {
       *exitKey = static_cast<i32>(key);
       break;
     }
+    if (ViewWindowKey(key)) continue;
     if (Convert(key, &v, text)) {
       converted = true;
     } else if (key == kKeyUp || key == kKeyDown || key == kKeyLeft || key == kKeyRight) {

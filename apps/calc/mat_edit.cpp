@@ -57,7 +57,7 @@ enum MatKey : u32 {
   kKeyOpExe = 15,
 };
 
-constexpr FkeyItem B{0, 0, 0};
+constexpr FkeyItem B = kFkeyBlankItem;
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
 constexpr FkeyItem M(i16 icon, u32 menu) { return {icon, kFkeySubMenu, menu}; }
 

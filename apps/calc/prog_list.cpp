@@ -35,6 +35,8 @@ constexpr i32 kErrMismatch = 19;
 constexpr i32 kErrNotFound = 21;
 constexpr i32 kErrExists = 24;
 constexpr u8 kTokProg = 0xED;
+// Key codes from here up come from the graph screens' pages.
+constexpr u32 kGraphKeysFrom = 30200;
 
 // Function-key pages of the list screen (menu ids of the application range).
 enum ListPage : u32 {
@@ -47,7 +49,7 @@ enum ListCode : u32 {
 // Codes of the new-program page.
 enum NewCode : u32 { kNewRun = 1, kNewBase = 2, kNewKey = 3 };
 
-constexpr FkeyItem B{0, kFkeyBlank, 0};
+constexpr FkeyItem B = kFkeyBlankItem;
 constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 constexpr FkeyItem T(i16 icon, u32 code) { return {icon, kFkeyInput, code}; }
 constexpr FkeyItem M(i16 icon, u32 menu) { return {icon, kFkeySubMenu, menu}; }
@@ -535,7 +537,14 @@ void RunSelected(ProgList *list) {
         ProgListLoad(nullptr, list, 1);
         break;
       }
-      if (value && KeyIsValueConversion(key)) ConvertShownValue(&ctx, key, first, &rows);
+      if (KeyIsValueConversion(key)) {
+        if (value) ConvertShownValue(&ctx, key, first, &rows);
+      } else if (key == kKeyVWindow) {
+        RunMatGlueVwinScreen();
+      } else if (key == kKeyGraphTable || key < kKeyXThetaT || key >= kGraphKeysFrom) {
+        // The graph last drawn, over the program's screen.
+        RunMatGlueGraphScreen();
+      }
     }
   }
   FkeyPopLevel();

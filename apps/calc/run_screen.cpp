@@ -136,7 +136,9 @@ void DrawRow(RunScreen *rs, u32 row) {
       } else {
         at += 1;
       }
-      if (c[0] == 0 || IsRowEnd(static_cast<u8>(c[0]))) c[0] = ' ';
+      // A newline ends its row unseen; the display stop shows its mark where
+      // it ends the row.
+      if (c[0] == 0 || c[0] == 13) c[0] = ' ';
     }
     TextLocate(static_cast<i32>(col), static_cast<i32>(row));
     if (rs->selecting && g_reverse[row - 1][col - 1]) {

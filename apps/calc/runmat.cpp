@@ -27,7 +27,7 @@ constexpr i32 kErrMemory = 4;
 constexpr u16 kTokAns = 0xC0;
 
 // The seven function-key pages of the calculation screen.
-constexpr FkeyItem B{0, 0, 0};
+constexpr FkeyItem B = kFkeyBlankItem;
 constexpr FkeyItem T(i16 icon, u32 token) { return {icon, kFkeyInput, token}; }
 constexpr FkeyItem M(i16 icon, u32 menu) { return {icon, kFkeySubMenu, menu}; }
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
@@ -100,6 +100,22 @@ void ConvertResult(u32 key, RunScreen *rs) {
   RunScreenPrintResult(rs, 1);
 }
 
+// Takes the Mode a SET UP screen left (the run screen's own or the matrix
+// editor's): a change into or out of Base-N mode deletes the history and
+// starts the screen afresh in the new mode. True when it did.
+bool FollowModeChange(RunScreen *rs, u8 before) {
+  const u8 after = SetupGetItem(kSetupMode);
+  if ((before == 0) == (after == 0)) return false;
+  rs->base_n = after != 0;
+  SetupSetByte(kSetupReplayBaseN, after != 0 ? 1 : 0);
+  RunMatHistoryDelete();
+  ClearAll(rs);
+  return true;
+}
+
+// Math input outside Base-N belongs to the calculation document.
+bool DocumentTakesOver() { return SetupGetItem(kSetupInputMode) != kInputLinear && SetupGetItem(kSetupMode) == 0; }
+
 }  // namespace
 
 i32 RunMatBaseNRefuses(u16 token) {
@@ -168,8 +184,7 @@ u32 RunMatAppMain(u32 from_main_menu, u16 submode) {
       MatEditMain();
       submode = 0;
     }
-    // Math input outside Base-N: the calculation document.
-    if (SetupGetItem(kSetupInputMode) != kInputLinear && SetupGetItem(kSetupMode) == 0) {
+    if (DocumentTakesOver()) {
       RunMatCalcDocMain(from_main_menu, submode);
       continue;
     }
@@ -326,14 +341,7 @@ void RunMatSetupKey(u32, RunScreen *rs) {
   u32 changed = 0;
   const u8 before = SetupGetItem(kSetupMode);
   RunMatGlueSetupScreen(&changed);
-  const u8 after = SetupGetItem(kSetupMode);
-  if (changed && (before == 0) != (after == 0)) {
-    rs->base_n = after != 0;
-    SetupSetByte(kSetupReplayBaseN, after != 0 ? 1 : 0);
-    RunMatHistoryDelete();
-    ClearAll(rs);
-    return;
-  }
+  if (FollowModeChange(rs, before)) return;
   RunScreenRedraw(rs);
   if (!rs->result_shown && !rs->browsing) RunScreenShowCursor(rs);
 }
@@ -370,13 +378,18 @@ u32 RunMatCalcLoop(u32, u32) {
       }
     }
     switch (key) {
-      case 1:  // F1 "MAT": the matrix editor over the screen, then back
+      case 1: {  // F1 "MAT": the matrix editor over the screen, then back
+        // Its SET UP may have changed the Mode or the Input Mode.
+        const u8 mode = SetupGetItem(kSetupMode);
         TextCursorOff();
         MatEditMain();
+        if (DocumentTakesOver()) return 1;
         RunMatSetupFkeys();
+        if (FollowModeChange(&rs, mode)) break;
         RunScreenRedraw(&rs);
         if (rs.browsing) TextCursorOff();
         break;
+      }
       case kKeyXThetaT:
         if (rs.selecting) {
           RunScreenEndSelection(&rs);
@@ -428,11 +441,11 @@ u32 RunMatCalcLoop(u32, u32) {
         break;
       case kKeySetup:
         RunMatSetupKey(key, &rs);
-        // Math input outside Base-N leaves for the calculation document.
-        if (SetupGetItem(kSetupInputMode) != kInputLinear && SetupGetItem(kSetupMode) == 0) return 1;
+        if (DocumentTakesOver()) return 1;
         RunMatSetupFkeys();
         break;
       case kKeyVWindow:
+        if (rs.base_n) break;  // no graphs in Base-N mode
         TextCursorOff();
         RunMatGlueVwinScreen();
         RunMatSetupFkeys();

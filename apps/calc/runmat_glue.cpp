@@ -69,7 +69,11 @@ void RunMatGlueSetupScreen(u32 *changed) {
   SetupScreen("@RUNMAT", changed);
 }
 
-void RunMatGlueVwinScreen() { GraphOpenVwinScreen(); }
+void RunMatGlueVwinScreen() {
+  PopupOpen(1);
+  GraphOpenVwinScreen();
+  PopupClose(1);
+}
 
 void RunMatGlueGraphScreen() {
   PopupOpen(1);
@@ -88,7 +92,7 @@ u32 RunMatGlueFmemKeyRoom(u32 key, const u8 *line, u32 len, u32 cursor, u32 room
   // At most 255 bytes come in, so that out holds every token.
   if (room > len + 255) room = len + 255;
   std::vector<u8> buf(room + 1, 0);
-  std::memcpy(buf.data(), line, len);
+  if (len != 0) std::memcpy(buf.data(), line, len);  // an empty text may come without a buffer
   if (cursor > len) cursor = len;
   const u32 before = cursor;
   GraphFmemPopup(GraphFmemModeOfKey(key), buf.data(), &cursor, room);

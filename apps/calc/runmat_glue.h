@@ -48,7 +48,8 @@ u32 RunMatRunLine(const u8 *line, RunMatRunState *run);
 
 // The SET UP screen of "@RUNMAT"; *changed = 1 when a setting changed.
 void RunMatGlueSetupScreen(u32 *changed);
-// The View Window screen (SHIFT F3).
+// The View Window screen (SHIFT F3) in a pop-up: the screen under it comes
+// back afterwards.
 void RunMatGlueVwinScreen();
 // The last drawn graph over the run screen (G<->T); its error in the error
 // box. The run screen is put back afterwards.

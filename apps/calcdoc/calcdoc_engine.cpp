@@ -53,7 +53,7 @@ constexpr u32 kLinearMax = 1024;
 
 // ---- function-key pages -----------------------------------------------------------
 
-constexpr FkeyItem B{0, 0, 0};
+constexpr FkeyItem B = kFkeyBlankItem;
 constexpr FkeyItem T(i16 icon, u32 token) { return {icon, kFkeyInput, token}; }
 constexpr FkeyItem M(i16 icon, u32 menu) { return {icon, kFkeySubMenu, menu}; }
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
@@ -116,6 +116,11 @@ const FkeyItem kTextPages[5][6] = {
 CalcDocState &Doc() { return *CalcDocGetState(); }
 
 bool IsRun() { return std::strcmp(Doc().name, kDocNameRun) == 0; }
+// RUN-MAT's document gives way to the linear screen after a SET UP (its own
+// or the matrix editor's) chose linear input or Base-N mode.
+bool RunLeavesDocument() {
+  return IsRun() && (SetupGetItem(kSetupInputMode) == kInputLinear || SetupGetItem(kSetupMode) != 0);
+}
 bool IsEact() { return std::strcmp(Doc().name, kDocNameEact) == 0; }
 bool IsTextDoc() { return std::strcmp(Doc().name, kDocNameText) == 0; }
 
@@ -1423,6 +1428,7 @@ u32 CalcDocEngine(u32 first_command) {
         TextCursorOff();
         if (key == kDocCmdMatEditor) {
           MatEditMain();
+          if (RunLeavesDocument()) return kKeySetup;
         } else {
           StatRunMode10();
         }
@@ -1433,8 +1439,7 @@ u32 CalcDocEngine(u32 first_command) {
         u32 changed = 0;
         RunMatGlueSetupScreen(&changed);
         if (changed) d.modified = 1;
-        if (IsRun() && (SetupGetItem(kSetupInputMode) == kInputLinear || SetupGetItem(kSetupMode) != 0))
-          return kKeySetup;
+        if (RunLeavesDocument()) return kKeySetup;
         InstallPages();
         break;
       }

@@ -3,7 +3,6 @@
 // their digits; the equation is evaluated in whichever of its two forms
 // keeps the powers small.
 #include "apps/finance/fin_calc.h"
-#include "apps/finance/fin_real.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,18 +13,16 @@
 #include "number/bcd.h"
 #include "number/digits/digits.h"
 #include "number/numparse.h"
+#include "number/real_value.h"
 #include "number/realop.h"
 #include "number/value.h"
 #include "ui/setup.h"
 
 namespace {
 
-using namespace fin_real;
+using namespace realvalue;
 
 constexpr u32 kNewtonSteps = 256;
-
-bool IsErr(const BcdReal &x) { return RealErrorCode(&x) != 0; }
-u32 ErrOf(const BcdReal &x) { return RealErrorCode(&x); }
 
 // ---- the extended form ----
 // The amounts of a loan are often the small difference of large ones (a
@@ -34,54 +31,12 @@ u32 ErrOf(const BcdReal &x) { return RealErrorCode(&x); }
 // round once at the end. Operands are screened first: only well-formed
 // numbers go in; an overflow or a division by zero comes out as Ma ERROR
 // when the result is packed.
-struct Ext {
-  BcdExt x;
-};
-
 BcdReal MathError() {
   BcdReal r;
   RealSetZero(&r);
   return *RealMakeError(kFinErrMath, &r);
 }
 bool Plain(const BcdReal &r) { return !RealErrorCode(&r) && !RealIsFrac(&r) && RealIsWellFormed(&r); }
-Ext XOf(const BcdReal &r) {
-  BcdWork w;
-  RealUnpack(&r, &w);
-  Ext e;
-  ShExtWiden(&w, &e.x);
-  return e;
-}
-Ext XAdd(Ext a, Ext b) {
-  ShExtAdd(&a.x, &b.x);
-  return a;
-}
-Ext XSub(Ext a, Ext b) {
-  ShExtSub(&a.x, &b.x);
-  return a;
-}
-Ext XMul(Ext a, Ext b) {
-  ShExtMul(&a.x, &b.x);
-  return a;
-}
-Ext XDiv(Ext a, Ext b) {
-  ShExtDiv(&a.x, &b.x);
-  return a;
-}
-Ext XNeg(Ext a) {
-  BcdWork zero;
-  BcdZero(&zero);
-  Ext z;
-  ShExtWiden(&zero, &z.x);
-  return XSub(z, a);
-}
-BcdReal XRound(Ext a) {
-  ShExtRound(&a.x);
-  BcdWork w;
-  ShExtNarrow(&a.x, &w);
-  BcdReal r;
-  RealSetZero(&r);
-  return *RealPack(&w, &r);
-}
 // (1 + a)^b - 1 for a > -1 (screened by the caller).
 Ext XPow1pMinus1(Ext a, Ext b) {
   ShExtLog10s(&a.x);
@@ -90,11 +45,8 @@ Ext XPow1pMinus1(Ext a, Ext b) {
   return a;
 }
 
-bool Less(const BcdReal &a, const BcdReal &b) { return RealIsLess(&a, &b) == 1; }
-bool LessEq(const BcdReal &a, const BcdReal &b) { return RealIsLessEqual(&a, &b) == 1; }
-bool Equal(const BcdReal &a, const BcdReal &b) { return RealIsEqual(&a, &b) == 1; }
-bool Negative(const BcdReal &x) { return Less(x, Zero()); }
-bool IsZero(const BcdReal &x) { return Equal(x, Zero()); }
+bool Negative(const BcdReal &x) { return Lt(x, Zero()).Holds(); }
+bool IsZero(const BcdReal &x) { return Eq(x, Zero()).Holds(); }
 // One negative and the other not.
 bool Opposite(const BcdReal &a, const BcdReal &b) { return Negative(a) != Negative(b); }
 
@@ -117,15 +69,15 @@ bool Break() { return KeyBreakPoll() != 0; }
 // ---- the time-value equation ----
 
 // 1 + iS: the payment's growth for payments at the beginning of a period.
-BcdReal TimingFactor(const FinTvmState *st) { return st->bgn ? Add(One(), st->i) : One(); }
+BcdReal TimingFactor(const FinTvmState *st) { return st->bgn ? AddPlain(One(), st->i) : One(); }
 
-bool TinyRate(const BcdReal &i) { return Less(Abs(i), Scale(One(), -10)); }
+bool TinyRate(const BcdReal &i) { return Lt(Abs(i), Scale(One(), -10)).Holds(); }
 
 // The equation and its derivative at st->i in the state's form.
 u32 TvmEval(FinTvmState *st, const void *) {
   const BcdReal &i = st->i;
   const BcdReal &n = st->n;
-  const BcdReal one_i = Add(One(), i);
+  const BcdReal one_i = AddPlain(One(), i);
   const BcdReal timing = TimingFactor(st);
   const BcdReal s = st->bgn ? One() : Zero();
   const bool zero = IsZero(i);
@@ -135,22 +87,22 @@ u32 TvmEval(FinTvmState *st, const void *) {
   if (st->form == kFinFormFV) {
     BcdReal pw;
     FinPow1pMinus1(&i, &n, &pw);
-    const BcdReal grown = Add(One(), pw);
+    const BcdReal grown = AddPlain(One(), pw);
     const BcdReal b = zero ? n : Div(pw, i);
-    const BcdReal db = tiny ? Mul(Mul(n, Sub(n, One())), half)
-                            : Div(Sub(Div(Mul(Mul(n, grown), i), one_i), pw), Mul(i, i));
-    st->f = Add(Add(Mul(st->pv, grown), Mul(Mul(st->pmt, timing), b)), st->fv);
-    st->f1 = Add(Div(Mul(Mul(st->pv, n), grown), one_i), Mul(st->pmt, Add(Mul(s, b), Mul(timing, db))));
+    const BcdReal db = tiny ? Mul(Mul(n, SubPlain(n, One())), half)
+                            : Div(SubPlain(Div(Mul(Mul(n, grown), i), one_i), pw), Mul(i, i));
+    st->f = AddPlain(AddPlain(Mul(st->pv, grown), Mul(Mul(st->pmt, timing), b)), st->fv);
+    st->f1 = AddPlain(Div(Mul(Mul(st->pv, n), grown), one_i), Mul(st->pmt, AddPlain(Mul(s, b), Mul(timing, db))));
   } else {
     BcdReal pv_n;
     const BcdReal minus_n = Neg(n);
     FinPow1pMinus1(&i, &minus_n, &pv_n);
-    const BcdReal shrunk = Add(One(), pv_n);
+    const BcdReal shrunk = AddPlain(One(), pv_n);
     const BcdReal a = zero ? n : Neg(Div(pv_n, i));
-    const BcdReal da = tiny ? Neg(Mul(Mul(n, Add(n, One())), half))
-                            : Div(Add(Div(Mul(Mul(n, shrunk), i), one_i), pv_n), Mul(i, i));
-    st->f = Add(Add(st->pv, Mul(Mul(st->pmt, timing), a)), Mul(st->fv, shrunk));
-    st->f1 = Sub(Mul(st->pmt, Add(Mul(s, a), Mul(timing, da))), Div(Mul(Mul(st->fv, n), shrunk), one_i));
+    const BcdReal da = tiny ? Neg(Mul(Mul(n, AddPlain(n, One())), half))
+                            : Div(AddPlain(Div(Mul(Mul(n, shrunk), i), one_i), pv_n), Mul(i, i));
+    st->f = AddPlain(AddPlain(st->pv, Mul(Mul(st->pmt, timing), a)), Mul(st->fv, shrunk));
+    st->f1 = SubPlain(Mul(st->pmt, AddPlain(Mul(s, a), Mul(timing, da))), Div(Mul(Mul(st->fv, n), shrunk), one_i));
   }
   if (IsErr(st->f) || IsErr(st->f1)) return kFinErrMath;
   return kFinOk;
@@ -176,10 +128,10 @@ u32 Newton(FinTvmState *st, RateEval eval, const void *ctx, BcdReal *rate) {
       return kFinOk;
     }
     if (IsZero(st->f1)) return kFinErrMath;
-    const BcdReal next = Sub(st->i, Div(st->f, st->f1));
-    if (IsErr(next) || LessEq(next, minus_one)) return kFinErrMath;
-    const BcdReal change = Abs(Sub(st->i, next));
-    const bool done = IsZero(next) ? LessEq(change, tol) : LessEq(Div(change, Abs(next)), tol);
+    const BcdReal next = SubPlain(st->i, Div(st->f, st->f1));
+    if (Le(next, minus_one).HoldsOrError()) return kFinErrMath;
+    const BcdReal change = Abs(SubPlain(st->i, next));
+    const bool done = IsZero(next) ? Le(change, tol).Holds() : Le(Div(change, Abs(next)), tol).Holds();
     if (done) {
       *rate = next;
       return kFinOk;
@@ -187,7 +139,7 @@ u32 Newton(FinTvmState *st, RateEval eval, const void *ctx, BcdReal *rate) {
     if (++st->steps >= kNewtonSteps) return kFinErrMath;
     st->i = next;
     if (u32 e = eval(st, ctx)) return e;
-    if (Less(Abs(st->f), st->best_f)) {
+    if (Lt(Abs(st->f), st->best_f).Holds()) {
       st->best_f = Abs(st->f);
       st->best_i = st->i;
     }
@@ -199,11 +151,11 @@ u32 Newton(FinTvmState *st, RateEval eval, const void *ctx, BcdReal *rate) {
 // times a period.
 u32 RateFromPercent(const BcdReal &percent, const BcdReal &py, const BcdReal &cy, u32 mode, BcdReal *i) {
   const BcdReal one = One();
-  if ((mode != kFinCmpdList && mode != kFinAmortList) || (Equal(py, one) && Equal(cy, one))) {
+  if ((mode != kFinCmpdList && mode != kFinAmortList) || (Eq(py, one).Holds() && Eq(cy, one).Holds())) {
     *i = Scale(percent, -2);
   } else {
     const BcdReal per = Div(Scale(percent, -2), cy);
-    if (Equal(py, cy)) {
+    if (Eq(py, cy).Holds()) {
       *i = per;
     } else {
       const BcdReal ratio = Div(cy, py);
@@ -215,7 +167,7 @@ u32 RateFromPercent(const BcdReal &percent, const BcdReal &py, const BcdReal &cy
 
 // I% from the rate per payment period: 100 C/Y ((1 + i)^(P/Y / C/Y) - 1).
 BcdReal PercentFromRate(const BcdReal &i, const BcdReal &py, const BcdReal &cy) {
-  if (Equal(py, cy)) return Scale(Mul(i, cy), 2);
+  if (Eq(py, cy).Holds()) return Scale(Mul(i, cy), 2);
   const BcdReal ratio = Div(py, cy);
   BcdReal g;
   FinPow1pMinus1(&i, &ratio, &g);
@@ -229,10 +181,10 @@ u32 SolverForm(const FinTvmState *st) {
 }
 
 BcdReal SolveN(const FinTvmState *st) {
-  if (IsZero(st->i)) return Neg(Div(Add(st->pv, st->fv), st->pmt));
+  if (IsZero(st->i)) return Neg(Div(AddPlain(st->pv, st->fv), st->pmt));
   // q = (P' - FV i) / (P' + PV i); q - 1 keeps its digits when q is near 1.
-  const BcdReal p = st->bgn ? Add(st->pmt, Mul(st->pmt, st->i)) : st->pmt;
-  const BcdReal q_minus_1 = Neg(Div(Mul(st->i, Add(st->fv, st->pv)), Add(p, Mul(st->pv, st->i))));
+  const BcdReal p = st->bgn ? AddPlain(st->pmt, Mul(st->pmt, st->i)) : st->pmt;
+  const BcdReal q_minus_1 = Neg(Div(Mul(st->i, AddPlain(st->fv, st->pv)), AddPlain(p, Mul(st->pv, st->i))));
   BcdReal lq, li;
   FinLog1p(&q_minus_1, &lq);
   FinLog1p(&st->i, &li);
@@ -243,16 +195,16 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
   const u32 form = SolverForm(st);
   if (form == kFinFormZero) {
     switch (target) {
-      case kFinCmpdPV: return Neg(Add(Mul(st->pmt, st->n), st->fv));
-      case kFinCmpdPMT: return Neg(Div(Add(st->pv, st->fv), st->n));
-      default: return Neg(Add(Mul(st->pmt, st->n), st->pv));
+      case kFinCmpdPV: return Neg(AddPlain(Mul(st->pmt, st->n), st->fv));
+      case kFinCmpdPMT: return Neg(Div(AddPlain(st->pv, st->fv), st->n));
+      default: return Neg(AddPlain(Mul(st->pmt, st->n), st->pv));
     }
   }
   for (const BcdReal *x : {&st->n, &st->i, &st->pv, &st->pmt, &st->fv})
     if (!Plain(*x)) return MathError();
-  if (LessEq(st->i, Neg(One()))) return MathError();
+  if (Le(st->i, Neg(One())).Holds()) return MathError();
   const Ext i = XOf(st->i), n = XOf(st->n), pv = XOf(st->pv), fv = XOf(st->fv);
-  const Ext timing = st->bgn ? XOf(Add(One(), st->i)) : XOf(One());
+  const Ext timing = st->bgn ? XOf(AddPlain(One(), st->i)) : XOf(One());
   const Ext pmt_s = XMul(XOf(st->pmt), timing);  // PMT' = PMT (1 + iS)
   // PV and FV as the one amount given exactly plus a product whose second
   // factor carries no cancellation, each with the factor of its own form:
@@ -277,14 +229,14 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
 bool RateSignsAllowed(const FinTvmState *st) {
   const BcdReal &pv = st->pv, &pmt = st->pmt, &fv = st->fv;
   if (!st->bgn) {
-    const BcdReal w = Add(fv, pmt);
+    const BcdReal w = AddPlain(fv, pmt);
     if (IsZero(pv)) return !IsZero(w) && Opposite(w, pmt);
     if (IsZero(fv) || Opposite(pv, fv)) return !IsZero(w);
     if (IsZero(w)) return true;
     return Opposite(w, pv);
   }
   if (IsZero(pv)) return true;
-  const BcdReal w = Add(pv, pmt);
+  const BcdReal w = AddPlain(pv, pmt);
   if (IsZero(fv)) return !IsZero(w) && Opposite(w, pmt);
   if (Opposite(pv, fv)) return !IsZero(w);
   if (IsZero(w)) return true;
@@ -294,9 +246,9 @@ bool RateSignsAllowed(const FinTvmState *st) {
 u32 SolveRate(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal *out) {
   const BcdReal &n = st->n, &pv = st->pv, &pmt = st->pmt, &fv = st->fv;
   const bool any_neg = Negative(pv) || Negative(pmt) || Negative(fv);
-  const bool any_pos = Less(Zero(), pv) || Less(Zero(), pmt) || Less(Zero(), fv);
+  const bool any_pos = Lt(Zero(), pv).Holds() || Lt(Zero(), pmt).Holds() || Lt(Zero(), fv).Holds();
   if (Negative(n) || !any_neg || !any_pos) return Fail(kFinErrMath, out);
-  const BcdReal s = Add(Add(Mul(n, pmt), pv), fv);
+  const BcdReal s = AddPlain(AddPlain(Mul(n, pmt), pv), fv);
   if (IsErr(s)) return Fail(ErrOf(s), out);
   if (IsZero(s)) return Result(Zero(), out);
   if (!RateSignsAllowed(st)) return Fail(kFinErrMath, out);
@@ -306,14 +258,14 @@ u32 SolveRate(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal *ou
   st->form = (v_is_pv == same) ? kFinFormFV : kFinFormPV;
   // Period checks.
   if (IsZero(pv)) {
-    if (IsZero(n) || (!st->bgn && Equal(n, One()))) return Fail(kFinErrMath, out);
+    if (IsZero(n) || (!st->bgn && Eq(n, One()).Holds())) return Fail(kFinErrMath, out);
   } else if (IsZero(fv) || !Opposite(pv, fv)) {
     if (IsZero(n)) return Fail(kFinErrMath, out);
   }
   BcdReal rate;
   if (st->form == kFinFormFV && IsZero(Mul(n, pmt))) {
     // No payments: (1 + i)^n = -FV / PV.
-    const BcdReal ratio = Neg(Div(Add(fv, pv), pv));
+    const BcdReal ratio = Neg(Div(AddPlain(fv, pv), pv));
     const BcdReal inv_n = Div(One(), n);
     FinPow1pMinus1(&ratio, &inv_n, &rate);
     if (IsErr(rate)) return Fail(kFinErrMath, out);
@@ -322,7 +274,7 @@ u32 SolveRate(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal *ou
     TvmEval(st, nullptr);
     if (u32 e = Newton(st, TvmEval, nullptr, &rate)) return Fail(e, out);
   }
-  if (LessEq(rate, Neg(One()))) return Fail(kFinErrMath, out);
+  if (Le(rate, Neg(One())).Holds()) return Fail(kFinErrMath, out);
   st->i = rate;
   return Result(PercentFromRate(rate, py, cy), out);
 }
@@ -359,12 +311,12 @@ u32 CashRun(FinTvmState *st, const void *ctx) {
     const bool neg = Negative(cf);
     if (c->sign_flag == 0) {
       if (!IsZero(cf)) c->sign_flag = neg ? 5 : 1;
-    } else if ((c->sign_flag == 1 && neg) || (c->sign_flag == 5 && Less(Zero(), cf))) {
+    } else if ((c->sign_flag == 1 && neg) || (c->sign_flag == 5 && Lt(Zero(), cf).Holds())) {
       // Only a flow of the other strict sign counts: a zero is no change.
       c->sign_flag = 8;
     }
     c->prev = c->npv;
-    c->npv = Add(c->npv, Mul(d, cf));
+    c->npv = AddPlain(c->npv, Mul(d, cf));
     const BcdReal minus_k = Int(-static_cast<i32>(k));
     FinPow1p(&st->i, &minus_k, &d);
     if (IsErr(d)) return ErrOf(d);
@@ -372,13 +324,13 @@ u32 CashRun(FinTvmState *st, const void *ctx) {
     if (IsErr(c->npv)) return ErrOf(c->npv);
     if (c->code == kFinCashPBP && !Negative(c->npv)) {
       BcdReal r = Int(static_cast<i32>(k - 1));
-      if (!IsZero(c->npv)) r = Sub(r, Div(c->npv, Add(Abs(c->prev), c->npv)));
+      if (!IsZero(c->npv)) r = SubPlain(r, Div(c->npv, AddPlain(Abs(c->prev), c->npv)));
       if (Negative(r)) r = Zero();
       c->payback = r;
       c->paid_back = true;
       return kFinOk;
     }
-    if (c->code == kFinCashIRR) c->deriv = Sub(c->deriv, Mul(Mul(Int(static_cast<i32>(k - 1)), cf), d));
+    if (c->code == kFinCashIRR) c->deriv = SubPlain(c->deriv, Mul(Mul(Int(static_cast<i32>(k - 1)), cf), d));
     if (Break()) return kFinErrBreak;
   }
   st->f = c->npv;
@@ -394,12 +346,12 @@ BcdReal BalanceAfter(const FinTvmState *st, u32 k) {
   if (k == 0) return pv;
   if (st->bgn) {
     // The first payment carries no interest.
-    pv = Add(pv, st->pmt);
+    pv = AddPlain(pv, st->pmt);
     --k;
   }
   const BcdReal kk = Int(static_cast<i32>(k));
-  if (IsZero(st->i)) return Add(pv, Mul(kk, st->pmt));
-  if (!Plain(pv) || !Plain(st->pmt) || !Plain(st->i) || LessEq(st->i, Neg(One()))) return MathError();
+  if (IsZero(st->i)) return AddPlain(pv, Mul(kk, st->pmt));
+  if (!Plain(pv) || !Plain(st->pmt) || !Plain(st->i) || Le(st->i, Neg(One())).Holds()) return MathError();
   // PV (1+i)^k + PMT ((1+i)^k - 1) / i = PV + (PV i + PMT) ((1+i)^k - 1) / i.
   const Ext i = XOf(st->i), p = XOf(pv);
   return XRound(XAdd(p, XMul(XAdd(XMul(p, i), XOf(st->pmt)), XDiv(XPow1pMinus1(i, XOf(kk)), i))));
@@ -414,7 +366,7 @@ void PaymentParts(const FinTvmState *st, u32 k, const BcdReal &bal, BcdReal *t, 
   }
   const BcdReal interest = Mul(bal, st->i);
   *t = st->sign < 0 ? Neg(Abs(interest)) : Abs(interest);
-  *p = Add(st->pmt, interest);
+  *p = AddPlain(st->pmt, interest);
 }
 
 // The payment range for a code: 0, or 8 for a range outside 1-9999 or a sum
@@ -455,7 +407,7 @@ u32 DaysBeforeMonth(u32 year, u32 month) {
 u32 FinCheckWhole(const BcdReal *value, i32 lo, i32 hi, i32 *out) {
   const BcdReal v = Decimal(*value);
   if (IsErr(v) || RealIsInteger(&v) != 1) return kFinErrMath;
-  if (Less(v, Int(lo)) || Less(Int(hi), v)) return kFinErrMath;
+  if (Lt(v, Int(lo)).Holds() || Lt(Int(hi), v).Holds()) return kFinErrMath;
   if (out) *out = NumToInt32(&v);
   return kFinOk;
 }
@@ -513,7 +465,7 @@ u32 FinCmpdSolve(const FinMem *mem, u32 target, BcdReal *out, FinTvmState *st) {
   const BcdReal percent = Decimal(mem->i);
   if (IsErr(percent)) return Fail(ErrOf(percent), out);
   // A rate of -100 % or less leaves nothing to compound.
-  if (target != kFinCmpdI && LessEq(percent, Int(-100))) return Fail(kFinErrMath, out);
+  if (target != kFinCmpdI && Le(percent, Int(-100)).Holds()) return Fail(kFinErrMath, out);
   if (u32 e = FinPrepareTvm(mem, kFinCmpdList, st)) return Fail(e, out);
   st->target = target;
   switch (target) {
@@ -539,7 +491,7 @@ u32 FinCashSolve(const FinMem *mem, u32 code, BcdReal *out, FinTvmState *st) {
   if (mem->list < 1 || mem->list > 20) return Fail(kFinErrArg, out);
   const BcdReal percent = Decimal(mem->i);
   if (IsErr(percent)) return Fail(ErrOf(percent), out);
-  if (code != kFinCashIRR && LessEq(percent, Int(-100))) return Fail(kFinErrMath, out);
+  if (code != kFinCashIRR && Le(percent, Int(-100)).Holds()) return Fail(kFinErrMath, out);
   st->i = code == kFinCashIRR ? Zero() : Scale(percent, -2);
   st->best_i = st->i;
   CashPass pass{};
@@ -562,7 +514,7 @@ u32 FinCashSolve(const FinMem *mem, u32 code, BcdReal *out, FinTvmState *st) {
       if (pass.sign_flag < 8) return Fail(kFinErrMath, out);
       BcdReal rate;
       if (u32 e = Newton(st, CashRun, &pass, &rate)) return Fail(e, out);
-      if (LessEq(rate, Neg(One()))) return Fail(kFinErrMath, out);
+      if (Le(rate, Neg(One())).Holds()) return Fail(kFinErrMath, out);
       st->i = rate;
       return Result(Scale(rate, 2), out);
     }
@@ -591,10 +543,10 @@ u32 FinAmortEngine(const FinMem *mem, u32 code, BcdReal *out, FinTvmState *st) {
       st->intr = t;
       st->prn = p;
     } else {
-      st->intr = Add(st->intr, t);
-      st->prn = Add(st->prn, p);
+      st->intr = AddPlain(st->intr, t);
+      st->prn = AddPlain(st->prn, p);
     }
-    st->bal = Add(st->bal, p);
+    st->bal = AddPlain(st->bal, p);
     if (IsErr(st->bal) || IsErr(st->intr) || IsErr(st->prn)) break;
     if (Break()) return Fail(kFinErrBreak, out);
   }
@@ -608,7 +560,7 @@ u32 FinAmortPayment(const FinMem *mem, u32 k, BcdReal *intr, BcdReal *prn, BcdRe
   st.sign = Negative(st.pmt) ? -1 : 1;
   const BcdReal before = BalanceAfter(&st, k - 1);
   PaymentParts(&st, k, before, intr, prn);
-  *bal = Add(before, *prn);
+  *bal = AddPlain(before, *prn);
   for (const BcdReal *x : {intr, prn, bal})
     if (IsErr(*x)) return ErrOf(*x);
   return kFinOk;
@@ -626,7 +578,7 @@ u32 FinSimpleSI(const FinMem *mem, BcdReal *out) {
 u32 FinSimpleSFV(const FinMem *mem, BcdReal *out) {
   BcdReal si;
   if (u32 e = FinSimpleSI(mem, &si)) return Fail(e, out);
-  return Result(Sub(si, Decimal(mem->pv)), out);
+  return Result(SubPlain(si, Decimal(mem->pv)), out);
 }
 
 // ---- conversion ----
@@ -655,21 +607,21 @@ u32 FinCnvtApr(const FinMem *mem, BcdReal *out) {
 
 u32 FinCostCst(FinMem *mem, BcdReal *out) {
   const BcdReal m = Scale(Decimal(mem->mrg), -2);
-  const u32 e = Result(Mul(Decimal(mem->sel), Sub(One(), m)), out);
+  const u32 e = Result(Mul(Decimal(mem->sel), SubPlain(One(), m)), out);
   if (!e) mem->cst = *out;
   return e;
 }
 
 u32 FinCostSel(FinMem *mem, BcdReal *out) {
   const BcdReal m = Scale(Decimal(mem->mrg), -2);
-  const u32 e = Result(Div(Decimal(mem->cst), Sub(One(), m)), out);
+  const u32 e = Result(Div(Decimal(mem->cst), SubPlain(One(), m)), out);
   if (!e) mem->sel = *out;
   return e;
 }
 
 u32 FinCostMrg(FinMem *mem, BcdReal *out) {
   const BcdReal c = Div(Decimal(mem->cst), Decimal(mem->sel));
-  const u32 e = Result(Scale(Sub(One(), c), 2), out);
+  const u32 e = Result(Scale(SubPlain(One(), c), 2), out);
   if (!e) mem->mrg = *out;
   return e;
 }
@@ -734,8 +686,8 @@ u32 FinDaysBetween(const FinMem *mem, u32 basis360, BcdReal *out) {
 u32 FinDateShift(const FinMem *mem, u32 minus, u32 basis360, FinDate *out) {
   if (basis360 || !FinDateValid(mem->d1)) return kFinErrMath;
   const BcdReal d = Decimal(mem->d);
-  const BcdReal s = minus ? Sub(Int(static_cast<i32>(FinDaySerial365(mem->d1))), d)
-                          : Add(Int(static_cast<i32>(FinDaySerial365(mem->d1))), d);
+  const BcdReal s = minus ? SubPlain(Int(static_cast<i32>(FinDaySerial365(mem->d1))), d)
+                          : AddPlain(Int(static_cast<i32>(FinDaySerial365(mem->d1))), d);
   i32 serial = 0;
   if (FinCheckWhole(&s, 1, static_cast<i32>(kFinSerialLast), &serial)) return kFinErrMath;
   return FinSerialToDate365(static_cast<u32>(serial), out) ? kFinOk : kFinErrMath;

@@ -2,7 +2,6 @@
 // graph context of its own (vertical lines from the x axis, a line, dots),
 // shows it and runs a small key loop whose F1 traces the graph's points.
 #include "apps/finance/fin_graph.h"
-#include "apps/finance/fin_real.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "memory/item_array.h"
 #include "number/numparse.h"
 #include "number/numtext.h"
+#include "number/real_value.h"
 #include "number/realop.h"
 #include "number/value.h"
 #include "ui/fkey.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-using namespace fin_real;
+using namespace realvalue;
 
 constexpr u16 kGraphMask = 231;
 constexpr i32 kGraphMenu = 24;
@@ -168,10 +168,11 @@ u32 Trace(u32 count, PointFn point, const u8 *screen) {
   }
 }
 
-// Shows the drawn graph and runs its keys; st->key is EXIT or SHIFT+EXIT.
-u32 GraphKeys(FinScreenState *st, u32 count, PointFn point, bool labels) {
+// Shows the drawn graph with the axes' labels and runs its keys; st->key is
+// EXIT or SHIFT+EXIT.
+u32 GraphKeys(FinScreenState *st, u32 count, PointFn point) {
   ShowPlanes();
-  if (labels) DrawAxisLabels();
+  DrawAxisLabels();
   u8 screen[kGraphPlaneBytes];
   std::memcpy(screen, LcdVramAddress(), sizeof screen);
   const u16 mask = KeyGetMenuMask();
@@ -293,7 +294,7 @@ u32 FinSimpleGraph(FinScreenState *st) {
   if (u32 e = FinSetVwin(Zero(), n, Neg(m), m)) return e;
   if (u32 e = GraphInit(true)) return e;
   if (DrawXAxis() || DrawVLine(Zero(), pv) || DrawVLine(n, g_si) || DrawVLine(n, g_sfv)) return 3;
-  return GraphKeys(st, 3, SimplePoint, false);
+  return GraphKeys(st, 3, SimplePoint);
 }
 
 u32 FinCmpdGraph(FinScreenState *st) {
@@ -343,7 +344,7 @@ u32 FinCmpdGraph(FinScreenState *st) {
     }
     if (DrawVLine(n, tvm.fv)) return 3;
   }
-  return GraphKeys(st, 3, CmpdPoint, false);
+  return GraphKeys(st, 3, CmpdPoint);
 }
 
 u32 FinCashGraph(FinScreenState *st) {
@@ -368,7 +369,7 @@ u32 FinCashGraph(FinScreenState *st) {
     if (ItemListGet(0, list, k, &v) != 0 || DrawVLine(Int(static_cast<i32>(k - 1)), Decimal(v.re))) return 4;
     if (KeyBreakPoll()) return 1;
   }
-  return GraphKeys(st, size, CashPoint, true);
+  return GraphKeys(st, size, CashPoint);
 }
 
 u32 FinAmortGraph(FinScreenState *st) {
@@ -401,5 +402,5 @@ u32 FinAmortGraph(FinScreenState *st) {
       GraphPlotPixel(col, row, g_ctx.planes, 0, g_ctx.runFlags);
     if (KeyBreakPoll()) return 1;
   }
-  return GraphKeys(st, static_cast<u32>(count), AmortPoint, false);
+  return GraphKeys(st, static_cast<u32>(count), AmortPoint);
 }

@@ -9,7 +9,6 @@
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_dist.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "apps/stat/stat_special.h"
 #include "apps/stat/statgraph.h"
 #include "graph/engine/graph_draw.h"
@@ -20,6 +19,7 @@
 #include "graph/screen/vwin_screen.h"
 #include "kernel/keyqueue.h"
 #include "number/numtext.h"
+#include "number/real_value.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
 #include "ui/fkey.h"
@@ -31,7 +31,7 @@
 #include "ui/setup.h"
 #include "ui/text.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 static_assert(offsetof(DistGraph, ctx) == 0, "the callbacks find the graph from its context");
 
@@ -108,10 +108,10 @@ u32 AnovaWindow(VwinRecord *w) {
       R v;
       if (StatMatGetReal(kMatAns, a, b, &v) != 0) return kStatErrRange;
       if (a == 1 && b == 1) lo = hi = v;
-      if (Lt(v, lo)) lo = v;
-      if (Gt(v, hi)) hi = v;
+      if (Lt(v, lo).Holds()) lo = v;
+      if (Gt(v, hi).Holds()) hi = v;
     }
-  if (Eq(lo, hi)) return kStatErrRange;
+  if (Eq(lo, hi).Holds()) return kStatErrRange;
   const R d2 = Div(Sub(hi, lo), Int(4));
   w->f[kVwinYmin] = Sub(lo, d2);
   w->f[kVwinYmax] = Add(hi, d2);
@@ -496,10 +496,11 @@ u32 DistGraphVwin(GraphContext *ctx, VwinRecord *rec) {
   for (u32 i = 0; i < 7; ++i) w.f[i] = Num(preset.v[i]);
   if (g->id == kDistGraphTwoF || g->id == kDistGraphFPd) {
     const R d1 = g->arg[0], d2 = g->arg[1];
-    if (Gt(d1, Two())) {
+    if (Gt(d1, Two()).Holds()) {
       const R m = Div(Sub(Mul(d1, d2), Mul(Two(), d2)), Add(Mul(d1, d2), Mul(Two(), d1)));
       R peak;
-      if (!IsErr(m) && DistDensityF(&m, &peak, ctx, 0) == 0 && !Eq(peak, Zero())) WidenY(&w, Zero(), peak);
+      if (!IsErr(m) && DistDensityF(&m, &peak, ctx, 0) == 0 && Eq(peak, Zero()).FailsOrError())
+        WidenY(&w, Zero(), peak);
     }
   }
   if (g->id == kDistGraphAnova)
@@ -507,7 +508,7 @@ u32 DistGraphVwin(GraphContext *ctx, VwinRecord *rec) {
   if (g->id == kDistGraphNormPd) {
     const R sigma = g->arg[0], mu = g->arg[1];
     R s = Mul(Int(4), sigma);
-    if (Ge(Abs(Div(mu, s)), Num("1e12"))) s = Zero();
+    if (Ge(Abs(Div(mu, s)), Num("1e12")).Holds()) s = Zero();
     R xmin = Sub(mu, s), xmax = Add(mu, s);
     const R d = Div(Sub(xmax, xmin), Int(20));
     w.f[kVwinXmin] = Sub(xmin, d);
@@ -519,7 +520,7 @@ u32 DistGraphVwin(GraphContext *ctx, VwinRecord *rec) {
   for (u32 i = 0; i < 7; ++i)
     if (IsErr(w.f[i])) return kStatErrRange;
   VwinSetDots(&w);
-  if (Eq(w.f[kVwinXdot], Zero())) return kStatErrRange;
+  if (Eq(w.f[kVwinXdot], Zero()).Holds()) return kStatErrRange;
   if (VwinCheckValues(&w) != 0) return kStatErrRange;
   *rec = w;
   return 0;
@@ -541,14 +542,14 @@ u32 DistDensityT(const BcdReal *x, BcdReal *out, GraphContext *ctx, i32) {
 
 u32 DistDensityChi(const BcdReal *x, BcdReal *out, GraphContext *ctx, i32) {
   if (IsErr(*x)) return Result(*x, out);
-  if (Le(*x, Zero())) return Result(Zero(), out);
+  if (Le(*x, Zero()).Holds()) return Result(Zero(), out);
   const R h = Div(Arg(ctx, 0), Two());
   return Result(Exp(Sub(Add(Mul(Sub(h, One()), Ln(*x)), Arg(ctx, 1)), Div(*x, Two()))), out);
 }
 
 u32 DistDensityF(const BcdReal *x, BcdReal *out, GraphContext *ctx, i32) {
   if (IsErr(*x)) return Result(*x, out);
-  if (Le(*x, Zero())) return Result(Zero(), out);
+  if (Le(*x, Zero()).Holds()) return Result(Zero(), out);
   const R d1 = Arg(ctx, 0), d2 = Arg(ctx, 1), k = Arg(ctx, 2);
   const R a = Div(d1, Two()), s = Div(Add(d1, d2), Two());
   return Result(Exp(Sub(Add(k, Mul(Sub(a, One()), Ln(*x))), Mul(s, Ln(Add(Mul(d1, *x), d2))))), out);

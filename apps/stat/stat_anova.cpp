@@ -7,11 +7,11 @@
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_dist.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
+#include "number/real_value.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 
@@ -57,7 +57,7 @@ u32 LevelsByValue(u32 list, const std::vector<R> &values, std::vector<u32> *leve
   R first = Zero();
   for (u32 s = 0; s < n; ++s) {
     const R &v = values[index[s]];
-    if (s == 0 || Gt(v, first)) {
+    if (s == 0 || Gt(v, first).Holds()) {
       ++k;
       first = v;
     }
@@ -157,8 +157,8 @@ u32 TableRow(const R &df, const R &ss, const StatAnovaRow &err, StatAnovaRow *ro
 void StatAnovaFP(const BcdReal *msRow, const BcdReal *dfRow, const BcdReal *msErr, const BcdReal *dfErr, BcdReal *f,
                  BcdReal *p) {
   const R zero = Zero(), lim = Limit();
-  if (Eq(*msRow, zero)) {
-    if (Eq(*msErr, zero)) {
+  if (Eq(*msRow, zero).Holds()) {
+    if (Eq(*msErr, zero).Holds()) {
       *f = zero;
       *p = Error(kStatErrMa);
       return;
@@ -167,7 +167,7 @@ void StatAnovaFP(const BcdReal *msRow, const BcdReal *dfRow, const BcdReal *msEr
     *p = One();
     return;
   }
-  if (Lt(*msErr, One()) && Gt(*msRow, Mul(*msErr, lim))) {
+  if (Lt(*msErr, One()).Holds() && Gt(*msRow, Mul(*msErr, lim)).Holds()) {
     *f = lim;
     *p = zero;
     return;
@@ -197,7 +197,7 @@ u32 StatAnova1(u32, StatAnova1Rec *r) {
   for (u32 i = 0; i < n; ++i) {
     if (u32 e = CodeOf(x[i])) return e;
     u32 k = 0;
-    while (k < level.size() && !Eq(level[k], x[i])) ++k;
+    while (k < level.size() && Eq(level[k], x[i]).FailsOrError()) ++k;
     if (k == level.size()) {
       level.push_back(x[i]);
       sum.push_back(Zero());
@@ -231,8 +231,8 @@ u32 StatAnova1(u32, StatAnova1Rec *r) {
   if (const R *e = FirstError({&ssErr, &ssFactor, &msFactor, &msErr})) return CodeOf(*e);
   R f, p;
   const R zero = Zero();
-  if (!Eq(msFactor, zero)) {
-    if (Lt(msErr, One()) && Gt(msFactor, Mul(msErr, Limit()))) {
+  if (Eq(msFactor, zero).FailsOrError()) {
+    if (Lt(msErr, One()).Holds() && Gt(msFactor, Mul(msErr, Limit())).Holds()) {
       f = Max();
       p = zero;
     } else {
@@ -244,11 +244,13 @@ u32 StatAnova1(u32, StatAnova1Rec *r) {
       p = rec.cd;
     }
   } else {
-    if (Eq(msErr, zero)) return kStatErrMa;
+    if (Eq(msErr, zero).Holds()) return kStatErrMa;
     f = zero;
     p = One();
   }
-  if (!Ge(p, zero) || !Le(p, One()) || Lt(ssFactor, zero) || Lt(ssErr, zero)) return kStatErrMa;
+  if (Ge(p, zero).FailsOrError() || Le(p, One()).FailsOrError() || Lt(ssFactor, zero).Holds() ||
+      Lt(ssErr, zero).Holds())
+    return kStatErrMa;
   Store(dfFactor, &r->a.df);
   Store(ssFactor, &r->a.ss);
   Store(msFactor, &r->a.ms);
@@ -334,20 +336,20 @@ u32 StatVecNorm(i32 count, const BcdReal *v, BcdReal *out) {
   for (i32 i = 0; i < count; ++i) {
     const R a = Abs(v[i]);
     if (u32 e = CodeOf(a)) return e;
-    if (Ge(a, big)) {
+    if (Ge(a, big).Holds()) {
       const R s = Mul(a, small);
       large = Add(large, Mul(s, s));
-    } else if (Gt(a, small)) {
+    } else if (Gt(a, small).Holds()) {
       middle = Add(middle, Mul(a, a));
-    } else if (!Eq(a, zero) && Eq(large, zero)) {
+    } else if (Eq(a, zero).FailsOrError() && Eq(large, zero).Holds()) {
       const R s = Mul(a, big);
       tiny = Add(tiny, Mul(s, s));
     }
     if (KeyBreakPoll() != 0) return kStatErrBreak;
   }
-  if (!Eq(large, zero))
+  if (Eq(large, zero).FailsOrError())
     *out = Mul(big, Sqrt(Add(large, Mul(Mul(middle, small), small))));
-  else if (!Eq(middle, zero))
+  else if (Eq(middle, zero).FailsOrError())
     *out = Sqrt(Add(middle, Mul(Mul(tiny, small), small)));
   else
     *out = Mul(small, Sqrt(tiny));
@@ -400,9 +402,9 @@ u32 StatQrFactor(StatQrMatrix *m, u32 first, u32 last) {
     R norm;
     if (u32 e = StatVecNorm(static_cast<i32>(n - l + 1), col + l - 1, &norm)) return e;
     // A zero column: the design is singular.
-    if (Eq(norm, Zero())) return kStatErrMa;
+    if (Eq(norm, Zero()).Holds()) return kStatErrMa;
     const R x = col[l - 1];
-    const bool up = Ge(x, Zero());
+    const bool up = Ge(x, Zero()).Holds();
     const R u = up ? Add(x, norm) : Sub(x, norm);
     m->diag[l - 1] = up ? Neg(norm) : norm;
     col[l - 1] = u;

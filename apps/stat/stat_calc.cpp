@@ -11,12 +11,12 @@
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_error.h"
 #include "apps/stat/stat_glue.h"
-#include "apps/stat/stat_real.h"
 #include "kernel/heap.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
+#include "number/real_value.h"
 #include "number/realop.h"
 #include "number/value.h"
 #include "numeric/array.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-using namespace statreal;
+using namespace realvalue;
 
 u32 Size(int list) { return list > 0 ? ItemListSize(0, static_cast<u8>(list)) : 0; }
 

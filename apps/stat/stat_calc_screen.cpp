@@ -97,7 +97,7 @@ Layout LayoutOf(int type) {
                  {"x" SIGMA SUB_N "  =", kValSdnX}, {"x" SIGMA SUB_N SUB_M1 " =", kValSdn1X}, {"n    =", kValN},
                  {"minX =", kValMinX}, {"Q1   =", kValQ1}, {"Med  =", kValMed}, {"Q3   =", kValQ3},
                  {"maxX =", kValMaxX}};
-      const i32 m = StatResultListSize();
+      const i32 m = StatModeListSize();
       for (i32 i = 1; i <= m; ++i) l.lines.push_back({"Mod  =", -i});
       l.modeCount = std::to_string(m);
       l.lines.push_back({"Mod:n=", -1000});
@@ -115,7 +115,7 @@ Layout LayoutOf(int type) {
       l.lineCount = 16;
       break;
     case kStatModeList: {
-      const i32 m = StatResultListSize();
+      const i32 m = StatModeListSize();
       for (i32 i = 1; i <= m; ++i) l.lines.push_back({"Mod  =", -i});
       l.lineCount = m;
       break;
@@ -136,7 +136,7 @@ std::string LineText(const Layout &l, const Line &line) {
   if (line.code == -1000) {
     return std::string(line.label) + l.modeCount;
   } else if (line.code < 0) {
-    got = StatResultListValue(-line.code, &v) == 0;
+    got = StatModeListValue(-line.code, &v) == 0;
   } else {
     got = StatCalcValue(line.code, &v) >= 0;
   }

@@ -9,20 +9,21 @@
 #include "apps/stat/stat_anova.h"
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
+#include "number/real_value.h"
 #include "number/realop.h"
-#include "ui/errbox.h"
 #include "ui/msg.h"
 #include "ui/setup.h"
 #include "ui/text.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 
 constexpr const char *kFolder = "@STAT";
+// The directory record of a new item of main memory.
+constexpr u32 kStatListRecordBytes = 20;
 constexpr const char *kItem = "STATap";
 
 struct Title {
@@ -36,12 +37,6 @@ constexpr Title kTitles[] = {
 };
 
 bool In(i16 v, i16 lo, i16 hi) { return v >= lo && v <= hi; }
-
-// Shows a "Save Res" code and gives it back.
-u32 Shown(u32 code) {
-  if (code) ErrBox(static_cast<i32>(code));
-  return code;
-}
 
 u32 WriteList(u32 list, i32 count, const BcdReal *values) {
   if (u32 e = StatDataListCreate(list, static_cast<u32>(count))) return e;
@@ -166,7 +161,7 @@ BcdReal *StatRoundForDisplay(const BcdReal *src, BcdReal *dst) {
   if (IsErr(*src)) return Put(*src, dst);
   const int e = RealExponent(src);
   int digits = e >= -2 && e <= 5 ? 10 : 6;
-  if (Lt(*src, Zero())) --digits;
+  if (Lt(*src, Zero()).Holds()) --digits;
   // The core's rounding keeps digits - 1 significant digits, which with the
   // sign and point fills the ten columns of the value.
   R r;
@@ -176,9 +171,9 @@ BcdReal *StatRoundForDisplay(const BcdReal *src, BcdReal *dst) {
 
 u32 StatSaveResultList(u8 list, i32 count, const BcdReal *values) {
   for (i32 i = 0; i < count; ++i)
-    if (IsErr(values[i])) return Shown(kStatErrMa);
+    if (IsErr(values[i])) return kStatErrMa;
   if (list == 0) return 0;
-  return Shown(WriteList(list, count, values));
+  return WriteList(list, count, values);
 }
 
 u32 StatSaveWorkList(u8 list) {
@@ -187,18 +182,11 @@ u32 StatSaveWorkList(u8 list) {
   for (u32 i = 0; i < n; ++i) {
     if (StatDataListGet(0, i + 1, &v[i]) != 0 || IsErr(v[i])) {
       StatDataListDelete(0);
-      return Shown(kStatErrMa);
+      return kStatErrMa;
     }
   }
   if (list == 0) return 0;
-  return Shown(WriteList(list, static_cast<i32>(n), v.data()) ? kStatErrMemory : 0);
-}
-
-u32 StatSaveResultLists(u32 base, u32 k, i32 count, const BcdReal *values) {
-  const u32 e = StatSaveResultList(static_cast<u8>(base + k), count, values);
-  if (e)
-    for (u32 j = 0; j <= k; ++j) StatDataListDelete(base + k - j);
-  return e;
+  return WriteList(list, static_cast<i32>(n), v.data()) ? kStatErrMemory : 0;
 }
 
 u32 StatSaveAnovaResults(u32 list, u32 howMany, const StatAnova1Rec *one, const StatAnova2Rec *two) {
@@ -226,9 +214,28 @@ u32 StatSaveAnovaResults(u32 list, u32 howMany, const StatAnova1Rec *one, const 
   }
   for (const std::vector<R> &c : col)
     for (const R &v : c)
-      if (IsErr(v)) return Shown(kStatErrMa);
-  for (u32 k = 0; k < 5; ++k)
-    if (u32 e = StatSaveResultLists(list, k, static_cast<i32>(col[k].size()), col[k].data())) return e;
+      if (IsErr(v)) return kStatErrMa;
+  // Room for all five first, so that a refusal changes nothing: each new
+  // list needs its item and its directory record, and the lists it replaces
+  // give their items back.
+  u32 total = 0, used = 0, room = 0;
+  McsGetMemoryUse(&total, &used, &room);
+  u64 have = room, need = 0;
+  u32 old[5] = {};
+  for (u32 k = 0; k < 5; ++k) {
+    if (StatDataListSize(list + k, &old[k]) != 0) return kStatErrSystem;
+    if (old[k]) have += ItemArrayBytes(old[k], false);
+    need += ItemArrayBytes(static_cast<u32>(col[k].size()), false) + kStatListRecordBytes;
+  }
+  if (have < need) return kStatErrMemory;
+  // Lists that shrink first: the room they free is what the growing ones
+  // were counted on.
+  for (int pass = 0; pass < 2; ++pass)
+    for (u32 k = 0; k < 5; ++k) {
+      const bool grows = col[k].size() > old[k];
+      if (grows != (pass == 1)) continue;
+      if (u32 e = WriteList(list + k, static_cast<i32>(col[k].size()), col[k].data())) return e;
+    }
   return 0;
 }
 

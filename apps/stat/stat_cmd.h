@@ -73,16 +73,17 @@ u32 StatKeepResultParams(const BcdReal *value, StatAp *ap, u32 resultId);
 // exponents -2..5, else 6; one fewer for negative values.
 BcdReal *StatRoundForDisplay(const BcdReal *src, BcdReal *dst);
 
-// "Save Res": each shows its error code with the error box before
-// returning it. The values as elements 1..count of List `list` (0: None).
+// "Save Res": each gives its error code to the caller, which shows it.
+// The values as elements 1..count of List `list` (0: None); Ma ERROR for an
+// error value among them.
 u32 StatSaveResultList(u8 list, i32 count, const BcdReal *values);
 // List Ans (the list-mode distributions' results) to List `list`.
 u32 StatSaveWorkList(u8 list);
-// StatSaveResultList to list base + k; on failure lists base+k..base go.
-u32 StatSaveResultLists(u32 base, u32 k, i32 count, const BcdReal *values);
 struct StatAnova1Rec;
 struct StatAnova2Rec;
-// ANOVA's five lists df, SS, MS, F, p from `list` up (0: nothing).
+// ANOVA's five lists df, SS, MS, F, p from `list` up (0: nothing). Ma
+// ERROR for an error value among the results, Memory ERROR when the five
+// do not all fit; either leaves every list as it was.
 u32 StatSaveAnovaResults(u32 list, u32 howMany, const StatAnova1Rec *one, const StatAnova2Rec *two);
 // The residuals y - (a + b x) into the SET UP Resid List (when set).
 u32 StatSaveResiduals(u32 xList, u32 yList, const BcdReal *b, const BcdReal *a);

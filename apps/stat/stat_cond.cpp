@@ -173,9 +173,9 @@ void StatClearResultLists() {
   for (int s = 0; s < 4; ++s) StatClearSlotLists(s);
 }
 
-i32 StatResultListSize() { return static_cast<i32>(ItemListSize(kStatResultFile, 1)); }
+i32 StatModeListSize() { return static_cast<i32>(ItemListSize(kStatResultFile, 1)); }
 
-i32 StatResultListValue(int i, Value *out) {
+i32 StatModeListValue(int i, Value *out) {
   return static_cast<i32>(ItemListGet(kStatResultFile, 1, static_cast<u32>(i), out));
 }
 

@@ -81,8 +81,10 @@ void StatDeleteResultList();
 void StatDeleteModeList();
 void StatClearSlotLists(int slot);
 void StatClearResultLists();
-i32 StatResultListSize();
-i32 StatResultListValue(int i, Value *out);
+// The mode list (list 1 of file 254): its element count (0 when missing)
+// and element i from 1 (the item store's code, 0 success).
+i32 StatModeListSize();
+i32 StatModeListValue(int i, Value *out);
 i32 StatSetResult(int i, const Value *v);
 // Work list 0 of file 0 (where the mode routine leaves the modes) into the
 // mode list: 0 or 4.

@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
+#include "number/real_value.h"
 #include "number/value.h"
 #include "numeric/list_mem.h"
 #include "numeric/list_stats.h"
 #include "ui/setup.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 
@@ -29,18 +29,18 @@ bool Locate(u32 list, u8 *file, u8 *num) {
 
 }  // namespace
 
-u32 StatCheckPosInt(const BcdReal *x) { return Check(x, Gt(*x, Zero()) && Whole(x)); }
-u32 StatCheckNonNegInt(const BcdReal *x) { return Check(x, Ge(*x, Zero()) && Whole(x)); }
-u32 StatCheckNonNeg(const BcdReal *x) { return Check(x, Ge(*x, Zero())); }
-u32 StatCheckPositive(const BcdReal *x) { return Check(x, Gt(*x, Zero())); }
-u32 StatCheckUnitOpen(const BcdReal *x) { return Check(x, Ge(*x, Zero()) && Lt(*x, One())); }
-u32 StatCheckProb(const BcdReal *x) { return Check(x, Ge(*x, Zero()) && Le(*x, One())); }
+u32 StatCheckPosInt(const BcdReal *x) { return Check(x, Gt(*x, Zero()).Holds() && Whole(x)); }
+u32 StatCheckNonNegInt(const BcdReal *x) { return Check(x, Ge(*x, Zero()).Holds() && Whole(x)); }
+u32 StatCheckNonNeg(const BcdReal *x) { return Check(x, Ge(*x, Zero()).Holds()); }
+u32 StatCheckPositive(const BcdReal *x) { return Check(x, Gt(*x, Zero()).Holds()); }
+u32 StatCheckUnitOpen(const BcdReal *x) { return Check(x, Ge(*x, Zero()).Holds() && Lt(*x, One()).Holds()); }
+u32 StatCheckProb(const BcdReal *x) { return Check(x, Ge(*x, Zero()).Holds() && Le(*x, One()).Holds()); }
 
 u32 StatTwoTermRoot(const BcdReal *a, const BcdReal *b, BcdReal *out) {
-  const R &l = Ge(*a, *b) ? *a : *b, &m = Ge(*a, *b) ? *b : *a;
-  if (Eq(l, Zero())) return *out = Zero(), 0;
+  const R &l = Ge(*a, *b).Holds() ? *a : *b, &m = Ge(*a, *b).Holds() ? *b : *a;
+  if (Eq(l, Zero()).Holds()) return *out = Zero(), 0;
   const R r = Div(m, l), q = Sqrt(Add(One(), Mul(r, r)));
-  if (IsErr(q) || Gt(l, Div(Limit(), q))) return kStatErrMa;
+  if (Gt(l, Div(Limit(), q)).HoldsOrError()) return kStatErrMa;
   *out = Mul(l, q);
   return IsErr(*out) ? kStatErrMa : 0;
 }
@@ -178,7 +178,7 @@ u32 StatSortIndexByList(u32 list, u32 *index) {
     for (u32 k = 0; k < c; k += w) {
       const u32 mid = k + w / 2 < c ? k + w / 2 : c, end = k + w < c ? k + w : c;
       u32 a = k, b = mid, o = k;
-      while (a < mid && b < end) index[o++] = Le(key[work[a]], key[work[b]]) ? work[a++] : work[b++];
+      while (a < mid && b < end) index[o++] = Le(key[work[a]], key[work[b]]).Holds() ? work[a++] : work[b++];
       while (a < mid) index[o++] = work[a++];
       while (b < end) index[o++] = work[b++];
       if (KeyBreakPoll() != 0) return kStatErrBreak;

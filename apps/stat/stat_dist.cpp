@@ -7,11 +7,11 @@
 
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "apps/stat/stat_special.h"
 #include "kernel/keyqueue.h"
+#include "number/real_value.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 constexpr u32 kAnswerList = 0;
@@ -35,13 +35,13 @@ u32 Finish(const R &v, bool ok, R *field) {
 // The code of the first error value among two inputs, else 0.
 u32 ErrorOf(const R &a, const R &b) { return IsErr(a) ? RealErrorCode(&a) : RealErrorCode(&b); }
 
-bool InUnit(const R &v) { return Ge(v, Zero()) && Le(v, One()); }
+bool InUnit(const R &v) { return Ge(v, Zero()).Holds() && Le(v, One()).Holds(); }
 
 // erf(v) near zero, erfc(abs(v)) elsewhere: the form that keeps the digits
 // of each part of a normal probability.
 R NormPart(const R &v) {
   R e;
-  if (Le(Abs(v), Half()))
+  if (Le(Abs(v), Half()).Holds())
     StatErfCore(&v, 0, &e);
   else {
     const R a = Abs(v);
@@ -50,12 +50,45 @@ R NormPart(const R &v) {
   return e;
 }
 
+// The standard normal quantile z = sqrt(2) w, where erf(w) = area
+// (central) or 2 area - 1 (one tail), for 0 < area < 1. A small tail is
+// inverted from itself (1 - area and area - 1/2 are exact in decimal), so
+// the quantile keeps its digits out to an area of 1E-99.
+R InvNormZ(const R &area, bool central) {
+  const R one = One(), two = Two();
+  R w;
+  if (central) {
+    // Below 1E-7 z = sqrt(pi/2) area to 3E-15; w itself could fall
+    // below the range there.
+    if (Lt(area, Num("1e-7")).Holds()) return Mul(area, Sqrt(Div(Pi(), two)));
+    const R tail = Sub(one, area);
+    if (Lt(area, Num("0.7")).Holds())
+      StatErfInv(&area, &w);
+    else
+      StatErfcInv(&tail, &w);
+  } else {
+    const R h = Sub(area, Half());
+    if (Lt(Abs(h), Num("0.35")).Holds()) {
+      const R v = Mul(two, h);
+      StatErfInv(&v, &w);
+    } else if (Lt(h, Zero()).Holds()) {
+      const R q = Mul(two, area);
+      StatErfcInv(&q, &w);
+      w = Neg(w);
+    } else {
+      const R q = Mul(two, Sub(one, area));
+      StatErfcInv(&q, &w);
+    }
+  }
+  return Mul(Sqrt2(), w);
+}
+
 // Sum mu + s*d that stays within the range: at the limit it becomes the
 // limit with the sign of the sum.
 R ClampedSum(const R &mu, const R &d, bool plus) {
   const R half = Half();
   const R h = plus ? Add(Mul(mu, half), Mul(d, half)) : Sub(Mul(mu, half), Mul(d, half));
-  if (Ge(Abs(h), Mul(Limit(), half))) return Lt(h, Zero()) ? Neg(Limit()) : Limit();
+  if (Ge(Abs(h), Mul(Limit(), half)).Holds()) return Lt(h, Zero()).Holds() ? Neg(Limit()) : Limit();
   return plus ? Add(mu, d) : Sub(mu, d);
 }
 
@@ -92,8 +125,8 @@ u32 StatNormPd(u32, StatNormRec *r) {
   if (u32 e = ErrorOf(r->x, r->mu)) return e;
   const R x = r->x, mu = r->mu, s = r->sigma, sixteen = Int(16), root2 = Sqrt2();
   const R bound = Mul(sixteen, root2);
-  const bool far = Ge(s, sixteen) ? Gt(Abs(Sub(Div(x, s), Div(mu, s))), bound)
-                                  : Gt(Abs(Sub(Div(x, Two()), Div(mu, Two()))), Mul(Mul(Two(), bound), s));
+  const bool far = Ge(s, sixteen).Holds() ? Gt(Abs(Sub(Div(x, s), Div(mu, s))), bound).Holds()
+                                  : Gt(Abs(Sub(Div(x, Two()), Div(mu, Two()))), Mul(Mul(Two(), bound), s)).Holds();
   if (far) return Finish(Zero(), true, &r->pd);
   R q = Div(Sub(x, mu), Mul(s, root2)), sq;
   const R two = Two();
@@ -101,65 +134,64 @@ u32 StatNormPd(u32, StatNormRec *r) {
   R root2pi = Zero();
   RealSetSqrt2Pi(&root2pi);
   const R f = Div(Exp(Neg(sq)), Mul(s, root2pi));
-  return Finish(f, Ge(f, Zero()), &r->pd);
+  return Finish(f, Ge(f, Zero()).Holds(), &r->pd);
 }
 
 u32 StatNormCd(u32, StatNormRec *r) {
   if (u32 e = CheckPositive(r->sigma)) return e;
   const R s = r->sigma, mu = r->mu, one = One();
-  auto z = [&](const R &v) { return Ge(s, one) ? Sub(Div(v, s), Div(mu, s)) : Div(Sub(v, mu), s); };
+  auto z = [&](const R &v) { return Ge(s, one).Holds() ? Sub(Div(v, s), Div(mu, s)) : Div(Sub(v, mu), s); };
   R zl = z(r->lower), zu = z(r->upper);
   if (const R *e = FirstError({&zl, &zu})) return RealErrorCode(e);
   Store(zl, &r->zLow);
   Store(zu, &r->zUp);
   Store(Zero(), &r->cd);
-  if (Eq(zl, zu)) return 0;
+  if (Eq(zl, zu).Holds()) return 0;
   R sign = Half();
-  if (Gt(r->lower, r->upper)) {
+  if (Gt(r->lower, r->upper).Holds()) {
     std::swap(zl, zu);
     sign = Neg(sign);
   }
   const R a = Div(zl, Sqrt2()), b = Div(zu, Sqrt2());
   const R m16 = Int(-16), p16 = Int(16), mh = Neg(Half()), ph = Half(), two = Two();
-  if (Lt(b, m16) || Gt(a, p16)) return 0;
+  if (Lt(b, m16).Holds() || Gt(a, p16).Holds()) return 0;
   const R ea = NormPart(a), eb = NormPart(b);
   R v;
-  if (Le(a, m16)) {
-    v = Lt(b, mh) ? eb : Le(b, ph) ? Add(one, eb) : Lt(b, p16) ? Sub(two, eb) : two;
-  } else if (Lt(a, mh)) {
-    v = Lt(b, mh)   ? Sub(eb, ea)
-        : Le(b, ph) ? Sub(Add(one, eb), ea)
-        : Lt(b, p16) ? Sub(two, Add(eb, ea))
+  if (Le(a, m16).Holds()) {
+    v = Lt(b, mh).Holds() ? eb : Le(b, ph).Holds() ? Add(one, eb) : Lt(b, p16).Holds() ? Sub(two, eb) : two;
+  } else if (Lt(a, mh).Holds()) {
+    v = Lt(b, mh).Holds()   ? Sub(eb, ea)
+        : Le(b, ph).Holds() ? Sub(Add(one, eb), ea)
+        : Lt(b, p16).Holds() ? Sub(two, Add(eb, ea))
                      : Sub(two, ea);
-  } else if (Le(a, ph)) {
-    v = Le(b, ph) ? Sub(eb, ea) : Lt(b, p16) ? Sub(one, Add(eb, ea)) : Sub(one, ea);
+  } else if (Le(a, ph).Holds()) {
+    v = Le(b, ph).Holds() ? Sub(eb, ea) : Lt(b, p16).Holds() ? Sub(one, Add(eb, ea)) : Sub(one, ea);
   } else {
-    v = Lt(b, p16) ? Sub(ea, eb) : ea;
+    v = Lt(b, p16).Holds() ? Sub(ea, eb) : ea;
   }
   const R p = Mul(sign, v);
-  return Finish(p, Le(Abs(p), one), &r->cd);
+  return Finish(p, Le(Abs(p), one).Holds(), &r->cd);
 }
 
 u32 StatInvNorm(u32, StatNormRec *r) {
   if (u32 e = CheckUnit(r->area)) return e;
   if (u32 e = CheckPositive(r->sigma)) return e;
   if (u32 e = RealErrorCode(&r->mu)) return e;
-  const R one = One(), lim = Limit(), nlim = Neg(lim), s = r->sigma, mu = r->mu;
-  const R v = r->tail == 0 ? r->area : Sub(Mul(Two(), r->area), one);
+  const R one = One(), lim = Limit(), nlim = Neg(lim), s = r->sigma, mu = r->mu, a = r->area;
   auto put = [&](const R &first, const R *second) {
     Store(first, &r->inv1);
     if (second) Store(*second, &r->inv2);
     return 0u;
   };
-  if (Eq(v, one)) return r->tail < 0 ? put(lim, nullptr) : r->tail == 0 ? put(lim, &nlim) : put(nlim, nullptr);
-  if (Eq(v, Neg(one))) return r->tail < 0 ? put(nlim, nullptr) : r->tail == 0 ? put(mu, &mu) : put(lim, nullptr);
-  R w;
-  StatErfInv(&v, &w);
-  if (IsErr(w)) return RealErrorCode(&w);
-  const R edge = Div(lim, Sqrt2());
-  const bool over = Ge(s, one) ? Ge(Abs(w), Div(edge, s)) : Ge(Abs(Mul(w, s)), edge);
+  // The ends of the area (2 area - 1 of a tail at +-1): the quantile is
+  // infinite, shown as the limit.
+  if (Eq(a, one).Holds()) return r->tail < 0 ? put(lim, nullptr) : r->tail == 0 ? put(lim, &nlim) : put(nlim, nullptr);
+  if (r->tail != 0 && Eq(a, Zero()).Holds()) return put(r->tail < 0 ? nlim : lim, nullptr);
+  const R z = InvNormZ(a, r->tail == 0);
+  if (IsErr(z)) return RealErrorCode(&z);
+  const bool over = Ge(s, one).Holds() ? Ge(Abs(z), Div(lim, s)).Holds() : Ge(Abs(Mul(z, s)), lim).Holds();
   if (over) return r->tail < 0 ? put(nlim, nullptr) : r->tail == 0 ? put(lim, &nlim) : put(lim, nullptr);
-  const R d = Mul(Mul(Sqrt2(), s), w);
+  const R d = Mul(s, z);
   if (r->tail < 0) return put(ClampedSum(mu, d, true), nullptr);
   if (r->tail > 0) return put(ClampedSum(mu, d, false), nullptr);
   const R second = ClampedSum(mu, d, false);
@@ -176,9 +208,9 @@ u32 StatTPd(u32, StatTRec *r) {
   if (IsErr(l)) return RealErrorCode(&l);
   R guard;
   RealSet227_85(&guard);
-  if (Ge(l, guard)) return kStatErrMa;
+  if (Ge(l, guard).Holds()) return kStatErrMa;
   const R f = Exp(l);
-  return Finish(f, Ge(f, Zero()), &r->pd);
+  return Finish(f, Ge(f, Zero()).Holds(), &r->pd);
 }
 
 u32 StatTCd(u32, StatTRec *r) {
@@ -187,24 +219,24 @@ u32 StatTCd(u32, StatTRec *r) {
   if (u32 e = ErrorOf(lo, up)) return e;
   Store(lo, &r->first);
   Store(up, &r->second);
-  if (Eq(lo, up)) return Finish(zero, true, &r->cd);
+  if (Eq(lo, up).Holds()) return Finish(zero, true, &r->cd);
   R qu, ql;
   StatTUpper(&up, &r->df, &qu);
   if (IsErr(qu)) return RealErrorCode(&qu);
   R p;
-  if (Eq(Neg(lo), up)) {
+  if (Eq(Neg(lo), up).Holds()) {
     p = Sub(one, Mul(Two(), qu));
-    if (Gt(lo, up)) p = Neg(p);
+    if (Gt(lo, up).Holds()) p = Neg(p);
   } else {
     StatTUpper(&lo, &r->df, &ql);
     if (IsErr(ql)) return RealErrorCode(&ql);
-    if (Le(lo, up)) {
-      p = Gt(lo, zero) ? Sub(ql, qu) : Gt(up, zero) ? Sub(Sub(one, ql), qu) : Sub(qu, ql);
+    if (Le(lo, up).Holds()) {
+      p = Gt(lo, zero).Holds() ? Sub(ql, qu) : Gt(up, zero).Holds() ? Sub(Sub(one, ql), qu) : Sub(qu, ql);
     } else {
-      p = Gt(up, zero) ? Sub(ql, qu) : Gt(lo, zero) ? Neg(Sub(Sub(one, ql), qu)) : Sub(qu, ql);
+      p = Gt(up, zero).Holds() ? Sub(ql, qu) : Gt(lo, zero).Holds() ? Neg(Sub(Sub(one, ql), qu)) : Sub(qu, ql);
     }
   }
-  return Finish(p, Le(Abs(p), one), &r->cd);
+  return Finish(p, Le(Abs(p), one).Holds(), &r->cd);
 }
 
 u32 StatInvT(u32, StatTRec *r) {
@@ -214,7 +246,7 @@ u32 StatInvT(u32, StatTRec *r) {
   R t;
   StatTInvUpper(&p, &r->df, &t);
   if (IsErr(t)) return RealErrorCode(&t);
-  if (!Ge(t, Zero())) return kStatErrMa;
+  if (Ge(t, Zero()).FailsOrError()) return kStatErrMa;
   Store(Neg(t), &r->first);
   Store(t, &r->second);
   return 0;
@@ -224,32 +256,32 @@ u32 StatChiPd(u32, StatChiRec *r) {
   if (u32 e = CheckPosInt(r->df)) return e;
   if (u32 e = RealErrorCode(&r->x)) return e;
   const R x = r->x;
-  if (Le(x, Zero())) return Finish(Zero(), true, &r->pd);
+  if (Le(x, Zero()).Holds()) return Finish(Zero(), true, &r->pd);
   const R h = Div(r->df, Two()), two = Two();
   R ln2 = Zero(), lg;
   RealSetLn2(&ln2);
   StatLnGamma(&h, &lg);
   const R s = Sub(Sub(Add(Neg(Mul(h, ln2)), Mul(Sub(h, One()), Ln(x))), Div(x, two)), lg);
   const R f = Exp(s);
-  return Finish(f, Ge(f, Zero()), &r->pd);
+  return Finish(f, Ge(f, Zero()).Holds(), &r->pd);
 }
 
 u32 StatChiCd(u32, StatChiRec *r) {
   if (u32 e = CheckPosInt(r->df)) return e;
   if (u32 e = ErrorOf(r->lower, r->upper)) return e;
   const R zero = Zero();
-  const R lo = Lt(r->lower, zero) ? zero : r->lower, up = Lt(r->upper, zero) ? zero : r->upper;
-  if (Eq(lo, up)) return Finish(zero, true, &r->cd);
+  const R lo = Lt(r->lower, zero).Holds() ? zero : r->lower, up = Lt(r->upper, zero).Holds() ? zero : r->upper;
+  if (Eq(lo, up).Holds()) return Finish(zero, true, &r->cd);
   const R h = Div(r->df, Two());
   auto lower = [&](const R &v) {
-    if (Eq(v, zero)) return zero;
+    if (Eq(v, zero).Holds()) return zero;
     const R half = Div(v, Two());
     R p;
     StatGammaP(&h, &half, &p);
     return p;
   };
   const R p = Sub(lower(up), lower(lo));
-  return Finish(p, Le(p, One()), &r->cd);
+  return Finish(p, Le(p, One()).Holds(), &r->cd);
 }
 
 u32 StatFPd(u32, StatFRec *r) {
@@ -257,15 +289,15 @@ u32 StatFPd(u32, StatFRec *r) {
   if (u32 e = CheckPosInt(r->ddf)) return e;
   if (u32 e = RealErrorCode(&r->x)) return e;
   const R big = Num("1e10"), n = r->ndf, d = r->ddf, x = r->x;
-  if (Ge(n, big) || Ge(d, big)) return kStatErrMa;
-  if (Le(x, Zero()) || Ge(x, big)) return Finish(Zero(), true, &r->pd);
+  if (Ge(n, big).Holds() || Ge(d, big).Holds()) return kStatErrMa;
+  if (Le(x, Zero()).Holds() || Ge(x, big).Holds()) return Finish(Zero(), true, &r->pd);
   const R a = Div(n, Two()), b = Div(d, Two());
   R lb;
   StatLnBeta(&a, &b, &lb);
   const R s = Sub(Add(Sub(Add(Mul(a, Ln(n)), Mul(b, Ln(d))), lb), Mul(Sub(a, One()), Ln(x))),
                   Mul(Add(a, b), Ln(Add(d, Mul(n, x)))));
   const R f = Exp(s);
-  return Finish(f, Ge(f, Zero()), &r->pd);
+  return Finish(f, Ge(f, Zero()).Holds(), &r->pd);
 }
 
 u32 StatFCd(u32, StatFRec *r) {
@@ -273,21 +305,21 @@ u32 StatFCd(u32, StatFRec *r) {
   if (u32 e = CheckPosInt(r->ddf)) return e;
   if (u32 e = ErrorOf(r->lower, r->upper)) return e;
   const R n = r->ndf, d = r->ddf, zero = Zero(), one = One(), big = Num("2e6");
-  if (Ge(n, big) || Ge(d, big)) return kStatErrMa;
+  if (Ge(n, big).Holds() || Ge(d, big).Holds()) return kStatErrMa;
   Store(zero, &r->cd);
   R lo = r->lower, up = r->upper, sign = one;
-  if (Eq(lo, up)) return 0;
-  if (Gt(lo, up)) {
+  if (Eq(lo, up).Holds()) return 0;
+  if (Gt(lo, up).Holds()) {
     std::swap(lo, up);
     sign = Neg(one);
   }
-  if (Le(up, zero)) return 0;
-  if (Lt(lo, zero)) lo = zero;
+  if (Le(up, zero).Holds()) return 0;
+  if (Lt(lo, zero).Holds()) lo = zero;
   const R ratio = Div(n, d), hd = Div(d, Two()), hn = Div(n, Two());
   // I_x(d/2, n/2) with x = 1/(1 + g): the upper tail P(F > v).
   auto tail = [&](const R &v) {
     R x = zero, y = one;
-    if (!(Gt(v, one) && Gt(ratio, Div(Limit(), v)))) {
+    if (!(Gt(v, one).Holds() && Gt(ratio, Div(Limit(), v)).Holds())) {
       const R g = Mul(ratio, v), g1 = Add(one, g);
       x = Div(one, g1);
       y = Div(g, g1);
@@ -298,7 +330,7 @@ u32 StatFCd(u32, StatFRec *r) {
   };
   const R il = tail(lo), iu = tail(up);
   if (const R *e = FirstError({&il, &iu})) return RealErrorCode(e);
-  const R p = Gt(il, Half()) ? Sub(Sub(one, iu), Sub(one, il)) : Sub(il, iu);
+  const R p = Gt(il, Half()).Holds() ? Sub(Sub(one, iu), Sub(one, il)) : Sub(il, iu);
   if (IsErr(p)) return RealErrorCode(&p);
   if (!InUnit(p)) return kStatErrMa;
   return Finish(Mul(sign, p), true, &r->cd);
@@ -310,14 +342,14 @@ u32 OneBinomPd(StatBinomRec *r) {
   if (u32 e = CheckWhole(r->x)) return e;
   if (u32 e = CheckPosInt(r->n)) return e;
   const R n = r->n, p = r->p, x = r->x, zero = Zero(), one = One();
-  if (Gt(n, Num("1e97"))) return kStatErrMa;
-  if (Eq(p, zero)) return Finish(Eq(x, zero) ? one : zero, true, &r->result);
-  if (Eq(p, one)) return Finish(Eq(x, n) ? one : zero, true, &r->result);
-  if (Lt(x, zero) || Gt(x, n)) return Finish(zero, true, &r->result);
+  if (Gt(n, Num("1e97")).Holds()) return kStatErrMa;
+  if (Eq(p, zero).Holds()) return Finish(Eq(x, zero).Holds() ? one : zero, true, &r->result);
+  if (Eq(p, one).Holds()) return Finish(Eq(x, n).Holds() ? one : zero, true, &r->result);
+  if (Lt(x, zero).Holds() || Gt(x, n).Holds()) return Finish(zero, true, &r->result);
   R l1p;  // ln(1 - p), by its series where 1 - p would lose the digits of p
-  if (Le(p, Num("1e-85"))) {
+  if (Le(p, Num("1e-85")).Holds()) {
     l1p = Neg(p);
-  } else if (Le(p, Num("0.1"))) {
+  } else if (Le(p, Num("0.1")).Holds()) {
     R h = Div(p, Int(13));
     for (i16 k = 12; k >= 1; --k) h = Mul(p, Add(Div(one, Int(k)), h));
     l1p = Neg(h);
@@ -340,10 +372,10 @@ u32 OneBinomCd(StatBinomRec *r) {
   if (u32 e = CheckWhole(r->x)) return e;
   if (u32 e = CheckPosInt(r->n)) return e;
   const R n = r->n, p = r->p, x = r->x, zero = Zero(), one = One();
-  if (Lt(x, zero)) return Finish(zero, true, &r->result);
-  if (Ge(x, n)) return Finish(one, true, &r->result);
-  if (Eq(x, zero) && Eq(p, zero)) return Finish(one, true, &r->result);
-  if (Eq(x, zero) && Eq(p, one)) return Finish(zero, true, &r->result);
+  if (Lt(x, zero).Holds()) return Finish(zero, true, &r->result);
+  if (Ge(x, n).Holds()) return Finish(one, true, &r->result);
+  if (Eq(x, zero).Holds() && Eq(p, zero).Holds()) return Finish(one, true, &r->result);
+  if (Eq(x, zero).Holds() && Eq(p, one).Holds()) return Finish(zero, true, &r->result);
   const R a = Sub(n, x), b = Add(x, one), q = Sub(one, p);
   R i, ic;
   StatBetaInc(&a, &b, &q, &p, &i, &ic);
@@ -357,20 +389,20 @@ u32 OnePoissonPd(StatPoissonRec *r) {
   if (u32 e = CheckPositive(r->mu)) return e;
   if (u32 e = CheckWhole(r->x)) return e;
   const R mu = r->mu, x = r->x, zero = Zero();
-  if (Lt(x, zero)) return Finish(zero, true, &r->result);
-  if (Eq(x, zero)) {
+  if (Lt(x, zero).Holds()) return Finish(zero, true, &r->result);
+  if (Eq(x, zero).Holds()) {
     const R f = Exp(Neg(mu));
     return Finish(f, InUnit(f), &r->result);
   }
   const R l = Ln(mu);
-  if (Le(l, One()) && Ge(x, Int(90))) return Finish(zero, true, &r->result);
-  if (Gt(x, Num("4e97"))) return kStatErrMa;
+  if (Le(l, One()).Holds() && Ge(x, Int(90)).Holds()) return Finish(zero, true, &r->result);
+  if (Gt(x, Num("4e97")).Holds()) return kStatErrMa;
   const R x1 = Add(x, One());
   R lg;
   StatLnGamma(&x1, &lg);
   const R s = Sub(Sub(Mul(x, l), mu), lg);
   if (IsErr(s)) return RealErrorCode(&s);
-  if (Lt(s, Int(-226))) return Finish(zero, true, &r->result);
+  if (Lt(s, Int(-226)).Holds()) return Finish(zero, true, &r->result);
   const R f = Exp(s);
   return Finish(f, InUnit(f), &r->result);
 }
@@ -381,7 +413,7 @@ namespace {
 u32 OnePoissonCd(StatPoissonRec *r) {
   if (u32 e = CheckPositive(r->mu)) return e;
   if (u32 e = CheckWhole(r->x)) return e;
-  if (Lt(r->x, Zero())) return Finish(Zero(), true, &r->result);
+  if (Lt(r->x, Zero()).Holds()) return Finish(Zero(), true, &r->result);
   const R x1 = Add(r->x, One());
   R q;
   StatGammaQ(&x1, &r->mu, &q);
@@ -395,11 +427,11 @@ u32 OneGeoPd(StatGeoRec *r) {
   if (u32 e = CheckUnit(r->p)) return e;
   if (u32 e = CheckWhole(r->x)) return e;
   const R p = r->p, x = r->x, zero = Zero(), one = One();
-  if (Le(x, zero) || Eq(p, zero)) return Finish(zero, true, &r->result);
-  if (Eq(x, one)) return Finish(p, true, &r->result);
-  if (Eq(p, one)) return Finish(zero, true, &r->result);
+  if (Le(x, zero).Holds() || Eq(p, zero).Holds()) return Finish(zero, true, &r->result);
+  if (Eq(x, one).Holds()) return Finish(p, true, &r->result);
+  if (Eq(p, one).Holds()) return Finish(zero, true, &r->result);
   const R l = Ln(Sub(one, p)), x1 = Sub(x, one);
-  if (Gt(p, Num("0.63")) && Gt(x1, Div(Int(-230), l))) return Finish(zero, true, &r->result);
+  if (Gt(p, Num("0.63")).Holds() && Gt(x1, Div(Int(-230), l)).Holds()) return Finish(zero, true, &r->result);
   const R f = Mul(p, Exp(Mul(x1, l)));
   return Finish(f, InUnit(f), &r->result);
 }
@@ -411,11 +443,11 @@ u32 OneGeoCd(StatGeoRec *r) {
   if (u32 e = CheckUnit(r->p)) return e;
   if (u32 e = CheckWhole(r->x)) return e;
   const R p = r->p, x = r->x, zero = Zero(), one = One();
-  if (Le(x, zero) || Eq(p, zero)) return Finish(zero, true, &r->result);
-  if (Eq(p, one)) return Finish(one, true, &r->result);
-  if (Eq(x, one)) return Finish(p, true, &r->result);
+  if (Le(x, zero).Holds() || Eq(p, zero).Holds()) return Finish(zero, true, &r->result);
+  if (Eq(p, one).Holds()) return Finish(one, true, &r->result);
+  if (Eq(x, one).Holds()) return Finish(p, true, &r->result);
   const R l = Ln(Sub(one, p));
-  if (Gt(p, Num("0.63")) && Gt(x, Div(Int(-230), l))) return Finish(one, true, &r->result);
+  if (Gt(p, Num("0.63")).Holds() && Gt(x, Div(Int(-230), l)).Holds()) return Finish(one, true, &r->result);
   const R f = Sub(one, Exp(Mul(x, l)));
   return Finish(f, InUnit(f), &r->result);
 }

@@ -6,16 +6,17 @@
 #include "apps/stat/stat_anova.h"
 #include "apps/stat/stat_cmd.h"
 #include "apps/stat/stat_dist.h"
+#include "apps/stat/stat_error.h"
 #include "apps/stat/stat_intervals.h"
-#include "apps/stat/stat_real.h"
 #include "apps/stat/stat_tests.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
+#include "number/real_value.h"
 #include "ui/errbox.h"
 #include "ui/lcd.h"
 #include "ui/setup.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 
@@ -387,7 +388,7 @@ u32 Busy(F run) {
   return e;
 }
 
-// "Save Res" of a command's results: 0, or the code already shown.
+// "Save Res" of a command's results: 0, or the code for the error box.
 u32 SaveResults(const Command &c, StatAp *ap, const Block &b) {
   const u8 list = static_cast<u8>(U(ap->saveRes));
   if (c.family == kDiscrete && ListMode(ap)) return StatSaveWorkList(list);
@@ -397,18 +398,13 @@ u32 SaveResults(const Command &c, StatAp *ap, const Block &b) {
     // The residuals take the Resid List; Save Res only without it.
     if (SetupGetItem(kSetupResidList) == 0)
       if (u32 e = StatSaveResultList(list, static_cast<i32>(b.count - from), b.value + from)) return e;
-    if (u32 e = StatSaveResiduals(U(ap->list1), U(ap->list2), &b.value[5], &b.value[4])) {
-      ErrBox(static_cast<i32>(e));
-      return e;
-    }
-    return 0;
+    return StatSaveResiduals(U(ap->list1), U(ap->list2), &b.value[5], &b.value[4]);
   }
   if (c.code == 50) {
     const u8 target = static_cast<u8>(U(ap->expected));
     if (ItemMatCopy(target, kStatChiWorkMatrix) != 0) {
       ItemMatDelete(target);
-      ErrBox(4);
-      return 4;
+      return kStatErrMemory;
     }
   }
   return StatSaveResultList(list, static_cast<i32>(b.count - from), b.value + from);
@@ -440,7 +436,10 @@ i32 Drive(const Command &c, StatAp *ap) {
       ErrBox(static_cast<i32>(e));
       continue;
     }
-    if (SaveResults(c, ap, b) != 0) continue;
+    if (u32 e = SaveResults(c, ap, b)) {
+      ErrBox(static_cast<i32>(e));
+      continue;
+    }
     if (r == 5) {
       for (u32 i = 0; i < b.count; ++i) StatKeepResultParams(&b.value[i], ap, b.id[i]);
       kept = b;
@@ -485,7 +484,10 @@ i32 DriveAnova(StatAp *ap) {
       ErrBox(static_cast<i32>(e));
       continue;
     }
-    if (StatSaveAnovaResults(U(ap->saveRes), two ? 2 : 1, &one, &both) != 0) continue;
+    if (u32 e = StatSaveAnovaResults(U(ap->saveRes), two ? 2 : 1, &one, &both)) {
+      ErrBox(static_cast<i32>(e));
+      continue;
+    }
     if (r == 5) {
       if (two && AfterGraph(ap, StatAnovaGraph(kStatGraphDraw, &both), kStatGraphDraw)) return -1;
       continue;

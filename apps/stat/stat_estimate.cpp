@@ -8,7 +8,6 @@
 #include "apps/stat/dist_graph.h"
 #include "apps/stat/stat_calc.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "apps/stat/statgraph.h"
 #include "graph/app/graph_temp.h"
 #include "graph/engine/graph_draw.h"
@@ -18,13 +17,14 @@
 #include "graph/screen/graph_cursor.h"
 #include "graph/screen/graph_screen.h"
 #include "graph/screen/graph_trace.h"
+#include "number/real_value.h"
 #include "ui/errbox.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/setup.h"
 #include "ui/text.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 
@@ -103,7 +103,8 @@ i32 ReadX(u32 first, R *x, const R *range = nullptr) {
     const i32 r = StatXValuePopup(typed, &key, &v);
     if (r == -1) return -22;
     if (r != 0) return -21;
-    if (Gt(v, kLow) && Lt(v, kHigh) && (range == nullptr || (!Lt(v, range[0]) && !Gt(v, range[1])))) {
+    const bool inRange = range == nullptr || (Lt(v, range[0]).FailsOrError() && Gt(v, range[1]).FailsOrError());
+    if (Gt(v, kLow).Holds() && Lt(v, kHigh).Holds() && inRange) {
       *x = v;
       return 0;
     }
@@ -122,7 +123,7 @@ bool EntryRange(GraphContext *ctx, i32 idx, R range[2]) {
   if ((ctx->entries[idx].type & kGraphTypeRanged) == 0) return false;
   if (GraphEntryText(0, ctx->entries, idx, &range[0]) != 0 || GraphEntryText(1, ctx->entries, idx, &range[1]) != 0)
     return false;
-  if (Lt(range[1], range[0])) std::swap(range[0], range[1]);
+  if (Lt(range[1], range[0]).Holds()) std::swap(range[0], range[1]);
   return true;
 }
 
@@ -131,8 +132,8 @@ void MiddleX(GraphContext *ctx, i32 idx, R *x) {
   GraphColumnToX(x, 64, &ctx->view, ctx->runFlags);
   R range[2];
   if (!EntryRange(ctx, idx, range)) return;
-  if (Lt(*x, range[0])) *x = range[0];
-  if (Gt(*x, range[1])) *x = range[1];
+  if (Lt(*x, range[0]).Holds()) *x = range[0];
+  if (Gt(*x, range[1]).Holds()) *x = range[1];
 }
 
 // The pointer on the functions from entry *idx at *x: UP and DOWN walk the

@@ -3,10 +3,10 @@
 #include "apps/stat/stat_fcrit.h"
 
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "kernel/keyqueue.h"
+#include "number/real_value.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 BcdReal *StatParityStart(const BcdReal *v, BcdReal *out) {
   R h = Div(*v, Two()), i;
@@ -22,9 +22,9 @@ u32 StatNormQuantileApprox(const BcdReal *p, BcdReal *z) {
   const R y = Neg(Ln(Mul(Mul(Int(4), *p), Sub(One(), *p))));
   R w = Mul(y, Num(kC[0]));
   for (int k = 1; k <= 10; ++k) w = Mul(Add(w, Num(kC[k])), y);
-  if (IsErr(w) || Lt(w, Zero())) return kStatErrMa;
+  if (Lt(w, Zero()).HoldsOrError()) return kStatErrMa;
   const R root = Sqrt(w);
-  *z = Gt(*p, Half()) ? Neg(root) : root;
+  *z = Gt(*p, Half()).Holds() ? Neg(root) : root;
   return 0;
 }
 
@@ -34,7 +34,7 @@ u32 StatFSeries(StatFQuantRec *r) {
   R j, k;
   StatParityStart(&r->n, &j);
   StatParityStart(&r->d, &k);
-  const bool jOdd = Eq(j, one), kOdd = Eq(k, one);
+  const bool jOdd = Eq(j, one).Holds(), kOdd = Eq(k, one).Holds();
   R sum, t;
   if (jOdd && kOdd) {
     const R theta = Atan(Div(s, rx)), pi = Pi();
@@ -50,13 +50,13 @@ u32 StatFSeries(StatFQuantRec *r) {
     sum = x;
     t = Mul(Sub(one, x), x);
   }
-  while (Lt(k, r->d)) {
+  while (Lt(k, r->d).Holds()) {
     if (KeyBreakPoll() != 0) return kStatErrBreak;
     sum = Sub(sum, Mul(Div(two, k), t));
     t = Div(Mul(Mul(x, t), Add(j, k)), k);
     k = Add(k, two);
   }
-  while (Lt(j, r->n)) {
+  while (Lt(j, r->n).Holds()) {
     if (KeyBreakPoll() != 0) return kStatErrBreak;
     sum = Add(sum, Mul(Div(two, j), t));
     t = Div(Mul(Mul(Sub(one, x), t), Add(j, k)), j);
@@ -71,17 +71,17 @@ u32 StatFSeries(StatFQuantRec *r) {
 
 u32 StatFQuantile(StatFQuantRec *r) {
   const R one = One(), p = r->p, n = r->n, d = r->d;
-  if (Eq(p, one)) return r->f = Zero(), 0;
-  if (Le(p, Num("1e-15"))) return r->f = Num("1e99"), 0;
+  if (Eq(p, one).Holds()) return r->f = Zero(), 0;
+  if (Le(p, Num("1e-15")).Holds()) return r->f = Num("1e99"), 0;
   const R thirty = Int(30);
-  if (Gt(n, thirty) || Gt(d, thirty)) {
+  if (Gt(n, thirty).Holds() || Gt(d, thirty).Holds()) {
     const R ninth = Div(Two(), Int(9));
     const R a = Div(ninth, n), b = Sub(one, a), c = Div(ninth, d), e = Sub(one, c);
     R z;
     if (u32 code = StatNormQuantileApprox(&p, &z)) return code;
     const R z2 = Mul(z, z), e2 = Mul(e, e);
     const R disc = Add(Sub(Mul(a, e2), Mul(Mul(a, c), z2)), Mul(Mul(b, b), c));
-    if (IsErr(disc) || Lt(disc, Zero())) return kStatErrMa;
+    if (Lt(disc, Zero()).HoldsOrError()) return kStatErrMa;
     const R root = Div(Add(Mul(b, e), Mul(z, Sqrt(disc))), Sub(e2, Mul(c, z2)));
     const R f = Mul(Mul(root, root), root);
     if (IsErr(f)) return kStatErrMa;
@@ -96,13 +96,13 @@ u32 StatFQuantile(StatFQuantRec *r) {
     r->x = x;
     if (u32 code = StatFSeries(r)) return code;
     if (IsErr(r->sum)) return kStatErrMa;
-    if (Le(r->sum, p))
+    if (Le(r->sum, p).Holds())
       lower = x;
     else
       upper = x;
     prev = x;
     x = Div(Add(lower, upper), Two());
-  } while (Gt(Abs(Sub(x, prev)), step));
+  } while (Gt(Abs(Sub(x, prev)), step).Holds());
   const R f = Mul(Sub(Div(one, x), one), Div(d, n));
   if (IsErr(f)) return kStatErrMa;
   r->x = x;
@@ -119,7 +119,7 @@ u32 StatFCritPair(const BcdReal *n1, const BcdReal *n2, const BcdReal *alpha, Bc
   hi.p = Sub(one, half);
   if (u32 e = StatFQuantile(&lo)) return e;
   if (u32 e = StatFQuantile(&hi)) return e;
-  const bool order = Le(lo.f, hi.f);
+  const bool order = Le(lo.f, hi.f).Holds();
   out[0] = order ? lo.f : hi.f;
   out[1] = order ? hi.f : lo.f;
   return 0;

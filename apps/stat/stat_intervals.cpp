@@ -5,9 +5,9 @@
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_dist.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
+#include "number/real_value.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 
@@ -41,8 +41,8 @@ u32 Bounds(const R &centre, const R &margin, R *lower, R *upper) {
   const R lim = Limit(), half = Half(), edge = Mul(lim, half);
   const R hc = Mul(centre, half), hm = Mul(margin, half);
   R up = Add(centre, margin), lo = Sub(centre, margin);
-  if (Ge(Abs(Add(hc, hm)), edge)) up = lim;
-  if (Ge(Abs(Sub(hc, hm)), edge)) lo = Neg(lim);
+  if (Ge(Abs(Add(hc, hm)), edge).Holds()) up = lim;
+  if (Ge(Abs(Sub(hc, hm)), edge).Holds()) lo = Neg(lim);
   if (IsErr(lo)) return RealErrorCode(&lo);
   if (IsErr(up)) return RealErrorCode(&up);
   Store(lo, lower);
@@ -62,7 +62,7 @@ u32 Combined(const R &a, const R &b, R *out) { return StatTwoTermRoot(&a, &b, ou
 // Difference of two means, refused when it would overflow.
 u32 Difference(const R &m1, const R &m2, R *out) {
   const R half = Half();
-  if (IsErr(m1) || IsErr(m2) || Ge(Abs(Sub(Mul(m1, half), Mul(m2, half))), Mul(Limit(), half))) return kStatErrMa;
+  if (Ge(Abs(Sub(Mul(m1, half), Mul(m2, half))), Mul(Limit(), half)).HoldsOrError()) return kStatErrMa;
   *out = Sub(m1, m2);
   return 0;
 }
@@ -80,7 +80,7 @@ u32 StatZInt1(u32 mode, StatZInt1Rec *r) {
     return e;
   }
   const R m = Div(z, Sqrt(n)), s = r->sigma;
-  const u32 e = Ge(s, One()) && Ge(m, Div(Limit(), s)) ? Everything(&r->lower, &r->upper)
+  const u32 e = Ge(s, One()).Holds() && Ge(m, Div(Limit(), s)).Holds() ? Everything(&r->lower, &r->upper)
                                                        : Bounds(mean, Mul(m, s), &r->lower, &r->upper);
   if (e) return e;
   Store(sx, &r->outSx);
@@ -105,7 +105,7 @@ u32 StatZInt2(u32 mode, StatZInt2Rec *r) {
   R se, centre;
   if (u32 e = Combined(Div(r->sigma1, Sqrt(n1)), Div(r->sigma2, Sqrt(n2)), &se)) return e;
   if (u32 e = Difference(m1, m2, &centre)) return e;
-  const u32 e = Ge(se, One()) && Ge(z, Div(Limit(), se)) ? Everything(&r->lower, &r->upper)
+  const u32 e = Ge(se, One()).Holds() && Ge(z, Div(Limit(), se)).Holds() ? Everything(&r->lower, &r->upper)
                                                          : Bounds(centre, Mul(z, se), &r->lower, &r->upper);
   if (e) return e;
   Store(s1, &r->outSx1);
@@ -122,7 +122,7 @@ u32 StatPropZInt1(u32, StatPropZInt1Rec *r) {
   if (u32 e = CriticalZ(r->level, &z)) return e;
   if (u32 e = StatCheckNonNegInt(&r->x)) return e;
   if (u32 e = StatCheckPosInt(&r->n)) return e;
-  if (Gt(r->x, r->n)) return kStatErrMa;
+  if (Gt(r->x, r->n).Holds()) return kStatErrMa;
   const R p = Div(r->x, r->n);
   const R se = Div(Mul(Sqrt(p), Sqrt(Sub(One(), p))), Sqrt(r->n));
   if (u32 e = Bounds(p, Mul(z, se), &r->lower, &r->upper)) return e;
@@ -137,11 +137,11 @@ u32 StatPropZInt2(u32, StatPropZInt2Rec *r) {
     if (u32 e = StatCheckNonNegInt(v)) return e;
   for (const R *v : {&r->n1, &r->n2})
     if (u32 e = StatCheckPosInt(v)) return e;
-  if (Gt(r->x1, r->n1) || Gt(r->x2, r->n2)) return kStatErrMa;
+  if (Gt(r->x1, r->n1).Holds() || Gt(r->x2, r->n2).Holds()) return kStatErrMa;
   const R one = One(), p1 = Div(r->x1, r->n1), p2 = Div(r->x2, r->n2);
   const R v1 = Mul(p1, Sub(one, p1)), v2 = Mul(p2, Sub(one, p2));
   // The smaller sample's variance is scaled up to the larger one's size.
-  const R se = Lt(r->n1, r->n2) ? Div(Sqrt(Add(Div(Mul(r->n2, v1), r->n1), v2)), Sqrt(r->n2))
+  const R se = Lt(r->n1, r->n2).Holds() ? Div(Sqrt(Add(Div(Mul(r->n2, v1), r->n1), v2)), Sqrt(r->n2))
                                 : Div(Sqrt(Add(Div(Mul(r->n1, v2), r->n2), v1)), Sqrt(r->n1));
   if (u32 e = Bounds(Sub(p1, p2), Mul(z, se), &r->lower, &r->upper)) return e;
   Store(p1, &r->phat1);
@@ -161,7 +161,7 @@ u32 StatTInt1(u32 mode, StatTInt1Rec *r) {
   R t;
   if (u32 e = CriticalT(r->level, Sub(n, One()), &t)) return e;
   const R m = Div(t, Sqrt(n));
-  const u32 e = Ge(sx, One()) && Ge(m, Div(Limit(), sx)) ? Everything(&r->lower, &r->upper)
+  const u32 e = Ge(sx, One()).Holds() && Ge(m, Div(Limit(), sx)).Holds() ? Everything(&r->lower, &r->upper)
                                                          : Bounds(mean, Mul(m, sx), &r->lower, &r->upper);
   if (e) return e;
   Store(sx, &r->outSx);
@@ -183,14 +183,14 @@ u32 StatTInt2(u32 mode, StatTInt2Rec *r) {
     for (const R *v : {&n1, &n2})
       if (u32 e = StatCheckPosInt(v)) return e;
   }
-  if (Eq(n1, one) || Eq(n2, one)) return kStatErrMa;
+  if (Eq(n1, one).Holds() || Eq(n2, one).Holds()) return kStatErrMa;
   R df, se, sp = Zero(), t;
   if (r->pooled == 0) {
     const R a = Div(s1, Sqrt(n1)), b = Div(s2, Sqrt(n2));
     if (u32 e = Combined(a, b, &se)) return e;
     const R c = Mul(Div(a, se), Div(a, se)), c1 = Sub(one, c);
     const R k = Add(Div(Mul(c, c), Sub(n1, one)), Div(Mul(c1, c1), Sub(n2, one)));
-    if (IsErr(k) || Gt(one, Mul(k, lim))) return kStatErrMa;
+    if (Gt(one, Mul(k, lim)).HoldsOrError()) return kStatErrMa;
     df = Div(one, k);
     if (u32 e = CriticalT(r->level, df, &t)) return e;
   } else {
@@ -200,7 +200,7 @@ u32 StatTInt2(u32 mode, StatTInt2Rec *r) {
     if (u32 e = CriticalT(r->level, df, &t)) return e;
     se = Mul(sp, Sqrt(Add(Div(one, n1), Div(one, n2))));
   }
-  if (Gt(se, one) && Gt(t, Div(lim, se))) return kStatErrMa;
+  if (Gt(se, one).Holds() && Gt(t, Div(lim, se)).Holds()) return kStatErrMa;
   R centre;
   if (u32 e = Difference(m1, m2, &centre)) return e;
   if (u32 e = Bounds(centre, Mul(t, se), &r->lower, &r->upper)) return e;

@@ -8,9 +8,9 @@
 #include "apps/calc/runmat_glue.h"
 #include "apps/stat/stat_cmd.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "graph/screen/vwin_screen.h"
 #include "number/numtext.h"
+#include "number/real_value.h"
 #include "number/realop.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
@@ -23,7 +23,7 @@
 #include "ui/setup_screen.h"
 #include "ui/text.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 
@@ -274,9 +274,9 @@ i32 StatEditParamNumber(u32 typed, u32 firstKey, i32 *first, i32 *cursor, BcdRea
     if (levelRow) {
       // A C-Level of 1 up to 100 is read as a percentage.
       const R v = *value;
-      if (Ge(v, One()) && Lt(v, Int(100))) {
+      if (Ge(v, One()).Holds() && Lt(v, Int(100)).Holds()) {
         *value = Div(v, Int(100));
-      } else if (!(Ge(v, Zero()) && Lt(v, One()))) {
+      } else if (!(Ge(v, Zero()).Holds() && Lt(v, One()).Holds())) {
         ErrBox(kStatErrMa);
         typed = 0;
         key = kKeyRight;

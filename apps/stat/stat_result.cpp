@@ -8,13 +8,13 @@
 #include "apps/stat/stat_anova.h"
 #include "apps/stat/stat_calc.h"
 #include "apps/stat/stat_cmd.h"
-#include "apps/stat/stat_real.h"
 #include "graph/engine/graph_context.h"
 #include "graph/memory/gmem_func.h"
 #include "graph/screen/vwin_screen.h"
 #include "memory/item_array.h"
 #include "number/numparse.h"
 #include "number/numtext.h"
+#include "number/real_value.h"
 #include "ui/errbox.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
@@ -24,7 +24,7 @@
 #include "ui/setup_screen.h"
 #include "ui/text.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 

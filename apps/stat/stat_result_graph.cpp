@@ -9,13 +9,13 @@
 #include "apps/stat/stat_cmd.h"
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_fcrit.h"
-#include "apps/stat/stat_real.h"
 #include "graph/screen/graph_screen.h"
 #include "kernel/keyqueue.h"
+#include "number/real_value.h"
 #include "ui/errbox.h"
 #include "ui/lcd.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 
@@ -41,7 +41,7 @@ i32 TwoSampleF(const StatResultBlock *b, u32 view, DistGraph *g) {
   const R f = b->value[1], p = b->value[2];
   const R n1 = b->value[b->count - 2], n2 = b->value[b->count - 1];
   const R limit = Num("1e13");
-  if (!Lt(n1, limit) || !Lt(n2, limit)) {
+  if (Lt(n1, limit).FailsOrError() || Lt(n2, limit).FailsOrError()) {
     ErrBox(3);
     return kGraphExitShown;
   }
@@ -51,7 +51,7 @@ i32 TwoSampleF(const StatResultBlock *b, u32 view, DistGraph *g) {
   if (b->cond == 0) {
     shade = kDistShadeTails;
     const R one = One();
-    if (!(Eq(f, one) && Eq(n1, n2))) {
+    if (!(Eq(f, one).Holds() && Eq(n1, n2).Holds())) {
       R pair[2];
       u32 e = 0;
       {
@@ -67,11 +67,11 @@ i32 TwoSampleF(const StatResultBlock *b, u32 view, DistGraph *g) {
         return kGraphExitShown;
       }
       bounds[0] = pair[0], bounds[1] = pair[1];
-      if (Lt(f, one) && Gt(bounds[1], f)) bounds[0] = f;
-      if (Gt(f, one) && Lt(bounds[0], f)) bounds[1] = f;
-      if (Eq(f, one)) {
-        if (Lt(n1, n2)) bounds[1] = f;
-        if (Gt(n1, n2)) bounds[0] = f;
+      if (Lt(f, one).Holds() && Gt(bounds[1], f).Holds()) bounds[0] = f;
+      if (Gt(f, one).Holds() && Lt(bounds[0], f).Holds()) bounds[1] = f;
+      if (Eq(f, one).Holds()) {
+        if (Lt(n1, n2).Holds()) bounds[1] = f;
+        if (Gt(n1, n2).Holds()) bounds[0] = f;
       }
     }
   }
@@ -90,8 +90,8 @@ u32 LevelsInto(u32 from, u32 to) {
     if (u32 e = StatDataListGet(from, i, &x)) return e;
     v.push_back(x);
   }
-  std::sort(v.begin(), v.end(), [](const R &a, const R &b) { return Lt(a, b); });
-  v.erase(std::unique(v.begin(), v.end(), [](const R &a, const R &b) { return Eq(a, b); }), v.end());
+  std::sort(v.begin(), v.end(), [](const R &a, const R &b) { return Lt(a, b).Holds(); });
+  v.erase(std::unique(v.begin(), v.end(), [](const R &a, const R &b) { return Eq(a, b).Holds(); }), v.end());
   StatDataListDelete(to);
   if (u32 e = StatDataListCreate(to, static_cast<u32>(v.size()))) return e;
   for (u32 i = 0; i < v.size(); ++i)

@@ -3,11 +3,13 @@
 // what the calculator's own operations give, and error values travel.
 #include "apps/stat/stat_special.h"
 
-#include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
-#include "kernel/keyqueue.h"
+#include <array>
 
-using namespace statreal;
+#include "apps/stat/stat_error.h"
+#include "kernel/keyqueue.h"
+#include "number/real_value.h"
+
+using namespace realvalue;
 
 BcdReal *StatErfCore(const BcdReal *xp, u32 mode, BcdReal *out) {
   if (PassError({xp}, out)) return out;
@@ -26,7 +28,7 @@ BcdReal *StatErfCore(const BcdReal *xp, u32 mode, BcdReal *out) {
   const R x = *xp;
   const R y = Abs(x);
   const R one = One();
-  if (Lt(y, Half())) {
+  if (Lt(y, Half()).Holds()) {
     const R z = Mul(x, x);
     R num = Mul(kA[0], z), den = z;
     for (int i = 1; i <= 3; ++i) {
@@ -38,14 +40,14 @@ BcdReal *StatErfCore(const BcdReal *xp, u32 mode, BcdReal *out) {
   }
   // From here r is erfc(y).
   R r = Zero();
-  if (Lt(y, Int(4))) {
+  if (Lt(y, Int(4)).Holds()) {
     R num = Mul(kG[0], y), den = y;
     for (int i = 1; i <= 7; ++i) {
       num = Mul(Add(num, kG[i]), y);
       den = Mul(Add(den, kH[i - 1]), y);
     }
     r = Mul(Exp(Neg(Mul(y, y))), Div(Add(num, kG[8]), Add(den, kH[7])));
-  } else if (Lt(y, Int(16))) {
+  } else if (Lt(y, Int(16)).Holds()) {
     const R z = Div(one, Mul(y, y));
     R num = Mul(kP[0], z), den = z;
     for (int i = 1; i <= 4; ++i) {
@@ -56,7 +58,7 @@ BcdReal *StatErfCore(const BcdReal *xp, u32 mode, BcdReal *out) {
     static const R kInvSqrtPi = Num("0.564189583547756");
     r = Div(Mul(Exp(Neg(Mul(y, y))), Sub(kInvSqrtPi, s)), y);
   }
-  const bool neg = Lt(x, Zero());
+  const bool neg = Lt(x, Zero()).Holds();
   if (mode == 0) return Put(neg ? Sub(r, one) : Sub(one, r), out);
   return Put(neg ? Sub(Two(), r) : r, out);
 }
@@ -74,13 +76,13 @@ BcdReal *StatErfInv(const BcdReal *yp, BcdReal *out) {
   const R y = *yp;
   const R one = One(), two = Two();
   R x;
-  if (Lt(Abs(y), kCentral)) {
+  if (Lt(Abs(y), kCentral).Holds()) {
     const R z = Mul(y, y);
     const R num = Add(Mul(Add(Mul(Add(Mul(kA[3], z), kA[2]), z), kA[1]), z), kA[0]);
     const R den = Add(Mul(Add(Mul(Add(Mul(Add(Mul(kB[3], z), kB[2]), z), kB[1]), z), kB[0]), z), one);
     x = Div(Mul(y, num), den);
   } else {
-    const bool neg = Lt(y, Zero());
+    const bool neg = Lt(y, Zero()).Holds();
     const R w = Sqrt(Neg(Ln(Div(neg ? Add(one, y) : Sub(one, y), two))));
     const R num = Add(Mul(Add(Mul(Add(Mul(kE[3], w), kE[2]), w), kE[1]), w), kE[0]);
     const R den = Add(Mul(Add(Mul(kF[1], w), kF[0]), w), one);
@@ -95,13 +97,51 @@ BcdReal *StatErfInv(const BcdReal *yp, BcdReal *out) {
   return Put(x, out);
 }
 
+BcdReal *StatErfcInv(const BcdReal *qp, BcdReal *out) {
+  if (PassError({qp}, out)) return out;
+  static const R kTail = Num("0.3");
+  static const R kTwoOverSqrtPi = Num("1.12837916709551");
+  static const R kTol = Num("1e-13");  // the step after this one is below 1E-26
+  const R q = *qp, one = One(), two = Two();
+  const bool low = Le(q, kTail).Holds(), high = Ge(q, Sub(two, kTail)).Holds();
+  if (!low && !high) {
+    // Away from both ends 1 - q is exact: the inverse error function.
+    const R y = Sub(one, q);
+    return StatErfInv(&y, out);
+  }
+  // erfc(-x) = 2 - erfc(x): the upper end is the mirror of the lower one,
+  // and 2 - q is exact there.
+  const R s = low ? q : Sub(two, q);
+  if (Le(s, Zero()).Holds()) return Put(Ln(Zero()), out);  // the logarithm's error
+  // The tail form of the first guess, then Newton steps on erfc itself:
+  // erfc keeps its relative digits out to the end of the range, where
+  // 1 - s would have none left.
+  static const auto kE = Table({"-1.970840454", "-1.624906493", "3.429567803", "1.641345311"});
+  static const auto kF = Table({"3.5438892", "1.6370678"});
+  const R w = Sqrt(Neg(Ln(Div(s, two))));
+  R x = Div(Add(Mul(Add(Mul(Add(Mul(kE[3], w), kE[2]), w), kE[1]), w), kE[0]),
+            Add(Mul(Add(Mul(kF[1], w), kF[0]), w), one));
+  for (int i = 0; i < 8; ++i) {
+    R e;
+    StatErfc(&x, &e);
+    // (erfc(x) - s) / erfc'(x), formed from ratios: near 1E-99 the plain
+    // difference would fall below the range. The plain subtracter keeps a
+    // last small difference that the rounding one would take for noise.
+    const R delta = Div(SubPlain(Div(e, s), one), Div(Mul(kTwoOverSqrtPi, Exp(Neg(Mul(x, x)))), s));
+    x = Add(x, delta);
+    if (IsErr(x)) return Put(x, out);
+    if (Le(Abs(delta), Mul(kTol, Abs(x))).Holds()) break;
+  }
+  return Put(low ? x : Neg(x), out);
+}
+
 BcdReal *StatLnGamma(const BcdReal *xp, BcdReal *out) {
   if (PassError({xp}, out)) return out;
   static const auto kL = Table({"5716.40018827434", "-14815.3042676841", "14291.4927765748", "-6348.16021764148",
                                 "1301.60828605840", "-108.176705351664", "2.60569650598251", "-7.42345286729904e-3",
                                 "5.40284401800000e-8", "-4.06463200000000e-9"});
   const R x = *xp;
-  if (Lt(x, Zero())) return RealSetMinus2147483648(out);
+  if (Lt(x, Zero()).Holds()) return RealSetMinus2147483648(out);
   const R t = Add(x, Num("9.5"));
   const R s = Sub(Mul(Add(x, Half()), Ln(t)), t);
   R ser = One(), v = x;
@@ -115,18 +155,43 @@ BcdReal *StatLnGamma(const BcdReal *xp, BcdReal *out) {
   return Put(Add(s, Ln(Div(Mul(root2pi, ser), x))), out);
 }
 
+namespace {
+
+// The series and fractions converge in about sqrt of their parameter steps
+// near the middle of the distribution; their step limits grow with it, up
+// to a bound past which the result is refused rather than cut short.
+constexpr i32 kMaxSteps = 200000;
+
+i32 StepLimit(i32 base, const R &param) {
+  static const R kCap = Int(kMaxSteps / 16);
+  const R root = Sqrt(Abs(param));
+  if (Lt(root, kCap).FailsOrError()) return kMaxSteps;
+  R whole;
+  RealIntg(&root, &whole);
+  const i32 limit = base + 16 * NumToInt32(&whole);
+  return limit < kMaxSteps ? limit : kMaxSteps;
+}
+
+// Break on the key, polled every so many steps of a long loop.
+bool BreakAt(i32 step) { return step % 128 == 0 && KeyBreakPoll() != 0; }
+
+}  // namespace
+
 BcdReal *StatGammaSeries(const BcdReal *ap, const BcdReal *xp, BcdReal *out) {
   if (PassError({ap, xp}, out)) return out;
   static const R kTol = Num("5e-16");
   const R a = *ap, x = *xp, one = One();
+  const i32 limit = StepLimit(500, a);
   R s = one, term = one;
-  for (int n = 1; n < 500; ++n) {
+  for (i32 n = 1;; ++n) {
+    if (n >= limit) return Put(Error(kStatErrMa), out);
     const R prev = term;
-    const R q = Div(x, Add(a, Int(static_cast<i16>(n))));
+    const R q = Div(x, Add(a, Int(n)));
     term = Mul(term, q);
     s = Add(s, term);
     if (const R *e = FirstError({&s})) return Put(*e, out);
-    if (Lt(prev, Mul(kTol, Sub(one, q)))) break;
+    if (Lt(prev, Mul(kTol, Sub(one, q))).Holds()) break;
+    if (BreakAt(n)) return Put(Error(kStatErrBreak), out);
   }
   return Put(s, out);
 }
@@ -141,7 +206,9 @@ BcdReal *StatGammaCf(const BcdReal *ap, const BcdReal *xp, BcdReal *out) {
   R pd = Mul(Int(4), x1a);
   R rho = zero, term = one, s = one;
   const R eight = Int(8), two = Two();
-  for (int i = 1; i <= 100; ++i) {
+  const i32 limit = StepLimit(100, a);
+  for (i32 i = 1;; ++i) {
+    if (i > limit) return Put(Error(kStatErrMa), out);
     const R prev = term;
     k = Add(k, kd);
     pn = Add(pn, pd);
@@ -152,31 +219,85 @@ BcdReal *StatGammaCf(const BcdReal *ap, const BcdReal *xp, BcdReal *out) {
     term = Mul(rho, term);
     s = Add(s, term);
     if (const R *e = FirstError({&s})) return Put(*e, out);
-    if (Gt(prev, zero) && Gt(rho, zero) && Lt(prev, Mul(kTol, Sub(one, rho)))) break;
+    // The terms may all be negative (x far above a): their size decides.
+    if (Gt(rho, zero).Holds() && Lt(Abs(prev), Mul(kTol, Sub(one, rho))).Holds()) break;
+    if (Eq(term, zero).Holds()) break;  // a whole a ends the fraction exactly
+    if (BreakAt(i)) return Put(Error(kStatErrBreak), out);
   }
   return Put(Div(s, x1a), out);
 }
 
 namespace {
 
+// Parameters from which the prefactors of the incomplete gamma and beta
+// functions are summed in the extended form, with Stirling's series written
+// so that the large terms cancel before they are formed: a ln x and
+// ln Gamma(a) are each of the size of a ln a there, and even 23 digits of
+// their difference would leave too few.
+constexpr i16 kLargeParam = 100;
+
+// Stirling's series without its leading terms, for z >= 10:
+// S(z) = ln Gamma(z) - (z - 1/2) ln z + z - ln(2 pi)/2 (the next term is
+// below 1E-16 from z = 10 on).
+Ext XStirlingTail(const Ext &z) {
+  // B2k / (2k (2k - 1)) for k = 1..7.
+  static const std::array<Ext, 7> kB = [] {
+    const i32 num[7] = {1, -1, 1, -1, 1, -691, 1};
+    const i32 den[7] = {12, 360, 1260, 1680, 1188, 360360, 156};
+    std::array<Ext, 7> b;
+    for (int k = 0; k < 7; ++k) b[k] = XDiv(XInt(num[k]), XInt(den[k]));
+    return b;
+  }();
+  const Ext w = XDiv(XInt(1), z), w2 = XMul(w, w);
+  Ext series = kB[6];
+  for (int k = 5; k >= 0; --k) series = XAdd(kB[k], XMul(w2, series));
+  return XMul(w, series);
+}
+
+// ln(2 pi) / 2.
+Ext XHalfLn2Pi() {
+  static const Ext k = XDiv(XLn(XMul(XInt(2), XPi())), XInt(2));
+  return k;
+}
+
+// ln Gamma(z) - ln Gamma(z + d) for z >= 10, d > 0, without forming either:
+// -(z - 1/2) ln(1 + d/z) - d ln(z + d) + d + S(z) - S(z + d).
+Ext XLnGammaRatio(const Ext &z, const Ext &d) {
+  const Ext zd = XAdd(z, d), half = XDiv(XInt(1), XInt(2));
+  const Ext lead = XMul(XSub(z, half), XLn1p(XDiv(d, z)));
+  return XAdd(XSub(XSub(d, lead), XMul(d, XLn(zd))), XSub(XStirlingTail(z), XStirlingTail(zd)));
+}
+
 // exp(a ln x - x - ln Gamma(g)) with g = a + 1 for the series, a for the
 // continued fraction: the prefactor shared by P and Q.
 R GammaFront(const R &a, const R &x, const R &g) {
+  if (Ge(a, Int(kLargeParam)).Holds() && Gt(x, Zero()).Holds()) {
+    // a ln x - x - ln Gamma(a) = a (ln(1 + u) - u) + ln(a / (2 pi))/2 - S(a)
+    // with u = (x - a)/a; the series' ln Gamma(a + 1) takes ln a more.
+    const Ext xa = XOf(a), u = XDiv(XSub(XOf(x), xa), xa);
+    Ext e = XAdd(XMul(xa, XSub(XLn1p(u), u)), XSub(XDiv(XLn(xa), XInt(2)), XHalfLn2Pi()));
+    e = XSub(e, XStirlingTail(xa));
+    if (Eq(g, a).Fails()) e = XSub(e, XLn(xa));
+    return Exp(XRound(e));
+  }
   R lg;
   StatLnGamma(&g, &lg);
   return Exp(Sub(Sub(Mul(a, Ln(x)), x), lg));
 }
 
-// P(a, x) when lower, else Q(a, x).
+// P(a, x) when lower, else Q(a, x). A series or fraction that could not
+// finish gives its error value.
 R GammaReg(const R &a, const R &x, bool lower) {
   const R one = One();
   R v;
-  if (Lt(x, Add(a, one))) {
+  if (Lt(x, Add(a, one)).Holds()) {
     StatGammaSeries(&a, &x, &v);
+    if (IsErr(v)) return v;
     const R p = Mul(GammaFront(a, x, Add(a, one)), v);
     return lower ? p : Sub(one, p);
   }
   StatGammaCf(&a, &x, &v);
+  if (IsErr(v)) return v;
   const R q = Mul(GammaFront(a, x, a), v);
   return lower ? Sub(one, q) : q;
 }
@@ -196,8 +317,8 @@ BcdReal *StatGammaQ(const BcdReal *a, const BcdReal *x, BcdReal *out) {
 BcdReal *StatLnBeta(const BcdReal *a, const BcdReal *b, BcdReal *out) {
   if (PassError({a, b}, out)) return out;
   const R half = Half();
-  if (Eq(*a, half)) return StatLnBetaHalf(b, out);
-  if (Eq(*b, half)) return StatLnBetaHalf(a, out);
+  if (Eq(*a, half).Holds()) return StatLnBetaHalf(b, out);
+  if (Eq(*b, half).Holds()) return StatLnBetaHalf(a, out);
   R la, lb, lab;
   const R ab = Add(*a, *b);
   StatLnGamma(a, &la);
@@ -212,8 +333,8 @@ BcdReal *StatLnBetaHalf(const BcdReal *xp, BcdReal *out) {
   static const R kTiny = Num("1e-15");
   const R x = *xp;
   const R x2 = Mul(Two(), x);
-  if (Le(x2, kTiny)) return Put(Neg(Ln(x)), out);
-  if (Gt(x2, Int(30))) {
+  if (Le(x2, kTiny).Holds()) return Put(Neg(Ln(x)), out);
+  if (Gt(x2, Int(30)).Holds()) {
     // Asymptotic series of ln Gamma(x) - ln Gamma(x + 1/2) in u = 1/(2x).
     const R u = Div(One(), x2), w = Mul(u, u);
     R s = Mul(Int(-4340), w);
@@ -230,52 +351,145 @@ BcdReal *StatLnBetaHalf(const BcdReal *xp, BcdReal *out) {
   return Put(Add(Sub(g1, g2), kLnRootPi), out);
 }
 
+namespace {
+
+// exp(a ln x + b ln y - ln a - ln B(a, b)), for x, y > 0: the prefactor of
+// the incomplete beta function's continued fraction.
+R BetaFront(const R &a, const R &b, const R &x, const R &y) {
+  if (Ge(a, Int(kLargeParam)).Holds() || Ge(b, Int(kLargeParam)).Holds()) {
+    // x + y = 1, and the smaller of the two carries the digits (1 - p for
+    // a small p is rounded, p is not): ln x and ln y both come from it.
+    const bool ySmall = Le(y, x).Holds();
+    const Ext xa = XOf(a), xb = XOf(b), ab = XAdd(xa, xb), small = XOf(ySmall ? y : x);
+    Ext e;
+    if (Ge(a, Int(10)).Holds() && Ge(b, Int(10)).Holds()) {
+      // a ln x + b ln y - ln B(a, b) = a ln(1 + u) + b ln(1 + v)
+      //   + ln(ab/(a + b))/2 - ln(2 pi)/2 + S(a + b) - S(a) - S(b),
+      // u = (x (a + b) - a)/a, v = (y (a + b) - b)/b = -u a/b: both small
+      // where the function is neither 0 nor 1.
+      const Ext ua = ySmall ? XSub(xb, XMul(small, ab)) : XSub(XMul(small, ab), xa);  // u a
+      e = XAdd(XMul(xa, XLn1p(XDiv(ua, xa))), XMul(xb, XLn1p(XNeg(XDiv(ua, xb)))));
+      e = XAdd(e, XSub(XDiv(XLn(XDiv(XMul(xa, xb), ab)), XInt(2)), XHalfLn2Pi()));
+      e = XAdd(e, XSub(XSub(XStirlingTail(ab), XStirlingTail(xa)), XStirlingTail(xb)));
+    } else {
+      // One parameter below 10: ln B = ln Gamma(small) + (ln Gamma(large)
+      // - ln Gamma(large + small)).
+      const bool aLarge = Ge(a, b).Holds();
+      const R least = aLarge ? b : a;
+      R lg;
+      StatLnGamma(&least, &lg);
+      const Ext lnB = XAdd(XOf(lg), aLarge ? XLnGammaRatio(xa, xb) : XLnGammaRatio(xb, xa));
+      const Ext lnSmall = XLn(small), lnLarge = XLn1p(XNeg(small));
+      e = XSub(XAdd(XMul(xa, ySmall ? lnLarge : lnSmall), XMul(xb, ySmall ? lnSmall : lnLarge)), lnB);
+    }
+    return Exp(XRound(XSub(e, XLn(xa))));
+  }
+  R lbeta;
+  StatLnBeta(&a, &b, &lbeta);
+  return Exp(Sub(Sub(Add(Mul(a, Ln(x)), Mul(b, Ln(y))), Ln(a)), lbeta));
+}
+
+// The arithmetic of the incomplete beta function's continued fraction: the
+// 15-digit operations (sums by the rounding adder), or the extended form.
+struct Digits15 {
+  using N = R;
+  static N Of(const R &v) { return v; }
+  static R Round(const N &v) { return v; }
+  static N Plus(const N &a, const N &b) { return Add(a, b); }
+  static N Minus(const N &a, const N &b) { return Sub(a, b); }
+  static N Times(const N &a, const N &b) { return Mul(a, b); }
+  static N Over(const N &a, const N &b) { return Div(a, b); }
+  static N Negated(const N &a) { return Neg(a); }
+};
+struct Digits23 {
+  using N = Ext;
+  static N Of(const R &v) { return XOf(v); }
+  static R Round(const N &v) { return XRound(v); }
+  static N Plus(const N &a, const N &b) { return XAdd(a, b); }
+  static N Minus(const N &a, const N &b) { return XSub(a, b); }
+  static N Times(const N &a, const N &b) { return XMul(a, b); }
+  static N Over(const N &a, const N &b) { return XDiv(a, b); }
+  static N Negated(const N &a) { return XNeg(a); }
+};
+
+// The continued fraction of I_x(a, b) (aa, bb, xx after the symmetry), by
+// its even and odd steps on the recurrences am, bm, az, bz. Ma ERROR when
+// it overflows or has not settled within `steps`, Break on the key.
+template <class A>
+R BetaCf(const R &aaR, const R &bbR, const R &xxR, i32 steps) {
+  using N = typename A::N;
+  static const R kStop = Num("7.5e-12");
+  const R zero = Zero(), one = One(), limit = Limit();
+  const N n1 = A::Of(one), aa = A::Of(aaR), bb = A::Of(bbR), xx = A::Of(xxR);
+  const N qab = A::Plus(aa, bb), qap = A::Plus(aa, n1), qam = A::Minus(aa, n1);
+  N am = n1, bm = n1, az = n1, bz = A::Minus(n1, A::Over(A::Times(qab, xx), qap)), aold = A::Of(zero);
+  R before = zero;  // the change of the step before
+  for (i32 m = 1;; ++m) {
+    // Settled when the last change is below the tolerance and so is what
+    // the changes still to come add up to: with large parameters the
+    // fraction converges slowly, each change a ratio close to 1 of the one
+    // before, and the last change alone understates what is left.
+    const R change = Abs(A::Round(A::Minus(az, aold))), bound = Mul(kStop, Abs(A::Round(az)));
+    if (Le(change, bound).Holds()) {
+      const R ratio = Div(change, before), rest = Div(Mul(change, ratio), Sub(one, ratio));
+      if (Eq(change, zero).Holds() || (Lt(ratio, one).Holds() && Le(rest, bound).Holds())) break;
+    }
+    before = change;
+    // Reaching the limit unsettled would give a wrong number.
+    if (m > steps) return Error(kStatErrMa);
+    const N mr = A::Of(Int(m));
+    const N tem = A::Plus(mr, mr);
+    N d = A::Over(A::Times(A::Times(mr, A::Minus(bb, mr)), xx), A::Times(A::Plus(qam, tem), A::Plus(aa, tem)));
+    const N ap1 = A::Plus(az, A::Times(d, am));
+    const N bp1 = A::Plus(bz, A::Times(d, bm));
+    d = A::Negated(A::Over(A::Times(A::Times(A::Plus(aa, mr), A::Plus(qab, mr)), xx),
+                           A::Times(A::Plus(aa, tem), A::Plus(qap, tem))));
+    const N app = A::Plus(ap1, A::Times(d, az));
+    const N bpp = A::Plus(bp1, A::Times(d, bz));
+    aold = az;
+    const R appR = A::Round(app), bppR = A::Round(bpp);
+    if (const R *e = FirstError({&appR, &bppR})) return *e;
+    if (Lt(bppR, one).Holds() && Gt(Abs(appR), Mul(limit, bppR)).Holds()) return Error(kStatErrMa);
+    az = A::Over(app, bpp);
+    am = A::Over(ap1, bpp);
+    bm = A::Over(bp1, bpp);
+    bz = n1;
+    if (KeyBreakPoll()) return Error(kStatErrBreak);
+  }
+  return A::Round(az);
+}
+
+}  // namespace
+
 BcdReal *StatBetaInc(const BcdReal *ap, const BcdReal *bp, const BcdReal *xp, const BcdReal *yp, BcdReal *out,
                      BcdReal *outComplement) {
   if (PassError({ap, bp, xp, yp}, out)) return out;
   static const R kEps3 = Num("1.5e-13");
-  static const R kStop = Num("7.5e-12");
   const R a = *ap, b = *bp, x = *xp, y = *yp;
   const R zero = Zero(), one = One(), half = Half();
-  const bool bad = Lt(a, zero) || Lt(b, zero) || (Eq(a, zero) && Eq(b, zero)) || Lt(x, zero) || Gt(x, one) ||
-                   Lt(y, zero) || Gt(y, one) || Gt(Abs(Sub(Sub(Add(x, y), half), half)), kEps3) ||
-                   (Eq(x, zero) && Eq(a, zero)) || (Eq(y, zero) && Eq(b, zero));
+  const bool bad = Lt(a, zero).Holds() || Lt(b, zero).Holds() || (Eq(a, zero).Holds() && Eq(b, zero).Holds()) ||
+                   Lt(x, zero).Holds() || Gt(x, one).Holds() || Lt(y, zero).Holds() || Gt(y, one).Holds() ||
+                   Gt(Abs(Sub(Sub(Add(x, y), half), half)), kEps3).Holds() ||
+                   (Eq(x, zero).Holds() && Eq(a, zero).Holds()) || (Eq(y, zero).Holds() && Eq(b, zero).Holds());
   if (bad) return Put(Error(kStatErrMa), out);
-  if (Eq(x, zero) || Eq(b, zero)) {
+  if (Eq(x, zero).Holds() || Eq(b, zero).Holds()) {
     *outComplement = one;
     return Put(zero, out);
   }
-  if (Eq(y, zero) || Eq(a, zero)) {
+  if (Eq(y, zero).Holds() || Eq(a, zero).Holds()) {
     *outComplement = zero;
     return Put(one, out);
   }
-  const bool direct = Lt(x, Div(Add(a, one), Add(Add(a, b), Two())));
+  const bool direct = Lt(x, Div(Add(a, one), Add(Add(a, b), Two()))).Holds();
   const R aa = direct ? a : b, bb = direct ? b : a, xx = direct ? x : y, yy = direct ? y : x;
-  const R qab = Add(aa, bb), qap = Add(aa, one), qam = Sub(aa, one);
-  R am = one, bm = one, az = one, bz = Sub(one, Div(Mul(qab, xx), qap)), aold = zero;
-  const R limit = Limit();
-  for (int m = 1; m <= 500; ++m) {
-    if (Le(Abs(Sub(az, aold)), Mul(kStop, Abs(az)))) break;
-    const R mr = Int(static_cast<i16>(m));
-    const R tem = Add(mr, mr);
-    R d = Div(Mul(Mul(mr, Sub(bb, mr)), xx), Mul(Add(qam, tem), Add(aa, tem)));
-    const R ap1 = Add(az, Mul(d, am));
-    const R bp1 = Add(bz, Mul(d, bm));
-    d = Neg(Div(Mul(Mul(Add(aa, mr), Add(qab, mr)), xx), Mul(Add(aa, tem), Add(qap, tem))));
-    const R app = Add(ap1, Mul(d, az));
-    const R bpp = Add(bp1, Mul(d, bz));
-    aold = az;
-    if (const R *e = FirstError({&app, &bpp})) return Put(*e, out);
-    if (Lt(bpp, one) && Gt(Abs(app), Mul(limit, bpp))) return Put(Error(kStatErrMa), out);
-    az = Div(app, bpp);
-    am = Div(ap1, bpp);
-    bm = Div(bp1, bpp);
-    bz = one;
-    if (KeyBreakPoll()) return Put(Error(kStatErrBreak), out);
-  }
-  R lbeta;
-  StatLnBeta(&aa, &bb, &lbeta);
-  const R front = Exp(Sub(Sub(Add(Mul(aa, Ln(xx)), Mul(bb, Ln(yy))), Ln(aa)), lbeta));
+  // Large parameters take many steps whose differences cancel: the
+  // extended form keeps the digits they would cost.
+  const R larger = Lt(aa, bb).Holds() ? bb : aa;
+  const i32 steps = StepLimit(500, larger);
+  const R az = Lt(larger, Int(kLargeParam)).Holds() ? BetaCf<Digits15>(aa, bb, xx, steps)
+                                                     : BetaCf<Digits23>(aa, bb, xx, steps);
+  if (IsErr(az)) return Put(az, out);
+  const R front = BetaFront(aa, bb, xx, yy);
   const R v = Mul(front, az);
   if (direct) {
     *outComplement = Sub(one, v);
@@ -290,9 +504,9 @@ BcdReal *StatTLogKernel(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
   const R t = *tp, n = *np, one = One();
   const R at = Abs(t), sn = Sqrt(n);
   R a, b;
-  if (Le(at, sn)) {
+  if (Le(at, sn).Holds()) {
     const R r = Div(at, sn), r2 = Mul(r, r);
-    if (Ge(r, Num("0.1"))) {
+    if (Ge(r, Num("0.1")).Holds()) {
       a = Neg(Mul(n, Ln(Sqrt(Add(one, r2)))));
     } else {
       // ln(1 + u) / u = 1 - u/2 + u^2/3 - ... + u^6/7 keeps the digits of a
@@ -315,7 +529,7 @@ BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
   const R n = *np, a = Abs(*tp), one = One(), half = Half();
   R whole;
   RealIntg(&n, &whole);
-  if (Eq(n, whole) && Lt(n, Int(500)) && Ge(n, one)) {
+  if (Eq(n, whole).Holds() && Lt(n, Int(500)).Holds() && Ge(n, one).Holds()) {
     const R th = Atan(Div(a, Sqrt(n)));
     const R c = Cos(th), c2 = Mul(c, c);
     const i32 nn = NumToInt32(&n);
@@ -337,16 +551,16 @@ BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
     // Far in the tail 1/2 - r has lost its leading digits: the incomplete
     // beta function below keeps them.
     const R p = Sub(half, r);
-    if (!Lt(p, Num("0.001"))) return Put(p, out);
+    if (Lt(p, Num("0.001")).FailsOrError()) return Put(p, out);
   }
   const R sn = Sqrt(n);
-  if (Ge(n, Num("2e6"))) {
+  if (Ge(n, Num("2e6")).Holds()) {
     // Normal approximation with the first correction in 1/n.
     const R inv = Div(one, Mul(Two(), sn));
     const R v = Mul(a, Sub(one, Mul(inv, inv)));
     const R big = Mul(Sqrt2(), sn);
     R z;
-    if (Lt(a, big)) {
+    if (Lt(a, big).Holds()) {
       const R q = Div(a, big);
       z = Div(v, Sqrt(Add(one, Mul(q, q))));
     } else {
@@ -359,7 +573,7 @@ BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
     return Put(Mul(half, e), out);
   }
   R x;
-  if (Gt(sn, a)) {
+  if (Gt(sn, a).Holds()) {
     const R q = Div(a, sn);
     x = Div(one, Add(one, Mul(q, q)));
   } else {
@@ -373,34 +587,115 @@ BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
   return Put(Mul(half, i), out);
 }
 
+namespace {
+
+// t > 0 with P(T > t) = q (0 < q < 1/2) by a bracketed search on the tail
+// itself, for when Newton's steps have not settled. The tail falls as t
+// grows and is close to a power of t far out, so the search runs on
+// ln P against ln t: regula falsi with the Illinois halving, which keeps
+// the root bracketed and converges superlinearly. Ma ERROR when no t within
+// the range gives q to 1E-10, Break on the break key.
+R TInvBracket(const R &q, const R &n, const R &guess) {
+  static const R kBig = Num("1e49");
+  static const R kDone = Num("1e-13");
+  static const R kWanted = Num("1e-10");
+  const R zero = Zero(), one = One(), ten = Int(10), half = Half();
+  // g(t) = ln(P(T > t) / q): positive below the root, negative above it.
+  R err = zero;
+  auto g = [&](const R &t) {
+    R p;
+    StatTUpper(&t, &n, &p);
+    if (IsErr(p)) {
+      err = p;
+      return p;
+    }
+    const R v = Ln(Div(p, q));
+    if (IsErr(v)) err = v;
+    return v;
+  };
+  R hi = Gt(guess, zero).Holds() ? guess : one, ghi = g(hi), lo = zero, glo = zero;
+  if (IsErr(err)) return err;
+  if (Gt(ghi, zero).Holds()) {
+    do {  // widen upwards: squares beyond 10 reach any tail in a few steps
+      lo = hi, glo = ghi;
+      hi = Lt(hi, ten).Holds() ? Mul(hi, ten) : Mul(hi, hi);
+      if (Lt(hi, kBig).FailsOrError()) return Error(kStatErrMa);
+      ghi = g(hi);
+      if (IsErr(err)) return err;
+      if (KeyBreakPoll()) return Error(kStatErrBreak);
+    } while (Gt(ghi, zero).Holds());
+  } else {
+    lo = hi, glo = ghi;
+    do {  // narrow downwards: P rises to 1/2 as t goes to 0
+      hi = lo, ghi = glo;
+      lo = Div(lo, ten);
+      glo = g(lo);
+      if (IsErr(err)) return err;
+      if (KeyBreakPoll()) return Error(kStatErrBreak);
+    } while (Gt(glo, zero).FailsOrError());
+  }
+  if (Eq(ghi, zero).Holds()) return hi;
+  R ulo = Ln(lo), uhi = Ln(hi);
+  const bool lower = Lt(Abs(glo), Abs(ghi)).Holds();
+  R best = lower ? lo : hi, gbest = lower ? glo : ghi;
+  int side = 0;
+  for (int i = 0; i < 200; ++i) {
+    R u = Sub(uhi, Div(Mul(ghi, Sub(uhi, ulo)), Sub(ghi, glo)));
+    if (Gt(u, ulo).FailsOrError() || Lt(u, uhi).FailsOrError()) u = Mul(half, Add(ulo, uhi));
+    const R t = Exp(u), gt = g(t);
+    if (IsErr(err)) return err;
+    if (Lt(Abs(gt), Abs(gbest)).Holds()) best = t, gbest = gt;
+    if (Le(Abs(gt), kDone).Holds() || Le(Sub(uhi, ulo), kDone).Holds()) break;
+    if (Gt(gt, zero).Holds()) {
+      ulo = u, glo = gt;
+      if (side > 0) ghi = Mul(ghi, half);
+      side = 1;
+    } else {
+      uhi = u, ghi = gt;
+      if (side < 0) glo = Mul(glo, half);
+      side = -1;
+    }
+    if (KeyBreakPoll()) return Error(kStatErrBreak);
+  }
+  return Le(Abs(gbest), kWanted).Holds() ? best : Error(kStatErrMa);
+}
+
+}  // namespace
+
 BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
   if (PassError({pp, np}, out)) return out;
   const R p = *pp, n = *np, one = One(), two = Two(), half = Half();
-  if (Gt(p, half)) {
+  if (Gt(p, half).Holds()) {
     const R q = Sub(one, p);
     StatTInvUpper(&q, &n, out);
     if (!IsErr(*out)) *out = Neg(*out);
     return out;
   }
   const R q = p;
-  if (Eq(p, half)) return Put(Zero(), out);
+  if (Eq(p, half).Holds()) return Put(Zero(), out);
   const R oneMinus2q = Sub(one, Mul(two, q));
+  // The normal quantile from the tail 2q itself, which keeps its digits
+  // where 1 - 2q has lost them.
+  const R twoQ = Mul(two, q);
   R ei;
-  StatErfInv(&oneMinus2q, &ei);
+  StatErfcInv(&twoQ, &ei);
   const R z = Mul(Sqrt2(), ei);
   const R twoN = Mul(two, n), rootTwoN = Sqrt(twoN);
   R zn = z;
-  if (!Ge(z, rootTwoN)) {
+  if (Ge(z, rootTwoN).FailsOrError()) {
     const R c = Sub(one, Div(one, Mul(Int(4), n)));
     zn = Div(z, Sqrt(Sub(Mul(c, c), Div(Mul(z, z), twoN))));
   }
-  if (Ge(n, Num("2e6"))) return Put(zn, out);
+  if (Ge(n, Num("2e6")).Holds()) return Put(zn, out);
   R t = zn;
-  if (Lt(n, Int(10)) || Ge(z, rootTwoN)) {
-    const R t1 = Tan(Div(Mul(Pi(), oneMinus2q), two));
-    if (Eq(n, one)) return Put(t1, out);
+  if (Lt(n, Int(10)).Holds() || Ge(z, rootTwoN).Holds()) {
+    // cot(pi q) = tan(pi (1 - 2q) / 2), taken where its argument keeps its
+    // digits: near pi/2 the tangent would magnify the argument's rounding.
+    const R piQ = Mul(Pi(), q);
+    const R t1 = Lt(q, Num("0.25")).Holds() ? Div(one, Tan(piQ)) : Tan(Div(Mul(Pi(), oneMinus2q), two));
+    if (Eq(n, one).Holds()) return Put(t1, out);
     const R t2 = Div(Mul(Sqrt2(), Div(oneMinus2q, two)), Mul(Sqrt(q), Sqrt(Sub(one, q))));
-    if (Eq(n, two)) return Put(t2, out);
+    if (Eq(n, two).Holds()) return Put(t2, out);
     // The eighth root of the quantile is close to a ratio of linear terms in
     // n; fit it through the exact n = 1, n = 2 and n -> infinity values.
     auto root8 = [](R v) { return Sqrt(Sqrt(Sqrt(v))); };
@@ -414,22 +709,35 @@ BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
   R lb;
   StatLnBetaHalf(&nh, &lb);
   if (IsErr(lb)) return Put(lb, out);
+  // Newton's steps from the start value. They have settled when a step
+  // falls below the tolerance, or when the last tail met p to 1E-11 (the
+  // tail's own rounding can keep the steps just above the tolerance).
+  // Where they have not (a start past the root far out in the tail, where a
+  // step can overshoot to a negative t or an overflow), the bracketed
+  // search finishes.
   static const R kTol = Num("5e-13");
+  static const R kClose = Num("1e-11");
   R guard;
   RealSet227_85(&guard);
-  for (int i = 0; i < 13; ++i) {
+  const R start = Gt(zn, Zero()).Holds() ? zn : one;
+  bool settled = false, close = false;
+  for (int i = 0; i < 13 && !settled; ++i) {
     R pu, lk;
     StatTUpper(&t, &n, &pu);
-    if (IsErr(pu)) return Put(pu, out);
+    if (RealErrorCode(&pu) == kStatErrBreak) return Put(pu, out);
     StatTLogKernel(&t, &n, &lk);
     const R l = Sub(lk, lb);
-    if (IsErr(l)) return Put(l, out);
-    if (Ge(l, guard)) return Put(Error(kStatErrMa), out);
-    const R delta = Div(Sub(q, pu), Exp(l));
-    t = Sub(t, delta);
-    if (IsErr(t)) return Put(t, out);
-    if (Lt(Abs(delta), Mul(kTol, t))) break;
+    if (IsErr(pu) || Ge(l, guard).HoldsOrError()) {
+      close = false;
+      break;
+    }
+    const R gap = Sub(q, pu), delta = Div(gap, Exp(l)), next = Sub(t, delta);
+    close = Le(Abs(gap), Mul(kClose, q)).Holds();
+    if (Gt(next, Zero()).FailsOrError()) break;
+    settled = Lt(Abs(delta), Mul(kTol, next)).Holds();
+    t = next;
     if (KeyBreakPoll()) return Put(Error(kStatErrBreak), out);
   }
+  if (!settled && !close) t = TInvBracket(q, n, start);
   return Put(t, out);
 }

@@ -14,6 +14,10 @@ BcdReal *StatErfc(const BcdReal *x, BcdReal *out);
 // x with erf(x) = y. abs(y) >= 1 gives the error value of the logarithm or
 // root on its path (callers treat +-1 themselves).
 BcdReal *StatErfInv(const BcdReal *y, BcdReal *out);
+// x with erfc(x) = q for 0 < q < 2, from whichever end of the range q is
+// near, so that a tail probability keeps its digits (1 - q would lose
+// them). q <= 0 or q >= 2 gives the logarithm's error value.
+BcdReal *StatErfcInv(const BcdReal *q, BcdReal *out);
 // ln Gamma(x); a negative x gives -2147483648, x = 0 the division error.
 BcdReal *StatLnGamma(const BcdReal *x, BcdReal *out);
 // The series sum of x^n / ((a+1)...(a+n)), n from 0.

@@ -8,12 +8,12 @@
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_dist.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
+#include "number/real_value.h"
 #include "number/value.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 
@@ -58,7 +58,7 @@ u32 FDist(const R &lo, const R &up, const R &ndf, const R &ddf, R *p) {
 // The statistic (estimate - hypothesis) / standard error, divided first
 // when the error is at least 1 so that large values do not overflow.
 u32 Quotient(const R &est, const R &hyp, const R &se, R *out) {
-  *out = Ge(se, One()) ? Sub(Div(est, se), Div(hyp, se)) : Div(Sub(est, hyp), se);
+  *out = Ge(se, One()).Holds() ? Sub(Div(est, se), Div(hyp, se)) : Div(Sub(est, hyp), se);
   return ErrMa(*out);
 }
 
@@ -159,16 +159,16 @@ u32 StatTwoSampleZTest(u32 mode, StatTwoSampleZRec *r) {
 u32 StatOnePropZTest(u32, StatOnePropZRec *r) {
   const R p0 = r->p0, one = One(), lim = Limit();
   if (u32 e = CodeOf(p0)) return e;
-  if (Le(p0, Zero()) || Ge(p0, one)) return kStatErrMa;
+  if (Le(p0, Zero()).Holds() || Ge(p0, one).Holds()) return kStatErrMa;
   if (u32 e = StatCheckNonNegInt(&r->x)) return e;
   if (u32 e = StatCheckPosInt(&r->n)) return e;
-  if (Gt(r->x, r->n)) return kStatErrMa;
+  if (Gt(r->x, r->n).Holds()) return kStatErrMa;
   const R phat = Div(r->x, r->n);
   if (u32 e = StatCheckProb(&phat)) return e;
   const R t1 = Mul(Sqrt(r->n), Sub(phat, p0));
-  if (IsErr(t1) || Ge(Abs(t1), Mul(Sqrt(p0), lim))) return kStatErrMa;
+  if (Ge(Abs(t1), Mul(Sqrt(p0), lim)).HoldsOrError()) return kStatErrMa;
   const R t2 = Div(t1, Sqrt(p0));
-  if (IsErr(t2) || Ge(Abs(t2), Mul(Sqrt(Sub(one, p0)), lim))) return kStatErrMa;
+  if (Ge(Abs(t2), Mul(Sqrt(Sub(one, p0)), lim)).HoldsOrError()) return kStatErrMa;
   const R z = Div(t2, Sqrt(Sub(one, p0)));
   if (IsErr(z)) return kStatErrMa;
   R p;
@@ -181,10 +181,10 @@ u32 StatOnePropZTest(u32, StatOnePropZRec *r) {
 u32 StatTwoPropZTest(u32, StatTwoPropZRec *r) {
   if (u32 e = StatCheckNonNegInt(&r->x1)) return e;
   if (u32 e = StatCheckPosInt(&r->n1)) return e;
-  if (Gt(r->x1, r->n1)) return kStatErrMa;
+  if (Gt(r->x1, r->n1).Holds()) return kStatErrMa;
   if (u32 e = StatCheckNonNegInt(&r->x2)) return e;
   if (u32 e = StatCheckPosInt(&r->n2)) return e;
-  if (Gt(r->x2, r->n2)) return kStatErrMa;
+  if (Gt(r->x2, r->n2).Holds()) return kStatErrMa;
   const R one = One();
   const R phat = Div(Add(r->x1, r->x2), Add(r->n1, r->n2));
   const R p1 = Div(r->x1, r->n1), p2 = Div(r->x2, r->n2);
@@ -192,7 +192,7 @@ u32 StatTwoPropZTest(u32, StatTwoPropZRec *r) {
     if (u32 e = StatCheckProb(v)) return e;
   // No successes, or no failures, in both samples leave no spread to test.
   const R var = Mul(Mul(phat, Sub(one, phat)), Add(Div(one, r->n1), Div(one, r->n2)));
-  if (IsErr(var) || !Gt(var, Zero())) return kStatErrMa;
+  if (Gt(var, Zero()).FailsOrError()) return kStatErrMa;
   const R z = Div(Sub(p1, p2), Sqrt(var));
   if (IsErr(z)) return kStatErrMa;
   R p;
@@ -232,7 +232,7 @@ u32 StatTwoSampleTTest(u32 mode, StatTwoSampleTRec *r) {
     for (const R *v : {&n1, &n2})
       if (u32 e = StatCheckPosInt(v)) return e;
   }
-  if (Eq(n1, one) || Eq(n2, one)) return kStatErrMa;
+  if (Eq(n1, one).Holds() || Eq(n2, one).Holds()) return kStatErrMa;
   R t, df, sp = Zero();
   if (r->pooled == 1) {
     df = Sub(Add(n1, n2), Two());
@@ -241,7 +241,7 @@ u32 StatTwoSampleTTest(u32 mode, StatTwoSampleTRec *r) {
     R num;
     if (u32 e = Quotient(m1, m2, sp, &num)) return e;
     const R w = Sqrt(Add(Div(one, n1), Div(one, n2)));
-    if (Gt(Abs(num), Mul(w, lim))) return kStatErrMa;
+    if (Gt(Abs(num), Mul(w, lim)).Holds()) return kStatErrMa;
     t = Div(num, w);
     if (IsErr(t)) return kStatErrMa;
     if (u32 e = StatCheckNonNeg(&sp)) return e;
@@ -252,7 +252,7 @@ u32 StatTwoSampleTTest(u32 mode, StatTwoSampleTRec *r) {
     if (u32 e = Quotient(m1, m2, se, &t)) return e;
     const R c = Mul(Div(a, se), Div(a, se)), c1 = Sub(one, c);
     const R d = Add(Div(Mul(c, c), Sub(n1, one)), Div(Mul(c1, c1), Sub(n2, one)));
-    if (IsErr(d) || Gt(one, Mul(d, lim))) return kStatErrMa;
+    if (Gt(one, Mul(d, lim)).HoldsOrError()) return kStatErrMa;
     df = Div(one, d);
   }
   R p;
@@ -273,32 +273,32 @@ u32 StatLinRegTTest(u32, StatLinRegTRec *r) {
   R n, xm, sx, ny, ym, sy;
   const R one = One(), zero = Zero();
   if (u32 e = StatReadDataList(&n, r->xList, r->freq, &xm, &sx)) return e;
-  if (Le(n, Two())) return kStatErrMa;
+  if (Le(n, Two()).Holds()) return kStatErrMa;
   const R n1 = Sub(n, one), sxx = Mul(Mul(sx, sx), n1);
   if (u32 e = StatReadDataList(&ny, r->yList, r->freq, &ym, &sy)) return e;
-  if (!Eq(ny, n)) return kStatErrDimension;
+  if (Eq(ny, n).FailsOrError()) return kStatErrDimension;
   const R syy = Mul(Mul(sy, sy), n1);
   R sxy;
   if (u32 e = StatSumCrossDev(r->xList, r->yList, r->freq, xm, ym, &sxy)) return e;
-  if (Lt(sxx, one) && Gt(Abs(sxy), Mul(sxx, Limit()))) return kStatErrMa;
+  if (Lt(sxx, one).Holds() && Gt(Abs(sxy), Mul(sxx, Limit())).Holds()) return kStatErrMa;
   const R b = Div(sxy, sxx), a = Sub(ym, Mul(b, xm));
   R rr = Div(sxy, Mul(Mul(n1, sx), sy));
   const R df = Sub(n, Two());
   // On an exact line rounding may leave the residual sum or 1 - r^2 a
   // little below 0: both are 0 there.
   R rss = Sub(syy, Mul(b, sxy));
-  if (Lt(rss, zero)) rss = zero;
-  if (Gt(rr, one)) rr = one;
-  if (Lt(rr, Neg(one))) rr = Neg(one);
+  if (Lt(rss, zero).Holds()) rss = zero;
+  if (Gt(rr, one).Holds()) rr = one;
+  if (Lt(rr, Neg(one)).Holds()) rr = Neg(one);
   const R s = Sqrt(Div(rss, df)), r2 = Mul(rr, rr);
   for (const R *v : std::initializer_list<const R *>{&b, &a, &rr, &s, &r2})
     if (u32 e = CodeOf(*v)) return e;
   const R u = Mul(rr, Sqrt(df)), rest = Sub(one, r2);
-  const R v = Sqrt(Lt(rest, zero) ? zero : rest);
-  const bool negative = Lt(rr, zero);
+  const R v = Sqrt(Lt(rest, zero).Holds() ? zero : rest);
+  const bool negative = Lt(rr, zero).Holds();
   // A statistic beyond the range (an exact line) gives p from the largest
   // real and shows as the limit.
-  const bool beyond = Ge(Abs(u), Mul(Limit(), v));
+  const bool beyond = Ge(Abs(u), Mul(Limit(), v)).Holds();
   R t = beyond ? (negative ? Neg(Max()) : Max()) : Div(u, v);
   if (u32 e = CodeOf(t)) return e;
   R p;
@@ -331,7 +331,7 @@ u32 StatChiSquareTest(u32, StatChiSquareRec *r) {
       if (KeyBreakPoll() != 0) return kStatErrBreak;
     }
     if (u32 e = CodeOf(rowTotal[i])) return e;
-    if (Eq(rowTotal[i], Zero())) return kStatErrMa;
+    if (Eq(rowTotal[i], Zero()).Holds()) return kStatErrMa;
     total = Add(total, rowTotal[i]);
   }
   const R big = Num("1e50");
@@ -339,10 +339,10 @@ u32 StatChiSquareTest(u32, StatChiSquareRec *r) {
     R k = Zero();
     for (u32 i = 0; i < rows; ++i) k = Add(k, obs[i * cols + j]);
     if (u32 e = CodeOf(k)) return e;
-    if (Eq(k, Zero())) return kStatErrMa;
+    if (Eq(k, Zero()).Holds()) return kStatErrMa;
     for (u32 i = 0; i < rows; ++i) {
       const R &ri = rowTotal[i];
-      const R e = Lt(k, Div(Limit(), ri)) ? Div(Mul(k, ri), total)
+      const R e = Lt(k, Div(Limit(), ri)).Holds() ? Div(Mul(k, ri), total)
                                           : Mul(Mul(Div(Mul(Div(ri, big), Div(k, big)), total), big), big);
       const R root = Sqrt(e), d = Sub(Div(obs[i * cols + j], root), root);
       chi = Add(chi, Mul(d, d));
@@ -389,13 +389,13 @@ u32 StatTwoSampleFTest(u32 mode, StatTwoSampleFRec *r) {
     for (const R *v : {&n1, &n2})
       if (u32 e = StatCheckPosInt(v)) return e;
   }
-  if (Lt(s2, one) && Ge(s1, Mul(s2, root))) return kStatErrMa;
+  if (Lt(s2, one).Holds() && Ge(s1, Mul(s2, root)).Holds()) return kStatErrMa;
   const R q = Div(s1, s2);
-  if (IsErr(q) || Ge(q, root)) return kStatErrMa;
+  if (Ge(q, root).HoldsOrError()) return kStatErrMa;
   const R f = Mul(q, q), d1 = Sub(n1, one), d2 = Sub(n2, one);
   R left, right, two;
   if (u32 e = FDist(Zero(), f, d1, d2, &left)) return e;
-  if (Lt(left, Half())) {
+  if (Lt(left, Half()).Holds()) {
     right = Sub(one, left);
     two = Mul(Two(), left);
   } else {
@@ -403,7 +403,7 @@ u32 StatTwoSampleFTest(u32 mode, StatTwoSampleFRec *r) {
     left = Sub(one, right);
     two = Mul(Two(), right);
   }
-  if (Gt(two, one)) two = one;
+  if (Gt(two, one).Holds()) two = one;
   const R p = r->cond == kStatCondNotEqual ? two : r->cond == kStatCondLess ? left : right;
   if (u32 e = FinishTest(f, p, &r->f, &r->p)) return e;
   Store(s1, &r->outSx1);

@@ -9,18 +9,18 @@
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "apps/stat/statgraph.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/screen/graph_screen.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
+#include "number/real_value.h"
 #include "number/value.h"
 #include "ui/lcd.h"
 #include "ui/setup.h"
 #include "ui/text.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 constexpr u8 kLineOp = kGraphStyleNormal;
@@ -231,7 +231,7 @@ u32 DrawMedBoxOutliers(int slot, GraphContext *ctx) {
     if (WorkGet(slot, 0, static_cast<u32>(i + 1), &v[i])) return kStatErrMemory;
   BoxShape(slot, v + 1, ctx);
   // A side has outliers when its extreme lies beyond its whisker.
-  const bool lower = Lt(v[0], v[1]), upper = Gt(v[6], v[5]);
+  const bool lower = Lt(v[0], v[1]).Holds(), upper = Gt(v[6], v[5]).Holds();
   if (lower) {
     OutlierMark(slot, v[0], ctx);
     for (u32 i = 1; i <= WorkSize(slot, 1); ++i) {

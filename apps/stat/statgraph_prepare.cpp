@@ -10,13 +10,13 @@
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "apps/stat/statgraph.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/screen/graph_screen.h"
 #include "kernel/keyqueue.h"
 #include "kernel/task.h"
 #include "memory/item_array.h"
+#include "number/real_value.h"
 #include "numeric/list_mem.h"
 #include "number/numtext.h"
 #include "number/value.h"
@@ -30,7 +30,7 @@
 #include "ui/setup.h"
 #include "ui/text.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 constexpr u32 kMaxClasses = 126;
@@ -82,7 +82,7 @@ u32 StatGraphCheckLists(int type, int xList, int yList, int freqList) {
     for (u32 i = 1; i <= n; ++i) {
       R f;
       if (const u32 e = DataGet(freqList, i, &f)) return e;
-      if (Lt(f, Zero())) return kStatErrMa;
+      if (Lt(f, Zero()).Holds()) return kStatErrMa;
     }
   }
   return 0;
@@ -105,8 +105,8 @@ u32 DataRange(int list, u32 n, R *lo, R *hi) {
   for (u32 i = 1; i <= n; ++i) {
     R x;
     if (const u32 e = DataGet(list, i, &x)) return e;
-    if (i == 1 || Lt(x, *lo)) *lo = x;
-    if (i == 1 || Gt(x, *hi)) *hi = x;
+    if (i == 1 || Lt(x, *lo).Holds()) *lo = x;
+    if (i == 1 || Gt(x, *hi).Holds()) *hi = x;
     if (KeyBreakPoll()) return kStatErrBreak;
   }
   return n == 0 ? kStatErrDimension : 0;
@@ -119,8 +119,8 @@ u32 WorkRange(int slot, int k, R *lo, R *hi) {
   for (u32 i = 1; i <= n; ++i) {
     R x;
     if (StatDataListGet(list, i, &x) != 0) return kStatErrMemory;
-    if (i == 1 || Lt(x, *lo)) *lo = x;
-    if (i == 1 || Gt(x, *hi)) *hi = x;
+    if (i == 1 || Lt(x, *lo).Holds()) *lo = x;
+    if (i == 1 || Gt(x, *hi).Holds()) *hi = x;
   }
   return n == 0 ? kStatErrDimension : 0;
 }
@@ -170,8 +170,8 @@ u32 BoxPrepare(int slot, const i16 *block) {
 // Inserts x into a sorted working list unless it is there already.
 void InsertSortedUnique(std::vector<R> *list, const R &x) {
   auto it = list->begin();
-  while (it != list->end() && Lt(*it, x)) ++it;
-  if (it != list->end() && Eq(*it, x)) return;
+  while (it != list->end() && Lt(*it, x).Holds()) ++it;
+  if (it != list->end() && Eq(*it, x).Holds()) return;
   list->insert(it, x);
 }
 
@@ -182,17 +182,17 @@ u32 BoxOutlierPrepare(int slot, const i16 *block) {
   const R step = Mul(Add(One(), Half()), Sub(q3, q1));
   const R low = Sub(q1, step), high = Add(q3, step);
   if (const R *bad = FirstError({&step, &low, &high})) return Fail(slot, RealErrorCode(bad));
-  R lowEnd = Le(low, minX) ? minX : q1, highEnd = Le(maxX, high) ? maxX : q3;
+  R lowEnd = Le(low, minX).Holds() ? minX : q1, highEnd = Le(maxX, high).Holds() ? maxX : q3;
   std::vector<R> lower, upper;
   const int x = block[kSgX];
   const u32 n = Size(x);
   for (u32 i = 1; i <= n; ++i) {
     R d;
     if (const u32 e = DataGet(x, i, &d)) return Fail(slot, e);
-    if (Gt(low, minX) && Le(low, d) && Le(d, q1) && Lt(d, lowEnd)) lowEnd = d;
-    if (Gt(maxX, high) && Ge(high, d) && Ge(d, q3) && Gt(d, highEnd)) highEnd = d;
-    if (Lt(minX, d) && Lt(d, low)) InsertSortedUnique(&lower, d);
-    if (Lt(high, d) && Lt(d, maxX)) InsertSortedUnique(&upper, d);
+    if (Gt(low, minX).Holds() && Le(low, d).Holds() && Le(d, q1).Holds() && Lt(d, lowEnd).Holds()) lowEnd = d;
+    if (Gt(maxX, high).Holds() && Ge(high, d).Holds() && Ge(d, q3).Holds() && Gt(d, highEnd).Holds()) highEnd = d;
+    if (Lt(minX, d).Holds() && Lt(d, low).Holds()) InsertSortedUnique(&lower, d);
+    if (Lt(high, d).Holds() && Lt(d, maxX).Holds()) InsertSortedUnique(&upper, d);
     if (KeyBreakPoll()) return Fail(slot, kStatErrBreak);
   }
   const std::vector<R> seven = {minX, lowEnd, q1, v[2], q3, highEnd, maxX};
@@ -240,15 +240,15 @@ void Merge(Window *w, const R &xmin, const R &xmax, const R *ymin, const R *ymax
   if (!w->x) {
     w->v[0] = xmin, w->v[1] = xmax, w->x = true;
   } else {
-    if (Lt(xmin, w->v[0]) || IsErr(xmin)) w->v[0] = xmin;
-    if (Gt(xmax, w->v[1]) || IsErr(xmax)) w->v[1] = xmax;
+    if (Lt(xmin, w->v[0]).Holds() || IsErr(xmin)) w->v[0] = xmin;
+    if (Gt(xmax, w->v[1]).Holds() || IsErr(xmax)) w->v[1] = xmax;
   }
   if (!ymin) return;
   if (!w->y) {
     w->v[2] = *ymin, w->v[3] = *ymax, w->y = true;
   } else {
-    if (Lt(*ymin, w->v[2]) || IsErr(*ymin)) w->v[2] = *ymin;
-    if (Gt(*ymax, w->v[3]) || IsErr(*ymax)) w->v[3] = *ymax;
+    if (Lt(*ymin, w->v[2]).Holds() || IsErr(*ymin)) w->v[2] = *ymin;
+    if (Gt(*ymax, w->v[3]).Holds() || IsErr(*ymax)) w->v[3] = *ymax;
   }
 }
 
@@ -267,8 +267,8 @@ u32 WriteWindow(Window *w, bool yMargin, VwinRecord *vwin) {
   for (int i = 0; i < 4; ++i)
     if (IsErr(v[i])) return RealErrorCode(&v[i]);
   for (int i = 0; i < 4; i += 2)
-    if (Gt(v[i], v[i + 1])) std::swap(v[i], v[i + 1]);
-  if (Eq(v[0], v[1]) || Eq(v[2], v[3])) return kStatErrRange;
+    if (Gt(v[i], v[i + 1]).Holds()) std::swap(v[i], v[i + 1]);
+  if (Eq(v[0], v[1]).Holds() || Eq(v[2], v[3]).Holds()) return kStatErrRange;
   VwinRecord rec;
   if (GmemReadVwin(&rec) != 0) return kStatErrMemory;
   static const int kFields[4] = {kVwinXmin, kVwinXmax, kVwinYmin, kVwinYmax};
@@ -346,8 +346,8 @@ u32 ComputeAll(u32 quiet, i16 cond[35], VwinRecord *vwin, i32 *cancel) {
   if (histCount > 0) {
     R start = histStart[0], width = histWidth[0];
     for (int i = 1; i < histCount; ++i) {
-      if (Lt(histStart[i], start)) start = histStart[i];
-      if (Gt(histWidth[i], width)) width = histWidth[i];
+      if (Lt(histStart[i], start).Holds()) start = histStart[i];
+      if (Gt(histWidth[i], width).Holds()) width = histWidth[i];
     }
     if (const i32 e = StatWriteHistParams(&start, &width)) return static_cast<u32>(e);
     if (quiet == 0) {
@@ -368,9 +368,9 @@ u32 ComputeAll(u32 quiet, i16 cond[35], VwinRecord *vwin, i32 *cancel) {
       if (StatDataListGet(StatGraphWorkList(s, 0), n, &lastEdge) != 0) return Fail(s, kStatErrMemory);
       if (WorkRange(s, 1, &cmin, &cmax) != 0) return Fail(s, kStatErrMemory);
       const R xmax = Add(lastEdge, width);
-      const R ymin = Lt(cmin, Zero()) ? cmin : Zero();
+      const R ymin = Lt(cmin, Zero()).Holds() ? cmin : Zero();
       Merge(&win, start, xmax, &ymin, &cmax);
-      if (i == 0 || Gt(xmax, histXmax)) histXmax = xmax;
+      if (i == 0 || Gt(xmax, histXmax).Holds()) histXmax = xmax;
     }
     if (autoWin) {
       // Every histogram spans the same classes: empty ones are appended.
@@ -383,7 +383,7 @@ u32 ComputeAll(u32 quiet, i16 cond[35], VwinRecord *vwin, i32 *cancel) {
         R edge;
         if (StatDataListGet(edges, n, &edge) != 0) return Fail(s, kStatErrMemory);
         const R base = edge;
-        for (i16 j = 1; Lt(edge, last) && n < 2 * kMaxClasses; ++j) {
+        for (i16 j = 1; Lt(edge, last).Holds() && n < 2 * kMaxClasses; ++j) {
           edge = Add(base, Mul(Int(j), width));
           const R zero = Zero();
           ++n;
@@ -421,17 +421,17 @@ u32 StatHistAutoParams(const i16 block[7], BcdReal *start, BcdReal *width) {
   // reach the largest datum: the digits shifted into 1000..9999.x, the
   // ceiling taken, shifted back (decimal shifts are exact).
   R rounded = w;
-  if (Gt(w, Zero())) {
+  if (Gt(w, Zero()).Holds()) {
     int k = 0;
     R t = w;
-    while (Ge(t, Int(10000))) t = Div(t, Int(10)), ++k;
-    while (Lt(t, Int(1000))) t = Mul(t, Int(10)), --k;
+    while (Ge(t, Int(10000)).Holds()) t = Div(t, Int(10)), ++k;
+    while (Lt(t, Int(1000)).Holds()) t = Mul(t, Int(10)), --k;
     R down, neg = Neg(t);
     RealIntg(&neg, &down);
     const R up = Neg(down);
     RealScale10(&up, &rounded, k);
   }
-  if (Eq(rounded, Zero())) rounded = One();
+  if (Eq(rounded, Zero()).Holds()) rounded = One();
   *start = s;
   *width = rounded;
   return 0;
@@ -446,11 +446,11 @@ u32 StatHistBuild(int slot, const i16 block[7], const BcdReal *startp, const Bcd
   if (const u32 e = DataRange(x, n, &lo, &hi)) return Fail(slot, e);
   // The lower edges Start + i Width up to the first one not below maxX.
   std::vector<R> edges{start};
-  while (Lt(edges.back(), hi)) {
+  while (Lt(edges.back(), hi).Holds()) {
     if (edges.size() >= kMaxClasses) return Fail(slot, kStatErrMa);
     const R next = Add(start, Mul(Int(static_cast<i16>(edges.size())), width));
     if (IsErr(next)) return Fail(slot, RealErrorCode(&next));
-    if (!Gt(next, edges.back())) return Fail(slot, kStatErrMa);
+    if (Gt(next, edges.back()).FailsOrError()) return Fail(slot, kStatErrMa);
     edges.push_back(next);
   }
   std::vector<R> counts(edges.size(), Zero());
@@ -460,12 +460,12 @@ u32 StatHistBuild(int slot, const i16 block[7], const BcdReal *startp, const Bcd
     if (const u32 e = DataGet(x, i, &d)) return Fail(slot, e);
     if (f != 0)
       if (const u32 e = DataGet(f, i, &w)) return Fail(slot, e);
-    if (Lt(d, start) || !Lt(d, top)) continue;
+    if (Lt(d, start).Holds() || Lt(d, top).FailsOrError()) continue;
     // The class whose edges hold d: the last edge not above it.
     size_t a = 0, b = edges.size();
     while (b - a > 1) {
       const size_t m = (a + b) / 2;
-      if (Le(edges[m], d)) a = m;
+      if (Le(edges[m], d).Holds()) a = m;
       else b = m;
     }
     counts[a] = Add(counts[a], w);

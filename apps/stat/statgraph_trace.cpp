@@ -8,7 +8,6 @@
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_real.h"
 #include "apps/stat/statgraph.h"
 #include "graph/app/graph_temp.h"
 #include "graph/engine/graph_draw.h"
@@ -17,13 +16,14 @@
 #include "graph/screen/vwin_screen.h"
 #include "kernel/task.h"
 #include "memory/item_array.h"
+#include "number/real_value.h"
 #include "number/value.h"
 #include "ui/errbox.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/setup.h"
 
-using namespace statreal;
+using namespace realvalue;
 
 namespace {
 
@@ -70,7 +70,7 @@ u32 BoxPoints(int slot, int type, std::vector<Point> *out) {
   R v[7];
   for (u32 i = 0; i < 7; ++i)
     if (WorkGet(slot, 0, i + 1, &v[i])) return kStatErrMemory;
-  const bool lower = Lt(v[0], v[1]), upper = Gt(v[6], v[5]);
+  const bool lower = Lt(v[0], v[1]).Holds(), upper = Gt(v[6], v[5]).Holds();
   auto add = [out](const R &x, const char *label) {
     Point p{};
     p.x = x;
@@ -142,8 +142,8 @@ u32 Nearest(const std::vector<Point> &pts, const R &x) {
   R bestD;
   for (u32 i = 0; i < pts.size(); ++i) {
     const R d = Abs(Sub(x, pts[i].shownX));
-    if (i == 0 || Lt(d, bestD)) best = i + 1, bestD = d;
-    if (Eq(d, Zero())) break;
+    if (i == 0 || Lt(d, bestD).Holds()) best = i + 1, bestD = d;
+    if (Eq(d, Zero()).Holds()) break;
   }
   return best;
 }
@@ -263,8 +263,8 @@ i32 StatGraphTrace(const i16 cond[35], GraphContext *ctx) {
         break;
       }
       if (first) GraphColumnToX(&x, 64, &ctx->view, 0);
-      if (Lt(x, lo)) x = lo;
-      if (Gt(x, hi)) x = hi;
+      if (Lt(x, lo).Holds()) x = lo;
+      if (Gt(x, hi).Holds()) x = hi;
     } else {
       if (const u32 e = DataPoints(slot, block, ctx, &pts)) {
         ErrBox(static_cast<i32>(e));
@@ -297,8 +297,8 @@ i32 StatGraphTrace(const i16 cond[35], GraphContext *ctx) {
     if (wrapped && cond[kStatFuncBlockFlag] == 1) {
       R lo, hi;
       if (GmemReadVwinValue(&lo, kVwinXmin) == 0 && GmemReadVwinValue(&hi, kVwinXmax) == 0) {
-        if (Lt(x, lo)) x = lo;
-        if (Gt(x, hi)) x = hi;
+        if (Lt(x, lo).Holds()) x = lo;
+        if (Gt(x, hi).Holds()) x = hi;
       }
       r = TraceTempGraphs(ctx, step < 0 ? kKeyUp : kKeyDown, &x);
       if (r != kGraphTempPrevious && r != kGraphTempNext) break;

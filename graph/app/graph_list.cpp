@@ -236,6 +236,8 @@ void PrintMsg(i32 id, i32 col, i32 row) {
 
 }  // namespace
 
+void GraphDrawStyleMark(i32 row, u8 style, bool reverse) { DrawStyleMark(row, style, reverse); }
+
 i32 GraphSlotLines(i32 n) { return GraphSlotType(n) == kGraphFuncParam ? 2 : 1; }
 
 const u8 *GraphStyleGlyph(u8 style) {

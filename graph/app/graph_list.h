@@ -21,6 +21,9 @@ i32 GraphSlotLines(i32 n);
 // The 12 x 8 picture of a line style (16 bytes, two a row); an unknown
 // style gives the first one.
 const u8 *GraphStyleGlyph(u8 style);
+// The line style's mark "[  ]" with its glyph in columns 17-20 of a text
+// row, reversed on the cursor line.
+void GraphDrawStyleMark(i32 row, u8 style, bool reverse);
 // Row 1 the title, rows 2-7 the lines from the top.
 void GraphDrawFuncList(const char *title, const GraphListCursor *c);
 // UP and DOWN over the lines of slots 1-20, scrolling the six-row window.

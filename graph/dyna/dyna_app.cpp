@@ -40,15 +40,23 @@ enum DynaCmd : u32 {
   kCmdTypeY = 6,
   kCmdTypeR = 7,
   kCmdTypeParam = 8,
+  kCmdConvFirst = 9,  // conversion to Y=, Y>, Y<, Y>=, Y<=
+  kCmdConvLast = 13,
 };
+const u16 kConvTypes[5] = {264, 408, 392, 440, 424};
 enum VarCmd : u32 { kVarSelect = 1, kVarSet = 2, kVarSpeed = 3, kVarDyna = 4 };
+// Menu ids: 0-2 the list's pages, 3 the sub-screens', 4 the coefficient
+// screen's.
+constexpr i32 kVarMenu = 4;
 
 constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
 
 const FkeyItem kListPage[6] = {K(55, kCmdSelect), K(56, kCmdDelete), {57, kFkeySubMenu, 1},
                                K(341, kCmdVar),   K(342, kCmdBuiltIn), K(70, kCmdRecall)};
-const FkeyItem kTypePage[6] = {K(61, kCmdTypeY), K(62, kCmdTypeR), K(63, kCmdTypeParam), B, B, B};
+const FkeyItem kTypePage[6] = {K(61, kCmdTypeY), K(62, kCmdTypeR), K(63, kCmdTypeParam), {106, kFkeySubMenu, 2}, B, B};
+const FkeyItem kConvPage[6] = {K(127, kCmdConvFirst),     K(128, kCmdConvFirst + 1), K(129, kCmdConvFirst + 2),
+                               K(130, kCmdConvFirst + 3), K(131, kCmdConvLast),      B};
 const FkeyItem kVarPage[6] = {K(55, kVarSelect), K(972, kVarSet), K(344, kVarSpeed), B, B, K(346, kVarDyna)};
 const FkeyItem kSpeedPage[6] = {K(347, 1), K(348, 2), K(349, 3), K(350, 4), B, B};
 const FkeyItem kPausePage[6] = {K(347, 1), K(348, 2), K(349, 3), K(350, 4), K(69, 5), B};
@@ -100,24 +108,13 @@ const char *SpeedMark(u16 speed) {
   return kMarks[speed <= 4 ? speed : 0];
 }
 
-void CellOf(const BcdReal &v, char *out) {
-  Value value;
-  std::memset(&value, 0, sizeof value);
-  value.re = v;
-  char cell[32];
-  NumFormatCell10(&value, cell);
-  const char *p = cell;
-  while (*p == ' ') ++p;
-  std::strcpy(out, p);
-}
-
 // Start, End and Step on rows 4-6 (the line `cur` reversed when not -1).
 void DrawRange(const DynaCond &cond, i32 cur) {
   static const char *const kPrompts[3] = {" Start:", " End  :", " Step :"};
   const BcdReal *v[3] = {&cond.start, &cond.end, &cond.pitch};
   for (i32 i = 0; i < 3; ++i) {
     char cell[32];
-    CellOf(*v[i], cell);
+    DynaValueText(*v[i], cell);
     TextLocate(1, 4 + i);
     char line[48];
     std::strcpy(line, kPrompts[i]);
@@ -382,8 +379,8 @@ i32 DynaVarScreen(i32 recall) {
   i32 count = 0;
   for (i32 k = 0; k < 26; ++k)
     if (scan.marks[k]) letters[count++] = static_cast<char>('A' + k);
-  FkeySetPage(2, kVarPage);
-  FkeyPushLevel(2);
+  FkeySetPage(kVarMenu, kVarPage);
+  FkeyPushLevel(kVarMenu);
   i32 cur = 0, top = 0, result = -2;
   bool playRecalled = g_recalled;
   for (;;) {
@@ -403,7 +400,7 @@ i32 DynaVarScreen(i32 recall) {
       std::memset(&v, 0, sizeof v);
       SysReadVariable(static_cast<u8>(letters[i]), &v);
       char cell[32];
-      CellOf(v.re, cell);
+      DynaValueText(v.re, cell);
       char text[48] = {' ', letters[i], '=', 0};
       std::strcat(text, cell);
       const i32 row = 3 + i - top;
@@ -517,6 +514,7 @@ u32 DynaAppMain(u32, u16) {
   KeySetMenuMask(68);
   FkeySetPage(0, kListPage);
   FkeySetPage(1, kTypePage);
+  FkeySetPage(2, kConvPage);
   FkeyPushLevel(0);
   KeyForgetDrawnRow();
   const u8 t = SetupGetItem(kSetupFuncType);
@@ -560,6 +558,14 @@ u32 DynaAppMain(u32, u16) {
       case kCmdTypeParam:
         GraphSelectFuncType(key - kCmdTypeY);
         DropFrames();
+        FkeyBackToLevelRoot();
+        break;
+      case kCmdConvFirst:
+      case kCmdConvFirst + 1:
+      case kCmdConvFirst + 2:
+      case kCmdConvFirst + 3:
+      case kCmdConvLast:
+        if (GraphConvertFuncType(c.slot, kConvTypes[key - kCmdConvFirst])) DropFrames();
         FkeyBackToLevelRoot();
         break;
       case kCmdBuiltIn: {

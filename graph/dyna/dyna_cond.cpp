@@ -9,6 +9,7 @@
 #include "graph/memory/gmem_func.h"
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
+#include "number/numtext.h"
 #include "number/realop.h"
 
 namespace {
@@ -142,4 +143,15 @@ u32 DynaFixVar(DynaCond *cond, const DynaScanState *scan) {
     }
   }
   return 0;
+}
+
+void DynaValueText(const BcdReal &v, char *out) {
+  Value value;
+  std::memset(&value, 0, sizeof value);
+  value.re = v;
+  char cell[32];
+  NumFormatCell10(&value, cell);
+  const char *p = cell;
+  while (*p == ' ') ++p;
+  std::strcpy(out, p);
 }

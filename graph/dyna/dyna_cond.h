@@ -59,3 +59,6 @@ u32 DynaScanError(const DynaScanState *scan);
 u32 DynaFixVar(DynaCond *cond, const DynaScanState *scan);
 // 1 when the type word is one DYNA draws (Y=, r=, parametric).
 bool DynaFuncTypeOk(u16 type);
+// A coefficient's value as its 10-character cell shows it, without the
+// cell's leading blanks (out: at least 32 bytes).
+void DynaValueText(const BcdReal &v, char *out);

@@ -10,6 +10,7 @@
 #include "graph/memory/gmem_record.h"
 #include "graph/memory/gmem_vwin.h"
 #include "graph/progress_bar.h"
+#include "graph/screen/graph_screen.h"
 #include "kernel/host.h"
 #include "kernel/keyqueue.h"
 #include "memory/mcs_api.h"
@@ -32,6 +33,9 @@ constexpr u32 kSleepMs = 250;
 constexpr u32 kCycles = 10;
 
 DynaPlayStats g_stats = {};
+
+constexpr FkeyItem kBlankPage[6] = {{0, kFkeyBlank, 0}, {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0},
+                                    {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0}};
 
 u8 FuncAttr(int n, u8 *style) {
   char name[4];
@@ -104,6 +108,59 @@ const u8 *FramesOf(int mode, u32 count, MemHandle *block) {
     return data;
   }
   return (block != nullptr && *block != 0) ? MemDeref(*block) : nullptr;
+}
+
+// The frame's bottom rows, put back when a menu a key opened over them
+// (the SHIFT group) closes.
+u8 g_bottomRows[8 * 16];
+void PutBottomRowsBack(void *) { std::memcpy(LcdVramAddress() + 56 * 16, g_bottomRows, sizeof g_bottomRows); }
+
+constexpr i32 kGoOn = 2;       // a paused frame's EXE: automatic play again
+constexpr i32 kFrameMenu = 5;  // the blank page of a frame that waits
+
+// A frame waiting for a key, on a blank F-key page: the keys of the
+// screen below do nothing here, and the blank row leaves the frame whole
+// (the coefficient's value on its bottom row stays). 0 next frame, 1 stop,
+// -1 SHIFT+EXIT, kGoOn for a paused frame's EXE.
+i32 WaitForKey(i32 *delay) {
+  u16 groups[6];
+  FkeySaveGroups(groups);
+  const u16 mask = KeyGetMenuMask();
+  KeySetMenuMask(215);
+  FkeyBuildShiftGroup(5);
+  FkeySetPage(kFrameMenu, kBlankPage);
+  FkeyPushLevel(kFrameMenu);
+  std::memcpy(g_bottomRows, LcdVramAddress() + 56 * 16, sizeof g_bottomRows);
+  const KeyRootRow below = KeySetRootRowHook(KeyRootRow{PutBottomRowsBack, nullptr});
+  KeyForgetDrawnRow();
+  HostSetFkeyLabel(-1, 0);  // the window shows no labels to click either
+  i32 r = 0;
+  for (;;) {
+    u32 key = 0;
+    if (KeyGetKey(&key) != 0) continue;
+    if (key == kKeyExit || key == kKeyAc || key == kKeyGraphTable) {
+      r = 1;
+      break;
+    }
+    if (key == kKeyQuit) {
+      r = -1;
+      break;
+    }
+    if (key == kKeyExe) {
+      r = 0;
+      if (*delay != 1) {
+        *delay = -*delay;
+        r = kGoOn;
+      }
+      break;
+    }
+  }
+  KeySetRootRowHook(below);
+  FkeyPopLevel();
+  FkeyRestoreGroups(groups);
+  KeySetMenuMask(mask);
+  KeyForgetDrawnRow();
+  return r;
 }
 
 }  // namespace
@@ -218,22 +275,19 @@ void DynaShowFrame(GraphContext *ctx, const DynaCond *cond, const u8 *frames, u3
     if (GmemRecallPict(picture, pict) == 0) std::memcpy(ctx->planes + kGraphPlaneBytes, picture, kGraphPlaneBytes);
   }
   std::memcpy(ctx->planes, frames + index * kDynaFrameBytes, kDynaFrameBytes);
-  u8 merged[kGraphPlaneBytes];
-  for (u32 k = 0; k < kGraphPlaneBytes; ++k) merged[k] = ctx->planes[k] | ctx->planes[kGraphPlaneBytes + k];
-  GraphShowBuffer(merged, 0);
+  // The frame (with its axes and grid) over the background, and the axis
+  // letters when Label is on, as the graph screen shows a graph.
+  GraphPrepareScreen(ctx);
   BcdReal v;
   FrameValue(cond, index, &v);
   StoreVar(cond->var, &v);
   const u8 names = ctx->screenFlags & kGraphLabelMask;
   if (names != 0) {
     if (names == kGraphLabelsShown && ctx->entries[0].style != 0) GraphShowFuncLabel(ctx, 0);
-    Value value;
-    std::memset(&value, 0, sizeof value);
-    value.re = v;
-    char num[32];
-    NumFormatCell13(&value, num);
-    num[10] = 0;
+    // The moving coefficient and its value on the bottom row.
     char line[40] = {' ', static_cast<char>('A' + cond->var - 1), '=', 0};
+    char num[32];
+    DynaValueText(v, num);
     std::strcat(line, num);
     LcdClearArea(LcdRect{0, 56, 127, 63});
     TextLocate(1, 8);
@@ -246,17 +300,8 @@ void DynaShowFrame(GraphContext *ctx, const DynaCond *cond, const u8 *frames, u3
 
 i32 DynaFrameWait(i32 *delay) {
   if (*delay == 1 || *delay < 0) {
-    for (;;) {
-      u32 key = 0;
-      if (KeyGetKey(&key) != 0) continue;
-      if (key == kKeyExit || key == kKeyAc || key == kKeyGraphTable) return 1;
-      if (key == kKeyQuit) return -1;
-      if (key == kKeyExe) {
-        if (*delay == 1) return 0;
-        *delay = -*delay;
-        break;
-      }
-    }
+    const i32 r = WaitForKey(delay);
+    if (r != kGoOn) return r;
   }
   KeyBreakArm();
   for (i32 k = 1; k < *delay; ++k) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "graph/app/graph_list.h"
 #include "graph/recur/recur_graph.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/memory/gmem_recur.h"
@@ -32,6 +33,7 @@ namespace {
 
 constexpr u32 kEditSize = 255;
 constexpr i32 kFirstRow = 2;  // text row of formula a
+constexpr i32 kStyleColumn = 17;  // the line style's mark
 
 enum RecurKey : u32 {
   kCmdSelect = 1,
@@ -39,6 +41,21 @@ enum RecurKey : u32 {
   kCmdType = 3,
   kCmdRange = 5,
   kCmdTable = 6,
+  kCmdStyleNormal = 7,  // the line styles, in the order of kStyles
+  kCmdStyleDot = 10,
+  kCmdFromZero = 11,    // the table setting's initial index 0 or 1
+  kCmdFromOne = 12,
+};
+const u8 kStyles[4] = {2, 3, 5, 8};  // normal, thick, broken, dot
+
+// Menu ids of the pages.
+enum RecurMenu : u32 {
+  kMenuList = 0,
+  kMenuTerms = 1,
+  kMenuSetting = 2,
+  kMenuTable = 3,
+  kMenuSelStyle = 4,
+  kMenuTermsC = 5,
 };
 
 constexpr FkeyItem B{0, kFkeyBlank, 0};
@@ -48,12 +65,19 @@ constexpr FkeyItem T(i16 icon, u32 code) { return {icon, kFkeyInput, code}; }
 constexpr u32 kTokN = 0x7FA3, kTokAn = 0x7FA0, kTokAn1 = 0x7FA1, kTokBn = 0x7FA7, kTokBn1 = 0x7FA8;
 constexpr u32 kTokCn = 0xF912, kTokCn1 = 0xF913;
 
-const FkeyItem kListPage[6] = {K(55, kCmdSelect), K(56, kCmdDelete), K(57, kCmdType),
-                               {310, kFkeySubMenu, 1}, K(134, kCmdRange), K(135, kCmdTable)};
+const FkeyItem kListPage[6] = {{292, kFkeySubMenu, kMenuSelStyle}, K(56, kCmdDelete), K(57, kCmdType),
+                               {310, kFkeySubMenu, kMenuTerms},    K(134, kCmdRange), K(135, kCmdTable)};
+// SEL and the four line styles.
+const FkeyItem kSelStylePage[6] = {K(55, kCmdSelect), K(977, kCmdStyleNormal), K(978, kCmdStyleNormal + 1),
+                                   K(979, kCmdStyleNormal + 2), K(982, kCmdStyleDot), B};
 const FkeyItem kTermsGeneral[6] = {T(294, kTokN), B, B, B, B, B};
 const FkeyItem kTermsFirst[6] = {T(294, kTokN), T(314, kTokAn), T(316, kTokBn), T(112, kTokCn), B, B};
+// The second-order terms on two pages, ">" turning between them.
 const FkeyItem kTermsSecond[6] = {T(294, kTokN), T(314, kTokAn), T(315, kTokAn1), T(316, kTokBn), T(317, kTokBn1),
-                                  T(112, kTokCn)};
+                                  {6, kFkeySibling, kMenuTermsC}};
+const FkeyItem kTermsSecondC[6] = {T(112, kTokCn), T(113, kTokCn1), B, B, B, {6, kFkeySibling, kMenuTerms}};
+// The table setting's keys: the first index of the initial terms.
+const FkeyItem kSettingPage[6] = {K(311, kCmdFromZero), K(312, kCmdFromOne), B, B, B, B};
 const FkeyItem kBlankPage[6] = {B, B, B, B, B, B};
 // The table's graph keys: the terms joined (G-CON) or as points (G-PLT),
 // their sums the same ways while the sums are shown, and the web graph for
@@ -68,7 +92,7 @@ void TablePage(bool sums) {
   page[3] = t == 1 || t == 2 ? K(318, kCmdWeb) : B;
   page[4] = K(138, kRecurGraphLines);
   page[5] = K(139, kRecurGraphPoints);
-  FkeySetPage(3, page);
+  FkeySetPage(kMenuTable, page);
 }
 
 void PrintMsg(i32 id, i32 col, i32 row) {
@@ -131,9 +155,23 @@ bool SelectType() {
   return true;
 }
 
+// The table setting's F1/F2: the initial terms from index 0 (types 1, 3)
+// or 1 (types 2, 4). True when the type changed (the table is forgotten).
+bool RecurSetFirstIndex(u32 first) {
+  const u8 t = RecurType();
+  if (t == 0) return false;
+  const u8 order = t <= 2 ? 1 : 3;  // the type that starts from index 0
+  const u8 want = static_cast<u8>(order + first);
+  if (want == t) return false;
+  SetupSetItem(kSetupRecurType, want);
+  RecurResetGraphState();
+  return true;
+}
+
 void TermsPage() {
   const u8 t = RecurType();
-  FkeySetPage(1, t == 0 ? kTermsGeneral : t <= 2 ? kTermsFirst : kTermsSecond);
+  FkeySetPage(kMenuTerms, t == 0 ? kTermsGeneral : t <= 2 ? kTermsFirst : kTermsSecond);
+  FkeySetPage(kMenuTermsC, kTermsSecondC);
 }
 
 // A value of the table setting for line i of the type: its id and prompt.
@@ -185,17 +223,22 @@ void RecurDrawFormulas(i32 line) {
     FormulaName(k, name);
     TextLocate(1, row);
     TextPrint(name);
-    const u8 *text = RecurFormulaText(static_cast<int>(k) + 1);
-    if (text == nullptr || text[0] == 0) {
+    const int which = static_cast<int>(k) + 1;
+    const u8 *text = RecurFormulaText(which);
+    const bool empty = text == nullptr || text[0] == 0;
+    if (empty) {
       TextPrint(":");
     } else {
-      RecurFormulaInUse(static_cast<int>(k) + 1) ? TextPrintRev("=") : TextPrint("=");
-      const i32 room = 21 - NameColumns(k) - 1;
+      RecurFormulaInUse(which) ? TextPrintRev("=") : TextPrint("=");
+      // The text up to column 16; the line style's mark in columns 17-20.
+      const i32 room = kStyleColumn - 1 - NameColumns(k) - 1;
       char shown[2 * 21 + 1];
       StrExpandTokens(reinterpret_cast<const char *>(text), shown, room);
       TextPrint(shown);
     }
-    if (static_cast<i32>(k) + 1 == line) LcdReverseArea(0, (row - 1) * 8, 127, row * 8 - 1);
+    const bool cursor = which == line;
+    if (cursor) LcdReverseArea(0, (row - 1) * 8, 127, row * 8 - 1);
+    GraphDrawStyleMark(row, empty ? u8{2} : RecurFormulaStyle(which), cursor);
   }
 }
 
@@ -209,17 +252,17 @@ u32 RecurStoreFormula(int which, const u8 *text) {
 
 i32 RecurTableSetting(u32 *changed) {
   SettingLine lines[8];
-  const u32 count = SettingLines(lines);
+  u32 count = SettingLines(lines);
   u32 cur = 0, top = 0;
-  FkeySetPage(2, kBlankPage);
-  FkeyPushLevel(2);
+  FkeySetPage(kMenuSetting, RecurType() == 0 ? kBlankPage : kSettingPage);
+  FkeyPushLevel(kMenuSetting);
   i32 result = 0;
   for (;;) {
     TextClearRows(1, 7);
     char title[40];
-    MsgText(305, title);
+    MsgTextPlain(305, title, sizeof title);
     const u8 t = RecurType();
-    std::strcat(title, t == 0 ? "n" : t <= 2 ? "n+1" : "n+2");
+    std::strcat(title, t == 0 ? " n" : t <= 2 ? " n+1" : " n+2");
     TextLocate(1, 1);
     TextPrintField(title, 21);
     if (cur < top) top = cur;
@@ -268,6 +311,13 @@ i32 RecurTableSetting(u32 *changed) {
     }
     if (key == kKeyUp && cur > 0) --cur;
     if (key == kKeyDown && cur + 1 < count) ++cur;
+    if ((key == kCmdFromZero || key == kCmdFromOne) && RecurSetFirstIndex(key == kCmdFromOne ? 1 : 0)) {
+      // The initial terms of the other first index: the lines change with
+      // the type, the cursor stays on its line.
+      count = SettingLines(lines);
+      if (cur >= count) cur = count - 1;
+      *changed = 1;
+    }
     if (key == kKeyExe || key == kKeyExit) break;
     if (key == kKeyQuit) {
       result = -1;
@@ -356,11 +406,11 @@ i32 TableLoop(bool program, u32 *endKey) {
   const u32 flags = RecurDependencyFlags();
   const bool sums = TableHasSums(cols);
   if (program) {
-    FkeySetPage(3, kBlankPage);
+    FkeySetPage(kMenuTable, kBlankPage);
   } else {
     TablePage(sums);
   }
-  FkeyPushLevel(3);
+  FkeyPushLevel(kMenuTable);
   u32 row = 1, col = 1, top = 1, left = 1;
   i32 result = 0;
   for (;;) {
@@ -483,7 +533,7 @@ i32 SplitTable(GraphContext *ctx, u32 key) {
   FkeyBuildShiftGroup(grp != 0 ? 6 : 2);
   KeySetMenuMask(kMaskVars | kMaskShiftVars | kMaskAlphaGroup);
   TablePage(TableHasSums(cols));
-  FkeyPushLevel(3);
+  FkeyPushLevel(kMenuTable);
   KeyForgetDrawnRow();
   const i32 r = GraphTableScreen(ctx, key);
   FkeyPopLevel();
@@ -548,9 +598,10 @@ u32 RecurTableView() {
 u32 RecurAppMain(u32, u16) {
   RecurResetGraphState();
   KeySetMenuMask(231);
-  FkeySetPage(0, kListPage);
+  FkeySetPage(kMenuList, kListPage);
+  FkeySetPage(kMenuSelStyle, kSelStylePage);
   TermsPage();
-  FkeyPushLevel(0);
+  FkeyPushLevel(kMenuList);
   KeyForgetDrawnRow();
   i32 line = 1;
   bool editing = false;
@@ -596,6 +647,8 @@ u32 RecurAppMain(u32, u16) {
     if (editing) {
       if (key == kKeyExe) {
         if (buf[0] != 0 && RecurStoreFormula(line, buf) != 0) continue;
+        // The list's own keys again, as after a stored graph function.
+        FkeyBackToLevelRoot();
         editing = false;
         if (line < 3) ++line;
         continue;
@@ -623,6 +676,16 @@ u32 RecurAppMain(u32, u16) {
       case kCmdSelect: {
         const u8 *text = RecurFormulaText(line);
         if (text != nullptr && text[0] != 0) RecurSelectFormula(line, RecurFormulaSelected(line) ? 0 : 1);
+        break;
+      }
+      case kCmdStyleNormal:
+      case kCmdStyleNormal + 1:
+      case kCmdStyleNormal + 2:
+      case kCmdStyleDot: {
+        const u8 *text = RecurFormulaText(line);
+        if (text != nullptr && text[0] != 0 && RecurSetFormulaKind(line, kStyles[key - kCmdStyleNormal]) != 0) {
+          ErrBox(4);
+        }
         break;
       }
       case kKeyDel:

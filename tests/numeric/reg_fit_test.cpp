@@ -140,6 +140,46 @@ TEST(RegFit, AgreesWithReferences) {
   SetupSetItem(kSetupAngle, angle);
 }
 
+// Data on a polynomial of the model's degree: the coefficients come out
+// exact and so MSe is 0 and r² 1, though the normal equations (sums of x^8
+// reaching 1E11 for the quartic) lose digits to their conditioning.
+TEST(RegFit, ExactPolynomialDataGiveExactCoefficients) {
+  MemFreeAll();
+  struct Case {
+    std::string kind;
+    int from, to;
+    std::vector<long long> coef;  // highest power first
+  } cases[] = {
+      {"quad", -3, 7, {2, -3, 5}},
+      {"cubic", 1, 6, {1, 0, 0, 1}},
+      {"cubic", 0, 12, {3, -2, 7, -11}},
+      {"quart", 0, 20, {1, 1, 1, 1, 1}},
+      {"quart", -5, 9, {2, 0, -7, 0, 4}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> xs, ys;
+    for (int x = c.from; x <= c.to; ++x) {
+      long long y = 0;
+      for (long long k : c.coef) y = y * x + k;
+      xs.push_back(std::to_string(x));
+      ys.push_back(std::to_string(y));
+    }
+    Value x = List(xs), y = List(ys), out;
+    const std::string at = c.kind + " from " + std::to_string(c.from) + " to " + std::to_string(c.to);
+    ASSERT_EQ(Fit(c.kind, &x, &y, nullptr, &out), 1) << at;
+    const std::vector<std::string> got = Elems(out);
+    for (size_t i = 0; i < c.coef.size(); ++i) {
+      EXPECT_EQ(got.at(i), std::to_string(c.coef[i])) << at << " element " << i;
+    }
+    BcdReal mse, r2;
+    ASSERT_EQ(RegFitMeasuresOf(Model(c.kind), &x, &y, nullptr, &out, 1, &mse, &r2), 0) << at;
+    EXPECT_EQ(numtest::Show(mse) + " " + numtest::Show(r2), "0 1") << at;
+    ValFreeTemp(&out);
+    arrtest::Drop(&x);
+    arrtest::Drop(&y);
+  }
+}
+
 // Fits of small data sets whose results are known exactly, and the failures:
 // each row gives the result list or the error code left in out.
 TEST(RegFit, SmallSetsAndFailures) {

@@ -1188,4 +1188,79 @@ TEST_F(XvfbWalk, DynaRecurAndConicsAsANewUserMeetsThem) {
   ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
 }
 
+// DYNA's TYPE page turned to its conversion page, Y=AX+B made Y> and back,
+// then played frame by frame (Stop&Go) with the coefficient's value on the
+// bottom row; RECUR's table setting turned to a1 with F2 and the table of
+// a(n+1) = 2a(n) + 1 from a1 = 1 for n = 1..10.
+TEST_F(XvfbWalk, DynaConversionAndRecurFromA1) {
+  std::string id;
+  ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(&id));
+  QImage shot;
+  auto row = [](int n, const char *text) { return [n, text](const u8 *v) { return ScreenRowTrimmed(n, v) == text; }; };
+  Key("5");
+  ASSERT_TRUE(WaitForScreen("dyna list", row(1, "Dynamic Func:Y=")));
+  Key("F5");
+  ASSERT_TRUE(WaitForScreen("built-in forms", row(1, "Y=AX+B")));
+  Key("Return");
+  ASSERT_TRUE(WaitForScreen("Y=AX+B stored", [](const u8 *v) { return Shows(v, "AX+B"); }));
+  // TYPE, conv: five conversion keys; F2 makes the function Y>.
+  auto keyRow = [](const u8 *v) { return std::string(reinterpret_cast<const char *>(v) + 56 * 16, 8 * 16); };
+  std::string shown;
+  ASSERT_TRUE(WaitForScreen("list keys", [&](const u8 *v) { shown = keyRow(v); return true; }));
+  for (const char *k : {"F3", "F4"}) {
+    Key(k);
+    ASSERT_TRUE(WaitForScreen(k, [&](const u8 *v) {
+      if (keyRow(v) == shown) return false;
+      shown = keyRow(v);
+      return true;
+    }, &shot));
+  }
+  Save(shot, "dyna_3_conversion_page.png");
+  Key("F2");
+  ASSERT_TRUE(WaitForScreen("Y>", [](const u8 *v) { return ScreenRowTrimmed(2, v).find(">AX+B") != std::string::npos; }, &shot));
+  Save(shot, "dyna_4_converted.png");
+  Key("F3");
+  Key("F4");
+  Key("F1");
+  ASSERT_TRUE(WaitForScreen("Y= again", [](const u8 *v) { return ScreenRowTrimmed(2, v).find(">AX+B") == std::string::npos; }));
+  // An inequality is not animated: the conversion took the function out of
+  // DYNA's selection; SEL takes it in again. VAR, B = 1, SPEED Stop&Go,
+  // DYNA: the first frame shows A=1.
+  Key("F1");
+  Key("F4");
+  ASSERT_TRUE(WaitForScreen("coefficients", row(3, " A=0")));
+  for (const char *k : {"Down", "1", "Return", "F3", "F1", "Return"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("B set", row(4, " B=1")));
+  Key("F6");
+  ASSERT_TRUE(WaitForScreen("first frame", row(8, " A=1"), &shot));
+  Save(shot, "dyna_5_stop_and_go_frame.png");
+  Key("Return");
+  ASSERT_TRUE(WaitForScreen("second frame", row(8, " A=2"), &shot));
+  Save(shot, "dyna_6_second_frame.png");
+  Key("Escape");
+  ASSERT_TRUE(WaitForScreen("pause screen", row(2, "Dynamic Setting")));
+  // RECUR (7): a(n+1) = 2a(n) + 1; RANGE, F2: the terms from a1.
+  Key("Next");
+  ASSERT_TRUE(WaitForScreen("main menu", [](const u8 *v) { return MainMenu(v); }));
+  Key("7");
+  ASSERT_TRUE(WaitForScreen("recursion list", row(1, "Recursion")));
+  Key("F3");
+  Key("F2");
+  for (const char *k : {"2", "F4", "F2", "plus", "1", "Return"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("formula", [](const u8 *v) { return Shows(v, "an+1=2an+1"); }));
+  Key("F5");
+  ASSERT_TRUE(WaitForScreen("table setting", row(1, "Table Setting n+1")));
+  Key("F2");
+  ASSERT_TRUE(WaitForScreen("from a1", [](const u8 *v) { return ScreenRowTrimmed(4, v).rfind(" a1", 0) == 0; }, &shot));
+  Save(shot, "recur_3_setting_a1.png");
+  for (const char *k : {"1", "Return", "1", "0", "Return", "1", "Return", "Return"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("list again", row(1, "Recursion")));
+  Key("F6");
+  // The table beside the empty graph: n = 1 first, with a1 = 1.
+  ASSERT_TRUE(WaitForScreen("table from n = 1", [](const u8 *v) { return LitAt(v, 69, 20) && LitAt(v, 125, 20); }, &shot));
+  Save(shot, "recur_4_table_from_a1.png");
+  Key("shift+F5");
+  ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
+}
+
 }  // namespace

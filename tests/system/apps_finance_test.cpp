@@ -7,6 +7,7 @@
 
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
+#include "tests/system/graph_testapp.h"
 #include "ui/keycodes.h"
 
 namespace {
@@ -281,6 +282,50 @@ TEST_F(Finance, CompoundGraphOfAHugeTermEndsAtOnce) {
 }
 
 }  // namespace
+
+// Every graph labels its axes "CASH" and "TIME" while SET UP's Label is on
+// (FINANCE's own list has the row); with Label off (a fresh calculator's)
+// none does.
+TEST_F(Finance, EveryGraphLabelsItsAxesByTheLabelSetting) {
+  // List 1 for the cash flow, typed in RUN-MAT.
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(CalcPress("SHIFT * (-) 1 0 0 0 , 5 0 0 , 5 0 0 , 5 0 0 SHIFT / -> SHIFT 1 1 EXE MENU"));
+  ASSERT_TRUE(Open());
+  struct Graph {
+    const char *name;
+    const char *open;                           // from the first menu page
+    std::initializer_list<const char *> values;  // typed into the list
+    const char *draw;                           // a result, then its graph
+  } graphs[] = {
+      {"simple interest", "F1", {"90", "7", "1000"}, "F1 F6"},
+      {"compound interest", "F2", {"12", "5", "1000", "-100", "0"}, "F3 F6"},
+      {"cash flow", "F3", {"10"}, "F1 F6"},
+      {"amortization", "F4", {"1", "1", "12", "12", "1000", "-100"}, "F1 F6"},
+  };
+  for (const bool on : {false, true}) {
+    if (on) {
+      // SET UP from the menu page: Label, F1 (On).
+      ASSERT_TRUE(CalcPress("SHIFT MENU DOWN DOWN"));
+      ASSERT_EQ(CalcRow(3), "Label       :Off") << CalcScreenText();
+      ASSERT_TRUE(CalcPress("F1"));
+      ASSERT_EQ(CalcRow(3), "Label       :On") << CalcScreenText();
+      ASSERT_TRUE(CalcPress("EXIT"));
+    }
+    for (const Graph &g : graphs) {
+      SCOPED_TRACE(std::string(g.name) + (on ? ", Label On" : ", Label Off"));
+      ASSERT_TRUE(CalcPress(g.open));
+      ASSERT_TRUE(EnterAll(g.values));
+      ASSERT_TRUE(CalcPress(g.draw));
+      EXPECT_EQ(gapp::MiniText(5, 17, 30), on ? "CASH" : "") << CalcScreenPicture();
+      EXPECT_EQ(gapp::MiniText(107, 43), on ? "TIME" : "");
+      // The labels stay while the trace runs.
+      ASSERT_TRUE(CalcPress("F1"));
+      EXPECT_EQ(gapp::MiniText(5, 17, 30), on ? "CASH" : "");
+      ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+      ASSERT_EQ(CalcRow(1), "Financial(1/2)") << CalcScreenText();
+    }
+  }
+}
 
 // SHIFT F3 opens the View Window from a menu page and from a sub-application's
 // list; EXIT comes back to the screen as it was, the typed values kept.

@@ -3,12 +3,19 @@
 // frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "graph/dyna/dyna_play.h"
+#include "graph/memory/gmem_func.h"
+#include "kernel/keyqueue.h"
 #include "tests/support/harness.h"
+#include "tests/support/key_screens.h"
+#include "tests/support/keyrow.h"
+#include "tests/system/graph_testapp.h"
+#include "ui/setup.h"
 
 namespace {
 
@@ -163,6 +170,216 @@ TEST_F(DynaSystem, UnchangedViewWindowKeepsTheFrames) {
   ASSERT_TRUE(CalcPress("EXIT EXIT SHIFT F3 EXIT F6"));
   EXPECT_TRUE(CalcDot(69, 27)) << CalcScreenPicture();
   ASSERT_TRUE(CalcPress("EXIT"));
+}
+
+}  // namespace
+
+namespace {
+
+// Y=AX+B from the built-in forms, B = 1, Stop&Go: the coefficient screen
+// ready to play frame by frame.
+testing::AssertionResult StopAndGoReady() {
+  if (auto r = CalcPress("F5 EXE F4 DOWN 1 EXE"); !r) return r;
+  if (auto r = CalcPress("F3 F1 EXE"); !r) return r;
+  if (CalcRow(2).substr(0, 14) != "Dynamic Var :A") return testing::AssertionFailure() << CalcScreenText();
+  return testing::AssertionSuccess();
+}
+
+// Each frame shows the moving coefficient's value on its bottom row; a
+// frame that waits for a key shows no keys of the screen below.
+TEST_F(DynaSystem, FramesShowTheMovingValue) {
+  ASSERT_TRUE(StopAndGoReady());
+  ASSERT_TRUE(CalcPress("F6"));
+  const char *const kValues[] = {"1", "2", "3", "4", "5", "5", "4", "3", "2", "1", "1", "2"};
+  for (const char *v : kValues) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(CalcRow(8), std::string(" A=") + v) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXE"));
+  }
+  // The F-keys are blank and do nothing: the frame stays as it is.
+  for (int k = 0; k < 6; ++k) EXPECT_STREQ(HostFkeyLabelText(static_cast<u32>(k)), "") << "F" << k + 1;
+  const std::string frame = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("F1 F2 F3 F4 F5 F6"));
+  EXPECT_EQ(CalcScreenPicture(), frame);
+  EXPECT_EQ(CalcRow(8), " A=3");
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
+  // Graph Func Off: no value, the graph keeps the bottom row.
+  ASSERT_TRUE(CalcPress("EXIT"));
+  ASSERT_TRUE(CalcSetupChoose("Graph Func", "F2"));
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_EQ(CalcRow(8).find("A="), std::string::npos) << CalcScreenText();
+  EXPECT_TRUE(CalcDot(64, 60)) << CalcScreenPicture();  // the y axis
+  ASSERT_TRUE(CalcPress("EXIT"));
+}
+
+// The first frame of Stop&Go: the coefficient screen's keys are not shown
+// over it.
+TEST_F(DynaSystem, StopAndGoFirstFrameHasNoKeysOfTheScreenBelow) {
+  ASSERT_TRUE(StopAndGoReady());
+  EXPECT_STREQ(HostFkeyLabelText(0), "SEL");
+  ASSERT_TRUE(CalcPress("F6"));
+  for (int k = 0; k < 6; ++k) EXPECT_STREQ(HostFkeyLabelText(static_cast<u32>(k)), "") << "F" << k + 1;
+  // Nothing but the value on the bottom row.
+  for (int x = 36; x < 128; ++x)
+    for (int y = 56; y < 64; ++y) ASSERT_FALSE(CalcDot(x, y)) << x << "," << y << "\n" << CalcScreenPicture();
+  // SHIFT F3 opens nothing over the frame; EXE goes on.
+  const std::string frame = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("SHIFT F3"));
+  EXPECT_EQ(CalcScreenPicture(), frame);
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_EQ(CalcRow(8), " A=2");
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
+}
+
+// While frames play on their own only AC stops them (EXIT and MENU are
+// not read); a frame waiting for a key takes EXIT to the pause screen and
+// MENU to the main menu.
+TEST_F(DynaSystem, KeysThatStopTheAnimation) {
+  ASSERT_TRUE(CalcPress("F5 EXE F4"));
+  i32 col = 0, row = 0;
+  ASSERT_TRUE(CalcKeyPosition("F6", &col, &row));
+  ASSERT_TRUE(CalcPost(col, row));
+  EXPECT_FALSE(CalcWaitIdle(300));  // playing
+  for (const char *name : {"EXIT", "MENU"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(CalcKeyPosition(name, &col, &row));
+    ASSERT_TRUE(CalcPost(col, row));
+    EXPECT_FALSE(CalcWaitIdle(300));  // still playing
+  }
+  ASSERT_TRUE(CalcPress("AC"));
+  EXPECT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
+  // Stop&Go: EXIT stops at the pause screen, MENU leaves for the main menu.
+  ASSERT_TRUE(CalcPress("EXIT F3 F1 EXE F6 EXIT"));
+  EXPECT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT F6 EXE"));
+  EXPECT_EQ(CalcRow(8), " A=2") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("MENU"));
+  EXPECT_TRUE(CalcMainMenuShown());
+  // DYNA again: the frame goes on where it was left.
+  ASSERT_TRUE(CalcPress("5"));
+  EXPECT_EQ(CalcRow(8), " A=2") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_EQ(CalcRow(8), " A=3") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
+}
+
+// TYPE's conv page turns the function under the cursor into Y= or one of
+// the inequalities, and the list's own keys come back.
+TEST_F(DynaSystem, ConversionPageSetsTheFunctionType) {
+  ASSERT_TRUE(CalcPress("F5 EXE"));
+  ASSERT_EQ(GmemReadFuncType(1), kGraphFuncY);
+  ASSERT_TRUE(CalcPress("F3"));
+  EXPECT_TRUE(CalcKeyRowShows({61, 62, 63, 106, 0, 0}));  // Y= r= Parm conv
+  ASSERT_TRUE(CalcPress("F4"));
+  EXPECT_TRUE(CalcKeyRowShows({127, 128, 129, 130, 131, 0}));  // >Y= >Y> >Y< >Y>= >Y<=
+  struct Case {
+    const char *key;
+    u16 type;
+  } const cases[] = {{"F2", 408}, {"F3", 392}, {"F4", 440}, {"F5", 424}, {"F1", 264}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.key);
+    ASSERT_TRUE(CalcPress(c.key));
+    EXPECT_EQ(GmemReadFuncType(1), c.type);
+    EXPECT_TRUE(CalcKeyRowShows({55, 56, 57, 341, 342, 70}));
+    ASSERT_TRUE(CalcPress("F3 F4"));
+  }
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  EXPECT_NE(CalcRow(2).find("AX+B"), std::string::npos) << CalcScreenText();
+}
+
+// The frames are shown as the graph screen shows a graph, by the SET UP
+// items changed in DYNA's SET UP: the axis letters with Label On, the grid
+// with Grid On, the axes with Axes On.
+TEST_F(DynaSystem, FramesFollowTheSetUpOfTheGraphScreen) {
+  ASSERT_TRUE(StopAndGoReady());
+  struct Case {
+    const char *row, *key;
+    bool letters, grid, axes;
+  } const cases[] = {
+      {"Grid", "F2", false, false, true},
+      {"Label", "F1", true, false, true},  {"Label", "F2", false, false, true},
+      {"Grid", "F1", false, true, true},   {"Axes", "F2", false, true, false},
+      {"Axes", "F1", false, true, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.row) + " " + c.key);
+    ASSERT_TRUE(CalcSetupChoose(c.row, c.key));
+    ASSERT_TRUE(CalcPress("F6"));
+    EXPECT_EQ(CalcRow(8), " A=1");
+    // The letters are read where no grid dot stands beside them.
+    if (std::string(c.row) == "Label") {
+      EXPECT_EQ(gapp::MiniText(1, 17, 6), c.letters ? "Y" : "") << CalcScreenPicture();
+      EXPECT_EQ(gapp::MiniText(124, 43, 128), c.letters ? "X" : "") << CalcScreenPicture();
+    }
+    EXPECT_EQ(CalcDot(4, 12), c.grid) << CalcScreenPicture();  // a grid dot far from both axes
+    EXPECT_EQ(CalcDot(64, 20), c.axes) << CalcScreenPicture();  // the y axis
+    ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  }
+}
+
+// Locus Off keeps Draw Type as SET UP has it: Plot draws the points
+// alone, each on the connected line; with Locus On a run draws connected
+// and SET UP's Draw Type reads Con again.
+TEST_F(DynaSystem, DrawTypePlotWithLocusOff) {
+  ASSERT_TRUE(StopAndGoReady());
+  ASSERT_TRUE(CalcSetupChoose("Grid", "F2"));
+  // The second frame (A = 2: two dots up a column) connected.
+  ASSERT_TRUE(CalcPress("F6 EXE"));
+  ASSERT_EQ(CalcRow(8), " A=2");
+  const std::string connected = CalcScreenPicture().substr(8 * 129, 48 * 129);
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  ASSERT_TRUE(CalcSetupChoose("Locus", "F2"));
+  ASSERT_TRUE(CalcSetupChoose("Draw Type", "F2"));
+  ASSERT_TRUE(CalcPress("F6 EXE"));
+  const std::string plotted = CalcScreenPicture().substr(8 * 129, 48 * 129);
+  EXPECT_EQ(SetupGetItem(kSetupDrawType), 1);
+  EXPECT_LT(std::count(plotted.begin(), plotted.end(), '#') + 20, std::count(connected.begin(), connected.end(), '#'));
+  for (size_t i = 0; i < plotted.size(); ++i) {
+    if (plotted[i] == '#') {
+      ASSERT_EQ(connected[i], '#') << i;
+    }
+  }
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  // Locus On: the run draws connected and puts Draw Type back to Con.
+  ASSERT_TRUE(CalcSetupChoose("Locus", "F1"));
+  ASSERT_TRUE(CalcPress("F6 EXE"));
+  EXPECT_EQ(CalcScreenPicture().substr(8 * 129, 48 * 129), connected);
+  EXPECT_EQ(SetupGetItem(kSetupDrawType), 0);
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+}
+
+// The picture chosen as Background stays under every frame: Y = -2 drawn in
+// GRAPH and stored as picture 1, then chosen in DYNA's SET UP.
+TEST_F(DynaSystem, BackgroundPictureUnderTheFrames) {
+  ASSERT_TRUE(CalcPress("MENU 4"));
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  ASSERT_TRUE(CalcPress("(-) 2 EXE F6"));
+  EXPECT_TRUE(CalcDot(10, 52)) << CalcScreenPicture();  // y = -2
+  ASSERT_TRUE(CalcPress("OPTN F1 F1"));
+  EXPECT_TRUE(CalcScreenHas("Pict[1~20]:")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("1 EXE EXIT"));
+  ASSERT_TRUE(CalcPress("MENU 5"));
+  ASSERT_EQ(CalcTitle(), "@DYNA");
+  ASSERT_TRUE(StopAndGoReady());
+  ASSERT_TRUE(CalcSetupChoose("Grid", "F2"));
+  ASSERT_TRUE(CalcPress("F6"));
+  // Y = X + 1 meets y = -2 at x = -3 (dot 34); far from it no dot.
+  EXPECT_FALSE(CalcDot(10, 52)) << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  ASSERT_TRUE(CalcSetupChoose("Background", "F2 1 EXE"));
+  EXPECT_EQ(SetupGetItem(kSetupBackground), 1);
+  ASSERT_TRUE(CalcPress("F6"));
+  for (const char *v : {"1", "2", "3"}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(CalcRow(8), std::string(" A=") + v);
+    EXPECT_TRUE(CalcDot(10, 52)) << CalcScreenPicture();
+    EXPECT_TRUE(CalcDot(120, 52));
+    ASSERT_TRUE(CalcPress("EXE"));
+  }
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
 }
 
 }  // namespace

@@ -3,25 +3,42 @@
 // and the errors of a range that cannot be tabulated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
+#include "graph/app/graph_list.h"
+#include "graph/memory/gmem_recur.h"
+#include "graph/recur/recur_model.h"
+#include "memory/item_array.h"
+#include "tests/number/numparse_testutil.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
+#include "tests/support/key_screens.h"
+#include "tests/support/keyrow.h"
 #include "ui/setup.h"
 #include "tests/system/graph_testapp.h"
 
 namespace {
+
+// A formula line of the list without its line style's mark (columns 17-20).
+std::string FormulaLine(int row) {
+  std::string line = CalcRow(row).substr(0, 16);
+  return line.substr(0, line.find_last_not_of(' ') + 1);
+}
 
 class RecurSystem : public CalcSystemTest {
  protected:
   void SetUp() override {
     CalcSystemTest::SetUp();
     ASSERT_TRUE(CalcBootToMenu());
-    // The table on the whole screen (the table applications' Dual Screen
-    // Off); the split screen has its own tests below.
-    SetupSetItem(kSetupTableDual, 1);
     ASSERT_TRUE(CalcPress("7"));
     ASSERT_EQ(CalcTitle(), "@RECUR");
+    // The table on the whole screen (RECUR's Dual Screen Off); the split
+    // screen has its own tests below.
+    ASSERT_TRUE(CalcSetupChoose("Dual Screen", "F2"));
+    ASSERT_EQ(SetupGetItem(kSetupTableDual), 1);
   }
 };
 
@@ -31,7 +48,7 @@ TEST_F(RecurSystem, FirstOrderTableWithSums) {
   EXPECT_EQ(CalcRow(1), "Recursion") << CalcScreenText();
   // an+1 = 2an + 1, typed with the term keys of the n.an page.
   ASSERT_TRUE(CalcPress("2 F4 F2 + 1 EXE"));
-  EXPECT_EQ(CalcRow(2), "an+1=2an+1") << CalcScreenText();
+  EXPECT_EQ(FormulaLine(2), "an+1=2an+1") << CalcScreenText();
   // RANGE: End 4, a0 1.
   ASSERT_TRUE(CalcPress("EXIT F5"));
   EXPECT_TRUE(CalcScreenHas("Table Setting")) << CalcScreenText();
@@ -126,8 +143,8 @@ TEST_F(RecurSystem, RangeErrorAndNothingSelected) {
   ASSERT_TRUE(CalcPress("F5 DOWN 2 5 5 EXE EXIT F6"));
   EXPECT_TRUE(CalcScreenHas("Range ERROR")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT"));
-  // SEL turns the formula off: no table.
-  ASSERT_TRUE(CalcPress("UP F1 F6"));
+  // SEL (on the SEL+S page) turns the formula off: no table.
+  ASSERT_TRUE(CalcPress("UP F1 F1 EXIT F6"));
   EXPECT_TRUE(CalcScreenHas("Condition ERROR") || CalcScreenHas("ERROR")) << CalcScreenText();
 }
 
@@ -264,7 +281,179 @@ TEST_F(RecurSystem, ListKeepsItsKeyRowAfterTheViewWindow) {
   const std::string before = CalcScreenPicture();
   ASSERT_TRUE(CalcPress("SHIFT F3 EXIT"));
   EXPECT_EQ(CalcScreenPicture().substr(keyRow), before.substr(keyRow)) << CalcScreenPicture();
-  EXPECT_EQ(CalcRow(2), "an+1=2an+1") << CalcScreenText();
+  EXPECT_EQ(FormulaLine(2), "an+1=2an+1") << CalcScreenText();
+}
+
+}  // namespace
+
+namespace {
+
+// A value of the recursion table (row and column from 1) as plain text.
+std::string TableValue(u32 row, u32 col) {
+  Value v;
+  if (ItemMatGet(kRecurTableMatrix, row, col, &v) != 0) return "none";
+  return numtest::Show(v.re);
+}
+
+// RANGE's F1 and F2 choose where the initial terms start: a1 (and a2) in
+// place of a0 (and a1), and the table then runs from n = 1 on those terms.
+TEST_F(RecurSystem, InitialTermsFromIndexOneChosenInTheTableSetting) {
+  struct Case {
+    const char *type;     // the TYPE pop-up's key
+    const char *formula;  // typed on line a
+    const char *prompts;  // the initial-term prompts after F2
+    const char *values;   // Start, End and the initial terms, then EXE
+    u8 recurType;         // SET UP's recursion type after F2
+    u32 rows;
+    std::vector<u64> terms;  // from n = 1
+  };
+  std::vector<u64> odd, fib;
+  for (u64 t = 1; odd.size() < 10; t = 2 * t + 1) odd.push_back(t);
+  for (u64 a = 1, b = 1; fib.size() < 20; b = a + b, a = b - a) fib.push_back(a);
+  const Case cases[] = {
+      {"F2", "2 F4 F2 + 1 EXE", " a1   :", "1 EXE 1 0 EXE 1 EXE EXE", 2, 10, odd},
+      {"F3", "F4 F3 + F2 EXE", " a1   : a2   :", "1 EXE 2 0 EXE 1 EXE 1 EXE EXE", 4, 20, fib},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.type);
+    ASSERT_TRUE(CalcPress(std::string("F3 ") + c.type));
+    ASSERT_TRUE(CalcPress(c.formula));
+    ASSERT_TRUE(CalcPress("EXIT F5"));
+    EXPECT_EQ(CalcRow(1), std::string("Table Setting ") + (c.recurType == 2 ? "n+1" : "n+2")) << CalcScreenText();
+    EXPECT_TRUE(CalcKeyRowShows({311, 312, 0, 0, 0, 0}));  // a0, a1
+    EXPECT_EQ(CalcRow(4).substr(0, 7), " a0   :") << CalcScreenText();
+    ASSERT_TRUE(CalcPress("F2"));
+    EXPECT_EQ(SetupGetItem(kSetupRecurType), c.recurType);
+    EXPECT_EQ(CalcRow(4).substr(0, 7), std::string(c.prompts).substr(0, 7)) << CalcScreenText();
+    if (std::string(c.prompts).size() > 7) {
+      EXPECT_EQ(CalcRow(5).substr(0, 7), std::string(c.prompts).substr(7)) << CalcScreenText();
+    }
+    ASSERT_TRUE(CalcPress(c.values));
+    EXPECT_EQ(CalcRow(1), "Recursion") << CalcScreenText();
+    ASSERT_TRUE(CalcPress("F6"));
+    u32 rows = 0, cols = 0;
+    ASSERT_EQ(ItemMatDims(kRecurTableMatrix, &rows, &cols), 0u);
+    ASSERT_EQ(rows, c.rows);
+    ASSERT_EQ(cols, 3u);
+    u64 sum = 0;
+    for (u32 r = 1; r <= rows; ++r) {
+      sum += c.terms[r - 1];
+      EXPECT_EQ(TableValue(r, 1), std::to_string(r)) << r;
+      EXPECT_EQ(TableValue(r, 2), std::to_string(c.terms[r - 1])) << r;
+      EXPECT_EQ(TableValue(r, 3), std::to_string(sum)) << r;
+    }
+    // The first row on the screen: n = 1 with the first term.
+    EXPECT_EQ(CalcRow(2), "  1     1     1") << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    // F1 goes back to the terms from index 0.
+    ASSERT_TRUE(CalcPress("F5 F1"));
+    EXPECT_EQ(SetupGetItem(kSetupRecurType), c.recurType - 1);
+    EXPECT_EQ(CalcRow(4).substr(0, 7), " a0   :") << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    ASSERT_TRUE(CalcPress("UP F2 F1"));  // the formula deleted for the next case
+    ASSERT_EQ(FormulaLine(2), std::string(c.recurType == 2 ? "an+1:" : "an+2:")) << CalcScreenText();
+  }
+}
+
+// The general term has no initial terms: RANGE's keys are blank and change
+// nothing.
+TEST_F(RecurSystem, GeneralTermHasNoInitialIndexKeys) {
+  ASSERT_TRUE(CalcPress("F3 F1 F5"));
+  EXPECT_TRUE(CalcKeyRowShows({0, 0, 0, 0, 0, 0}));
+  ASSERT_TRUE(CalcPress("F1 F2"));
+  EXPECT_EQ(SetupGetItem(kSetupRecurType), 0);
+  EXPECT_EQ(CalcRow(4), "") << CalcScreenText();
+}
+
+// EXE on a typed formula stores it and gives the list its own keys back:
+// TABL works at once.
+TEST_F(RecurSystem, StoredFormulaGivesTheListItsKeysBack) {
+  ASSERT_TRUE(CalcPress("2 F4"));
+  ASSERT_TRUE(CalcPress("F1 + 1"));
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_EQ(FormulaLine(2), "an=2n+1") << CalcScreenText();
+  // SEL+S, DEL, TYPE, n.an..., RANG, TABL.
+  EXPECT_TRUE(CalcKeyRowShows({292, 56, 57, 310, 134, 135}));
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_EQ(CalcRow(1), "n  an    \u03A3an") << CalcScreenText();
+  EXPECT_EQ(CalcRow(2), "  0     1     1") << CalcScreenText();
+}
+
+// The second-order terms: n, an, an+1, bn, bn+1, then cn and cn+1 on the
+// page ">" turns to.
+TEST_F(RecurSystem, SecondOrderTermsOnTwoPages) {
+  ASSERT_TRUE(CalcPress("F3 F3 F4"));
+  EXPECT_TRUE(CalcKeyRowShows({294, 314, 315, 316, 317, 6}));
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_TRUE(CalcKeyRowShows({112, 113, 0, 0, 0, 6}));
+  ASSERT_TRUE(CalcPress("F2 + F1"));
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_TRUE(CalcKeyRowShows({294, 314, 315, 316, 317, 6}));
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_EQ(FormulaLine(2), "an+2=cn+1+cn") << CalcScreenText();
+  EXPECT_TRUE(CalcKeyRowShows({292, 56, 57, 310, 134, 135}));
+}
+
+// The dots of a line style's mark in columns 17-20 of a text row (not the
+// cursor line).
+testing::AssertionResult StyleMarkShows(int row, u8 style) {
+  const u8 *g = GraphStyleGlyph(style);
+  for (int y = 0; y < 8; ++y) {
+    const u32 bits = (u32{g[2 * y]} << 8) | g[2 * y + 1];
+    for (int x = 0; x < 12; ++x) {
+      if (CalcDot(102 + x, 8 * (row - 1) + y) != ((bits & (0x8000u >> x)) != 0))
+        return testing::AssertionFailure() << "style " << int{style} << " at " << x << "," << y << "\n"
+                                           << CalcScreenPicture();
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// SEL+S: SEL and the four line styles for the formula under the cursor; the
+// list shows each formula's style, and the terms' graph is drawn in it.
+TEST_F(RecurSystem, LineStylesFromTheSelPage) {
+  ASSERT_TRUE(CalcPress("F3 F2"));
+  ASSERT_TRUE(CalcPress("F4 F2 / 2 + 1 EXE EXIT"));
+  ASSERT_TRUE(CalcPress("F5 DOWN 9 EXE EXE"));  // n = 0..9
+  EXPECT_EQ(FormulaLine(2), "an+1=an\u00F72+1") << CalcScreenText();
+  EXPECT_TRUE(StyleMarkShows(2, 2));  // the cursor is on line b
+  EXPECT_EQ(RecurReadFormulaKind(1), 2);
+  // The terms joined in the normal style.
+  ASSERT_TRUE(CalcPress("F6 F5"));
+  const std::string normal = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("AC EXIT EXIT"));
+  ASSERT_EQ(CalcRow(1), "Recursion") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("UP F1"));
+  EXPECT_TRUE(CalcKeyRowShows({55, 977, 978, 979, 982, 0}));
+  struct Case {
+    const char *key;
+    u8 style;
+  } const cases[] = {{"F3", 3}, {"F4", 5}, {"F5", 8}, {"F2", 2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.key);
+    ASSERT_TRUE(CalcPress(c.key));
+    EXPECT_EQ(RecurReadFormulaKind(1), c.style);
+    ASSERT_TRUE(CalcPress("EXIT DOWN"));
+    EXPECT_TRUE(StyleMarkShows(2, c.style));
+    // The graph in that style: thick sets more dots than normal, broken and
+    // dotted fewer, all of them on the normal line's dots or beside them.
+    ASSERT_TRUE(CalcPress("F6 F5"));
+    const std::string drawn = CalcScreenPicture();
+    const auto dots = [](const std::string &p) { return std::count(p.begin(), p.begin() + 56 * 129, '#'); };
+    if (c.style == 2) {
+      EXPECT_EQ(drawn, normal);
+    } else if (c.style == 3) {
+      EXPECT_GT(dots(drawn), dots(normal));
+    } else {
+      EXPECT_LT(dots(drawn), dots(normal));
+    }
+    ASSERT_TRUE(CalcPress("AC EXIT EXIT UP F1"));
+  }
+  // SEL on the same page: the formula off, its equals sign plain.
+  ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_EQ(RecurFormulaSelected(1), 0u);
+  ASSERT_TRUE(CalcPress("EXIT F6"));
+  EXPECT_TRUE(CalcScreenHas("ERROR")) << CalcScreenText();
 }
 
 }  // namespace

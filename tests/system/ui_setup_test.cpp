@@ -5,14 +5,99 @@
 #include <string>
 #include <vector>
 
-#include "apps/sheet/sheet_store.h"
 #include "kernel/calc_ram.h"
-#include "number/numtext.h"
 #include "tests/support/harness.h"
+#include "tests/system/apps_sheet_fixture.h"
 #include "tests/system/graph_testapp.h"
 #include "ui/setup.h"
 
 namespace {
+
+// Opens the application under `key` of the main menu.
+testing::AssertionResult Open(const std::string &key, const char *title) {
+  testing::AssertionResult r = CalcPress("MENU " + key);
+  if (!r) return r;
+  if (CalcTitle() != title) return testing::AssertionFailure() << "title " << CalcTitle();
+  return testing::AssertionSuccess();
+}
+
+// The screen's row that starts with `text`, 0 when none does.
+int RowOf(const std::string &text) {
+  for (int r = 1; r <= 8; ++r)
+    if (CalcRow(r).rfind(text, 0) == 0) return r;
+  return 0;
+}
+
+// The SET UP row drawn reversed (the selected one), 0 when none is.
+int SelectedRow() {
+  for (int r = 1; r <= 7; ++r)
+    if (CalcDot(125, (r - 1) * 8 + 7)) return r;
+  return 0;
+}
+
+// Moves the SET UP screen's cursor to its first row: UP until the first
+// text row is selected and UP changes nothing more.
+testing::AssertionResult ToTop() {
+  for (int i = 0; i < 30; ++i) {
+    const std::string before = CalcScreenPicture();
+    testing::AssertionResult r = CalcPress("UP");
+    if (!r) return r;
+    if (SelectedRow() == 1 && CalcScreenPicture() == before) return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "no first row\n" << CalcScreenText();
+}
+
+// Moves the SET UP screen's cursor to the row named `name`: to the top
+// first, then down until it is selected.
+testing::AssertionResult Select(const std::string &name) {
+  testing::AssertionResult top = ToTop();
+  if (!top) return top;
+  for (int i = 0; i < 30; ++i) {
+    const int row = SelectedRow();
+    if (row != 0 && CalcRow(row).rfind(name + " ", 0) == 0) return testing::AssertionSuccess();
+    if (row != 0 && CalcRow(row).rfind(name + ":", 0) == 0) return testing::AssertionSuccess();
+    testing::AssertionResult r = CalcPress("DOWN");
+    if (!r) return r;
+  }
+  return testing::AssertionFailure() << "no row " << name << "\n" << CalcScreenText();
+}
+
+// The names of every row of the SET UP screen, read by moving the
+// cursor from the top to the bottom.
+std::vector<std::string> ReadRows() {
+  std::vector<std::string> names;
+  EXPECT_TRUE(ToTop());
+  for (int i = 0; i < 30; ++i) {
+    const std::string row = CalcRow(SelectedRow());
+    const std::string::size_type colon = row.find(':');
+    std::string name = row.substr(0, colon);
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (!names.empty() && names.back() == name) break;
+    names.push_back(name);
+    EXPECT_TRUE(CalcPress("DOWN"));
+  }
+  return names;
+}
+
+// The value shown on the selected row (after its ':').
+std::string SelectedValue() {
+  const std::string row = CalcRow(SelectedRow());
+  const std::string::size_type colon = row.find(':');
+  return colon == std::string::npos ? "" : row.substr(colon + 1);
+}
+
+// Every SET UP item a user sets holds its fresh value; the harness runs
+// with linear input, and the working bytes are the system's own.
+void ExpectDefaults(const char *when) {
+  SCOPED_TRACE(when);
+  for (u8 n = 0; n < kSetupItemCount; ++n) {
+    if (n == kSetupInputMode || n == kSetupKeyModifier || n == kSetupEvalFlags || n == kSetupDisplayState ||
+        (n >= kSetupRandomState && n <= kSetupEngShown2 + 1) || n == kSetupProgLevel || n == kSetupGraphVars) {
+      continue;
+    }
+    EXPECT_EQ(SetupGetItem(n), SetupDefault(n)) << "item " << int{n};
+  }
+}
 
 class SetupSystem : public CalcSystemTest {
  protected:
@@ -21,84 +106,6 @@ class SetupSystem : public CalcSystemTest {
     HostFreeCalcRam();
     CalcSystemTest::SetUp();
     ASSERT_TRUE(CalcBootToMenu());
-  }
-  // Opens the application under `key` of the main menu.
-  static testing::AssertionResult Open(const std::string &key, const char *title) {
-    testing::AssertionResult r = CalcPress("MENU " + key);
-    if (!r) return r;
-    if (CalcTitle() != title) return testing::AssertionFailure() << "title " << CalcTitle();
-    return testing::AssertionSuccess();
-  }
-  // The screen's row that starts with `text`, 0 when none does.
-  static int RowOf(const std::string &text) {
-    for (int r = 1; r <= 8; ++r)
-      if (CalcRow(r).rfind(text, 0) == 0) return r;
-    return 0;
-  }
-  // The SET UP row drawn reversed (the selected one), 0 when none is.
-  static int SelectedRow() {
-    for (int r = 1; r <= 7; ++r)
-      if (CalcDot(125, (r - 1) * 8 + 7)) return r;
-    return 0;
-  }
-  // Moves the SET UP screen's cursor to its first row: UP until the first
-  // text row is selected and UP changes nothing more.
-  static testing::AssertionResult ToTop() {
-    for (int i = 0; i < 30; ++i) {
-      const std::string before = CalcScreenPicture();
-      testing::AssertionResult r = CalcPress("UP");
-      if (!r) return r;
-      if (SelectedRow() == 1 && CalcScreenPicture() == before) return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << "no first row\n" << CalcScreenText();
-  }
-  // Moves the SET UP screen's cursor to the row named `name`: to the top
-  // first, then down until it is selected.
-  static testing::AssertionResult Select(const std::string &name) {
-    testing::AssertionResult top = ToTop();
-    if (!top) return top;
-    for (int i = 0; i < 30; ++i) {
-      const int row = SelectedRow();
-      if (row != 0 && CalcRow(row).rfind(name + " ", 0) == 0) return testing::AssertionSuccess();
-      if (row != 0 && CalcRow(row).rfind(name + ":", 0) == 0) return testing::AssertionSuccess();
-      testing::AssertionResult r = CalcPress("DOWN");
-      if (!r) return r;
-    }
-    return testing::AssertionFailure() << "no row " << name << "\n" << CalcScreenText();
-  }
-  // The names of every row of the SET UP screen, read by moving the
-  // cursor from the top to the bottom.
-  static std::vector<std::string> ReadRows() {
-    std::vector<std::string> names;
-    EXPECT_TRUE(ToTop());
-    for (int i = 0; i < 30; ++i) {
-      const std::string row = CalcRow(SelectedRow());
-      const std::string::size_type colon = row.find(':');
-      std::string name = row.substr(0, colon);
-      name.erase(name.find_last_not_of(' ') + 1);
-      if (!names.empty() && names.back() == name) break;
-      names.push_back(name);
-      EXPECT_TRUE(CalcPress("DOWN"));
-    }
-    return names;
-  }
-  // The value shown on the selected row (after its ':').
-  static std::string SelectedValue() {
-    const std::string row = CalcRow(SelectedRow());
-    const std::string::size_type colon = row.find(':');
-    return colon == std::string::npos ? "" : row.substr(colon + 1);
-  }
-  // Every SET UP item a user sets holds its fresh value; the harness runs
-  // with linear input, and the working bytes are the system's own.
-  static void ExpectDefaults(const char *when) {
-    SCOPED_TRACE(when);
-    for (u8 n = 0; n < kSetupItemCount; ++n) {
-      if (n == kSetupInputMode || n == kSetupKeyModifier || n == kSetupEvalFlags || n == kSetupDisplayState ||
-          (n >= kSetupRandomState && n <= kSetupEngShown2 + 1) || n == kSetupProgLevel || n == kSetupGraphVars) {
-        continue;
-      }
-      EXPECT_EQ(SetupGetItem(n), SetupDefault(n)) << "item " << int{n};
-    }
   }
 };
 
@@ -293,34 +300,26 @@ TEST_F(SetupSystem, StatSubName) {
 
 // S-SHEET: Auto Calc Off: a cell that depends on a changed one keeps its
 // old value until RECAL (FILE, F4).
-TEST_F(SetupSystem, SheetAutoCalc) {
-  ASSERT_TRUE(Open("F", "@SSHEET"));
-  auto num = [](i32 col, i32 row) {
-    Value v;
-    if (!SheetReadValue(nullptr, col, row, &v)) return std::string();
-    char out[kNumTextSize];
-    NumToText(&v, out);
-    const std::string t(out);
-    return t.substr(t.find_first_not_of(' '));
-  };
+TEST_F(SheetApp, SetUpAutoCalcOffWaitsForRecal) {
   ASSERT_TRUE(CalcPress("SHIFT MENU"));
   ASSERT_TRUE(Select("Auto Calc"));
   EXPECT_EQ(SelectedValue(), "On");
   ASSERT_TRUE(CalcPress("F2 EXIT"));
-  ASSERT_TRUE(CalcPress("2 EXE"));
-  ASSERT_TRUE(CalcPostCodes({'=', 'A', '1', 0xA9, '3'}));
-  ASSERT_TRUE(CalcPress("EXE"));
-  EXPECT_EQ(num(1, 2), "6");
-  ASSERT_TRUE(CalcPress("UP UP 5 EXE"));
-  EXPECT_EQ(num(1, 1), "5");
-  EXPECT_EQ(num(1, 2), "6") << "Auto Calc Off waits";
+  ASSERT_TRUE(Type("2"));
+  ASSERT_TRUE(Type("=A1*3"));
+  EXPECT_EQ(Num(1, 2), "6");
+  ASSERT_TRUE(CalcPress("UP UP"));
+  ASSERT_TRUE(Type("5"));
+  EXPECT_EQ(Num(1, 1), "5");
+  EXPECT_EQ(Num(1, 2), "6") << "Auto Calc Off waits";
   ASSERT_TRUE(CalcPress("F1 F4 EXIT"));
-  EXPECT_EQ(num(1, 2), "15");
+  EXPECT_EQ(Num(1, 2), "15");
   // On again: a change reaches A2 at once.
   ASSERT_TRUE(CalcPress("SHIFT MENU"));
   ASSERT_TRUE(Select("Auto Calc"));
-  ASSERT_TRUE(CalcPress("F1 EXIT UP 7 EXE"));
-  EXPECT_EQ(num(1, 2), "21");
+  ASSERT_TRUE(CalcPress("F1 EXIT UP"));
+  ASSERT_TRUE(Type("7"));
+  EXPECT_EQ(Num(1, 2), "21");
 }
 
 // Every application's SET UP list, opened with SHIFT MENU from the screen
@@ -355,7 +354,7 @@ TEST_F(SetupSystem, EveryApplicationsList) {
       {"5",
        "@DYNA",
        {"Dynamic Type", "Locus", "Y=Draw Speed", "Draw Type", "Graph Func", "Angle", "Complex Mode", "Background",
-        "Grid", "Axes", "Label"},
+        "Grid", "Axes", "Label", "Display"},
        "F2",
        "Stop", "F1"},
       {"6",
@@ -376,7 +375,7 @@ TEST_F(SetupSystem, EveryApplicationsList) {
        "Rad", "F1"},
       {"9", "@EQUA", {"Input Mode", "Angle", "Complex Mode", "Display"}, "F1", "Math", "F2"},
       {"A", "@PROG", {"Mode", "Angle", "Complex Mode", "Display"}, "F2", "Dec", "F1"},
-      {"B", "@FINANCE", {"Payment", "Date Mode", "Display"}, "F1", "Bgn", "F2"},
+      {"B", "@FINANCE", {"Payment", "Date Mode", "Label", "Display"}, "F1", "Bgn", "F2"},
       {"F",
        "@SSHEET",
        {"Auto Calc", "Show Cell", "Move", "Angle", "Stat Wind", "Resid List", "Graph Func", "Coord", "Background",

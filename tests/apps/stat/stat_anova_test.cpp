@@ -17,11 +17,8 @@ constexpr double kTol = 1e-11;
 using StatAnova = Memory;
 
 TEST_F(StatAnova, OneWayTable) {
-  SetList(3, {"1", "1", "1", "2", "2", "2", "3", "3", "3", "3"});
-  SetList(4, {"4", "5", "6", "7", "8", "6", "9", "10", "11", "12"});
-  StatAnova1Rec r{};
-  r.factorList = 3, r.dependentList = 4;
-  ASSERT_EQ(StatAnova1(0, &r), 0u);
+  StatAnova1Rec r;
+  ASSERT_EQ(OneWaySample(&r), 0u);
   EXPECT_EQ(D(r.a.df), 2);
   EXPECT_TRUE(Near(r.a.ss, Ref("anova1.ssa"), kTol));
   EXPECT_TRUE(Near(r.a.f, Ref("anova1.f"), kTol));

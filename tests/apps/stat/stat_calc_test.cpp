@@ -55,9 +55,9 @@ TEST_F(StatCalc, OneVariableWithAndWithoutFrequencies) {
                {kValSdn1X, 2.1380899352994}, {kValMinX, 2}, {kValMaxX, 9}, {kValQ1, 4}, {kValMed, 4.5},
                {kValQ3, 6},     {kValModF, 3}};
   for (const auto &c : plain) EXPECT_NEAR(Val(c.code), c.want, 1e-13 * (1 + c.want)) << c.code;
-  ASSERT_EQ(StatResultListSize(), 1);
+  ASSERT_EQ(StatModeListSize(), 1);
   Value mode;
-  ASSERT_EQ(StatResultListValue(1, &mode), 0);
+  ASSERT_EQ(StatModeListValue(1, &mode), 0);
   EXPECT_EQ(D(mode.re), 4);
 
   SetList(1, {"1", "2", "3", "4", "5"});
@@ -69,14 +69,14 @@ TEST_F(StatCalc, OneVariableWithAndWithoutFrequencies) {
   EXPECT_EQ(Val(kValQ1), 2);
   EXPECT_EQ(Val(kValMed), 2.5);
   EXPECT_EQ(Val(kValQ3), 5);
-  ASSERT_EQ(StatResultListSize(), 1);
-  ASSERT_EQ(StatResultListValue(1, &mode), 0);
+  ASSERT_EQ(StatModeListSize(), 1);
+  ASSERT_EQ(StatModeListValue(1, &mode), 0);
   EXPECT_EQ(D(mode.re), 5);
   // Every frequency 0: Ma ERROR, and no result is left behind.
   SetList(2, {"0", "0", "0", "0", "0"});
   EXPECT_EQ(StatOneVarRun(1, 2), 3u);
   EXPECT_FALSE(Available(kValMeanX));
-  EXPECT_EQ(StatResultListSize(), 0);
+  EXPECT_EQ(StatModeListSize(), 0);
 }
 
 // The sorted path of the plain data orders signs, exponents, zero and
@@ -93,11 +93,11 @@ TEST_F(StatCalc, OneVariableOrdersEveryKindOfNumberAlike) {
   double plain[13], weighted[13];
   ASSERT_EQ(StatOneVarRun(1, 0), 0u);
   for (int c = 1; c <= 12; ++c) plain[c] = Val(c <= 8 ? c : c + 15);
-  const int plainModes = StatResultListSize();
+  const int plainModes = StatModeListSize();
   ASSERT_EQ(StatOneVarRun(1, 2), 0u);
   for (int c = 1; c <= 12; ++c) weighted[c] = Val(c <= 8 ? c : c + 15);
   for (int c = 1; c <= 12; ++c) EXPECT_EQ(plain[c], weighted[c]) << "value " << (c <= 8 ? c : c + 15);
-  EXPECT_EQ(plainModes, StatResultListSize());
+  EXPECT_EQ(plainModes, StatModeListSize());
   EXPECT_EQ(plain[7], -100000);
   EXPECT_EQ(plain[8], 2.5e20);
 }

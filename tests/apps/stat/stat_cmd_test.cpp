@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "apps/stat/stat_anova.h"
 #include "apps/stat/stat_cmd.h"
 #include "apps/stat/stat_dist.h"
-#include "kernel/keyqueue.h"
+#include "memory/item_array.h"
 #include "memory/mcs_api.h"
+#include "memory/mcs_store.h"
 #include "tests/apps/stat/stat_test_util.h"
 #include "ui/setup.h"
 
@@ -123,9 +126,9 @@ TEST_F(StatSaveRes, ResultListsAndTheirRefusals) {
   EXPECT_EQ(ItemListSize(0, 5), 3u);
   EXPECT_EQ(ListAt(5, 3), -3);
   EXPECT_EQ(StatSaveResultList(0, 3, v), 0u);  // None
-  // An error value among them: Ma ERROR and the list stays as it was.
+  // An error value among them: Ma ERROR (for the caller's error box) and
+  // the list stays as it was.
   RealMakeError(3, &v[1]);
-  HostPostKey(4, 8, 0);  // EXIT closes the error box
   EXPECT_EQ(StatSaveResultList(5, 3, v), 3u);
   EXPECT_EQ(ListAt(5, 2), 2);
   // List Ans copied: an error element deletes it.
@@ -135,11 +138,8 @@ TEST_F(StatSaveRes, ResultListsAndTheirRefusals) {
 }
 
 TEST_F(StatSaveRes, AnovaListsAndResiduals) {
-  SetList(3, {"1", "1", "1", "2", "2", "2", "3", "3", "3", "3"});
-  SetList(4, {"4", "5", "6", "7", "8", "6", "9", "10", "11", "12"});
-  StatAnova1Rec one{};
-  one.factorList = 3, one.dependentList = 4;
-  ASSERT_EQ(StatAnova1(0, &one), 0u);
+  StatAnova1Rec one;
+  ASSERT_EQ(OneWaySample(&one), 0u);
   ASSERT_EQ(StatSaveAnovaResults(10, 1, &one, nullptr), 0u);
   EXPECT_EQ(ItemListSize(0, 10), 2u);  // df of A and ERR
   EXPECT_EQ(ListAt(10, 2), 7);
@@ -157,6 +157,54 @@ TEST_F(StatSaveRes, AnovaListsAndResiduals) {
   ASSERT_EQ(StatSaveResiduals(5, 6, &b, &a), 0u);
   EXPECT_NEAR(ListAt(9, 1), Ref("linreg.resid1"), 1e-13);
   EXPECT_EQ(ItemListSize(0, 9), 8u);
+}
+
+// List 10 to List 14 as main memory holds them, and its free bytes.
+std::string Snapshot() { return ListItemBytes(10, 14) + std::to_string(McsFreeBytes()); }
+
+TEST_F(StatSaveRes, AnovaWritesAllFiveListsOrNone) {
+  StatAnova1Rec one;
+  ASSERT_EQ(OneWaySample(&one), 0u);
+  // The five new lists hold 2, 2, 2, 1, 1 elements: 276 bytes with their
+  // directory records. The old lists give back their items' bytes.
+  struct Case {
+    const char *what;
+    std::vector<u32> old;  // elements of the old List 10..14, 0 missing
+    u32 left;              // free bytes left before Save Res
+    u32 code;
+  } cases[] = {
+      {"five new lists, four bytes short", {0, 0, 0, 0, 0}, 272, 4},
+      {"five new lists, just room", {0, 0, 0, 0, 0}, 276, 0},
+      {"old lists that give too little back", {3, 1, 0, 6, 0}, 100, 4},
+      {"old lists that give just enough back", {3, 1, 0, 6, 0}, 108, 0},
+      // List 10 grows before List 11 gives its room back: written in list
+      // order the first list would not fit, and the refused write used to
+      // delete the user's lists.
+      {"a list that grows before one that shrinks", {1, 20, 0, 1, 1}, 0, 0},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(McsClearAll(), 0u);
+    for (u8 k = 0; k < 5; ++k) {
+      std::vector<std::string> v;
+      for (u32 i = 0; i < c.old[k]; ++i) v.push_back(std::to_string(100 * k + i));
+      if (!v.empty()) SetList(static_cast<u8>(10 + k), v);
+    }
+    const u32 room = McsFreeBytes();
+    ASSERT_GE(room, c.left + 24) << c.what;
+    ASSERT_EQ(McsCreateInFolder("@RUNMAT", "FILL", room - c.left - 20, nullptr), 0u) << c.what;
+    ASSERT_EQ(McsFreeBytes(), c.left) << c.what;
+    const std::string before = Snapshot();
+    EXPECT_EQ(StatSaveAnovaResults(10, 1, &one, nullptr), c.code) << c.what;
+    if (c.code) {
+      EXPECT_EQ(Snapshot(), before) << c.what << ": the old lists changed";
+      continue;
+    }
+    EXPECT_EQ(ItemListSize(0, 10), 2u) << c.what;
+    EXPECT_EQ(ListAt(10, 2), 7) << c.what;
+    EXPECT_EQ(ListAt(11, 1), 54.6) << c.what;
+    EXPECT_EQ(ItemListSize(0, 13), 1u) << c.what;
+    EXPECT_NEAR(ListAt(14, 1), Ref("anova1.p"), 1e-15) << c.what;
+  }
 }
 
 TEST(StatDistEdges, InverseTAtAreaOneIsRefused) {

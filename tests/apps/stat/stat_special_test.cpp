@@ -38,6 +38,7 @@ BcdReal Call(const std::string &name, const std::vector<std::string> &a) {
   if (name == "erf") StatErfCore(&v[0], 0, &out);
   if (name == "erfc") StatErfc(&v[0], &out);
   if (name == "erfinv") StatErfInv(&v[0], &out);
+  if (name == "erfcinv") StatErfcInv(&v[0], &out);
   if (name == "lngamma") StatLnGamma(&v[0], &out);
   if (name == "gammap") StatGammaP(&v[0], &v[1], &out);
   if (name == "gammaq") StatGammaQ(&v[0], &v[1], &out);
@@ -61,7 +62,7 @@ TEST(StatSpecial, AgreeWithTheReferenceTable) {
   // Lanczos sum and the cancellations of ln Gamma differences leave the last
   // two digits; the fractions stop at their own tolerance.
   const std::map<std::string, double> tol = {
-      {"erf", 3e-14},         {"erfc", 3e-14},       {"erfinv", 1e-12},   {"lngamma", 5e-13},
+      {"erf", 3e-14},         {"erfc", 3e-14},       {"erfinv", 1e-12},   {"erfcinv", 1e-13},  {"lngamma", 5e-13},
       {"gammap", 3e-12},      {"gammaq", 3e-12},     {"lnbeta", 1e-12},   {"lnbetahalf", 1e-12},
       {"betainc", 1e-11},     {"tlogkernel", 1e-12}, {"tupper", 5e-11},   {"tinvupper", 1e-12}};
   const std::map<std::string, bool> absolute = {{"lngamma", true}, {"lnbeta", true}, {"lnbetahalf", true},

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "apps/stat/stat_anova.h"
 #include "kernel/calc_ram.h"
 #include "kernel/heap.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
+#include "memory/mcs_store.h"
 #include "tests/apps/finance/fin_test_util.h"
 #include "ui/setup.h"
 
@@ -54,6 +56,32 @@ inline double ListAt(u8 list, u32 i) {
   Value v{};
   if (ItemListGet(0, list, i, &v) != 0) return -12345;
   return D(v.re);
+}
+
+// Lists 3 and 4 hold the one-way sample of the reference table (three
+// levels, ten observations); its table into *r. The kernel's code.
+inline u32 OneWaySample(StatAnova1Rec *r) {
+  SetList(3, {"1", "1", "1", "2", "2", "2", "3", "3", "3", "3"});
+  SetList(4, {"4", "5", "6", "7", "8", "6", "9", "10", "11", "12"});
+  *r = StatAnova1Rec{};
+  r->factorList = 3, r->dependentList = 4;
+  return StatAnova1(0, r);
+}
+
+// The bytes of the list items List first .. List last of the current list
+// file as main memory holds them, each followed by '|' (nothing for a
+// missing list).
+inline std::string ListItemBytes(u8 first, u8 last) {
+  std::string s;
+  for (u32 l = first; l <= last; ++l) {
+    char name[9];
+    u32 size = 0;
+    u8 *data = nullptr;
+    ItemListName(0, static_cast<u8>(l), name);
+    if (McsOpenByKindPtr(5, name, &size, &data) == 0) s.append(reinterpret_cast<char *>(data), size);
+    s += '|';
+  }
+  return s;
 }
 
 // Main memory cleared and SET UP at its defaults, List 1 and List 2 holding
