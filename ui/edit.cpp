@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "eval/token_len.h"
 #include "memory/item_clip.h"
 #include "memory/str.h"
 #include "number/numparse.h"
@@ -19,15 +20,16 @@ namespace {
 constexpr i32 kErrSyntax = 2;
 constexpr i32 kErrMa = 3;
 
-u32 TextLen(const u8 *buf) { return static_cast<u32>(std::strlen(reinterpret_cast<const char *>(buf))); }
+// The line is token text: a token's second byte may be 0 (0x7F 0x00 Xmin),
+// which neither ends the line nor the token.
+u32 TextLen(const u8 *buf) { return TokTextLen(buf); }
 
 // The character at byte i: its code and, through len, its byte count (0 at
 // the end).
 u16 CharAt(const u8 *buf, u32 i, u32 *len) {
-  int n = 0;
-  const u16 code = FontReadChar(reinterpret_cast<const char *>(buf) + i, &n);
-  *len = static_cast<u32>(n);
-  return code;
+  *len = TokLenAt(buf + i);
+  if (*len == 2) return static_cast<u16>(buf[i] << 8 | buf[i + 1]);
+  return buf[i];
 }
 
 // The index of the character before byte i (0 at the start).
@@ -144,10 +146,11 @@ void Paste(u8 *buf, u32 size, u32 *cursor) {
   const char *clip = ItemClipData();
   if (!clip) return;
   const u32 n = ItemClipLength();
+  const u8 *text = reinterpret_cast<const u8 *>(clip);
   for (u32 i = 0; i < n;) {
-    int len = 0;
-    const u16 code = FontReadChar(clip + i, &len);
-    if (len == 0) break;
+    u32 len = 0;
+    const u16 code = CharAt(text, i, &len);
+    if (len == 0 || i + len > n) break;
     const u32 at = EditPutCharAt(buf, size, *cursor, code, 1);
     if (at == *cursor) break;  // full
     *cursor = at;

@@ -15,6 +15,7 @@
 #include "apps/stat/stat_app.h"
 #include "apps/stat/stat_glue.h"
 #include "eval/eval.h"
+#include "graph/app/graph_fmem.h"
 #include "graph/screen/vwin_screen.h"
 #include "kernel/keyqueue.h"
 #include "memory/str.h"
@@ -106,6 +107,17 @@ void InstallCellPages() {
   FkeyClearStack();
   FkeyPushLevel(0);
   KeyForgetDrawnRow();
+}
+
+// The menu groups of the sheet: OPTN's and VARS's pages for what is typed
+// into a cell, the graph tools under SHIFT, and no SHIFT+VARS or ALPHA
+// pages.
+void InitGroups() {
+  FkeyBuildOptGroup(1);
+  FkeyBuildVarsGroup(2);
+  FkeyBuildShiftGroup(2);
+  FkeyBuildShiftVarsGroup(0);
+  FkeyBuildAlphaGroup(0);
 }
 
 void InstallHeaderPages() {
@@ -284,6 +296,10 @@ i32 SheetEditCell(u32 isChar, u32 key, SheetView *v, u32 kinds) {
         break;
       }
       start = 0;
+      continue;
+    }
+    if (const i32 mode = GraphFmemModeOfKey(k)) {
+      GraphFmemPopup(mode, buf, &cursor, kSheetTextMax);
       continue;
     }
     if (k < 30000) continue;
@@ -890,6 +906,7 @@ u32 SheetAppMain(u32, u16) {
     if (!SheetOpen(nullptr)) ErrBox(kSheetErrNotSheet);
   }
   bool graphFlag = false;
+  InitGroups();
   InstallCellPages();
   u32 lastKey = 0;
   for (;;) {
@@ -906,6 +923,8 @@ u32 SheetAppMain(u32, u16) {
     u16 mask = kMaskShiftVars | kMaskClip;
     if (v->selecting) mask |= kMaskOpt | kMaskShiftGroup;
     KeySetMenuMask(mask);
+    // The same graph tools once a graph was drawn, whose G<->T shows it again.
+    FkeyBuildShiftGroup(graphFlag ? 6 : 2);
     u32 k = 0;
     if (KeyGetKey(&k)) {
       if (!v->selecting) {

@@ -279,6 +279,31 @@ TEST_F(Equa, FunctionMemoryKeysStoreAndRecallCoefficientLines) {
   EXPECT_EQ(CalcScreenPicture(), before);
 }
 
+// VARS on a coefficient's line: Xmin (a token whose second byte is 0) is
+// one character of the line, which goes on after it, moves over it and
+// deletes it whole.
+TEST_F(Equa, XminStaysOneCharacterOfTheLine) {
+  const struct {
+    const char *keys;
+    const char *shown;  // the line before EXE
+    const char *value;
+  } cases[] = {
+      {"VARS F1 F1 F1 + 1", "Xmin+1", "−5.3"},
+      {"VARS F1 F1 F1 LEFT 2 *", "2×Xmin", "−12.6"},
+      {"VARS F1 F1 F1 DEL 7", "7", "7"},
+      {"1 VARS F1 F1 F1 LEFT LEFT 4 RIGHT RIGHT + 2", "41Xmin+2", "−256.3"},
+  };
+  ASSERT_TRUE(CalcPress("F2 F1"));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(CalcPress(c.keys));
+    EXPECT_EQ(CalcRow(7), c.shown) << CalcScreenText();
+    // EXE stores the first coefficient and moves on; LEFT shows it again.
+    ASSERT_TRUE(CalcPress("EXE LEFT"));
+    EXPECT_EQ(Shown(), c.value) << CalcScreenText();
+  }
+}
+
 // The Solver: an equation typed and stored, its variables listed in the
 // order they first appear, then the two bounds.
 class EquaSolver : public Equa {

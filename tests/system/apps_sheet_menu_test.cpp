@@ -87,4 +87,99 @@ TEST_F(SheetApp, ShiftF3OpensTheViewWindow) {
   EXPECT_EQ(Num(1, 1), "7");
 }
 
+// SHIFT shows the graph tools (ZOOM V-WIN SKTCH G/T): V-WIN opens the View
+// Window; G/T shows the StatGraph left by G<->T again and does nothing
+// before; ZOOM holds no tools for the sheet. SHIFT again, or a
+// range being picked, leaves the cell mode's row.
+TEST_F(SheetApp, ShiftShowsTheGraphToolsRow) {
+  constexpr std::array<int, 6> kShiftRow{559, 560, 561, 563, 0, 0};
+  for (const char *n : {"1", "2", "3", "4", "5"}) ASSERT_TRUE(Type(n));
+  ASSERT_TRUE(CalcPress("UP UP UP UP UP RIGHT"));
+  for (const char *n : {"2", "4", "5", "4", "5"}) ASSERT_TRUE(Type(n));
+  ASSERT_TRUE(CalcPress("SHIFT EXIT"));
+  const std::string sheet = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kShiftRow));
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_EQ(CalcScreenPicture(), sheet);
+  // V-WIN.
+  ASSERT_TRUE(CalcPress("SHIFT F2"));
+  EXPECT_EQ(CalcRow(1), "View Window") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), sheet);
+  // ZOOM: an empty page (the row keeps its labels) whose keys do nothing;
+  // EXIT goes back to the SHIFT row.
+  ASSERT_TRUE(CalcPress("SHIFT F1 EXIT"));
+  EXPECT_TRUE(CalcKeyRowShows(kShiftRow));
+  ASSERT_TRUE(CalcPress("F1 F2"));
+  EXPECT_EQ(CalcScreenPicture(), sheet);
+  // G/T before any graph: nothing.
+  ASSERT_TRUE(CalcPress("SHIFT F4"));
+  EXPECT_EQ(CalcScreenPicture(), sheet);
+  // GRP1 draws A1:A5 against B1:B5; G<->T there comes back to the sheet,
+  // whose G/T shows the graph again.
+  ASSERT_TRUE(CalcPress("F6 F1 F1"));
+  const std::string graph = CalcScreenPicture().substr(0, 56 * 129);
+  ASSERT_TRUE(CalcPress("SHIFT F6"));
+  EXPECT_NE(CalcScreenPicture().substr(0, 56 * 129), graph);
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kShiftRow)) << "the same tools beside a drawn graph";
+  ASSERT_TRUE(CalcPress("F4"));
+  EXPECT_EQ(CalcScreenPicture().substr(0, 56 * 129), graph) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcTitle(), "@SSHEET");
+  // While a range is picked SHIFT ends the pick and opens no row.
+  ASSERT_TRUE(CalcPress("SHIFT EXIT SHIFT 8 DOWN SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kRootRow));
+  ASSERT_TRUE(CalcPress("SHIFT UP"));
+  EXPECT_EQ(CalcScreenPicture(), sheet) << "the pick ended, the cursor back on A1";
+}
+
+// OPTN and VARS on the cell line, and in the cell mode, type their tokens
+// into the line: a list function, a statistics variable; OPTN's FMEM page
+// stores the line as a function memory and recalls it into another.
+TEST_F(SheetApp, OptnAndVarsTypeTheirTokensIntoTheCellLine) {
+  constexpr std::array<int, 6> kOptnRow{178, 179, 180, 881, 181, 6};
+  constexpr std::array<int, 6> kVarsRow{698, 565, 540, 541, 542, 6};
+  // From the cell mode: OPTN LIST > Sum opens the line with the token.
+  ASSERT_TRUE(CalcPress("OPTN"));
+  EXPECT_TRUE(CalcKeyRowShows(kOptnRow));
+  ASSERT_TRUE(CalcPress("F1 F6 F5"));
+  EXPECT_EQ(CalcRow(7), "Sum") << CalcScreenText();
+  ASSERT_TRUE(Type("{1,2,3}"));
+  EXPECT_EQ(Num(1, 1), "6");
+  // A formula: = then VARS V-WIN Y min, which takes the V-Window's value.
+  ASSERT_TRUE(Codes("="));
+  ASSERT_TRUE(CalcPress("VARS"));
+  EXPECT_TRUE(CalcKeyRowShows(kVarsRow));
+  ASSERT_TRUE(CalcPress("F1 F2 F1"));
+  EXPECT_EQ(CalcRow(7), "=Ymin") << CalcScreenText();
+  ASSERT_TRUE(Type("+4"));
+  EXPECT_EQ(Formula(1, 2), Tok("=\x7F\x04+4"));
+  EXPECT_EQ(Num(1, 2), "0.9");
+  // A statistics variable from VARS STAT: x̄ typed after what is there.
+  ASSERT_TRUE(Codes("=3*"));
+  ASSERT_TRUE(CalcPress("VARS F3 F1 F2"));
+  EXPECT_EQ(CalcRow(7), "=3×x̄") << CalcScreenText();
+  // EXIT closes the X, STAT and VARS pages, then drops the line.
+  ASSERT_TRUE(CalcPress("EXIT EXIT EXIT EXIT"));
+  EXPECT_EQ(Formula(1, 3), "");
+  // OPTN on the line: the list function Mean( among what is typed.
+  ASSERT_TRUE(Codes("=2*"));
+  ASSERT_TRUE(CalcPress("OPTN F1 F6 F3"));
+  ASSERT_TRUE(Type("{1,5})"));
+  EXPECT_EQ(Formula(1, 3), Tok("=2*") + "\x7F\x2E{1,5})");
+  EXPECT_EQ(Num(1, 3), "6");
+  // FMEM: STO keeps the line as f3, RCL puts it into the next line.
+  ASSERT_TRUE(Codes("1+2"));
+  ASSERT_TRUE(CalcPress("OPTN F6 F6 F2 F1 3 EXE"));
+  EXPECT_TRUE(CalcScreenHas("f₃:1+2")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT EXE"));
+  EXPECT_EQ(Num(1, 4), "3");
+  ASSERT_TRUE(Codes("=4*("));
+  ASSERT_TRUE(CalcPress("OPTN F6 F6 F2 F2 3 EXE"));
+  ASSERT_TRUE(Type(")"));
+  EXPECT_EQ(Num(1, 5), "12") << CalcScreenText();
+}
+
 }  // namespace
