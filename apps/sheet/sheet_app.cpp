@@ -785,8 +785,10 @@ i32 SheetHeaderMode(SheetView *v, bool *graphFlag) {
     SheetDrawScreen(v, 0, 2, nullptr, nullptr);
     SheetDrawSelection(v, v->selecting, 0);
     FkeyDrawRow();
-    u16 mask = kMaskShiftVars | kMaskClip;
-    if (v->selecting) mask |= kMaskOpt | kMaskShiftGroup;
+    // OPTN's and VARS's pages and the catalog only type, and nothing is
+    // typed on a heading.
+    u16 mask = kMaskShiftVars | kMaskClip | kMaskOpt | kMaskVars | kMaskCatalog;
+    if (v->selecting) mask |= kMaskShiftGroup;
     KeySetMenuMask(mask);
     u32 k = 0;
     if (KeyGetKey(&k)) continue;  // nothing is typed on a heading
@@ -805,6 +807,10 @@ i32 SheetHeaderMode(SheetView *v, bool *graphFlag) {
     if (k == kKeySetup) {
       u32 changed = 0;
       SetupScreen(kSheetFolder, &changed);
+      continue;
+    }
+    if (k == kKeyVWindow) {
+      if (VwinScreen(kVwinModeSingle) == 0) *graphFlag = false;
       continue;
     }
     if (k == kKeyGraphTable) {
