@@ -15,6 +15,7 @@
 #include "apps/stat/stat_app.h"
 #include "apps/stat/stat_glue.h"
 #include "eval/eval.h"
+#include "eval/token_len.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/screen/vwin_screen.h"
 #include "kernel/keyqueue.h"
@@ -207,6 +208,14 @@ i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
   if (kind == 2 && len == 1) {
     ErrBox(kSheetErrSyntax);
     *cursor = 1;
+    return 1;
+  }
+  // Cells keep their formulas and texts zero-ended: a token whose second
+  // byte is 0 (Xmin) would end one there and lose what follows. Refused,
+  // the cursor after that token.
+  if (TokTextLen(buf) != len) {
+    ErrBox(kSheetErrSyntax);
+    *cursor = len + 1;
     return 1;
   }
   const u32 flag = kind == 3 ? kSheetFlagText : kSheetFlagFormula;

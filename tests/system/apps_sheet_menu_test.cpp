@@ -182,4 +182,35 @@ TEST_F(SheetApp, OptnAndVarsTypeTheirTokensIntoTheCellLine) {
   EXPECT_EQ(Num(1, 5), "12") << CalcScreenText();
 }
 
+// VARS V-WIN Xmin (a token whose second byte is 0) in a cell: a number
+// line takes it anywhere; a formula, which the cell keeps as a zero-ended
+// text, refuses it with Syntax ERROR instead of cutting the formula there.
+TEST_F(SheetApp, XminInACellIsTakenByANumberLineAndRefusedByAFormula) {
+  constexpr char kXmin[] = "VARS F1 F1 F1";
+  ASSERT_TRUE(CalcPress(kXmin));
+  ASSERT_TRUE(Type("+1"));
+  EXPECT_EQ(Num(1, 1), "\x87" "5.3");
+  ASSERT_TRUE(Codes("2*"));
+  ASSERT_TRUE(CalcPress(kXmin));
+  ASSERT_TRUE(Type(""));
+  EXPECT_EQ(Num(1, 2), "\x87" "12.6");
+  for (const char *after : {"+1", ""}) {
+    SCOPED_TRACE(after);
+    ASSERT_TRUE(Codes("="));
+    ASSERT_TRUE(CalcPress(kXmin));
+    ASSERT_TRUE(Type(after));
+    EXPECT_TRUE(CalcScreenHas("Syntax ERROR")) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_EQ(CalcRow(7), std::string("=Xmin") + after) << "the line stays to be mended";
+    EXPECT_EQ(Formula(1, 3), "");
+    // The cursor stands after Xmin: DEL there takes it whole.
+    ASSERT_TRUE(CalcPress("DEL"));
+    EXPECT_EQ(CalcRow(7), std::string("=") + after);
+    // EXIT closes VARS's three pages, then drops the line.
+    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT EXIT"));
+  }
+  ASSERT_TRUE(Type("=A1+A2"));
+  EXPECT_EQ(Num(1, 3), "\x87" "17.9");
+}
+
 }  // namespace
