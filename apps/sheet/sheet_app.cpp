@@ -266,6 +266,10 @@ i32 SheetEditCell(u32 isChar, u32 key, SheetView *v, u32 kinds) {
   for (u32 i = 0; i < 3; ++i) FkeySetPage(static_cast<i32>(kEditMenu + i), kEditPages[i]);
   FkeyPushLevel(kEditMenu);
   KeyForgetDrawnRow();
+  // The SHIFT row's graph tools have nothing to act on while a line is
+  // typed: SHIFT opens no row here.
+  const u16 mask = KeyGetMenuMask();
+  KeyAddMenuMask(kMaskShiftGroup);
   i32 result = 0;
   for (;;) {
     FkeyDrawRow();
@@ -315,6 +319,7 @@ i32 SheetEditCell(u32 isChar, u32 key, SheetView *v, u32 kinds) {
     EditMoveCursor(buf, kSheetTextMax, &start, &cursor, &k, 1, 7);
   }
   TextCursorOff();
+  KeySetMenuMask(mask);
   FkeyPopLevel();
   FkeyRestorePages(kEditMenu, kEditMenu + 2, saved);
   KeyForgetDrawnRow();

@@ -133,6 +133,17 @@ TEST_F(SheetApp, ShiftShowsTheGraphToolsRow) {
   EXPECT_TRUE(CalcKeyRowShows(kRootRow));
   ASSERT_TRUE(CalcPress("SHIFT UP"));
   EXPECT_EQ(CalcScreenPicture(), sheet) << "the pick ended, the cursor back on A1";
+  // While a line is typed SHIFT opens no row: its tools have nothing to act
+  // on there; the line's own row stays.
+  ASSERT_TRUE(Codes("="));
+  constexpr std::array<int, 6> kLineRow{971, 952, 515, 516, 124, 513};
+  EXPECT_TRUE(CalcKeyRowShows(kLineRow));
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kLineRow));
+  ASSERT_TRUE(CalcPress("SHIFT EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), sheet);
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kShiftRow)) << "the cell mode's SHIFT row again";
 }
 
 // OPTN and VARS on the cell line, and in the cell mode, type their tokens
