@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "eval/token_len.h"
 #include "memory/item_clip.h"
 #include "memory/str.h"
 #include "number/numparse.h"
@@ -20,17 +19,20 @@ namespace {
 constexpr i32 kErrSyntax = 2;
 constexpr i32 kErrMa = 3;
 
-// The line is token text: a token's second byte may be 0 (0x7F 0x00 Xmin),
-// which neither ends the line nor the token.
-u32 TextLen(const u8 *buf) { return TokTextLen(buf); }
+// A line holds token text: a token group's second byte may be 0 (0x7F 0x00
+// is Xmin), so the text ends at the first zero byte that is no token's
+// second byte, and its buffer carries a second zero byte after the end.
+u32 TextLen(const u8 *buf) { return StrByteLen(reinterpret_cast<const char *>(buf)); }
 
-// The character at byte i: its code and, through len, its byte count (0 at
-// the end).
-u16 CharAt(const u8 *buf, u32 i, u32 *len) {
-  *len = TokLenAt(buf + i);
-  if (*len == 2) return static_cast<u16>(buf[i] << 8 | buf[i + 1]);
-  return buf[i];
+// The character or token at p: its code and, through len, its byte count (0
+// at the end).
+u16 CodeAt(const char *p, u32 *len) {
+  *len = static_cast<u32>(StrNextChar(p) - p);
+  return static_cast<u16>(StrCharAt(p));
 }
+
+// The character at byte i of a line.
+u16 CharAt(const u8 *buf, u32 i, u32 *len) { return CodeAt(reinterpret_cast<const char *>(buf) + i, len); }
 
 // The index of the character before byte i (0 at the start).
 u32 PrevChar(const u8 *buf, u32 i) {
@@ -146,15 +148,14 @@ void Paste(u8 *buf, u32 size, u32 *cursor) {
   const char *clip = ItemClipData();
   if (!clip) return;
   const u32 n = ItemClipLength();
-  const u8 *text = reinterpret_cast<const u8 *>(clip);
   for (u32 i = 0; i < n;) {
     u32 len = 0;
-    const u16 code = CharAt(text, i, &len);
-    if (len == 0 || i + len > n) break;
+    const u16 code = CodeAt(clip + i, &len);
+    if (len == 0) break;
     const u32 at = EditPutCharAt(buf, size, *cursor, code, 1);
     if (at == *cursor) break;  // full
     *cursor = at;
-    i += static_cast<u32>(len);
+    i += len;
   }
 }
 

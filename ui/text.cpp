@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "memory/str.h"
 #include "ui/edit.h"
 #include "ui/font.h"
 #include "ui/keys.h"
@@ -216,12 +217,12 @@ i32 TextScrollStart(i32 from_column, i32 to_column, const char *text, i32 cursor
   std::vector<i32> starts;
   std::vector<i32> widths;
   i32 total = 0;
+  // Token text: a token's second byte may be 0 (0x7F 0x00 is Xmin).
   for (i32 i = 0; i < cursor_index;) {
-    int len = 0;
-    const u16 code = FontReadChar(text + i, &len);
+    const i32 len = static_cast<i32>(StrNextChar(text + i) - (text + i));
     if (len == 0) break;
     starts.push_back(i);
-    widths.push_back(EditCharColumns(code, nullptr));
+    widths.push_back(EditCharColumns(static_cast<u16>(StrCharAt(text + i)), nullptr));
     total += widths.back();
     i += len;
   }

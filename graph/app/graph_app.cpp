@@ -249,7 +249,8 @@ void HandleKey(Editor *ed, u32 key) {
   GraphListCursorHome(&ed.cur);
   LcdClearVram();
   for (;;) {
-    FkeyBuildShiftGroup(2);
+    // Beside a graph drawn from here, SHIFT offers G/T back to it.
+    FkeyBuildShiftGroup(ed.drawn && !ed.table ? 6 : 2);
     if (mode == kModeDrawFirst && firstPass) {
       firstPass = false;
       Draw(&ed, kDraw);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "eval/token.h"
+#include "eval/token_len.h"
 #include "graph/engine/graph_context.h"
 #include "graph/memory/gmem_func.h"
 #include "graph/memory/gmem_record.h"
@@ -43,13 +44,14 @@ u32 WriteSlot(int n, u16 type, u8 attr, u8 style, const char *text) {
 }
 
 // The stored pair with half `part` replaced by text (len bytes) into out
-// (2 * 255 + 4 bytes): false when the joined text would reach 255 bytes.
+// (2 * 255 + 4 bytes), ended by two zero bytes as token text is: false when
+// the joined text would reach 255 bytes.
 bool JoinParam(const char *old, int part, const char *text, u32 len, char *out) {
   if (old == nullptr) old = "";
   const char *second = GraphSkipFuncHead(old);
   const bool hasSep = second > old && static_cast<u8>(second[-1]) == kGraphFuncSeparator;
   const u32 firstLen = static_cast<u32>(hasSep ? second - old - 1 : second - old);
-  const u32 secondLen = static_cast<u32>(std::strlen(second));
+  const u32 secondLen = TokTextLen(second);
   const u32 total = part == 0 ? len + 1 + secondLen : firstLen + 1 + len;
   if (total >= kGraphFuncTextRoom) return false;
   char *o = out;
@@ -57,14 +59,16 @@ bool JoinParam(const char *old, int part, const char *text, u32 len, char *out) 
     std::memcpy(o, text, len);
     o += len;
     *o++ = static_cast<char>(kGraphFuncSeparator);
-    std::memcpy(o, second, secondLen + 1);
+    std::memcpy(o, second, secondLen);
+    o += secondLen;
   } else {
     std::memcpy(o, old, firstLen);
     o += firstLen;
     *o++ = static_cast<char>(kGraphFuncSeparator);
     std::memcpy(o, text, len);
-    o[len] = 0;
+    o += len;
   }
+  o[0] = o[1] = 0;
   return true;
 }
 
@@ -78,7 +82,7 @@ u16 GraphTypeOfFuncType(u32 t) {
 
 u32 GraphFuncTextLength(int n) {
   const char *t = GmemFuncDataPtr(n);
-  return t == nullptr ? 0 : static_cast<u32>(std::strlen(t));
+  return t == nullptr ? 0 : TokTextLen(t);
 }
 
 u16 GraphSlotType(int n) {
@@ -93,7 +97,7 @@ const char *GraphSkipFuncHead(const char *text) {
   const u8 *p = reinterpret_cast<const u8 *>(text);
   while (*p != 0) {
     if (*p == kGraphFuncSeparator) return reinterpret_cast<const char *>(p + 1);
-    p += (TokIsLeadByte(*p) && p[1] != 0) ? 2 : 1;
+    p += TokLenAt(p);
   }
   return reinterpret_cast<const char *>(p);
 }
@@ -125,7 +129,7 @@ u32 GraphStoreFuncText(int n, int part, const char *text) {
   char joined[2 * kGraphFuncTextRoom + 4];
   const char *store = text;
   if (type == kGraphFuncParam && !AppIs("@STAT")) {
-    if (!JoinParam(GmemFuncDataPtr(n), part, text, static_cast<u32>(std::strlen(text)), joined)) return kErrMemory;
+    if (!JoinParam(GmemFuncDataPtr(n), part, text, TokTextLen(text), joined)) return kErrMemory;
     store = joined;
   }
   if (stat) type = kGraphFuncY;

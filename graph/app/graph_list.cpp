@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "eval/token.h"
+#include "eval/token_len.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/engine/graph_context.h"
@@ -120,23 +121,26 @@ void Prefix(i32 n, i32 part, char *out) {
 
 // The part of a slot's text a line shows (the whole text when not
 // parametric), into out (256 bytes).
+// Token text: its length counts a token's zero second byte (0x7F 0x00 is
+// Xmin), and out ends with two zero bytes.
 void PartText(i32 n, i32 part, char *out) {
-  out[0] = 0;
+  out[0] = out[1] = 0;
   const char *t = GmemFuncDataPtr(n);
   if (t == nullptr) return;
-  if (GraphSlotType(n) != kGraphFuncParam) {
-    std::snprintf(out, 256, "%s", t);
-    return;
+  const char *from = t;
+  u32 len = TokTextLen(t, 254);
+  if (GraphSlotType(n) == kGraphFuncParam) {
+    const char *second = GraphSkipFuncHead(t);
+    const bool sep = second > t && static_cast<u8>(second[-1]) == kGraphFuncSeparator;
+    if (part == 1) {
+      from = second;
+      len = TokTextLen(second, 254);
+    } else {
+      len = static_cast<u32>(sep ? second - t - 1 : second - t);
+    }
   }
-  const char *second = GraphSkipFuncHead(t);
-  if (part == 1) {
-    std::snprintf(out, 256, "%s", second);
-    return;
-  }
-  const bool sep = second > t && static_cast<u8>(second[-1]) == kGraphFuncSeparator;
-  const size_t len = static_cast<size_t>(sep ? second - t - 1 : second - t);
-  std::memcpy(out, t, len);
-  out[len] = 0;
+  std::memcpy(out, from, len);
+  out[len] = out[len + 1] = 0;
 }
 
 void DrawStyleMark(i32 row, u8 style, bool reverse) {
@@ -336,7 +340,7 @@ i32 GraphFuncLineEditor(u32 key, u32 typed, const char *title, GraphListCursor *
     const char *second = GraphSkipFuncHead(stored);
     const bool sep = second > stored && static_cast<u8>(second[-1]) == kGraphFuncSeparator;
     u32 other = 1;
-    if (sep) other = c->part == 0 ? 1 + static_cast<u32>(std::strlen(second)) : static_cast<u32>(second - stored);
+    if (sep) other = c->part == 0 ? 1 + TokTextLen(second) : static_cast<u32>(second - stored);
     size = kGraphFuncTextRoom - other;
     if (*stored == 0) --size;
   }
@@ -345,7 +349,8 @@ i32 GraphFuncLineEditor(u32 key, u32 typed, const char *title, GraphListCursor *
   if (!typed && key == kKeyRight) {
     char part[256];
     PartText(n, c->part, part);
-    std::memcpy(buf, part, std::strlen(part) < size ? std::strlen(part) : size);
+    const u32 len = TokTextLen(part);
+    std::memcpy(buf, part, len < size ? len : size);
   }
   const i32 row = GraphCursorRow(c);
   const i32 col = TextColumn(n);

@@ -308,7 +308,8 @@ i32 ConicGraphScreen(u32 form, i32 mode) {
     if (r >= static_cast<i32>(kConicFocus) && r <= static_cast<i32>(kConicAsymptotes)) {
       const i32 g = ConicGSolve(static_cast<u32>(r), form, &ctx);
       GmemReadScreen(ctx.planes);  // the analysis' lines go with it
-      if (g == kGraphExitExit || g == 0) continue;
+      if (g == 0) continue;          // no such analysis for this form
+      // EXIT (or an error box) at a result leaves the graph as from the graph.
       if (g < 0) {
         r = g;
         break;

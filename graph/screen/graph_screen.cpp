@@ -309,8 +309,10 @@ i32 GraphDrawSelected(GraphContext *ctx) {
     if (const u32 e = GraphLoadVwin(ctx, 0)) return ShowError(e);
     if (const u32 e = GraphLoadVwin(ctx, 1)) return ShowError(e);
     ctx->runFlags |= kGraphRunHalf;
+    // The right graph takes its functions from the two-graph screen's own
+    // keys (COPY, SWAP), so at first it is empty: one side drawn is enough.
     n = GraphDrawKind(ctx, kGraphSelRight);
-    if (n > 0) n = GraphDrawKind(ctx, kGraphSelGraph);
+    n += GraphDrawKind(ctx, kGraphSelGraph);
   } else {
     n = GraphDrawKind(ctx, kGraphSelGraph);
   }

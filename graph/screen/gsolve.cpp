@@ -550,6 +550,17 @@ u32 VisiblePoint(GraphContext *ctx, i32 idx, i32 sub, Usable *u, bool *usable) {
   return 0;
 }
 
+// The keys a solve shares with the trace, but TRACE: where the trace ends
+// itself with it, a solve ends and hands it to the graph screen as its next
+// key, so the trace starts at once.
+bool SolveCommonKey(u32 key, u32 code, GraphContext *ctx, i32 *result) {
+  if (key == kGraphKeyTrace) {
+    *result = static_cast<i32>(key);
+    return true;
+  }
+  return TraceCommonKey(key, code, ctx, result);
+}
+
 }  // namespace
 
 i32 GsolveSelectEntry(i32 *entry, u32 code, GraphContext *ctx) {
@@ -616,7 +627,7 @@ i32 GsolveSelectEntry(i32 *entry, u32 code, GraphContext *ctx) {
       return static_cast<i32>(kKeyGraphAc);
     } else {
       i32 result = 0;
-      if (key != kKeyXThetaT && TraceCommonKey(key, code, ctx, &result)) return result;
+      if (key != kKeyXThetaT && SolveCommonKey(key, code, ctx, &result)) return result;
     }
   }
 }
@@ -669,7 +680,7 @@ i32 ResultKeys(Solve *s) {
         continue;
       default: {
         i32 result = 0;
-        if (TraceCommonKey(key, s->code, ctx, &result)) return result;
+        if (SolveCommonKey(key, s->code, ctx, &result)) return result;
         continue;
       }
     }

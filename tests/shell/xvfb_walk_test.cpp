@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "data/menu_icons.h"
 #include "shell/keymap.h"
 #include "shell_fixture.h"
+#include "tests/support/keyrow.h"
 #include "tests/support/screen_reader.h"
 
 #ifndef CORVANTA_PROGRAM
@@ -1107,6 +1109,73 @@ TEST_F(XvfbWalk, GraphTracedAndARootFound) {
   Key("F1");
   ASSERT_TRUE(WaitForScreen("root", [](const u8 *v) { return LitAt(v, 49, 29) && LitAt(v, 50, 29) && LitAt(v, 51, 29); }, &shot));
   Save(shot, "graph_4_root.png");
+  Key("shift+F5");
+  ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
+}
+
+// The View Window (SHIFT F3) opened and left with EXIT from GRAPH's list,
+// STAT's list editor and the sheet's FILL dialog: each screen has its own
+// key row again and its keys act (DRAW draws, CALC opens its page, the
+// dialog's EXE fills).
+TEST_F(XvfbWalk, ViewWindowLeftEveryScreenItsKeys) {
+  std::string id;
+  ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(&id));
+  QImage shot;
+  auto row = [](int n, const char *text) { return [n, text](const u8 *v) { return ScreenRowTrimmed(n, v) == text; }; };
+  auto keys = [](std::array<int, 6> icons) { return [icons](const u8 *v) { return KeyRowShows(v, icons); }; };
+  // GRAPH (4): Y1 = X^2, SHIFT F3, EXIT: SEL DEL TYPE STYL GMEM DRAW again.
+  Key("4");
+  ASSERT_TRUE(WaitForScreen("function list", row(1, "Graph Func:Y=")));
+  for (const char *k : {"XtT", "^2", "EXE"}) ASSERT_NO_FATAL_FAILURE(Click(id, k));
+  Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+  ASSERT_TRUE(WaitForScreen("stored function", [](const u8 *v) { return Shows(v, "X²"); }));
+  Key("Insert");
+  Key("F3");
+  ASSERT_TRUE(WaitForScreen("view window", row(1, "View Window"), &shot));
+  Save(shot, "vwin_2_from_graph_list.png");
+  Key("Escape");
+  ASSERT_TRUE(WaitForScreen("list with its keys", [&](const u8 *v) {
+    return ScreenRowTrimmed(1, v) == "Graph Func:Y=" && KeyRowShows(v, {55, 56, 57, 1012, 59, 19});
+  }, &shot));
+  Save(shot, "vwin_3_graph_list_again.png");
+  Key("F6");
+  // (1, 1) and (-1, 1) of the parabola on the initial window.
+  ASSERT_TRUE(WaitForScreen("drawn parabola", [](const u8 *v) { return Dot(v, 74, 22) && Dot(v, 54, 22); }, &shot));
+  Save(shot, "vwin_4_graph_drawn.png");
+  // STAT (2): 1, 2, 3 into List 1, SHIFT F3, EXIT: GRPH CALC TEST INTR DIST,
+  // and CALC opens its page.
+  Key("Escape");
+  Key("Next");
+  ASSERT_TRUE(WaitForScreen("main menu", [](const u8 *v) { return MainMenu(v); }));
+  Key("2");
+  ASSERT_TRUE(WaitForScreen("list editor", keys({1, 2, 3, 4, 5, 6})));
+  for (const char *k : {"1", "Return", "2", "Return", "3", "Return", "Insert", "F3"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("view window", row(1, "View Window")));
+  Key("Escape");
+  ASSERT_TRUE(WaitForScreen("editor with its keys", keys({1, 2, 3, 4, 5, 6}), &shot));
+  Save(shot, "vwin_5_stat_editor_again.png");
+  Key("F2");
+  ASSERT_TRUE(WaitForScreen("CALC page", keys({20, 21, 22, 0, 0, 16}), &shot));
+  Save(shot, "vwin_6_stat_calc_page.png");
+  // S-SHEET (F): A1 = 7, FILL with 9, SHIFT F3, EXIT: the dialog's EXE on
+  // F6, which fills A1.
+  Key("Escape");
+  Key("Next");
+  ASSERT_TRUE(WaitForScreen("main menu", [](const u8 *v) { return MainMenu(v); }));
+  Key("f");
+  ASSERT_TRUE(WaitForScreen("sheet", keys({947, 42, 9, 948, 511, 6})));
+  for (const char *k : {"7", "Return", "Up", "F2", "F6", "F1"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("FILL dialog", row(1, "Fill")));
+  for (const char *k : {"9", "Return", "Insert", "F3"}) Key(k);
+  ASSERT_TRUE(WaitForScreen("view window", row(1, "View Window")));
+  Key("Escape");
+  ASSERT_TRUE(WaitForScreen("dialog with its keys", [](const u8 *v) {
+    return ScreenRowTrimmed(1, v) == "Fill" && KeyRowShows(v, {0, 0, 0, 0, 0, 388});
+  }, &shot));
+  Save(shot, "vwin_7_fill_dialog_again.png");
+  Key("F6");
+  ASSERT_TRUE(WaitForScreen("A1 filled", [](const u8 *v) { return ScreenRowTrimmed(1, v) != "Fill" && Shows(v, "9"); }, &shot));
+  Save(shot, "vwin_8_sheet_filled.png");
   Key("shift+F5");
   ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
 }

@@ -230,7 +230,7 @@ TEST_F(StatResultGraph, EachGraphKindShowsTheToolsItTakesUnderShift) {
     const char *keys;  // the parameters, then DRAW
     std::array<int, 6> shift;
   } cases[] = {
-      {53, "F2 DOWN DOWN 5 EXE 0 . 5 EXE 5 . 3 5 EXE 8 EXE DOWN F6", {559, 560, 561, 563, -1, -1}},
+      {53, "F2 DOWN DOWN 5 EXE 0 . 5 EXE 5 . 3 5 EXE 8 EXE DOWN F6", {0, 559, 560, 561, 0, 563}},
       {52, "F2 DOWN F1 1 EXE DOWN F1 2 EXE DOWN F1 3 EXE DOWN DOWN F6", {558, 0, 560, 0, 0, 563}},
       {70, "1 EXE 5 EXE DOWN F6", {0, 0, 560, 0, 562, 563}},
   };

@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "kernel/calc_ram.h"
-#include "memory/item_array.h"
-#include "number/numtext.h"
 #include "tests/system/apps_sheet_fixture.h"
 #include "tests/support/harness.h"
 #include "tests/support/keyrow.h"
+#include "tests/support/list_values.h"
 
 namespace {
 
@@ -26,19 +25,6 @@ constexpr Row kEditorCalc = {20, 21, 22, 0, 0, 16};
 constexpr Row kEditorTest = {819, 820, 821, 822, 823, 0};
 constexpr Row kEditorDist = {824, 820, 825, 826, 827, 6};
 constexpr Row kBlankRow = {0, 0, 0, 0, 0, 0};
-
-std::vector<std::string> List(u8 n) {
-  std::vector<std::string> out;
-  for (u32 i = 1; i <= ItemListSize(0, n); ++i) {
-    Value v{};
-    char t[kNumTextSize];
-    if (ItemListGet(0, n, i, &v) != 0) return {"unreadable"};
-    NumToText(&v, t);
-    std::string s = t;
-    out.push_back(s.substr(s.find_first_not_of(' ')));
-  }
-  return out;
-}
 
 class StatVwin : public testing::Test {
  protected:
@@ -55,7 +41,7 @@ class StatVwin : public testing::Test {
   // The editor with its root row, List 1 as typed.
   static void ExpectEditor() {
     EXPECT_TRUE(CalcKeyRowShows(kEditorRoot));
-    EXPECT_EQ(List(1), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(CalcListValues(1), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(CalcTitle(), "@STAT");
   }
 };
@@ -118,7 +104,7 @@ TEST_F(StatVwin, ResultScreensKeepTheirRows) {
     ASSERT_TRUE(CalcPress(s.leave));
     ExpectEditor();
   }
-  EXPECT_EQ(List(2), (std::vector<std::string>{"2", "4", "5"}));
+  EXPECT_EQ(CalcListValues(2), (std::vector<std::string>{"2", "4", "5"}));
 }
 
 // The sheet's root page and its range dialogs' row (F6 EXE).

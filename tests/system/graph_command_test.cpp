@@ -1,6 +1,6 @@
 // Graph statements typed on the run line as a user types them: the integral
-// and probability graphs show their values on the graph screen, and the
-// screen's keys go on from there.
+// and probability graphs show their values on the graph screen, again when
+// G<->T shows them later, and the screen's keys go on from there.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +50,27 @@ TEST_F(RunLineGraph, ProbabilityGraphShowsItsValue) {
   EXPECT_EQ(gapp::MiniCell(1, 8), "P(t)=0.8413447461") << CalcScreenPicture();
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(CalcTitle(), "@RUNMAT");
+}
+
+// Graph ∫ X², -1, 2 drawn from the run line, left, and shown again by G<->T:
+// the result lines come back with it.
+TEST_F(RunLineGraph, ResultLinesOfAnIntegralShownAgain) {
+  ASSERT_TRUE(CalcPostCodes({0xEF, 'X', 0x8B, ',', 0x87, '1', ',', '2'}));
+  ASSERT_TRUE(CalcPress("EXE EXIT SHIFT F6"));
+  EXPECT_EQ(gapp::MiniCell(1, 7), "LOWER=-1") << CalcScreenPicture();
+  EXPECT_EQ(gapp::MiniCell(17, 7), "UPPER=2");
+  // After the integral sign: "dx=" and the value.
+  EXPECT_EQ(gapp::MiniText(4, 58), "dx=3");
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcTitle(), "@RUNMAT");
+  EXPECT_FALSE(CalcScreenHas("LOWER")) << CalcScreenText();
+}
+
+// Graph Y=Q(1) the same way.
+TEST_F(RunLineGraph, ResultLineOfAProbabilityShownAgain) {
+  ASSERT_TRUE(CalcPostCodes({0xEE, 0xFC, '1', ')'}));
+  ASSERT_TRUE(CalcPress("EXE EXIT SHIFT F6"));
+  EXPECT_EQ(gapp::MiniCell(1, 8), "Q(t)=0.3413447461") << CalcScreenPicture();
 }
 
 // Tangent and Normal of a stored function typed on the run line: the graph

@@ -7,6 +7,7 @@
 
 #include "graph_testapp.h"
 #include "tests/support/harness.h"
+#include "tests/support/keyrow.h"
 
 namespace {
 
@@ -33,16 +34,17 @@ TEST_F(ConicsSystem, ParabolaDrawnAndAnalysed) {
   ASSERT_TRUE(CalcPress("F1"));  // FOCUS
   EXPECT_EQ(MiniCell(1, 8), "X=1");
   EXPECT_EQ(MiniCell(17, 8), "Y=-0.875");
-  ASSERT_TRUE(CalcPress("EXIT F2"));  // SYMMETRY: the line X = 1
+  // The next analysis straight from a result.
+  ASSERT_TRUE(CalcPress("F2"));  // SYMMETRY: the line X = 1
   EXPECT_EQ(MiniCell(1, 8), "X=1");
-  ASSERT_TRUE(CalcPress("EXIT F6 F1"));  // X-ICPT, the one with the minus sign first
+  ASSERT_TRUE(CalcPress("F6 F1"));  // X-ICPT, the one with the minus sign first
   EXPECT_EQ(MiniCell(1, 8), "X=0.2928932188");
   ASSERT_TRUE(CalcPress("RIGHT"));
   EXPECT_EQ(MiniCell(1, 8), "X=1.707106781");
-  ASSERT_TRUE(CalcPress("EXIT F5"));  // LENGTH, stored in L
+  ASSERT_TRUE(CalcPress("F5"));  // LENGTH, stored in L
   EXPECT_EQ(MiniCell(1, 8), "L=0.5");
-  // Back to the editor; A = 0 cannot be drawn.
-  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  // EXIT: back to the editor; A = 0 cannot be drawn.
+  ASSERT_TRUE(CalcPress("EXIT"));
   ASSERT_TRUE(CalcPress("0 EXE EXE"));
   EXPECT_TRUE(CalcScreenHas("Ma ERROR")) << CalcScreenText();
 }
@@ -162,6 +164,9 @@ TEST_F(ConicsSystem, EveryFormAnalysedOnItsScreen) {
   for (const Case &c : cases) {
     SCOPED_TRACE("form " + std::to_string(c.form));
     ASSERT_TRUE(TypeAndDraw(c.form, c.coefs));
+    ASSERT_TRUE(CalcPress("EXIT"));
+    const std::string editor = CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXE"));
     for (const Analysis &a : c.analyses) {
       SCOPED_TRACE(a.keys);
       ASSERT_TRUE(CalcPress(a.keys));
@@ -174,7 +179,11 @@ TEST_F(ConicsSystem, EveryFormAnalysedOnItsScreen) {
       if (a.shown.size() > 1) {
         EXPECT_TRUE(Matches(Readout(), a.shown[0])) << Readout();  // wrapped round
       }
+      // EXIT, from a result or the error box, goes back to the editor; EXE
+      // draws the conic again for the next analysis.
       ASSERT_TRUE(CalcPress("EXIT"));
+      EXPECT_EQ(CalcScreenText(), editor);
+      ASSERT_TRUE(CalcPress("EXE"));
     }
     ASSERT_TRUE(CalcPress("SHIFT EXIT"));  // QUIT: the list at its top
   }
@@ -239,8 +248,9 @@ TEST_F(ConicsStrip, ListAtItsTopGraphKeptAndRedrawnAfterACoefficientChanged) {
   ASSERT_TRUE(CalcPress("F1"));  // FOCUS on the kept graph
   EXPECT_EQ(Readout(), "X=1 Y=-0.875");
   // A = 3 stored by a calculation line of the e-activity while the graph
-  // waits; back in the strip, DRAW from the editor draws the new conic.
-  ASSERT_TRUE(CalcPress("EXIT SHIFT ->"));
+  // waits (EXIT leaves the analysis for the editor, DRAW shows the graph
+  // again); back in the strip, DRAW from the editor draws the new conic.
+  ASSERT_TRUE(CalcPress("EXIT EXE SHIFT ->"));
   ASSERT_TRUE(CalcPress("DOWN F3 3 -> A EXE"));
   ASSERT_TRUE(CalcPress("SHIFT ->"));
   EXPECT_EQ(CalcTitle(), "@CONICS");
@@ -278,6 +288,23 @@ TEST_F(ConicsSystem, ViewWindowLeftUnchangedDuringAnAnalysis) {
   EXPECT_EQ(MiniCell(1, 8), "X=1") << CalcScreenText();
   EXPECT_EQ(MiniCell(17, 8), "Y=-0.875");
   EXPECT_EQ(CalcScreenPicture(), before);
+}
+
+// EXIT at an analysis shown leaves the graph for the editor, its row with
+// DRAW, whatever the analysis showed: a point, a line, a value, or the error
+// box of an intercept that does not exist (Y = X^2 + 1).
+TEST_F(ConicsSystem, ExitAtAnAnalysisGoesBackToTheEditor) {
+  ASSERT_TRUE(CalcPress("DOWN DOWN DOWN EXE 1 EXE 0 EXE 1 EXE"));
+  const std::string editor = CalcScreenText();
+  for (const char *analysis : {"F1", "F2", "F5", "F6 F1"}) {
+    SCOPED_TRACE(analysis);
+    ASSERT_TRUE(CalcPress(std::string("EXE ") + analysis));
+    ASSERT_NE(CalcScreenText(), editor);
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_EQ(CalcScreenText(), editor);
+    EXPECT_TRUE(CalcKeyRowShows({0, 0, 0, 0, 0, 759}));
+  }
+  EXPECT_EQ(CalcTitle(), "@CONICS");
 }
 
 }  // namespace

@@ -3,16 +3,19 @@
 // table range screen and the function memories of the line editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "memory/item_array.h"
-#include "number/numtext.h"
 #include "tests/support/golden.h"
+#include "tests/system/graph_testapp.h"
 #include "tests/support/harness.h"
 #include "tests/support/keyrow.h"
+#include "tests/support/list_values.h"
 #include "ui/setup.h"
 
 namespace {
@@ -243,24 +246,60 @@ TEST_F(GraphListSystem, FunctionMemoriesInRunMat) {
 
 namespace {
 
-int LitDots() {
-  int n = 0;
-  for (int y = 0; y < 56; ++y)
-    for (int x = 0; x < 128; ++x) n += CalcDot(x, y);
-  return n;
+// A dot of a picture as CalcScreenPicture writes it.
+bool Lit(const std::string &picture, int x, int y) { return picture[static_cast<size_t>(y) * 129 + x] == '#'; }
+bool LitNear(const std::string &picture, int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (Lit(picture, x + dx, y + dy)) return true;
+  return false;
 }
 
-// G-CON joins the table's points, G-PLT marks them alone.
+// Distance from (x, y) to the segment from a to b.
+double ToSegment(double x, double y, const std::array<double, 2> &a, const std::array<double, 2> &b) {
+  const double dx = b[0] - a[0], dy = b[1] - a[1];
+  double t = ((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy);
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  return std::hypot(x - a[0] - t * dx, y - a[1] - t * dy);
+}
+
+// G-PLT marks the table's points alone, G-CON joins them: Y1 = X^2 - 2 from
+// -1.6 to 1.6 by 0.8 on the graph beside the table (5 dots a unit across
+// from the y axis at column 32, 10 a unit up from the x axis at row 32).
+// Each row's point is where the row puts it in both; the joined graph adds
+// only the segments between consecutive rows, whose middles the plotted one
+// leaves dark.
 TEST_F(GraphListSystem, TableGraphsJoinedAndPlotted) {
   OpenTable();
-  ASSERT_TRUE(CalcPress("XtT ^2 EXE"));
-  ASSERT_TRUE(CalcPress("F5 (-) 2 EXE 2 EXE 1 EXE EXE"));
+  ASSERT_TRUE(CalcPress("XtT ^2 - 2 EXE"));
+  ASSERT_TRUE(CalcPress("F5 (-) 1 . 6 EXE 1 . 6 EXE 0 . 8 EXE EXE"));
   ASSERT_TRUE(CalcPress("F6 F6"));
-  const int plotted = LitDots();
-  const std::string plottedPicture = CalcScreenPicture();
+  const std::string plotted = CalcScreenPicture();
   ASSERT_TRUE(CalcPress("EXIT EXIT F6 F5"));
-  const int joined = LitDots();
-  EXPECT_GT(joined, plotted + 10) << plottedPicture << "\n" << CalcScreenPicture();
+  const std::string joined = CalcScreenPicture();
+  std::vector<std::array<double, 2>> points;
+  for (double x : {-1.6, -0.8, 0.0, 0.8, 1.6}) points.push_back({32 + 5 * x, 32 - 10 * (x * x - 2)});
+  for (const auto &p : points) {
+    const int x = static_cast<int>(std::lround(p[0])), y = static_cast<int>(std::lround(p[1]));
+    EXPECT_TRUE(Lit(plotted, x, y)) << x << "," << y << "\n" << plotted;
+    EXPECT_TRUE(Lit(joined, x, y)) << x << "," << y << "\n" << joined;
+  }
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const int x = static_cast<int>(std::lround((points[i][0] + points[i + 1][0]) / 2));
+    const int y = static_cast<int>(std::lround((points[i][1] + points[i + 1][1]) / 2));
+    EXPECT_TRUE(LitNear(joined, x, y)) << x << "," << y << "\n" << joined;
+    EXPECT_FALSE(LitNear(plotted, x, y)) << x << "," << y << "\n" << plotted;
+  }
+  // The graph's half: what the joined graph adds lies on the segments, and
+  // it keeps every dot of the plotted one.
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      EXPECT_TRUE(!Lit(plotted, x, y) || Lit(joined, x, y)) << x << "," << y;
+      if (!Lit(joined, x, y) || Lit(plotted, x, y)) continue;
+      double nearest = 99;
+      for (size_t i = 0; i + 1 < points.size(); ++i) nearest = std::min(nearest, ToSegment(x, y, points[i], points[i + 1]));
+      EXPECT_LE(nearest, 1.5) << x << "," << y << "\n" << joined;
+    }
 }
 
 }  // namespace
@@ -291,18 +330,6 @@ TEST_F(GraphListSystem, TableKeepsItsScreenAndKeysAfterTheViewWindow) {
 
 namespace {
 
-std::vector<std::string> ListValues(u8 n) {
-  std::vector<std::string> out;
-  for (u32 i = 1; i <= ItemListSize(0, n); ++i) {
-    Value v{};
-    char t[kNumTextSize];
-    if (ItemListGet(0, n, i, &v) != 0) return {"unreadable"};
-    NumToText(&v, t);
-    out.push_back(t + std::strspn(t, " "));
-  }
-  return out;
-}
-
 // OPTN's LMEM on the table: the column under the cursor into a list, the
 // variable's values from the X column; a number outside 1-26 is asked
 // again, EXIT stores nothing.
@@ -314,14 +341,14 @@ TEST_F(GraphListSystem, TableColumnIntoAList) {
   ASSERT_TRUE(CalcPress("OPTN F1"));
   EXPECT_TRUE(CalcScreenHas("List[1~26]:")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("3 EXE"));
-  EXPECT_EQ(ListValues(3), (std::vector<std::string>{"1", "4", "9", "16", "25"}));
+  EXPECT_EQ(CalcListValues(3), (std::vector<std::string>{"1", "4", "9", "16", "25"}));
   EXPECT_EQ(CalcTitle(), "@TABLE");
   ASSERT_TRUE(CalcPress("EXIT"));  // OPT's page closed: the table as it was
   EXPECT_EQ(CalcScreenPicture(), table);
   ASSERT_TRUE(CalcPress("LEFT OPTN F1 2 7 EXE"));
   EXPECT_TRUE(CalcScreenHas("Argument ERROR")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT 4 EXE"));
-  EXPECT_EQ(ListValues(4), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+  EXPECT_EQ(CalcListValues(4), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
   ASSERT_TRUE(CalcPress("OPTN F1 EXIT"));
   EXPECT_EQ(ItemListSize(0, 5), 0u);
   EXPECT_EQ(CalcTitle(), "@TABLE");
@@ -335,7 +362,8 @@ namespace {
 // the value line; a cursor move shows the next value as it is.
 TEST_F(GraphListSystem, TableValueLineTakesTheFractionKey) {
   OpenTable();
-  SetupSetItem(kSetupTableDual, 1);  // the table on the whole screen
+  ASSERT_TRUE(CalcPress("SHIFT MENU DOWN DOWN F2 EXIT"));  // Dual Screen Off: the table on the whole screen
+  ASSERT_EQ(SetupGetItem(kSetupTableDual), 1);
   ASSERT_TRUE(CalcPress("XtT / 4 EXE"));
   ASSERT_TRUE(CalcPress("F6 RIGHT"));
   EXPECT_EQ(CalcRow(7), "0.25") << CalcScreenText();
@@ -407,6 +435,132 @@ TEST_F(GraphListSystem, ViewWindowLeavesTheTableListItsKeys) {
     EXPECT_TRUE(CalcKeyRowShows(kTableRoot));
   }
   EXPECT_EQ(CalcTitle(), "@TABLE");
+}
+
+}  // namespace
+
+namespace {
+
+// SHIFT on the function list: ZOOM, V-WIN and SKTCH in the places of the
+// graph screen's row; beside a graph drawn from the list G/T as well, which
+// shows that graph again. A change of selection takes G/T away; TABLE's list
+// never has it.
+TEST_F(GraphListSystem, ShiftRowOffersGraphTableBesideADrawnGraph) {
+  constexpr std::array<int, 6> kTools = {0, 559, 560, 561, 0, 0};
+  constexpr std::array<int, 6> kToolsDrawn = {0, 559, 560, 561, 0, 563};
+  OpenGraph();
+  ASSERT_TRUE(CalcPress("XtT ^2 EXE SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kTools));
+  ASSERT_TRUE(CalcPress("SHIFT F6"));
+  const std::string graph = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("EXIT SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kToolsDrawn));
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_EQ(CalcScreenPicture(), graph);
+  ASSERT_TRUE(CalcPress("EXIT SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kToolsDrawn));
+  ASSERT_TRUE(CalcPress("SHIFT UP F1 SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kTools));
+  ASSERT_TRUE(CalcPress("SHIFT MENU DOWN LEFT LEFT EXE"));
+  ASSERT_EQ(CalcTitle(), "@TABLE");
+  ASSERT_TRUE(CalcPress("F6 EXIT SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kTools));
+}
+
+}  // namespace
+
+namespace {
+
+// GRAPH's main path from the main menu, keys only: Y1 = X^2 - 2 typed and
+// drawn in the initial window (a dot is 0.1, the origin at dot (64, 32));
+// the trace walks it; zoom IN about the middle halves the window; ROOT
+// finds both roots; the View Window's INIT gives the first window back.
+TEST_F(GraphListSystem, GraphMainPathFromTheMainMenu) {
+  OpenGraph();
+  ASSERT_TRUE(CalcPress("XtT ^2 - 2 EXE F6"));
+  EXPECT_TRUE(CalcDot(74, 42)) << CalcScreenPicture();  // (1, -1)
+  EXPECT_TRUE(CalcDot(44, 12)) << CalcScreenPicture();  // (-2, 2)
+  ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_EQ(gapp::MiniCell(1, 8), "X=0");
+  EXPECT_EQ(gapp::MiniCell(17, 8), "Y=-2");
+  ASSERT_TRUE(CalcPress(gapp::Rep("RIGHT", 10)));
+  EXPECT_EQ(gapp::MiniCell(1, 8), "X=1");
+  EXPECT_EQ(gapp::MiniCell(17, 8), "Y=-1");
+  ASSERT_TRUE(CalcPress("EXIT F6 F2 F3 EXE"));  // zoom IN at the pointer's start
+  ASSERT_TRUE(CalcPress("SHIFT F3"));
+  EXPECT_EQ(CalcRow(2), "Xmin  :\u22123.15") << CalcScreenText();
+  EXPECT_EQ(CalcRow(3), " max  :3.15");
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_TRUE(CalcDot(84, 52)) << CalcScreenPicture();  // (1, -1) at twice the size
+  EXPECT_TRUE(CalcDot(94, 27)) << CalcScreenPicture();  // (1.5, 0.25)
+  ASSERT_TRUE(CalcPress("F5 F1"));
+  EXPECT_EQ(gapp::MiniCell(1, 8), "X=-1.414213562") << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("RIGHT"));
+  EXPECT_EQ(gapp::MiniCell(1, 8), "X=1.414213562");
+  ASSERT_TRUE(CalcPress("SHIFT F3 F1 EXIT"));
+  ASSERT_EQ(CalcRow(1).rfind("Graph Func", 0), 0u) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_TRUE(CalcDot(74, 42)) << CalcScreenPicture();
+  EXPECT_FALSE(CalcDot(94, 27));
+}
+
+}  // namespace
+
+namespace {
+
+// Xmin from VARS (the token 0x7F 0x00, whose second byte is zero) typed into
+// a line: the formula goes on after it, is stored whole, shows whole, and
+// RIGHT edits it whole; the same in both halves of a parametric pair.
+TEST_F(GraphListSystem, FormulaWithXminTypedStoredAndEdited) {
+  OpenGraph();
+  ASSERT_TRUE(CalcPress("XtT + VARS F1 F1 F1 / 9 EXE"));
+  EXPECT_EQ(Line(2), "𝐘1＝X+Xmin÷9") << CalcScreenText();
+  // Edited: the cursor walks over Xmin to the end, DEL takes the 9, 3 comes
+  // in its place.
+  ASSERT_TRUE(CalcPress("UP RIGHT " + gapp::Rep("RIGHT", 5) + " DEL 3 EXE"));
+  EXPECT_EQ(Line(2), "𝐘1＝X+Xmin÷3") << CalcScreenText();
+  // Drawn: Y = X - 2.1 crosses the x axis at X = 2.1 (dot 85 of row 32).
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_TRUE(CalcDot(85, 32)) << CalcScreenPicture();
+  EXPECT_TRUE(CalcDot(95, 22)) << CalcScreenPicture();  // (3.1, 1)
+  // A parametric pair in slot 2 (the list then starts there).
+  ASSERT_TRUE(CalcPress("EXIT F3 F3"));
+  ASSERT_TRUE(CalcPress("XtT + VARS F1 F1 F1 EXE VARS F1 F1 F1 - XtT EXE"));
+  EXPECT_EQ(Line(2), "𝐗t2＝T+Xmin") << CalcScreenText();
+  EXPECT_EQ(Line(3), "𝐘t2＝Xmin-T") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("UP RIGHT RIGHT 2 EXE"));
+  EXPECT_EQ(Line(2), "𝐗t2＝T+Xmin") << CalcScreenText();
+  EXPECT_EQ(Line(3), "𝐘t2＝Xmin2-T") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("UP UP RIGHT RIGHT RIGHT RIGHT 3 EXE"));
+  EXPECT_EQ(Line(2), "𝐗t2＝T+Xmin3") << CalcScreenText();
+  EXPECT_EQ(Line(3), "𝐘t2＝Xmin2-T") << CalcScreenText();
+}
+
+}  // namespace
+
+namespace {
+
+// SET UP Dual Screen G+G: DRAW from the list draws the selected function
+// on the left at once, the right graph empty; COPY (OPTN F3) puts it on the
+// right as well, where it stays when drawn again from the list.
+TEST_F(GraphListSystem, TwoGraphScreenDrawnFromTheList) {
+  OpenGraph();
+  ASSERT_TRUE(CalcPress("SHIFT MENU DOWN DOWN DOWN DOWN F1 EXIT"));
+  ASSERT_EQ(CalcRow(1).rfind("Graph+Graph:Y=", 0), 0u) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("XtT ^2 EXE F6"));
+  // (1, 1) on each half: 5 dots a unit across from the y axis at column 32
+  // (96 on the right), 10 a unit up from the x axis at row 32.
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+  EXPECT_TRUE(CalcDot(37, 22)) << CalcScreenPicture();
+  EXPECT_FALSE(CalcDot(101, 22)) << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("OPTN F3"));
+  EXPECT_TRUE(CalcDot(37, 22)) << CalcScreenPicture();
+  EXPECT_TRUE(CalcDot(101, 22)) << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  ASSERT_EQ(CalcRow(1).rfind("Graph+Graph:Y=", 0), 0u) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_TRUE(CalcDot(37, 22)) << CalcScreenPicture();
+  EXPECT_TRUE(CalcDot(101, 22)) << CalcScreenPicture();
 }
 
 }  // namespace

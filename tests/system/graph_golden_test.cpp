@@ -16,7 +16,7 @@ using gapp::Rep;
 
 std::string Golden(const char *name) { return GoldenBeside(__FILE__, name); }
 
-using GraphGolden = gapp::GraphScreenTest;
+using GraphGolden = gapp::GraphKeysTest;
 
 TEST_F(GraphGolden, Trace) {
   Open({{kY, kSel, 2, "X^2"}});
@@ -37,8 +37,13 @@ TEST_F(GraphGolden, BoxBeingChosen) {
   EXPECT_TRUE(MatchesGolden(Golden("graph_box.txt"), CalcScreenPicture()));
 }
 
+// Y = X on the right alone: drawn on the left by itself, SWAP puts it on the
+// right; then Y = X^2 selected again for the left.
 TEST_F(GraphGolden, TwoGraphsSwapped) {
-  Open({{kY, kSel, 2, "X^2"}, {kY, 0x40, 2, "X"}}, kGraphDrawFuncs, {{kSetupDualScreen, 0}});
+  Open({{kY, 0, 2, "X^2"}, {kY, kSel, 2, "X"}}, kGraphDrawFuncs, {{kSetupDualScreen, 0}});
+  ASSERT_TRUE(CalcPress("OPTN F2 EXIT EXIT"));
+  ASSERT_TRUE(OnList()) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("UP UP F1 F6"));
   const std::string before = CalcScreenPicture();
   EXPECT_TRUE(MatchesGolden(Golden("graph_dual.txt"), before));
   ASSERT_TRUE(CalcPress("OPTN F2"));

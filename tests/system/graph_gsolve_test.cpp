@@ -36,9 +36,10 @@ struct RootCase {
 
 void PrintTo(const RootCase &c, std::ostream *os) { *os << c.name; }
 
-class RootTable : public gapp::GraphScreenTest, public testing::WithParamInterface<RootCase> {};
+class RootTable : public gapp::GraphKeysTest, public testing::WithParamInterface<RootCase> {};
 
-// Each result in its own run: the solve, RIGHT k times, EXIT; X holds it.
+// Each result in its own run: the solve, RIGHT k times, EXIT (back to the
+// list, where EXE draws again); X holds it.
 TEST_P(RootTable, Results) {
   const RootCase &c = GetParam();
   Open(c.funcs);
@@ -47,7 +48,7 @@ TEST_P(RootTable, Results) {
     for (size_t i = 0; i < k; ++i) keys += " RIGHT";
     ASSERT_TRUE(CalcPress(keys));
     ASSERT_TRUE(CalcPress("EXIT"));
-    EXPECT_TRUE(Close(gapp::Last().x, c.xs[k])) << "result " << k;
+    EXPECT_TRUE(Close(gapp::Now().x, c.xs[k])) << "result " << k;
     ASSERT_TRUE(CalcPress("EXE"));
   }
 }
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RootCase{"XCal", {{kY, kSel, 2, "X^2-2X-3"}}, kXCal + " 5 EXE", {"-2", "4"}}),
     [](const testing::TestParamInfo<RootCase> &i) { return std::string(i.param.name); });
 
-using SolveScreen = gapp::GraphScreenTest;
+using SolveScreen = gapp::GraphKeysTest;
 
 TEST_F(SolveScreen, MaximaOfSine) {
   Open({{kY, kSel, 2, "{sin}X"}});
@@ -123,11 +124,11 @@ TEST_F(SolveScreen, Integrals) {
   Open({{kY, kSel, 2, "X^2"}});
   ASSERT_TRUE(CalcPress(kIntegral + " (-) 1 EXE 2 EXE"));
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(gapp::Last().readout, "3");
+  EXPECT_EQ(gapp::Now().readout, "3");
   // Bounds the other way round give the same integral.
   ASSERT_TRUE(CalcPress("EXE " + kIntegral + " 2 EXE (-) 1 EXE"));
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(gapp::Last().readout, "3");
+  EXPECT_EQ(gapp::Now().readout, "3");
 }
 
 TEST_F(SolveScreen, IntegralOfReciprocal) {
@@ -135,7 +136,7 @@ TEST_F(SolveScreen, IntegralOfReciprocal) {
   ASSERT_TRUE(CalcPress(kIntegral + " 1 EXE 2 EXE"));
   EXPECT_EQ(gapp::MiniText(0, 50, 64), "LOWER=1");
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_TRUE(Close(gapp::Last().readout, "0.693147180559945"));
+  EXPECT_TRUE(Close(gapp::Now().readout, "0.693147180559945"));
 }
 
 struct NotFoundCase {
@@ -147,7 +148,7 @@ struct NotFoundCase {
 
 void PrintTo(const NotFoundCase &c, std::ostream *os) { *os << c.name; }
 
-class NotFoundTable : public gapp::GraphScreenTest, public testing::WithParamInterface<NotFoundCase> {};
+class NotFoundTable : public gapp::GraphKeysTest, public testing::WithParamInterface<NotFoundCase> {};
 
 TEST_P(NotFoundTable, Refused) {
   const NotFoundCase &c = GetParam();
@@ -158,7 +159,7 @@ TEST_P(NotFoundTable, Refused) {
     ASSERT_TRUE(CalcPress("EXIT"));
   }
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(gapp::Last().result, kGraphExitExit);
+  EXPECT_TRUE(OnList()) << CalcScreenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Graph, NotFoundTable,
@@ -167,5 +168,41 @@ INSTANTIATE_TEST_SUITE_P(Graph, NotFoundTable,
                                          NotFoundCase{"InterceptOfRoot", {{kY, kSel, 2, "{sqrt}(X-1)"}}, kYIcpt, true},
                                          NotFoundCase{"IsectWithOneGraph", {{kY, kSel, 2, "X"}}, kIsect, false}),
                          [](const testing::TestParamInfo<NotFoundCase> &i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+double VarValue(u8 name) {
+  std::string s = gapp::ShowVar(name);
+  for (size_t i = 0; (i = s.find("\u2212", i)) != std::string::npos;) s.replace(i, 3, "-");
+  return std::strtod(s.c_str(), nullptr);
+}
+
+// From GRAPH's own list, X^2-1 drawn: F1 (TRACE) at a result of ROOT, MIN
+// or Y-ICPT ends the solve and starts the trace with that key alone: RIGHT
+// then steps the trace one dot (0.1) along the curve.
+TEST_F(CalcSystemTest, TraceAtASolveResultStartsAtOnce) {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(CalcPress("RIGHT RIGHT RIGHT EXE"));
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  ASSERT_TRUE(CalcPress("XtT ^2 - 1 EXE"));
+  const struct {
+    const std::string &keys;
+    double x;
+  } results[] = {{kRoot, -1}, {kMin, 0}, {kYIcpt, 0}};
+  for (const auto &r : results) {
+    SCOPED_TRACE(r.keys);
+    ASSERT_TRUE(CalcPress("F6 " + r.keys));
+    EXPECT_NEAR(VarValue('X'), r.x, 1e-12) << CalcScreenPicture();
+    ASSERT_TRUE(CalcPress("F1"));
+    const double start = VarValue('X');
+    ASSERT_TRUE(CalcPress("RIGHT"));
+    EXPECT_NEAR(VarValue('X'), start + 0.1, 1e-12) << CalcScreenPicture();
+    EXPECT_NEAR(VarValue('Y'), VarValue('X') * VarValue('X') - 1, 1e-12);
+    ASSERT_TRUE(CalcPress("EXIT"));
+    ASSERT_EQ(CalcRow(1).rfind("Graph Func", 0), 0u) << CalcScreenText();
+  }
+}
 
 }  // namespace

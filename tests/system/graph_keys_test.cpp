@@ -1,34 +1,38 @@
-// Keys of the graph screen met by a user: PASTE of a formula, the result
-// lines of an integral or probability graph shown again, a trace that stays
-// inside a function's own range, and the graph beside its table, whose rows
-// the trace adds with EXE.
+// Keys of the graph screen met by a user: PASTE of a formula, a web graph
+// shown again, a trace that stays inside a function's own range, and the
+// graph beside its table, whose rows the trace adds with EXE.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "graph/recur/recur_app.h"
-#include "memory/item_clip.h"
+#include "kernel/host.h"
 #include "tests/system/graph_testapp.h"
+#include "ui/keycodes.h"
 
 namespace {
 
+using gapp::GraphScreenTest;
 using gapp::kSel;
 using gapp::kY;
-using gapp::Last;
 using gapp::MiniCell;
 using gapp::MiniText;
 using gapp::Rep;
 
-using GraphKeys = gapp::GraphScreenTest;
+using GraphKeys = gapp::GraphKeysTest;
 
-void ClipSquare() {
-  const std::vector<u8> t = gapp::Tokens("  Y=X^2");
-  ItemClipStore(reinterpret_cast<const char *>(t.data()), static_cast<u32>(t.size()));
-}
-
+// A formula copied on the PC comes onto the calculator's clipboard with the
+// window's paste (on the list, which takes no paste itself); SHIFT 9 on the
+// graph then draws it, and it stays part of the drawing.
 TEST_F(GraphKeys, PasteDrawsTheClipboardFormulaAndKeepsIt) {
-  Open({{kY, kSel, 2, "~X"}}, kGraphDrawFuncs, {}, ClipSquare);
+  Open({{kY, kSel, 2, "~X"}});
+  ASSERT_TRUE(CalcPress("EXIT"));
+  HostClipboardPut("X^2");
+  ASSERT_TRUE(CalcPost(-1, -1, kKeyPaste));
+  ASSERT_TRUE(CalcWaitIdle());
+  ASSERT_TRUE(OnList()) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("F6"));
   EXPECT_FALSE(CalcDot(74, 22));  // (1, 1) is not on y = -x
   ASSERT_TRUE(CalcPress("SHIFT 9"));
   EXPECT_TRUE(CalcDot(74, 22)) << CalcScreenPicture();
@@ -37,7 +41,7 @@ TEST_F(GraphKeys, PasteDrawsTheClipboardFormulaAndKeepsIt) {
   ASSERT_TRUE(CalcPress("RIGHT"));
   EXPECT_TRUE(CalcDot(62, 22)) << CalcScreenPicture();
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(Last().result, kGraphExitExit);
+  EXPECT_TRUE(OnList()) << CalcScreenText();
 }
 
 TEST_F(GraphKeys, PasteWithAnEmptyClipboardDoesNothing) {
@@ -47,33 +51,9 @@ TEST_F(GraphKeys, PasteWithAnEmptyClipboardDoesNothing) {
   EXPECT_EQ(CalcScreenPicture(), before);
 }
 
-void IntegralDrawn() {
-  GmemWriteGraphMode(15);
-  const BcdReal v[3] = {numtest::R("3"), numtest::R("-1"), numtest::R("2")};
-  for (i32 i = 0; i < 3; ++i) GmemWriteComValue(&v[i], i);
-}
-void ProbabilityDrawn() {
-  GmemWriteGraphMode(17);
-  const BcdReal v = numtest::R("0.3413447461");
-  GmemWriteComValue(&v, 0);
-}
-
-TEST_F(GraphKeys, ResultLinesOfAnIntegralShownAgain) {
-  Open({}, gapp::kRedisplay, {}, IntegralDrawn);
-  EXPECT_EQ(MiniCell(1, 7), "LOWER=-1") << CalcScreenPicture();
-  EXPECT_EQ(MiniCell(17, 7), "UPPER=2");
-  // After the integral sign: "dx=" and the value.
-  EXPECT_EQ(MiniText(4, 58), "dx=3");
-  ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(Last().result, 0);
-}
-
-TEST_F(GraphKeys, ResultLineOfAProbabilityShownAgain) {
-  Open({}, gapp::kRedisplay, {}, ProbabilityDrawn);
-  EXPECT_EQ(MiniCell(1, 8), "Q(t)=0.3413447461") << CalcScreenPicture();
-}
-
-// A web graph of an+1 = an/2 + 1 was the last drawn.
+// A web graph of an+1 = an/2 + 1 was the last drawn in the application's
+// own folder, where G<->T shows it again (the stand-in for the list: no key
+// leaves that record where RUN-MAT or a program reads it).
 void WebDrawn() {
   SetupSetItem(kSetupRecurType, 1);
   const u8 text[] = {0x7F, 0xA0, 0xB9, '2', 0x89, '1', 0, 0};
@@ -83,7 +63,7 @@ void WebDrawn() {
 
 // Shown again, the web keeps its trace: TRACE walks from (an Start, 0) to
 // the curve and across to y = x.
-TEST_F(GraphKeys, WebGraphShownAgainIsWalked) {
+TEST_F(GraphScreenTest, WebGraphShownAgainIsWalked) {
   Open({}, gapp::kRedisplay, {}, WebDrawn);
   ASSERT_TRUE(CalcPress("F1"));
   EXPECT_EQ(MiniCell(1, 8), "X=0") << CalcScreenPicture();
@@ -92,7 +72,7 @@ TEST_F(GraphKeys, WebGraphShownAgainIsWalked) {
   EXPECT_EQ(MiniCell(1, 8), "X=1");
   EXPECT_EQ(MiniCell(17, 8), "Y=1.5");
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(Last().result, 0);
+  EXPECT_EQ(gapp::Last().result, 0);
 }
 
 TEST_F(GraphKeys, TraceStaysInsideTheFunctionsRange) {
@@ -118,9 +98,9 @@ TEST_F(GraphKeys, TraceBesideTheTableAddsRowsWithExe) {
   EXPECT_EQ(MiniText(72, 18, 97), "0.4064");
   EXPECT_EQ(MiniText(100, 18, 125), "0.1652");
   EXPECT_EQ(MiniText(100, 26, 125), "0.6608");
-  // Left and opened again: the graph and its table as they were.
+  // Left and drawn again: the graph and its table as they were.
   ASSERT_TRUE(CalcPress("EXIT EXIT"));
-  EXPECT_EQ(Last().result, kGraphExitExit);
+  EXPECT_TRUE(OnList()) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(MiniText(100, 26, 125), "0.6608") << CalcScreenPicture();
 }

@@ -19,6 +19,8 @@ int DotsLit() {
   return n;
 }
 
+// The stand-in for the list: a function whose kind byte is 0 (no line
+// style a key sets) is drawn, and the codes each key leaves with.
 TEST_F(GraphScreenTest, DrawsSelectedAndLeavesByKey) {
   Open({{kY, kSel, 2, "X^2"}, {kY, 0, 2, "X"}, {kY, kSel, 0, "X-1"}});
   // x^2 through the origin (column 64, row 32); y = x - 1 drawn although its
@@ -38,28 +40,31 @@ TEST_F(GraphScreenTest, DrawsSelectedAndLeavesByKey) {
   EXPECT_EQ(Last().result, kGraphExitQuit);
 }
 
-TEST_F(GraphScreenTest, NothingSelectedShowsTheError) {
+// From GRAPH's own list, keys only.
+using GraphFromList = gapp::GraphKeysTest;
+
+TEST_F(GraphFromList, NothingSelectedShowsTheError) {
   Open({{kY, 0, 2, "X^2"}});
   EXPECT_TRUE(CalcScreenHas("No Variable") || CalcScreenHas("ERROR")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(Last().result, kGraphExitShown);
+  EXPECT_TRUE(OnList()) << CalcScreenText();
 }
 
-TEST_F(GraphScreenTest, CursorKeysScrollTheWindow) {
+TEST_F(GraphFromList, CursorKeysScrollTheWindow) {
   Open({{kY, kSel, 2, "{sin}X"}});
   ASSERT_TRUE(CalcPress("RIGHT"));
   ASSERT_TRUE(CalcPress("EXIT"));
-  gapp::Noted n = Last();
+  gapp::Noted n = gapp::Now();
   EXPECT_EQ(n.vwin[kVwinXmin], "-5.1");
   EXPECT_EQ(n.vwin[kVwinXmax], "7.5");
   ASSERT_TRUE(CalcPress("EXE UP UP EXIT"));
-  n = Last();
+  n = gapp::Now();
   EXPECT_EQ(n.vwin[kVwinYmin], "-0.7");
   EXPECT_EQ(n.vwin[kVwinYmax], "5.5");
   EXPECT_EQ(n.vwin[kVwinXmin], "-5.1");
 }
 
-TEST_F(GraphScreenTest, ViewWindowChangeAsksForRedraw) {
+TEST_F(GraphFromList, ViewWindowChangeAsksForRedraw) {
   Open({{kY, kSel, 2, "X"}});
   ASSERT_TRUE(CalcPress("SHIFT F3"));
   EXPECT_EQ(CalcRow(1), "View Window");
@@ -67,11 +72,11 @@ TEST_F(GraphScreenTest, ViewWindowChangeAsksForRedraw) {
   // Nothing changed: the graph is back.
   EXPECT_TRUE(CalcDot(64, 32));
   ASSERT_TRUE(CalcPress("SHIFT F3 2 EXE EXIT"));
-  EXPECT_EQ(Last().result, kGraphExitChanged);
-  EXPECT_EQ(Last().vwin[kVwinXmin], "2");
+  EXPECT_TRUE(OnList()) << CalcScreenText();
+  EXPECT_EQ(gapp::Now().vwin[kVwinXmin], "2");
 }
 
-TEST_F(GraphScreenTest, ZoomMenuRowShownOnlyInSubMenus) {
+TEST_F(GraphFromList, ZoomMenuRowShownOnlyInSubMenus) {
   Open({{kY, kSel, 2, "X"}});
   const int plain = DotsLit();
   ASSERT_TRUE(CalcPress("F2"));  // ZOOM: its row appears at the bottom

@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "graph/table/graph_table.h"
-#include "tests/number/numparse_testutil.h"
 #include "tests/system/graph_testapp.h"
 #include "ui/keycodes.h"
 
@@ -14,19 +12,18 @@ namespace {
 
 using gapp::kSel;
 using gapp::kY;
-using gapp::Last;
 using gapp::MiniCell;
 using gapp::MiniText;
 
-using TableTraceScreen = gapp::GraphScreenTest;
+using TableTraceScreen = gapp::GraphKeysTest;
 
 constexpr u8 kSelTable = 0x20;
 
-// The table's X from -3 to 3.
-void RangeMinus3To3() {
-  TableRange r{numtest::R("-3"), numtest::R("3"), numtest::R("1")};
-  TableWriteRange(&r);
-}
+// In TABLE, from GRAPH's list and back: Y1 selected for the table (SEL) and
+// the table's X from -3 to 3 (SET).
+const std::string kRangeFromTable = "MENU 6 F1 F5 (-) 3 EXE 3 EXE 1 EXE EXE MENU 4";
+// The same on TABLE's own list.
+const std::string kRange = "F5 (-) 3 EXE 3 EXE 1 EXE EXE";
 
 // The trace's pointer centred on dot (c, r): its image set, and the dots
 // its mask clears (the centre among them) clear.
@@ -47,7 +44,7 @@ bool PointerAt(int c, int r) {
 // screen's V-Window is the initial one: a half-screen column is 12.6 / 62
 // wide with x = 0 at column 32, a row 0.1 high with y = 0 at row 32.
 TEST_F(TableTraceScreen, PointerAndReadoutFollowTheTableRows) {
-  Open({{kY, kSel | kSelTable, 2, "X"}}, kGraphDrawFuncs, {{kSetupDualScreen, 2}}, RangeMinus3To3);
+  Open({{kY, kSel | kSelTable, 2, "X"}}, kGraphDrawFuncs, {{kSetupDualScreen, 2}}, kRangeFromTable);
   ASSERT_TRUE(CalcPostCodes({kKeyGraphTableTrace}));
   // Row 1: x = -3 lies below Tmin (0) of the drawn functions' T range: the
   // pointer is not shown, the read-out is.
@@ -71,18 +68,18 @@ TEST_F(TableTraceScreen, PointerAndReadoutFollowTheTableRows) {
   EXPECT_EQ(MiniCell(1, 8), "X=0");
   EXPECT_TRUE(PointerAt(32, 32)) << CalcScreenPicture();
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(Last().result, kGraphExitExit);
-  EXPECT_EQ(Last().x, "0");
-  EXPECT_EQ(Last().y, "0");
+  EXPECT_TRUE(OnList()) << CalcScreenText();
+  EXPECT_EQ(gapp::Now().x, "0");
+  EXPECT_EQ(gapp::Now().y, "0");
 }
 
 TEST_F(TableTraceScreen, AcLeavesTheScreen) {
-  Open({{kY, kSel | kSelTable, 2, "X^2"}}, kGraphDrawFuncs, {{kSetupDualScreen, 2}}, RangeMinus3To3);
+  Open({{kY, kSel | kSelTable, 2, "X^2"}}, kGraphDrawFuncs, {{kSetupDualScreen, 2}}, kRangeFromTable);
   ASSERT_TRUE(CalcPostCodes({kKeyGraphTableTrace}));
   ASSERT_TRUE(CalcPress("DOWN AC"));
-  EXPECT_EQ(Last().result, kGraphExitShown);
-  EXPECT_EQ(Last().x, "-2");
-  EXPECT_EQ(Last().y, "4");
+  EXPECT_TRUE(OnList()) << CalcScreenText();
+  EXPECT_EQ(gapp::Now().x, "-2");
+  EXPECT_EQ(gapp::Now().y, "4");
 }
 
 // Dual Screen "G to T": the table starts empty, so there is nothing to trace
@@ -91,9 +88,9 @@ TEST_F(TableTraceScreen, EmptyTableThenRowsAddedByTheTrace) {
   Open({{kY, kSel, 2, "X^2"}}, kGraphDrawFuncs, {{kSetupDualScreen, 1}});
   ASSERT_TRUE(CalcPostCodes({kKeyGraphTableTrace}));
   EXPECT_EQ(MiniCell(1, 8), "");
-  EXPECT_EQ(Last().runs, 0);  // still on the graph screen
+  EXPECT_FALSE(OnList()) << CalcScreenText();  // still on the graph screen
   ASSERT_TRUE(CalcPress("F1 RIGHT RIGHT RIGHT RIGHT RIGHT EXE EXIT"));
-  EXPECT_EQ(Last().result, kGraphExitExit);
+  EXPECT_TRUE(OnList()) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXE"));  // the graph again, its table kept
   ASSERT_TRUE(CalcPostCodes({kKeyGraphTableTrace}));
   // x five half-screen dots (12.6 / 62 wide) right of 0.
@@ -101,7 +98,7 @@ TEST_F(TableTraceScreen, EmptyTableThenRowsAddedByTheTrace) {
   EXPECT_EQ(MiniCell(17, 8), "Y=1.03251821");
   EXPECT_TRUE(PointerAt(37, 22)) << CalcScreenPicture();
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(Last().result, kGraphExitExit);
+  EXPECT_TRUE(OnList()) << CalcScreenText();
 }
 
 // The graph of a parametric table (G-CON): the trace reads T and, with the
@@ -111,7 +108,7 @@ TEST_F(TableTraceScreen, TableGraphTraceReadsTheRowsParameterAndSlopes) {
   text += '\xF6';
   text += "T^2";
   Open({{gapp::kParam, kSelTable, 2, text}}, kGraphTableConnect, {{kSetupFuncType, 2}, {kSetupDerivative, 0}},
-       RangeMinus3To3);
+       kRange);
   ASSERT_TRUE(CalcPress("F1"));
   struct Step {
     const char *keys, *dxdt, *dydt, *t, *dydx;

@@ -25,6 +25,7 @@
 #include "ui/keys.h"
 #include "ui/lcd.h"
 #include "ui/setup.h"
+#include "ui/setup_screen.h"
 #include "ui/sysvar.h"
 
 namespace gapp {
@@ -91,9 +92,10 @@ inline std::string ShowVar(u8 code) {
   return numtest::Show(v.re);
 }
 
-inline void Note(int result) {
+// The V-Window, the first read-out value, X and Y as a screen left them,
+// read from memory.
+inline Noted Now() {
   Noted n;
-  n.result = result;
   VwinRecord rec;
   if (GmemReadVwin(&rec) == 0)
     for (int i = 0; i < kVwinFieldCount; ++i) n.vwin[i] = numtest::Show(rec.f[i]);
@@ -101,6 +103,12 @@ inline void Note(int result) {
   n.readout = GmemReadComValue(&com, 0) == 0 ? numtest::Show(com) : "";
   n.x = ShowVar('X');
   n.y = ShowVar('Y');
+  return n;
+}
+
+inline void Note(int result) {
+  Noted n = Now();
+  n.result = result;
   std::lock_guard<std::mutex> hold(g_lock);
   n.runs = g_noted.runs + 1;
   g_noted = n;
@@ -223,5 +231,129 @@ class GraphScreenTest : public testing::Test {
 inline constexpr u16 kY = 264;
 inline constexpr u16 kParam = 1033;
 inline constexpr u8 kSel = 0x80;
+
+// Types a formula written as for Func (and Xmin as "\x7F\0") into the line
+// being edited, key by key: X and T with X,θ,T, sin, cos and the root by their
+// keys, Xmin from VARS, the brackets of a range as typed on the keyboard.
+inline testing::AssertionResult TypeFormula(const std::string &text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    std::string keys;
+    if (c == '{') {
+      const size_t end = text.find('}', i);
+      const std::string name = text.substr(i + 1, end - i - 1);
+      i = end;
+      keys = name == "sqrt" ? "SHIFT ^2" : name;
+    } else if (c == '\x7F' && i + 1 < text.size() && text[i + 1] == '\0') {
+      ++i;
+      keys = "VARS F1 F1 F1";  // V-WIN, X, min
+    } else if (c == '[' || c == ']') {
+      if (auto r = CalcPostCodes({static_cast<u16>(c)}); !r) return r;
+      continue;
+    } else if (c == 'X' || c == 'T') {
+      keys = "XtT";
+    } else if (c == '~') {
+      keys = "(-)";
+    } else {
+      keys = std::string(1, c);
+    }
+    if (auto r = CalcPress(keys); !r) return r;
+  }
+  return testing::AssertionSuccess();
+}
+
+// Where a SET UP item stands in the lists of GRAPH and TABLE (-1: not there).
+struct SetupPlace {
+  int item, graph, table;
+};
+inline constexpr SetupPlace kSetupPlaces[] = {
+    {kSetupAngle, 0, 0},       {kSetupDrawType, 2, -1}, {kSetupDualScreen, 4, -1}, {kSetupTableDual, -1, 2},
+    {kSetupDerivative, 5, 3},  {kSetupCoord, 7, 5},     {kSetupGrid, 10, 7},       {kSetupAxes, 11, 8},
+    {kSetupLabel, 12, 9},
+};
+
+// GRAPH (or TABLE) from the main menu, brought by keys to what the stand-in
+// sets up: angles in radians and the initial V-Window of that unit (INIT),
+// the other SET UP choices made on the SET UP screen, the functions typed
+// into the list (a parametric one under TYPE Parm, one that is not selected
+// for the application switched off with SEL; a selection for the other
+// application is the test's to key, in beforeDraw), the keys of beforeDraw,
+// and the screen opened as the mode asks: DRAW in GRAPH, TABL in TABLE,
+// then G-CON for kGraphTableConnect.
+class GraphKeysTest : public testing::Test {
+ protected:
+  void Open(std::vector<Func> funcs, int mode = kGraphDrawFuncs, std::vector<std::pair<int, int>> setup = {},
+            const std::string &beforeDraw = "") {
+    CalcStart();
+    ASSERT_TRUE(CalcBootToMenu());
+    table_ = mode == kGraphShowTable || mode == kGraphTableConnect;
+    ASSERT_TRUE(CalcPress(table_ ? "DOWN RIGHT EXE" : "RIGHT RIGHT RIGHT EXE"));
+    ASSERT_EQ(CalcTitle(), table_ ? "@TABLE" : "@GRAPH");
+    setup.insert(setup.begin(), {kSetupAngle, kAngleRad});
+    int funcType = -1;
+    for (const auto &[item, value] : setup) {
+      if (item == kSetupFuncType) {
+        funcType = value;
+        continue;
+      }
+      ASSERT_NO_FATAL_FAILURE(ChooseSetup(item, value));
+    }
+    ASSERT_TRUE(CalcPress("SHIFT F3 F1 EXIT"));
+    for (size_t i = 0; i < funcs.size(); ++i) {
+      const Func &f = funcs[i];
+      const size_t sep = f.text.find('\xF6');
+      if (f.type == kParam) {
+        ASSERT_TRUE(CalcPress("F3 F3"));
+      }
+      ASSERT_TRUE(TypeFormula(f.text.substr(0, sep)));
+      ASSERT_TRUE(CalcPress("EXE"));
+      if (sep != std::string::npos) {
+        ASSERT_TRUE(TypeFormula(f.text.substr(sep + 1)));
+        ASSERT_TRUE(CalcPress("EXE"));
+      }
+      if (f.type == kParam) {
+        ASSERT_TRUE(CalcPress("F3 F1"));
+      }
+      if ((f.flags & (table_ ? 0x20 : 0x80)) == 0) {
+        ASSERT_TRUE(CalcPress(sep != std::string::npos ? "UP UP F1 DOWN DOWN" : "UP F1 DOWN"));
+      }
+    }
+    if (funcType >= 0) {
+      ASSERT_TRUE(CalcPress("F3 F" + std::to_string(funcType + 1)));
+    }
+    if (!beforeDraw.empty()) {
+      ASSERT_TRUE(CalcPress(beforeDraw));
+    }
+    ASSERT_TRUE(CalcPress("F6"));
+    if (mode == kGraphTableConnect) {
+      ASSERT_TRUE(CalcPress("F5"));
+    }
+  }
+  // One SET UP choice on the application's SET UP screen: the item's line,
+  // the function key of its value.
+  void ChooseSetup(int item, int value) {
+    for (const SetupPlace &p : kSetupPlaces) {
+      if (p.item != item) continue;
+      const int line = table_ ? p.table : p.graph;
+      ASSERT_GE(line, 0) << "item " << item;
+      ASSERT_TRUE(CalcPress("SHIFT MENU " + (line ? Rep("DOWN", line) + " " : std::string()) + "F" +
+                            std::to_string(value + 1) + " EXIT"));
+      ASSERT_EQ(SetupGetItem(static_cast<u8>(item)), value) << "item " << item;
+      return;
+    }
+    FAIL() << "no SET UP line for item " << item;
+  }
+  // Back on the list after the screen was left: its title on row 1, by the
+  // Dual Screen setting.
+  static bool OnList() {
+    const std::string r = CalcRow(1);
+    for (const char *title : {"Graph Func:", "Graph+Graph:", "Graph to Table:", "Table+Graph:", "Table Func:"})
+      if (r.rfind(title, 0) == 0) return true;
+    return false;
+  }
+  void TearDown() override { CalcStop(); }
+  bool table_ = false;
+};
+
 
 }  // namespace gapp

@@ -16,7 +16,7 @@ using gapp::MiniCell;
 
 using gapp::Rep;
 
-using TraceScreen = gapp::GraphScreenTest;
+using TraceScreen = gapp::GraphKeysTest;
 
 TEST_F(TraceScreen, SquareStepsAndSlope) {
   Open({{kY, kSel, 2, "X^2"}}, kGraphDrawFuncs, {{kSetupDerivative, 0}});
@@ -30,8 +30,8 @@ TEST_F(TraceScreen, SquareStepsAndSlope) {
   EXPECT_EQ(MiniCell(1, 8), "X=-1.3");
   EXPECT_EQ(MiniCell(17, 8), "Y=1.69");
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(gapp::Last().x, "-1.3");
-  EXPECT_EQ(gapp::Last().y, "1.69");
+  EXPECT_EQ(gapp::Now().x, "-1.3");
+  EXPECT_EQ(gapp::Now().y, "1.69");
 }
 
 TEST_F(TraceScreen, SineTypedValueAndNeighbours) {
@@ -60,8 +60,8 @@ TEST_F(TraceScreen, EdgeScrollsTheWindow) {
   ASSERT_TRUE(CalcPress(Rep("RIGHT", 64)));
   EXPECT_EQ(MiniCell(1, 8), "X=6.4");
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(gapp::Last().vwin[kVwinXmin], "-5.5");
-  EXPECT_EQ(gapp::Last().vwin[kVwinXmax], "7.1");
+  EXPECT_EQ(gapp::Now().vwin[kVwinXmin], "-5.5");
+  EXPECT_EQ(gapp::Now().vwin[kVwinXmax], "7.1");
 }
 
 TEST_F(TraceScreen, ParametricSteps) {
@@ -79,13 +79,9 @@ TEST_F(TraceScreen, ParametricSteps) {
   EXPECT_EQ(MiniCell(1, 7), "T=0");
 }
 
-// T from 7 down to 0: the pitch is negative.
-void NegativePitch() {
-  const BcdReal tmin = numtest::R("7"), tmax = numtest::R("0"), pitch = numtest::R("-0.5");
-  GmemWriteVwinValue(&tmin, kVwinTmin);
-  GmemWriteVwinValue(&tmax, kVwinTmax);
-  GmemWriteVwinValue(&pitch, kVwinTpitch);
-}
+// T from 7 down to 0: the pitch is negative (typed on the View Window's
+// last three lines).
+const std::string kNegativePitch = "SHIFT F3 UP UP UP 7 EXE 0 EXE (-) 0 . 5 EXE EXIT";
 
 // A parametric entry with its own range [0, 2] under a negative pitch:
 // RIGHT walks t up from the range's start, LEFT back, and both ends stop it.
@@ -93,7 +89,7 @@ TEST_F(TraceScreen, RangedParametricWithANegativePitch) {
   std::string text = "T";
   text += '\xF6';
   text += "T^2,[0,2]";
-  Open({{kParam, kSel, 2, text}}, kGraphDrawFuncs, {}, NegativePitch);
+  Open({{kParam, kSel, 2, text}}, kGraphDrawFuncs, {}, kNegativePitch);
   ASSERT_TRUE(CalcPress("F1"));
   EXPECT_EQ(MiniCell(1, 7), "T=0");
   struct Step {
@@ -129,7 +125,7 @@ using gapp::kSel;
 using gapp::kY;
 using gapp::MiniCell;
 using gapp::Rep;
-using TokenTrace = gapp::GraphScreenTest;
+using TokenTrace = gapp::GraphKeysTest;
 
 // Xmin (0x7F 0x00) inside a stored function: its zero second byte ends no
 // formula, so the whole formula is drawn and traced.
@@ -164,11 +160,12 @@ TEST_F(TokenTrace, ParametricFirstHalfWithXmin) {
 
 namespace {
 
-using TokenTable = gapp::GraphScreenTest;
+using TokenTable = gapp::GraphKeysTest;
 
-// The same formula tabled: the rows of the default range 1..5.
+// The same formula tabled on the whole screen: the rows of the default
+// range 1..5.
 TEST_F(TokenTable, FormulaWithXminIsTabled) {
-  Open({{gapp::kY, 0x20, 2, "X+" + WithXmin("", "/9")}}, kGraphShowTable);
+  Open({{gapp::kY, 0x20, 2, "X+" + WithXmin("", "/9")}}, kGraphShowTable, {{kSetupTableDual, 1}});
   // The Y1 column, rows 1 and 2 (X = 1, 2).
   EXPECT_EQ(gapp::MiniText(53, 18, 84), "0.3") << CalcScreenPicture();
   EXPECT_EQ(gapp::MiniText(53, 26, 84), "1.3");
@@ -203,10 +200,9 @@ TEST_F(TraceScreen, TangentAndNormalShowTheirLine) {
     EXPECT_EQ(gapp::MiniText(0, 50, 127), c.line) << CalcScreenPicture();
     EXPECT_EQ(MiniCell(1, 8), c.x);
     EXPECT_EQ(MiniCell(17, 8), c.y);
-    // EXIT leaves the trace; when it left the screen too, any key opens it again.
-    const int runs = gapp::Last().runs;
+    // EXIT leaves the trace; when it left the screen too, DRAW opens it again.
     ASSERT_TRUE(CalcPress("EXIT"));
-    if (gapp::Last().runs != runs) {
+    if (OnList()) {
       ASSERT_TRUE(CalcPress("EXE"));
     }
   }

@@ -1,5 +1,5 @@
-// Zoom on the graph screen, keyed as a user: the V-Window each zoom leaves,
-// from the initial window with the pointer starting at (0, 0).
+// Zoom on the graph screen, keyed as a user from GRAPH: the V-Window each
+// zoom leaves, from the initial window with the pointer starting at (0, 0).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,15 +24,15 @@ struct ZoomCase {
 
 void PrintTo(const ZoomCase &c, std::ostream *os) { *os << c.name; }
 
-class ZoomTable : public gapp::GraphScreenTest, public testing::WithParamInterface<ZoomCase> {};
+class ZoomTable : public gapp::GraphKeysTest, public testing::WithParamInterface<ZoomCase> {};
 
 TEST_P(ZoomTable, LeavesTheWindow) {
   const ZoomCase &c = GetParam();
   Open({{kY, kSel, 2, c.formula}});
   for (const std::string &k : c.keys) ASSERT_TRUE(CalcPress(k)) << k;
   ASSERT_TRUE(CalcPress("EXIT"));
-  const gapp::Noted n = gapp::Last();
-  EXPECT_EQ(n.result, kGraphExitExit) << CalcScreenText();
+  EXPECT_TRUE(OnList()) << CalcScreenText();
+  const gapp::Noted n = gapp::Now();
   if (*c.xmin) {
     EXPECT_EQ(n.vwin[kVwinXmin], c.xmin);
   }
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "4.15", "-1.05", "2.05"}),
     [](const testing::TestParamInfo<ZoomCase> &i) { return std::string(i.param.name); });
 
-using ZoomScreen = gapp::GraphScreenTest;
+using ZoomScreen = gapp::GraphKeysTest;
 
 TEST_F(ZoomScreen, ZoomDetails) {
   Open({{kY, kSel, 2, "X"}});
@@ -88,7 +88,7 @@ TEST_F(ZoomScreen, ZoomDetails) {
   ASSERT_TRUE(CalcPress(kBox + " EXE " + Rep("DOWN", 5) + " EXE"));
   ASSERT_TRUE(CalcPress(Rep("RIGHT", 5) + " EXE"));
   ASSERT_TRUE(CalcPress("EXIT"));
-  gapp::Noted n = gapp::Last();
+  gapp::Noted n = gapp::Now();
   EXPECT_EQ(n.vwin[kVwinXmin], "0");
   EXPECT_EQ(n.vwin[kVwinXmax], "0.5");
   EXPECT_EQ(n.vwin[kVwinXdot], "0.00396825396825397");
@@ -100,7 +100,7 @@ TEST_F(ZoomScreen, ZoomDetails) {
   ASSERT_TRUE(CalcPress(kOut + " EXE"));
   EXPECT_TRUE(CalcScreenHas("Range ERROR")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT EXIT"));
-  n = gapp::Last();
+  n = gapp::Now();
   EXPECT_EQ(n.vwin[kVwinXmin], "-2.25e97");
   EXPECT_EQ(n.vwin[kVwinXmax], "2.25e97");
 }

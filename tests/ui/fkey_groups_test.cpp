@@ -39,6 +39,7 @@ const GroupCase kGroups[] = {
     {"OPT 6", kFkeyOptFirst, kFkeyOptLast, 6},          {"OPT 9", kFkeyOptFirst, kFkeyOptLast, 9},
     {"VARS 1", kFkeyVarsFirst, kFkeyVarsLast, 1},       {"VARS 2", kFkeyVarsFirst, kFkeyVarsLast, 2},
     {"SHIFT 1", kFkeyShiftFirst, kFkeyShiftLast, 1},    {"SHIFT 2", kFkeyShiftFirst, kFkeyShiftLast, 2},
+    {"SHIFT 6", kFkeyShiftFirst, kFkeyShiftLast, 6},
     {"SHIFT 10", kFkeyShiftFirst, kFkeyShiftLast, 10},  {"PRGM 1", kFkeyShiftVarsFirst, kFkeyShiftVarsLast, 1},
     {"PRGM 3", kFkeyShiftVarsFirst, kFkeyShiftVarsLast, 3}, {"ALPHA 1", kFkeyAlphaFirst, kFkeyAlphaLast, 1},
     {"CLIP 1", kFkeyClipFirst, kFkeyClipLast, 1},       {"CLIP 2", kFkeyClipFirst, kFkeyClipLast, 2},
@@ -87,7 +88,9 @@ TEST(FkeyGroupPages, EveryPageIsReachableLabelledAndTypesNamedTokens) {
       }
       for (int k = 0; k < 6; ++k) {
         const FkeyItem &it = page[k];
+        // Blank keys, and keys without a tool (code 0, which screens ignore).
         if (it.kind == kFkeyBlank || (it.kind == 0 && it.icon == 0 && it.value == 0)) continue;
+        if (it.kind == kFkeyKeyCode && it.icon == 0 && it.value == 0) continue;
         const std::string where = std::string(g.name) + " page " + std::to_string(id) + " F" + std::to_string(k + 1);
         EXPECT_STRNE(FkeyLabelText(static_cast<u32>(it.icon)), "") << where << ": no caption";
         if (it.kind == kFkeySubMenu || it.kind == kFkeySibling) {

@@ -108,10 +108,15 @@ TEST(FkeyGroups, BuildSaveRestore) {
   ASSERT_EQ(FkeyGetPage(kFkeyClipFirst, out), 1u);
   EXPECT_EQ(out[0].value, kKeyCopy);
   EXPECT_EQ(out[1].value, kKeyCut);
+  // V-WIN over F3 as the keyboard's SHIFT F3; G<>T over F6 only beside a
+  // drawn graph (variant 6).
   FkeyItem shiftPages[21 * 6];
   ASSERT_GE(FkeyShiftGroupPages(2, shiftPages), 1u);
-  EXPECT_EQ(shiftPages[1].value, kKeyVWindow);
-  EXPECT_EQ(shiftPages[3].value, kKeyGraphTable);
+  EXPECT_EQ(shiftPages[2].value, kKeyVWindow);
+  EXPECT_EQ(shiftPages[5].value, 0u);
+  ASSERT_GE(FkeyShiftGroupPages(6, shiftPages), 1u);
+  EXPECT_EQ(shiftPages[2].value, kKeyVWindow);
+  EXPECT_EQ(shiftPages[5].value, kKeyGraphTable);
   EXPECT_EQ(FkeyShiftGroupPages(0, shiftPages), 0u);
 
   // Restoring rebuilds every group with its saved variant; 0 clears.

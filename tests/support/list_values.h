@@ -1,0 +1,11 @@
+// The elements of a list of the current list file as the display writes
+// them, for system tests to read back what keys stored.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "kernel/types.h"
+
+// List n's elements as texts without leading blanks; {"unreadable"} when
+// an element cannot be read. Read while the calculator waits for a key.
+std::vector<std::string> CalcListValues(u8 n);
