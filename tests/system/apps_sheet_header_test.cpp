@@ -244,8 +244,8 @@ TEST_F(SheetApp, StatisticsSetUpsTakeThePickedColumns) {
 }
 
 // On a heading nothing is typed: OPTN, VARS and the catalog open nothing
-// and the heading's row stays; SHIFT shows the graph tools, whose V-WIN opens the
-// View Window and comes back to the heading.
+// and the heading's row stays; SHIFT shows the graph tools, whose V-WIN
+// (SHIFT F3) opens the View Window and comes back to the heading.
 TEST_F(SheetApp, HeadingsOpenNoTypingPagesAndTakeTheShiftRow) {
   ASSERT_TRUE(Type("5"));
   ASSERT_TRUE(CalcPress("UP LEFT"));
@@ -256,8 +256,8 @@ TEST_F(SheetApp, HeadingsOpenNoTypingPagesAndTakeTheShiftRow) {
     EXPECT_EQ(CalcScreenPicture(), heading) << keys;
   }
   ASSERT_TRUE(CalcPress("SHIFT"));
-  EXPECT_TRUE(CalcKeyRowShows({559, 560, 561, 563, 0, 0}));
-  ASSERT_TRUE(CalcPress("F2"));
+  EXPECT_TRUE(CalcKeyRowShows({0, 559, 560, 561, 0, 0}));
+  ASSERT_TRUE(CalcPress("F3"));
   EXPECT_EQ(CalcRow(1), "View Window") << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(CalcScreenPicture(), heading);

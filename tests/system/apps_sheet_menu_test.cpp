@@ -87,12 +87,14 @@ TEST_F(SheetApp, ShiftF3OpensTheViewWindow) {
   EXPECT_EQ(Num(1, 1), "7");
 }
 
-// SHIFT shows the graph tools (ZOOM V-WIN SKTCH G/T): V-WIN opens the View
-// Window; G/T shows the StatGraph left by G<->T again and does nothing
-// before; ZOOM holds no tools for the sheet. SHIFT again, or a
-// range being picked, leaves the cell mode's row.
+// SHIFT shows the graph tools in the graph screen's places (ZOOM F2,
+// V-WIN F3, SKTCH F4), and G/T on F6 once G<->T left a StatGraph to show
+// again: SHIFT F3 opens the View Window, SHIFT F6 the graph; ZOOM and
+// SKTCH hold no tools for the sheet. SHIFT again, a range being picked or
+// a line being typed leave the row as it was.
 TEST_F(SheetApp, ShiftShowsTheGraphToolsRow) {
-  constexpr std::array<int, 6> kShiftRow{559, 560, 561, 563, 0, 0};
+  constexpr std::array<int, 6> kShiftRow{0, 559, 560, 561, 0, 0};
+  constexpr std::array<int, 6> kShiftRowDrawn{0, 559, 560, 561, 0, 563};
   for (const char *n : {"1", "2", "3", "4", "5"}) ASSERT_TRUE(Type(n));
   ASSERT_TRUE(CalcPress("UP UP UP UP UP RIGHT"));
   for (const char *n : {"2", "4", "5", "4", "5"}) ASSERT_TRUE(Type(n));
@@ -103,33 +105,40 @@ TEST_F(SheetApp, ShiftShowsTheGraphToolsRow) {
   ASSERT_TRUE(CalcPress("SHIFT"));
   EXPECT_EQ(CalcScreenPicture(), sheet);
   // V-WIN.
-  ASSERT_TRUE(CalcPress("SHIFT F2"));
+  ASSERT_TRUE(CalcPress("SHIFT F3"));
   EXPECT_EQ(CalcRow(1), "View Window") << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(CalcScreenPicture(), sheet);
-  // ZOOM: an empty page (the row keeps its labels) whose keys do nothing;
-  // EXIT goes back to the SHIFT row.
-  ASSERT_TRUE(CalcPress("SHIFT F1 EXIT"));
-  EXPECT_TRUE(CalcKeyRowShows(kShiftRow));
-  ASSERT_TRUE(CalcPress("F1 F2"));
-  EXPECT_EQ(CalcScreenPicture(), sheet);
-  // G/T before any graph: nothing.
-  ASSERT_TRUE(CalcPress("SHIFT F4"));
-  EXPECT_EQ(CalcScreenPicture(), sheet);
+  // ZOOM and SKTCH: empty pages (the row keeps its labels) whose keys do
+  // nothing; EXIT goes back to the SHIFT row. F1, F5 and F6 there are
+  // keys without a tool.
+  for (const char *page : {"F2", "F4"}) {
+    ASSERT_TRUE(CalcPress(std::string("SHIFT ") + page + " EXIT"));
+    EXPECT_TRUE(CalcKeyRowShows(kShiftRow)) << page;
+    ASSERT_TRUE(CalcPress(std::string(page) + " F1"));
+    EXPECT_EQ(CalcScreenPicture(), sheet) << page;
+  }
+  for (const char *none : {"F1", "F5", "F6"}) {
+    ASSERT_TRUE(CalcPress(std::string("SHIFT ") + none));
+    EXPECT_EQ(CalcScreenPicture(), sheet) << none;
+  }
   // GRP1 draws A1:A5 against B1:B5; G<->T there comes back to the sheet,
-  // whose G/T shows the graph again.
+  // whose SHIFT row now has G/T, which shows the graph again.
   ASSERT_TRUE(CalcPress("F6 F1 F1"));
   const std::string graph = CalcScreenPicture().substr(0, 56 * 129);
   ASSERT_TRUE(CalcPress("SHIFT F6"));
   EXPECT_NE(CalcScreenPicture().substr(0, 56 * 129), graph);
   ASSERT_TRUE(CalcPress("SHIFT"));
-  EXPECT_TRUE(CalcKeyRowShows(kShiftRow)) << "the same tools beside a drawn graph";
-  ASSERT_TRUE(CalcPress("F4"));
+  EXPECT_TRUE(CalcKeyRowShows(kShiftRowDrawn));
+  ASSERT_TRUE(CalcPress("F6"));
   EXPECT_EQ(CalcScreenPicture().substr(0, 56 * 129), graph) << CalcScreenText();
+  // EXIT there leaves the graph behind: no G/T any more.
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(CalcTitle(), "@SSHEET");
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kShiftRow));
   // While a range is picked SHIFT ends the pick and opens no row.
-  ASSERT_TRUE(CalcPress("SHIFT EXIT SHIFT 8 DOWN SHIFT"));
+  ASSERT_TRUE(CalcPress("SHIFT SHIFT EXIT SHIFT 8 DOWN SHIFT"));
   EXPECT_TRUE(CalcKeyRowShows(kRootRow));
   ASSERT_TRUE(CalcPress("SHIFT UP"));
   EXPECT_EQ(CalcScreenPicture(), sheet) << "the pick ended, the cursor back on A1";
