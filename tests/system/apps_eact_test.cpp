@@ -14,6 +14,7 @@
 #include "kernel/calc_ram.h"
 #include "tests/support/harness.h"
 #include "tests/support/key_screens.h"
+#include "tests/support/keyrow.h"
 #include "tests/support/screen_reader.h"
 #include "storage/file.h"
 #include "ui/fkey.h"
@@ -148,6 +149,25 @@ TEST_F(Eact, SaveAsOntoAnExistingNameWithYesReplacesIt) {
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_TRUE(Shows("======AB      =======")) << Screen();
   EXPECT_EQ(ScreenTextAt(122, 16, 1), "8") << Screen();
+}
+
+// The name box of SV-AS opens no menu of the editor behind it: OPTN, VARS,
+// the catalog and SHIFT VARS (ALPHA first leaves the alpha lock) leave the
+// box and its row as they were, and the name typed after them is taken.
+TEST_F(Eact, SaveAsNameBoxOpensNoMenu) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F1 F2"));
+  ASSERT_TRUE(CalcScreenHas("e-Activity Name")) << Screen();
+  ASSERT_TRUE(CalcPress("ALPHA"));
+  const std::string box = CalcScreenPicture();
+  for (const char *keys : {"OPTN", "VARS", "SHIFT 4", "SHIFT VARS"}) {
+    ASSERT_TRUE(CalcPress(keys));
+    EXPECT_EQ(CalcScreenPicture(), box) << keys;
+    EXPECT_TRUE(CalcKeyRowShows({398, 400, 0, 0, 0, 0})) << keys;
+  }
+  ASSERT_TRUE(CalcPostCodes({'C', 'D'}));
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(Shows("======CD      =======")) << Screen();
 }
 
 TEST_F(Eact, UserVariablesStayAsideWhileEactivityRuns) {
