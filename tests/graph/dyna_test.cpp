@@ -144,8 +144,8 @@ TEST_F(Dyna, ScanFindsCoefficientLettersByWholeTokens) {
   EXPECT_EQ(DynaScanError(&scan), 30u);
 }
 
-// Each frame is drawn with its own value; with Locus on every frame also
-// holds the lines of all the others.
+// Each frame is drawn with its own value; with Locus on a frame also holds
+// the lines of the frames before it (the trail from Start), never a later one.
 TEST_F(Dyna, EachFrameIsDrawnWithItsValue) {
   Func(1, "A\xA9X");
   for (const bool locus : {false, true}) {
@@ -162,11 +162,13 @@ TEST_F(Dyna, EachFrameIsDrawnWithItsValue) {
     ASSERT_EQ(DynaComputeFrames(&ctx, &cond, 3, frames), 0u);
     auto lit = [&](u32 f, int x, int y) { return (frames[f * 1024 + y * 16 + x / 8] & (0x80 >> (x % 8))) != 0; };
     EXPECT_TRUE(lit(0, 74, 22));   // Y = X at X = 1
-    EXPECT_EQ(lit(0, 74, 2), locus);
+    EXPECT_FALSE(lit(0, 74, 2));   // no later line in the first frame
+    EXPECT_FALSE(lit(0, 54, 62));
     EXPECT_TRUE(lit(2, 74, 2));    // Y = 3X at X = 1
     EXPECT_TRUE(lit(2, 54, 62));   // and at X = -1
-    EXPECT_EQ(lit(2, 74, 22), locus);
-    EXPECT_EQ(lit(0, 54, 62), locus);
+    EXPECT_EQ(lit(2, 74, 22), locus);  // Y = X's line left behind
+    EXPECT_EQ(lit(1, 74, 22), locus);
+    EXPECT_FALSE(lit(1, 74, 2));
     EXPECT_FALSE(lit(1, 74, 25));  // no line of the frames at Y = 0.7
   }
 }

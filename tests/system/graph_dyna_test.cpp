@@ -401,9 +401,10 @@ bool Covers(const std::string &whole, const std::string &part) {
   return true;
 }
 
-// Locus On (as a fresh calculator has it) leaves the line of every frame on
-// the screen: the first and the last frame both show the lines of all five
-// values. With Locus Off (DYNA's SET UP) each frame shows its own alone.
+// Locus On (as a fresh calculator has it) leaves a trail: each frame shows
+// its own line and the lines of the values before it, from Start, and none
+// of a later value; the frames played back towards Start take the trail back
+// with them. With Locus Off (DYNA's SET UP) each frame shows its own alone.
 TEST_F(DynaSystem, LocusLeavesTheLineOfEveryFrame) {
   ASSERT_TRUE(StopAndGoReady());  // Y = AX + 1, A = 1..5
   ASSERT_TRUE(CalcSetupChoose("Locus", "F2"));
@@ -426,9 +427,16 @@ TEST_F(DynaSystem, LocusLeavesTheLineOfEveryFrame) {
     SCOPED_TRACE(i + 1);
     ASSERT_EQ(CalcRow(8), " A=" + std::to_string(i + 1));
     const std::string frame = GraphArea();
-    for (int k = 0; k < 5; ++k) EXPECT_TRUE(Covers(frame, alone[k])) << "line of A=" << k + 1 << "\n" << frame;
+    for (int k = 0; k < 5; ++k)
+      EXPECT_EQ(Covers(frame, alone[k]), k <= i) << "line of A=" << k + 1 << "\n" << frame;
     ASSERT_TRUE(CalcPress("EXE"));
   }
+  // The way back starts at End again; then A = 4 shows the trail up to 4.
+  ASSERT_EQ(CalcRow(8), " A=5");
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcRow(8), " A=4");
+  const std::string back = GraphArea();
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(Covers(back, alone[k]), k <= 3) << "line of A=" << k + 1;
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
 }
