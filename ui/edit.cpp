@@ -454,6 +454,21 @@ i32 EditReadNumber(u32 typed, u32 *key, i32 row, BcdReal *value, const char *pro
   });
 }
 
+i32 EditReadNumberBlankMenu(u32 typed, u32 *key, i32 row, BcdReal *value, const char *prompt) {
+  // An application id no screen installs lends its slot to the blank page.
+  constexpr i32 kBlankMenu = kFkeyAppLast - 1;
+  const FkeyItem *saved[1];
+  FkeySavePages(kBlankMenu, kBlankMenu, saved);
+  FkeyStackState menus;
+  FkeySaveStack(&menus);
+  FkeySetPage(kBlankMenu, nullptr);
+  FkeyPushLevel(kBlankMenu);
+  const i32 r = EditReadNumber(typed, key, row, value, prompt);
+  FkeyRestoreStack(&menus);
+  FkeyRestorePages(kBlankMenu, kBlankMenu, saved);
+  return r;
+}
+
 i32 EditReadValue(u32 typed, u32 *key, i32 row, Value *value, const char *prompt) {
   u8 buf[kEditLineMax + 1] = {};
   if (!typed) {

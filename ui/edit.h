@@ -70,6 +70,11 @@ i32 EditCharColumns(u16 code, char *text);
 // and -1 on SHIFT+EXIT (value unchanged); *key holds the key that ended the
 // input.
 i32 EditReadNumber(u32 typed, u32 *key, i32 row, BcdReal *value, const char *prompt);
+// EditReadNumber under a blank F-key row of a menu level of its own: the
+// keys of the screen below show nothing and do nothing while the number is
+// typed (the menu groups its mask lets open still open). The screen's row
+// comes back when the input ends.
+i32 EditReadNumberBlankMenu(u32 typed, u32 *key, i32 row, BcdReal *value, const char *prompt);
 // The real value of a text as EditReadNumber takes it: 0 with *out set, or
 // the error code to show.
 i32 EditEvaluateNumber(const u8 *text, BcdReal *out);

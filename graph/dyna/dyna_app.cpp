@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graph/app/graph_fmem.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/app/graph_list.h"
 #include "graph/dyna/dyna_cond.h"
@@ -61,9 +62,17 @@ const FkeyItem kVarPage[6] = {K(55, kVarSelect), K(972, kVarSet), K(344, kVarSpe
 const FkeyItem kSpeedPage[6] = {K(347, 1), K(348, 2), K(349, 3), K(350, 4), B, B};
 const FkeyItem kPausePage[6] = {K(347, 1), K(348, 2), K(349, 3), K(350, 4), K(69, 5), B};
 const FkeyItem kBlank[6] = {B, B, B, B, B, B};
-// The pause screen: the SHIFT row alone of the menu groups (no OPT, VARS,
-// SHIFT+VARS, ALPHA row or catalog).
+const FkeyItem kBuiltInPage[6] = {K(55, kKeyF1), B, B, B, B, B};
+// The menu groups each screen opens. The list: OPTN (the function-memory
+// keys), VARS and the SHIFT row of graph tools; the coefficient screen adds
+// no OPTN (nothing there takes a function memory) and keeps VARS for the
+// numbers typed. The pause screen and the list of built-in forms: the SHIFT
+// row alone (V-WIN, and G<->T back to the frames). The range and speed
+// screens: none.
+constexpr u16 kListMask = kMaskShiftVars | kMaskAlphaGroup;
+constexpr u16 kVarMask = kMaskOpt | kMaskAlphaGroup | kMaskCatalog;
 constexpr u16 kPauseMask = kMaskOpt | kMaskVars | kMaskShiftVars | kMaskAlphaGroup | kMaskCatalog;
+constexpr u16 kSubScreenMask = kMaskOpt | kMaskVars | kMaskShiftVars | kMaskShiftGroup | kMaskAlphaGroup | kMaskCatalog;
 
 // The built-in forms: shown names and stored texts.
 struct BuiltIn {
@@ -151,6 +160,8 @@ void DrawHead(const DynaCond &cond, const DynaScanState &scan) {
 // The range: Start, End, Step edited line by line. 0 EXE, -2 EXIT, -1
 // SHIFT+EXIT.
 i32 SettingScreen(DynaCond *cond, bool *changed) {
+  const u16 mask = KeyGetMenuMask();
+  KeySetMenuMask(kSubScreenMask);
   FkeySetPage(3, kBlank);
   FkeyPushLevel(3);
   i32 cur = 0, result = -2;
@@ -197,10 +208,13 @@ i32 SettingScreen(DynaCond *cond, bool *changed) {
     }
   }
   FkeyPopLevel();
+  KeySetMenuMask(mask);
   return result;
 }
 
 i32 SpeedScreen(DynaCond *cond) {
+  const u16 mask = KeyGetMenuMask();
+  KeySetMenuMask(kSubScreenMask);
   FkeySetPage(3, kSpeedPage);
   FkeyPushLevel(3);
   i32 result = 0;
@@ -234,6 +248,7 @@ i32 SpeedScreen(DynaCond *cond) {
     }
   }
   FkeyPopLevel();
+  KeySetMenuMask(mask);
   return result;
 }
 
@@ -309,6 +324,22 @@ i32 PauseScreen(DynaCond *cond, const DynaScanState &scan, const u8 *frames, u32
   return result;
 }
 
+// V-WIN and SET UP, from the list and its screens: a change drops the
+// frames. False for any other key.
+bool WindowOrSetupKey(u32 key) {
+  if (key == kKeyVWindow) {
+    if (GraphOpenVwinScreen(0) != 0) DropFrames();
+    return true;
+  }
+  if (key == kKeySetup) {
+    u32 changed = 0;
+    SetupScreen("@DYNA", &changed);
+    if (changed) DropFrames();
+    return true;
+  }
+  return false;
+}
+
 // Plays until the pause screen is left: -2 back, -1 SHIFT+EXIT, -11 error.
 i32 PlayLoop(int mode, u32 count, DynaCond *cond, const DynaScanState &scan) {
   const bool stored = mode == kDynaPlayStored;
@@ -329,7 +360,9 @@ i32 PlayLoop(int mode, u32 count, DynaCond *cond, const DynaScanState &scan) {
 }  // namespace
 
 i32 DynaBuiltInList() {
-  FkeySetPage(3, kBlank);
+  const u16 mask = KeyGetMenuMask();
+  KeySetMenuMask(kPauseMask);
+  FkeySetPage(3, kBuiltInPage);
   FkeyPushLevel(3);
   i32 cur = 0, result = -2;
   for (;;) {
@@ -353,8 +386,10 @@ i32 DynaBuiltInList() {
       result = -1;
       break;
     }
+    WindowOrSetupKey(key);
   }
   FkeyPopLevel();
+  KeySetMenuMask(mask);
   return result;
 }
 
@@ -391,6 +426,8 @@ i32 DynaVarScreen(i32 recall) {
   i32 count = 0;
   for (i32 k = 0; k < 26; ++k)
     if (scan.marks[k]) letters[count++] = static_cast<char>('A' + k);
+  const u16 mask = KeyGetMenuMask();
+  KeySetMenuMask(kVarMask);
   FkeySetPage(kVarMenu, kVarPage);
   FkeyPushLevel(kVarMenu);
   i32 cur = 0, top = 0, result = -2;
@@ -448,11 +485,13 @@ i32 DynaVarScreen(i32 recall) {
       SysReadVariable(static_cast<u8>(letters[cur]), &v);
       BcdReal x = v.re;
       const char prompt[4] = {' ', letters[cur], '=', 0};
-      const i32 r = EditReadNumber(isChar ? 1 : 0, &key, 3 + cur - top, &x, prompt);
+      const i32 r = EditReadNumberBlankMenu(isChar ? 1 : 0, &key, 3 + cur - top, &x, prompt);
       if (r == -1) {
         result = -1;
         break;
       }
+      // A VARS row the number came from gives way to the screen's own.
+      FkeyBackToLevelRoot();
       if (r != 0) continue;
       std::memset(&v, 0, sizeof v);
       RealFracToDecimal(&x, &v.re);
@@ -480,12 +519,7 @@ i32 DynaVarScreen(i32 recall) {
       result = -1;
       break;
     }
-    if (key == kKeyVWindow && GraphOpenVwinScreen(0) != 0) DropFrames();
-    if (key == kKeySetup) {
-      u32 changed = 0;
-      SetupScreen("@DYNA", &changed);
-      if (changed) DropFrames();
-    }
+    WindowOrSetupKey(key);
     if (key == kVarDyna || key == kKeyExe) {
       u32 frames = 0;
       if (const u32 e = DynaFrameCount(&cond, &frames)) {
@@ -518,16 +552,22 @@ i32 DynaVarScreen(i32 recall) {
     }
   }
   FkeyPopLevel();
+  KeySetMenuMask(mask);
   return result;
 }
 
 u32 DynaAppMain(u32, u16) {
   DropFrames();
-  KeySetMenuMask(68);
+  KeySetMenuMask(kListMask);
   FkeySetPage(0, kListPage);
   FkeySetPage(1, kTypePage);
   FkeySetPage(2, kConvPage);
   FkeyPushLevel(0);
+  FkeyBuildOptGroup(2);
+  FkeyBuildVarsGroup(2);
+  FkeyBuildShiftGroup(2);
+  FkeyBuildShiftVarsGroup(0);
+  FkeyBuildAlphaGroup(0);
   KeyForgetDrawnRow();
   const u8 t = SetupGetItem(kSetupFuncType);
   if (t >= 3 && t <= 7) GraphSelectFuncType(0);
@@ -546,9 +586,16 @@ u32 DynaAppMain(u32, u16) {
     }
     const u16 type = GmemReadFuncType(c.slot);
     const bool drawable = type == 0 || DynaFuncTypeOk(type);
+    // A line edited: stored, the frames go; left with SHIFT+EXIT, the
+    // cursor goes home; either way the row is the list's own again.
+    auto editLine = [&](u32 first, u32 typed) {
+      const i32 r = GraphEditFuncLine(first, typed, title, &c);
+      if (r == 0) DropFrames();
+      if (r == -1) GraphListCursorHome(&c);
+      FkeyBackToLevelRoot();
+    };
     if (isChar || key == kKeyRight) {
-      if (!drawable) continue;
-      if (GraphEditFuncLine(key, isChar, title, &c) == 0) DropFrames();
+      if (drawable) editLine(key, isChar);
       continue;
     }
     switch (key) {
@@ -602,16 +649,11 @@ u32 DynaAppMain(u32, u16) {
         if (DynaVarScreen(1) == -1) GraphListCursorHome(&c);
         break;
       case kKeyQuit: GraphListCursorHome(&c); break;
-      case kKeyVWindow:
-        if (GraphOpenVwinScreen(0) != 0) DropFrames();
+      case kKeyFmemSee:
+        // The function memories' list; its "fn" starts the line with fn.
+        if (GraphFmemListPopup() == kGraphFmemAskFn && drawable) editLine(0xF91B, 1);
         break;
-      case kKeySetup: {
-        u32 changed = 0;
-        SetupScreen("@DYNA", &changed);
-        if (changed) DropFrames();
-        break;
-      }
-      default: break;
+      default: WindowOrSetupKey(key); break;
     }
   }
 }

@@ -510,3 +510,115 @@ TEST_F(DynaSystem, ShiftRowOfTheFramesAndThePauseScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::array<int, 6> kListRoot = {55, 56, 57, 341, 342, 70};
+constexpr std::array<int, 6> kFmemRow = {69, 70, 240, 241, 0, 0};
+constexpr std::array<int, 6> kVarsRoot = {698, 565, 540, 541, 542, 6};
+constexpr std::array<int, 6> kShiftTools = {0, 559, 560, 561, 0, 0};
+constexpr std::array<int, 6> kVarRoot = {55, 972, 344, 0, 0, 346};
+constexpr std::array<int, 6> kNoKeys = {0, 0, 0, 0, 0, 0};
+
+// The function list opens the OPTN row of function memories, the VARS rows
+// and the SHIFT row of graph tools; their keys type into the function's
+// line, and the row goes back to the list's own once the line is stored.
+TEST_F(DynaSystem, ListOpensTheFunctionMemoryVarsAndShiftRows) {
+  const struct {
+    const char *keys;
+    std::array<int, 6> row;
+  } kRows[] = {{"OPTN", kFmemRow}, {"VARS", kVarsRoot}, {"SHIFT", kShiftTools}};
+  for (const auto &c : kRows) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(CalcPress(c.keys));
+    EXPECT_TRUE(CalcKeyRowShows(c.row));
+    ASSERT_TRUE(CalcPress(c.keys == std::string("SHIFT") ? "SHIFT" : "EXIT"));
+    EXPECT_TRUE(CalcKeyRowShows(kListRoot));
+  }
+  // VARS V-Win X max, typed first, starts the line; A and X follow.
+  ASSERT_TRUE(CalcPress("VARS F1 F1 F2"));
+  EXPECT_TRUE(CalcKeyRowShows({622, 623, 624, 625, 0, 0})) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("+ A XtT EXE"));
+  EXPECT_TRUE(CalcKeyRowShows(kListRoot));
+  EXPECT_NE(CalcRow(2).find("Xmax+AX"), std::string::npos) << CalcScreenText();
+  // The line kept as function memory 1 (OPTN STO while it is typed), then
+  // fn from SEE's list starts slot 2 with it.
+  ASSERT_TRUE(CalcPress("UP RIGHT OPTN F1 1 EXE EXIT EXE"));
+  EXPECT_TRUE(CalcKeyRowShows(kListRoot));
+  ASSERT_TRUE(CalcPress("OPTN F4"));
+  EXPECT_TRUE(CalcScreenHas("Function Memory")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("F3 1 EXE"));
+  EXPECT_NE(CalcRow(3).find("fn1"), std::string::npos) << CalcScreenText();
+  EXPECT_TRUE(CalcKeyRowShows(kListRoot));
+  // SHIFT's V-WIN opens the View Window.
+  ASSERT_TRUE(CalcPress("SHIFT F3"));
+  EXPECT_TRUE(CalcScreenHas("View Window")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_TRUE(CalcKeyRowShows(kListRoot));
+}
+
+}  // namespace
+
+namespace {
+
+// The coefficient screen opens VARS (its keys type a number's token) and
+// the SHIFT row, but not OPTN or the catalog; while a number is typed its
+// own keys give way to a blank row. Its range and speed screens open no
+// menu group; the list of built-in forms the SHIFT row alone.
+TEST_F(DynaSystem, CoefficientScreenAndItsScreensOpenTheirRows) {
+  ASSERT_TRUE(CalcPress("F5 EXE F4"));
+  ASSERT_EQ(CalcRow(3), " A=0") << CalcScreenText();
+  EXPECT_TRUE(CalcKeyRowShows(kVarRoot));
+  const std::string screen = CalcScreenPicture();
+  for (const char *shut : {"OPTN", "SHIFT 4", "SHIFT VARS"}) {
+    ASSERT_TRUE(CalcPress(shut));
+    EXPECT_EQ(CalcScreenPicture(), screen) << shut;
+  }
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kShiftTools));
+  ASSERT_TRUE(CalcPress("SHIFT VARS"));
+  EXPECT_TRUE(CalcKeyRowShows(kVarsRoot));
+  // VARS V-Win X min: A = Xmin of the initial window, under a blank row.
+  ASSERT_TRUE(CalcPress("F1 F1 F1"));
+  EXPECT_TRUE(CalcKeyRowShows(kNoKeys));
+  EXPECT_EQ(CalcRow(3), " A=Xmin") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("F1 F6 EXE"));
+  EXPECT_EQ(CalcRow(3), " A=−6.3") << CalcScreenText();
+  EXPECT_TRUE(CalcKeyRowShows(kVarRoot));
+  EXPECT_EQ(CalcRow(2).substr(0, 14), "Dynamic Var :A");
+
+  // SET and SPEED: every menu key leaves the screen as it is.
+  for (const char *sub : {"F2", "F3"}) {
+    SCOPED_TRACE(sub);
+    ASSERT_TRUE(CalcPress(sub));
+    const std::string shown = CalcScreenPicture();
+    for (const char *shut : {"OPTN", "VARS", "SHIFT", "SHIFT VARS", "SHIFT 4"}) {
+      ASSERT_TRUE(CalcPress(shut));
+      EXPECT_EQ(CalcScreenPicture(), shown) << shut;
+    }
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_TRUE(CalcKeyRowShows(kVarRoot));
+  }
+
+  // The built-in forms: SEL on F1; SHIFT's V-WIN and SET UP open.
+  ASSERT_TRUE(CalcPress("EXIT F5"));
+  ASSERT_EQ(CalcRow(1), "Y=AX+B") << CalcScreenText();
+  EXPECT_TRUE(CalcKeyRowShows({55, 0, 0, 0, 0, 0}));
+  const std::string forms = CalcScreenPicture();
+  for (const char *shut : {"OPTN", "VARS", "SHIFT 4"}) {
+    ASSERT_TRUE(CalcPress(shut));
+    EXPECT_EQ(CalcScreenPicture(), forms) << shut;
+  }
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kShiftTools));
+  ASSERT_TRUE(CalcPress("F3"));
+  EXPECT_TRUE(CalcScreenHas("View Window")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT SHIFT MENU"));
+  EXPECT_TRUE(CalcScreenHas("Dynamic Type")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), forms);
+  ASSERT_TRUE(CalcPress("DOWN F1"));
+  EXPECT_NE(CalcRow(2).find("A(X-B)"), std::string::npos) << CalcScreenText();
+}
+
+}  // namespace
