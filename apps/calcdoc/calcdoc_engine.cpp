@@ -1317,6 +1317,9 @@ u32 CalcDocEngine(u32 first_command) {
       case kDocCmdExecute:
         if (kind == kDocCalc) {
           const ExecOutcome o = ExecuteFrom(d.current);
+          // The graph a line drew takes SET UP: an Input Mode or Mode
+          // chosen there ends the document as SET UP from a line does.
+          if (RunLeavesDocument()) return kKeySetup;
           if (o.edit_line >= 0) {
             d.current = static_cast<u32>(o.edit_line);
             pending = kKeyEditLine;

@@ -500,6 +500,36 @@ TEST_F(CalcDocRun, SetUpSwitchesToLinearAndBack) {
   EXPECT_GE(RowRight("16"), 0) << Screen();
 }
 
+// SET UP from the graph a line drew: a changed graph setting leaves the
+// graph for the document (its picture no longer holds); a changed Input
+// Mode or Mode leaves the document as well, for the linear screen.
+TEST_F(CalcDocRun, SetUpOnTheGraphOfALine) {
+  std::string graphY = "SHIFT 4 ab/c";  // the catalog's G
+  for (int i = 0; i < CalcCatalogDownsTo("Graph Y="); ++i) graphY += " DOWN";
+  const struct {
+    const char *row, *fkey;  // the SET UP row and its choice
+    bool linear;             // the linear screen after it
+  } kCases[] = {{"Grid", "F1", false}, {"Input Mode", "F2", true}, {"Mode", "F2", true}};
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.row);
+    ASSERT_TRUE(CalcPress(graphY + " EXE XtT ^2 EXE"));
+    ASSERT_TRUE(CalcDot(74, 22)) << Screen();  // (1, 1) of Y = X²
+    ASSERT_TRUE(CalcSetupChoose(c.row, c.fkey));
+    EXPECT_FALSE(CalcDot(74, 22)) << Screen();
+    ASSERT_TRUE(CalcPress("1 + 2 EXE"));
+    if (c.linear) {
+      EXPECT_EQ(CalcRow(1), "1+2") << CalcScreenText();
+      ASSERT_TRUE(CalcPress("SHIFT MENU F1 DOWN F1 EXIT"));  // Math, Comp
+    } else {
+      EXPECT_GE(RowRight("3"), 0) << Screen();
+      // Drawn again, the graph has its grid: a dot at (2, 1).
+      ASSERT_TRUE(CalcPress(graphY + " EXE XtT ^2 EXE"));
+      EXPECT_TRUE(CalcDot(84, 22)) << Screen();
+      ASSERT_TRUE(CalcPress("EXIT"));
+    }
+  }
+}
+
 // With the Eng display the result already shows an engineering exponent:
 // each engineering key is one step from it, both ways, as in normal
 // display.
