@@ -296,7 +296,9 @@ constexpr FkeyItem kGraphDualOptPages[2 * 6] = {
     K(699, 30260), K(700, 30261), B, B, B, B,
 };
 
-// OPT of the function table (variant 13): a column into a list.
+// OPT of the tables (variants 8, 11 and 13: the function table and the
+// recursion table, beside a graph or alone, and a program's table): a
+// column into a list.
 constexpr FkeyItem kTableOptPage[6] = {K(163, kKeyGraphStoreColumn), B, B, B, B, B};
 
 // ALPHA (variant 1): symbols no key types, ids 237-238.
@@ -344,6 +346,8 @@ constexpr GroupVariant kGroupVariants[] = {
     {kFkeyOptFirst, 7, kGraphDualOptPages, PageCount(kGraphDualOptPages)},
     {kFkeyOptFirst, 10, kGraphOptPages, PageCount(kGraphOptPages)},
     {kFkeyOptFirst, 12, kGraphOptPages, PageCount(kGraphOptPages)},
+    {kFkeyOptFirst, 8, kTableOptPage, 1},
+    {kFkeyOptFirst, 11, kTableOptPage, 1},
     {kFkeyOptFirst, 13, kTableOptPage, 1},
 };
 

@@ -57,7 +57,7 @@ i32 EditVariable(GraphContext *ctx, u32 typed, u32 key) {
   u32 k = key;
   TextLocate(1, 7);
   TextPrintField("", 21);
-  const i32 r = EditReadNumber(typed, &k, 7, &x, "");
+  const i32 r = EditReadNumberBlankMenu(typed, &k, 7, &x, "");
   if (r == -1) return -1;
   if (r != 0) return 0;
   RealFracToDecimal(&x, &x);
@@ -215,10 +215,14 @@ u32 TableShowFromProgram(u32 *key) {
   ctx.entries = GraphEntryTable();
   if (const u32 e = GraphBuildTable(&ctx)) return e;
   const u16 mask = KeyGetMenuMask();
+  u16 groups[6];
+  FkeySaveGroups(groups);
   const FkeyItem *pages[1];
   FkeySavePages(0, 0, pages);
   static const FkeyItem kBlank[6] = {B, B, B, B, B, B};
+  // OPTN alone of the menu groups: a column into a list.
   KeySetMenuMask(246);
+  FkeyBuildOptGroup(11);
   FkeySetPage(0, kBlank);
   FkeyPushLevel(0);
   KeyForgetDrawnRow();
@@ -226,6 +230,7 @@ u32 TableShowFromProgram(u32 *key) {
   const i32 r = GraphTableScreen(&ctx, *key);
   FkeyPopLevel();
   FkeyRestorePages(0, 0, pages);
+  FkeyRestoreGroups(groups);
   KeySetMenuMask(mask);
   KeyForgetDrawnRow();
   switch (r) {

@@ -1,0 +1,93 @@
+// The menu groups of the tables as a user meets them: OPTN's key that keeps
+// a column as a list on every table, and a blank row while a table's value
+// is typed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "memory/item_array.h"
+#include "number/numtext.h"
+#include "tests/support/harness.h"
+#include "tests/support/key_screens.h"
+#include "tests/support/keyrow.h"
+
+namespace {
+
+class GraphMenus : public CalcSystemTest {
+ protected:
+  void SetUp() override {
+    CalcSystemTest::SetUp();
+    ASSERT_TRUE(CalcBootToMenu());
+  }
+  static std::string Screen() { return "\n" + CalcScreenPicture(); }
+  static std::string ListText(u8 list) {
+    std::string s;
+    for (u32 i = 1; i <= ItemListSize(0, list); ++i) {
+      Value v{};
+      ItemListGet(0, list, i, &v);
+      char text[40];
+      NumToText(&v, text);
+      s += (i > 1 ? "," : "") + std::string(text);
+    }
+    return s;
+  }
+};
+
+constexpr std::array<int, 6> kLmem = {163, 0, 0, 0, 0, 0};
+constexpr std::array<int, 6> kNoKeys = {0, 0, 0, 0, 0, 0};
+
+// TABLE's table, RECUR's table and a table a run line shows (DispF-Tbl):
+// OPTN offers LMEM, which keeps the cursor's column, here the variable's,
+// as a list.
+TEST_F(GraphMenus, EveryTableKeepsAColumnFromOptn) {
+  std::string dispFTbl = "SHIFT 4 sin";  // the catalog's D
+  for (int i = 0; i < CalcCatalogDownsTo("DispF-Tbl"); ++i) dispFTbl += " DOWN";
+  const struct {
+    const char *what, *keys;  // from the main menu to the table
+    const char *column;       // the variable's column
+  } kTables[] = {
+      {"TABLE", "6 XtT ^2 EXE F6", "1,2,3,4,5"},
+      {"RECUR", "7 F3 F2 F4 F2 / 2 + 1 EXE EXIT F6", "0,1,2,3,4,5"},
+      {"DispF-Tbl", "", "1,2,3,4,5"},
+  };
+  for (const auto &t : kTables) {
+    SCOPED_TRACE(t.what);
+    if (t.keys[0] != 0) {
+      ASSERT_TRUE(CalcPress(std::string("MENU ") + t.keys));
+    } else {
+      // A function kept for TABLE (the first case's), shown from RUN-MAT.
+      ASSERT_TRUE(CalcPress("MENU 1 " + dispFTbl + " EXE EXE"));
+    }
+    ItemListDelete(0, 3);
+    ASSERT_TRUE(CalcPress("OPTN"));
+    EXPECT_TRUE(CalcKeyRowShows(kLmem));
+    ASSERT_TRUE(CalcPress("F1"));
+    EXPECT_TRUE(CalcScreenHas("List[1~26]")) << Screen();
+    ASSERT_TRUE(CalcPress("3 EXE"));
+    EXPECT_EQ(ListText(3), t.column) << Screen();
+  }
+}
+
+// A value of TABLE's variable typed into the table: the table's keys give
+// way to a blank row until it is entered, and come back with the row
+// worked out again.
+TEST_F(GraphMenus, TableKeysGiveWayWhileTheVariableIsTyped) {
+  constexpr std::array<int, 6> kTableRoot = {136, 56, 262, 42, 138, 139};
+  ASSERT_TRUE(CalcPress("6 XtT ^2 EXE F6"));
+  EXPECT_TRUE(CalcKeyRowShows(kTableRoot));
+  ASSERT_TRUE(CalcPress("7"));
+  EXPECT_TRUE(CalcKeyRowShows(kNoKeys));
+  ASSERT_TRUE(CalcPress("F1 F2 EXE"));
+  EXPECT_TRUE(CalcKeyRowShows(kTableRoot));
+  // The table's first row: X = 7, Y1 = 49.
+  constexpr u8 kTableMatrix = 35;
+  Value x{}, y{};
+  ASSERT_EQ(ItemMatGet(kTableMatrix, 1, 1, &x), 0u);
+  ASSERT_EQ(ItemMatGet(kTableMatrix, 1, 2, &y), 0u);
+  char text[40];
+  EXPECT_STREQ(NumToText(&x, text), "7");
+  EXPECT_STREQ(NumToText(&y, text), "49");
+}
+
+}  // namespace
