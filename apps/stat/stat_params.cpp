@@ -113,7 +113,6 @@ const Param *Find(u32 id) {
 }
 
 constexpr i32 kMenu = 0;
-constexpr u16 kScreenMask = 231;
 constexpr FkeyItem kBlank{0, kFkeyBlank, 0};
 constexpr FkeyItem Code(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 
@@ -355,8 +354,12 @@ i32 StatSelectMatPopup(i32 *out) {
 }
 
 i32 StatParamScreen(i32 *first, i32 *cursor, StatAp *ap, const u32 *desc) {
+  // The caller's menu keys, and SHIFT's row of graph tools for V-WIN.
   const u16 mask = KeyGetMenuMask();
-  KeySetMenuMask(kScreenMask);
+  KeyRemoveMenuMask(kMaskShiftGroup);
+  u16 groups[6];
+  FkeySaveGroups(groups);
+  FkeyBuildShiftGroup(2);
   const FkeyItem *saved[1];
   FkeySavePages(kMenu, kMenu, saved);
   // A menu level of our own on top of the caller's, taken off on return.
@@ -366,12 +369,18 @@ i32 StatParamScreen(i32 *first, i32 *cursor, StatAp *ap, const u32 *desc) {
   if (*first < 1 || *first > *cursor) *first = 1;
   if (*cursor > *first + 5) *first = *cursor - 5;
   i32 result = 0;
+  FkeyItem page[6];
+  i32 pageKind = -1;
   while (result == 0) {
     const Param *p = Find(desc[*cursor - 1]);
-    FkeyItem page[6];
-    PageOf(p ? p->kind : kLabel, page);
-    FkeySetPage(kMenu, page);
-    FkeyBackToLevelRoot();
+    // The row's own keys; a row of another kind closes a menu left open.
+    const Kind kind = p ? p->kind : kLabel;
+    if (kind != pageKind) {
+      PageOf(kind, page);
+      FkeySetPage(kMenu, page);
+      FkeyBackToLevelRoot();
+      pageKind = kind;
+    }
     KeyForgetDrawnRow();
     Draw(*first, *cursor, ap, desc);
     u32 key = 0;
@@ -442,6 +451,7 @@ i32 StatParamScreen(i32 *first, i32 *cursor, StatAp *ap, const u32 *desc) {
   }
   FkeyPopLevel();
   FkeyRestorePages(kMenu, kMenu, saved);
+  FkeyRestoreGroups(groups);
   KeyForgetDrawnRow();
   KeySetMenuMask(mask);
   return result;
