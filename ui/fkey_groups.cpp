@@ -252,6 +252,10 @@ constexpr FkeyItem kGraphPlainPages[9 * 6] = {
 // nothing and give the code 0, which those screens ignore.
 constexpr FkeyItem kDynaFramePage[6] = {K(0, 0), K(0, 0), K(0, 0), K(0, 0), K(0, 0), K(563, kKeyGraphTable)};
 
+// SHIFT variant 9: a financial graph, whose keys are TRACE and G<->T (back
+// to the result); the keys between show nothing and give the code 0.
+constexpr FkeyItem kFinGraphPage[6] = {K(558, 30210), K(0, 0), K(0, 0), K(0, 0), K(0, 0), K(563, kKeyGraphTable)};
+
 // SHIFT of the statistical graph screen: the graph screen's tools without
 // those that act on graph functions alone (AUTO zoom, Tang, Norm, Inv), and
 // G-SLV holding Y-CAL only, which estimates y on a drawn regression.
@@ -336,6 +340,7 @@ constexpr GroupVariant kGroupVariants[] = {
     {kFkeyShiftFirst, 8, kGraphScreenPages, PageCount(kGraphScreenPages)},
     {kFkeyShiftFirst, 14, kGraphPlainPages, PageCount(kGraphPlainPages)},
     {kFkeyShiftFirst, 5, kDynaFramePage, 1},
+    {kFkeyShiftFirst, 9, kFinGraphPage, 1},
     // the recursion graphs: the same tools (a web graph's TRACE walks its web)
     {kFkeyShiftFirst, 17, kGraphScreenPages, PageCount(kGraphScreenPages)},
     {kFkeyShiftFirst, 16, kStatPairedPages.data(), kStatPairedPages.size() / 6},

@@ -9,6 +9,7 @@
 
 #include "graph/engine/graph_draw.h"
 #include "graph/memory/gmem_vwin.h"
+#include "graph/screen/graph_tools.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
 #include "number/numparse.h"
@@ -27,7 +28,8 @@ namespace {
 
 using namespace realvalue;
 
-constexpr u16 kGraphMask = 231;
+// OPTN (the pictures) and SHIFT (TRACE, G<->T) alone open their rows.
+constexpr u16 kGraphMask = kMaskVars | kMaskShiftVars | kMaskAlphaGroup | kMaskCatalog;
 constexpr i32 kGraphMenu = 24;
 constexpr u32 kMaxTraceLine = 16;
 
@@ -168,23 +170,38 @@ u32 Trace(u32 count, PointFn point, const u8 *screen) {
   }
 }
 
-// Shows the drawn graph with the axes' labels and runs its keys; st->key is
-// EXIT or SHIFT+EXIT.
-u32 GraphKeys(FinScreenState *st, u32 count, PointFn point) {
+// The graph with its labels, as the screen shows it below the rows SHIFT
+// and OPTN open over its bottom.
+u8 g_screen[kGraphPlaneBytes];
+void PutGraphBack(void *) { std::memcpy(LcdVramAddress(), g_screen, sizeof g_screen); }
+
+void ShowGraph() {
   ShowPlanes();
   DrawAxisLabels();
-  u8 screen[kGraphPlaneBytes];
-  std::memcpy(screen, LcdVramAddress(), sizeof screen);
+  std::memcpy(g_screen, LcdVramAddress(), sizeof g_screen);
+}
+
+// Shows the drawn graph with the axes' labels and runs its keys; st->key is
+// EXIT or SHIFT+EXIT. The screen's own page shows nothing; SHIFT opens the
+// row of TRACE and G<->T, OPTN the pictures' row, over the graph's bottom,
+// which comes back when the row closes.
+u32 GraphKeys(FinScreenState *st, u32 count, PointFn point) {
+  ShowGraph();
   const u16 mask = KeyGetMenuMask();
+  u16 groups[6];
+  FkeySaveGroups(groups);
   KeySetMenuMask(kGraphMask);
-  // A page of its own, hidden: its keys come back as the plain F-key codes.
+  FkeyBuildOptGroup(5);
+  FkeyBuildShiftGroup(9);
+  // A page of its own, not drawn: its keys come back as the plain F-key codes.
   static const FkeyItem kPage[6] = {
       {kFkeyNoIcon, kFkeyKeyCode, kKeyF1}, {kFkeyNoIcon, kFkeyKeyCode, kKeyF2}, {kFkeyNoIcon, kFkeyKeyCode, kKeyF3},
       {kFkeyNoIcon, kFkeyKeyCode, kKeyF4}, {kFkeyNoIcon, kFkeyKeyCode, kKeyF5}, {kFkeyNoIcon, kFkeyKeyCode, kKeyF6}};
   FkeySetPage(kGraphMenu, kPage);
   FkeyClearStack();
   FkeyPushLevel(kGraphMenu);
-  FkeyHideRow(1);
+  const KeyRootRow below = KeySetRootRowHook(KeyRootRow{PutGraphBack, nullptr});
+  KeyNoteDrawnRow();
   st->key = kKeyExit;
   for (;;) {
     u32 key = 0;
@@ -194,12 +211,21 @@ u32 GraphKeys(FinScreenState *st, u32 count, PointFn point) {
       st->key = kKeyQuit;
       break;
     }
-    if (key == kKeyF1) {
-      if (Trace(count, point, screen) == kKeyQuit) st->key = kKeyQuit;
+    if (key == kKeyF1 || key == kGraphKeyTrace) {
+      // The trace draws over the whole screen, its read-out on the bottom.
+      FkeyRestoreLevelRoot();
+      KeyNoteDrawnRow();
+      if (Trace(count, point, g_screen) == kKeyQuit) st->key = kKeyQuit;
       break;
     }
+    if (key == kGraphKeyPictStore || key == kGraphKeyPictRecall) {
+      GraphPictPrompt(static_cast<i32>(key), &g_ctx);
+      ShowGraph();
+      KeyNoteDrawnRow();
+    }
   }
-  FkeyHideRow(0);
+  KeySetRootRowHook(below);
+  FkeyRestoreGroups(groups);
   KeyForgetDrawnRow();
   KeySetMenuMask(mask);
   return 0;

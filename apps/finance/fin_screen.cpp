@@ -293,10 +293,15 @@ void RunSubApp(const FinSubApp *app) {
 void MenuPage(u32 *page, bool first) {
   const u16 mask = KeyGetMenuMask();
   KeySetMenuMask(kMenuMask);
+  // SHIFT's row of graph tools: V-WIN.
+  u16 groups[6];
+  FkeySaveGroups(groups);
+  FkeyBuildShiftGroup(2);
+  UsePage(kMenuPages, first ? kPage1 : kPage2);
   char text[32], line[40];
   for (;;) {
-    UsePage(kMenuPages, first ? kPage1 : kPage2);
     LcdClearVram();
+    KeyForgetDrawnRow();
     FinMessage(first ? 284 : 285, text, sizeof text);
     FinPrintLine(1, 0, text);
     static const i32 kFirst[6] = {286, 287, 288, 289, 290, 291};
@@ -334,6 +339,7 @@ void MenuPage(u32 *page, bool first) {
     }
   }
   FkeyClearStack();
+  FkeyRestoreGroups(groups);
   KeySetMenuMask(mask);
 }
 

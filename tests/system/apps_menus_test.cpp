@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "graph/memory/gmem_vwin.h"
 #include "tests/support/harness.h"
 #include "tests/support/key_screens.h"
 #include "tests/support/keyrow.h"
@@ -55,6 +56,75 @@ TEST_F(AppMenus, StatParameterScreensOpenTheShiftRow) {
     EXPECT_EQ(CalcScreenPicture(), screen);
     ASSERT_TRUE(CalcPress("SHIFT EXIT"));  // back to the lists
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The financial menu pages: SHIFT shows the graph tools, whose V-WIN opens
+// the View Window; SHIFT again gives the page's keys back.
+TEST_F(AppMenus, FinancialMenuPagesOpenTheShiftRow) {
+  constexpr std::array<int, 6> kPage1 = {777, 778, 779, 780, 781, 6};
+  ASSERT_TRUE(CalcPress("B"));
+  ASSERT_EQ(CalcRow(1), "Financial(1/2)");
+  const std::string page = CalcScreenPicture();
+  EXPECT_TRUE(CalcKeyRowShows(kPage1));
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kShiftTools));
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_EQ(CalcScreenPicture(), page);
+  ASSERT_TRUE(CalcPress("SHIFT F3"));
+  EXPECT_EQ(CalcRow(1), "View Window") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), page);
+  ASSERT_TRUE(CalcPress("F6 SHIFT"));
+  EXPECT_EQ(CalcRow(1), "Financial(2/2)");
+  EXPECT_TRUE(CalcKeyRowShows(kShiftTools));
+}
+
+// A financial graph: SHIFT opens TRACE and G<->T over the graph's bottom,
+// OPTN the pictures; each row closes onto the graph as it was drawn.
+TEST_F(AppMenus, FinancialGraphOpensItsShiftAndPictureRows) {
+  constexpr std::array<int, 6> kShiftRow = {558, 0, 0, 0, 0, 563};
+  ASSERT_TRUE(CalcPress("B F1 9 0 EXE 7 EXE 1 0 0 0 EXE F1"));
+  ASSERT_EQ(CalcRow(1), "Simple Interest:365") << CalcScreenText();
+  const std::string result = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("F6"));
+  const std::string graph = CalcScreenPicture();
+  ASSERT_NE(graph, result);
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kShiftRow));
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_EQ(CalcScreenPicture(), graph);
+  // OPTN, PICT, Sto: picture 1 keeps the graph.
+  ASSERT_TRUE(CalcPress("OPTN"));
+  EXPECT_TRUE(CalcKeyRowShows({183, 0, 0, 0, 0, 0}));
+  ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_TRUE(CalcKeyRowShows({699, 700, 0, 0, 0, 0}));
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), graph);
+  ASSERT_TRUE(CalcPress("OPTN F1 F1"));
+  EXPECT_TRUE(CalcScreenHas("Pict[1~20]")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("1 EXE"));
+  EXPECT_EQ(CalcScreenPicture(), graph);
+  EXPECT_NE(GmemPictDataPtr(1), nullptr);
+  // SHIFT's G<->T leaves the graph as EXIT does; its TRACE shows the first
+  // point (PV) with its read-out on the bottom row.
+  ASSERT_TRUE(CalcPress("EXIT"));
+  const std::string left = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("F1 F6"));
+  ASSERT_EQ(CalcScreenPicture(), graph);
+  ASSERT_TRUE(CalcPress("SHIFT F6"));
+  EXPECT_EQ(CalcScreenPicture(), left);
+  ASSERT_TRUE(CalcPress("F1 F6 SHIFT F1"));
+  const std::string trace = CalcScreenPicture();
+  EXPECT_NE(trace.substr(0, 56 * 129), graph.substr(0, 56 * 129));  // the cursor
+  EXPECT_NE(trace.substr(56 * 129), graph.substr(56 * 129));        // the read-out
+  ASSERT_TRUE(CalcPress("RIGHT"));
+  EXPECT_NE(CalcScreenPicture(), trace);
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcRow(1), "Simple Interest:365") << CalcScreenText();
 }
 
 }  // namespace
