@@ -309,6 +309,22 @@ TEST_F(ConicsSystem, TraceWithSlopeOffShowsThePointAlone) {
   EXPECT_EQ(MiniCell(17, 7), "m=-3.6");
 }
 
+// OPT on a conic's graph holds the picture memories: the parabola stored
+// as Pict 1, another drawn after A changed, Pict 1 laid over it.
+TEST_F(ConicsSystem, PictureOfAConicStoredAndRecalled) {
+  ASSERT_TRUE(TypeAndDraw(4, {"2", "(-) 4", "1"}));
+  EXPECT_TRUE(CalcDot(69, 37));  // Y = 2X^2 - 4X + 1 at X = 0.5
+  ASSERT_TRUE(CalcPress("OPTN F1 F1"));
+  EXPECT_TRUE(CalcScreenHas("Pict")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("1 EXE EXIT"));
+  ASSERT_TRUE(CalcPress("3 EXE EXE"));  // A = 3, DRAW
+  EXPECT_FALSE(CalcDot(69, 37)) << CalcScreenPicture();
+  EXPECT_TRUE(CalcDot(69, 35) || CalcDot(69, 34));
+  ASSERT_TRUE(CalcPress("OPTN F1 F2 1 EXE"));
+  EXPECT_TRUE(CalcDot(69, 37)) << CalcScreenPicture();
+  EXPECT_TRUE(CalcDot(69, 35) || CalcDot(69, 34));
+}
+
 // Coefficients that cannot be drawn: Ma ERROR on DRAW, and EXIT returns to
 // the editor of the form with the values as typed.
 TEST_F(ConicsSystem, CoefficientsThatCannotBeDrawnGiveMaError) {
