@@ -246,6 +246,12 @@ constexpr FkeyItem kGraphPlainPages[9 * 6] = {
     B, B, B, B, B, B,
 };
 
+// SHIFT variant 5: a dynamic graph's frame that waits for a key, and the
+// pause screen between runs. Only G<->T acts there (frame to pause screen
+// and back), on the graph screen's place for it; the keys before it show
+// nothing and give the code 0, which those screens ignore.
+constexpr FkeyItem kDynaFramePage[6] = {K(0, 0), K(0, 0), K(0, 0), K(0, 0), K(0, 0), K(563, kKeyGraphTable)};
+
 // SHIFT of the statistical graph screen: the graph screen's tools without
 // those that act on graph functions alone (AUTO zoom, Tang, Norm, Inv), and
 // G-SLV holding Y-CAL only, which estimates y on a drawn regression.
@@ -340,6 +346,7 @@ constexpr GroupVariant kGroupVariants[] = {
     {kFkeyShiftFirst, 4, kGraphScreenPages, PageCount(kGraphScreenPages)},
     {kFkeyShiftFirst, 8, kGraphScreenPages, PageCount(kGraphScreenPages)},
     {kFkeyShiftFirst, 14, kGraphPlainPages, PageCount(kGraphPlainPages)},
+    {kFkeyShiftFirst, 5, kDynaFramePage, 1},
     // the recursion graphs: the same tools (a web graph's TRACE walks its web)
     {kFkeyShiftFirst, 17, kGraphScreenPages, PageCount(kGraphScreenPages)},
     {kFkeyShiftFirst, 16, kStatPairedPages.data(), kStatPairedPages.size() / 6},

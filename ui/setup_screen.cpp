@@ -145,8 +145,27 @@ constexpr Row kMoveRow = ROW("Move", kSetupMove, kMoveChoices);
 // in the order the screen shows them: those that change what is computed or
 // how the application works first, then the read-outs, then what decorates
 // a graph, and the number format last.
-constexpr const Row *kRunMatRows[] = {&kInputModeRow, &kModeRow, &kFracResultRow, &kAngleRow, &kComplexModeRow,
-                                      &kDisplayRow};
+// RUN-MAT's lines and programs also draw graphs, and its graph screen opens
+// this list too: the settings those graphs and their read-outs follow are
+// here with the calculation's own.
+constexpr const Row *kRunMatRows[] = {
+    &kInputModeRow, &kModeRow, &kFracResultRow, &kAngleRow, &kComplexModeRow,
+    &kDrawTypeRow, &kSimulGraphRow,
+    &kDerivativeRow, &kGraphFuncRow, &kCoordRow,
+    &kSketchLineRow, &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
+    &kDisplayRow};
+// The matrix editor's: how its elements are calculated and shown.
+constexpr const Row *kMatRows[] = {&kInputModeRow, &kModeRow,        &kFracResultRow,
+                                   &kAngleRow,     &kComplexModeRow, &kDisplayRow};
+// An e-activity's calculation lines, shown in natural display and never in
+// Base-N, compute and draw as RUN-MAT's do (its strips have SET UP lists of
+// their own).
+constexpr const Row *kEactRows[] = {
+    &kFracResultRow, &kAngleRow, &kComplexModeRow,
+    &kDrawTypeRow, &kSimulGraphRow,
+    &kDerivativeRow, &kGraphFuncRow, &kCoordRow,
+    &kSketchLineRow, &kBackgroundRow, &kGridRow, &kAxesRow, &kLabelRow,
+    &kDisplayRow};
 constexpr const Row *kEquaRows[] = {&kInputModeRow, &kAngleRow, &kComplexModeRow, &kDisplayRow};
 constexpr const Row *kProgRows[] = {&kModeRow, &kAngleRow, &kComplexModeRow, &kDisplayRow};
 constexpr const Row *kFinanceRows[] = {&kPaymentRow, &kDateModeRow, &kLabelRow, &kDisplayRow};
@@ -202,11 +221,13 @@ struct AppRows {
 #define APP(name, rows) \
   AppRows { name, rows, sizeof rows / sizeof rows[0] }
 // The lists by the application's folder name, as the application passes it.
+// An e-activity's text strip ("@TEXT") holds text alone, which no setting
+// changes: it has no list, and SET UP opens nothing there.
 constexpr AppRows kApps[] = {
-    APP("@RUNMAT", kRunMatRows), APP("@MAT", kRunMatRows),   APP("@EQUA", kEquaRows),     APP("@PROG", kProgRows),
+    APP("@RUNMAT", kRunMatRows), APP("@MAT", kMatRows),      APP("@EQUA", kEquaRows),     APP("@PROG", kProgRows),
     APP("@GRAPH", kGraphRows),   APP("@TABLE", kTableRows),  APP("@DYNA", kDynaRows),     APP("@RECUR", kRecurRows),
     APP("@CONICS", kConicsRows), APP("@STAT", kStatRows),    APP("@SSHEET", kSheetRows),  APP("@FINANCE", kFinanceRows),
-    APP("All", kAllRows),
+    APP("@EACT", kEactRows),     APP("All", kAllRows),
 };
 #undef APP
 

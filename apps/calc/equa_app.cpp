@@ -5,6 +5,7 @@
 
 #include "apps/calc/equa.h"
 #include "eval/eval.h"
+#include "graph/app/graph_fmem.h"
 #include "kernel/apps.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
@@ -29,6 +30,7 @@ constexpr u32 kErrMath = 3;
 constexpr u32 kErrMemory = 4;
 constexpr u32 kSolveFailed = 65535;
 constexpr u32 kEditSize = 255;
+constexpr u32 kTokFn = 0xF91B;  // "fn", the function-memory token
 
 enum EquaKey : u32 { kKey1 = 1, kKey2 = 2, kKey3 = 3, kKey4 = 4 };
 
@@ -311,7 +313,7 @@ u32 CoefEditor(u8 coef, u32 *size) {
           EquaLineKey(buf, &start, &cursor, key, 1, 7);
           break;
         default:
-          if (EquaIsFmemKey(key)) EquaNotAvailableBox();
+          EquaFmemKey(key, true, buf, &cursor);
           break;
       }
       continue;
@@ -380,10 +382,10 @@ u32 CoefEditor(u8 coef, u32 *size) {
         break;
       }
       default:
-        if (EquaIsFmemKey(key)) EquaNotAvailableBox();
+        EquaFmemKey(key, false, buf, &cursor);
         break;
     }
-    if (!editing && key != 0 && key != kKeyOptn && key != kKeyVars && !EquaIsFmemKey(key)) Reopen(0);
+    if (!editing && key != 0 && key != kKeyOptn && key != kKeyVars && GraphFmemModeOfKey(key) == 0) Reopen(0);
   }
 out:
   TextCursorOff();
@@ -466,16 +468,16 @@ void EquaLineKey(u8 *buf, u32 *start, u32 *cursor, u32 key, i32 col, i32 row) {
   if (r == kEditHandBackKey || r == kEditHandBackChar) KeyPost(key);
 }
 
-void EquaNotAvailableBox() {
-  PopupOpen(5);
-  PopupDrawWindow(3);
-  const i32 row = PopupFirstRow(3);
-  TextLocate(3, row);
-  TextPrint("Not available:");
-  TextLocate(3, row + 1);
-  TextPrint("graph functions");
-  PopupWaitKey({kKeyExit, kKeyAc, kKeyExe, kKeyQuit});
-  PopupClose(5);
+bool EquaFmemKey(u32 key, bool editing, u8 *buf, u32 *cursor) {
+  const i32 mode = GraphFmemModeOfKey(key);
+  if (mode == 0) return false;
+  if (editing) {
+    // The pop-up gives the screen back; the caller draws the line again.
+    GraphFmemPopup(mode, buf, cursor, kEditSize);
+  } else if (key == kKeyFmemSee && GraphFmemListPopup() == kGraphFmemAskFn) {
+    KeyPost(kTokFn);
+  }
+  return true;
 }
 
 u32 EquaItemOk(u32 code) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "apps/calc/equa.h"
+#include "graph/app/graph_fmem.h"
 #include "graph/app/graph_list.h"
 #include "kernel/keyqueue.h"
 #include "memory/str.h"
@@ -391,7 +392,7 @@ void EquaSolverScreen() {
             EquaLineKey(buf, &edStart, &edCursor, key, 4, 1);
             break;
           default:
-            if (EquaIsFmemKey(key)) EquaNotAvailableBox();
+            EquaFmemKey(key, true, buf, &edCursor);
             break;
         }
         continue;
@@ -440,10 +441,10 @@ void EquaSolverScreen() {
           goto round;
         }
         default:
-          if (EquaIsFmemKey(key)) EquaNotAvailableBox();
+          EquaFmemKey(key, false, buf, &edCursor);
           break;
       }
-      if (key != 0 && key != kKeyOptn && !EquaIsFmemKey(key)) Reopen(0);
+      if (key != 0 && key != kKeyOptn && GraphFmemModeOfKey(key) == 0) Reopen(0);
     }
   round:;
   }

@@ -16,7 +16,6 @@
 #include "memory/str.h"
 #include "ui/errbox.h"
 #include "ui/font.h"
-#include "ui/keycodes.h"
 #include "ui/text.h"
 #include "ui/setup_screen.h"
 #include "ui/setup.h"
@@ -70,6 +69,8 @@ void RunMatGlueSetupScreen(u32 *changed) {
   SetupScreen("@RUNMAT", changed);
 }
 
+u32 RunMatGlueAppSetupScreen() { return GraphRunSetup() != 0 ? 1u : 0u; }
+
 void RunMatGlueVwinScreen() {
   PopupOpen(1);
   GraphOpenVwinScreen();
@@ -96,8 +97,7 @@ u32 RunMatGlueFmemKeyRoom(u32 key, const u8 *line, u32 len, u32 cursor, u32 room
   if (len != 0) std::memcpy(buf.data(), line, len);  // an empty text may come without a buffer
   if (cursor > len) cursor = len;
   const u32 before = cursor;
-  const i32 mode = key == kKeyFmemSto ? kGraphFmemStore : key == kKeyFmemRcl ? kGraphFmemRecall : kGraphFmemList;
-  GraphFmemPopup(mode, buf.data(), &cursor, room);
+  GraphFmemPopup(GraphFmemModeOfKey(key), buf.data(), &cursor, room);
   u32 n = 0;
   for (u32 i = before; i < cursor;) {
     const bool two = TokLenAt(&buf[i]) == 2;

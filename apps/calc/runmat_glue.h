@@ -48,6 +48,10 @@ u32 RunMatRunLine(const u8 *line, RunMatRunState *run);
 
 // The SET UP screen of "@RUNMAT"; *changed = 1 when a setting changed.
 void RunMatGlueSetupScreen(u32 *changed);
+// The SET UP screen of the running application as the graphing and
+// calculation applications open it (the e-activity's own lists, what a
+// change leaves of the last graph); 1 when a setting changed.
+u32 RunMatGlueAppSetupScreen();
 // The View Window screen (SHIFT F3) in a pop-up: the screen under it comes
 // back afterwards.
 void RunMatGlueVwinScreen();

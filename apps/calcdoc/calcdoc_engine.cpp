@@ -1435,14 +1435,11 @@ u32 CalcDocEngine(u32 first_command) {
         InstallPages();
         d.modified = 1;
         break;
-      case kKeySetup: {
-        u32 changed = 0;
-        RunMatGlueSetupScreen(&changed);
-        if (changed) d.modified = 1;
+      case kKeySetup:
+        if (RunMatGlueAppSetupScreen() != 0) d.modified = 1;
         if (RunLeavesDocument()) return kKeySetup;
         InstallPages();
         break;
-      }
       case kKeyQuit:
         if (IsEact()) {
           if (EactLeaveQuestion(key)) return key;

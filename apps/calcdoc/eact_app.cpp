@@ -225,7 +225,12 @@ u32 EactCheckStorageRoom(u32 after_save) {
 
 u32 EactAskFileName() {
   char name[9];
+  // The editor's menus stay shut while the name is typed: no OPTN, VARS,
+  // SHIFT VARS, SHIFT or ALPHA pages and no catalog.
+  const u16 mask = KeyGetMenuMask();
+  KeySetMenuMask(kMaskOpt | kMaskVars | kMaskShiftVars | kMaskShiftGroup | kMaskAlphaGroup | kMaskCatalog);
   const u32 r = BrowseNameInput(543, name);
+  KeySetMenuMask(mask);
   if (r != 0) return r;
   i32 n = PathLength(g_path);
   i32 cut = -1;

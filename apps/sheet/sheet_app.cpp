@@ -15,6 +15,8 @@
 #include "apps/stat/stat_app.h"
 #include "apps/stat/stat_glue.h"
 #include "eval/eval.h"
+#include "eval/token_len.h"
+#include "graph/app/graph_fmem.h"
 #include "graph/screen/vwin_screen.h"
 #include "kernel/keyqueue.h"
 #include "memory/str.h"
@@ -108,6 +110,17 @@ void InstallCellPages() {
   KeyForgetDrawnRow();
 }
 
+// The menu groups of the sheet: OPTN's and VARS's pages for what is typed
+// into a cell, the graph tools under SHIFT, and no SHIFT+VARS or ALPHA
+// pages.
+void InitGroups() {
+  FkeyBuildOptGroup(1);
+  FkeyBuildVarsGroup(2);
+  FkeyBuildShiftGroup(2);
+  FkeyBuildShiftVarsGroup(0);
+  FkeyBuildAlphaGroup(0);
+}
+
 void InstallHeaderPages() {
   for (i32 id = 0; id < 7; ++id) FkeySetPage(id, kHeaderPages[id]);
   FkeyClearStack();
@@ -197,6 +210,14 @@ i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
     *cursor = 1;
     return 1;
   }
+  // Cells keep their formulas and texts zero-ended: a token whose second
+  // byte is 0 (Xmin) would end one there and lose what follows. Refused,
+  // the cursor after that token.
+  if (TokTextLen(buf) != len) {
+    ErrBox(kSheetErrSyntax);
+    *cursor = len + 1;
+    return 1;
+  }
   const u32 flag = kind == 3 ? kSheetFlagText : kSheetFlagFormula;
   const i32 need = SheetTextNeed(nullptr, col, row, len, flag, true);
   if (need == kSheetNeedRefused || (need > 0 && static_cast<u32>(need) > SheetFreeBytes())) {
@@ -245,6 +266,10 @@ i32 SheetEditCell(u32 isChar, u32 key, SheetView *v, u32 kinds) {
   for (u32 i = 0; i < 3; ++i) FkeySetPage(static_cast<i32>(kEditMenu + i), kEditPages[i]);
   FkeyPushLevel(kEditMenu);
   KeyForgetDrawnRow();
+  // The SHIFT row's graph tools have nothing to act on while a line is
+  // typed: SHIFT opens no row here.
+  const u16 mask = KeyGetMenuMask();
+  KeyAddMenuMask(kMaskShiftGroup);
   i32 result = 0;
   for (;;) {
     FkeyDrawRow();
@@ -286,10 +311,15 @@ i32 SheetEditCell(u32 isChar, u32 key, SheetView *v, u32 kinds) {
       start = 0;
       continue;
     }
+    if (const i32 mode = GraphFmemModeOfKey(k)) {
+      GraphFmemPopup(mode, buf, &cursor, kSheetTextMax);
+      continue;
+    }
     if (k < 30000) continue;
     EditMoveCursor(buf, kSheetTextMax, &start, &cursor, &k, 1, 7);
   }
   TextCursorOff();
+  KeySetMenuMask(mask);
   FkeyPopLevel();
   FkeyRestorePages(kEditMenu, kEditMenu + 2, saved);
   KeyForgetDrawnRow();
@@ -769,8 +799,10 @@ i32 SheetHeaderMode(SheetView *v, bool *graphFlag) {
     SheetDrawScreen(v, 0, 2, nullptr, nullptr);
     SheetDrawSelection(v, v->selecting, 0);
     FkeyDrawRow();
-    u16 mask = kMaskShiftVars | kMaskClip;
-    if (v->selecting) mask |= kMaskOpt | kMaskShiftGroup;
+    // OPTN's and VARS's pages and the catalog only type, and nothing is
+    // typed on a heading.
+    u16 mask = kMaskShiftVars | kMaskClip | kMaskOpt | kMaskVars | kMaskCatalog;
+    if (v->selecting) mask |= kMaskShiftGroup;
     KeySetMenuMask(mask);
     u32 k = 0;
     if (KeyGetKey(&k)) continue;  // nothing is typed on a heading
@@ -789,6 +821,10 @@ i32 SheetHeaderMode(SheetView *v, bool *graphFlag) {
     if (k == kKeySetup) {
       u32 changed = 0;
       SetupScreen(kSheetFolder, &changed);
+      continue;
+    }
+    if (k == kKeyVWindow) {
+      if (VwinScreen(kVwinModeSingle) == 0) *graphFlag = false;
       continue;
     }
     if (k == kKeyGraphTable) {
@@ -890,6 +926,7 @@ u32 SheetAppMain(u32, u16) {
     if (!SheetOpen(nullptr)) ErrBox(kSheetErrNotSheet);
   }
   bool graphFlag = false;
+  InitGroups();
   InstallCellPages();
   u32 lastKey = 0;
   for (;;) {
@@ -906,6 +943,8 @@ u32 SheetAppMain(u32, u16) {
     u16 mask = kMaskShiftVars | kMaskClip;
     if (v->selecting) mask |= kMaskOpt | kMaskShiftGroup;
     KeySetMenuMask(mask);
+    // The same graph tools once a graph was drawn, whose G<->T shows it again.
+    FkeyBuildShiftGroup(graphFlag ? 6 : 2);
     u32 k = 0;
     if (KeyGetKey(&k)) {
       if (!v->selecting) {

@@ -198,6 +198,19 @@ i32 GraphFmemDialog(i32 mode, u8 *buf, u32 *cursor, u32 size) {
   return result;
 }
 
+i32 GraphFmemModeOfKey(u32 key) {
+  switch (key) {
+    case kKeyFmemSto:
+      return kGraphFmemStore;
+    case kKeyFmemRcl:
+      return kGraphFmemRecall;
+    case kKeyFmemSee:
+      return kGraphFmemList;
+    default:
+      return 0;
+  }
+}
+
 i32 GraphFmemPopup(i32 mode, u8 *buf, u32 *cursor, u32 size) {
   TextCursorState saved;
   TextGetCursor(&saved);

@@ -18,6 +18,9 @@ enum GraphFmemListResult : i32 {
   kGraphFmemAskFn = -5,
 };
 
+// The mode a function-memory key opens the dialogue in (STO 31001 store,
+// RCL 31007 recall, SEE 31000 the list), or 0 for any other key.
+i32 GraphFmemModeOfKey(u32 key);
 // The dialogue in a pop-up over the edit line buf (size bytes of text at
 // most, the buffer one more) with the cursor (a byte index): returns the
 // dialogue's last result.

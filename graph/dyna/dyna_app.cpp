@@ -61,6 +61,9 @@ const FkeyItem kVarPage[6] = {K(55, kVarSelect), K(972, kVarSet), K(344, kVarSpe
 const FkeyItem kSpeedPage[6] = {K(347, 1), K(348, 2), K(349, 3), K(350, 4), B, B};
 const FkeyItem kPausePage[6] = {K(347, 1), K(348, 2), K(349, 3), K(350, 4), K(69, 5), B};
 const FkeyItem kBlank[6] = {B, B, B, B, B, B};
+// The pause screen: the SHIFT row alone of the menu groups (no OPT, VARS,
+// SHIFT+VARS, ALPHA row or catalog).
+constexpr u16 kPauseMask = kMaskOpt | kMaskVars | kMaskShiftVars | kMaskAlphaGroup | kMaskCatalog;
 
 // The built-in forms: shown names and stored texts.
 struct BuiltIn {
@@ -254,6 +257,13 @@ void MemStorePopup(const DynaCond &cond, const u8 *frames, u32 count) {
 // The pause screen: 0 play on, -11 play on paused, -2 EXIT, -1 SHIFT+EXIT.
 // frames: what STO keeps (nullptr keeps the stored frames).
 i32 PauseScreen(DynaCond *cond, const DynaScanState &scan, const u8 *frames, u32 count) {
+  // The SHIFT row offers G<->T back to the frames, as a waiting frame's
+  // offers it to this screen; no other menu group opens here.
+  u16 groups[6];
+  FkeySaveGroups(groups);
+  const u16 mask = KeyGetMenuMask();
+  KeySetMenuMask(kPauseMask);
+  FkeyBuildShiftGroup(kDynaShiftVariant);
   FkeySetPage(3, kPausePage);
   FkeyPushLevel(3);
   i32 result = -2;
@@ -294,6 +304,8 @@ i32 PauseScreen(DynaCond *cond, const DynaScanState &scan, const u8 *frames, u32
     }
   }
   FkeyPopLevel();
+  FkeyRestoreGroups(groups);
+  KeySetMenuMask(mask);
   return result;
 }
 

@@ -127,7 +127,7 @@ i32 WaitForKey(i32 *delay) {
   FkeySaveGroups(groups);
   const u16 mask = KeyGetMenuMask();
   KeySetMenuMask(215);
-  FkeyBuildShiftGroup(5);
+  FkeyBuildShiftGroup(kDynaShiftVariant);
   FkeySetPage(kFrameMenu, kBlankPage);
   FkeyPushLevel(kFrameMenu);
   std::memcpy(g_bottomRows, LcdVramAddress() + 56 * 16, sizeof g_bottomRows);
@@ -247,16 +247,19 @@ u32 DynaComputeFrames(GraphContext *ctx, const DynaCond *cond, u32 count, u8 *fr
     std::memcpy(ctx->planes, clean, sizeof clean);
     code = GraphPlotAll(ctx);
     if (code != 0) break;
-    std::memcpy(frames + i * kDynaFrameBytes, ctx->planes, kDynaFrameBytes);
+    // The locus is the trail the family leaves from Start up to this
+    // frame's value: the curves of every frame so far (plane 0, where they
+    // are plotted; the cleared picture under them is the same in each
+    // frame). Each frame shows it, so the moving curve still moves and the
+    // trail grows behind it as the value runs towards End.
     if (locus) {
-      for (u32 k = 0; k < kGraphPlaneBytes; ++k) locusPlane[k] |= ctx->planes[kGraphPlaneBytes + k];
+      for (u32 k = 0; k < kGraphPlaneBytes; ++k) {
+        locusPlane[k] |= ctx->planes[k] & ~clean[k];
+        ctx->planes[k] |= locusPlane[k];
+      }
     }
+    std::memcpy(frames + i * kDynaFrameBytes, ctx->planes, kDynaFrameBytes);
     ++g_stats.framesComputed;
-  }
-  if (code == 0 && locus) {
-    for (u32 i = 0; i < count; ++i) {
-      for (u32 k = 0; k < kGraphPlaneBytes; ++k) frames[i * kDynaFrameBytes + k] |= locusPlane[k];
-    }
   }
   ctx->screenFlags = static_cast<u8>(ctx->screenFlags | names);
   ctx->runFlags = run;

@@ -20,6 +20,10 @@ enum DynaRunMode : int {
   kDynaProgram = 10,         // compute and play ten cycles for a program
 };
 
+// The SHIFT group's variant of a frame that waits for a key and of the
+// pause screen: G<->T between them.
+constexpr u16 kDynaShiftVariant = 5;
+
 // The entries of the functions selected for DYNA (Y=, r=, parametric), at
 // most 20 and the end entry; the count.
 u32 DynaBuildEntries(GraphEntry entries[21]);

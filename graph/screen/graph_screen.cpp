@@ -522,6 +522,9 @@ i32 GraphRunSetup() {
   if (SysIsAppName("@RUNMAT") && (SetupGetItem(kSetupInputMode) == 1 || SetupGetItem(kSetupMode) != 0)) return 0;
   char app[16];
   SysGetAppName(app);
+  // The e-activity's editor runs on the main task; "@EACT" on the child
+  // task is its text strip, whose list is "@TEXT".
+  if (SysIsAppName("@EACT") && SysGetTaskFlag() == 1) std::strcpy(app, "@TEXT");
   u8 screen[1024];
   GraphSaveScreen(screen);
   FkeyStackState menus;

@@ -144,23 +144,33 @@ TEST_F(Dyna, ScanFindsCoefficientLettersByWholeTokens) {
   EXPECT_EQ(DynaScanError(&scan), 30u);
 }
 
+// Each frame is drawn with its own value; with Locus on a frame also holds
+// the lines of the frames before it (the trail from Start), never a later one.
 TEST_F(Dyna, EachFrameIsDrawnWithItsValue) {
   Func(1, "A\xA9X");
-  DynaCond cond = Cond("1", "3", "1");
-  GraphContext ctx{};
-  GraphEntry entries[21];
-  GraphInitContext(&ctx);
-  ctx.entries = entries;
-  ASSERT_EQ(DynaBuildEntries(entries), 1u);
-  ASSERT_EQ(GraphLoadVwin(&ctx, 1), 0u);
-  static u8 frames[3 * kDynaFrameBytes];
-  ASSERT_EQ(DynaComputeFrames(&ctx, &cond, 3, frames), 0u);
-  auto lit = [&](u32 f, int x, int y) { return (frames[f * 1024 + y * 16 + x / 8] & (0x80 >> (x % 8))) != 0; };
-  EXPECT_TRUE(lit(0, 74, 22));   // Y = X at X = 1
-  EXPECT_FALSE(lit(0, 74, 2));
-  EXPECT_TRUE(lit(2, 74, 2));    // Y = 3X at X = 1
-  EXPECT_TRUE(lit(2, 54, 62));   // and at X = -1
-  EXPECT_FALSE(lit(2, 74, 22));
+  for (const bool locus : {false, true}) {
+    SCOPED_TRACE(locus);
+    SetupSetItem(kSetupLocus, locus ? 0 : 1);
+    DynaCond cond = Cond("1", "3", "1");
+    GraphContext ctx{};
+    GraphEntry entries[21];
+    GraphInitContext(&ctx);
+    ctx.entries = entries;
+    ASSERT_EQ(DynaBuildEntries(entries), 1u);
+    ASSERT_EQ(GraphLoadVwin(&ctx, 1), 0u);
+    static u8 frames[3 * kDynaFrameBytes];
+    ASSERT_EQ(DynaComputeFrames(&ctx, &cond, 3, frames), 0u);
+    auto lit = [&](u32 f, int x, int y) { return (frames[f * 1024 + y * 16 + x / 8] & (0x80 >> (x % 8))) != 0; };
+    EXPECT_TRUE(lit(0, 74, 22));   // Y = X at X = 1
+    EXPECT_FALSE(lit(0, 74, 2));   // no later line in the first frame
+    EXPECT_FALSE(lit(0, 54, 62));
+    EXPECT_TRUE(lit(2, 74, 2));    // Y = 3X at X = 1
+    EXPECT_TRUE(lit(2, 54, 62));   // and at X = -1
+    EXPECT_EQ(lit(2, 74, 22), locus);  // Y = X's line left behind
+    EXPECT_EQ(lit(1, 74, 22), locus);
+    EXPECT_FALSE(lit(1, 74, 2));
+    EXPECT_FALSE(lit(1, 74, 25));  // no line of the frames at Y = 0.7
+  }
 }
 
 TEST_F(Dyna, ProgramsReadAndSetTheCondition) {

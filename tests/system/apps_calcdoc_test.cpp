@@ -10,6 +10,7 @@
 #include "kernel/calc_ram.h"
 #include "kernel/heap.h"
 #include "tests/support/harness.h"
+#include "tests/support/key_screens.h"
 #include "tests/support/screen_reader.h"
 #include "ui/keycodes.h"
 
@@ -503,7 +504,7 @@ TEST_F(CalcDocRun, SetUpSwitchesToLinearAndBack) {
 // each engineering key is one step from it, both ways, as in normal
 // display.
 TEST_F(CalcDocRun, EngineeringKeyUnderEngDisplayStepsOnce) {
-  ASSERT_TRUE(CalcPress("SHIFT MENU DOWN DOWN DOWN DOWN DOWN F4 EXIT"));
+  ASSERT_TRUE(CalcSetupChoose("Display", "F4"));
   ASSERT_TRUE(CalcPress("1 2 3 4 5 EXE"));
   EXPECT_GE(RowRight("12.345k"), 0) << Screen();
   ASSERT_TRUE(CalcPostCodes({kKeyEngDown}));

@@ -13,6 +13,8 @@
 
 #include "kernel/calc_ram.h"
 #include "tests/support/harness.h"
+#include "tests/support/key_screens.h"
+#include "tests/support/keyrow.h"
 #include "tests/support/screen_reader.h"
 #include "storage/file.h"
 #include "ui/fkey.h"
@@ -147,6 +149,25 @@ TEST_F(Eact, SaveAsOntoAnExistingNameWithYesReplacesIt) {
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_TRUE(Shows("======AB      =======")) << Screen();
   EXPECT_EQ(ScreenTextAt(122, 16, 1), "8") << Screen();
+}
+
+// The name box of SV-AS opens no menu of the editor behind it: OPTN, VARS,
+// the catalog and SHIFT VARS (ALPHA first leaves the alpha lock) leave the
+// box and its row as they were, and the name typed after them is taken.
+TEST_F(Eact, SaveAsNameBoxOpensNoMenu) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F1 F2"));
+  ASSERT_TRUE(CalcScreenHas("e-Activity Name")) << Screen();
+  ASSERT_TRUE(CalcPress("ALPHA"));
+  const std::string box = CalcScreenPicture();
+  for (const char *keys : {"OPTN", "VARS", "SHIFT 4", "SHIFT VARS"}) {
+    ASSERT_TRUE(CalcPress(keys));
+    EXPECT_EQ(CalcScreenPicture(), box) << keys;
+    EXPECT_TRUE(CalcKeyRowShows({398, 400, 0, 0, 0, 0})) << keys;
+  }
+  ASSERT_TRUE(CalcPostCodes({'C', 'D'}));
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(Shows("======CD      =======")) << Screen();
 }
 
 TEST_F(Eact, UserVariablesStayAsideWhileEactivityRuns) {
@@ -645,6 +666,50 @@ TEST_F(Eact, DeletedStripLeavesNoStripToSwitchTo) {
   EXPECT_EQ(CalcTitle(), "@EACT");
   EXPECT_TRUE(Shows("======AB      =======")) << Screen();
   EXPECT_FALSE(Shows("1+2")) << Screen();
+}
+
+}  // namespace
+
+namespace {
+
+// SET UP in an e-activity lists what its calculation lines compute and draw
+// by (not RUN-MAT's Input Mode and Mode: the lines are always in natural
+// display, never Base-N), from a line and from the graph a line drew; in
+// the text strip, which holds text alone, it opens nothing.
+TEST_F(Eact, SetUpListsWhatTheLinesFollow) {
+  const std::vector<std::string> kList = {"Frac Result", "Angle",      "Complex Mode", "Draw Type", "Simul Graph",
+                                          "Derivative",  "Graph Func", "Coord",        "Sketch Line", "Background",
+                                          "Grid",        "Axes",       "Label",        "Display"};
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("EXE F3"));  // a calculation line
+  ASSERT_TRUE(CalcPress("SHIFT MENU"));
+  EXPECT_EQ(CalcSetupRowNames(), kList);
+  ASSERT_TRUE(CalcPress("EXIT"));
+  // Angle Rad from the line's SET UP: cos 0.5 in radians.
+  ASSERT_TRUE(CalcSetupChoose("Angle", "F2"));
+  ASSERT_TRUE(CalcPress("cos . 5 EXE"));
+  const std::string cos = "0.8775825619";  // right-aligned under its line
+  bool shown = false;
+  for (int y = 0; y <= 48; ++y) shown = shown || ScreenTextAt(128 - 6 * static_cast<int>(cos.size()), y, 12) == cos;
+  EXPECT_TRUE(shown) << Screen();
+  // A line that draws: its graph's SET UP is the same list.
+  std::string graphY = "SHIFT 4 ab/c";  // the catalog's G
+  for (int i = 0; i < CalcCatalogDownsTo("Graph Y="); ++i) graphY += " DOWN";
+  ASSERT_TRUE(CalcPress(graphY + " EXE XtT ^2 EXE"));
+  EXPECT_TRUE(CalcDot(74, 22)) << Screen();  // (1, 1) of Y = X²
+  ASSERT_TRUE(CalcPress("SHIFT MENU"));
+  EXPECT_EQ(CalcSetupRowNames(), kList);
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  // The text strip ("Notes", row 11 of the strip list).
+  ASSERT_TRUE(CalcPress("F2 UP UP UP UP UP UP UP"));
+  EXPECT_TRUE(CalcScreenHas("Notes")) << Screen();
+  ASSERT_TRUE(CalcPress("EXE EXE"));
+  ASSERT_TRUE(CalcPostCodes({'N', 'O'}));
+  const std::string notes = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("SHIFT MENU"));
+  EXPECT_EQ(CalcScreenPicture(), notes);
+  ASSERT_TRUE(CalcPostCodes({'T', 'E'}));
+  EXPECT_EQ(CalcRow(1), "NOTE") << Screen();
 }
 
 }  // namespace

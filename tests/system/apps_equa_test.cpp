@@ -9,6 +9,7 @@
 
 #include "apps/calc/equa_model.h"
 #include "memory/item_array.h"
+#include "memory/item_system.h"
 #include "numeric/equa_solve.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
@@ -233,6 +234,76 @@ TEST_F(Equa, TestKeyWritesTheFirstRoot) {
   EXPECT_EQ(Shown(), "1+2𝑖") << CalcScreenText();
 }
 
+// OPTN's function-memory page (its third page's FMEM) on a coefficient
+// being typed: STO keeps the line as a function memory, RCL puts a memory
+// into another coefficient's line at the cursor, and SEE with no line typed
+// opens the list, whose fn starts a line with the token.
+TEST_F(Equa, FunctionMemoryKeysStoreAndRecallCoefficientLines) {
+  constexpr std::array<int, 6> kFmemRow{69, 70, 240, 241, 0, 0};
+  ASSERT_TRUE(CalcPress("F2 F1 1 + 2 OPTN F6 F6 F2"));
+  EXPECT_TRUE(CalcKeyRowShows(kFmemRow));
+  ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_TRUE(CalcScreenHas("f[1~20]:")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("1 EXE"));
+  EXPECT_TRUE(CalcScreenHas("f₁:1+2")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(Shown(), "1+2") << "the line stays to be stored";
+  EXPECT_TRUE(CalcKeyRowShows(kFmemRow));
+  ASSERT_NE(ItemFmemData(1), nullptr);
+  EXPECT_EQ(std::string(ItemFmemData(1)), "1\x89" "2");
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_EQ(Shown(), "0") << "a is stored, the cursor on b";
+  // b: 2×, then f1 recalled at the cursor.
+  ASSERT_TRUE(CalcPress("2 * OPTN F6 F6 F2 F2"));
+  EXPECT_TRUE(CalcScreenHas("f[1~20]:")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("1 EXE"));
+  EXPECT_EQ(Shown(), "2×1+2") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXE"));
+  // c: SEE with no line: the list; its fn (F3) starts the line.
+  ASSERT_TRUE(CalcPress("OPTN F6 F6 F2 F4"));
+  EXPECT_TRUE(CalcScreenHas("Function Memory")) << CalcScreenText();
+  EXPECT_TRUE(CalcScreenHas("f₁:1+2"));
+  ASSERT_TRUE(CalcPress("F3"));
+  EXPECT_EQ(Shown(), "fn") << CalcScreenText();
+  EXPECT_TRUE(CalcKeyRowShows({0, 0, 0, 0, 0, 0})) << "the row of a line being typed";
+  ASSERT_TRUE(CalcPress("1 EXE"));
+  EXPECT_EQ(Shown(), "3") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("LEFT"));
+  EXPECT_EQ(Shown(), "4");
+  ASSERT_TRUE(CalcPress("LEFT"));
+  EXPECT_EQ(Shown(), "3");
+  // SEE's list closed with EXIT leaves everything as it was.
+  const std::string before = CalcScreenPicture();
+  // EXIT closes the list, then the FMEM and the third OPTN page.
+  ASSERT_TRUE(CalcPress("OPTN F6 F6 F2 F4 EXIT EXIT EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), before);
+}
+
+// VARS on a coefficient's line: Xmin (a token whose second byte is 0) is
+// one character of the line, which goes on after it, moves over it and
+// deletes it whole.
+TEST_F(Equa, XminStaysOneCharacterOfTheLine) {
+  const struct {
+    const char *keys;
+    const char *shown;  // the line before EXE
+    const char *value;
+  } cases[] = {
+      {"VARS F1 F1 F1 + 1", "Xmin+1", "−5.3"},
+      {"VARS F1 F1 F1 LEFT 2 *", "2×Xmin", "−12.6"},
+      {"VARS F1 F1 F1 DEL 7", "7", "7"},
+      {"1 VARS F1 F1 F1 LEFT LEFT 4 RIGHT RIGHT + 2", "41Xmin+2", "−256.3"},
+  };
+  ASSERT_TRUE(CalcPress("F2 F1"));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(CalcPress(c.keys));
+    EXPECT_EQ(CalcRow(7), c.shown) << CalcScreenText();
+    // EXE stores the first coefficient and moves on; LEFT shows it again.
+    ASSERT_TRUE(CalcPress("EXE LEFT"));
+    EXPECT_EQ(Shown(), c.value) << CalcScreenText();
+  }
+}
+
 // The Solver: an equation typed and stored, its variables listed in the
 // order they first appear, then the two bounds.
 class EquaSolver : public Equa {
@@ -403,6 +474,46 @@ TEST_F(EquaSolver, RclRecallsAGraphFunctionIntoTheEquationLine) {
   // SHIFT EXIT in the list leaves the Solver.
   ASSERT_TRUE(CalcPress("F1 SHIFT EXIT"));
   EXPECT_EQ(CalcRow(1), "Equation") << CalcScreenText();
+}
+
+// The Solver's OPTN is the function-memory page itself: STO keeps the
+// equation line, RCL puts a memory into a new line at the cursor, SEE on
+// the equation line starts a line with fn; the page stays after each.
+TEST_F(EquaSolver, FunctionMemoryKeysOnTheEquationLine) {
+  constexpr std::array<int, 6> kFmemRow{69, 70, 240, 241, 0, 0};
+  ASSERT_TRUE(CalcPress("XtT ^2 - A OPTN"));
+  EXPECT_TRUE(CalcKeyRowShows(kFmemRow));
+  ASSERT_TRUE(CalcPress("F1 2 EXE"));
+  EXPECT_TRUE(CalcScreenHas("f₂:X²-A")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcRow(1), "Eq:X²-A") << CalcScreenText();
+  EXPECT_TRUE(CalcKeyRowShows(kFmemRow));
+  ASSERT_NE(ItemFmemData(2), nullptr);
+  EXPECT_EQ(std::string(ItemFmemData(2)), "X\x8B\x99" "A");
+  // EXIT closes the page, then drops the line: nothing was stored.
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  EXPECT_EQ(CalcRow(1), "Eq:") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("Y"));
+  ASSERT_TRUE(Codes({'='}));
+  ASSERT_TRUE(CalcPress("OPTN F2 2 EXE"));
+  EXPECT_EQ(CalcRow(1), "Eq:Y=X²-A") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXE"));
+  u8 text[256];
+  ASSERT_TRUE(EquaSolverLoadEquation(text));
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(text)), "Y=X\x8B\x99" "A");
+  EXPECT_EQ(CalcRow(2), "     Y=0") << CalcScreenText();
+  EXPECT_EQ(CalcRow(3), "     X=0");
+  EXPECT_EQ(CalcRow(4), "     A=0");
+  // SEE on the equation line: the list, then fn begins a new line.
+  ASSERT_TRUE(CalcPress("UP OPTN F4"));
+  EXPECT_TRUE(CalcScreenHas("f₂:X²-A")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("F3"));
+  EXPECT_EQ(CalcRow(1), "Eq:fn") << CalcScreenText();
+  int col = 0, row = 0;
+  EXPECT_TRUE(CalcCursor(&col, &row));
+  EXPECT_EQ(row, 1);
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcRow(1), "Eq:Y=X²-A") << CalcScreenText();
 }
 
 // SET UP from a result: back on the result, the equation line above it.

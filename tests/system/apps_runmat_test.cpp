@@ -10,6 +10,7 @@
 #include "kernel/host.h"
 #include "kernel/keyqueue.h"
 #include "tests/support/harness.h"
+#include "tests/support/key_screens.h"
 #include "tests/support/screen_reader.h"
 #include "ui/keycodes.h"
 
@@ -400,14 +401,12 @@ TEST_F(RunMat, AcBreaksALongCalculation) {
 TEST_F(RunMat, EveryDisplayFormatChangesHowTheSameResultShows) {
   ASSERT_TRUE(CalcPress("1 / 2 0 0 EXE"));
   std::vector<std::string> shown{CalcRow(2)};
-  // SET UP, the Display row (the sixth), then a choice; EXIT back; EXE on
-  // the empty line runs the line again under the new format.
+  // SET UP, the Display row, then a choice; EXIT back; EXE on the empty
+  // line runs the line again under the new format.
   const char *choices[] = {"F1 3 EXE", "F2 2 EXE", "F3", "F4", "F4 F3"};
   for (const char *c : choices) {
     SCOPED_TRACE(c);
-    ASSERT_TRUE(CalcPress("SHIFT MENU DOWN DOWN DOWN DOWN DOWN"));
-    ASSERT_TRUE(CalcPress(c));
-    ASSERT_TRUE(CalcPress("EXIT"));
+    ASSERT_TRUE(CalcSetupChoose("Display", c));
     ASSERT_TRUE(CalcPress("AC 1 / 2 0 0 EXE"));
     shown.push_back(CalcRow(2));
   }

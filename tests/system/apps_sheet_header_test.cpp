@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/keyrow.h"
 #include "tests/system/apps_sheet_fixture.h"
 
 namespace {
@@ -240,6 +241,28 @@ TEST_F(SheetApp, StatisticsSetUpsTakeThePickedColumns) {
     for (const char *s : c.shown) EXPECT_TRUE(CalcScreenHas(s)) << s << "\n" << CalcScreenText();
     ASSERT_TRUE(CalcPress("EXIT"));
   }
+}
+
+// On a heading nothing is typed: OPTN, VARS and the catalog open nothing
+// and the heading's row stays; SHIFT shows the graph tools, whose V-WIN
+// (SHIFT F3) opens the View Window and comes back to the heading.
+TEST_F(SheetApp, HeadingsOpenNoTypingPagesAndTakeTheShiftRow) {
+  ASSERT_TRUE(Type("5"));
+  ASSERT_TRUE(CalcPress("UP LEFT"));
+  EXPECT_TRUE(Row7Has("A1:Z1")) << CalcRow(7);
+  const std::string heading = CalcScreenPicture();
+  for (const char *keys : {"OPTN", "VARS", "SHIFT VARS", "SHIFT 4"}) {
+    ASSERT_TRUE(CalcPress(keys));
+    EXPECT_EQ(CalcScreenPicture(), heading) << keys;
+  }
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows({0, 559, 560, 561, 0, 0}));
+  ASSERT_TRUE(CalcPress("F3"));
+  EXPECT_EQ(CalcRow(1), "View Window") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), heading);
+  ASSERT_TRUE(CalcPress(kDel));
+  EXPECT_EQ(Num(1, 1), "") << "the heading's DEL took row 1";
 }
 
 // The heading corner takes no command: a page opened on a row number does

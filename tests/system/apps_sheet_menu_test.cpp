@@ -87,4 +87,150 @@ TEST_F(SheetApp, ShiftF3OpensTheViewWindow) {
   EXPECT_EQ(Num(1, 1), "7");
 }
 
+// SHIFT shows the graph tools in the graph screen's places (ZOOM F2,
+// V-WIN F3, SKTCH F4), and G/T on F6 once G<->T left a StatGraph to show
+// again: SHIFT F3 opens the View Window, SHIFT F6 the graph; ZOOM and
+// SKTCH hold no tools for the sheet. SHIFT again, a range being picked or
+// a line being typed leave the row as it was.
+TEST_F(SheetApp, ShiftShowsTheGraphToolsRow) {
+  constexpr std::array<int, 6> kShiftRow{0, 559, 560, 561, 0, 0};
+  constexpr std::array<int, 6> kShiftRowDrawn{0, 559, 560, 561, 0, 563};
+  for (const char *n : {"1", "2", "3", "4", "5"}) ASSERT_TRUE(Type(n));
+  ASSERT_TRUE(CalcPress("UP UP UP UP UP RIGHT"));
+  for (const char *n : {"2", "4", "5", "4", "5"}) ASSERT_TRUE(Type(n));
+  ASSERT_TRUE(CalcPress("SHIFT EXIT"));
+  const std::string sheet = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kShiftRow));
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_EQ(CalcScreenPicture(), sheet);
+  // V-WIN.
+  ASSERT_TRUE(CalcPress("SHIFT F3"));
+  EXPECT_EQ(CalcRow(1), "View Window") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), sheet);
+  // ZOOM and SKTCH: empty pages (the row keeps its labels) whose keys do
+  // nothing; EXIT goes back to the SHIFT row. F1, F5 and F6 there are
+  // keys without a tool.
+  for (const char *page : {"F2", "F4"}) {
+    ASSERT_TRUE(CalcPress(std::string("SHIFT ") + page + " EXIT"));
+    EXPECT_TRUE(CalcKeyRowShows(kShiftRow)) << page;
+    ASSERT_TRUE(CalcPress(std::string(page) + " F1"));
+    EXPECT_EQ(CalcScreenPicture(), sheet) << page;
+  }
+  for (const char *none : {"F1", "F5", "F6"}) {
+    ASSERT_TRUE(CalcPress(std::string("SHIFT ") + none));
+    EXPECT_EQ(CalcScreenPicture(), sheet) << none;
+  }
+  // GRP1 draws A1:A5 against B1:B5; G<->T there comes back to the sheet,
+  // whose SHIFT row now has G/T, which shows the graph again.
+  ASSERT_TRUE(CalcPress("F6 F1 F1"));
+  const std::string graph = CalcScreenPicture().substr(0, 56 * 129);
+  ASSERT_TRUE(CalcPress("SHIFT F6"));
+  EXPECT_NE(CalcScreenPicture().substr(0, 56 * 129), graph);
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kShiftRowDrawn));
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_EQ(CalcScreenPicture().substr(0, 56 * 129), graph) << CalcScreenText();
+  // EXIT there leaves the graph behind: no G/T any more.
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcTitle(), "@SSHEET");
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kShiftRow));
+  // While a range is picked SHIFT ends the pick and opens no row.
+  ASSERT_TRUE(CalcPress("SHIFT SHIFT EXIT SHIFT 8 DOWN SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kRootRow));
+  ASSERT_TRUE(CalcPress("SHIFT UP"));
+  EXPECT_EQ(CalcScreenPicture(), sheet) << "the pick ended, the cursor back on A1";
+  // While a line is typed SHIFT opens no row: its tools have nothing to act
+  // on there; the line's own row stays.
+  ASSERT_TRUE(Codes("="));
+  constexpr std::array<int, 6> kLineRow{971, 952, 515, 516, 124, 513};
+  EXPECT_TRUE(CalcKeyRowShows(kLineRow));
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kLineRow));
+  ASSERT_TRUE(CalcPress("SHIFT EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), sheet);
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kShiftRow)) << "the cell mode's SHIFT row again";
+}
+
+// OPTN and VARS on the cell line, and in the cell mode, type their tokens
+// into the line: a list function, a statistics variable; OPTN's FMEM page
+// stores the line as a function memory and recalls it into another.
+TEST_F(SheetApp, OptnAndVarsTypeTheirTokensIntoTheCellLine) {
+  constexpr std::array<int, 6> kOptnRow{178, 179, 180, 881, 181, 6};
+  constexpr std::array<int, 6> kVarsRow{698, 565, 540, 541, 542, 6};
+  // From the cell mode: OPTN LIST > Sum opens the line with the token.
+  ASSERT_TRUE(CalcPress("OPTN"));
+  EXPECT_TRUE(CalcKeyRowShows(kOptnRow));
+  ASSERT_TRUE(CalcPress("F1 F6 F5"));
+  EXPECT_EQ(CalcRow(7), "Sum") << CalcScreenText();
+  ASSERT_TRUE(Type("{1,2,3}"));
+  EXPECT_EQ(Num(1, 1), "6");
+  // A formula: = then VARS V-WIN Y min, which takes the V-Window's value.
+  ASSERT_TRUE(Codes("="));
+  ASSERT_TRUE(CalcPress("VARS"));
+  EXPECT_TRUE(CalcKeyRowShows(kVarsRow));
+  ASSERT_TRUE(CalcPress("F1 F2 F1"));
+  EXPECT_EQ(CalcRow(7), "=Ymin") << CalcScreenText();
+  ASSERT_TRUE(Type("+4"));
+  EXPECT_EQ(Formula(1, 2), Tok("=\x7F\x04+4"));
+  EXPECT_EQ(Num(1, 2), "0.9");
+  // A statistics variable from VARS STAT: x̄ typed after what is there.
+  ASSERT_TRUE(Codes("=3*"));
+  ASSERT_TRUE(CalcPress("VARS F3 F1 F2"));
+  EXPECT_EQ(CalcRow(7), "=3×x̄") << CalcScreenText();
+  // EXIT closes the X, STAT and VARS pages, then drops the line.
+  ASSERT_TRUE(CalcPress("EXIT EXIT EXIT EXIT"));
+  EXPECT_EQ(Formula(1, 3), "");
+  // OPTN on the line: the list function Mean( among what is typed.
+  ASSERT_TRUE(Codes("=2*"));
+  ASSERT_TRUE(CalcPress("OPTN F1 F6 F3"));
+  ASSERT_TRUE(Type("{1,5})"));
+  EXPECT_EQ(Formula(1, 3), Tok("=2*") + "\x7F\x2E{1,5})");
+  EXPECT_EQ(Num(1, 3), "6");
+  // FMEM: STO keeps the line as f3, RCL puts it into the next line.
+  ASSERT_TRUE(Codes("1+2"));
+  ASSERT_TRUE(CalcPress("OPTN F6 F6 F2 F1 3 EXE"));
+  EXPECT_TRUE(CalcScreenHas("f₃:1+2")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT EXE"));
+  EXPECT_EQ(Num(1, 4), "3");
+  ASSERT_TRUE(Codes("=4*("));
+  ASSERT_TRUE(CalcPress("OPTN F6 F6 F2 F2 3 EXE"));
+  ASSERT_TRUE(Type(")"));
+  EXPECT_EQ(Num(1, 5), "12") << CalcScreenText();
+}
+
+// VARS V-WIN Xmin (a token whose second byte is 0) in a cell: a number
+// line takes it anywhere; a formula, which the cell keeps as a zero-ended
+// text, refuses it with Syntax ERROR instead of cutting the formula there.
+TEST_F(SheetApp, XminInACellIsTakenByANumberLineAndRefusedByAFormula) {
+  constexpr char kXmin[] = "VARS F1 F1 F1";
+  ASSERT_TRUE(CalcPress(kXmin));
+  ASSERT_TRUE(Type("+1"));
+  EXPECT_EQ(Num(1, 1), "\x87" "5.3");
+  ASSERT_TRUE(Codes("2*"));
+  ASSERT_TRUE(CalcPress(kXmin));
+  ASSERT_TRUE(Type(""));
+  EXPECT_EQ(Num(1, 2), "\x87" "12.6");
+  for (const char *after : {"+1", ""}) {
+    SCOPED_TRACE(after);
+    ASSERT_TRUE(Codes("="));
+    ASSERT_TRUE(CalcPress(kXmin));
+    ASSERT_TRUE(Type(after));
+    EXPECT_TRUE(CalcScreenHas("Syntax ERROR")) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_EQ(CalcRow(7), std::string("=Xmin") + after) << "the line stays to be mended";
+    EXPECT_EQ(Formula(1, 3), "");
+    // The cursor stands after Xmin: DEL there takes it whole.
+    ASSERT_TRUE(CalcPress("DEL"));
+    EXPECT_EQ(CalcRow(7), std::string("=") + after);
+    // EXIT closes VARS's three pages, then drops the line.
+    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT EXIT"));
+  }
+  ASSERT_TRUE(Type("=A1+A2"));
+  EXPECT_EQ(Num(1, 3), "\x87" "17.9");
+}
+
 }  // namespace

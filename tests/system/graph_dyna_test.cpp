@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -58,6 +59,8 @@ TEST_F(DynaSystem, BuiltInFormPlaysToThePauseScreen) {
 
 TEST_F(DynaSystem, StopAndGoShowsOneFrameAKey) {
   ASSERT_TRUE(CalcPress("F5 EXE F4"));
+  // Locus Off: each frame shows its own line alone.
+  ASSERT_TRUE(CalcSetupChoose("Locus", "F2"));
   // SPEED: Stop&Go.
   ASSERT_TRUE(CalcPress("F3 F1 EXE"));
   ASSERT_TRUE(CalcPress("F6"));
@@ -76,6 +79,7 @@ TEST_F(DynaSystem, StopAndGoShowsOneFrameAKey) {
 // RCL brings it back and plays the stored frames.
 TEST_F(DynaSystem, StoredAnimationIsRecalled) {
   ASSERT_TRUE(CalcPress("F5 EXE F4"));
+  ASSERT_TRUE(CalcSetupChoose("Locus", "F2"));  // each frame its own line alone
   ASSERT_TRUE(CalcPress("F3 F1 EXE"));  // Stop&Go
   ASSERT_TRUE(CalcPress("F6"));
   EXPECT_TRUE(CalcDot(69, 27));
@@ -143,6 +147,7 @@ TEST_F(DynaSystem, NothingSelectedAndNoCoefficient) {
 // new window, not shown as they were made in the old one.
 TEST_F(DynaSystem, FramesFollowAChangedViewWindow) {
   ASSERT_TRUE(CalcPress("F5 EXE F4"));
+  ASSERT_TRUE(CalcSetupChoose("Locus", "F2"));  // each frame its own line alone
   ASSERT_TRUE(CalcPress("F3 F1 EXE"));  // Stop&Go
   ASSERT_TRUE(CalcPress("F6"));
   // Frame 0, Y = X on the initial window: through (0.5, 0.5).
@@ -315,7 +320,8 @@ TEST_F(DynaSystem, FramesFollowTheSetUpOfTheGraphScreen) {
       EXPECT_EQ(gapp::MiniText(124, 43, 128), c.letters ? "X" : "") << CalcScreenPicture();
     }
     EXPECT_EQ(CalcDot(4, 12), c.grid) << CalcScreenPicture();  // a grid dot far from both axes
-    EXPECT_EQ(CalcDot(64, 20), c.axes) << CalcScreenPicture();  // the y axis
+    // The y axis, below where the lines of the locus cross it.
+    EXPECT_EQ(CalcDot(64, 50), c.axes) << CalcScreenPicture();
     ASSERT_TRUE(CalcPress("EXIT EXIT"));
   }
 }
@@ -380,6 +386,127 @@ TEST_F(DynaSystem, BackgroundPictureUnderTheFrames) {
     ASSERT_TRUE(CalcPress("EXE"));
   }
   ASSERT_TRUE(CalcPress("EXIT EXIT"));
+}
+
+}  // namespace
+
+namespace {
+
+// The graph area of the screen (rows 0-55) as a text picture, and whether
+// every dot set in `part` is set in `whole`.
+std::string GraphArea() { return CalcScreenPicture().substr(0, 56 * 129); }
+bool Covers(const std::string &whole, const std::string &part) {
+  for (size_t i = 0; i < part.size(); ++i)
+    if (part[i] == '#' && whole[i] != '#') return false;
+  return true;
+}
+
+// Locus On (as a fresh calculator has it) leaves a trail: each frame shows
+// its own line and the lines of the values before it, from Start, and none
+// of a later value; the frames played back towards Start take the trail back
+// with them. With Locus Off (DYNA's SET UP) each frame shows its own alone.
+TEST_F(DynaSystem, LocusLeavesTheLineOfEveryFrame) {
+  ASSERT_TRUE(StopAndGoReady());  // Y = AX + 1, A = 1..5
+  ASSERT_TRUE(CalcSetupChoose("Locus", "F2"));
+  ASSERT_TRUE(CalcPress("F6"));
+  std::string alone[5];
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(CalcRow(8), " A=" + std::to_string(i + 1));
+    alone[i] = GraphArea();
+    ASSERT_TRUE(CalcPress("EXE"));
+  }
+  // Off: the first frame has none of the last one's steep line, nor the
+  // last the first one's.
+  EXPECT_FALSE(Covers(alone[0], alone[4]));
+  EXPECT_FALSE(Covers(alone[4], alone[0]));
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  ASSERT_EQ(CalcRow(2).substr(0, 14), "Dynamic Var :A") << CalcScreenText();
+  ASSERT_TRUE(CalcSetupChoose("Locus", "F1"));
+  ASSERT_TRUE(CalcPress("F6"));
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i + 1);
+    ASSERT_EQ(CalcRow(8), " A=" + std::to_string(i + 1));
+    const std::string frame = GraphArea();
+    for (int k = 0; k < 5; ++k)
+      EXPECT_EQ(Covers(frame, alone[k]), k <= i) << "line of A=" << k + 1 << "\n" << frame;
+    ASSERT_TRUE(CalcPress("EXE"));
+  }
+  // The way back starts at End again; then A = 4 shows the trail up to 4.
+  ASSERT_EQ(CalcRow(8), " A=5");
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcRow(8), " A=4");
+  const std::string back = GraphArea();
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(Covers(back, alone[k]), k <= 3) << "line of A=" << k + 1;
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
+}
+
+// SHIFT on a frame that waits for a key shows G<->T on F6 over the frame,
+// and SHIFT F6 goes to the pause screen; there SHIFT shows the same row in
+// place of the speed keys, and SHIFT F6 goes back to the frames, the first
+// of them waiting for a key.
+TEST_F(DynaSystem, ShiftRowOfTheFramesAndThePauseScreen) {
+  const std::array<int, 6> kGraphTable = {0, 0, 0, 0, 0, 563};
+  const std::array<int, 6> kSpeedKeys = {347, 348, 349, 350, 69, 0};
+  ASSERT_TRUE(StopAndGoReady());
+  ASSERT_TRUE(CalcPress("F6 EXE"));
+  ASSERT_EQ(CalcRow(8), " A=2");
+  const std::string frame = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kGraphTable));
+  EXPECT_EQ(CalcScreenPicture().substr(0, 56 * 129), frame.substr(0, 56 * 129));
+  // SHIFT again closes the row: the frame is whole again; the keys before
+  // G<->T do nothing.
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_EQ(CalcScreenPicture(), frame);
+  for (const char *key : {"SHIFT F1", "SHIFT F2", "SHIFT F3", "SHIFT F4", "SHIFT F5"}) {
+    ASSERT_TRUE(CalcPress(key));
+    EXPECT_EQ(CalcScreenPicture(), frame) << key;
+  }
+  ASSERT_TRUE(CalcPress("SHIFT F6"));
+  ASSERT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
+  EXPECT_TRUE(CalcKeyRowShows(kSpeedKeys));
+  const std::string pause = CalcScreenPicture();
+  for (const char *key : {"SHIFT F1", "SHIFT F2", "SHIFT F3", "SHIFT F4", "SHIFT F5", "OPTN", "VARS"}) {
+    ASSERT_TRUE(CalcPress(key));
+    EXPECT_EQ(CalcScreenPicture(), pause) << key;
+  }
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kGraphTable));
+  EXPECT_EQ(CalcRow(2), "Dynamic Setting");
+  // Back to the frames where they stopped, one a key.
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_EQ(CalcRow(8), " A=2") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_EQ(CalcRow(8), " A=3") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  ASSERT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
+  // The pause screen's own keys come back after SHIFT and EXIT.
+  ASSERT_TRUE(CalcPress("SHIFT SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kSpeedKeys));
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcRow(2).substr(0, 14), "Dynamic Var :A") << CalcScreenText();
+
+  // At Normal speed the frames play on their own until AC; SHIFT F6 on the
+  // pause screen shows the frame they stopped at, waiting for a key, and
+  // EXE plays on.
+  ASSERT_TRUE(CalcPress("F3 F3 EXE"));
+  i32 col = 0, row = 0;
+  ASSERT_TRUE(CalcKeyPosition("F6", &col, &row));
+  ASSERT_TRUE(CalcPost(col, row));
+  EXPECT_FALSE(CalcWaitIdle(300));  // playing
+  ASSERT_TRUE(CalcPress("AC"));
+  ASSERT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("SHIFT F6"));
+  const std::string stopped = CalcRow(8);
+  EXPECT_EQ(stopped.substr(0, 3), " A=") << CalcScreenText();
+  ASSERT_TRUE(CalcWaitIdle(300));  // waiting
+  EXPECT_EQ(CalcRow(8), stopped);
+  ASSERT_TRUE(CalcKeyPosition("EXE", &col, &row));
+  ASSERT_TRUE(CalcPost(col, row));
+  EXPECT_FALSE(CalcWaitIdle(300));  // playing again
+  ASSERT_TRUE(CalcPress("AC"));
+  EXPECT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
 }
 
 }  // namespace

@@ -3,12 +3,10 @@
 // the angle unit, and the OPTN pages type their commands.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "tests/support/harness.h"
-#include "ui/catalog.h"
-#include "ui/charset.h"
+#include "tests/support/key_screens.h"
 
 namespace {
 
@@ -22,20 +20,8 @@ class UiServices : public CalcSystemTest {
   }
 };
 
-// How many DOWNs from the first entry of the name's letter to the entry.
-int DownsTo(const char *name) {
-  const u32 first = CatalogFindLetter(name[0]);
-  for (u32 i = first; i < CatalogEntryCount(); ++i) {
-    char utf8[64];
-    const char *t = CatalogEntryText(i);
-    CharsetToUtf8(t, static_cast<u32>(std::strlen(t)), utf8, sizeof utf8);
-    if (std::string(utf8) == name) return static_cast<int>(i - first);
-  }
-  return -1;
-}
-
 TEST_F(UiServices, CatalogEntryGoesIntoTheRunLineAndComputes) {
-  const int downs = DownsTo("Abs ");
+  const int downs = CalcCatalogDownsTo("Abs ");
   ASSERT_GE(downs, 0);
   ASSERT_TRUE(CalcPress("SHIFT 4"));
   // The catalog lists its entries from the top: names beginning with a

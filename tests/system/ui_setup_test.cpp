@@ -7,6 +7,8 @@
 
 #include "kernel/calc_ram.h"
 #include "tests/support/harness.h"
+#include "tests/support/key_screens.h"
+#include "tests/system/apps_prog_fixture.h"
 #include "tests/system/apps_sheet_fixture.h"
 #include "tests/system/graph_testapp.h"
 #include "ui/setup.h"
@@ -65,18 +67,8 @@ testing::AssertionResult Select(const std::string &name) {
 // The names of every row of the SET UP screen, read by moving the
 // cursor from the top to the bottom.
 std::vector<std::string> ReadRows() {
-  std::vector<std::string> names;
   EXPECT_TRUE(ToTop());
-  for (int i = 0; i < 30; ++i) {
-    const std::string row = CalcRow(SelectedRow());
-    const std::string::size_type colon = row.find(':');
-    std::string name = row.substr(0, colon);
-    name.erase(name.find_last_not_of(' ') + 1);
-    if (!names.empty() && names.back() == name) break;
-    names.push_back(name);
-    EXPECT_TRUE(CalcPress("DOWN"));
-  }
-  return names;
+  return CalcSetupRowNames();
 }
 
 // The value shown on the selected row (after its ':').
@@ -337,7 +329,11 @@ TEST_F(SetupSystem, EveryApplicationsList) {
   };
   const std::string sigma = "\u03A3 Display";
   const Case kCases[] = {
-      {"1", "@RUNMAT", {"Input Mode", "Mode", "Frac Result", "Angle", "Complex Mode", "Display"}, "F1", "Math", "F2"},
+      {"1",
+       "@RUNMAT",
+       {"Input Mode", "Mode", "Frac Result", "Angle", "Complex Mode", "Draw Type", "Simul Graph", "Derivative",
+        "Graph Func", "Coord", "Sketch Line", "Background", "Grid", "Axes", "Label", "Display"},
+       "F1", "Math", "F2"},
       {"1 F1", "@RUNMAT", {"Input Mode", "Mode", "Frac Result", "Angle", "Complex Mode", "Display"}, "F1", "Math", "F2"},
       {"2",
        "@STAT",
@@ -403,6 +399,65 @@ TEST_F(SetupSystem, EveryApplicationsList) {
     EXPECT_EQ(CalcScreenText(), before);
     ASSERT_TRUE(CalcPress("EXIT EXIT"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+const std::vector<std::string> kRunMatList = {
+    "Input Mode", "Mode",  "Frac Result", "Angle",      "Complex Mode", "Draw Type", "Simul Graph", "Derivative",
+    "Graph Func", "Coord", "Sketch Line", "Background", "Grid",         "Axes",      "Label",       "Display"};
+
+// RUN-MAT draws graphs from its lines: its SET UP list holds what those
+// graphs follow. In linear input the graph screen's SET UP opens nothing
+// (the run screen's list is the place); in Math input the graph screen
+// opens RUN-MAT's list; a program's graph under PROG opens none.
+TEST_F(SetupSystem, RunMatGraphsAreSetUpFromRunMatsList) {
+  ASSERT_TRUE(Open("1", "@RUNMAT"));
+  // Graph Y=X² from SKETCH (SHIFT F1), GRPH, Y=.
+  ASSERT_TRUE(CalcPress("SHIFT F1 F4 F1 XtT ^2 EXE"));
+  const std::string graph = CalcScreenPicture();
+  EXPECT_TRUE(CalcDot(74, 22)) << graph;  // (1, 1) of Y = X²
+  ASSERT_TRUE(CalcPress("SHIFT MENU"));
+  EXPECT_EQ(CalcScreenPicture(), graph);
+  ASSERT_TRUE(CalcPress("EXIT SHIFT MENU"));
+  EXPECT_EQ(ReadRows(), kRunMatList);
+  ASSERT_TRUE(Select("Derivative"));
+  ASSERT_TRUE(CalcPress("F1 EXIT"));
+  // G<->T: the graph again; its trace reads the slope.
+  ASSERT_TRUE(CalcPress("SHIFT F6 SHIFT F1 RIGHT RIGHT RIGHT RIGHT RIGHT RIGHT RIGHT"));
+  EXPECT_EQ(gapp::MiniCell(1, 8), "X=0.7") << CalcScreenPicture();
+  EXPECT_EQ(gapp::MiniCell(17, 7), "dY/dX=1.4") << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+
+  // Math input: the document's line draws; SHIFT MENU on its graph lists
+  // RUN-MAT's settings, and Grid On there draws the next graph's grid.
+  ASSERT_TRUE(CalcPress("SHIFT MENU"));
+  ASSERT_TRUE(Select("Input Mode"));
+  ASSERT_TRUE(CalcPress("F1 EXIT"));
+  std::string graphY = "SHIFT 4 ab/c";  // the catalog's G
+  for (int i = 0; i < CalcCatalogDownsTo("Graph Y="); ++i) graphY += " DOWN";
+  graphY += " EXE XtT ^2 EXE";
+  ASSERT_TRUE(CalcPress(graphY));
+  EXPECT_FALSE(CalcDot(4, 12)) << CalcScreenPicture();  // the grid dot at (-6, 2)
+  ASSERT_TRUE(CalcPress("SHIFT MENU"));
+  EXPECT_EQ(ReadRows(), kRunMatList);
+  ASSERT_TRUE(Select("Grid"));
+  ASSERT_TRUE(CalcPress("F1 EXIT EXIT"));
+  EXPECT_EQ(SetupGetItem(kSetupGrid), 0);
+  ASSERT_TRUE(CalcPress(graphY));
+  EXPECT_TRUE(CalcDot(4, 12)) << CalcScreenPicture();
+
+  // A program's graph under PROG: SHIFT MENU leaves it as it is.
+  ASSERT_TRUE(CalcPress("MENU"));
+  ASSERT_TRUE(NewProgramByKeys("G", false));
+  ASSERT_TRUE(CalcPress("SHIFT F1 F4 F1 XtT ^2 EXIT F1"));
+  const std::string programGraph = CalcScreenPicture();
+  EXPECT_TRUE(CalcDot(74, 22)) << programGraph;  // (1, 1) of Y = X²
+  EXPECT_TRUE(CalcDot(4, 12));
+  ASSERT_TRUE(CalcPress("SHIFT MENU"));
+  EXPECT_EQ(CalcScreenPicture(), programGraph);
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ u32 GrabLast(i32 *, i32 *) {
 TEST_F(ServiceScreens, SetupScreenOnTheDisplayRow) {
   // The dots once the Display row is selected, as EXIT arrives.
   HostSetKeyHook(GrabLast);
-  Press({kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyExit});
+  // RUN-MAT's Display row is the last of its sixteen.
+  for (int i = 0; i < 15; ++i) Press({kKeyDown});
+  Press({kKeyExit});
   u32 changed = 0;
   SetupScreen("@RUNMAT", &changed);
   ASSERT_FALSE(keyfeed::seen.empty());

@@ -26,6 +26,9 @@ class SetupScreenTest : public ::testing::Test {
   void TearDown() override { StopKeyFeed(); }
 };
 
+// RUN-MAT's Display row, the last of its list, counted from 0.
+constexpr int kRunMatDisplayRow = 15;
+
 // Runs the screen with the keys and EXIT after them; returns changed.
 u32 RunSetup(const char *app, std::initializer_list<u32> keys) {
   Press(keys);
@@ -45,8 +48,8 @@ TEST_F(SetupScreenTest, RunMatDefaultsShowAfterAReset) {
             "Frac Result :d/c     \n"
             "Angle       :Deg     \n"
             "Complex Mode:Real    \n"
-            "Display     :Norm1   \n"
-            "                     \n");
+            "Draw Type   :Con     \n"
+            "Simul Graph :Off     \n");
   // The selected row is reversed; the function keys carry its choices.
   EXPECT_EQ(ScreenRowReversed(1), std::string(21, 'R'));
   EXPECT_EQ(ScreenRowReversed(2), std::string(21, '.'));
@@ -97,7 +100,7 @@ TEST_F(SetupScreenTest, ChangedOnlyWhenAValueChanges) {
   // Deg is the angle already; UP at the top and DOWN past the end stay put.
   EXPECT_EQ(RunSetup("@RUNMAT", {kKeyUp, kKeyDown, kKeyDown, kKeyDown, kKeyF1}), 0u);
   EXPECT_EQ(RunSetup("@RUNMAT", {kKeyF6, kKeyF3}), 0u) << "keys without a choice do nothing";
-  for (int i = 0; i < 10; ++i) Post(kKeyDown);
+  for (int i = 0; i < kRunMatDisplayRow + 5; ++i) Post(kKeyDown);
   EXPECT_EQ(RunSetup("@RUNMAT", {kKeyF1, '2', kKeyExe}), 1u) << "Fix 2 on the last row";
   EXPECT_EQ(SetupGetItem(kSetupDisplay), kDisplayFix | 2);
   EXPECT_EQ(SetupGetItem(kSetupInputMode), kInputMath);
@@ -131,7 +134,7 @@ TEST_F(SetupScreenTest, DisplayChoicesTable) {
   for (const Case &c : cases) {
     ClearKeys();
     SetupSetItem(kSetupDisplay, c.before);
-    for (int i = 0; i < 5; ++i) Post(kKeyDown);
+    for (int i = 0; i < kRunMatDisplayRow; ++i) Post(kKeyDown);
     const u32 changed = RunSetup("@RUNMAT", c.keys);
     EXPECT_EQ(SetupGetItem(kSetupDisplay), c.after) << c.shown;
     EXPECT_EQ(changed, c.before != c.after ? 1u : 0u) << c.shown;
@@ -142,10 +145,10 @@ TEST_F(SetupScreenTest, DisplayChoicesTable) {
 
 TEST_F(SetupScreenTest, FixPopupAsksForDigits) {
   keyfeed::record = true;
-  for (int i = 0; i < 5; ++i) Post(kKeyDown);
+  for (int i = 0; i < kRunMatDisplayRow; ++i) Post(kKeyDown);
   EXPECT_EQ(RunSetup("@RUNMAT", {kKeyF1, '6', kKeyExe}), 1u);
   // Seen as '6' arrived: the pop-up over the list.
-  const std::string &popup = keyfeed::seen[6];
+  const std::string &popup = keyfeed::seen[kRunMatDisplayRow + 1];
   EXPECT_NE(popup.find("Fix[0~9]:"), std::string::npos) << popup;
 }
 
