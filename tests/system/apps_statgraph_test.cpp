@@ -565,12 +565,9 @@ class StatGraphProg : public CalcSystemTest {
     HostFreeCalcRam();
     CalcSystemTest::SetUp();
     ASSERT_TRUE(CalcBootToMenu());
-    // The grid off on STAT's SET UP, where the StatGraphs are set.
-    ASSERT_TRUE(CalcPress("2"));
-    ASSERT_EQ(CalcTitle(), "@STAT");
-    ASSERT_TRUE(CalcSetupChoose("Grid", "F2"));
-    ASSERT_TRUE(CalcPress("MENU 1"));
+    ASSERT_TRUE(CalcPress("EXE"));
     ASSERT_EQ(CalcTitle(), "@RUNMAT");
+    ASSERT_TRUE(CalcSetupChoose("Grid", "F2"));  // Off
   }
   static void SetList(u8 list, std::initializer_list<const char *> values) {
     ASSERT_EQ(ItemListCreate(0, list, static_cast<u32>(values.size())), 0u);
