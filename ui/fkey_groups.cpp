@@ -258,12 +258,16 @@ constexpr FkeyItem kDynaFramePage[6] = {K(0, 0), K(0, 0), K(0, 0), K(0, 0), K(0,
 // Variant 16 for paired data; variant 18 for single-variable data, where no
 // regression is drawn, without G-SLV. A key without a tool gives code 0 and
 // keeps its place, so G/T stays on F6.
-constexpr std::array<FkeyItem, 9 * 6> StatGraphPages(bool paired) {
+// The graph screen's tools with the G-SOLVE pages (ids 199-200) blank.
+constexpr std::array<FkeyItem, 9 * 6> GraphToolsWithoutSolve() {
   std::array<FkeyItem, 9 * 6> p{};
-  for (u32 i = 0; i < p.size(); ++i) p[i] = kGraphScreenPages[i];
+  for (u32 i = 0; i < p.size(); ++i) p[i] = i < 42 ? kGraphScreenPages[i] : B;
+  return p;
+}
+constexpr std::array<FkeyItem, 9 * 6> StatGraphPages(bool paired) {
+  std::array<FkeyItem, 9 * 6> p = GraphToolsWithoutSolve();
   p[6 + 4] = K(0, 0);
   p[18 + 1] = p[18 + 2] = p[18 + 3] = K(0, 0);
-  for (u32 i = 42; i < p.size(); ++i) p[i] = B;
   p[42] = K(82, 30245);
   if (!paired) p[4] = K(0, 0);
   return p;
@@ -289,10 +293,8 @@ constexpr FkeyItem kDensityGraphPages[2 * 6] = {
 // G-SLV, whose place the conic's own analyses on the application's keys
 // take; that key gives code 0 and shows nothing.
 constexpr std::array<FkeyItem, 9 * 6> ConicGraphPages() {
-  std::array<FkeyItem, 9 * 6> p{};
-  for (u32 i = 0; i < p.size(); ++i) p[i] = kGraphScreenPages[i];
+  std::array<FkeyItem, 9 * 6> p = GraphToolsWithoutSolve();
   p[4] = K(0, 0);
-  for (u32 i = 42; i < p.size(); ++i) p[i] = B;
   return p;
 }
 constexpr std::array<FkeyItem, 9 * 6> kConicGraphPages = ConicGraphPages();
