@@ -262,12 +262,16 @@ constexpr FkeyItem kFinGraphPage[6] = {K(558, 30210), K(0, 0), K(0, 0), K(0, 0),
 // Variant 16 for paired data; variant 18 for single-variable data, where no
 // regression is drawn, without G-SLV. A key without a tool gives code 0 and
 // keeps its place, so G/T stays on F6.
-constexpr std::array<FkeyItem, 9 * 6> StatGraphPages(bool paired) {
+// The graph screen's tools with the G-SOLVE pages (ids 199-200) blank.
+constexpr std::array<FkeyItem, 9 * 6> GraphToolsWithoutSolve() {
   std::array<FkeyItem, 9 * 6> p{};
-  for (u32 i = 0; i < p.size(); ++i) p[i] = kGraphScreenPages[i];
+  for (u32 i = 0; i < p.size(); ++i) p[i] = i < 42 ? kGraphScreenPages[i] : B;
+  return p;
+}
+constexpr std::array<FkeyItem, 9 * 6> StatGraphPages(bool paired) {
+  std::array<FkeyItem, 9 * 6> p = GraphToolsWithoutSolve();
   p[6 + 4] = K(0, 0);
   p[18 + 1] = p[18 + 2] = p[18 + 3] = K(0, 0);
-  for (u32 i = 42; i < p.size(); ++i) p[i] = B;
   p[42] = K(82, 30245);
   if (!paired) p[4] = K(0, 0);
   return p;
@@ -287,6 +291,17 @@ constexpr FkeyItem kDensityGraphPages[2 * 6] = {
     // G-SOLVE
     K(82, 30245), B, B, B, B, B,
 };
+
+// SHIFT of the conic graphs (variants 11, 7, 12 and 13: parabolas, circles,
+// the ellipse, hyperbolas): the graph screen's tools in their places, but
+// G-SLV, whose place the conic's own analyses on the application's keys
+// take; that key gives code 0 and shows nothing.
+constexpr std::array<FkeyItem, 9 * 6> ConicGraphPages() {
+  std::array<FkeyItem, 9 * 6> p = GraphToolsWithoutSolve();
+  p[4] = K(0, 0);
+  return p;
+}
+constexpr std::array<FkeyItem, 9 * 6> kConicGraphPages = ConicGraphPages();
 
 // OPT of the graph screens (variants 5, 10 and 12): the picture memories;
 // the two-graph screen (variant 7) also swaps the two graphs and copies the
@@ -347,6 +362,10 @@ constexpr GroupVariant kGroupVariants[] = {
     {kFkeyShiftFirst, 18, kStatSinglePages.data(), kStatSinglePages.size() / 6},
     {kFkeyShiftFirst, 19, kAnovaGraphPages, PageCount(kAnovaGraphPages)},
     {kFkeyShiftFirst, 20, kDensityGraphPages, PageCount(kDensityGraphPages)},
+    {kFkeyShiftFirst, 7, kConicGraphPages.data(), kConicGraphPages.size() / 6},
+    {kFkeyShiftFirst, 11, kConicGraphPages.data(), kConicGraphPages.size() / 6},
+    {kFkeyShiftFirst, 12, kConicGraphPages.data(), kConicGraphPages.size() / 6},
+    {kFkeyShiftFirst, 13, kConicGraphPages.data(), kConicGraphPages.size() / 6},
     {kFkeyOptFirst, 5, kGraphOptPages, PageCount(kGraphOptPages)},
     {kFkeyOptFirst, 7, kGraphDualOptPages, PageCount(kGraphDualOptPages)},
     {kFkeyOptFirst, 10, kGraphOptPages, PageCount(kGraphOptPages)},

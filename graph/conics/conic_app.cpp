@@ -51,6 +51,17 @@ const FkeyItem kHyperbola[12] = {K(85, kConicFocus), K(92, kConicXIcpt), K(93, k
                                  K(94, kConicAsymptotes), {0, kFkeySubMenu, 2},
                                  K(90, kConicCenter), K(273, kConicEccentricity), B, B, B, B};
 
+// The graph screen's menu keys: OPT and the SHIFT tools open, VARS,
+// SHIFT+VARS, the ALPHA symbols and the catalog closed; OPT holds the
+// picture memories, SHIFT the graph tools of the form's family.
+constexpr u16 kGraphScreenMask = 198;
+constexpr u16 kGraphOptVariant = 5;
+u16 ShiftVariant(u32 form) {
+  if (form <= 4) return 11;
+  if (form <= 6) return 7;
+  return form == 7 ? 12 : 13;
+}
+
 const FkeyItem *AnalysisPages(u32 form) {
   if (form <= 4) return kParabola;
   if (form <= 6) return kCircle;
@@ -265,7 +276,13 @@ i32 ConicGraphScreen(u32 form, i32 mode) {
   GraphInitContext(&ctx);
   // A single screen.
   ctx.screenFlags = static_cast<u8>(ctx.screenFlags & ~kGraphScreenModeMask);
-  if (SetupGetItem(kSetupSlope) == 0) ctx.optionFlags |= kGraphOptDerivative;
+  // The slope read-out follows CONICS's own Slope setting alone (the
+  // Derivative setting of GRAPH is not on CONICS's SET UP list).
+  if (SetupGetItem(kSetupSlope) == 0) {
+    ctx.optionFlags |= kGraphOptDerivative;
+  } else {
+    ctx.optionFlags = static_cast<u8>(ctx.optionFlags & ~kGraphOptDerivative);
+  }
   if (GmemEnsureGraphMode() != 0) {
     ErrBox(4);
     return kGraphExitShown;
@@ -292,8 +309,14 @@ i32 ConicGraphScreen(u32 form, i32 mode) {
     KeepCoefs();
   }
   GmemWriteScreen(ctx.planes);
-  // The analyses on the application's pages, the graph tools on SHIFT.
+  // The analyses on the application's pages, the graph tools on SHIFT and
+  // the picture memories on OPT, as on the other graph screens.
   const u16 mask = KeyGetMenuMask();
+  u16 groups[6];
+  FkeySaveGroups(groups);
+  FkeyBuildOptGroup(kGraphOptVariant);
+  FkeyBuildShiftGroup(ShiftVariant(form));
+  KeySetMenuMask(kGraphScreenMask);
   const FkeyItem *saved[3];
   FkeySavePages(0, 2, saved);
   const FkeyItem *pages = AnalysisPages(form);
@@ -321,6 +344,7 @@ i32 ConicGraphScreen(u32 form, i32 mode) {
   }
   FkeyPopLevel();
   FkeyRestorePages(0, 2, saved);
+  FkeyRestoreGroups(groups);
   KeySetMenuMask(mask);
   KeyForgetDrawnRow();
   return r;

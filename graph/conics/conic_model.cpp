@@ -570,7 +570,10 @@ u32 ConicSetupEntry(u32 form, GraphEntry *entries) {
   e.slot = static_cast<i32>(form);
   e.labelKind = 12;
   e.label = 4;
-  e.readoutKind = 1;
+  // Every form's trace shows the point's X and Y, and with Slope on its
+  // slope dY/dX as "m=": the parameter T of a circle or an ellipse is the
+  // drawing's own, not one of the equation.
+  e.readoutKind = 4;
   const u32 xOfY = kGraphTypeBuiltin | kGraphTypeY | kGraphTypeFunc;
   const u32 yOfX = kGraphTypeBuiltin | kGraphTypeX | kGraphTypeFunc;
   const u32 param = kGraphTypeBuiltin | kGraphTypeT | kGraphTypeParam | kGraphTypeFunc;
@@ -580,9 +583,9 @@ u32 ConicSetupEntry(u32 form, GraphEntry *entries) {
     case 2: e.type = xOfY; e.builtin = EvalPolyForm; break;
     case 3: e.type = yOfX; e.builtin = EvalVertexForm; break;
     case 4: e.type = yOfX; e.builtin = EvalPolyForm; break;
-    case 5: e.type = param; e.builtinParam = EvalCircle; e.readoutKind = 3; break;
-    case 6: e.type = param; e.builtinParam = EvalGeneralCircle; e.readoutKind = 3; break;
-    case 7: e.type = param; e.builtinParam = EvalEllipse; e.readoutKind = 3; break;
+    case 5: e.type = param; e.builtinParam = EvalCircle; break;
+    case 6: e.type = param; e.builtinParam = EvalGeneralCircle; break;
+    case 7: e.type = param; e.builtinParam = EvalEllipse; break;
     case 8:
       e.type = xOfY;
       e.builtin = EvalHyperX1;

@@ -13,7 +13,6 @@
 #include "tests/support/key_screens.h"
 #include "tests/support/screen_reader.h"
 #include "ui/keycodes.h"
-#include "ui/setup.h"
 
 namespace {
 
@@ -516,6 +515,11 @@ TEST_F(RunMat, MatrixViewerArrowsShowBothWays) {
 // the graph variable anywhere in the line, and an error puts the cursor on
 // the place of the error.
 TEST_F(RunMat, MatrixEditorDialogsAndElementInput) {
+  // Parametric graphs chosen in GRAPH (TYPE, Parm): the graph variable is T.
+  ASSERT_TRUE(CalcPress("MENU 4"));
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  ASSERT_TRUE(CalcPress("F3 F3 MENU 1"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
   ASSERT_TRUE(CalcPress("F1"));
   // RIGHT opens the dialog (1 x 1 for a new matrix); RIGHT again edits the
   // 1 in the row field: 15. The column field: RIGHT, DEL, 4.
@@ -536,8 +540,7 @@ TEST_F(RunMat, MatrixEditorDialogsAndElementInput) {
     EXPECT_EQ(CalcRow(2), op.second) << CalcScreenText();
     ASSERT_TRUE(CalcPress("EXIT EXIT"));
   }
-  // Element input with the graph variable T (SET UP: parametric).
-  SetupSetItem(kSetupFuncType, 2);
+  // Element input with the graph variable T (parametric, chosen above).
   ASSERT_TRUE(CalcPress("XtT"));
   EXPECT_EQ(CalcRow(7), "T") << CalcScreenText();
   for (int k = 0; k < 6; ++k) EXPECT_STREQ(HostFkeyLabelText(static_cast<u32>(k)), "") << "F" << k + 1;

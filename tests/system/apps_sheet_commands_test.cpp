@@ -8,8 +8,8 @@
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
 #include "number/realop.h"
+#include "tests/support/key_screens.h"
 #include "tests/system/apps_sheet_fixture.h"
-#include "ui/setup.h"
 #include "ui/sysvar.h"
 
 namespace {
@@ -132,8 +132,8 @@ TEST_F(SheetApp, SequenceWrittenDownTheColumnOrRefusedPastTheEdge) {
   ASSERT_TRUE(CalcPress("EXIT EXIT"));
   EXPECT_EQ(Num(26, 997), "");
   EXPECT_EQ(Num(26, 999), "");
-  // Along the row (SET UP Move) from X1: five cells do not fit in X-Z.
-  SetupSetItem(kSetupMove, 1);
+  // Along the row (SET UP Move Right) from X1: five cells do not fit in X-Z.
+  ASSERT_TRUE(CalcSetupChoose("Move", "F2"));
   ASSERT_TRUE(CalcPress("F5"));
   for (const char *field : {"X", "X", "1", "5", "1", "X1"}) ASSERT_TRUE(Type(field));
   ASSERT_TRUE(CalcPress("F6"));
@@ -235,7 +235,7 @@ TEST_F(SheetApp, RecallListsAndMatricesIntoCells) {
       const Value e = Real(std::to_string(10 * r + c));
       ASSERT_EQ(ItemMatSet(3, r, c, &e), 0u);
     }
-  SetupSetItem(kSetupMove, 1);
+  ASSERT_TRUE(CalcSetupChoose("Move", "F2"));  // Right
 
   // From X1 along the row: X1:Z1 are written, then Range ERROR.
   ASSERT_TRUE(CalcPress("F2 F4 F1"));
@@ -250,7 +250,7 @@ TEST_F(SheetApp, RecallListsAndMatricesIntoCells) {
   EXPECT_EQ(Num(26, 1), "3");
 
   // Mat C into B2: B2:D3 cleared and filled, nothing around it touched.
-  SetupSetItem(kSetupMove, 0);
+  ASSERT_TRUE(CalcSetupChoose("Move", "F1"));  // Lower
   ASSERT_TRUE(CalcPress("EXIT F6 F2 F4 F1"));
   ASSERT_TRUE(Codes("B2"));
   ASSERT_TRUE(CalcPress("EXE"));

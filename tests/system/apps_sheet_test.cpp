@@ -4,7 +4,7 @@
 // errors shown once, and the cursor's moves and jumps.
 #include "memory/mcs_api.h"
 #include "tests/system/apps_sheet_fixture.h"
-#include "ui/setup.h"
+#include "tests/support/key_screens.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ TEST_F(SheetApp, ScreensAsPictures) {
 // on a changed cell wait for RECAL. A paste that finds no room says so
 // whether or not Auto Calc is on, and changes nothing.
 TEST_F(SheetApp, AutoCalcOffWaitsForRecalAndAPasteWithoutRoomSaysSo) {
-  SetupSetItem(kSetupAutoCalc, 1);
+  ASSERT_TRUE(CalcSetupChoose("Auto Calc", "F2"));  // Off
   ASSERT_TRUE(Type("2"));
   ASSERT_TRUE(Type("=A1*3"));
   EXPECT_EQ(Num(1, 2), "6");
@@ -152,7 +152,7 @@ TEST_F(SheetApp, AutoCalcOffWaitsForRecalAndAPasteWithoutRoomSaysSo) {
   ASSERT_LT(SheetFreeBytes(), 200u);
   for (u8 autoCalc : {1, 0}) {
     SCOPED_TRACE(autoCalc ? "Auto Calc Off" : "Auto Calc On");
-    SetupSetItem(kSetupAutoCalc, autoCalc);
+    ASSERT_TRUE(CalcSetupChoose("Auto Calc", autoCalc ? "F2" : "F1"));
     u32 size = 0;
     const u8 *item = SheetOpen(nullptr, &size);
     ASSERT_NE(item, nullptr);
@@ -175,7 +175,7 @@ TEST_F(SheetApp, Row7InFormulaAndValueAndTheColumnHeading) {
   ASSERT_TRUE(Type("=A1*2"));
   ASSERT_TRUE(CalcPress("UP"));
   EXPECT_NE(CalcRow(7).find("=A1"), std::string::npos) << CalcRow(7);
-  SetupSetItem(kSetupShowCell, 1);
+  ASSERT_TRUE(CalcSetupChoose("Show Cell", "F2"));  // Value
   ASSERT_TRUE(CalcPress("DOWN UP"));
   EXPECT_EQ(CalcRow(7).find("=A1"), std::string::npos) << CalcRow(7);
   EXPECT_NE(CalcRow(7).find("10"), std::string::npos) << CalcRow(7);

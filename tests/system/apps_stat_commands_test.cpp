@@ -1,22 +1,20 @@
 // The statistics commands of TEST, INTR and DIST as a user meets them: the
-// parameter screen filled by keys, Execute, the result screen read back,
-// Save Res, and the errors. A small host application stands in for STAT's
-// menus and starts one command at a time through StatRunCommand.
+// data typed into STAT's list editor, the command chosen from its menus,
+// the parameter screen filled by keys, Execute, the result screen read
+// back, Save Res, and the errors.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
+#include <vector>
 
 #include "apps/stat/stat_cmd.h"
 #include "graph/memory/gmem_func.h"
 #include "kernel/apps.h"
-#include "memory/item_array.h"
-#include "number/numparse.h"
-#include "number/numtext.h"
 #include "tests/support/golden.h"
-#include "kernel/calc_ram.h"
 #include "tests/support/harness.h"
+#include "tests/support/list_values.h"
+#include "tests/system/apps_stat_fixture.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
 #include "ui/text.h"
@@ -25,81 +23,31 @@ namespace {
 
 std::string Golden(const std::string &name) { return GoldenBeside(__FILE__, name); }
 
-std::atomic<u32> g_code{53};
-std::atomic<i32> g_result{0};
-std::mutex g_lock;
-std::string g_saved;  // List 5 and List Ans after the last command, as text
-std::string g_func;   // graph function 1 then
+// The commands on STAT's menus: TEST, INTR and DIST, then the command.
+constexpr char kZTest1[] = "F3 F1 F1";         // TEST Z 1-S
+constexpr char kZInterval1[] = "F4 F1 F1";     // INTR Z 1-S
+constexpr char kNormalCd[] = "F5 F1 F2";       // DIST NORM Ncd
+constexpr char kBinomialPd[] = "F5 F5 F1";     // DIST BINOMIAL Bpd
+constexpr char kAnova[] = "F3 F5";             // TEST ANOVA
+constexpr char kLinearRegT[] = "F3 F2 F3";     // TEST t REG
 
-void SetList(u8 list, std::initializer_list<const char *> values) {
-  ItemListDelete(0, list);
-  for (const char *t : values) {
-    Value v{};
-    NumParse(t, &v.re);
-    ItemListSet(0, list, 0, &v);
-  }
-}
-
-std::string ListText(u8 list) {
+// The elements of a list joined by commas.
+std::string Joined(u8 list) {
   std::string s;
-  for (u32 i = 1; i <= ItemListSize(0, list); ++i) {
-    Value v{};
-    ItemListGet(0, list, i, &v);
-    char text[40];
-    NumToText(&v, text);
-    s += (i > 1 ? "," : "") + std::string(text);
-  }
+  for (const std::string &e : CalcListValues(list)) s += (s.empty() ? "" : ",") + e;
   return s;
 }
 
-// Puts the samples in List 1 and List 2, then runs the chosen command again
-// after each key once it has ended.
-u32 CommandHost(u32, u16) {
-  SetList(1, {"5.1", "4.9", "5.6", "5.8", "6", "5.2", "4.7", "5.5"});
-  SetList(2, {"4.8", "5", "4.6", "5.1", "4.4", "4.9"});
-  SetList(3, {"0", "1", "2", "3"});
-  SetList(6, {"1", "1", "1", "2", "2", "2", "3", "3", "3", "3"});
-  SetList(7, {"4", "5", "6", "7", "8", "6", "9", "10", "11", "12"});
-  SetList(8, {"1", "2", "3", "4"});
-  SetList(9, {"3", "5", "7", "9"});
-  for (;;) {
-    g_result = StatRunCommand(g_code);
-    {
-      std::lock_guard<std::mutex> guard(g_lock);
-      g_saved = ListText(5) + "|" + ListText(0);
-      const char *f = GmemFuncDataPtr(1);
-      g_func = f ? f : "";
-    }
-    LcdClearVram();
-    TextLocate(1, 1);
-    TextPrint("ended");
-    u32 key = 0;
-    KeyGetKey(&key);
-  }
-}
+// What a command saved: List 5 and List Ans, read in the editor after it.
+std::string Saved() { return Joined(5) + "|" + Joined(0); }
 
-std::string Saved() {
-  std::lock_guard<std::mutex> guard(g_lock);
-  return g_saved;
-}
-
-class StatCommands : public CalcSystemTest {
- protected:
-  void SetUp() override {
-    // Each test from empty memory: the calculator's RAM outlives a restart.
-    HostFreeCalcRam();
-    CalcSystemTest::SetUp();
-    SysReplaceMainMenuEntry(0, CommandHost);
-  }
-  static testing::AssertionResult Run(u32 code) {
-    g_code = code;
-    return CalcPress("EXE");
-  }
-};
+class StatCommands : public StatApp {};
 
 TEST_F(StatCommands, OneSampleZTestFromResetWithTypedStatistics) {
-  ASSERT_TRUE(CalcBootToMenu());
-  ASSERT_TRUE(Run(53));
+  // The cursor off its home cell, where SHIFT EXIT brings it back.
+  ASSERT_TRUE(CalcPress("RIGHT"));
+  ASSERT_FALSE(EditorAtHome());
+  ASSERT_TRUE(CalcPress(kZTest1));
   // The defaults after a reset: List data, two-sided, sigma 1, Save Res None.
   EXPECT_EQ(CalcRow(1), "1-Sample ZTest");
   EXPECT_EQ(CalcRow(2), "Data    :List");
@@ -121,17 +69,18 @@ TEST_F(StatCommands, OneSampleZTestFromResetWithTypedStatistics) {
   EXPECT_EQ(CalcRow(4), " p   =0.04771488");
   EXPECT_EQ(CalcRow(5), " x\xCC\x84   =5.35");
   EXPECT_EQ(CalcRow(6), " n   =8");
-  // EXIT goes back to the parameters as they were; SHIFT EXIT leaves.
+  // EXIT goes back to the parameters as they were; SHIFT EXIT leaves for
+  // the list editor, its cursor back home.
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(CalcRow(3), "\xCE\xBC" "0      :5");
   ASSERT_TRUE(CalcPress("SHIFT EXIT"));
-  EXPECT_EQ(g_result, -1);
-  EXPECT_EQ(CalcRow(1), "ended");
+  EXPECT_TRUE(EditorAtHome()) << CalcScreenPicture();
+  ExpectEditor();
 }
 
 TEST_F(StatCommands, ConfidenceLevelTakesPercentagesAndRefusesTheRest) {
-  ASSERT_TRUE(CalcBootToMenu());
-  ASSERT_TRUE(Run(61));
+  ASSERT_TRUE(Lists({{1, {"5.1", "4.9", "5.6", "5.8", "6", "5.2", "4.7", "5.5"}}}));
+  ASSERT_TRUE(CalcPress(kZInterval1));
   EXPECT_EQ(CalcRow(1), "1-Sample ZInterval");
   EXPECT_EQ(CalcRow(3), "C-Level :0.95");
   ASSERT_TRUE(CalcPress("DOWN 9 0 EXE"));
@@ -157,8 +106,7 @@ TEST_F(StatCommands, ConfidenceLevelTakesPercentagesAndRefusesTheRest) {
 }
 
 TEST_F(StatCommands, NormalProbabilityIntoSaveResList) {
-  ASSERT_TRUE(CalcBootToMenu());
-  ASSERT_TRUE(Run(68));
+  ASSERT_TRUE(CalcPress(kNormalCd));
   EXPECT_EQ(CalcRow(1), "Normal C.D");
   // A reversed interval gives the negated probability.
   ASSERT_TRUE(CalcPress("1 EXE 0 . 5 EXE DOWN DOWN F2 5 EXE"));
@@ -172,22 +120,24 @@ TEST_F(StatCommands, NormalProbabilityIntoSaveResList) {
 }
 
 TEST_F(StatCommands, ErrorsLeaveParametersAndSaveResAlone) {
-  ASSERT_TRUE(CalcBootToMenu());
-  ASSERT_TRUE(Run(53));
+  ASSERT_TRUE(Lists({{1, {"5.1", "4.9", "5.6", "5.8", "6", "5.2", "4.7", "5.5"}}}));
+  const std::string editor = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress(kZTest1));
   // sigma 0 in a Save Res command: Ma ERROR, nothing saved, sigma kept.
   ASSERT_TRUE(CalcPress("DOWN DOWN DOWN 0 EXE DOWN DOWN F2 5 EXE EXE"));
   EXPECT_TRUE(CalcScreenHas("Ma ERROR"));
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_TRUE(CalcScreenHas("\xCF\x83       :0"));
   // List 30 is no statistics list: the list pop-up refuses it.
+  // EXIT: the list editor as it was left.
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(g_result, -2);
+  EXPECT_EQ(CalcScreenPicture(), editor);
   EXPECT_EQ(Saved(), "|");
 }
 
 TEST_F(StatCommands, BinomialOverAListIntoListAns) {
-  ASSERT_TRUE(CalcBootToMenu());
-  ASSERT_TRUE(Run(76));
+  ASSERT_TRUE(Lists({{3, {"0", "1", "2", "3"}}}));
+  ASSERT_TRUE(CalcPress(kBinomialPd));
   EXPECT_EQ(CalcRow(1), "Binomial P.D");
   EXPECT_EQ(CalcRow(3), "List    :List1");
   ASSERT_TRUE(CalcPress("DOWN F1 3 EXE"));
@@ -199,8 +149,9 @@ TEST_F(StatCommands, BinomialOverAListIntoListAns) {
 }
 
 TEST_F(StatCommands, AnovaTableWalk) {
-  ASSERT_TRUE(CalcBootToMenu());
-  ASSERT_TRUE(Run(52));
+  ASSERT_TRUE(Lists({{6, {"1", "1", "1", "2", "2", "2", "3", "3", "3", "3"}},
+                     {7, {"4", "5", "6", "7", "8", "6", "9", "10", "11", "12"}}}));
+  ASSERT_TRUE(CalcPress(kAnova));
   EXPECT_EQ(CalcRow(1), "ANOVA");
   EXPECT_EQ(CalcRow(2), "How Many:1");
   ASSERT_TRUE(CalcPress("DOWN F1 6 EXE DOWN F1 7 EXE"));
@@ -228,9 +179,10 @@ TEST_F(StatCommands, AnovaTableWalk) {
   EXPECT_EQ(CalcRow(4), "Factor B:List2");
 }
 
-TEST_F(StatCommands, DrawShowsTheGraphAndCodeSixtyNothing) {
-  ASSERT_TRUE(CalcBootToMenu());
-  ASSERT_TRUE(Run(53));
+TEST_F(StatCommands, DrawShowsTheGraph) {
+  ASSERT_TRUE(Lists({{1, {"5.1", "4.9", "5.6", "5.8", "6", "5.2", "4.7", "5.5"}}}));
+  const std::string editor = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress(kZTest1));
   // DRAW covers the parameters with the graph; EXIT brings them back.
   ASSERT_TRUE(CalcPress("UP F6"));
   EXPECT_FALSE(CalcScreenHas("Not built yet"));
@@ -238,15 +190,34 @@ TEST_F(StatCommands, DrawShowsTheGraphAndCodeSixtyNothing) {
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(CalcRow(1), "1-Sample ZTest");
   ASSERT_TRUE(CalcPress("EXIT"));
-  EXPECT_EQ(g_result, -2);
-  ASSERT_TRUE(Run(60));
+  EXPECT_EQ(CalcScreenPicture(), editor);
+}
+
+// Code 60 names no command: the runner returns at once and shows nothing.
+// A host application hands it over, since no menu key of STAT gives it.
+std::atomic<i32> g_result{0};
+u32 CodeSixtyHost(u32, u16) {
+  for (;;) {
+    g_result = StatRunCommand(60);
+    LcdClearVram();
+    TextLocate(1, 1);
+    TextPrint("ended");
+    u32 key = 0;
+    KeyGetKey(&key);
+  }
+}
+
+TEST_F(CalcSystemTest, CodeSixtyRunsNothing) {
+  SysReplaceMainMenuEntry(0, CodeSixtyHost);
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(g_result, -2);
   EXPECT_EQ(CalcRow(1), "ended");
 }
 
 TEST_F(StatCommands, RegressionOnAnExactLineAndItsCopyToAGraphFunction) {
-  ASSERT_TRUE(CalcBootToMenu());
-  ASSERT_TRUE(Run(59));
+  ASSERT_TRUE(Lists({{8, {"1", "2", "3", "4"}}, {9, {"3", "5", "7", "9"}}}));
+  ASSERT_TRUE(CalcPress(kLinearRegT));
   EXPECT_EQ(CalcRow(1), "LinearReg tTest");
   ASSERT_TRUE(CalcPress("DOWN F1 8 EXE DOWN F1 9 EXE EXE"));
   EXPECT_EQ(CalcRow(2), "  \xCE\xB2\xE2\x89\xA0" "0 & \xCF\x81\xE2\x89\xA0" "0");
@@ -258,8 +229,9 @@ TEST_F(StatCommands, RegressionOnAnExactLineAndItsCopyToAGraphFunction) {
   EXPECT_EQ(CalcRow(1), "Graph Func") << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXE"));
   ASSERT_TRUE(CalcPress("SHIFT EXIT"));
-  std::lock_guard<std::mutex> guard(g_lock);
-  EXPECT_EQ(g_func, "2X\x89" "1");
+  ExpectEditor();
+  const char *f = GmemFuncDataPtr(1);
+  EXPECT_EQ(std::string(f ? f : ""), "2X\x89" "1");
 }
 
 // From STAT's own menus: the list typed in the editor, TEST Z 1-S with

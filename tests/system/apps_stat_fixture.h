@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "kernel/calc_ram.h"
 #include "tests/support/harness.h"
@@ -33,6 +34,31 @@ class StatApp : public CalcSystemTest {
       if (!r) return r;
     }
     return testing::AssertionSuccess();
+  }
+  // Numbers typed into lists, list by list from the cursor's list on
+  // rightwards (the lists in ascending order, the first one the cursor's
+  // or to its right).
+  static testing::AssertionResult Lists(std::initializer_list<std::pair<int, std::initializer_list<const char *>>> lists,
+                                        int from = 1) {
+    for (const auto &[list, numbers] : lists) {
+      for (; from < list; ++from) {
+        testing::AssertionResult r = CalcPress("RIGHT");
+        if (!r) return r;
+      }
+      testing::AssertionResult r = Cells(numbers);
+      if (!r) return r;
+    }
+    return testing::AssertionSuccess();
+  }
+  // The list editor's cursor on its home cell, List 1's first element: the
+  // first row below the sub-names is row 1 (its number "1" at the left) and
+  // List 1's cell there is reversed.
+  static bool EditorAtHome() {
+    static const char *const kOne[5] = {".......#....", "......##....", ".......#....", ".......#....", "......###..."};
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 12; ++x)
+        if (CalcDot(x, 18 + y) != (kOne[y][x] == '#')) return false;
+    return CalcDot(16, 18) && CalcDot(33, 23);
   }
   std::string editorTop_;
 };

@@ -5,21 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
 #include <string>
 
-#include "apps/stat/stat_cmd.h"
-#include "kernel/calc_ram.h"
 #include "memory/item_array.h"
-#include "number/numparse.h"
-#include "number/numtext.h"
 #include "tests/support/golden.h"
 #include "tests/support/keyrow.h"
+#include "tests/system/apps_stat_fixture.h"
 #include "tests/system/graph_testapp.h"
-#include "ui/fkey.h"
-#include "ui/keys.h"
-#include "ui/lcd.h"
-#include "ui/text.h"
 
 namespace {
 
@@ -27,62 +19,41 @@ using gapp::MiniCell;
 
 std::string Golden(const std::string &name) { return GoldenBeside(__FILE__, name); }
 
-std::atomic<u32> g_code{53};
-std::atomic<i32> g_result{0};
-
-void SetList(u8 list, std::initializer_list<const char *> values) {
-  ItemListDelete(0, list);
-  for (const char *t : values) {
-    Value v{};
-    NumParse(t, &v.re);
-    ItemListSet(0, list, 0, &v);
-  }
-}
-
-// Puts the data in the lists, then runs the chosen command again after each
-// key once it has ended.
-u32 GraphHost(u32, u16) {
-  SetList(1, {"1", "1", "1", "1", "2", "2", "2", "2"});
-  SetList(2, {"1", "1", "2", "2", "1", "1", "2", "2"});
-  SetList(3, {"3", "5", "8", "10", "4", "6", "13", "15"});
-  ItemMatCreate(1, 2, 2);  // Mat A, the observed counts
-  const char *counts[4] = {"10", "20", "30", "40"};
-  for (u32 i = 0; i < 4; ++i) {
-    Value v{};
-    NumParse(counts[i], &v.re);
-    ItemMatSet(1, i / 2 + 1, i % 2 + 1, &v);
-  }
-  for (;;) {
-    g_result = StatRunCommand(g_code);
-    LcdClearVram();
-    TextLocate(1, 1);
-    TextPrint("ended");
-    u32 key = 0;
-    KeyGetKey(&key);
-  }
-}
+// The commands on STAT's menus: TEST or DIST, then the command.
+constexpr char kZTest1[] = "F3 F1 F1";      // TEST Z 1-S
+constexpr char kTTest1[] = "F3 F2 F1";      // TEST t 1-S
+constexpr char kChiTest[] = "F3 F3";        // TEST CHI
+constexpr char kFTest2[] = "F3 F4";         // TEST F
+constexpr char kAnova[] = "F3 F5";          // TEST ANOVA
+constexpr char kNormalPd[] = "F5 F1 F1";    // DIST NORM Npd
+constexpr char kStudentTPd[] = "F5 F2 F1";  // DIST t tpd
+constexpr char kChiPd[] = "F5 F3 F1";       // DIST CHI Cpd
 
 // The graph above the F-key row.
 std::string GraphPart() { return CalcScreenPicture().substr(0, 56 * 129); }
 
-class StatResultGraph : public testing::Test {
+// STAT with the two factors of an ANOVA in List 1 and List 2 and its data
+// in List 3, typed into the list editor.
+class StatResultGraph : public StatApp {
  protected:
   void SetUp() override {
-    // Each test from empty memory: the calculator's RAM outlives a restart.
-    HostFreeCalcRam();
-    CalcStart();
-    SysReplaceMainMenuEntry(0, GraphHost);
-    ASSERT_TRUE(CalcBootToMenu());
+    StatApp::SetUp();
+    ASSERT_TRUE(Lists({{1, {"1", "1", "1", "1", "2", "2", "2", "2"}},
+                       {2, {"1", "1", "2", "2", "1", "1", "2", "2"}},
+                       {3, {"3", "5", "8", "10", "4", "6", "13", "15"}}}));
   }
-  void TearDown() override { CalcStop(); }
-  static testing::AssertionResult Run(u32 code) {
-    g_code = code;
-    return CalcPress("EXE");
+  // The cursor moved off its home cell, where SHIFT EXIT from a command
+  // brings it back.
+  static testing::AssertionResult AwayFromHome() {
+    if (auto r = CalcPress("RIGHT"); !r) return r;
+    if (EditorAtHome()) return testing::AssertionFailure() << "still home";
+    return testing::AssertionSuccess();
   }
 };
 
 TEST_F(StatResultGraph, OneSampleZShadesBothTailsAndReadsItsBounds) {
-  ASSERT_TRUE(Run(53));
+  ASSERT_TRUE(AwayFromHome());
+  ASSERT_TRUE(CalcPress(kZTest1));
   ASSERT_TRUE(CalcPress("F2 DOWN DOWN 5 EXE 0 . 5 EXE 5 . 3 5 EXE 8 EXE"));
   ASSERT_TRUE(CalcPress("DOWN F6"));
   EXPECT_TRUE(MatchesGolden(Golden("stat_ztest_graph.txt"), CalcScreenPicture()));
@@ -103,13 +74,13 @@ TEST_F(StatResultGraph, OneSampleZShadesBothTailsAndReadsItsBounds) {
   ASSERT_TRUE(CalcPress("SHIFT F6"));
   EXPECT_TRUE(MatchesGolden(Golden("stat_ztest_graph.txt"), CalcScreenPicture()));
   ASSERT_TRUE(CalcPress("EXIT SHIFT EXIT"));
-  EXPECT_EQ(g_result, -1);
+  EXPECT_TRUE(EditorAtHome()) << CalcScreenPicture();
 }
 
 // The shading follows the condition and the statistic's distribution.
 TEST_F(StatResultGraph, ShadedTestGraphs) {
   struct Case {
-    u32 code;
+    const char *command;
     const char *keys;  // the parameters, then DRAW
     const char *golden;
     const char *readout;  // F1's read-out
@@ -117,35 +88,39 @@ TEST_F(StatResultGraph, ShadedTestGraphs) {
   };
   const Case cases[] = {
       // t below mu0: the left tail.
-      {57, "F2 DOWN F2 DOWN 5 EXE 4 . 6 EXE 1 EXE 1 0 EXE DOWN F6", "stat_ttest_left_graph.txt", "T=-1.264911064",
+      {kTTest1, "F2 DOWN F2 DOWN 5 EXE 4 . 6 EXE 1 EXE 1 0 EXE DOWN F6", "stat_ttest_left_graph.txt", "T=-1.264911064",
        "T=-1.264911064"},
       // F of two variances, two-sided: both tails of the p-value.
-      {51, "F2 DOWN F1 DOWN 2 EXE 1 0 EXE 1 EXE 1 2 EXE DOWN F6", "stat_ftest_graph.txt", "F=0.2269713528", "F=4"},
-      // Chi-square: the right tail; its one bound stays under LEFT and RIGHT.
-      {50, "UP F6", "stat_chi_graph.txt", "C=0.7936507937", "C=0.7936507937"},
+      {kFTest2, "F2 DOWN F1 DOWN 2 EXE 1 0 EXE 1 EXE 1 2 EXE DOWN F6", "stat_ftest_graph.txt", "F=0.2269713528", "F=4"},
+      // Chi-square of Mat A, typed in the matrix editor that MAT on the
+      // Observed line opens: the right tail; its one bound stays under LEFT
+      // and RIGHT.
+      {kChiTest, "F2 2 EXE 2 EXE EXE 1 0 EXE 2 0 EXE 3 0 EXE 4 0 EXE EXIT EXIT UP F6", "stat_chi_graph.txt", "C=0.7936507937", "C=0.7936507937"},
   };
   for (const Case &c : cases) {
-    ASSERT_TRUE(Run(c.code));
+    SCOPED_TRACE(c.command);
+    ASSERT_TRUE(AwayFromHome());
+    ASSERT_TRUE(CalcPress(c.command));
     ASSERT_TRUE(CalcPress(c.keys));
-    EXPECT_TRUE(MatchesGolden(Golden(c.golden), CalcScreenPicture())) << c.code;
+    EXPECT_TRUE(MatchesGolden(Golden(c.golden), CalcScreenPicture()));
     ASSERT_TRUE(CalcPress("F1"));
-    EXPECT_EQ(MiniCell(1, 8), c.readout) << c.code;
+    EXPECT_EQ(MiniCell(1, 8), c.readout);
     ASSERT_TRUE(CalcPress("RIGHT"));
-    EXPECT_EQ(MiniCell(1, 8), c.right) << c.code;
+    EXPECT_EQ(MiniCell(1, 8), c.right);
     ASSERT_TRUE(CalcPress("EXIT EXIT SHIFT EXIT"));
-    EXPECT_EQ(g_result, -1);
+    EXPECT_TRUE(EditorAtHome()) << CalcScreenPicture();
   }
 }
 
 TEST_F(StatResultGraph, ChiSquarePdReadsTheDensityAtX) {
-  ASSERT_TRUE(Run(72));
+  ASSERT_TRUE(CalcPress(kChiPd));
   ASSERT_TRUE(CalcPress("2 EXE 4 EXE DOWN F6 F5 F1 2 EXE"));
   EXPECT_EQ(MiniCell(1, 8), "X=2");
   EXPECT_EQ(MiniCell(17, 8), "P=0.1839397206");
 }
 
 TEST_F(StatResultGraph, StudentTPdTakesTypedX) {
-  ASSERT_TRUE(Run(70));
+  ASSERT_TRUE(CalcPress(kStudentTPd));
   EXPECT_EQ(CalcRow(1), "Student-t P.D");
   ASSERT_TRUE(CalcPress("1 EXE 5 EXE DOWN F6"));
   EXPECT_TRUE(MatchesGolden(Golden("stat_tpd_graph.txt"), CalcScreenPicture()));
@@ -169,7 +144,7 @@ TEST_F(StatResultGraph, StudentTPdTakesTypedX) {
 }
 
 TEST_F(StatResultGraph, NormalPdWithoutWidthIsARangeError) {
-  ASSERT_TRUE(Run(67));
+  ASSERT_TRUE(CalcPress(kNormalPd));
   EXPECT_EQ(CalcRow(1), "Normal P.D");
   ASSERT_TRUE(CalcPress("0 EXE 1 EXE 1 EXP 1 3 EXE DOWN F6"));
   EXPECT_TRUE(CalcScreenHas("Range ERROR")) << CalcScreenText();
@@ -178,7 +153,7 @@ TEST_F(StatResultGraph, NormalPdWithoutWidthIsARangeError) {
 }
 
 TEST_F(StatResultGraph, TwoWayAnovaMeansAndTheirTrace) {
-  ASSERT_TRUE(Run(52));
+  ASSERT_TRUE(CalcPress(kAnova));
   EXPECT_EQ(CalcRow(1), "ANOVA");
   // Two factors: List 1 and List 2, the data in List 3.
   ASSERT_TRUE(CalcPress("F2 DOWN F1 1 EXE DOWN F1 2 EXE DOWN F1 3 EXE DOWN DOWN F6"));
@@ -204,7 +179,7 @@ TEST_F(StatResultGraph, TwoWayAnovaMeansAndTheirTrace) {
 // calculation since): its trace refuses the missing means with Dimension
 // ERROR instead of reading past the matrix, and the graph stays.
 TEST_F(StatResultGraph, AnovaTraceOverAShrunkMatAnsIsADimensionError) {
-  ASSERT_TRUE(Run(52));
+  ASSERT_TRUE(CalcPress(kAnova));
   ASSERT_TRUE(CalcPress("F2 DOWN F1 1 EXE DOWN F1 2 EXE DOWN F1 3 EXE DOWN DOWN F6"));
   const std::string screen = CalcScreenPicture();
   ASSERT_TRUE(CalcPress("EXIT"));
@@ -226,17 +201,18 @@ TEST_F(StatResultGraph, AnovaTraceOverAShrunkMatAnsIsADimensionError) {
 // with V-WIN and G/T (also SHIFT F3 and F6). SHIFT again hides the row.
 TEST_F(StatResultGraph, EachGraphKindShowsTheToolsItTakesUnderShift) {
   const struct {
-    u32 code;
+    const char *command;
     const char *keys;  // the parameters, then DRAW
     std::array<int, 6> shift;
   } cases[] = {
-      {53, "F2 DOWN DOWN 5 EXE 0 . 5 EXE 5 . 3 5 EXE 8 EXE DOWN F6", {0, 559, 560, 561, 0, 563}},
-      {52, "F2 DOWN F1 1 EXE DOWN F1 2 EXE DOWN F1 3 EXE DOWN DOWN F6", {558, 0, 560, 0, 0, 563}},
-      {70, "1 EXE 5 EXE DOWN F6", {0, 0, 560, 0, 562, 563}},
+      {kZTest1, "F2 DOWN DOWN 5 EXE 0 . 5 EXE 5 . 3 5 EXE 8 EXE DOWN F6", {0, 559, 560, 561, 0, 563}},
+      {kAnova, "F2 DOWN F1 1 EXE DOWN F1 2 EXE DOWN F1 3 EXE DOWN DOWN F6", {558, 0, 560, 0, 0, 563}},
+      {kStudentTPd, "1 EXE 5 EXE DOWN F6", {0, 0, 560, 0, 562, 563}},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.code);
-    ASSERT_TRUE(Run(c.code));
+    SCOPED_TRACE(c.command);
+    ASSERT_TRUE(AwayFromHome());
+    ASSERT_TRUE(CalcPress(c.command));
     ASSERT_TRUE(CalcPress(c.keys));
     const std::string screen = CalcScreenPicture();
     ASSERT_TRUE(CalcPress("SHIFT"));
@@ -260,14 +236,14 @@ TEST_F(StatResultGraph, EachGraphKindShowsTheToolsItTakesUnderShift) {
     ASSERT_TRUE(CalcPress("SHIFT"));
     EXPECT_EQ(CalcScreenPicture(), screen);
     ASSERT_TRUE(CalcPress("EXIT SHIFT EXIT"));
-    EXPECT_EQ(g_result, -1);
+    EXPECT_TRUE(EditorAtHome()) << CalcScreenPicture();
   }
 }
 
 // The ANOVA means: F1 and SHIFT F1 both start the trace; the keys without
 // a tool change nothing; EXIT leaves the trace, then the graph.
 TEST_F(StatResultGraph, AnovaTraceFromTheKeyOrUnderShift) {
-  ASSERT_TRUE(Run(52));
+  ASSERT_TRUE(CalcPress(kAnova));
   ASSERT_TRUE(CalcPress("F2 DOWN F1 1 EXE DOWN F1 2 EXE DOWN F1 3 EXE DOWN DOWN F6"));
   const std::string screen = CalcScreenPicture();
   for (const char *key : {"F2", "F4", "F5", "SHIFT F2", "SHIFT F4", "SHIFT F5"}) {
@@ -294,7 +270,7 @@ TEST_F(StatResultGraph, AnovaTraceFromTheKeyOrUnderShift) {
 // with the graph kept; Y-CAL, reached with or without SHIFT, reads x and
 // shows the density there; during the read-out Y-CAL asks for a new x.
 TEST_F(StatResultGraph, DensityGraphReadsXThroughGSolveYCal) {
-  ASSERT_TRUE(Run(70));
+  ASSERT_TRUE(CalcPress(kStudentTPd));
   ASSERT_TRUE(CalcPress("1 EXE 5 EXE DOWN F6"));
   const std::string screen = CalcScreenPicture();
   ASSERT_TRUE(CalcPress("F5"));

@@ -16,6 +16,7 @@
 #include "number/numtext.h"
 #include "number/realop.h"
 #include "tests/support/harness.h"
+#include "tests/support/key_screens.h"
 #include "tests/support/keyrow.h"
 #include "tests/system/apps_stat_fixture.h"
 #include "tests/system/graph_testapp.h"
@@ -56,7 +57,7 @@ class StatGraphScreen : public StatApp {
   void SetUp() override {
     StatApp::SetUp();
     // The grid off, so that the marks stand alone.
-    SetupSetItem(kSetupGrid, 1);
+    ASSERT_TRUE(CalcSetupChoose("Grid", "F2"));
     ASSERT_EQ(GmemResetVwin(1), 0u);
   }
   // List 1 and List 2 of the editor filled, the cursor back on List 1.
@@ -80,7 +81,7 @@ class StatGraphScreen : public StatApp {
 
 TEST_F(StatGraphScreen, Grp1DrawsTheScatterPlotAndTraceWalksItsPoints) {
   ASSERT_TRUE(Pairs({"1", "2", "3", "4", "5"}, {"2", "4", "5", "4", "5"}));
-  SetupSetItem(kSetupAngle, 0);
+  ASSERT_TRUE(CalcSetupChoose("Angle", "F1"));  // Deg
   ASSERT_TRUE(CalcPress("F1 F1"));
   EXPECT_NEAR(Vwin(kVwinXmin), 1.0 / 3, 1e-9);
   EXPECT_NEAR(Vwin(kVwinYmax), 6, 1e-9);
@@ -361,7 +362,7 @@ TEST_F(StatGraphScreen, CurveTraceStepsOnWhileThePointerIsOffTheScreen) {
   ASSERT_TRUE(Pairs({"1", "2", "3", "4", "5"}, {"2", "4", "5", "4", "5"}));
   SetBlock(1, 1, 1, 1, 2, 0, 2);
   SetBlock(2, 1, 9, 1, 2, 0, 2);
-  SetupSetItem(kSetupStatWind, 1);
+  ASSERT_TRUE(CalcSetupChoose("Stat Wind", "F2"));  // Manual
   for (const auto &f : {std::pair{kVwinYmin, "-10"}, {kVwinYmax, "0"}}) {
     BcdReal v;
     NumParse(f.second, &v);
@@ -566,7 +567,7 @@ class StatGraphProg : public CalcSystemTest {
     ASSERT_TRUE(CalcBootToMenu());
     ASSERT_TRUE(CalcPress("EXE"));
     ASSERT_EQ(CalcTitle(), "@RUNMAT");
-    SetupSetItem(kSetupGrid, 1);
+    ASSERT_TRUE(CalcSetupChoose("Grid", "F2"));  // Off
   }
   static void SetList(u8 list, std::initializer_list<const char *> values) {
     ASSERT_EQ(ItemListCreate(0, list, static_cast<u32>(values.size())), 0u);

@@ -9,6 +9,7 @@
 #include "apps/system/sysmgr.h"
 #include "storage/file.h"
 #include "tests/support/harness.h"
+#include "tests/support/key_screens.h"
 #include "tests/support/screen_reader.h"
 #include "ui/keycodes.h"
 #include "ui/setup.h"
@@ -260,7 +261,10 @@ TEST_F(System, EachResetChangesWhatItNamesAndNothingElse) {
   const u8 angle = SetupDefault(kSetupAngle) == 0 ? 1 : 0;
   Run("5 -> A");
   save();
-  SetupSetItem(kSetupAngle, angle);
+  // A SET UP change after the backup, made on RUN-MAT's SET UP screen.
+  ASSERT_TRUE(Open("1", "@RUNMAT"));
+  ASSERT_TRUE(CalcSetupChoose("Angle", "F" + std::to_string(angle + 1)));
+  ASSERT_EQ(SetupGetItem(kSetupAngle), angle);
 
   std::string box = reset("F3");
   EXPECT_NE(box.find("Add-In"), std::string::npos) << box;

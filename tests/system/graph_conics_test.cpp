@@ -2,11 +2,13 @@
 // typed, the conic drawn, and its analyses read from the screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "graph_testapp.h"
 #include "tests/support/harness.h"
+#include "tests/support/key_screens.h"
 #include "tests/support/keyrow.h"
 
 namespace {
@@ -194,6 +196,133 @@ TEST_F(ConicsSystem, EveryFormAnalysedOnItsScreen) {
   EXPECT_TRUE(CalcScreenHas("323")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("E + L EXE"));
   EXPECT_TRUE(CalcScreenHas("2.302775638")) << CalcScreenText();
+}
+
+// The number after the '=' of a read-out field ("X=-0.5"); NaN when the
+// field is not a number.
+double FieldValue(const std::string &field) {
+  const size_t eq = field.find('=');
+  if (eq == std::string::npos) return std::nan("");
+  const std::string text = field.substr(eq + 1);
+  size_t used = 0;
+  const double v = std::stod(text, &used);
+  return used == text.size() ? v : std::nan("");
+}
+
+// How far a slope's 6-character cell may lie from the slope: its digits
+// are cut, not rounded, so by one unit of the last digit shown.
+double CutTolerance(const std::string &field) {
+  const size_t point = field.find('.');
+  if (point == std::string::npos) return 1e-9;
+  return std::pow(10.0, -static_cast<double>(field.size() - point - 1)) + 1e-9;
+}
+
+// The trace on every form (SHIFT F1 from the drawn conic), with SET UP
+// Slope On: the point's X and Y on the bottom line and its slope as "m="
+// above them, checked against the derivative of the form's equation at the
+// point shown (both branches of a hyperbola, DOWN going to the second). A
+// vertical tangent has no slope: "m=ERROR".
+TEST_F(ConicsSystem, TraceShowsTheSlopeOfEveryForm) {
+  ASSERT_TRUE(CalcSetupChoose("Slope", "F1"));  // On
+  using Slope = double (*)(double x, double y);
+  struct Case {
+    int form;
+    std::vector<const char *> coefs;
+    Slope slope;
+    std::vector<const char *> steps;  // keys after SHIFT F1, read after each
+  } cases[] = {
+      // X = 0.5(Y - 1)^2 - 2
+      {1, {"0 . 5", "1", "(-) 2"}, [](double, double y) { return 1 / (y - 1); }, {"", "RIGHT RIGHT RIGHT", "LEFT"}},
+      // X = Y^2 + 2Y - 3
+      {2, {"1", "2", "(-) 3"}, [](double, double y) { return 1 / (2 * y + 2); }, {"", "RIGHT RIGHT"}},
+      // Y = 0.5(X - 1)^2
+      {3, {"0 . 5", "1", "0"}, [](double x, double) { return x - 1; }, {"", "RIGHT RIGHT RIGHT", "LEFT"}},
+      // Y = 2X^2 - 4X + 1
+      {4, {"2", "(-) 4", "1"}, [](double x, double) { return 4 * x - 4; }, {"", "RIGHT", "LEFT LEFT LEFT"}},
+      // (X - 1)^2 + (Y + 2)^2 = 9
+      {5, {"1", "(-) 2", "3"}, [](double x, double y) { return -(x - 1) / (y + 2); }, {"", "RIGHT", "RIGHT RIGHT"}},
+      // 2X^2 + 2Y^2 - 4X + 8Y - 8 = 0, the same circle
+      {6, {"2", "(-) 4", "8", "(-) 8"}, [](double x, double y) { return -(4 * x - 4) / (4 * y + 8); },
+       {"", "RIGHT", "RIGHT RIGHT RIGHT"}},
+      // (X - 1)^2/9 + (Y + 1)^2/4 = 1
+      {7, {"3", "2", "1", "(-) 1"}, [](double x, double y) { return -4 * (x - 1) / (9 * (y + 1)); },
+       {"", "RIGHT", "RIGHT RIGHT RIGHT"}},
+      // (X - 1)^2/4 - (Y - 2)^2/9 = 1
+      {8, {"2", "3", "1", "2"}, [](double x, double y) { return 9 * (x - 1) / (4 * (y - 2)); },
+       {"", "RIGHT RIGHT", "DOWN", "LEFT"}},
+      // Y^2 - X^2/4 = 1
+      {9, {"1", "2", "0", "0"}, [](double x, double y) { return x / (4 * y); }, {"", "RIGHT RIGHT", "DOWN", "LEFT"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("form " + std::to_string(c.form));
+    ASSERT_TRUE(TypeAndDraw(c.form, c.coefs));
+    // SHIFT: the graph tools TRACE, ZOOM, V-WIN, SKTCH and G<->T; the
+    // analyses stand on the application's own keys.
+    ASSERT_TRUE(CalcPress("SHIFT"));
+    EXPECT_TRUE(CalcKeyRowShows({558, 559, 560, 561, 0, 563}));
+    ASSERT_TRUE(CalcPress("F1"));  // TRACE
+    for (const char *keys : c.steps) {
+      SCOPED_TRACE(keys);
+      if (*keys) {
+        ASSERT_TRUE(CalcPress(keys));
+      }
+      const double x = FieldValue(MiniCell(1, 8)), y = FieldValue(MiniCell(17, 8));
+      ASSERT_EQ(MiniCell(1, 8).substr(0, 2), "X=") << CalcScreenPicture();
+      ASSERT_EQ(MiniCell(17, 8).substr(0, 2), "Y=") << CalcScreenPicture();
+      ASSERT_FALSE(std::isnan(x) || std::isnan(y)) << MiniCell(1, 8) << " " << MiniCell(17, 8);
+      EXPECT_EQ(MiniCell(1, 7), "") << CalcScreenPicture();
+      const std::string m = MiniCell(17, 7);
+      ASSERT_EQ(m.substr(0, 2), "m=") << CalcScreenPicture();
+      const double want = c.slope(x, y);
+      if (!std::isfinite(want) || std::fabs(want) > 1e6) {
+        EXPECT_EQ(m, "m=ERROR") << "at " << x << ", " << y;
+        continue;
+      }
+      EXPECT_NEAR(FieldValue(m), want, CutTolerance(m)) << m << " at " << x << ", " << y;
+    }
+    ASSERT_TRUE(CalcPress("EXIT SHIFT EXIT"));  // the editor, then the list at its top
+  }
+}
+
+// Slope Off: the trace shows the point alone, also when GRAPH's Derivative
+// is On (a setting CONICS's list does not hold); Slope On again from the
+// graph screen's own SET UP shows the slope at the next trace.
+TEST_F(ConicsSystem, TraceWithSlopeOffShowsThePointAlone) {
+  ASSERT_TRUE(CalcPress("MENU 4"));
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  ASSERT_TRUE(CalcSetupChoose("Derivative", "F1"));  // On
+  ASSERT_TRUE(CalcPress("MENU 8"));
+  ASSERT_EQ(CalcTitle(), "@CONICS");
+  ASSERT_TRUE(CalcSetupChoose("Slope", "F2"));  // Off
+  ASSERT_TRUE(TypeAndDraw(4, {"2", "(-) 4", "1"}));
+  ASSERT_TRUE(CalcPress("SHIFT F1 RIGHT"));
+  EXPECT_EQ(MiniCell(1, 8), "X=0.1") << CalcScreenPicture();
+  EXPECT_EQ(MiniCell(17, 8), "Y=0.62");
+  EXPECT_EQ(MiniCell(1, 7), "");
+  EXPECT_EQ(MiniCell(17, 7), "");
+  // SET UP from the trace: a change leaves the graph for the editor; DRAW
+  // and TRACE again show the slope 4X - 4 at X = 0.1.
+  ASSERT_TRUE(CalcSetupChoose("Slope", "F1"));
+  EXPECT_EQ(CalcRow(1), "Y=AX\u00B2+BX+C") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXE SHIFT F1 RIGHT"));
+  EXPECT_EQ(MiniCell(1, 8), "X=0.1") << CalcScreenPicture();
+  EXPECT_EQ(MiniCell(17, 7), "m=-3.6");
+}
+
+// OPT on a conic's graph holds the picture memories: the parabola stored
+// as Pict 1, another drawn after A changed, Pict 1 laid over it.
+TEST_F(ConicsSystem, PictureOfAConicStoredAndRecalled) {
+  ASSERT_TRUE(TypeAndDraw(4, {"2", "(-) 4", "1"}));
+  EXPECT_TRUE(CalcDot(69, 37));  // Y = 2X^2 - 4X + 1 at X = 0.5
+  ASSERT_TRUE(CalcPress("OPTN F1 F1"));
+  EXPECT_TRUE(CalcScreenHas("Pict")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("1 EXE EXIT"));
+  ASSERT_TRUE(CalcPress("3 EXE EXE"));  // A = 3, DRAW
+  EXPECT_FALSE(CalcDot(69, 37)) << CalcScreenPicture();
+  EXPECT_TRUE(CalcDot(69, 35) || CalcDot(69, 34));
+  ASSERT_TRUE(CalcPress("OPTN F1 F2 1 EXE"));
+  EXPECT_TRUE(CalcDot(69, 37)) << CalcScreenPicture();
+  EXPECT_TRUE(CalcDot(69, 35) || CalcDot(69, 34));
 }
 
 // Coefficients that cannot be drawn: Ma ERROR on DRAW, and EXIT returns to

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "graph/recur/recur_app.h"
 #include "kernel/host.h"
 #include "tests/system/graph_testapp.h"
 #include "ui/keycodes.h"
@@ -54,17 +53,19 @@ TEST_F(GraphKeys, PasteWithAnEmptyClipboardDoesNothing) {
 // A web graph of an+1 = an/2 + 1 was the last drawn in the application's
 // own folder, where G<->T shows it again (the stand-in for the list: no key
 // leaves that record where RUN-MAT or a program reads it).
-void WebDrawn() {
-  SetupSetItem(kSetupRecurType, 1);
-  const u8 text[] = {0x7F, 0xA0, 0xB9, '2', 0x89, '1', 0, 0};
-  RecurStoreFormula(1, text);
-  GmemWriteGraphMode(kGrpWeb);
-}
+void WebDrawn() { GmemWriteGraphMode(kGrpWeb); }
 
 // Shown again, the web keeps its trace: TRACE walks from (an Start, 0) to
-// the curve and across to y = x.
+// the curve and across to y = x. The formula is typed in RECUR first (TYPE
+// an+1, the term keys), then the stand-in opened from the main menu.
 TEST_F(GraphScreenTest, WebGraphShownAgainIsWalked) {
-  Open({}, gapp::kRedisplay, {}, WebDrawn);
+  gapp::Install({}, gapp::kRedisplay, {}, WebDrawn);
+  CalcStart();
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(CalcPress("7"));
+  ASSERT_EQ(CalcTitle(), "@RECUR");
+  ASSERT_TRUE(CalcPress("F3 F2 F4 F2 / 2 + 1 EXE"));
+  ASSERT_TRUE(CalcPress("MENU 4"));
   ASSERT_TRUE(CalcPress("F1"));
   EXPECT_EQ(MiniCell(1, 8), "X=0") << CalcScreenPicture();
   EXPECT_EQ(MiniCell(17, 8), "Y=0");

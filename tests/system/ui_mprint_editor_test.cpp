@@ -68,6 +68,7 @@ bool FormulaDrawn() {
 using UiMprintEditor = CalcSystemTest;
 
 TEST_F(UiMprintEditor, FractionRootAndDeleteByKeys) {
+  // Kept: the checks read the tokens and cursor offset after every key, which RUN-MAT's line keeps to itself.
   SysReplaceMainMenuEntry(0, HostScreen);
   ASSERT_TRUE(CalcBootToMenu());
   ASSERT_TRUE(CalcPress("EXE"));

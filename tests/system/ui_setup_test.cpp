@@ -257,9 +257,9 @@ TEST_F(SetupSystem, RecurSumDisplay) {
 // trace, the form list keeps the setting.
 TEST_F(SetupSystem, ConicsCoord) {
   ASSERT_TRUE(Open("8", "@CONICS"));
-  // Y=AX^2+BX+C with 2, -4, 1; the trace starts at the vertex.
+  // Y=AX^2+BX+C with 2, -4, 1; the trace starts in the middle column, X=0.
   ASSERT_TRUE(CalcPress("DOWN DOWN DOWN EXE 2 EXE (-) 4 EXE 1 EXE EXE SHIFT F1"));
-  EXPECT_EQ(gapp::MiniCell(1, 8), "X=1") << CalcScreenPicture();
+  EXPECT_EQ(gapp::MiniCell(1, 8), "X=0") << CalcScreenPicture();
   ASSERT_TRUE(CalcPress("SHIFT MENU"));
   ASSERT_TRUE(Select("Coord"));
   ASSERT_TRUE(CalcPress("F2 EXIT"));
@@ -273,7 +273,7 @@ TEST_F(SetupSystem, ConicsCoord) {
   ASSERT_TRUE(Select("Coord"));
   EXPECT_EQ(SelectedValue(), "Off");
   ASSERT_TRUE(CalcPress("F1 EXIT EXE EXE SHIFT F1"));
-  EXPECT_EQ(gapp::MiniCell(1, 8), "X=1") << CalcScreenPicture();
+  EXPECT_EQ(gapp::MiniCell(1, 8), "X=0") << CalcScreenPicture();
 }
 
 // STAT: Sub Name Off gives the list editor one more element row (element 4
