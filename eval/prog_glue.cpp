@@ -26,12 +26,17 @@
 #include "number/value.h"
 #include "number/realop.h"
 #include "ui/keycodes.h"
+#include "ui/keys.h"
 #include "ui/lcd.h"
 #include "ui/popup.h"
 
 namespace {
 // The sketch key that shows a plot's point with the pointer.
 constexpr u32 kGraphPlotKey = 343;
+// A recalled capture: the SHIFT group alone opens (no OPT, VARS, SHIFT+VARS,
+// CLIP, ALPHA or catalog), with G<->T.
+constexpr u16 kCaptureMenuMask = kMaskOpt | kMaskVars | kMaskShiftVars | kMaskClip | kMaskAlphaGroup | kMaskCatalog;
+constexpr u16 kCaptureShiftVariant = 5;
 }  // namespace
 
 u32 ProgGlueInput(const u8 **pos, Value *status, ProgRunContext *ctx, u8 *text) {
@@ -188,7 +193,12 @@ u32 ProgGlueShowResult(ProgRunContext *ctx, u32 *key) {
   if (ctx->outputMode == kProgOutRTable) return RecurShowTableFromProgram(key);
   if (ctx->outputMode != kProgOutCapture) return 0;
   if (const i32 code = PopupRecallCapture(static_cast<i32>(ctx->captureNumber))) return static_cast<u32>(code);
-  *key = PopupWaitKey({kKeyExit, kKeyExe, kKeyAc, kKeyQuit});
+  // Over the capture SHIFT offers G<->T alone, which leaves it as EXIT does;
+  // no other menu opens.
+  KeyPictureFrame frame;
+  KeyPictureFrameOpen(&frame, kCaptureMenuMask, kCaptureShiftVariant);
+  *key = PopupWaitKey({kKeyExit, kKeyExe, kKeyAc, kKeyQuit, kKeyGraphTable});
+  KeyPictureFrameClose(&frame);
   return 0;
 }
 

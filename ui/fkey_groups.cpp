@@ -247,9 +247,10 @@ constexpr FkeyItem kGraphPlainPages[9 * 6] = {
 };
 
 // SHIFT variant 5: a dynamic graph's frame that waits for a key, and the
-// pause screen between runs. Only G<->T acts there (frame to pause screen
-// and back), on the graph screen's place for it; the keys before it show
-// nothing and give the code 0, which those screens ignore.
+// pause screen between runs; a capture a program recalls. Only G<->T acts
+// there (frame to pause screen and back, away from the capture), on the
+// graph screen's place for it; the keys before it show nothing and give the
+// code 0, which those screens ignore.
 constexpr FkeyItem kDynaFramePage[6] = {K(0, 0), K(0, 0), K(0, 0), K(0, 0), K(0, 0), K(563, kKeyGraphTable)};
 
 // SHIFT variant 9: a financial graph, whose keys are TRACE and G<->T (back

@@ -1,10 +1,13 @@
 #include "ui/keys.h"
 
+#include <cstring>
+
 #include "kernel/keyqueue.h"
 #include "memory/item_clip.h"
 #include "ui/catalog.h"
 #include "ui/errbox.h"
 #include "ui/fkey.h"
+#include "ui/lcd.h"
 #include "ui/lcd_shadow.h"
 #include "ui/popup.h"
 #include "ui/text.h"
@@ -302,6 +305,41 @@ KeyRootRow KeySetRootRowHook(KeyRootRow row) {
   const KeyRootRow old = g_rootRow;
   g_rootRow = row;
   return old;
+}
+
+namespace {
+
+// The slot of the frame's blank page (an application id no screen installs)
+// and the picture's bottom rows.
+constexpr i32 kFrameMenu = kFkeyAppLast - 1;
+u8 g_frameBottom[8 * 16];
+void PutFrameBottomBack(void *) { std::memcpy(LcdVramAddress() + 56 * 16, g_frameBottom, sizeof g_frameBottom); }
+
+}  // namespace
+
+void KeyPictureFrameOpen(KeyPictureFrame *f, u16 mask, u16 shiftVariant) {
+  f->mask = KeyGetMenuMask();
+  FkeySaveGroups(f->groups);
+  const FkeyItem *page[1];
+  FkeySavePages(kFrameMenu, kFrameMenu, page);
+  f->page = page[0];
+  KeySetMenuMask(mask);
+  FkeyBuildShiftGroup(shiftVariant);
+  FkeySetPage(kFrameMenu, nullptr);
+  FkeyPushLevel(kFrameMenu);
+  std::memcpy(g_frameBottom, LcdVramAddress() + 56 * 16, sizeof g_frameBottom);
+  f->below = KeySetRootRowHook(KeyRootRow{PutFrameBottomBack, nullptr});
+  KeyForgetDrawnRow();
+  HostSetFkeyLabel(-1, 0);  // the window shows no labels to click either
+}
+
+void KeyPictureFrameClose(const KeyPictureFrame *f) {
+  KeySetRootRowHook(f->below);
+  FkeyPopLevel();
+  FkeyRestorePages(kFrameMenu, kFrameMenu, &f->page);
+  FkeyRestoreGroups(f->groups);
+  KeySetMenuMask(f->mask);
+  KeyForgetDrawnRow();
 }
 
 void KeyNoteDrawnRow() {

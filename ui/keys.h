@@ -3,6 +3,7 @@
 // Calculator thread only.
 #pragma once
 #include "kernel/types.h"
+#include "ui/fkey.h"
 #include "ui/keycodes.h"
 
 // What the key at (column, row) gives under a modifier state (SET UP item
@@ -51,3 +52,18 @@ struct KeyRootRow {
   void *arg;
 };
 KeyRootRow KeySetRootRowHook(KeyRootRow row);
+
+// A picture over the whole screen waiting for keys (a dynamic graph's frame,
+// a recalled capture): the menu-key mask and SHIFT group variant given, a
+// blank F-key page on a menu level of its own, so that the keys of the
+// screen below show and do nothing, and the picture's bottom rows put back
+// whenever a row a menu key opened over them closes. Close puts the menus,
+// groups and mask back. One frame at a time.
+struct KeyPictureFrame {
+  u16 mask;
+  u16 groups[6];
+  const FkeyItem *page;
+  KeyRootRow below;
+};
+void KeyPictureFrameOpen(KeyPictureFrame *f, u16 mask, u16 shiftVariant);
+void KeyPictureFrameClose(const KeyPictureFrame *f);

@@ -34,9 +34,6 @@ constexpr u32 kCycles = 10;
 
 DynaPlayStats g_stats = {};
 
-constexpr FkeyItem kBlankPage[6] = {{0, kFkeyBlank, 0}, {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0},
-                                    {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0}};
-
 u8 FuncAttr(int n, u8 *style) {
   char name[4];
   name[0] = static_cast<char>(n >= 10 ? '0' + n / 10 : '0' + n);
@@ -110,30 +107,15 @@ const u8 *FramesOf(int mode, u32 count, MemHandle *block) {
   return (block != nullptr && *block != 0) ? MemDeref(*block) : nullptr;
 }
 
-// The frame's bottom rows, put back when a menu a key opened over them
-// (the SHIFT group) closes.
-u8 g_bottomRows[8 * 16];
-void PutBottomRowsBack(void *) { std::memcpy(LcdVramAddress() + 56 * 16, g_bottomRows, sizeof g_bottomRows); }
-
-constexpr i32 kGoOn = 2;       // a paused frame's EXE: automatic play again
-constexpr i32 kFrameMenu = 5;  // the blank page of a frame that waits
+constexpr i32 kGoOn = 2;  // a paused frame's EXE: automatic play again
 
 // A frame waiting for a key, on a blank F-key page: the keys of the
 // screen below do nothing here, and the blank row leaves the frame whole
 // (the coefficient's value on its bottom row stays). 0 next frame, 1 stop,
 // -1 SHIFT+EXIT, kGoOn for a paused frame's EXE.
 i32 WaitForKey(i32 *delay) {
-  u16 groups[6];
-  FkeySaveGroups(groups);
-  const u16 mask = KeyGetMenuMask();
-  KeySetMenuMask(215);
-  FkeyBuildShiftGroup(kDynaShiftVariant);
-  FkeySetPage(kFrameMenu, kBlankPage);
-  FkeyPushLevel(kFrameMenu);
-  std::memcpy(g_bottomRows, LcdVramAddress() + 56 * 16, sizeof g_bottomRows);
-  const KeyRootRow below = KeySetRootRowHook(KeyRootRow{PutBottomRowsBack, nullptr});
-  KeyForgetDrawnRow();
-  HostSetFkeyLabel(-1, 0);  // the window shows no labels to click either
+  KeyPictureFrame frame;
+  KeyPictureFrameOpen(&frame, 215, kDynaShiftVariant);
   i32 r = 0;
   for (;;) {
     u32 key = 0;
@@ -155,11 +137,7 @@ i32 WaitForKey(i32 *delay) {
       break;
     }
   }
-  KeySetRootRowHook(below);
-  FkeyPopLevel();
-  FkeyRestoreGroups(groups);
-  KeySetMenuMask(mask);
-  KeyForgetDrawnRow();
+  KeyPictureFrameClose(&frame);
   return r;
 }
 

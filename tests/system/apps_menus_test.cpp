@@ -4,8 +4,10 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "graph/memory/gmem_vwin.h"
+#include "memory/mcs_api.h"
 #include "tests/support/harness.h"
 #include "tests/support/key_screens.h"
 #include "tests/support/keyrow.h"
@@ -125,6 +127,44 @@ TEST_F(AppMenus, FinancialGraphOpensItsShiftAndPictureRows) {
   EXPECT_NE(CalcScreenPicture(), trace);
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(CalcRow(1), "Simple Interest:365") << CalcScreenText();
+}
+
+}  // namespace
+
+namespace {
+
+// A capture recalled by a run line (RclCapt): no menu opens over it but
+// SHIFT's G<->T, which leaves it as EXIT does. (No key makes a capture: it
+// comes with a group file, put into main memory here.)
+TEST_F(AppMenus, RecalledCaptureOpensTheShiftRowAlone) {
+  std::vector<u8> picture(4 + 1024, 0);
+  picture[1] = 128;
+  picture[3] = 64;
+  for (int i = 0; i < 1024; ++i) picture[4 + i] = static_cast<u8>(i * 13 + 5);
+  ASSERT_EQ(McsCreateByKind(10, "CAPT1", static_cast<u32>(picture.size()), picture.data()), 0u);
+  std::string shown;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 128; ++x) shown += (picture[4 + 16 * y + x / 8] >> (7 - x % 8)) & 1 ? '#' : '.';
+    shown += '\n';
+  }
+  std::string rclCapt = "AC SHIFT 4 6";  // the catalog's R
+  for (int i = 0; i < CalcCatalogDownsTo("RclCapt "); ++i) rclCapt += " DOWN";
+  ASSERT_TRUE(CalcPress("1"));
+  for (const char *leave : {"EXIT", "SHIFT F6"}) {
+    SCOPED_TRACE(leave);
+    ASSERT_TRUE(CalcPress(rclCapt + " EXE 1 EXE"));
+    ASSERT_EQ(CalcScreenPicture(), shown);
+    for (const char *shut : {"OPTN", "VARS", "SHIFT VARS", "SHIFT 4", "SHIFT 8", "ALPHA ALPHA", "F1", "F6"}) {
+      ASSERT_TRUE(CalcPress(shut));
+      EXPECT_EQ(CalcScreenPicture(), shown) << shut;
+    }
+    ASSERT_TRUE(CalcPress("SHIFT"));
+    EXPECT_TRUE(CalcKeyRowShows({0, 0, 0, 0, 0, 563}));
+    ASSERT_TRUE(CalcPress("SHIFT"));
+    EXPECT_EQ(CalcScreenPicture(), shown);
+    ASSERT_TRUE(CalcPress(leave));
+    EXPECT_TRUE(CalcScreenHas("Done")) << CalcScreenText();
+  }
 }
 
 }  // namespace
