@@ -1083,6 +1083,27 @@ void SetEactMenus() {
   if (changed && top >= 0 && top < 100 && top != 4) FkeyRestoreLevelRoot();
 }
 
+// The menu keys by the current line's kind: a result or a stop line takes
+// no token, so the catalog does not open there; a strip holds no text to
+// copy, so the CLIP key does not open its row there.
+void SetLineMenus() {
+  const u8 kind = CalcDocEntryCount() ? CurrentKind() : static_cast<u8>(kDocText);
+  if (kind == kDocResult || kind == kDocStop) {
+    KeyAddMenuMask(kMaskCatalog);
+  } else {
+    KeyRemoveMenuMask(kMaskCatalog);
+  }
+  const u16 clip = kind == kDocStrip ? 1 : 2;
+  u16 groups[6];
+  FkeySaveGroups(groups);
+  if (groups[5] != clip) FkeyBuildClipGroup(clip);
+  if (kind == kDocStrip) {
+    KeyAddMenuMask(kMaskClip);
+  } else {
+    KeyRemoveMenuMask(kMaskClip);
+  }
+}
+
 void InstallPages() {
   if (IsEact()) {
     for (i32 slot = 3; slot < 10; ++slot) FkeySetPage(slot, kEactPages[slot + 3]);
@@ -1277,6 +1298,7 @@ u32 CalcDocEngine(u32 first_command) {
       continue;
     }
     SetEactMenus();
+    SetLineMenus();
     if (!have) {
       CalcDocDrawScreen(true, nullptr, nullptr);
       FkeyDrawRow();

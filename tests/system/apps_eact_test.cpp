@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -75,6 +76,38 @@ TEST_F(Eact, NewFileSavedAndOpenedAgainHasTheSameLines) {
   EXPECT_EQ(ScreenTextAt(0, 8, 1), "H") << Screen();
   EXPECT_TRUE(Shows("1+2")) << Screen();
   EXPECT_EQ(ScreenTextAt(122, 24, 1), "3") << Screen();
+}
+
+// The menu keys by the line: a result line takes no token, so the catalog
+// opens nothing there (CLIP still copies); a strip holds no text, so CLIP
+// opens nothing there (the catalog still opens); a calculation line opens
+// both.
+TEST_F(Eact, LinesOpenTheMenusTheyUse) {
+  constexpr std::array<int, 6> kClipRow = {52, 105, -1, -1, -1, -1};
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPostCodes({'H', 'I'}));
+  ASSERT_TRUE(CalcPress("EXE F3 1 + 2 EXE"));
+  ASSERT_EQ(ScreenTextAt(122, 24, 1), "3") << Screen();
+  const struct {
+    const char *line;  // keys to the line
+    bool catalog, clip;
+  } kLines[] = {{"UP", false, true}, {"DOWN", true, true}, {"F2 EXE", true, false}};
+  for (const auto &l : kLines) {
+    SCOPED_TRACE(l.line);
+    ASSERT_TRUE(CalcPress(l.line));
+    const std::string line = CalcScreenPicture();
+    ASSERT_TRUE(CalcPress("SHIFT 4"));
+    EXPECT_EQ(CalcScreenHas("Catalog") || CalcScreenPicture() != line, l.catalog) << Screen();
+    ASSERT_TRUE(CalcPress(l.catalog ? "EXIT" : ""));
+    ASSERT_EQ(CalcScreenPicture(), line);
+    ASSERT_TRUE(CalcPress("SHIFT 8"));
+    if (l.clip) {
+      EXPECT_TRUE(CalcKeyRowShows(kClipRow));
+      ASSERT_TRUE(CalcPress("EXIT"));
+    } else {
+      EXPECT_EQ(CalcScreenPicture(), line);
+    }
+  }
 }
 
 TEST_F(Eact, LeavingWithChangesAsksAndNoKeepsTheFileAsItWas) {
