@@ -1,6 +1,7 @@
 // The graph screen's entry by mode, its menus and its key loop, and the
 // redisplay of the last drawn graph from RUN-MAT and programs.
 #include "graph/screen/graph_screen.h"
+#include "graph/table/graph_table.h"
 #include "graph/table/table_screen.h"
 #include "graph/table/table_trace.h"
 
@@ -113,7 +114,7 @@ i32 GraphDrawTableGraph(GraphContext *ctx, i32 mode) {
   return r;
 }
 
-// The table screens (modes 31 and 36) need the function table.
+// The table screen (mode 31) needs the function table.
 i32 GraphShowTable(GraphContext *ctx) {
   const bool any = GraphDrawKind(ctx, kGraphSelTable) > 0;
   if (!any) return ShowError(kNoFunction);
@@ -132,9 +133,30 @@ i32 GraphShowTable(GraphContext *ctx) {
   return GraphTableScreenMenu(ctx);
 }
 
+// The table beside the graph takes the keys (AC from the graph): its rows
+// as they stand, with a short page of its own (R-DEL, DEL-A); AC gives the
+// keys back to the graph.
 i32 GraphTableOnly(GraphContext *ctx) {
   if (MatrixRows(kTableMatrix) == 0) return kGraphShowLast;
-  return GraphShowTable(ctx);
+  static const FkeyItem kPage[6] = {{282, kFkeyKeyCode, kGraphTableDelRow}, {260, kFkeyKeyCode, kGraphTableDelete}};
+  const u16 mask = KeyGetMenuMask();
+  u16 groups[6];
+  FkeySaveGroups(groups);
+  const FkeyItem *pages[1];
+  FkeySavePages(0, 0, pages);
+  KeySetMenuMask(kGraphMenuMask);
+  FkeyBuildOptGroup(8);
+  FkeyBuildShiftGroup(6);
+  FkeySetPage(0, kPage);
+  FkeyPushLevel(0);
+  KeyForgetDrawnRow();
+  const i32 r = GraphTableScreen(ctx, 0);
+  FkeyPopLevel();
+  FkeyRestorePages(0, 0, pages);
+  FkeyRestoreGroups(groups);
+  KeySetMenuMask(mask);
+  KeyForgetDrawnRow();
+  return r;
 }
 
 // The graph on the left half with the table on the right: screen mode 3

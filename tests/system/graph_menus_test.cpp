@@ -11,6 +11,7 @@
 #include "tests/support/harness.h"
 #include "tests/support/key_screens.h"
 #include "tests/support/keyrow.h"
+#include "ui/setup.h"
 
 namespace {
 
@@ -88,6 +89,41 @@ TEST_F(GraphMenus, TableKeysGiveWayWhileTheVariableIsTyped) {
   char text[40];
   EXPECT_STREQ(NumToText(&x, text), "7");
   EXPECT_STREQ(NumToText(&y, text), "49");
+}
+
+}  // namespace
+
+namespace {
+
+// Dual Screen GtoT: AC on the graph gives the keys to the table beside it,
+// which keeps the rows the trace added; its page deletes a row (R-DEL) or
+// all (DEL-A), OPTN keeps a column, VARS opens nothing; AC gives the keys
+// back to the graph. Dual Screen stays as chosen.
+TEST_F(GraphMenus, TableBesideTheGraphTakesTheKeysOnAc) {
+  constexpr u8 kTableMatrix = 35;
+  constexpr std::array<int, 6> kTablePage = {282, 260, 0, 0, 0, 0};
+  ASSERT_TRUE(CalcPress("4"));
+  ASSERT_TRUE(CalcSetupChoose("Dual Screen", "F2"));  // GtoT
+  ASSERT_TRUE(CalcPress("XtT ^2 EXE F6"));
+  ASSERT_TRUE(CalcPress("SHIFT F1 EXE RIGHT EXE RIGHT EXE"));  // three rows
+  u32 rows = 0, cols = 0;
+  ASSERT_EQ(ItemMatDims(kTableMatrix, &rows, &cols), 0u);
+  ASSERT_EQ(rows, 3u);
+  ASSERT_TRUE(CalcPress("AC"));
+  EXPECT_TRUE(CalcKeyRowShows(kTablePage));
+  const std::string table = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("VARS"));
+  EXPECT_EQ(CalcScreenPicture(), table);
+  ASSERT_TRUE(CalcPress("OPTN"));
+  EXPECT_TRUE(CalcKeyRowShows(kLmem));
+  ASSERT_TRUE(CalcPress("EXIT F1"));  // R-DEL on the first row
+  ASSERT_EQ(ItemMatDims(kTableMatrix, &rows, &cols), 0u);
+  EXPECT_EQ(rows, 2u);
+  EXPECT_EQ(SetupGetItem(kSetupDualScreen), 1);
+  ASSERT_TRUE(CalcPress("AC"));
+  EXPECT_FALSE(CalcKeyRowShows(kTablePage));
+  ASSERT_TRUE(CalcPress("SHIFT F1"));  // the graph's keys: its trace
+  EXPECT_NE(CalcScreenPicture().substr(0, 56 * 129), table.substr(0, 56 * 129));
 }
 
 }  // namespace
