@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "graph/app/graph_fmem.h"
 #include "graph/app/graph_list.h"
 #include "graph/recur/recur_graph.h"
 #include "graph/memory/gmem_record.h"
@@ -597,7 +598,10 @@ u32 RecurTableView() {
 
 u32 RecurAppMain(u32, u16) {
   RecurResetGraphState();
-  KeySetMenuMask(231);
+  // OPTN alone of the menu groups: the function-memory keys of a formula
+  // being typed.
+  KeySetMenuMask(kMaskVars | kMaskShiftVars | kMaskShiftGroup | kMaskAlphaGroup | kMaskCatalog);
+  FkeyBuildOptGroup(2);
   FkeySetPage(kMenuList, kListPage);
   FkeySetPage(kMenuSelStyle, kSelStylePage);
   TermsPage();
@@ -642,6 +646,16 @@ u32 RecurAppMain(u32, u16) {
       if (key == 13 || key == 14 || key == 0) continue;
       if (!editing) startEditing(false);
       cursor = EditPutChar(buf, kEditSize, cursor, key);
+      continue;
+    }
+    if (const i32 mode = GraphFmemModeOfKey(key); mode != 0 && (editing || mode == kGraphFmemList)) {
+      // STO and RCL on the formula being typed; SEE's fn starts one.
+      if (editing) {
+        GraphFmemPopup(mode, buf, &cursor, kEditSize);
+      } else if (GraphFmemListPopup() == kGraphFmemAskFn) {
+        startEditing(false);
+        cursor = EditPutChar(buf, kEditSize, cursor, 0xF91B);
+      }
       continue;
     }
     if (editing) {

@@ -127,3 +127,26 @@ TEST_F(GraphMenus, TableBesideTheGraphTakesTheKeysOnAc) {
 }
 
 }  // namespace
+
+namespace {
+
+// RECUR's formula list opens OPTN's function-memory keys: STO keeps the
+// formula being typed, RCL puts a memory into it, SEE's fn starts one.
+TEST_F(GraphMenus, RecursionFormulasTakeFunctionMemories) {
+  constexpr std::array<int, 6> kFmemRow = {69, 70, 240, 241, 0, 0};
+  ASSERT_TRUE(CalcPress("7 OPTN"));
+  EXPECT_TRUE(CalcKeyRowShows(kFmemRow));
+  // 3 typed on the first line, kept as f1, stored.
+  ASSERT_TRUE(CalcPress("EXIT 3 OPTN F1"));
+  EXPECT_TRUE(CalcScreenHas("Function Memory")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("1 EXE EXIT EXE"));
+  EXPECT_NE(CalcRow(2).find("=3"), std::string::npos) << CalcScreenText();
+  // The second line: 2 and f1's text recalled after it.
+  ASSERT_TRUE(CalcPress("2 OPTN F2 1 EXE EXE"));
+  EXPECT_NE(CalcRow(3).find("=23"), std::string::npos) << CalcScreenText();
+  // The third: fn from SEE's list, then 1.
+  ASSERT_TRUE(CalcPress("OPTN F4 F3 1 EXE"));
+  EXPECT_NE(CalcRow(4).find("fn1"), std::string::npos) << CalcScreenText();
+}
+
+}  // namespace
