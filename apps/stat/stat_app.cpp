@@ -11,6 +11,7 @@
 #include "apps/stat/stat_editor.h"
 #include "apps/stat/stat_error.h"
 #include "apps/stat/stat_glue.h"
+#include "graph/app/graph_fmem.h"
 #include "graph/screen/vwin_screen.h"
 #include "kernel/apps.h"
 #include "kernel/keyqueue.h"
@@ -275,6 +276,10 @@ bool Dispatch(Editor *e, u32 key, i32 *result) {
       StatSortListsDialog(key);
       break;
     case kKeyXThetaT: RunCell(e, 1, e->row == -1 ? u32{'X'} : RunMatGlueGraphVarChar()); break;
+    case kKeyFmemSee:
+      // The function memories' list; its fn starts the cell's line with fn.
+      if (GraphFmemListPopup() == kGraphFmemAskFn) RunCell(e, 1, 0xF91B);
+      break;
     case kKeyVWindow:
       if (VwinScreen(0) == 0) e->graphShown = 0;
       break;
@@ -335,6 +340,8 @@ i32 StatListEditor(u32, u16 mode) {
   FkeySaveGroups(groups);
   FkeySavePages(0, kPageCount - 1, saved);
   StatEditorBuildMenus(mode);
+  // OPTN: the function-memory keys of a cell being typed.
+  FkeyBuildOptGroup(2);
   if (mode == 10) {
     FkeyPushLevel(2);
   } else {

@@ -7,6 +7,7 @@
 #include "apps/stat/stat_editor.h"
 #include "apps/stat/stat_error.h"
 #include "eval/eval.h"
+#include "graph/app/graph_fmem.h"
 #include "memory/item_array.h"
 #include "memory/str.h"
 #include "number/numparse.h"
@@ -143,6 +144,10 @@ i32 StatEditCell(u32 typed, u32 *key, i32 firstList, i32 *topRow, i32 curList, i
     if (k == kKeyExit || k == kKeyQuit) {
       result = k == kKeyExit ? -2 : -1;
       break;
+    }
+    if (const i32 mode = GraphFmemModeOfKey(k)) {
+      GraphFmemPopup(mode, buf, &cursor, size);
+      continue;
     }
     if (k != kKeyExe) {
       EditMoveCursorEx(buf, size, &start, &cursor, &k, 1, kLineRow, 21);

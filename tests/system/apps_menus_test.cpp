@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "graph/memory/gmem_vwin.h"
+#include "memory/item_array.h"
 #include "memory/mcs_api.h"
+#include "number/numtext.h"
 #include "tests/support/harness.h"
 #include "tests/support/key_screens.h"
 #include "tests/support/keyrow.h"
@@ -165,6 +167,31 @@ TEST_F(AppMenus, RecalledCaptureOpensTheShiftRowAlone) {
     ASSERT_TRUE(CalcPress(leave));
     EXPECT_TRUE(CalcScreenHas("Done")) << CalcScreenText();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// STAT's list editor opens OPTN's function-memory keys: STO keeps the cell
+// being typed, RCL puts a memory into it, SEE's fn starts one.
+TEST_F(AppMenus, StatCellsTakeFunctionMemories) {
+  constexpr std::array<int, 6> kFmemRow = {69, 70, 240, 241, 0, 0};
+  ASSERT_TRUE(CalcPress("2 OPTN"));
+  EXPECT_TRUE(CalcKeyRowShows(kFmemRow));
+  ASSERT_TRUE(CalcPress("EXIT 3 OPTN F1"));
+  EXPECT_TRUE(CalcScreenHas("Function Memory")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("1 EXE EXIT EXE"));
+  ASSERT_TRUE(CalcPress("2 OPTN F2 1 EXE EXE"));
+  ASSERT_TRUE(CalcPress("OPTN F4 F3 1 + 1 EXE"));
+  std::string list;
+  for (u32 i = 1; i <= ItemListSize(0, 1); ++i) {
+    Value v{};
+    ItemListGet(0, 1, i, &v);
+    char text[40];
+    list += (i > 1 ? "," : "") + std::string(NumToText(&v, text));
+  }
+  EXPECT_EQ(list, "3,23,4") << CalcScreenText();
 }
 
 }  // namespace
