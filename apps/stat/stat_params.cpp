@@ -354,12 +354,14 @@ i32 StatSelectMatPopup(i32 *out) {
 }
 
 i32 StatParamScreen(i32 *first, i32 *cursor, StatAp *ap, const u32 *desc) {
-  // The caller's menu keys, and SHIFT's row of graph tools for V-WIN.
+  // The caller's menu keys, and SHIFT's row of graph tools for V-WIN; the
+  // list editor's function-memory keys have no line to act on here.
   const u16 mask = KeyGetMenuMask();
   KeyRemoveMenuMask(kMaskShiftGroup);
   u16 groups[6];
   FkeySaveGroups(groups);
   FkeyBuildShiftGroup(2);
+  FkeyBuildOptGroup(0);
   const FkeyItem *saved[1];
   FkeySavePages(kMenu, kMenu, saved);
   // A menu level of our own on top of the caller's, taken off on return.

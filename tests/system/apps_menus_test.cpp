@@ -47,6 +47,8 @@ TEST_F(AppMenus, StatParameterScreensOpenTheShiftRow) {
     ASSERT_EQ(CalcRow(1), s.title) << CalcScreenText();
     const std::string screen = CalcScreenPicture();
     EXPECT_TRUE(CalcKeyRowShows(s.row));
+    ASSERT_TRUE(CalcPress("OPTN"));  // nothing here takes a function memory
+    EXPECT_EQ(CalcScreenPicture(), screen);
     ASSERT_TRUE(CalcPress("SHIFT"));
     EXPECT_TRUE(CalcKeyRowShows(kShiftTools));
     ASSERT_TRUE(CalcPress("SHIFT"));
