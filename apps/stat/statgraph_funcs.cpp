@@ -46,13 +46,19 @@ u8 StyleOfCode(u32 code) {
 }
 
 // The menus and the root-row hook of the StatGraph screen, put aside while
-// the list is shown.
+// the list is shown. The list's own groups are the graph application's
+// list's: OPTN's function-memory keys and SHIFT's row of a screen without a
+// graph (the graph's pictures and trace do not act on the list).
 struct Menus {
   u16 mask;
+  u16 groups[6];
   const FkeyItem *pages[kPageCount];
   KeyRootRow hook;
   void Enter() {
     mask = KeyGetMenuMask();
+    FkeySaveGroups(groups);
+    FkeyBuildOptGroup(2);
+    FkeyBuildShiftGroup(2);
     FkeySavePages(kFirstPage, kFirstPage + kPageCount - 1, pages);
     for (i32 p = 0; p < kPageCount; ++p) FkeySetPage(kFirstPage + p, kPages[p]);
     KeySetMenuMask(0);
@@ -64,6 +70,7 @@ struct Menus {
     FkeyPopLevel();
     KeySetRootRowHook(hook);
     FkeyRestorePages(kFirstPage, kFirstPage + kPageCount - 1, pages);
+    FkeyRestoreGroups(groups);
     KeySetMenuMask(mask);
     KeyForgetDrawnRow();
   }

@@ -197,3 +197,28 @@ TEST_F(AppMenus, StatCellsTakeFunctionMemories) {
 }
 
 }  // namespace
+
+namespace {
+
+// DEFG on the StatGraph screen: its function list opens the list's rows
+// (OPTN's function-memory keys, SHIFT's V-WIN row), not the graph's
+// pictures or trace; back on the graph its rows return.
+TEST_F(AppMenus, StatGraphFunctionListOpensTheListRows) {
+  constexpr std::array<int, 6> kFmemRow = {69, 70, 240, 241, 0, 0};
+  constexpr std::array<int, 6> kGraphTools = {558, 559, 560, 561, 562, 563};
+  ASSERT_TRUE(CalcPress("2 1 EXE 2 EXE RIGHT 3 EXE 4 EXE F1 F1"));
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  ASSERT_TRUE(CalcKeyRowShows(kGraphTools));
+  ASSERT_TRUE(CalcPress("SHIFT F2"));
+  ASSERT_EQ(CalcRow(1).rfind("Graph Func", 0), 0u) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("OPTN"));
+  EXPECT_TRUE(CalcKeyRowShows(kFmemRow));
+  ASSERT_TRUE(CalcPress("F3 1 EXE"));  // fn: Y1 = fn1
+  EXPECT_NE(CalcRow(2).find("fn1"), std::string::npos) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kShiftTools));
+  ASSERT_TRUE(CalcPress("SHIFT EXIT SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows(kGraphTools));
+}
+
+}  // namespace
