@@ -46,6 +46,9 @@ constexpr const char *kUpMark = "\xE6\x92";
 constexpr const char *kDownMark = "\xE6\x93";
 constexpr u16 kResultMask = 135;
 constexpr u16 kProgramMask = 199;
+// The result of a calculation from the StatGraph screen: no menu group (the
+// graph's SHIFT row does not act here; G<->T and V-WIN keep their keys).
+constexpr u16 kGraphResultMask = 231;
 constexpr u32 kCopyCode = 1;
 constexpr u32 kDrawCode = 2;
 
@@ -303,7 +306,7 @@ i32 StatCalcResultMenu(int type) {
   const bool copy = type != kStatModeList && type != kStatOneVar && type != kStatTwoVar;
   const FkeyItem page[6] = {B, B, B, B, copy ? FkeyItem{56, kFkeyKeyCode, kCopyCode} : B, {19, kFkeyKeyCode, kDrawCode}};
   MenuSave menu;
-  menu.Save(kResultMask, page);
+  menu.Save(kGraphResultMask, page);
   i32 top = 1;
   i32 result = 0;
   while (result == 0) {

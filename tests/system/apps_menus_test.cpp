@@ -222,3 +222,27 @@ TEST_F(AppMenus, StatGraphFunctionListOpensTheListRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A calculation's result from the StatGraph screen (CALC): the graph's
+// SHIFT row does not open over it; G<->T and V-WIN keep their keys.
+TEST_F(AppMenus, StatGraphResultOpensNoGraphRow) {
+  ASSERT_TRUE(CalcPress("2 1 EXE 2 EXE RIGHT 3 EXE 4 EXE F1 F1"));
+  const std::string graph = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("F1 F2"));  // CALC, X: LinearReg
+  ASSERT_EQ(CalcRow(1), "LinearReg") << CalcScreenText();
+  const std::string result = CalcScreenPicture();
+  for (const char *shut : {"SHIFT", "SHIFT SHIFT", "OPTN", "VARS"}) {
+    ASSERT_TRUE(CalcPress(shut));
+    EXPECT_EQ(CalcScreenPicture(), result) << shut;
+  }
+  ASSERT_TRUE(CalcPress("SHIFT F3"));
+  EXPECT_EQ(CalcRow(1), "View Window") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), result);
+  ASSERT_TRUE(CalcPress("SHIFT F6"));
+  EXPECT_EQ(CalcScreenPicture(), graph);
+}
+
+}  // namespace
