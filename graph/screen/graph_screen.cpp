@@ -138,25 +138,8 @@ i32 GraphShowTable(GraphContext *ctx) {
 // keys back to the graph.
 i32 GraphTableOnly(GraphContext *ctx) {
   if (MatrixRows(kTableMatrix) == 0) return kGraphShowLast;
-  static const FkeyItem kPage[6] = {{282, kFkeyKeyCode, kGraphTableDelRow}, {260, kFkeyKeyCode, kGraphTableDelete}};
-  const u16 mask = KeyGetMenuMask();
-  u16 groups[6];
-  FkeySaveGroups(groups);
-  const FkeyItem *pages[1];
-  FkeySavePages(0, 0, pages);
-  KeySetMenuMask(kGraphMenuMask);
-  FkeyBuildOptGroup(8);
-  FkeyBuildShiftGroup(6);
-  FkeySetPage(0, kPage);
-  FkeyPushLevel(0);
-  KeyForgetDrawnRow();
-  const i32 r = GraphTableScreen(ctx, 0);
-  FkeyPopLevel();
-  FkeyRestorePages(0, 0, pages);
-  FkeyRestoreGroups(groups);
-  KeySetMenuMask(mask);
-  KeyForgetDrawnRow();
-  return r;
+  static const FkeyItem kPage[1][6] = {{{282, kFkeyKeyCode, kGraphTableDelRow}, {260, kFkeyKeyCode, kGraphTableDelete}}};
+  return GraphTableScreenWith(ctx, {kGraphMenuMask, 8, 0, 6, kPage, 1});
 }
 
 // The graph on the left half with the table on the right: screen mode 3

@@ -181,28 +181,32 @@ i32 GraphTableScreen(GraphContext *ctx, u32 firstKey) {
   }
 }
 
-i32 GraphTableScreenMenu(GraphContext *ctx) {
+i32 GraphTableScreenWith(GraphContext *ctx, const GraphTableMenus &menus) {
   const u16 mask = KeyGetMenuMask();
   u16 groups[6];
   FkeySaveGroups(groups);
   const FkeyItem *pages[2];
-  FkeySavePages(0, 1, pages);
-  KeySetMenuMask(kTableMask);
-  FkeyBuildOptGroup(13);
-  FkeyBuildVarsGroup(1);
-  FkeyBuildShiftGroup(GmemReadGraphMode() != 0 ? 6 : 2);
-  FkeySetPage(0, kTablePages[0]);
-  FkeySetPage(1, kTablePages[1]);
+  FkeySavePages(0, menus.count - 1, pages);
+  KeySetMenuMask(menus.mask);
+  if (menus.opt != 0) FkeyBuildOptGroup(menus.opt);
+  if (menus.vars != 0) FkeyBuildVarsGroup(menus.vars);
+  if (menus.shift != 0) FkeyBuildShiftGroup(menus.shift);
+  for (i32 id = 0; id < menus.count; ++id) FkeySetPage(id, menus.pages[id]);
   FkeyPushLevel(0);
   KeyForgetDrawnRow();
-  if (GraphScreenMode(ctx) == 0) LcdClearVram();
   const i32 r = GraphTableScreen(ctx, 0);
   FkeyPopLevel();
   FkeyRestoreGroups(groups);
-  FkeyRestorePages(0, 1, pages);
+  FkeyRestorePages(0, menus.count - 1, pages);
   KeySetMenuMask(mask);
   KeyForgetDrawnRow();
   return r;
+}
+
+i32 GraphTableScreenMenu(GraphContext *ctx) {
+  if (GraphScreenMode(ctx) == 0) LcdClearVram();
+  return GraphTableScreenWith(
+      ctx, {kTableMask, 13, 1, static_cast<u16>(GmemReadGraphMode() != 0 ? 6 : 2), kTablePages, 2});
 }
 
 u32 TableShowFromProgram(u32 *key) {
