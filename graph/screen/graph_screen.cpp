@@ -139,7 +139,7 @@ i32 GraphShowTable(GraphContext *ctx) {
 i32 GraphTableOnly(GraphContext *ctx) {
   if (MatrixRows(kTableMatrix) == 0) return kGraphShowLast;
   static const FkeyItem kPage[1][6] = {{{282, kFkeyKeyCode, kGraphTableDelRow}, {260, kFkeyKeyCode, kGraphTableDelete}}};
-  return GraphTableScreenWith(ctx, {kGraphMenuMask, 8, 0, 6, kPage, 1});
+  return GraphTableScreenWith(ctx, {kGraphMenuMask, 8, 0, 6, kPage, 1}, 0);
 }
 
 // The graph on the left half with the table on the right: screen mode 3

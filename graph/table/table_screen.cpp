@@ -181,7 +181,7 @@ i32 GraphTableScreen(GraphContext *ctx, u32 firstKey) {
   }
 }
 
-i32 GraphTableScreenWith(GraphContext *ctx, const GraphTableMenus &menus) {
+i32 GraphTableScreenWith(GraphContext *ctx, const GraphTableMenus &menus, u32 firstKey) {
   const u16 mask = KeyGetMenuMask();
   u16 groups[6];
   FkeySaveGroups(groups);
@@ -194,7 +194,7 @@ i32 GraphTableScreenWith(GraphContext *ctx, const GraphTableMenus &menus) {
   for (i32 id = 0; id < menus.count; ++id) FkeySetPage(id, menus.pages[id]);
   FkeyPushLevel(0);
   KeyForgetDrawnRow();
-  const i32 r = GraphTableScreen(ctx, 0);
+  const i32 r = GraphTableScreen(ctx, firstKey);
   FkeyPopLevel();
   FkeyRestoreGroups(groups);
   FkeyRestorePages(0, menus.count - 1, pages);
@@ -206,7 +206,7 @@ i32 GraphTableScreenWith(GraphContext *ctx, const GraphTableMenus &menus) {
 i32 GraphTableScreenMenu(GraphContext *ctx) {
   if (GraphScreenMode(ctx) == 0) LcdClearVram();
   return GraphTableScreenWith(
-      ctx, {kTableMask, 13, 1, static_cast<u16>(GmemReadGraphMode() != 0 ? 6 : 2), kTablePages, 2});
+      ctx, {kTableMask, 13, 1, static_cast<u16>(GmemReadGraphMode() != 0 ? 6 : 2), kTablePages, 2}, 0);
 }
 
 u32 TableShowFromProgram(u32 *key) {
@@ -218,25 +218,10 @@ u32 TableShowFromProgram(u32 *key) {
   if (GraphDrawKind(&ctx, kGraphSelTable) == 0) return kNoFunction;
   ctx.entries = GraphEntryTable();
   if (const u32 e = GraphBuildTable(&ctx)) return e;
-  const u16 mask = KeyGetMenuMask();
-  u16 groups[6];
-  FkeySaveGroups(groups);
-  const FkeyItem *pages[1];
-  FkeySavePages(0, 0, pages);
-  static const FkeyItem kBlank[6] = {B, B, B, B, B, B};
-  // OPTN alone of the menu groups: a column into a list.
-  KeySetMenuMask(246);
-  FkeyBuildOptGroup(11);
-  FkeySetPage(0, kBlank);
-  FkeyPushLevel(0);
-  KeyForgetDrawnRow();
+  static const FkeyItem kBlank[1][6] = {{B, B, B, B, B, B}};
   LcdClearVram();
-  const i32 r = GraphTableScreen(&ctx, *key);
-  FkeyPopLevel();
-  FkeyRestorePages(0, 0, pages);
-  FkeyRestoreGroups(groups);
-  KeySetMenuMask(mask);
-  KeyForgetDrawnRow();
+  // OPTN alone of the menu groups: a column into a list.
+  const i32 r = GraphTableScreenWith(&ctx, {246, 11, 0, 0, kBlank, 1}, *key);
   switch (r) {
     case kGraphExitChanged:
     case kGraphExitNothing:

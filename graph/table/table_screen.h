@@ -21,16 +21,16 @@ enum GraphTableKey : u32 {
 i32 GraphTableScreen(GraphContext *ctx, u32 firstKey);
 // The table screen with its two pages (the table must be built).
 i32 GraphTableScreenMenu(GraphContext *ctx);
-// The table screen under the menus given (the table must be built): the
-// menu-key mask, the OPT, VARS and SHIFT group variants (0 leaves a group as
-// it is) and count (1 or 2) application pages from id 0; all put back on
-// return.
+// GraphTableScreen (firstKey as there) under the menus given (the table
+// must be built): the menu-key mask, the OPT, VARS and SHIFT group variants
+// (0 leaves a group as it is) and count (1 or 2) application pages from id
+// 0; all put back on return.
 struct GraphTableMenus {
   u16 mask, opt, vars, shift;
   const FkeyItem (*pages)[6];
   i32 count;
 };
-i32 GraphTableScreenWith(GraphContext *ctx, const GraphTableMenus &menus);
+i32 GraphTableScreenWith(GraphContext *ctx, const GraphTableMenus &menus, u32 firstKey);
 // The table of the functions selected for TABLE, made and shown after a
 // program's DispF-Tbl: 0, 30 when none is selected, or the code of the
 // build. *key is the first key and on return the key that left the screen.
