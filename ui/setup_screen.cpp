@@ -344,6 +344,8 @@ bool Apply(const Row &row, const Choice &c, u8 *value) {
 
 }  // namespace
 
+bool SetupMathInput() { return SetupGetItem(kSetupInputMode) != kInputLinear && SetupGetItem(kSetupMode) == kModeComp; }
+
 const char *SetupValueText(u8 item, u8 value, char out[16]) {
   if (item == kSetupDisplay) {
     const char *eng = (value & kDisplayEng) ? "Eng" : "";

@@ -10,6 +10,10 @@ enum SetupAngleUnit : u8 { kAngleDeg = 0, kAngleRad = 1, kAngleGra = 2 };
 enum SetupBaseMode : u8 { kModeComp = 0, kModeBin = 1, kModeOct = 7, kModeDec = 9, kModeHex = 15 };
 enum SetupComplexMode : u8 { kComplexReal = 0, kComplexRect = 1, kComplexPolar = 2 };
 enum SetupInputMode : u8 { kInputMath = 0, kInputLinear = 1 };
+// True when calculations are typed in natural display: Input Mode Math
+// outside Base-N mode, whose lines are always linear (RUN-MAT's lines are
+// then the calculation document's).
+bool SetupMathInput();
 enum SetupFracResult : u8 { kFracImproper = 0, kFracMixed = 1 };
 // The display item (43): the form in bits 4-6, the Fix or Sci digits in the
 // low nibble, engineering notation in bit 7.

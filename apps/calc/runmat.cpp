@@ -113,9 +113,6 @@ bool FollowModeChange(RunScreen *rs, u8 before) {
   return true;
 }
 
-// Math input outside Base-N belongs to the calculation document.
-bool DocumentTakesOver() { return SetupGetItem(kSetupInputMode) != kInputLinear && SetupGetItem(kSetupMode) == 0; }
-
 }  // namespace
 
 i32 RunMatBaseNRefuses(u16 token) {
@@ -184,7 +181,8 @@ u32 RunMatAppMain(u32 from_main_menu, u16 submode) {
       MatEditMain();
       submode = 0;
     }
-    if (DocumentTakesOver()) {
+    // Math input outside Base-N belongs to the calculation document.
+    if (SetupMathInput()) {
       RunMatCalcDocMain(from_main_menu, submode);
       continue;
     }
@@ -383,7 +381,7 @@ u32 RunMatCalcLoop(u32, u32) {
         const u8 mode = SetupGetItem(kSetupMode);
         TextCursorOff();
         MatEditMain();
-        if (DocumentTakesOver()) return 1;
+        if (SetupMathInput()) return 1;
         RunMatSetupFkeys();
         if (FollowModeChange(&rs, mode)) break;
         RunScreenRedraw(&rs);
@@ -441,7 +439,7 @@ u32 RunMatCalcLoop(u32, u32) {
         break;
       case kKeySetup:
         RunMatSetupKey(key, &rs);
-        if (DocumentTakesOver()) return 1;
+        if (SetupMathInput()) return 1;
         RunMatSetupFkeys();
         break;
       case kKeyVWindow:

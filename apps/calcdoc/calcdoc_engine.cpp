@@ -118,9 +118,7 @@ CalcDocState &Doc() { return *CalcDocGetState(); }
 bool IsRun() { return std::strcmp(Doc().name, kDocNameRun) == 0; }
 // RUN-MAT's document gives way to the linear screen after a SET UP (its own
 // or the matrix editor's) chose linear input or Base-N mode.
-bool RunLeavesDocument() {
-  return IsRun() && (SetupGetItem(kSetupInputMode) == kInputLinear || SetupGetItem(kSetupMode) != 0);
-}
+bool RunLeavesDocument() { return IsRun() && !SetupMathInput(); }
 bool IsEact() { return std::strcmp(Doc().name, kDocNameEact) == 0; }
 bool IsTextDoc() { return std::strcmp(Doc().name, kDocNameText) == 0; }
 

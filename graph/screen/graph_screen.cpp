@@ -524,7 +524,7 @@ u32 GraphRedisplay(u32 *key) {
 
 i32 GraphRunSetup() {
   if (SysIsAppName("@PROG")) return 0;
-  if (SysIsAppName("@RUNMAT") && (SetupGetItem(kSetupInputMode) == 1 || SetupGetItem(kSetupMode) != 0)) return 0;
+  if (SysIsAppName("@RUNMAT") && !SetupMathInput()) return 0;
   char app[16];
   SysGetAppName(app);
   // The e-activity's editor runs on the main task; "@EACT" on the child
