@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "memory/str.h"
 #include "ui/fkey.h"
-#include "ui/font.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
 #include "ui/popup.h"
@@ -263,14 +263,9 @@ void DrawRow(const Row &row, i32 line, bool selected) {
   char value[16];
   SetupValueText(row.item, SetupGetItem(row.item), value);
   // The name padded to 12 characters (a two-byte character is one).
+  const i32 chars = static_cast<i32>(StrCharCount(row.name));
   char text[40];
-  u32 n = 0, shown = 0;
-  for (const char *c = row.name; *c; ++c, ++shown) {
-    text[n++] = *c;
-    if (FontIsLeadByte(static_cast<u8>(*c)) && c[1]) text[n++] = *++c;
-  }
-  for (; shown < static_cast<u32>(kNameEnd); ++shown) text[n++] = ' ';
-  std::snprintf(text + n, sizeof text - n, ":%s", value);
+  std::snprintf(text, sizeof text, "%s%*s:%s", row.name, chars < kNameEnd ? kNameEnd - chars : 0, "", value);
   TextLocate(1, line);
   if (selected) {
     TextPrintFieldRev(text, kLcdColumns);
