@@ -71,7 +71,6 @@ const FkeyItem kTablePages[6][6] = {
 };
 
 const u8 kStyles[6] = {2, 3, 5, 6, 7, 8};
-const u16 kConvTypes[5] = {264, 408, 392, 440, 424};
 
 struct Editor {
   bool table;
@@ -124,7 +123,7 @@ void HandleKey(Editor *ed, u32 key) {
     return;
   }
   if (key >= kConvFirst && key <= kConvLast) {
-    if (GraphConvertFuncType(n, kConvTypes[key - kConvFirst])) {
+    if (GraphConvertFuncType(n, kGraphConvTypes[key - kConvFirst])) {
       ed->drawn = false;
       FkeyBackToLevelRoot();
     }

@@ -5,6 +5,7 @@
 // empty slots, selections and line styles, and the assignments of programs
 // ("X^2"->Y1). Calculator thread only.
 #pragma once
+#include "graph/engine/graph_context.h"
 #include "graph/memory/gmem_func.h"
 #include "kernel/types.h"
 
@@ -34,6 +35,8 @@ u32 GraphStoreFuncText(int n, int part, const char *text);
 // Converts a Y= or inequality function to type `type`: 1 converted, 0 when
 // the slot is empty or of another kind.
 u32 GraphConvertFuncType(int n, u16 type);
+// The types the CONV page's five keys convert to, in the keys' order.
+inline constexpr u16 kGraphConvTypes[5] = {kGraphFuncY, kGraphFuncYGt, kGraphFuncYLt, kGraphFuncYGe, kGraphFuncYLe};
 // Func Type := t; the table and the drawn graph are forgotten.
 void GraphSelectFuncType(u32 t);
 // A text assigned by a program to a graph function: token byte 0xF0 (Y),

@@ -44,7 +44,6 @@ enum DynaCmd : u32 {
   kCmdConvFirst = 9,  // conversion to Y=, Y>, Y<, Y>=, Y<=
   kCmdConvLast = 13,
 };
-const u16 kConvTypes[5] = {264, 408, 392, 440, 424};
 enum VarCmd : u32 { kVarSelect = 1, kVarSet = 2, kVarSpeed = 3, kVarDyna = 4 };
 // Menu ids: 0-2 the list's pages, 3 the sub-screens', 4 the coefficient
 // screen's.
@@ -624,7 +623,7 @@ u32 DynaAppMain(u32, u16) {
       case kCmdConvFirst + 2:
       case kCmdConvFirst + 3:
       case kCmdConvLast:
-        if (GraphConvertFuncType(c.slot, kConvTypes[key - kCmdConvFirst])) DropFrames();
+        if (GraphConvertFuncType(c.slot, kGraphConvTypes[key - kCmdConvFirst])) DropFrames();
         FkeyBackToLevelRoot();
         break;
       case kCmdBuiltIn: {
