@@ -11,6 +11,7 @@
 #include "apps/stat/stat_error.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
+#include "memory/mcs_store.h"
 #include "number/real_value.h"
 #include "number/realop.h"
 #include "ui/msg.h"
@@ -22,8 +23,6 @@ using namespace realvalue;
 namespace {
 
 constexpr const char *kFolder = "@STAT";
-// The directory record of a new item of main memory.
-constexpr u32 kStatListRecordBytes = 20;
 constexpr const char *kItem = "STATap";
 
 struct Title {
@@ -225,7 +224,7 @@ u32 StatSaveAnovaResults(u32 list, u32 howMany, const StatAnova1Rec *one, const 
   for (u32 k = 0; k < 5; ++k) {
     if (StatDataListSize(list + k, &old[k]) != 0) return kStatErrSystem;
     if (old[k]) have += ItemArrayBytes(old[k], false);
-    need += ItemArrayBytes(static_cast<u32>(col[k].size()), false) + kStatListRecordBytes;
+    need += ItemArrayBytes(static_cast<u32>(col[k].size()), false) + sizeof(McsItemRecord);
   }
   if (have < need) return kStatErrMemory;
   // Lists that shrink first: the room they free is what the growing ones
