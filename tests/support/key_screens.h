@@ -11,12 +11,18 @@
 #include "ui/catalog.h"
 #include "ui/charset.h"
 
-// The SET UP list's row under the cursor (its whole line is reversed), or
-// the empty text when none is.
-inline std::string CalcSetupCursorRow() {
+// The text row of the SET UP list's cursor (its whole line is reversed),
+// 0 when no row is.
+inline int CalcSetupCursorLine() {
   for (int line = 1; line <= 7; ++line)
-    if (CalcDot(125, 8 * line - 1)) return CalcRow(line);
-  return "";
+    if (CalcDot(125, 8 * line - 1)) return line;
+  return 0;
+}
+
+// The SET UP list's row under the cursor, or the empty text when none is.
+inline std::string CalcSetupCursorRow() {
+  const int line = CalcSetupCursorLine();
+  return line != 0 ? CalcRow(line) : "";
 }
 
 // SET UP opened from the application, the cursor moved down to the row

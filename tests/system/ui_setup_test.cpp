@@ -30,13 +30,6 @@ int RowOf(const std::string &text) {
   return 0;
 }
 
-// The SET UP row drawn reversed (the selected one), 0 when none is.
-int SelectedRow() {
-  for (int r = 1; r <= 7; ++r)
-    if (CalcDot(125, (r - 1) * 8 + 7)) return r;
-  return 0;
-}
-
 // Moves the SET UP screen's cursor to its first row: UP until the first
 // text row is selected and UP changes nothing more.
 testing::AssertionResult ToTop() {
@@ -44,7 +37,7 @@ testing::AssertionResult ToTop() {
     const std::string before = CalcScreenPicture();
     testing::AssertionResult r = CalcPress("UP");
     if (!r) return r;
-    if (SelectedRow() == 1 && CalcScreenPicture() == before) return testing::AssertionSuccess();
+    if (CalcSetupCursorLine() == 1 && CalcScreenPicture() == before) return testing::AssertionSuccess();
   }
   return testing::AssertionFailure() << "no first row\n" << CalcScreenText();
 }
@@ -55,7 +48,7 @@ testing::AssertionResult Select(const std::string &name) {
   testing::AssertionResult top = ToTop();
   if (!top) return top;
   for (int i = 0; i < 30; ++i) {
-    const int row = SelectedRow();
+    const int row = CalcSetupCursorLine();
     if (row != 0 && CalcRow(row).rfind(name + " ", 0) == 0) return testing::AssertionSuccess();
     if (row != 0 && CalcRow(row).rfind(name + ":", 0) == 0) return testing::AssertionSuccess();
     testing::AssertionResult r = CalcPress("DOWN");
@@ -73,7 +66,7 @@ std::vector<std::string> ReadRows() {
 
 // The value shown on the selected row (after its ':').
 std::string SelectedValue() {
-  const std::string row = CalcRow(SelectedRow());
+  const std::string row = CalcRow(CalcSetupCursorLine());
   const std::string::size_type colon = row.find(':');
   return colon == std::string::npos ? "" : row.substr(colon + 1);
 }
@@ -392,7 +385,7 @@ TEST_F(SetupSystem, EveryApplicationsList) {
     EXPECT_EQ(CalcTitle(), c.title);
     EXPECT_EQ(RowOf(c.rows[0] + " "), 0) << "SET UP left\n" << CalcScreenText();
     ASSERT_TRUE(CalcPress("SHIFT MENU"));
-    EXPECT_EQ(SelectedRow(), 1);
+    EXPECT_EQ(CalcSetupCursorLine(), 1);
     EXPECT_EQ(SelectedValue(), c.value);
     ASSERT_TRUE(CalcPress(c.back));
     ASSERT_TRUE(CalcPress("EXIT"));
