@@ -455,17 +455,15 @@ i32 EditReadNumber(u32 typed, u32 *key, i32 row, BcdReal *value, const char *pro
 }
 
 i32 EditReadNumberBlankMenu(u32 typed, u32 *key, i32 row, BcdReal *value, const char *prompt) {
-  // An application id no screen installs lends its slot to the blank page.
-  constexpr i32 kBlankMenu = kFkeyAppLast - 1;
   const FkeyItem *saved[1];
-  FkeySavePages(kBlankMenu, kBlankMenu, saved);
+  FkeySavePages(kFkeyBlankLevelMenu, kFkeyBlankLevelMenu, saved);
   FkeyStackState menus;
   FkeySaveStack(&menus);
-  FkeySetPage(kBlankMenu, nullptr);
-  FkeyPushLevel(kBlankMenu);
+  FkeySetPage(kFkeyBlankLevelMenu, nullptr);
+  FkeyPushLevel(kFkeyBlankLevelMenu);
   const i32 r = EditReadNumber(typed, key, row, value, prompt);
   FkeyRestoreStack(&menus);
-  FkeyRestorePages(kBlankMenu, kBlankMenu, saved);
+  FkeyRestorePages(kFkeyBlankLevelMenu, kFkeyBlankLevelMenu, saved);
   return r;
 }
 

@@ -51,6 +51,11 @@ enum FkeyMenuId : i32 {
   kFkeyAlphaLast = 239,
 };
 
+// An application menu id no screen installs: a blank F-key row borrows its
+// slot for a menu level of its own (EditReadNumberBlankMenu, a picture
+// frame), saving and putting back whatever page the slot held.
+constexpr i32 kFkeyBlankLevelMenu = kFkeyAppLast - 1;
+
 // Stack entry values besides menu ids.
 constexpr u32 kFkeyMark = 0xFFFFFFFEu;  // -2, a level mark
 constexpr u32 kFkeyEnd = 0xFFFFFFFFu;   // -1, end of the entries in use

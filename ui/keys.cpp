@@ -309,9 +309,7 @@ KeyRootRow KeySetRootRowHook(KeyRootRow row) {
 
 namespace {
 
-// The slot of the frame's blank page (an application id no screen installs)
-// and the picture's bottom rows.
-constexpr i32 kFrameMenu = kFkeyAppLast - 1;
+// The picture's bottom rows.
 u8 g_frameBottom[8 * 16];
 void PutFrameBottomBack(void *) { std::memcpy(LcdVramAddress() + 56 * 16, g_frameBottom, sizeof g_frameBottom); }
 
@@ -321,12 +319,12 @@ void KeyPictureFrameOpen(KeyPictureFrame *f, u16 mask, u16 shiftVariant) {
   f->mask = KeyGetMenuMask();
   FkeySaveGroups(f->groups);
   const FkeyItem *page[1];
-  FkeySavePages(kFrameMenu, kFrameMenu, page);
+  FkeySavePages(kFkeyBlankLevelMenu, kFkeyBlankLevelMenu, page);
   f->page = page[0];
   KeySetMenuMask(mask);
   FkeyBuildShiftGroup(shiftVariant);
-  FkeySetPage(kFrameMenu, nullptr);
-  FkeyPushLevel(kFrameMenu);
+  FkeySetPage(kFkeyBlankLevelMenu, nullptr);
+  FkeyPushLevel(kFkeyBlankLevelMenu);
   std::memcpy(g_frameBottom, LcdVramAddress() + 56 * 16, sizeof g_frameBottom);
   f->below = KeySetRootRowHook(KeyRootRow{PutFrameBottomBack, nullptr});
   KeyForgetDrawnRow();
@@ -336,7 +334,7 @@ void KeyPictureFrameOpen(KeyPictureFrame *f, u16 mask, u16 shiftVariant) {
 void KeyPictureFrameClose(const KeyPictureFrame *f) {
   KeySetRootRowHook(f->below);
   FkeyPopLevel();
-  FkeyRestorePages(kFrameMenu, kFrameMenu, &f->page);
+  FkeyRestorePages(kFkeyBlankLevelMenu, kFkeyBlankLevelMenu, &f->page);
   FkeyRestoreGroups(f->groups);
   KeySetMenuMask(f->mask);
   KeyForgetDrawnRow();
