@@ -31,11 +31,7 @@ constexpr u32 kNewtonSteps = 256;
 // round once at the end. Operands are screened first: only well-formed
 // numbers go in; an overflow or a division by zero comes out as Ma ERROR
 // when the result is packed.
-BcdReal MathError() {
-  BcdReal r;
-  RealSetZero(&r);
-  return *RealMakeError(kFinErrMath, &r);
-}
+BcdReal MathError() { return Error(kFinErrMath); }
 bool Plain(const BcdReal &r) { return !RealErrorCode(&r) && !RealIsFrac(&r) && RealIsWellFormed(&r); }
 // (1 + a)^b - 1 for a > -1 (screened by the caller).
 Ext XPow1pMinus1(Ext a, Ext b) {
