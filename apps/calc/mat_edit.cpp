@@ -422,7 +422,7 @@ i32 ElementInput(bool typed, u32 *key, Value *value) {
     u32 k = 0;
     u32 isChar = KeyGetKey(&k);
     if (!isChar && k == kKeyXThetaT) {
-      k = RunMatGlueGraphVarChar();
+      k = SetupGraphVarChar();
       isChar = 1;
     }
     if (isChar) {
@@ -608,7 +608,7 @@ u32 MatEditElements(i8 matrix) {
       isChar = KeyGetKey(&key);
     }
     if (!isChar && key == kKeyXThetaT) {
-      key = RunMatGlueGraphVarChar();
+      key = SetupGraphVarChar();
       isChar = 1;
     }
     const bool input = (isChar && key != 13 && key != 0x0E && key != 0) || (!isChar && key == kKeyEdit);

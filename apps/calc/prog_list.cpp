@@ -84,7 +84,7 @@ ProgListNode *LastNode(ProgList *list) {
 }
 
 // A node for the current item; null after a failed read or allocation.
-ProgListNode *MakeNode() {
+ProgListNode *ProgListMakeNode() {
   auto *node = static_cast<ProgListNode *>(std::calloc(1, sizeof(ProgListNode)));
   if (!node) return nullptr;
   u8 kind = 0;
@@ -118,7 +118,7 @@ u32 ShownSize(const ProgListNode *node) {
 }
 
 // One list line, 21 columns of bytes.
-void ListLine(char *out, const ProgListNode *node, const char *mark) {
+void ProgListLine(char *out, const ProgListNode *node, const char *mark) {
   char name[9 * kStrTokenNameMax] = {};
   for (const char *p = node->name; *p;) {
     char part[kStrTokenNameMax];
@@ -149,7 +149,7 @@ void ListLine(char *out, const ProgListNode *node, const char *mark) {
   std::strcpy(out, line);
 }
 
-void DrawList(ProgList *list) {
+void ProgListDraw(ProgList *list) {
   TextCursorOff();
   LcdClearVram();
   PrintMsg(240, 1);
@@ -167,7 +167,7 @@ void DrawList(ProgList *list) {
     if (r == 0 && topIndex > 0) mark = kUp;
     if (r == kListRows - 1 && n->next) mark = kDown;
     char line[128];
-    ListLine(line, n, mark);
+    ProgListLine(line, n, mark);
     TextLocate(1, static_cast<i32>(r + 2));
     if (n == list->selected) {
       TextPrintFieldRev(line, 21);
@@ -180,7 +180,7 @@ void DrawList(ProgList *list) {
 }
 
 // Keeps the selected node inside the six rows.
-void FollowSelection(ProgList *list) {
+void ProgListScroll(ProgList *list) {
   if (!list->selected) return;
   const u32 sel = IndexOf(list, list->selected);
   u32 top = IndexOf(list, list->top);
@@ -243,7 +243,7 @@ u32 FieldRead(NameField *f) {
         SetAlphaLock();
         break;
       case kKeyXThetaT: {
-        const u16 c = RunMatGlueGraphVarChar();
+        const u16 c = SetupGraphVarChar();
         if (std::strlen(reinterpret_cast<char *>(f->text)) < kProgNameMax)
           f->cursor = EditPutChar(f->text, kProgNameMax, f->cursor, c);
         break;
@@ -266,7 +266,7 @@ u32 FieldRead(NameField *f) {
 // Asks for a password on rows 3-4. expected: the stored password, or null
 // for a new one (then copied to out). 0 when given (or matching), else the
 // key that gave up.
-u32 PasswordDialog(char *out, const char *expected) {
+u32 ProgPasswordDialog(char *out, const char *expected) {
   for (;;) {
     PrintMsg(243, 3);
     NameField f{};
@@ -318,14 +318,14 @@ void EditSelected(ProgList *list) {
   if (!node) return;
   if (node->password[0]) {
     DialogScreen(242, node->name, node->mode);
-    const u32 r = PasswordDialog(nullptr, node->password);
+    const u32 r = ProgPasswordDialog(nullptr, node->password);
     if (r == kKeyQuit) ProgListLoad(nullptr, list, 1);
     if (r != 0) return;
   }
   ProgEditMain(0, list);
 }
 
-void NewDialog(ProgList *list) {
+void ProgNewDialog(ProgList *list) {
   u8 mode = 0;
   NameField f{};
   f.row = 2;
@@ -352,7 +352,7 @@ void NewDialog(ProgList *list) {
       return;
     }
     char password[kProgNameMax + 1] = {};
-    if (r == kNewKey && PasswordDialog(password, nullptr) != 0) return;
+    if (r == kNewKey && ProgPasswordDialog(password, nullptr) != 0) return;
     if (const u32 err = ProgListCreate(name, password, mode, list)) {
       ErrBox(static_cast<i32>(err));
       return;
@@ -362,7 +362,7 @@ void NewDialog(ProgList *list) {
   }
 }
 
-void RenameDialog(ProgList *list) {
+void ProgRenameDialog(ProgList *list) {
   if (!list->selected) return;
   NameField f{};
   f.row = 2;
@@ -381,7 +381,7 @@ void RenameDialog(ProgList *list) {
   ProgListLoad(name, list, 1);
 }
 
-void SearchDialog(ProgList *list) {
+void ProgSearchDialog(ProgList *list) {
   NameField f{};
   f.row = 2;
   DialogScreen(244, nullptr, 0);
@@ -401,7 +401,7 @@ void SearchDialog(ProgList *list) {
 }
 
 // 30004 for yes, 30002 for no.
-u32 ConfirmDelete(u32 kind) {
+u32 ProgConfirmDelete(u32 kind) {
   TextCursorState saved;
   TextGetCursor(&saved);
   TextCursorOff();
@@ -420,7 +420,7 @@ u32 ConfirmDelete(u32 kind) {
 
 void DeleteSelected(ProgList *list) {
   ProgListNode *node = list->selected;
-  if (!node || ConfirmDelete(1) != kKeyExe) return;
+  if (!node || ProgConfirmDelete(1) != kKeyExe) return;
   char next[9] = {};
   if (node->previous) {
     std::memcpy(next, node->previous->name, 9);
@@ -498,7 +498,7 @@ void ConvertShownValue(ProgRunContext *ctx, u32 key, u32 first, u32 *rows) {
 
 // Runs the selected program on a cleared screen; an error opens the editor
 // on the program the run stopped in, at the failing statement.
-void RunSelected(ProgList *list) {
+void ProgRunSelected(ProgList *list) {
   ProgListNode *node = list->selected;
   if (!node) return;
   TextCursorOff();
@@ -652,7 +652,7 @@ u32 ProgListLoad(const char *name, ProgList *list, i32 direction) {
   if (McsFindByKind(kMcsKindProgram, nullptr, 1) == 0) {
     ProgListNode *last = nullptr;
     for (;;) {
-      ProgListNode *node = MakeNode();
+      ProgListNode *node = ProgListMakeNode();
       if (!node) {
         err = kErrMemory;
         break;
@@ -721,7 +721,7 @@ u32 ProgEditAppMain(u32, u16) {
   for (;;) {
     if (fresh) SetupKeys();
     fresh = true;
-    DrawList(&list);
+    ProgListDraw(&list);
     FkeyDrawRow();
     u32 key = 0;
     if (KeyGetKey(&key)) {
@@ -731,37 +731,37 @@ u32 ProgEditAppMain(u32, u16) {
     switch (key) {
       case kKeyExe:
       case kCodeExe:
-        RunSelected(&list);
+        ProgRunSelected(&list);
         break;
       case kCodeEdit:
         EditSelected(&list);
         break;
       case kCodeNew:
-        NewDialog(&list);
+        ProgNewDialog(&list);
         break;
       case kCodeDel:
       case kKeyDel:
         DeleteSelected(&list);
         break;
       case kCodeDelAll:
-        if (list.first && ConfirmDelete(2) == kKeyExe) {
+        if (list.first && ProgConfirmDelete(2) == kKeyExe) {
           LcdShowBusyIndicator();
           McsDeleteAllOfKind(kMcsKindProgram);
           ProgListFree(&list);
         }
         break;
       case kCodeSearch:
-        SearchDialog(&list);
+        ProgSearchDialog(&list);
         break;
       case kCodeRename:
-        RenameDialog(&list);
+        ProgRenameDialog(&list);
         break;
       case kKeyUp:
         fresh = false;
         if (!list.selected) break;
         if (list.selected->previous) {
           list.selected = list.selected->previous;
-          FollowSelection(&list);
+          ProgListScroll(&list);
         } else {
           // Up from the first: the last program, alone on the top row when
           // the list is longer than the screen.
@@ -777,7 +777,7 @@ u32 ProgEditAppMain(u32, u16) {
         } else {
           list.selected = list.top = list.first;
         }
-        FollowSelection(&list);
+        ProgListScroll(&list);
         break;
       case kKeyQuit:
         list.selected = list.top = list.first;
