@@ -184,13 +184,9 @@ bool IsTrue(const Value *v) {
 u32 EvalCondition(ProgRunState *run, bool refuse_complex, bool *truth) {
   if (ProgShortCondition(&run->p, truth)) return 1;
   Value v;
-  if (!ProgEvalAt(&run->p, &v, 0x0F00)) {
+  if (!ProgEvalReal(&run->p, &v, false)) {
     *run->result = v;
     return 0;
-  }
-  if (!ProgIsScalar(&v)) {
-    ValFreeTemp(&v);
-    return ProgFail(run, kProgErrSyntax);
   }
   if (refuse_complex && (v.re.b[0] & 0x80)) return ProgFail(run, kProgErrSyntax);
   *truth = IsTrue(&v);

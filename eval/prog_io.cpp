@@ -246,13 +246,9 @@ u32 ProgLocate(ProgRunState *run) {
     ProgPutText(run->ctx, col, row, text, len);
   } else {
     Value v;
-    if (!ProgEvalAt(&run->p, &v, 0x0F00)) {
+    if (!ProgEvalReal(&run->p, &v, false)) {
       *run->result = v;
       return 0;
-    }
-    if (!ProgIsScalar(&v)) {
-      ValFreeTemp(&v);
-      return ProgFail(run, kProgErrSyntax);
     }
     char text[kNumTextSize];
     NumToText(&v, text);

@@ -589,13 +589,7 @@ u32 MatEditElements(i8 matrix) {
   u32 ended = kKeyExit;
   u32 handed = 0;
   for (;;) {
-    if (!converted) {
-      if (ItemMatGet(st.matrix, st.row, st.col, &v) != 0) {
-        std::strcpy(text, "Mem ERROR");
-      } else {
-        NumToText(&v, text);
-      }
-    }
+    if (!converted) MatGridElementText(&st, &v, text);
     MatGridDraw(&st, text);
     FkeyDrawRow();
     u32 key = 0;
