@@ -372,7 +372,7 @@ TEST_F(Eact, LineCopiedAndPasted) {
   ASSERT_TRUE(CalcPostCodes({'H', 'I'}));
   ASSERT_TRUE(CalcPress("SHIFT 8 F1"));
   ASSERT_TRUE(CalcPress("EXE SHIFT 9"));
-  EXPECT_EQ(ScreenTextAt(0, 8, 2), "HI") << Screen();
+  EXPECT_EQ(ScreenTextAt(0, 8, 1), "H") << Screen();
   EXPECT_EQ(ScreenTextAt(0, 16, 1), "H") << Screen();
 }
 
@@ -852,8 +852,8 @@ INSTANTIATE_TEST_SUITE_P(Strips, EactGraphStrip,
                          });
 
 // SHIFT -> before any strip has run has no strip to enter: the key goes on
-// to the editor, and the next key acts at once (EXE runs the strip; on a
-// line of text the typed character goes in).
+// to the editor, where it does nothing, and the next key acts at once. On a
+// strip line EXE runs the strip, whose name stays as it was.
 TEST_F(EactStripSwitch, ShiftArrowBeforeAnyStripRanLosesNoKey) {
   ASSERT_TRUE(NewFileAB());
   ASSERT_TRUE(CalcPress("F2 EXE"));  // a Run strip, the current line
@@ -864,6 +864,26 @@ TEST_F(EactStripSwitch, ShiftArrowBeforeAnyStripRanLosesNoKey) {
   EXPECT_EQ(CalcScreenPicture(), strip_line) << Screen();
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(CalcTitle(), "@RUNMAT") << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  EXPECT_EQ(ScreenTextAt(1, 10, 16), "Run") << Screen();
+}
+
+// The same on the lines the editor edits: SHIFT -> types nothing there, and
+// the keys after it go in as typed (an arrow typed first would leave the
+// text line "->HI" and the calculation line a Syntax ERROR).
+TEST_F(EactStripSwitch, ShiftArrowBeforeAnyStripRanTypesNothing) {
+  ASSERT_TRUE(NewFileAB());  // a text line, edited
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  ASSERT_TRUE(CalcPostCodes({'H', 'I'}));
+  EXPECT_EQ(ScreenTextAt(0, 8, 1), "H") << Screen();
+  ASSERT_TRUE(CalcPress("EXE F3 SHIFT -> 1 + 2 EXE"));  // a calculation line below
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  EXPECT_EQ(ScreenTextAt(0, 16, 3), "1+2") << Screen();
+  EXPECT_EQ(ScreenTextAt(122, 24, 1), "3") << Screen();
+  // The arrow key alone still types the assignment arrow.
+  ASSERT_TRUE(CalcPress("4 -> B EXE"));
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  EXPECT_EQ(ScreenTextAt(122, 40, 1), "4") << Screen();
 }
 
 }  // namespace
