@@ -846,9 +846,14 @@ TEST_P(EactGraphStrip, LeaveQuestionShowsOverTheDocument) {
 INSTANTIATE_TEST_SUITE_P(Strips, EactGraphStrip,
                          testing::Values(DrawnStrip{"Graph", "DOWN EXE", "", "@GRAPH"},
                                          // Y1 = X drawn from the function list.
-                                         DrawnStrip{"Graph Editor", "DOWN DOWN EXE", "XtT EXE F6", "@GRAPH"}),
+                                         DrawnStrip{"Graph Editor", "DOWN DOWN EXE", "XtT EXE F6", "@GRAPH"},
+                                         // List 1 and List 2 plotted with GRPH, GPH1.
+                                         DrawnStrip{"List Editor", "DOWN DOWN DOWN DOWN DOWN DOWN DOWN EXE",
+                                                    "1 EXE 2 EXE 3 EXE RIGHT 4 EXE 5 EXE 6 EXE F1 F1", "@STAT"}),
                          [](const testing::TestParamInfo<DrawnStrip> &info) {
-                           return info.index == 0 ? std::string("Graph") : std::string("GraphEditor");
+                           std::string name = info.param.name;
+                           std::erase(name, ' ');
+                           return name;
                          });
 
 // SHIFT -> before any strip has run has no strip to enter: the key goes on
