@@ -750,11 +750,11 @@ TEST_F(Eact, SetUpListsWhatTheLinesFollow) {
 
 namespace {
 
-// Faults of the strip switch seen from the editor's side.
+// The strip switch seen from the editor's side.
 class EactStripSwitch : public Eact {};
 
-// A strip that ran: its name and the editor's F-key row for a strip line
-// (FILE, STRP, INS, CHAR, Aa, the next page).
+// The editor's F-key row on a strip line (FILE, STRP, INS, CHAR, Aa, the
+// next page).
 constexpr std::array<int, 6> kStripLineRow = {947, 683, 948, 673, 775, 6};
 // The row of a text line (FILE, STRP, TEXT, CHAR, Aa, the next page).
 constexpr std::array<int, 6> kTextLineRow = {947, 683, 772, 673, 775, 6};
