@@ -10,6 +10,7 @@
 #include "apps/calc/runmat_glue.h"
 #include "eval/prog.h"
 #include "kernel/keyqueue.h"
+#include "memory/item_system.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
 #include "memory/str.h"
@@ -427,7 +428,7 @@ void DeleteSelected(ProgList *list) {
   } else if (node->next) {
     std::memcpy(next, node->next->name, 9);
   }
-  if (McsDeleteByKind(kMcsKindProgram, node->name) != 0) ErrBox(ProgItemErrorCode(McsLastError()));
+  if (ItemDeleteProgram(node->name) != 0) ErrBox(ProgItemErrorCode(McsLastError()));
   ProgListLoad(next[0] ? next : nullptr, list, 1);
 }
 
