@@ -307,10 +307,14 @@ void DialogScreen(i32 title, const char *name, u8 mode) {
   TextPrint(mode == 1 ? "\xE5\xB5" : " ");
 }
 
-ProgListNode *FindNode(ProgList *list, const char *name) {
-  for (ProgListNode *n = list->first; n; n = n->next)
-    if (std::strncmp(n->name, name, kProgNameMax) == 0) return n;
-  return nullptr;
+// The program `name` of the list, or without a name (or when none matches)
+// the first program (direction >= 0) or the last (direction < 0).
+ProgListNode *ProgListFind(ProgList *list, const char *name, i32 direction) {
+  if (name) {
+    for (ProgListNode *n = list->first; n; n = n->next)
+      if (std::strncmp(n->name, name, kProgNameMax) == 0) return n;
+  }
+  return direction < 0 ? LastNode(list) : list->first;
 }
 
 // Opens the selected program in the editor, asking its password first.
@@ -668,8 +672,7 @@ u32 ProgListLoad(const char *name, ProgList *list, i32 direction) {
       if (McsStepCurrent(1) != 0) break;
     }
   }
-  ProgListNode *sel = name ? FindNode(list, name) : nullptr;
-  if (!sel) sel = direction < 0 ? LastNode(list) : list->first;
+  ProgListNode *sel = ProgListFind(list, name, direction);
   list->selected = sel;
   list->top = sel;
   // The top row shows the selection, but a full window is kept when the
