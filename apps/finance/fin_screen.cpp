@@ -531,20 +531,25 @@ void DateFrame(i32 msg, const char *prompt) {
   TextPrint(prompt);
 }
 
-// The month pop-up: a month outside 1-12 is Ma ERROR, and asked for again.
-// Its two digits are read in place (the month line, FinReadMonthLine).
-i32 FinAskMonth(i32 *month) {
+// A date pop-up that reads up to width digits at column of row 5 until they
+// make a number from lo to hi; another number shows error box err and is
+// asked for again. 0 with *out, or the reader's result when it was left.
+i32 AskDigits(i32 msg, const char *prompt, i32 column, i32 width, i32 lo, i32 hi, i32 err, i32 *out) {
   for (;;) {
-    DateFrame(687, "     M[1~12]:");
-    char digits[4] = {};
-    const i32 r = TextInputDigits(digits, 17, 5, 2);
+    DateFrame(msg, prompt);
+    char digits[8] = {};
+    const i32 r = TextInputDigits(digits, column, 5, width);
     PopupCloseKind5();
     if (r != 0) return r;
-    *month = std::atoi(digits);
-    if (*month >= 1 && *month <= 12) return 0;
-    ErrBox(kFinErrMath);
+    *out = std::atoi(digits);
+    if (*out >= lo && *out <= hi) return 0;
+    ErrBox(err);
   }
 }
+
+// The month pop-up: its two digits read in place (the month line,
+// FinReadMonthLine); a month outside 1-12 is Ma ERROR, and asked for again.
+i32 FinAskMonth(i32 *month) { return AskDigits(687, "     M[1~12]:", 17, 2, 1, 12, kFinErrMath, month); }
 
 i32 FinAskDay(i32 *day) {
   DateFrame(688, "     D[1~31]:");
@@ -555,18 +560,7 @@ i32 FinAskDay(i32 *day) {
 
 // The year pop-up: four digits read in place (FinReadYearDigits); a year
 // outside 1901-2099 is Argument ERROR, and asked for again.
-i32 FinAskYear(i32 *year) {
-  for (;;) {
-    DateFrame(689, "     Y:");
-    char digits[8] = {};
-    const i32 r = TextInputDigits(digits, 10, 5, 4);
-    PopupCloseKind5();
-    if (r != 0) return r;
-    *year = std::atoi(digits);
-    if (*year >= 1901 && *year <= 2099) return 0;
-    ErrBox(kFinErrArg);
-  }
-}
+i32 FinAskYear(i32 *year) { return AskDigits(689, "     Y:", 10, 4, 1901, 2099, kFinErrArg, year); }
 
 }  // namespace
 

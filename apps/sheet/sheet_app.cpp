@@ -62,28 +62,19 @@ const FkeyItem kPages[14][6] = {
 
 namespace sheetapp {
 
-bool AutoCalcOn() { return SetupGetItem(kSetupAutoCalc) == 0; }
-
 void ShowLatched(u32 result) {
   if (result != kSheetErrNone && result != 0) ErrBox(static_cast<i32>(result));
 }
 
 // Recalculates when Auto Calc is on and shows the error it latched.
 void RecalcIfAuto() {
-  if (!AutoCalcOn()) return;
+  if (!SheetAutoCalcOn()) return;
   SheetLatchError(0);
   SheetMaskEvalStates(nullptr, 0);
   ShowLatched(SheetRecalcAll());
 }
 
-void Recalc() {
-  SheetLatchError(0);
-  SheetMaskEvalStates(nullptr, 0);
-  const u8 saved = SetupGetItem(kSetupAutoCalc);
-  SetupSetItem(kSetupAutoCalc, 0);
-  ShowLatched(SheetRecalcAll());
-  SetupSetItem(kSetupAutoCalc, saved);
-}
+void Recalc() { ShowLatched(SheetRecalcNow()); }
 
 void InstallCellPages() {
   for (i32 id = 0; id < 14; ++id) FkeySetPage(id, kPages[id]);

@@ -17,8 +17,6 @@ constexpr FkeyItem Code(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code};
 constexpr FkeyItem Input(i16 icon, u32 token) { return {icon, kFkeyInput, token}; }
 inline constexpr FkeyItem kBlankPage[6] = {Blank, Blank, Blank, Blank, Blank, Blank};
 
-// SET UP Auto Calc is on.
-bool AutoCalcOn();
 // The error box of a latched result, if any.
 void ShowLatched(u32 result);
 // Recalculates when Auto Calc is on and shows the error it latched.

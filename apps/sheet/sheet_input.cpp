@@ -105,7 +105,7 @@ i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
     ErrBox(kSheetErrMemory);
     return 0;
   }
-  if (kind == 2 && !AutoCalcOn()) {
+  if (kind == 2 && !SheetAutoCalcOn()) {
     const i16 cell[2] = {static_cast<i16>(col), static_cast<i16>(row)};
     Value out;
     SheetEvalCellDeep(&out, cell, 0);

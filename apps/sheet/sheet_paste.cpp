@@ -169,7 +169,7 @@ i32 SheetPasteMode(SheetView *v, u32 sourceKind, u32 op, u32 *lastError) {
       }
       const i16 source[2] = {v->markCol1, v->markRow1};
       u32 err = SheetPasteBlock(target, source, v, op);
-      if (AutoCalcOn()) {
+      if (SheetAutoCalcOn()) {
         SheetLatchError(0);
         SheetMaskEvalStates(nullptr, 0);
         const u32 r = SheetRecalcAll();
