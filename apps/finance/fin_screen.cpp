@@ -176,10 +176,22 @@ void MoveHighlight(const FinSubApp &app, FinScreenState *st, bool down) {
   }
 }
 
+// The days sub-application's date lines: d1 or d2 through the date
+// pop-ups into the record copy. False when a pop-up was left or the date
+// refused (after its error box).
+bool FinDaysInput(const FinLine &line, FinMem *mem) {
+  FinDate d;
+  const i32 r = FinReadDate(&d);
+  if (r > 0) ErrBox(r);
+  if (r != 0) return false;
+  (line.kind == kFinLineDate1 ? mem->d1 : mem->d2) = d;
+  return true;
+}
+
 // The input line (or the date pop-ups) on the highlighted line, for every
 // sub-application (FinSimpleInput, FinCmpdInput, FinCashInput,
-// FinAmortInput, FinCnvtInput, FinCostInput and FinDaysInput are this on
-// their sub-application).
+// FinAmortInput, FinCnvtInput and FinCostInput are this on their
+// sub-application; the date lines go to FinDaysInput).
 void Input(const FinSubApp &app, FinScreenState *st) {
   FinMem mem;
   if (FinReadMem(&mem) != 0) {
@@ -189,11 +201,7 @@ void Input(const FinSubApp &app, FinScreenState *st) {
   const FinLine &line = app.lines[LineIndex(st)];
   if (line.kind == kFinLineList) return;
   if (line.kind == kFinLineDate1 || line.kind == kFinLineDate2) {
-    FinDate d;
-    const i32 r = FinReadDate(&d);
-    if (r > 0) ErrBox(r);
-    if (r != 0) return;
-    (line.kind == kFinLineDate1 ? mem.d1 : mem.d2) = d;
+    if (!FinDaysInput(line, &mem)) return;
   } else {
     UsePage(kInputMenu, kBlankPage);
     BcdReal *field = reinterpret_cast<BcdReal *>(reinterpret_cast<u8 *>(&mem) + line.offset);
