@@ -700,7 +700,7 @@ int CompareNames(const void *a, const void *b) {
 
 // Lists the folder (pattern path: prefix, folder and "\\" when in one,
 // pattern): folders first at the root, then the files, each sorted.
-void BuildList(const char *path, const char *prefix, BrowseList *list) {
+void BrowseBuildList(const char *path, const char *prefix, BrowseList *list) {
   const u32 capacity = list->count;
   const bool document = (list->kind & kBrowseDocument) != 0;
   list->shown = document ? 6 : 5;
@@ -894,7 +894,7 @@ void Rebuild(const Browser &b, const char *pattern) {
   std::memcpy(b.list->folder, folder, 13);
   char path[64];
   ListPath(b, pattern, path);
-  BuildList(path, BrowseDevicePrefix(b.kind), b.list);
+  BrowseBuildList(path, BrowseDevicePrefix(b.kind), b.list);
 }
 
 void SetPageForPlace(const Browser &b) {
@@ -1022,7 +1022,7 @@ void BrowseOpenFolder(const Browser &b) {
   std::snprintf(list->folder, sizeof list->folder, "%s", name);
   char path[64];
   ListPath(b, b.pattern, path);
-  BuildList(path, BrowseDevicePrefix(b.kind), list);
+  BrowseBuildList(path, BrowseDevicePrefix(b.kind), list);
   if (list->count) BrowseShowAt(list, 0, 1);
 }
 
@@ -1082,7 +1082,7 @@ u32 BrowseFiles(i32 title_msg, const char *pattern, const FkeyItem *page, Browse
       BrowseListReset(list, device);
       char path[64];
       std::snprintf(path, sizeof path, "%s%s", BrowseDevicePrefix(device), pattern);
-      BuildList(path, BrowseDevicePrefix(device), list);
+      BrowseBuildList(path, BrowseDevicePrefix(device), list);
     }
     if (list->count) {
       char want[40] = "";
