@@ -4,34 +4,19 @@
 #include "apps/sheet/sheet_app.h"
 #include "apps/sheet/sheet_app_parts.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-
 #include "apps/sheet/sheet_cmds.h"
-#include "apps/sheet/sheet_eval.h"
-#include "apps/sheet/sheet_refs.h"
 #include "apps/sheet/sheet_stat.h"
-#include "apps/stat/stat_app.h"
-#include "apps/stat/stat_glue.h"
 #include "eval/eval.h"
-#include "eval/token_len.h"
-#include "graph/app/graph_fmem.h"
 #include "graph/screen/vwin_screen.h"
 #include "kernel/keyqueue.h"
-#include "memory/str.h"
 #include "number/numparse.h"
 #include "number/value.h"
-#include "ui/edit.h"
 #include "ui/errbox.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
-#include "ui/popup.h"
-#include "ui/setup.h"
 #include "ui/setup_screen.h"
-#include "ui/text.h"
 
 using namespace sheetapp;
 
