@@ -410,6 +410,10 @@ void BrowseToggleMark(BrowseList *list) {
   if (!any) BrowseEntrySetField(&list->entries[g], kBrowseFieldMarked, 0);
 }
 
+void BrowseMarkAll(BrowseList *list) {
+  for (u32 i = 0; i < list->count; ++i) BrowseEntrySetField(&list->entries[i], kBrowseFieldMarked, 1);
+}
+
 // ---- boxes ---------------------------------------------------------------------------
 
 namespace {
@@ -1106,9 +1110,7 @@ u32 BrowseFiles(i32 title_msg, const char *pattern, const FkeyItem *page, Browse
         case kKeyUp: BrowseMoveUp(list); break;
         case kKeyDown: BrowseMoveDown(list); break;
         case kBrowseSel: BrowseToggleMark(list); break;
-        case kBrowseAll:
-          for (u32 i = 0; i < list->count; ++i) BrowseEntrySetField(&list->entries[i], kBrowseFieldMarked, 1);
-          break;
+        case kBrowseAll: BrowseMarkAll(list); break;
         case kKeyDel:
         case kBrowseDel: BrowseDelete(b); break;
         case kBrowseSrc: BrowseSearch(list); break;

@@ -99,6 +99,8 @@ void BrowseSearch(BrowseList *list);
 // SEL: toggles the current entry's mark (a group of an item list with all
 // its members; a member alone, unmarking its group when none stays marked).
 void BrowseToggleMark(BrowseList *list);
+// ALL: every entry marked.
+void BrowseMarkAll(BrowseList *list);
 
 // ---- boxes ----
 void MsgBox4(i32 a, i32 b, i32 c, i32 d);

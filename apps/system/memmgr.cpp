@@ -322,9 +322,7 @@ u32 MemMgrItemBrowser(i32 title_msg, const FkeyItem *page, BrowseList *list, u16
       case kKeyUp: BrowseMoveUp(list); break;
       case kKeyDown: BrowseMoveDown(list); break;
       case kBrowseSel: BrowseToggleMark(list); break;
-      case kBrowseAll:
-        for (u32 i = 0; i < list->count; ++i) BrowseEntrySetField(&list->entries[i], kBrowseFieldMarked, 1);
-        break;
+      case kBrowseAll: BrowseMarkAll(list); break;
       case kBrowseSrc: BrowseSearch(list); break;
       case kBrowseCopy: MemMgrCopyMarked(list); break;
       case kKeyDel:
