@@ -158,7 +158,7 @@ void DrawHead(const DynaCond &cond, const DynaScanState &scan) {
 
 // The range: Start, End, Step edited line by line. 0 EXE, -2 EXIT, -1
 // SHIFT+EXIT.
-i32 SettingScreen(DynaCond *cond, bool *changed) {
+i32 DynaSettingScreen(DynaCond *cond, bool *changed) {
   const u16 mask = KeyGetMenuMask();
   KeySetMenuMask(kSubScreenMask);
   FkeySetPage(3, kBlank);
@@ -211,7 +211,7 @@ i32 SettingScreen(DynaCond *cond, bool *changed) {
   return result;
 }
 
-i32 SpeedScreen(DynaCond *cond) {
+i32 DynaSpeedScreen(DynaCond *cond) {
   const u16 mask = KeyGetMenuMask();
   KeySetMenuMask(kSubScreenMask);
   FkeySetPage(3, kSpeedPage);
@@ -253,7 +253,7 @@ i32 SpeedScreen(DynaCond *cond) {
 
 // "Store In Dynamic Memory": F1 stores the animation (the frames of the
 // block when it is played; a played memory keeps its stored frames).
-void MemStorePopup(const DynaCond &cond, const u8 *frames, u32 count) {
+void DynaMemStorePopup(const DynaCond &cond, const u8 *frames, u32 count) {
   constexpr i32 kKind = 5;
   TextCursorState saved;
   TextGetCursor(&saved);
@@ -270,7 +270,7 @@ void MemStorePopup(const DynaCond &cond, const u8 *frames, u32 count) {
 
 // The pause screen: 0 play on, -11 play on paused, -2 EXIT, -1 SHIFT+EXIT.
 // frames: what STO keeps (nullptr keeps the stored frames).
-i32 PauseScreen(DynaCond *cond, const DynaScanState &scan, const u8 *frames, u32 count) {
+i32 DynaPauseScreen(DynaCond *cond, const DynaScanState &scan, const u8 *frames, u32 count) {
   // The SHIFT row offers G<->T back to the frames, as a waiting frame's
   // offers it to this screen; no other menu group opens here.
   u16 groups[6];
@@ -300,7 +300,7 @@ i32 PauseScreen(DynaCond *cond, const DynaScanState &scan, const u8 *frames, u32
       break;
     }
     if (key == 5) {
-      MemStorePopup(*cond, frames, count);
+      DynaMemStorePopup(*cond, frames, count);
       continue;
     }
     if (key == kKeyExe) {
@@ -340,13 +340,13 @@ bool WindowOrSetupKey(u32 key) {
 }
 
 // Plays until the pause screen is left: -2 back, -1 SHIFT+EXIT, -11 error.
-i32 PlayLoop(int mode, u32 count, DynaCond *cond, const DynaScanState &scan) {
+i32 DynaPlayLoop(int mode, u32 count, DynaCond *cond, const DynaScanState &scan) {
   const bool stored = mode == kDynaPlayStored;
   for (;;) {
     const i32 r = DynaRun(mode, count, cond, &g_frames);
     if (r == -11 || r == -1) return r;
     const u8 *frames = !stored && g_frames != 0 ? MemDeref(g_frames) : nullptr;
-    const i32 p = PauseScreen(cond, scan, frames, count);
+    const i32 p = DynaPauseScreen(cond, scan, frames, count);
     if (p == -2 || p == -1) return p;
     if (stored) {
       mode = p == -11 ? kDynaPlayStoredPaused : kDynaPlayStored3;
@@ -508,13 +508,13 @@ i32 DynaVarScreen(i32 recall) {
     }
     if (key == kVarSet) {
       bool changed = false;
-      if (SettingScreen(&cond, &changed) == -1) {
+      if (DynaSettingScreen(&cond, &changed) == -1) {
         result = -1;
         break;
       }
       if (changed) DropFrames();
     }
-    if (key == kVarSpeed && SpeedScreen(&cond) == -1) {
+    if (key == kVarSpeed && DynaSpeedScreen(&cond) == -1) {
       result = -1;
       break;
     }
@@ -537,7 +537,7 @@ i32 DynaVarScreen(i32 recall) {
         mode = kDynaComputePlay;
       }
       cond.frame = cond.cycles = 0;
-      const i32 r = PlayLoop(mode, frames, &cond, scan);
+      const i32 r = DynaPlayLoop(mode, frames, &cond, scan);
       if (r == -11) g_framesValid = false;
       if (r == -1) {
         result = -1;

@@ -466,7 +466,7 @@ u32 GraphRedisplay(u32 *key) {
     case 16:
     case 17:
     case 18:
-      GraphCommandEntries(&ctx);
+      GraphRebuildCommandEntries(&ctx);
       if (grp >= 15 && *key == 0) *key = kGraphKeyReadOut;
       break;
     case 2:

@@ -176,7 +176,7 @@ i32 GraphDrawKind(GraphContext *ctx, u8 kind) {
   return n;
 }
 
-i32 GraphCommandEntries(GraphContext *ctx) {
+i32 GraphRebuildCommandEntries(GraphContext *ctx) {
   i32 n = 0;
   const i32 count = GmemCommandCount();
   for (i32 i = 1; i <= count && n < kEntryMax; ++i) {

@@ -121,7 +121,7 @@ i32 EditFieldValue(EditState *st, u32 typed, u32 key) {
 }
 
 // The edit runs on a menu level of its own with a blank page.
-i32 EditField(EditState *st, u32 typed, u32 key) {
+i32 VwinEditField(EditState *st, u32 typed, u32 key) {
   FkeySetPage(kInputMenu, kBlankPage);
   FkeyPushLevel(kInputMenu);
   const i32 r = EditFieldValue(st, typed, key);
@@ -246,7 +246,7 @@ u32 VwinEditor(i32 mode) {
           continue;
       }
     }
-    const i32 r = EditField(&st, typed, key);
+    const i32 r = VwinEditField(&st, typed, key);
     if (r == -1) return st.flags;  // SHIFT+EXIT leaves the screen
     if (r == 0 && st.line != kLines) MoveDown(&st);
   }
