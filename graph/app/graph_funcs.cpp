@@ -14,20 +14,8 @@
 
 namespace {
 
-constexpr u8 kGraphFuncKind = 2;
 constexpr u32 kErrMemory = 4;
 constexpr u32 kErrArgument = 8;
-
-// The head bytes of slot n in place, null when the slot is missing.
-const u8 *SlotHead(int n) {
-  if (n < 1 || n > kGmemFuncSlots) return nullptr;
-  char name[4];
-  std::snprintf(name, sizeof name, "%d", n);
-  u8 *data = nullptr;
-  u32 size = 0;
-  if (McsOpenByKindPtr(kGraphFuncKind, name, &size, &data) != 0 || size < kGmemFuncHeader) return nullptr;
-  return data;
-}
 
 u8 StyleOfType(u16 type) { return type == kGraphFuncYLt || type == kGraphFuncYGt ? 8 : 2; }
 
@@ -103,8 +91,8 @@ const char *GraphSkipFuncHead(const char *text) {
 }
 
 u8 GraphFuncAttr(int n) {
-  const u8 *h = SlotHead(n);
-  return h ? h[2] : 0;
+  u32 head = 0;
+  return static_cast<u8>(GmemReadFuncHeader(n, &head) >> 16);
 }
 
 u8 GraphAppSelectBit() {

@@ -269,6 +269,67 @@ i32 ConicGSolve(u32 code, u32 form, GraphContext *ctx) {
   }
 }
 
+namespace {
+
+// Draws the form's curve on a cleared image and records it as drawn: 0, or
+// the plot's error code (the drawn graph then forgotten).
+u32 ConicDraw(GraphContext *ctx, u32 form) {
+  GraphClearBuffer(ctx);
+  if (const u32 e = GraphPlotAll(ctx)) {
+    GmemDeleteGraphRecord();
+    return e;
+  }
+  GmemWriteGraphMode(static_cast<u8>(form));
+  KeepCoefs();
+  return 0;
+}
+
+// The graph screen's keys over the drawn curve with the form's menus; the
+// analyses run here. The graph screen's result.
+i32 ConicRunGraphLoop(GraphContext *ctx, u32 form) {
+  // The analyses on the application's pages, the graph tools on SHIFT and
+  // the picture memories on OPT, as on the other graph screens.
+  const u16 mask = KeyGetMenuMask();
+  u16 groups[6];
+  FkeySaveGroups(groups);
+  FkeyBuildOptGroup(kGraphOptVariant);
+  FkeyBuildShiftGroup(ShiftVariant(form));
+  KeySetMenuMask(kGraphScreenMask);
+  const FkeyItem *saved[3];
+  FkeySavePages(0, 2, saved);
+  const FkeyItem *pages = AnalysisPages(form);
+  FkeySetPage(0, pages);
+  FkeySetPage(2, pages == kCircle ? kBlank : pages + 6);
+  FkeyPushLevel(0);
+  i32 r = 0;
+  u32 key = 0;
+  for (;;) {
+    r = GraphKeyLoop(ctx, key);
+    key = 0;
+    if (r >= static_cast<i32>(kConicFocus) && r <= static_cast<i32>(kConicAsymptotes)) {
+      const i32 g = ConicGSolve(static_cast<u32>(r), form, ctx);
+      GmemReadScreen(ctx->planes);  // the analysis' lines go with it
+      if (g == 0) continue;          // no such analysis for this form
+      // EXIT (or an error box) at a result leaves the graph as from the graph.
+      if (g < 0) {
+        r = g;
+        break;
+      }
+      key = static_cast<u32>(g);
+      continue;
+    }
+    break;
+  }
+  FkeyPopLevel();
+  FkeyRestorePages(0, 2, saved);
+  FkeyRestoreGroups(groups);
+  KeySetMenuMask(mask);
+  KeyForgetDrawnRow();
+  return r;
+}
+
+}  // namespace
+
 i32 ConicGraphScreen(u32 form, i32 mode) {
   static GraphContext ctx;
   static GraphEntry entries[3];
@@ -298,56 +359,12 @@ i32 ConicGraphScreen(u32 form, i32 mode) {
   if (mode == kGraphShowLast && !CoefsUnchanged()) mode = kGraphDrawFuncs;
   if (mode == kGraphShowLast && GmemReadScreen(ctx.planes) == 0) {
     GraphPrepareScreen(&ctx);
-  } else {
-    GraphClearBuffer(&ctx);
-    if (const u32 e = GraphPlotAll(&ctx)) {
-      ErrBox(static_cast<i32>(e));
-      GmemDeleteGraphRecord();
-      return kGraphExitShown;
-    }
-    GmemWriteGraphMode(static_cast<u8>(form));
-    KeepCoefs();
+  } else if (const u32 e = ConicDraw(&ctx, form)) {
+    ErrBox(static_cast<i32>(e));
+    return kGraphExitShown;
   }
   GmemWriteScreen(ctx.planes);
-  // The analyses on the application's pages, the graph tools on SHIFT and
-  // the picture memories on OPT, as on the other graph screens.
-  const u16 mask = KeyGetMenuMask();
-  u16 groups[6];
-  FkeySaveGroups(groups);
-  FkeyBuildOptGroup(kGraphOptVariant);
-  FkeyBuildShiftGroup(ShiftVariant(form));
-  KeySetMenuMask(kGraphScreenMask);
-  const FkeyItem *saved[3];
-  FkeySavePages(0, 2, saved);
-  const FkeyItem *pages = AnalysisPages(form);
-  FkeySetPage(0, pages);
-  FkeySetPage(2, pages == kCircle ? kBlank : pages + 6);
-  FkeyPushLevel(0);
-  i32 r = 0;
-  u32 key = 0;
-  for (;;) {
-    r = GraphKeyLoop(&ctx, key);
-    key = 0;
-    if (r >= static_cast<i32>(kConicFocus) && r <= static_cast<i32>(kConicAsymptotes)) {
-      const i32 g = ConicGSolve(static_cast<u32>(r), form, &ctx);
-      GmemReadScreen(ctx.planes);  // the analysis' lines go with it
-      if (g == 0) continue;          // no such analysis for this form
-      // EXIT (or an error box) at a result leaves the graph as from the graph.
-      if (g < 0) {
-        r = g;
-        break;
-      }
-      key = static_cast<u32>(g);
-      continue;
-    }
-    break;
-  }
-  FkeyPopLevel();
-  FkeyRestorePages(0, 2, saved);
-  FkeyRestoreGroups(groups);
-  KeySetMenuMask(mask);
-  KeyForgetDrawnRow();
-  return r;
+  return ConicRunGraphLoop(&ctx, form);
 }
 
 i32 ConicSelectForm(u32 *top, u32 *cursor) {

@@ -342,7 +342,7 @@ namespace {
 constexpr i32 kRecurShowLast = 35;  // the last recursion graph again
 
 // The stored recursion graph again, its keys from `key`: -6 when none.
-i32 RedrawLast(GraphContext *ctx, u32 key) {
+i32 RecurRedrawGraph(GraphContext *ctx, u32 key) {
   switch (GmemReadGraphMode()) {
     case 5: return RecurTimeGraph(kRecurGraphPoints, ctx, key);
     case 6: return RecurTimeGraph(kRecurGraphLines, ctx, key);
@@ -366,7 +366,7 @@ i32 RunGraph(GraphContext *ctx, i32 mode, u32 key) {
     return kGraphExitShown;
   }
   if (mode == static_cast<i32>(kCmdWeb)) return RecurWebGraph(ctx);
-  if (mode == kRecurShowLast) return RedrawLast(ctx, key);
+  if (mode == kRecurShowLast) return RecurRedrawGraph(ctx, key);
   return RecurTimeGraph(mode, ctx, key);
 }
 
