@@ -10,6 +10,7 @@
 #include "graph/memory/gmem_record.h"
 #include "kernel/task.h"
 #include "memory/mcs_api.h"
+#include "ui/keycodes.h"
 #include "ui/setup.h"
 
 namespace {
@@ -71,6 +72,13 @@ u16 GraphTypeOfFuncType(u32 t) {
 u32 GraphFuncTextLength(int n) {
   const char *t = GmemFuncDataPtr(n);
   return t == nullptr ? 0 : TokTextLen(t);
+}
+
+bool GraphXthetaTKey(u32 *key) {
+  if (*key != kKeyXThetaT) return false;
+  const u8 type = SetupGetItem(kSetupFuncType);
+  *key = type == 2 ? 'T' : type == 1 ? 0xCE : 'X';
+  return true;
 }
 
 u16 GraphSlotType(int n) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "graph/app/graph_funcs.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/screen_save.h"
 #include "number/numtext.h"
@@ -203,10 +204,8 @@ u32 VwinEditor(i32 mode) {
     if (is_char) {
       if (key == kChrArrow || key == kChrComma) continue;
       typed = 1;
-    } else if (key == kKeyXThetaT) {
+    } else if (GraphXthetaTKey(&key)) {
       typed = 1;
-      const u8 type = SetupGetItem(kSetupFuncType);
-      key = type == 2 ? 'T' : type == 1 ? 0xCE : 'X';
     } else if (key == kKeyRight) {
       typed = 0;
     } else {
