@@ -271,6 +271,14 @@ i32 ConicGSolve(u32 code, u32 form, GraphContext *ctx) {
 
 namespace {
 
+// The stored image of the last drawing shown again: false when there is
+// none.
+bool ConicRedraw(GraphContext *ctx) {
+  if (GmemReadScreen(ctx->planes) != 0) return false;
+  GraphPrepareScreen(ctx);
+  return true;
+}
+
 // Draws the form's curve on a cleared image and records it as drawn: 0, or
 // the plot's error code (the drawn graph then forgotten).
 u32 ConicDraw(GraphContext *ctx, u32 form) {
@@ -357,11 +365,12 @@ i32 ConicGraphScreen(u32 form, i32 mode) {
   ctx.entries = entries;
   if (mode == kGraphDrawFuncs && GmemReadGraphMode() == form) mode = kGraphShowLast;
   if (mode == kGraphShowLast && !CoefsUnchanged()) mode = kGraphDrawFuncs;
-  if (mode == kGraphShowLast && GmemReadScreen(ctx.planes) == 0) {
-    GraphPrepareScreen(&ctx);
-  } else if (const u32 e = ConicDraw(&ctx, form)) {
-    ErrBox(static_cast<i32>(e));
-    return kGraphExitShown;
+  const bool redrawn = mode == kGraphShowLast && ConicRedraw(&ctx);
+  if (!redrawn) {
+    if (const u32 e = ConicDraw(&ctx, form)) {
+      ErrBox(static_cast<i32>(e));
+      return kGraphExitShown;
+    }
   }
   GmemWriteScreen(ctx.planes);
   return ConicRunGraphLoop(&ctx, form);

@@ -100,6 +100,16 @@ void DropFrames() {
   g_recalled = false;
 }
 
+// A line of the function list edited as GRAPH's list edits it: stored, the
+// frames go; left with SHIFT+EXIT, the cursor goes home; either way the row
+// is the list's own again.
+void DynaEditFuncLine(u32 first, u32 typed, const char *title, GraphListCursor *c) {
+  const i32 r = GraphEditFuncLine(first, typed, title, c);
+  if (r == 0) DropFrames();
+  if (r == -1) GraphListCursorHome(c);
+  FkeyBackToLevelRoot();
+}
+
 void PrintMsg(i32 id, i32 col, i32 row) {
   char text[64];
   if (!MsgText(id, text)) return;
@@ -135,18 +145,52 @@ void DrawRange(const DynaCond &cond, i32 cur) {
   }
 }
 
+// Rows 3-7: up to five of the letters from top, each " A=" and its value,
+// the cursor's line reversed, with a mark in column 21 when more lie above or
+// below.
+void DynaVarList(const char *letters, i32 count, i32 top, i32 cur) {
+  for (i32 i = top; i < count && i < top + 5; ++i) {
+    Value v;
+    std::memset(&v, 0, sizeof v);
+    SysReadVariable(static_cast<u8>(letters[i]), &v);
+    char cell[32];
+    DynaValueText(v.re, cell);
+    char text[48] = {' ', letters[i], '=', 0};
+    std::strcat(text, cell);
+    const i32 row = 3 + i - top;
+    TextLocate(1, row);
+    TextPrintField(text, 20);
+    if (i == cur) LcdReverseArea(0, (row - 1) * 8, 119, row * 8 - 1);
+  }
+  if (top > 0) {
+    TextLocate(21, 3);
+    TextPrint("\xE6\x92");
+  }
+  if (top + 5 < count) {
+    TextLocate(21, 7);
+    TextPrint("\xE6\x93");
+  }
+}
+
+// The list line of function slot: "Y", the slot number, "=" and its text
+// expanded to fill 21 columns (line: 64 bytes).
+void DynaFuncLineText(i32 slot, char *line) {
+  std::strcpy(line, "Y");
+  const char *text = GmemFuncDataPtr(slot);
+  char number[8];
+  std::snprintf(number, sizeof number, "%d", slot);
+  std::strcat(line, number);
+  std::strcat(line, "=");
+  char shown[2 * 21 + 1];
+  StrExpandTokens(text ? text : "", shown, 21 - static_cast<i32>(std::strlen(line)));
+  std::strcat(line, shown);
+}
+
 void DrawHead(const DynaCond &cond, const DynaScanState &scan) {
   TextLocate(1, 1);
   if (scan.selected == 1) {
-    char line[64] = "Y";
-    const char *text = GmemFuncDataPtr(scan.lastSlot);
-    char slot[8];
-    std::snprintf(slot, sizeof slot, "%d", scan.lastSlot);
-    std::strcat(line, slot);
-    std::strcat(line, "=");
-    char shown[2 * 21 + 1];
-    StrExpandTokens(text ? text : "", shown, 21 - static_cast<i32>(std::strlen(line)));
-    std::strcat(line, shown);
+    char line[64];
+    DynaFuncLineText(scan.lastSlot, line);
     TextPrintField(line, 21);
   } else {
     char text[40];
@@ -443,27 +487,7 @@ i32 DynaVarScreen(i32 recall) {
     std::strcat(line, SpeedMark(cond.speed));
     TextLocate(1, 2);
     TextPrintField(line, 21);
-    for (i32 i = top; i < count && i < top + 5; ++i) {
-      Value v;
-      std::memset(&v, 0, sizeof v);
-      SysReadVariable(static_cast<u8>(letters[i]), &v);
-      char cell[32];
-      DynaValueText(v.re, cell);
-      char text[48] = {' ', letters[i], '=', 0};
-      std::strcat(text, cell);
-      const i32 row = 3 + i - top;
-      TextLocate(1, row);
-      TextPrintField(text, 20);
-      if (i == cur) LcdReverseArea(0, (row - 1) * 8, 119, row * 8 - 1);
-    }
-    if (top > 0) {
-      TextLocate(21, 3);
-      TextPrint("\xE6\x92");
-    }
-    if (top + 5 < count) {
-      TextLocate(21, 7);
-      TextPrint("\xE6\x93");
-    }
+    DynaVarList(letters, count, top, cur);
     FkeyDrawRow();
     u32 key = 0;
     // A recalled memory plays at once.
@@ -585,16 +609,8 @@ u32 DynaAppMain(u32, u16) {
     }
     const u16 type = GmemReadFuncType(c.slot);
     const bool drawable = type == 0 || DynaFuncTypeOk(type);
-    // A line edited: stored, the frames go; left with SHIFT+EXIT, the
-    // cursor goes home; either way the row is the list's own again.
-    auto editLine = [&](u32 first, u32 typed) {
-      const i32 r = GraphEditFuncLine(first, typed, title, &c);
-      if (r == 0) DropFrames();
-      if (r == -1) GraphListCursorHome(&c);
-      FkeyBackToLevelRoot();
-    };
     if (isChar || key == kKeyRight) {
-      if (drawable) editLine(key, isChar);
+      if (drawable) DynaEditFuncLine(key, isChar, title, &c);
       continue;
     }
     switch (key) {
@@ -650,7 +666,7 @@ u32 DynaAppMain(u32, u16) {
       case kKeyQuit: GraphListCursorHome(&c); break;
       case kKeyFmemSee:
         // The function memories' list; its "fn" starts the line with fn.
-        if (GraphFmemListPopup() == kGraphFmemAskFn && drawable) editLine(0xF91B, 1);
+        if (GraphFmemListPopup() == kGraphFmemAskFn && drawable) DynaEditFuncLine(0xF91B, 1, title, &c);
         break;
       default: WindowOrSetupKey(key); break;
     }
