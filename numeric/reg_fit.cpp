@@ -1032,6 +1032,23 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
   return Int(0);
 }
 
+// The checks the sine and logistic fits make first (the break key armed):
+// an error value in x or y is the result; both must be real lists (else Ma
+// ERROR, or the complex-list error) of at least `least` elements (Ma ERROR)
+// and of one length (Dimension ERROR). 1 with the count in *n, or 0 with
+// the error in out.
+int FitPairChecks(const Value *x, const Value *y, u32 least, Value *out, u32 *n) {
+  KeyBreakArm();
+  if (Err(*x)) return (*out = *x), 0;
+  if (Err(*y)) return (*out = *y), 0;
+  if (ValKind(x) != kValKindList || ValKind(y) != kValKindList) return Fail(out, kArrErrMath);
+  if (ValIsComplex(x) == 1 || ValIsComplex(y) == 1) return Fail(out, kArrErrComplexList);
+  *n = Count(x);
+  if (*n < least) return Fail(out, kArrErrMath);
+  if (Count(y) != *n) return Fail(out, kArrErrDimension);
+  return 1;
+}
+
 // The start of the frequency search from the sign changes of y about its
 // mean: the start frequency b0 = k·pi / range for k sign changes and the
 // walk's step h = pi / (4·range). False when either is an error value.
@@ -1061,14 +1078,8 @@ bool RegSinStartFreq(const SinData &w, Value *b0, Value *h) {
 }  // namespace
 
 int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int maxBrent) {
-  KeyBreakArm();
-  if (Err(*x)) return (*out = *x), 0;
-  if (Err(*y)) return (*out = *y), 0;
-  if (ValKind(x) != kValKindList || ValKind(y) != kValKindList) return Fail(out, kArrErrMath);
-  if (ValIsComplex(x) == 1 || ValIsComplex(y) == 1) return Fail(out, kArrErrComplexList);
-  const u32 n = Count(x);
-  if (n < 4) return Fail(out, kArrErrMath);
-  if (Count(y) != n) return Fail(out, kArrErrDimension);
+  u32 n = 0;
+  if (!FitPairChecks(x, y, 4, out, &n)) return 0;
   SinData w;
   SortedPairs(x, y, &w.x, &w.y);
   int distinct = 1;
@@ -1326,14 +1337,8 @@ Value RegLogisticNewton(const Vals &xs, const Vals &ys, Logistic *Lp) {
 }  // namespace
 
 int RegLogisticFit(const Value *x, const Value *y, Value *out) {
-  KeyBreakArm();
-  if (Err(*x)) return (*out = *x), 0;
-  if (Err(*y)) return (*out = *y), 0;
-  if (ValKind(x) != kValKindList || ValKind(y) != kValKindList) return Fail(out, kArrErrMath);
-  if (ValIsComplex(x) == 1 || ValIsComplex(y) == 1) return Fail(out, kArrErrComplexList);
-  const u32 n = Count(x);
-  if (n < 3) return Fail(out, kArrErrMath);
-  if (Count(y) != n) return Fail(out, kArrErrDimension);
+  u32 n = 0;
+  if (!FitPairChecks(x, y, 3, out, &n)) return 0;
   // Runs of equal x in the order given.
   int runs = 1;
   for (u32 i = 0; i + 1 < n; ++i) {

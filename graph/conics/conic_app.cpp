@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "graph/app/graph_funcs.h"
 #include "graph/conics/conic_model.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_plot.h"
@@ -460,10 +461,7 @@ i32 ConicEditCoefficients(u32 form) {
     FkeyDrawRow();
     u32 key = 0;
     u32 isChar = KeyGetKey(&key);
-    if (!isChar && key == kKeyXThetaT) {
-      isChar = 1;
-      key = 'X';
-    }
+    isChar = GraphXthetaTAs(isChar, &key, 'X');
     if (isChar || key == kKeyRight) {
       BcdReal v = VarValue(letters[line]);
       const char prompt[3] = {letters[line], '=', 0};

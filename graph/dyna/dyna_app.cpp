@@ -218,10 +218,7 @@ i32 DynaSettingScreen(DynaCond *cond, bool *changed) {
     FkeyDrawRow();
     u32 key = 0;
     u32 isChar = KeyGetKey(&key);
-    if (!isChar && key == kKeyXThetaT) {
-      isChar = 1;
-      key = 'X';
-    }
+    isChar = GraphXthetaTAs(isChar, &key, 'X');
     if (isChar || key == kKeyRight) {
       static const char *const kPrompts[3] = {" Start:", " End  :", " Step :"};
       BcdReal *target = cur == 0 ? &cond->start : cur == 1 ? &cond->end : &cond->pitch;
@@ -498,10 +495,7 @@ i32 DynaVarScreen(i32 recall) {
     } else {
       isChar = KeyGetKey(&key);
     }
-    if (!isChar && key == kKeyXThetaT) {
-      isChar = 1;
-      key = 'X';
-    }
+    isChar = GraphXthetaTAs(isChar, &key, 'X');
     if (isChar || key == kKeyRight) {
       Value v;
       std::memset(&v, 0, sizeof v);
@@ -603,10 +597,7 @@ u32 DynaAppMain(u32, u16) {
     FkeyDrawRow();
     u32 key = 0;
     u32 isChar = KeyGetKey(&key);
-    if (!isChar && key == kKeyXThetaT) {
-      isChar = 1;
-      key = 'X';
-    }
+    isChar = GraphXthetaTAs(isChar, &key, 'X');
     const u16 type = GmemReadFuncType(c.slot);
     const bool drawable = type == 0 || DynaFuncTypeOk(type);
     if (isChar || key == kKeyRight) {

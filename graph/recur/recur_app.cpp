@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graph/app/graph_fmem.h"
+#include "graph/app/graph_funcs.h"
 #include "graph/app/graph_list.h"
 #include "graph/recur/recur_graph.h"
 #include "graph/memory/gmem_record.h"
@@ -280,10 +281,7 @@ i32 RecurTableSetting(u32 *changed) {
     FkeyDrawRow();
     u32 key = 0;
     u32 isChar = KeyGetKey(&key);
-    if (!isChar && key == kKeyXThetaT) {
-      isChar = 1;
-      key = 'X';
-    }
+    isChar = GraphXthetaTAs(isChar, &key, 'X');
     if (isChar || key == kKeyRight) {
       BcdReal v;
       if (RecurReadValue(lines[cur].id, &v) != 0) RealSetZero(&v);
@@ -638,10 +636,7 @@ u32 RecurAppMain(u32, u16) {
     FkeyDrawRow();
     u32 key = 0;
     u32 isChar = KeyGetKey(&key);
-    if (!isChar && key == kKeyXThetaT) {
-      isChar = 1;
-      key = kTokN;
-    }
+    isChar = GraphXthetaTAs(isChar, &key, kTokN);
     if (isChar) {
       if (key == 13 || key == 14 || key == 0) continue;
       if (!editing) startEditing(false);
