@@ -871,7 +871,7 @@ struct SinData {
 };
 
 // Equal spacing within 5E-13 of the first gap keeps the gap; else 0.
-Value SinSpacing(const Vals &x) {
+Value RegSinSpacing(const Vals &x) {
   const Value d = Sub(x[1], x[0]);
   const Value tol = Abs(Mul(d, Num("5E-13")));
   for (size_t i = 2; i < x.size(); ++i) {
@@ -881,7 +881,7 @@ Value SinSpacing(const Vals &x) {
 }
 
 // cos(b x) and sin(b x), by one rotation a point when x is equally spaced.
-void SinTables(SinData *w, const Value &b) {
+void RegSinCosTable(SinData *w, const Value &b) {
   const size_t n = w->x.size();
   w->co.resize(n);
   w->si.resize(n);
@@ -910,9 +910,9 @@ void SinTables(SinData *w, const Value &b) {
 
 // The linear least squares y = p0 + p1 cos(bx) + p2 sin(bx) at a fixed b and
 // D(b), half the derivative of the residual sum: 0, or the error value.
-Value SinSolveAt(SinData *w, const Value &b, Vals *p, Value *D) {
+Value RegSinSolveAt(SinData *w, const Value &b, Vals *p, Value *D) {
   if (KeyBreakPoll()) return Int(0), *ArrFail(D, kArrErrBreak);
-  SinTables(w, b);
+  RegSinCosTable(w, b);
   const size_t n = w->x.size();
   Value sc = Int(0), ss = sc, scc = sc, scs = sc, sss = sc, sy = sc, syc = sc, sys = sc;
   for (size_t i = 0; i < n; ++i) {
@@ -965,7 +965,7 @@ struct RepeatGuard {
 
 // Brent's root search of D on [lo, hi]: 0 with the root in *root, or the
 // error value (Ma ERROR after maxIter passes).
-Value SinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value &h, int maxIter, RepeatGuard *g,
+Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value &h, int maxIter, RepeatGuard *g,
                Value *root) {
   Vals p;
   Value c = a, fc = fa, d = Sub(b, a), e = d;
@@ -1023,7 +1023,7 @@ Value SinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value &h,
     fa = fb;
     if (Gt(Abs(d), tol1)) b = Add(b, d);
     else b = Gt(b, c) ? Sub(b, tol1) : Add(b, tol1);
-    const Value err = SinSolveAt(w, b, &p, &fb);
+    const Value err = RegSinSolveAt(w, b, &p, &fb);
     if (Err(err)) return *root = err;
     if (!g->Take(fb)) return *ArrFail(root, kArrErrMath);
   }
@@ -1032,30 +1032,28 @@ Value SinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value &h,
   return Int(0);
 }
 
-}  // namespace
-
-int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int maxBrent) {
+// The checks the sine and logistic fits make first (the break key armed):
+// an error value in x or y is the result; both must be real lists (else Ma
+// ERROR, or the complex-list error) of at least `least` elements (Ma ERROR)
+// and of one length (Dimension ERROR). 1 with the count in *n, or 0 with
+// the error in out.
+int FitPairChecks(const Value *x, const Value *y, u32 least, Value *out, u32 *n) {
   KeyBreakArm();
   if (Err(*x)) return (*out = *x), 0;
   if (Err(*y)) return (*out = *y), 0;
   if (ValKind(x) != kValKindList || ValKind(y) != kValKindList) return Fail(out, kArrErrMath);
   if (ValIsComplex(x) == 1 || ValIsComplex(y) == 1) return Fail(out, kArrErrComplexList);
-  const u32 n = Count(x);
-  if (n < 4) return Fail(out, kArrErrMath);
-  if (Count(y) != n) return Fail(out, kArrErrDimension);
-  SinData w;
-  SortedPairs(x, y, &w.x, &w.y);
-  int distinct = 1;
-  for (u32 i = 1, last = 0; i < n && distinct < 4; ++i) {
-    if (!Eq(w.x[i], w.x[last])) {
-      ++distinct;
-      last = i;
-    }
-  }
-  if (distinct < 4) return Fail(out, kArrErrMath);
-  if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
-  w.spacing = SinSpacing(w.x);
-  // Start: the sign changes of y about its mean.
+  *n = Count(x);
+  if (*n < least) return Fail(out, kArrErrMath);
+  if (Count(y) != *n) return Fail(out, kArrErrDimension);
+  return 1;
+}
+
+// The start of the frequency search from the sign changes of y about its
+// mean: the start frequency b0 = k·pi / range for k sign changes and the
+// walk's step h = pi / (4·range). False when either is an error value.
+bool RegSinStartFreq(const SinData &w, Value *b0, Value *h) {
+  const size_t n = w.y.size();
   Value mean = Int(0);
   for (const Value &v : w.y) mean = Add(mean, v);
   mean = Div(mean, Int(static_cast<i32>(n)));
@@ -1072,16 +1070,37 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
     return v;
   }();
   const Value range = Abs(Sub(w.x[n - 1], w.x[0]));
-  const Value b0 = Div(Mul(Int(k), pi), range);
-  const Value h = Div(Mul(Num("0.25"), pi), range);
-  if (Err(b0) || Err(h)) return Fail(out, kArrErrMath);
+  *b0 = Div(Mul(Int(k), pi), range);
+  *h = Div(Mul(Num("0.25"), pi), range);
+  return !Err(*b0) && !Err(*h);
+}
+
+}  // namespace
+
+int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int maxBrent) {
+  u32 n = 0;
+  if (!FitPairChecks(x, y, 4, out, &n)) return 0;
+  SinData w;
+  SortedPairs(x, y, &w.x, &w.y);
+  int distinct = 1;
+  for (u32 i = 1, last = 0; i < n && distinct < 4; ++i) {
+    if (!Eq(w.x[i], w.x[last])) {
+      ++distinct;
+      last = i;
+    }
+  }
+  if (distinct < 4) return Fail(out, kArrErrMath);
+  if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
+  w.spacing = RegSinSpacing(w.x);
+  Value b0, h;
+  if (!RegSinStartFreq(w, &b0, &h)) return Fail(out, kArrErrMath);
   Value b;
   Vals p;
   if (Eq(b0, Int(0))) {
     b = Mul(Int(4), h);
   } else {
     Value d0;
-    Value e = SinSolveAt(&w, b0, &p, &d0);
+    Value e = RegSinSolveAt(&w, b0, &p, &d0);
     if (Err(e)) return (*out = e), 0;
     RepeatGuard g;
     g.last = d0;
@@ -1095,7 +1114,7 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
         dhi = dlo;
         lo = Sub(hi, h);
         if (!Lt(lo, h)) {
-          e = SinSolveAt(&w, lo, &p, &dlo);
+          e = RegSinSolveAt(&w, lo, &p, &dlo);
           if (Err(e)) return (*out = e), 0;
           if (!g.Take(dlo) || ++steps > maxWalk) return Fail(out, kArrErrMath);
         }
@@ -1107,7 +1126,7 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
         lo = hi;
         dlo = dhi;
         hi = Add(lo, h);
-        e = SinSolveAt(&w, hi, &p, &dhi);
+        e = RegSinSolveAt(&w, hi, &p, &dhi);
         if (Err(e)) return (*out = e), 0;
         // The upward walk has no natural end but the sign change: it is
         // bounded like the downward one.
@@ -1117,12 +1136,12 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
     if (Lt(lo, h)) {
       b = h;
     } else {
-      e = SinBrent(&w, lo, hi, dlo, dhi, h, maxBrent, &g, &b);
+      e = RegSinBrent(&w, lo, hi, dlo, dhi, h, maxBrent, &g, &b);
       if (Err(e)) return (*out = e), 0;
     }
   }
   Value dfinal;
-  const Value e = SinSolveAt(&w, b, &p, &dfinal);
+  const Value e = RegSinSolveAt(&w, b, &p, &dfinal);
   if (Err(e)) return (*out = e), 0;
   Value a = Int(0), c = Int(0);
   if (!Eq(p[1], Int(0)) || !Eq(p[2], Int(0))) {
@@ -1164,7 +1183,7 @@ Value LogisticSum(const Vals &x, const Vals &y, const Value &c, const Value &a, 
 }
 
 // Start values from the integral equation y' = b y − (b/c) y².
-Value LogisticStart(const Vals &x, const Vals &y, Logistic *L) {
+Value RegLogisticStart(const Vals &x, const Vals &y, Logistic *L) {
   const size_t n = x.size();
   Value P = Int(0), Q = Int(0);
   Value spp = Int(0), spq = spp, sqq = spp, spy = spp, sqy = spp;
@@ -1208,7 +1227,7 @@ Value LogisticStart(const Vals &x, const Vals &y, Logistic *L) {
 }
 
 // Gradient and second derivatives of S in the order (c, a, b).
-Value LogisticDerivs(const Vals &x, const Vals &y, const Logistic &L, Vals *g, Vals *H) {
+Value RegLogisticDerivs(const Vals &x, const Vals &y, const Logistic &L, Vals *g, Vals *H) {
   g->assign(3, Int(0));
   H->assign(9, Int(0));
   const Value two = Int(2);
@@ -1246,20 +1265,26 @@ Value LogisticDerivs(const Vals &x, const Vals &y, const Logistic &L, Vals *g, V
   return Int(0);
 }
 
+// One trial of the step-length search: p + lambda·delta and its residual
+// sum.
+Logistic RegLogisticTrial(const Vals &x, const Vals &y, const Logistic &p, const Value &lambda, const Vals &delta) {
+  const Value c = Add(p.c, Mul(lambda, delta[0]));
+  const Value a = Add(p.a, Mul(lambda, delta[1]));
+  const Value b = Add(p.b, Mul(lambda, delta[2]));
+  return {c, a, b, LogisticSum(x, y, c, a, b)};
+}
+
 // The step-length search along delta from L: 1 with L moved to the first
 // trial that does not raise S (lambda set), 0 when all six are rejected (L
 // unchanged, lambda 0), or an error value in *err.
 int LogisticSearch(const Vals &x, const Vals &y, Logistic *L, const Vals &delta, Value *lambda, Value *err) {
   for (int t = 0; t < 6; ++t) {
     *lambda = Mul(*lambda, Num("0.1"));
-    const Value c = Add(L->c, Mul(*lambda, delta[0]));
-    const Value a = Add(L->a, Mul(*lambda, delta[1]));
-    const Value b = Add(L->b, Mul(*lambda, delta[2]));
-    const Value S = LogisticSum(x, y, c, a, b);
+    const Logistic q = RegLogisticTrial(x, y, *L, *lambda, delta);
     if (KeyBreakPoll()) return ArrFail(err, kArrErrBreak), 0;
-    if (Err(S)) continue;
-    if (!Gt(S, L->S)) {
-      *L = {c, a, b, S};
+    if (Err(q.S)) continue;
+    if (!Gt(q.S, L->S)) {
+      *L = q;
       return 1;
     }
   }
@@ -1267,42 +1292,25 @@ int LogisticSearch(const Vals &x, const Vals &y, Logistic *L, const Vals &delta,
   return 0;
 }
 
-}  // namespace
-
-int RegLogisticFit(const Value *x, const Value *y, Value *out) {
-  KeyBreakArm();
-  if (Err(*x)) return (*out = *x), 0;
-  if (Err(*y)) return (*out = *y), 0;
-  if (ValKind(x) != kValKindList || ValKind(y) != kValKindList) return Fail(out, kArrErrMath);
-  if (ValIsComplex(x) == 1 || ValIsComplex(y) == 1) return Fail(out, kArrErrComplexList);
-  const u32 n = Count(x);
-  if (n < 3) return Fail(out, kArrErrMath);
-  if (Count(y) != n) return Fail(out, kArrErrDimension);
-  // Runs of equal x in the order given.
-  int runs = 1;
-  for (u32 i = 0; i + 1 < n; ++i) {
-    const Value a = Elem(x, i), b = Elem(x, i + 1);
-    if (RealIsEqual(&a.re, &b.re) != 1) ++runs;
-  }
-  if (runs < 3) return Fail(out, kArrErrMath);
-  Vals xs, ys;
-  SortedPairs(x, y, &xs, &ys);
-  Logistic L;
-  Value e = LogisticStart(xs, ys, &L);
-  if (Err(e)) return (*out = e), 0;
+// Newton's method from L: at most ten steps, each searching along the
+// Newton step and, when no trial lowers S, along the steepest descent; ends
+// when the relative move of a and b is within the tolerance. L holds the last
+// accepted parameters. 0, or the error value.
+Value RegLogisticNewton(const Vals &xs, const Vals &ys, Logistic *Lp) {
+  Logistic &L = *Lp;
   const Value tol = Sqrt(Num("5E-11"));
   for (int iter = 0; iter < 10; ++iter) {
     Vals g, H, s;
-    e = LogisticDerivs(xs, ys, L, &g, &H);
-    if (Err(e)) return (*out = e), 0;
+    Value e = RegLogisticDerivs(xs, ys, L, &g, &H);
+    if (Err(e)) return e;
     e = SolveSmall(3, H, g, &s);
-    if (Err(e)) return (*out = e), 0;
+    if (Err(e)) return e;
     Vals delta = {Neg(s[0]), Neg(s[1]), Neg(s[2])};
     const Logistic old = L;
     Value lambda = Int(10);
     Value err = Int(0);
     int moved = LogisticSearch(xs, ys, &L, delta, &lambda, &err);
-    if (Err(err)) return (*out = err), 0;
+    if (Err(err)) return err;
     if (!moved) {
       // Steepest descent, with the step that minimises the quadratic model.
       delta = {Neg(g[0]), Neg(g[1]), Neg(g[2])};
@@ -1314,7 +1322,7 @@ int RegLogisticFit(const Value *x, const Value *y, Value *out) {
       lambda = Mul(Int(10), Div(gg, gHg));
       if (Err(lambda)) lambda = Int(0);
       moved = LogisticSearch(xs, ys, &L, delta, &lambda, &err);
-      if (Err(err)) return (*out = err), 0;
+      if (Err(err)) return err;
     }
     // No trial lowered S: the last accepted coefficients stand.
     if (!moved) break;
@@ -1323,6 +1331,28 @@ int RegLogisticFit(const Value *x, const Value *y, Value *out) {
     const Value m = Gt(ma, mb) ? ma : mb;
     if (!Gt(m, tol)) break;
   }
+  return Int(0);
+}
+
+}  // namespace
+
+int RegLogisticFit(const Value *x, const Value *y, Value *out) {
+  u32 n = 0;
+  if (!FitPairChecks(x, y, 3, out, &n)) return 0;
+  // Runs of equal x in the order given.
+  int runs = 1;
+  for (u32 i = 0; i + 1 < n; ++i) {
+    const Value a = Elem(x, i), b = Elem(x, i + 1);
+    if (RealIsEqual(&a.re, &b.re) != 1) ++runs;
+  }
+  if (runs < 3) return Fail(out, kArrErrMath);
+  Vals xs, ys;
+  SortedPairs(x, y, &xs, &ys);
+  Logistic L;
+  Value e = RegLogisticStart(xs, ys, &L);
+  if (Err(e)) return (*out = e), 0;
+  e = RegLogisticNewton(xs, ys, &L);
+  if (Err(e)) return (*out = e), 0;
   if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
   Value list;
   if (!NewList(7, &list)) return Fail(out, kArrErrMemory);
