@@ -133,6 +133,11 @@ ShellView::~ShellView() {
   delete display_window_;
 }
 
+void ShellView::CloseWithFrame() {
+  closing_ = true;
+  ShellSaveOptions(options_);
+}
+
 std::string ShellView::ToolFolder() const {
   return options_.cap_folder.empty() ? QDir::currentPath().toStdString() : options_.cap_folder;
 }
@@ -189,7 +194,7 @@ bool ShellView::SendKey(i16 key, u16 code, ShellLetterMode letter) {
   }
   i32 column = 0, row = 0;
   if (!ShellMapKey(key, &column, &row)) return false;
-  if (key == 611) DisplayCopy();  // the display-copy service key
+  if (key == 65) DisplayCopy();  // F<>D also copies the display as a picture
   if (key_log_ != nullptr) {
     if (CalcLinkKeyModifier() == kModShift && column == 1 && row == 1 &&
         PlatformMessageBox(this, "OFFしようとしています 「AC」をログに保存しますか？", kBoxYesNoWarning) !=
@@ -465,7 +470,9 @@ void ShellView::DisplayCopy() {
 void ShellView::SetDisplayWindow(bool open) {
   if (open && display_window_ == nullptr) {
     display_window_ = new ShellDisplayWindow(this, options_.zoom, [this] {
-      options_.lcd_disp = 0;
+      // Closed by the user it stays closed; closed as the program ends it
+      // opens again at the next start.
+      if (!closing_) options_.lcd_disp = 0;
       display_window_->deleteLater();
       display_window_ = nullptr;
     });

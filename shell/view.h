@@ -77,6 +77,11 @@ class ShellView : public QWidget {
   // Opens the display window when the profile says it was open.
   void RestoreDisplayWindow();
 
+  // The frame is closing: the options are written now, while the display
+  // window still shows, and the windows the program closes on its way out
+  // leave them as they are.
+  void CloseWithFrame();
+
   // Repaints the display (and the display window) from the shadow.
   void RefreshDisplay();
 
@@ -167,6 +172,7 @@ class ShellView : public QWidget {
   Replay replay_;
   std::string log_text_;
   ShellDisplayWindow *display_window_ = nullptr;
+  bool closing_ = false;  // the frame has closed: the program ends
 };
 
 // Maps a Qt key to the PC virtual-key code of the key-down table (0 when the
