@@ -3,6 +3,7 @@
 // keys, an application opened, answer files and replays that give the same
 // files on every run. Each case runs in a process of its own.
 #include <QApplication>
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "kernel/calc_ram.h"
 #include "kernel/task_glue.h"
@@ -139,6 +141,64 @@ TEST_F(LiveWindow, MenuAtTheBootBoxThenArrowsWalkTheMainMenuAndExeOpensAnApplica
   ASSERT_TRUE(LiveWaitIdle());
   EXPECT_TRUE(CalcMainMenuShown()) << ScreenText();
   EXPECT_EQ(CalcMenuCursor(), 3);
+}
+
+// Back up and Restore of the window's menu are offered only where they act:
+// greyed at both boot notices and in an application, on at the main menu,
+// where Back up writes C:\BACKUP.MCS. Run at a notice, they change nothing
+// and say why on the status bar.
+TEST_F(LiveWindow, BackupAndRestoreAreOfferedOnlyAtTheMainMenu) {
+  const std::string root = ShellTestProfileFolder() + "/hostfiles";
+  std::filesystem::remove_all(root);
+  FileSetHostRoot(root.c_str());
+  auto offered = [this](int command) {
+    std::unique_ptr<QMenu> menu(view_->BuildPopupMenu(false));
+    for (QAction *a : menu->actions()) {
+      if (a->data().toInt() == command) return a->isEnabled();
+    }
+    ADD_FAILURE() << "no item for command " << command;
+    return false;
+  };
+  struct Step {
+    const char *where;
+    int key;             // the PC key pressed before the look, 0 for none
+    const char *shows;   // a text of the screen there
+    bool offered;
+  } steps[] = {
+      {"main-memory notice", 0, "MAIN MEMORIES", false},
+      {"storage notice", Qt::Key_PageDown, "STORAGE MEMORIES", false},  // MENU
+      {"main menu", Qt::Key_PageDown, nullptr, true},
+      {"RUN-MAT", Qt::Key_Return, nullptr, false},  // EXE
+      {"main menu again", Qt::Key_PageDown, nullptr, true},
+  };
+  for (const Step &s : steps) {
+    if (s.key != 0) QTest::keyClick(view_, static_cast<Qt::Key>(s.key));
+    ASSERT_TRUE(LiveWaitIdle()) << s.where;
+    if (s.shows != nullptr) {
+      ASSERT_NE(ScreenText().find(s.shows), std::string::npos) << s.where << "\n" << ScreenText();
+    }
+    EXPECT_EQ(CalcMainMenuShown(), s.offered) << s.where;
+    EXPECT_EQ(offered(kCmdBackupMain), s.offered) << s.where;
+    EXPECT_EQ(offered(kCmdRestoreMain), s.offered) << s.where;
+    if (s.offered) continue;
+    // Run anyway (a menu opened before the screen changed): nothing happens.
+    u8 before[1024], after[1024];
+    LiveShownScreen(before);
+    for (int command : {kCmdBackupMain, kCmdRestoreMain}) {
+      view_->RunCommand(command);
+      EXPECT_EQ(view_->LogText(), "Back up and restore work while the main menu shows") << s.where;
+    }
+    ASSERT_TRUE(LiveWaitIdle()) << s.where;
+    LiveShownScreen(after);
+    EXPECT_EQ(std::memcmp(before, after, sizeof before), 0) << s.where << "\n" << ScreenPicture(after);
+    EXPECT_FALSE(std::filesystem::exists(root + "/C/BACKUP.MCS")) << s.where;
+  }
+  // At the main menu Back up acts.
+  view_->RunCommand(kCmdBackupMain);
+  ASSERT_TRUE(LiveWaitIdle());
+  EXPECT_NE(ScreenText().find("Complete!"), std::string::npos) << ScreenText();
+  EXPECT_TRUE(std::filesystem::exists(root + "/C/BACKUP.MCS"));
+  std::filesystem::remove_all(root);
 }
 
 // An image left by an earlier run is opened as it stands: the calculator
