@@ -197,13 +197,12 @@ bool ShellView::SendKey(i16 key, u16 code, ShellLetterMode letter) {
   if (key == 65) DisplayCopy();  // F<>D also copies the display as a picture
   if (key_log_ != nullptr) {
     if (CalcLinkKeyModifier() == kModShift && column == 1 && row == 1 &&
-        PlatformMessageBox(this, "OFFしようとしています 「AC」をログに保存しますか？", kBoxYesNoWarning) !=
-            kAnswerYes) {
+        PlatformMessageBox(this, kShellLogAcQuestion, kBoxYesNoWarning) != kAnswerYes) {
       return false;
     }
     const std::string line = ScriptKeyLine(key, code, letter);
     while (!ToolAppendLine(key_log_->path, line)) {
-      if (PlatformMessageBox(this, "ログファイルに保存できませんでした", kBoxRetryCancelWarning) != kAnswerRetry) {
+      if (PlatformMessageBox(this, kShellLogWriteFailed, kBoxRetryCancelWarning) != kAnswerRetry) {
         SetLogText("");
         return false;
       }
@@ -420,7 +419,7 @@ void ShellView::ToggleKeyLog() {
   std::ofstream out(log->path, std::ios::trunc);
   if (!out) {
     delete log;
-    PlatformMessageBox(this, "ログファイルに保存できませんでした", kBoxError);
+    PlatformMessageBox(this, kShellLogWriteFailed, kBoxError);
     return;
   }
   out << "# Corvanta key log\n";

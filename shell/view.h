@@ -53,6 +53,11 @@ enum ShellCommand : i32 {
   kCmdQuit = 32812,         // Shift+F5
 };
 
+// The key log's two questions: SHIFT then AC (which turns the calculator
+// off) is about to be logged; the log file cannot be written.
+inline constexpr char kShellLogAcQuestion[] = "OFFしようとしています 「AC」をログに保存しますか？";
+inline constexpr char kShellLogWriteFailed[] = "ログファイルに保存できませんでした";
+
 enum ShellReplayMode : i32 { kReplayOff = 0, kReplayNormal = 1, kReplayFast = 2, kReplayStep = 3 };
 
 class ShellView : public QWidget {

@@ -3,9 +3,16 @@
 // keys, an application opened, answer files and replays that give the same
 // files on every run. Each case runs in a process of its own.
 #include <QApplication>
+#include <QDir>
+#include <QGlyphRun>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QTest>
+#include <QTextLayout>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +25,7 @@
 #include "kernel/task_glue.h"
 #include "number/real.h"
 #include "shell/frame.h"
+#include "shell/calc_link.h"
 #include "shell/keymap.h"
 #include "shell/skin.h"
 #include "shell/storage_image.h"
@@ -199,6 +207,88 @@ TEST_F(LiveWindow, BackupAndRestoreAreOfferedOnlyAtTheMainMenu) {
   EXPECT_NE(ScreenText().find("Complete!"), std::string::npos) << ScreenText();
   EXPECT_TRUE(std::filesystem::exists(root + "/C/BACKUP.MCS"));
   std::filesystem::remove_all(root);
+}
+
+// The characters of `text` that no installed font draws in `font` or its
+// fall-backs: they would show as empty squares.
+std::string Undrawn(const QString &text, const QFont &font) {
+  std::string missing;
+  for (const QChar c : text) {
+    if (c.isSpace()) continue;
+    QTextLayout layout(QString(c), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    bool drawn = false;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+      for (quint32 glyph : run.glyphIndexes()) drawn = drawn || glyph != 0;
+    }
+    if (!drawn) missing += QString(c).toStdString();
+  }
+  return missing;
+}
+
+// The key log's two Japanese questions, as real message boxes: SHIFT then
+// AC at the main menu asks whether to log AC (No drops the key), and a log
+// that cannot be written says so (Cancel drops the key). Every character of
+// both is drawn by an installed font; the boxes are kept as pictures in
+// walk/ beside this program.
+TEST_F(LiveWindow, KeyLogQuestionsInJapaneseAreReadable) {
+  const std::string folder = ShellTestProfileFolder() + "/keylog";
+  std::filesystem::create_directories(folder);
+  const QString shots = QCoreApplication::applicationDirPath() + "/walk";
+  QDir().mkpath(shots);
+  view_->Options().cap_folder = folder;
+  QTest::keyClick(view_, Qt::Key_PageDown);
+  QTest::keyClick(view_, Qt::Key_PageDown);
+  ASSERT_TRUE(LiveWaitIdle());
+  ASSERT_TRUE(CalcMainMenuShown()) << ScreenText();
+  view_->RunCommand(kCmdKeyLog);
+  ASSERT_TRUE(view_->KeyLogging());
+  struct Box {
+    const char *text;
+    QMessageBox::StandardButton answer;
+    const char *picture;
+  } boxes[] = {
+      {kShellLogWriteFailed, QMessageBox::Cancel, "msgbox_1_log_write_failed.png"},
+      {kShellLogAcQuestion, QMessageBox::No, "msgbox_2_log_ac.png"},
+  };
+  for (const Box &b : boxes) {
+    if (b.text == kShellLogAcQuestion) {
+      std::filesystem::remove(folder + "/_log.txt");
+      QTest::keyClick(view_, Qt::Key_Insert);  // SHIFT
+      ASSERT_TRUE(LiveWaitIdle());
+      ASSERT_TRUE(LiveWaitFor([] { return CalcLinkKeyModifier() == 1; })) << "SHIFT was not handed over";
+    } else {
+      std::filesystem::remove(folder + "/_log.txt");
+      std::filesystem::create_directory(folder + "/_log.txt");  // a folder: the log cannot be written
+    }
+    std::string shown, undrawn;
+    QTimer::singleShot(200, view_, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      shown = box->text().toStdString();
+      QLabel *label = nullptr;
+      for (QLabel *l : box->findChildren<QLabel *>()) {
+        if (l->text() == box->text()) label = l;
+      }
+      undrawn = label != nullptr ? Undrawn(label->text(), label->font()) : "no label";
+      box->grab().save(shots + "/" + b.picture);
+      if (QAbstractButton *answer = box->button(b.answer)) {
+        answer->click();
+      } else {
+        box->reject();
+      }
+    });
+    const size_t lines = ShellTestReadFile(folder + "/_log.txt").size();
+    Click(view_, "AC");
+    EXPECT_EQ(shown, b.text) << "no message box";
+    EXPECT_EQ(undrawn, "") << b.text;
+    if (b.text == kShellLogAcQuestion) {
+      EXPECT_EQ(ShellTestReadFile(folder + "/_log.txt").size(), lines);  // No drops the key
+    }
+  }
+  view_->RunCommand(kCmdKeyLog);
 }
 
 // An image left by an earlier run is opened as it stands: the calculator
