@@ -159,7 +159,9 @@ TEST_F(LiveWindow, BackupAndRestoreAreOfferedOnlyAtTheMainMenu) {
   const std::string root = ShellTestProfileFolder() + "/hostfiles";
   std::filesystem::remove_all(root);
   FileSetHostRoot(root.c_str());
-  auto offered = [this](int command) {
+  const QString shots = QCoreApplication::applicationDirPath() + "/walk";
+  QDir().mkpath(shots);
+  auto offered = [&](int command) {
     std::unique_ptr<QMenu> menu(view_->BuildPopupMenu(false));
     for (QAction *a : menu->actions()) {
       if (a->data().toInt() == command) return a->isEnabled();
@@ -186,6 +188,8 @@ TEST_F(LiveWindow, BackupAndRestoreAreOfferedOnlyAtTheMainMenu) {
       ASSERT_NE(ScreenText().find(s.shows), std::string::npos) << s.where << "\n" << ScreenText();
     }
     EXPECT_EQ(CalcMainMenuShown(), s.offered) << s.where;
+    const QString picture = shots + "/menu_at_" + QString(s.where).replace(' ', '_') + ".png";
+    std::unique_ptr<QMenu>(view_->BuildPopupMenu(false))->grab().save(picture);
     EXPECT_EQ(offered(kCmdBackupMain), s.offered) << s.where;
     EXPECT_EQ(offered(kCmdRestoreMain), s.offered) << s.where;
     if (s.offered) continue;
