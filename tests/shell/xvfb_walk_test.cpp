@@ -1099,6 +1099,15 @@ TEST_F(XvfbWalk, MemorySystemLinkAndTheWindowsBackup) {
   ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
 }
 
+// A picture of the display at `zoom` read back into display memory: a dot
+// is set where its block's top-left pixel is black.
+void ZoomedToScreen(const QImage &img, int zoom, u8 *vram) {
+  std::memset(vram, 0, 1024);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x)
+      if ((img.pixel(zoom * x, zoom * y) & 0xFFFFFF) == 0) vram[16 * y + x / 8] |= static_cast<u8>(0x80 >> (x % 8));
+}
+
 // The display window (the window's menu, Popup Display) open when the
 // program is quit with Shift+F5 or Exit opens again at the next start;
 // closed from the menu before quitting, it stays closed. F<>D copies the
@@ -1153,13 +1162,18 @@ TEST_F(XvfbWalk, DisplayWindowKeptOpenForTheNextStartAndFtoDCopies) {
   const WId display = static_cast<WId>(std::stoull(display_window()));
   QElapsedTimer t;
   t.start();
+  u8 in_window[1024] = {};
   while (t.elapsed() < kStepLimitMs) {
     shot = QGuiApplication::primaryScreen()->grabWindow(display).toImage();
-    if (shot.size() == QSize(256, 128) && shot.pixel(0, 0) != shot.pixel(40, 20)) break;
+    if (shot.size() == QSize(256, 128)) {
+      ZoomedToScreen(shot, 2, in_window);
+      if (Shows(in_window, "MAIN MEMORIES")) break;
+    }
     QThread::msleep(50);
   }
-  EXPECT_EQ(shot.size(), QSize(256, 128));
   Save(shot, "display_1_window_at_start.png");
+  EXPECT_EQ(shot.size(), QSize(256, 128));
+  EXPECT_TRUE(Shows(in_window, "MAIN MEMORIES")) << ScreenPicture(in_window);
   ASSERT_TRUE(WaitForScreen("boot notice", [](const u8 *v) { return Shows(v, "MAIN MEMORIES"); }, &shot));
   Save(shot, "display_2_main_window_at_start.png");
   // Exit from the window's menu keeps it too.
@@ -1200,9 +1214,7 @@ TEST_F(XvfbWalk, DisplayWindowKeptOpenForTheNextStartAndFtoDCopies) {
   Save(copied, "display_5_ftod_clipboard.png");
   ASSERT_EQ(copied.size(), QSize(256, 128));
   u8 from_clip[1024] = {};
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 128; ++x)
-      if ((copied.pixel(2 * x, 2 * y) & 0xFFFFFF) == 0) from_clip[16 * y + x / 8] |= static_cast<u8>(0x80 >> (x % 8));
+  ZoomedToScreen(copied, 2, from_clip);
   EXPECT_EQ(std::memcmp(from_clip, before, sizeof before), 0) << "copied:\n" << ScreenPicture(from_clip)
                                                               << "shown before F<>D:\n" << ScreenPicture(before);
   // Closed from the menu, then Shift+F5: it stays closed.
