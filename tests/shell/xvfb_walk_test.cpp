@@ -1109,7 +1109,7 @@ void ZoomedToScreen(const QImage &img, int zoom, u8 *vram) {
 }
 
 // The display window (the window's menu, Popup Display) open when the
-// program is quit with Shift+F5 or Exit opens again at the next start;
+// program is quit with Shift+F5, Exit or SIGTERM opens again at the next start;
 // closed from the menu before quitting, it stays closed. F<>D copies the
 // display as a picture and still reaches the calculator.
 TEST_F(XvfbWalk, DisplayWindowKeptOpenForTheNextStartAndFtoDCopies) {
@@ -1137,7 +1137,9 @@ TEST_F(XvfbWalk, DisplayWindowKeptOpenForTheNextStartAndFtoDCopies) {
     return std::string();
   };
   auto quit_and_restart = [&](const char *how) {
-    if (std::strcmp(how, "Exit") == 0) {
+    if (std::strcmp(how, "SIGTERM") == 0) {
+      program_.terminate();  // as a session that ends does
+    } else if (std::strcmp(how, "Exit") == 0) {
       Xdotool({"mousemove", "--window", QString::fromStdString(id), "20", "20"});
       Xdotool({"click", "3"});
       QThread::msleep(1000);
@@ -1217,6 +1219,11 @@ TEST_F(XvfbWalk, DisplayWindowKeptOpenForTheNextStartAndFtoDCopies) {
   ZoomedToScreen(copied, 2, from_clip);
   EXPECT_EQ(std::memcmp(from_clip, before, sizeof before), 0) << "copied:\n" << ScreenPicture(from_clip)
                                                               << "shown before F<>D:\n" << ScreenPicture(before);
+  // SIGTERM ends the program as the close box does: kept too.
+  ASSERT_NO_FATAL_FAILURE(quit_and_restart("SIGTERM"));
+  EXPECT_NE(Profile().find("LCDDISP=1"), std::string::npos) << Profile();
+  ASSERT_TRUE(display_windows(2)) << "the display window did not open after SIGTERM";
+  ASSERT_TRUE(WaitForScreen("boot notice", [](const u8 *v) { return Shows(v, "MAIN MEMORIES"); }));
   // Closed from the menu, then Shift+F5: it stays closed.
   Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
   popup_display();
