@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "shell/display_window.h"
 #include "shell/frame.h"
@@ -190,20 +192,54 @@ TEST_F(ToolsTest, CaptureWritesBmpMatchingTheDisplay) {
   EXPECT_TRUE(ShellTestReadFile(folder_ + "/Corvanta_0001.bmp") == ShellTestReadFile(folder_ + "/named.bmp"));
 }
 
-TEST_F(ToolsTest, DisplayCopyIsTheCommandAndTheServiceKeyNotFtoD) {
+// F<>D copies the display to the clipboard as a picture at the zoom and
+// still goes on to the calculator; the DispCopy service key only goes on to
+// the calculator.
+TEST_F(ToolsTest, FtoDCopiesTheDisplayAndGoesOnTheServiceKeyOnlyGoesOn) {
   DrawTestPicture();
-  QGuiApplication::clipboard()->setText("before");
-  Click(65);  // F<>D: a key like any other
-  ASSERT_EQ(sent_.size(), 1u);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
-  view_->SendKey(611, 0);  // the DispCopy service key
-  QImage img = QGuiApplication::clipboard()->image();
-  ASSERT_FALSE(img.isNull());
-  EXPECT_EQ(img.size(), QSize(128 * view_->Options().zoom, 64 * view_->Options().zoom));
-  EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0u);
-  QGuiApplication::clipboard()->setText("again");
-  QTest::keyClick(view_, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+  auto copied = [] {
+    const QImage img = QGuiApplication::clipboard()->image();
+    return !img.isNull() && img.pixel(0, 0) == qRgb(0, 0, 0) && img.pixel(3, 5) == qRgb(255, 255, 255);
+  };
+  struct Case {
+    const char *how;
+    std::function<void()> press;
+    i32 column, row;
+    bool copies;
+  } cases[] = {
+      {"F<>D clicked", [this] { Click(65); }, 6, 6, true},
+      {"F<>D sent", [this] { view_->SendKey(65, 0x0048); }, 6, 6, true},
+      {"DispCopy sent", [this] { view_->SendKey(611, 0); }, 6, 12, false},
+      {"7 clicked", [this] { Click(74); }, 7, 5, false},
+  };
+  for (const Case &c : cases) {
+    for (int zoom : {2, 5}) {
+      view_->RunCommand(kCmdZoom2 + zoom - 2);
+      QGuiApplication::clipboard()->setText("before");
+      sent_.clear();
+      c.press();
+      ASSERT_EQ(sent_.size(), 1u) << c.how;
+      EXPECT_EQ(sent_[0].column, c.column) << c.how;
+      EXPECT_EQ(sent_[0].row, c.row) << c.how;
+      EXPECT_EQ(copied(), c.copies) << c.how;
+      if (c.copies) {
+        const QImage img = QGuiApplication::clipboard()->image();
+        ASSERT_EQ(img.size(), QSize(128 * zoom, 64 * zoom)) << c.how;
+        EXPECT_EQ(img.pixel(40 * zoom, 20 * zoom), qRgb(0, 0, 0)) << c.how;  // dot (40, 20) of the diagonal
+      } else {
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "before") << c.how;
+      }
+    }
+  }
+  // Ctrl+C and the menu's Display Copy copy without sending a key.
+  for (auto copy : {std::function<void()>([this] { QTest::keyClick(view_, Qt::Key_C, Qt::ControlModifier); }),
+                    std::function<void()>([this] { view_->RunCommand(kCmdDisplayCopy); })}) {
+    QGuiApplication::clipboard()->setText("again");
+    sent_.clear();
+    copy();
+    EXPECT_TRUE(copied());
+    EXPECT_TRUE(sent_.empty());
+  }
 }
 
 TEST_F(ToolsTest, KeyLogRecordsKeysAnswersAndCaptures) {
@@ -314,6 +350,61 @@ TEST_F(ToolsTest, DisplayWindowShowsTheDisplayAtItsZoom) {
   EXPECT_EQ(view_->DisplayWindow(), nullptr);
   EXPECT_EQ(view_->Options().lcd_disp, 0);
   EXPECT_EQ(view_->Options().zoom, 6);
+}
+
+// The display window open when the program ends opens again at the next
+// start, however the program is ended; closed by the user before, it stays
+// closed. The program runs its event loop until the frame is closed, as
+// the real one does.
+TEST_F(ToolsTest, DisplayWindowOpenAtTheEndOpensAtTheNextStart) {
+  struct Case {
+    const char *how;
+    std::function<void(ShellFrame *)> quit;
+    bool closed_first;
+  } cases[] = {
+      {"Shift+F5", [](ShellFrame *f) { QTest::keyClick(f->View(), Qt::Key_F5, Qt::ShiftModifier); }, false},
+      {"Exit", [](ShellFrame *f) { f->View()->RunCommand(kCmdExit); }, false},
+      {"close box", [](ShellFrame *f) { f->close(); }, false},
+      {"Shift+F5 after the display window was closed",
+       [](ShellFrame *f) { QTest::keyClick(f->View(), Qt::Key_F5, Qt::ShiftModifier); }, true},
+  };
+  delete frame_;
+  frame_ = nullptr;
+  for (const Case &c : cases) {
+    PlatformProfileSetInt("LCDDISP", 0);
+    {
+      ShellFrame frame;
+      frame.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+      frame.View()->RestoreDisplayWindow();
+      ASSERT_EQ(frame.View()->DisplayWindow(), nullptr) << c.how;
+      frame.View()->RunCommand(kCmdDisplayWindow);
+      ASSERT_NE(frame.View()->DisplayWindow(), nullptr) << c.how;
+      if (c.closed_first) {
+        frame.View()->DisplayWindow()->close();
+        QTest::qWait(10);
+      }
+      QApplication::setActiveWindow(&frame);
+      frame.View()->setFocus();
+      QTimer::singleShot(0, &frame, [&] { c.quit(&frame); });
+      QTimer::singleShot(20000, &frame, [] { QApplication::exit(1); });  // the frame did not close
+      EXPECT_EQ(QApplication::exec(), 0) << c.how;
+      EXPECT_FALSE(frame.isVisible()) << c.how;
+    }
+    EXPECT_EQ(PlatformProfileGetInt("LCDDISP", -1), c.closed_first ? 0 : 1) << c.how;
+    ShellFrame next;
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    next.View()->RestoreDisplayWindow();
+    EXPECT_EQ(next.View()->DisplayWindow() != nullptr, !c.closed_first) << c.how;
+    if (next.View()->DisplayWindow() != nullptr) {
+      EXPECT_TRUE(next.View()->DisplayWindow()->isVisible()) << c.how;
+    }
+    next.View()->Options().lcd_disp = 0;
+  }
+  PlatformProfileSetInt("LCDDISP", 0);
+  frame_ = new ShellFrame;  // for the fixture's tear-down
+  view_ = frame_->View();
 }
 
 TEST_F(ToolsTest, PopupMenusCarryEveryCommand) {
