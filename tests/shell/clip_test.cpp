@@ -51,9 +51,10 @@ QString OnesText(int length) {
   return text;
 }
 
-// A long text pasted with Ctrl+V in RUN-MAT: the line takes its first 255
-// bytes and the box "Too Many Data" says the rest was left out; "CLIP"
-// keeps 4095 bytes of the longest.
+// A long text pasted with Ctrl+V in RUN-MAT (Math input, as a new
+// calculator starts): the line takes its first 255 bytes and the box "Too
+// Many Data" says the rest was left out; "CLIP" keeps 4095 bytes of the
+// longest.
 TEST_F(ShellClip, LongTextPastesWhatFitsAndSaysSo) {
   u8 shown[1024];
   for (int i = 0; i < 3; ++i) {
@@ -70,7 +71,10 @@ TEST_F(ShellClip, LongTextPastesWhatFitsAndSaysSo) {
     int length;
     bool cut;
     size_t clip;
-  } cases[] = {{255, false, 255}, {601, true, 601}, {10001, true, 4095}};
+    const char *sum;  // Ans after EXE: the ones that went in
+  } cases[] = {{601, true, 601, "+1.28000000000000E+002"},
+               {253, false, 253, "+1.27000000000000E+002"},
+               {10001, true, 4095, "+1.28000000000000E+002"}};
   QClipboard *clipboard = QGuiApplication::clipboard();
   for (const auto &c : cases) {
     SCOPED_TRACE(c.length);
@@ -87,7 +91,7 @@ TEST_F(ShellClip, LongTextPastesWhatFitsAndSaysSo) {
     ASSERT_TRUE(LiveWaitIdle());
     std::string real, imag;
     CalcLinkAnswer(&real, &imag);
-    EXPECT_EQ(real, "+1.28000000000000E+002");
+    EXPECT_EQ(real, c.sum);
   }
 }
 

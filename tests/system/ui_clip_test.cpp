@@ -194,4 +194,21 @@ TEST(UiLongPasteMath, ACutStopsBeforeATemplate) {
   CalcStop();
 }
 
+// The one-line editors (here GRAPH's function line) take what fits too and
+// show the same box.
+TEST_F(UiClip, AFunctionLineTakesWhatFitsAndTheBoxSaysSo) {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(CalcPress("4"));
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  HostClipboardPut(OnesText(601).c_str());
+  ASSERT_TRUE(CalcPress("XtT +"));
+  ASSERT_TRUE(PostAndWait(kKeyPaste));
+  EXPECT_TRUE(CalcScreenHas("Too Many Data")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_FALSE(CalcScreenHas("Too Many Data")) << CalcScreenText();
+  EXPECT_EQ(CalcRow(2), "𝐘1:1+1+1+1+1+1+1+1+1") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_EQ(CalcRow(2).rfind("𝐘1＝X+1+1+1", 0), 0u) << CalcScreenText();
+}
+
 }  // namespace
