@@ -491,6 +491,11 @@ bool ShellView::StartReplay(const std::string &path, ShellReplayMode mode) {
     if (replay_.error.empty()) replay_.error = "The list " + path + " names no script";
     return false;
   }
+  // A damaged script stops the replay before any key is sent or any file
+  // written; the caller shows the error.
+  std::vector<std::string> lines;
+  for (const std::string &script : replay_.scripts)
+    if (!ScriptRead(script, &lines, &replay_.error)) return false;
   replay_.mode = mode;
   std::ofstream(ToolFolder() + "/" + kReplayLogName, std::ios::trunc) << "# Corvanta replay of " << path << "\n";
   if (!ReplayLoadScript()) return false;
@@ -502,14 +507,11 @@ bool ShellView::StartReplay(const std::string &path, ShellReplayMode mode) {
 
 bool ShellView::ReplayLoadScript() {
   const std::string &script = replay_.scripts[replay_.script];
-  std::ifstream in(script);
-  if (!in) {
-    ReplayFinish("Cannot read the script " + script);
+  std::string error;
+  if (!ScriptRead(script, &replay_.lines, &error)) {
+    ReplayFinish(error);
     return false;
   }
-  replay_.lines.clear();
-  std::string line;
-  while (std::getline(in, line)) replay_.lines.push_back(line);
   replay_.line = 0;
   replay_.capture_number = 0;
   std::ofstream(ToolAnswerPath(script), std::ios::trunc);  // every run writes the file afresh

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -307,10 +308,10 @@ TEST_F(ToolsTest, ReplayReproducesAnswersAndCaptures) {
 
 TEST_F(ToolsTest, ReplayErrorsAndUserKeyStopsIt) {
   ShellTestWriteFile(folder_ + "/bad.txt", "KEY EXE\nKEY WHAT\nKEY EXE\n");
-  ASSERT_TRUE(view_->StartReplay(folder_ + "/bad.txt", kReplayNormal));
-  ASSERT_TRUE(view_->WaitReplayEnd(5000));
+  EXPECT_FALSE(view_->StartReplay(folder_ + "/bad.txt", kReplayNormal));
   EXPECT_EQ(view_->ReplayError(), folder_ + "/bad.txt line 2: not understood: KEY WHAT");
-  EXPECT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(view_->ReplayMode(), kReplayOff);
+  EXPECT_TRUE(sent_.empty());
   EXPECT_FALSE(view_->StartReplay(folder_ + "/none.lst", kReplayNormal));
   EXPECT_FALSE(view_->ReplayError().empty());
 
@@ -329,6 +330,51 @@ TEST_F(ToolsTest, ReplayErrorsAndUserKeyStopsIt) {
   ASSERT_TRUE(view_->WaitReplayEnd(2000));
   EXPECT_EQ(view_->ReplayError(), "Replay stopped");
   EXPECT_EQ(sent_.size(), 1u);
+}
+
+// A damaged script, or a list naming one, is checked whole before any key
+// is sent: the replay does not start, a message box names the file and the
+// line, and no file is written (no answer file, capture or replay log).
+TEST_F(ToolsTest, DamagedScriptIsRefusedBeforeAnyKeyWithABox) {
+  const std::string dir = folder_ + "/scripts";
+  std::filesystem::create_directories(dir);
+  ShellTestWriteFile(dir + "/good.txt", "KEY MENU\nANS\nCAPTURE\nKEY EXE\n");
+  ShellTestWriteFile(dir + "/bad.txt", "KEY MENU\nANS\nCAPTURE\nKEY WHAT\nKEY EXE\n");
+  ShellTestWriteFile(dir + "/long.txt", "KEY 1\n" + std::string(500, '\x01') + "\n");
+  ShellTestWriteFile(dir + "/good-then-bad.lst", "good.txt\nbad.txt\n");
+  ShellTestWriteFile(dir + "/good-then-none.lst", "good.txt\nnone.txt\n");
+  const struct {
+    const char *file;
+    int command;
+    std::string box;
+  } cases[] = {
+      {"bad.txt", kCmdReplay, dir + "/bad.txt line 4: not understood: KEY WHAT"},
+      {"bad.txt", kCmdReplayFast, dir + "/bad.txt line 4: not understood: KEY WHAT"},
+      {"bad.txt", kCmdReplayStep, dir + "/bad.txt line 4: not understood: KEY WHAT"},
+      {"good-then-bad.lst", kCmdReplay, dir + "/bad.txt line 4: not understood: KEY WHAT"},
+      {"good-then-none.lst", kCmdReplay, "Cannot read the script " + dir + "/none.txt"},
+      {"long.txt", kCmdReplay, dir + "/long.txt line 2: not understood: " + std::string(60, '\x01') + "..."},
+  };
+  auto files = [this] {
+    std::vector<std::string> out;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(folder_)) out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::string> before = files();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.command));
+    sent_.clear();
+    boxes_.clear();
+    PlatformSetDialogHook([&](const std::string &) { return dir + "/" + c.file; });
+    view_->RunCommand(c.command);
+    QTest::qWait(30);
+    EXPECT_EQ(view_->ReplayMode(), kReplayOff);
+    EXPECT_TRUE(sent_.empty());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], c.box);
+    EXPECT_EQ(files(), before);
+  }
 }
 
 TEST_F(ToolsTest, DisplayWindowShowsTheDisplayAtItsZoom) {
