@@ -299,12 +299,13 @@ u32 KeyGetKey(u32 *key) {
   }
 }
 
-u32 KeyGetKeyTypingX(u32 *key) {
-  const u32 isChar = KeyGetKey(key);
+u32 KeyXthetaTAs(u32 isChar, u32 *key, u32 ch) {
   if (isChar || *key != kKeyXThetaT) return isChar;
-  *key = 'X';
+  *key = ch;
   return 1;
 }
+
+u32 KeyGetKeyTypingX(u32 *key) { return KeyXthetaTAs(KeyGetKey(key), key, 'X'); }
 
 void KeyPost(u32 code) { HostPostKey(-1, -1, static_cast<u16>(code)); }
 
