@@ -6,9 +6,12 @@
 // ("RUN2D1"), the text strip ("TEXT1") and the e-activity editor ("EACT1").
 // Calculator thread only.
 #pragma once
+#include <initializer_list>
+
 #include "apps/calcdoc/calcdoc_store.h"
 #include "kernel/types.h"
 #include "number/real.h"
+#include "ui/text.h"
 
 // Command codes of the document's function-key pages.
 enum CalcDocCommand : u32 {
@@ -87,3 +90,18 @@ void CalcDocValueToText(const Value *value, const CalcDocResultFormat &format, c
 void CalcDocLayoutResult(const Value *value, const CalcDocResultFormat &format, u16 *width, u16 *height);
 // Measures a textbook text: laid-out width (at most 128) and height.
 void CalcDocMeasure(const u8 *text, u16 *width, u16 *height);
+
+// The key and cursor state a pop-up takes over: kept before it opens
+// (the modifier cleared for the pop-up) and given back after it closes.
+struct CalcDocKeyState {
+  TextCursorState cursor;
+  u8 modifier;
+};
+CalcDocKeyState CalcDocPopupBegin();
+void CalcDocPopupEnd(const CalcDocKeyState &state);
+// A framed pop-up of `rows` rows showing the lines given (null: blank) from
+// its second row; waits for one of the closing keys and returns it.
+u32 CalcDocPopupLines(i32 rows, std::initializer_list<const char *> lines, std::initializer_list<u32> closing);
+// A "Yes:[F1]" / "No :[F6]" question; true for F1, false for anything that
+// closes it.
+bool CalcDocConfirm(const char *question);

@@ -182,25 +182,6 @@ void FreeSince(const HeapMark &m) {
     if (!m.used[i] && MemSize(kMemSlotBase + 4 * i) != 0) MemFree(kMemSlotBase + 4 * i);
 }
 
-// Yes/No confirmation: 1 for F1, 0 for anything that closes it.
-bool Confirm(const char *question) {
-  TextCursorState saved{};
-  TextGetCursor(&saved);
-  const u8 modifier = KeyGetModifier();
-  KeySetModifier(kModNone);
-  PopupOpenFramed(4);
-  TextLocate(3, 2);
-  TextPrint(question);
-  TextLocate(3, 4);
-  TextPrint("   Yes:[F1]");
-  TextLocate(3, 5);
-  TextPrint("   No :[F6]");
-  const u32 key = PopupWaitKey({kKeyF1, kKeyF6, kKeyExit, kKeyQuit});
-  PopupCloseKind5();
-  KeySetModifier(modifier);
-  PopupRestoreCursor(saved);
-  return key == kKeyF1;
-}
 
 // ---- results ------------------------------------------------------------------------
 
@@ -303,7 +284,7 @@ u32 RunListMatrixCommand(const u8 *line, Value *result, u32 *stop) {
 
 // Executes one line's textbook text. 1 with the result in *out; 0 with
 // the error code in *error and the source offset of the error in *at.
-u32 ExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *at) {
+u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *at) {
   *error = 0;
   *at = 0;
   if (!MprintCheckTemplates(text)) {
@@ -366,7 +347,7 @@ struct ExecOutcome {
   bool view = false;
 };
 
-ExecOutcome ExecuteFrom(u32 from) {
+ExecOutcome CalcDocExecuteFrom(u32 from) {
   ExecOutcome out;
   CalcDocState &d = Doc();
   d.modified = 1;
@@ -399,7 +380,7 @@ ExecOutcome ExecuteFrom(u32 from) {
     u16 form = 0;
     i32 error = 0;
     u16 at = 0;
-    if (!ExecuteLine(text, &v, &form, &error, &at)) {
+    if (!CalcDocExecuteLine(text, &v, &form, &error, &at)) {
       FreeSince(mark);
       d.current = i;
       RefreshScreen();
@@ -515,7 +496,7 @@ void EngStep(u32 index, const Value &v, bool up) {
 }
 
 // F<>D, the fraction form and the sexagesimal key on the result at index.
-void ConvertResult(u32 index, u32 key) {
+void CalcDocConvertResult(u32 index, u32 key) {
   Value v{};
   if (!CalcDocResultValue(index, &v)) return;
   if (ValKind(&v) != kValKindScalar) {
@@ -564,7 +545,7 @@ void ResetKeyState() {
   KeySetInsertMode(kInsertInsert);
 }
 
-void MoveLine(u32 key) {
+void CalcDocMoveLine(u32 key) {
   CalcDocState &d = Doc();
   const u32 n = CalcDocEntryCount();
   const i32 h = static_cast<i32>(CalcDocEntryHeight(d.current));
@@ -646,10 +627,7 @@ bool IsEngineKey(u32 key) {
 bool AskMatrixSize(u8 *rows, u8 *cols) {
   static u8 last[2] = {2, 2};
   u8 size[2] = {last[0] ? last[0] : u8{1}, last[1] ? last[1] : u8{1}};
-  TextCursorState saved{};
-  TextGetCursor(&saved);
-  const u8 modifier = KeyGetModifier();
-  KeySetModifier(kModNone);
+  const CalcDocKeyState kept = CalcDocPopupBegin();
   u32 field = 0;
   bool ok = false;
   for (;;) {
@@ -683,8 +661,7 @@ bool AskMatrixSize(u8 *rows, u8 *cols) {
       break;
     }
   }
-  KeySetModifier(modifier);
-  PopupRestoreCursor(saved);
+  CalcDocPopupEnd(kept);
   if (ok) {
     last[0] = size[0];
     last[1] = size[1];
@@ -767,7 +744,7 @@ void RedrawAfterClip(void *arg) {
 }
 
 // "Aa": upper-case and lower-case alpha trade places (a lock stays a lock).
-void ToggleCase() {
+void CalcDocToggleCase() {
   const u8 m = KeyGetModifier();
   const u8 lock = m & 0x80;
   if (m & kModLower) {
@@ -779,10 +756,54 @@ void ToggleCase() {
   }
 }
 
+// EXE on a text line: the text after the cursor becomes a new text line
+// below, which the edit goes on in with the cursor at its start.
+void CalcDocSplitTextLine(u8 *buf, u16 *cursor) {
+  CalcDocState &d = Doc();
+  u8 tail[kMprTextMax + 1];
+  CopyText(buf + *cursor, tail);
+  buf[*cursor] = 0;
+  if (!StoreLine(buf) || !CalcDocInsertEntry(d.current + 1, LineInfo(kDocText, tail), tail)) {
+    ErrBox(kErrMemory);
+    return;
+  }
+  d.row += static_cast<i32>(CalcDocEntryHeight(d.current - 1));
+  CopyText(tail, buf);
+  *cursor = 0;
+}
+
+// DEL at the start of a text line under another text line: the two become
+// one line, the cursor at the joint. False when nothing was joined (the
+// joined text would be too long, or memory is short: the edit buffer then
+// holds the line as stored).
+bool CalcDocJoinTextLines(u8 *buf, u16 *cursor) {
+  CalcDocState &d = Doc();
+  const u32 above = d.current - 1;
+  u8 joined[kMprTextMax + 1];
+  CopyText(CalcDocEntryText(above), joined);
+  const size_t head = std::strlen(reinterpret_cast<char *>(joined));
+  const size_t tail = std::strlen(reinterpret_cast<char *>(buf));
+  if (head + tail > kMprTextMax) return false;
+  std::memcpy(joined + head, buf, tail + 1);
+  const i32 above_height = static_cast<i32>(CalcDocEntryHeight(above));
+  if (!StoreLine(joined) || !CalcDocRemoveEntry(above)) {
+    ErrBox(kErrMemory);
+    CopyText(CalcDocEntryText(d.current), buf);
+    *cursor = 0;
+    return false;
+  }
+  d.current = above;
+  d.row -= above_height;
+  CopyText(joined, buf);
+  *cursor = static_cast<u16>(head);
+  d.modified = 1;
+  return true;
+}
+
 // Edits the current calculation or text line. `first` is the key that
 // started it (a character, an edit key or kKeyEditLine); the result is the
 // key or command handed back to the engine.
-u32 EditLine(u32 first, bool first_is_char, u16 start_cursor) {
+u32 CalcDocEditLine(u32 first, bool first_is_char, u16 start_cursor) {
   CalcDocState &d = Doc();
   const u8 kind = CurrentKind();
   // On the stack: the e-activity editor and a strip's document engine run
@@ -847,7 +868,7 @@ u32 EditLine(u32 first, bool first_is_char, u16 start_cursor) {
         cursor = MprintDrawAt(buf, kMprTextMax, cursor, token, KeyGetInsertMode());
         d.fresh = 0;
       } else if (key == kKeyXThetaT) {
-        cursor = MprintDrawAt(buf, kMprTextMax, cursor, RunMatGlueGraphVarChar(), KeyGetInsertMode());
+        cursor = MprintDrawAt(buf, kMprTextMax, cursor, SetupGraphVarChar(), KeyGetInsertMode());
         d.fresh = 0;
       } else if (key == kKeyMatTemplate || key == kDocCmdMat22 || key == kDocCmdMat33 || key == kDocCmdMatMN) {
         u8 rows = 0, cols = 0;
@@ -870,30 +891,12 @@ u32 EditLine(u32 first, bool first_is_char, u16 start_cursor) {
         cursor = MprintDrawAt(buf, kMprTextMax, cursor, static_cast<u16>(c), KeyGetInsertMode());
         d.fresh = 0;
       } else if (key == kDocCmdCase) {
-        ToggleCase();
+        CalcDocToggleCase();
         continue;
       } else if (key == kKeyDel && IsTextKind(kind) && cursor == 0 && d.current > 0 &&
                  IsTextKind(KindAt(d.current - 1))) {
         // DEL at the start of a text line joins it to the text line above.
-        const u32 above = d.current - 1;
-        u8 joined[kMprTextMax + 1];
-        CopyText(CalcDocEntryText(above), joined);
-        const size_t head = std::strlen(reinterpret_cast<char *>(joined));
-        const size_t tail = std::strlen(reinterpret_cast<char *>(buf));
-        if (head + tail > kMprTextMax) continue;
-        std::memcpy(joined + head, buf, tail + 1);
-        const i32 above_height = static_cast<i32>(CalcDocEntryHeight(above));
-        if (!StoreLine(joined) || !CalcDocRemoveEntry(above)) {
-          ErrBox(kErrMemory);
-          CopyText(CalcDocEntryText(d.current), buf);
-          cursor = 0;
-          continue;
-        }
-        d.current = above;
-        d.row -= above_height;
-        CopyText(joined, buf);
-        cursor = static_cast<u16>(head);
-        d.modified = 1;
+        if (!CalcDocJoinTextLines(buf, &cursor)) continue;
       } else if (key == kKeyExe) {
         if (kind == kDocCalc) {
           if (buf[0] == 0) {
@@ -906,17 +909,7 @@ u32 EditLine(u32 first, bool first_is_char, u16 start_cursor) {
           if (!StoreLine(buf)) ErrBox(kErrMemory);
           return kDocCmdExecute;
         }
-        // A text line: the text after the cursor becomes a new line below.
-        u8 tail[kMprTextMax + 1];
-        CopyText(buf + cursor, tail);
-        buf[cursor] = 0;
-        if (!StoreLine(buf) || !CalcDocInsertEntry(d.current + 1, LineInfo(kDocText, tail), tail)) {
-          ErrBox(kErrMemory);
-        } else {
-          d.row += static_cast<i32>(CalcDocEntryHeight(d.current - 1));
-          CopyText(tail, buf);
-          cursor = 0;
-        }
+        CalcDocSplitTextLine(buf, &cursor);
       } else if (key == kKeyExit || key == kKeyQuit) {
         if (KeyGetInsertMode() == kInsertOverwrite && key == kKeyExit) {
           KeySetInsertMode(kInsertInsert);
@@ -994,7 +987,7 @@ u32 EditLine(u32 first, bool first_is_char, u16 start_cursor) {
 // Edits the current strip's name inside its bar. `first` is the key that
 // started it: a typed character starts a new name, LEFT and RIGHT edit the
 // name it has. The result is the key or command handed back to the engine.
-u32 EditStripName(u32 first, bool first_is_char) {
+u32 CalcDocEditStripName(u32 first, bool first_is_char) {
   CalcDocState &d = Doc();
   const u8 *data = CalcDocEntryData(d.current);
   if (data == nullptr) return kDocCmdNothing;
@@ -1030,11 +1023,11 @@ u32 EditStripName(u32 first, bool first_is_char) {
       if (is_char) {
         put(key);
       } else if (key == kKeyXThetaT) {
-        put(RunMatGlueGraphVarChar());
+        put(SetupGraphVarChar());
       } else if (key == kDocCmdChar) {
         if (const u32 c = CatalogCharSelect()) put(c);
       } else if (key == kDocCmdCase) {
-        ToggleCase();
+        CalcDocToggleCase();
       } else if (key == kKeyLeft) {
         if (cursor > 0) cursor = static_cast<u16>(StrPrevChar(text, text + cursor) - text);
       } else if (key == kKeyRight) {
@@ -1095,10 +1088,11 @@ void SetEactMenus() {
   if (changed && top >= 0 && top < 100 && top != 4) FkeyRestoreLevelRoot();
 }
 
-// The menu keys by the current line's kind: a result or a stop line takes
-// no token, so the catalog does not open there; a strip holds no text to
-// copy, so the CLIP key does not open its row there.
-void SetLineMenus() {
+// The F-key slots and menu keys by the current line's kind: a result or a
+// stop line takes no token, so the catalog does not open there; a strip
+// holds no text to copy, so the CLIP key does not open its row there.
+void CalcDocSetMenus() {
+  SetEactMenus();
   const u8 kind = CalcDocEntryCount() ? CurrentKind() : static_cast<u8>(kDocText);
   if (kind == kDocResult || kind == kDocStop) {
     KeyAddMenuMask(kMaskCatalog);
@@ -1135,7 +1129,7 @@ void InstallPages() {
   KeyForgetDrawnRow();
 }
 
-void ViewResult(u32 index) {
+void CalcDocViewResult(u32 index) {
   Value v{};
   if (!CalcDocResultValue(index, &v)) return;
   CalcDocStoreAns(&v);
@@ -1221,6 +1215,41 @@ void SwitchKind() {
 }  // namespace
 
 void EactInstallMenus() { InstallPages(); }
+
+CalcDocKeyState CalcDocPopupBegin() {
+  CalcDocKeyState s{};
+  TextGetCursor(&s.cursor);
+  s.modifier = KeyGetModifier();
+  KeySetModifier(kModNone);
+  return s;
+}
+
+void CalcDocPopupEnd(const CalcDocKeyState &state) {
+  KeySetModifier(state.modifier);
+  PopupRestoreCursor(state.cursor);
+}
+
+u32 CalcDocPopupLines(i32 rows, std::initializer_list<const char *> lines, std::initializer_list<u32> closing) {
+  const CalcDocKeyState s = CalcDocPopupBegin();
+  PopupOpenFramed(rows);
+  i32 row = 2;
+  for (const char *line : lines) {
+    if (line) {
+      TextLocate(3, row);
+      TextPrint(line);
+    }
+    ++row;
+  }
+  const u32 key = PopupWaitKey(closing);
+  PopupCloseKind5();
+  CalcDocPopupEnd(s);
+  return key;
+}
+
+bool CalcDocConfirm(const char *question) {
+  return CalcDocPopupLines(4, {question, nullptr, "   Yes:[F1]", "   No :[F6]"}, {kKeyF1, kKeyF6, kKeyExit, kKeyQuit}) ==
+         kKeyF1;
+}
 
 bool CalcDocIsOperatorToken(u16 token) {
   if (token > 0xFF) return token == 0x7F54 || token == 0x7FB0 || token == 0x7FB1 || (token >= 0xF901 && token <= 0xF907);
@@ -1309,8 +1338,7 @@ u32 CalcDocEngine(u32 first_command) {
       ++d.current;
       continue;
     }
-    SetEactMenus();
-    SetLineMenus();
+    CalcDocSetMenus();
     if (!have) {
       CalcDocDrawScreen(true, nullptr, nullptr);
       FkeyDrawRow();
@@ -1332,13 +1360,13 @@ u32 CalcDocEngine(u32 first_command) {
                             !(kind == kDocStrip && (key == kDocCmdChar || key == kDocCmdCase));
     if (!engine_key) {
       if (IsEditable(kind)) {
-        const u32 r = EditLine(key, pending_char, edit_cursor);
+        const u32 r = CalcDocEditLine(key, pending_char, edit_cursor);
         pending = r;
         pending_char = false;
         have = true;
         edit_cursor = 0xFFFF;
       } else if (kind == kDocStrip) {
-        pending = EditStripName(key, pending_char);
+        pending = CalcDocEditStripName(key, pending_char);
         pending_char = false;
         have = true;
       } else if (kind == kDocResult && (key == kKeyLeft || key == kKeyRight)) {
@@ -1350,7 +1378,7 @@ u32 CalcDocEngine(u32 first_command) {
       case kKeyExe:
       case kDocCmdExecute:
         if (kind == kDocCalc) {
-          const ExecOutcome o = ExecuteFrom(d.current);
+          const ExecOutcome o = CalcDocExecuteFrom(d.current);
           // The graph a line drew takes SET UP: an Input Mode or Mode
           // chosen there ends the document as SET UP from a line does.
           if (RunLeavesDocument()) return kKeySetup;
@@ -1361,9 +1389,9 @@ u32 CalcDocEngine(u32 first_command) {
             edit_cursor = o.cursor;
             continue;
           }
-          if (o.view) ViewResult(d.current);
+          if (o.view) CalcDocViewResult(d.current);
         } else if (kind == kDocResult) {
-          ViewResult(d.current);
+          CalcDocViewResult(d.current);
         } else if (kind == kDocStrip) {
           RunStrip(d.current);
         }
@@ -1421,13 +1449,13 @@ u32 CalcDocEngine(u32 first_command) {
       case kDocCmdLineDown:
       case kDocCmdTop:
       case kDocCmdBottom:
-        MoveLine(key);
+        CalcDocMoveLine(key);
         if (key == kDocCmdTop || key == kDocCmdBottom) FkeyRestoreLevelRoot();
         break;
       case kKeyPageUp:
       case kKeyPageDown: {
         const u32 steps = 56 / 8;
-        for (u32 s = 0; s < steps; ++s) MoveLine(key == kKeyPageUp ? kDocCmdLineUp : kDocCmdLineDown);
+        for (u32 s = 0; s < steps; ++s) CalcDocMoveLine(key == kKeyPageUp ? kDocCmdLineUp : kDocCmdLineDown);
         FkeyRestoreLevelRoot();
         break;
       }
@@ -1437,19 +1465,19 @@ u32 CalcDocEngine(u32 first_command) {
       case kKeyEngUp:
       case kKeyEngDown:
         if (kind == kDocResult) {
-          ConvertResult(d.current, key);
+          CalcDocConvertResult(d.current, key);
         } else if (kind == kDocCalc && EmptyText(d.current) && d.current > 0 && KindAt(d.current - 1) == kDocResult) {
-          ConvertResult(d.current - 1, key);
+          CalcDocConvertResult(d.current - 1, key);
         }
         break;
       case kDocCmdDeleteLine:
-        if (Confirm("Delete Line?")) {
+        if (CalcDocConfirm("Delete Line?")) {
           if (!CalcDocDeleteLine(d.current)) ErrBox(kErrMemory);
         }
         FkeyRestoreLevelRoot();
         break;
       case kDocCmdDeleteAll:
-        if (Confirm("Delete All?")) {
+        if (CalcDocConfirm("Delete All?")) {
           McsDeleteInFolder(d.folder, d.name);
           Value zero{};
           CalcDocStoreAns(&zero);
@@ -1482,7 +1510,7 @@ u32 CalcDocEngine(u32 first_command) {
           if (EactLeaveQuestion(key)) return key;
           break;
         }
-        MoveLine(IsRun() ? kDocCmdBottom : kDocCmdTop);
+        CalcDocMoveLine(IsRun() ? kDocCmdBottom : kDocCmdTop);
         FkeyRestoreLevelRoot();
         break;
       case kKeyExit:

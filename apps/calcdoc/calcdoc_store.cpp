@@ -28,6 +28,9 @@ constexpr u32 kTitleBody = 14;
 CalcDocState g_doc{};
 
 using Bytes = std::vector<u8>;
+// A working copy of the whole document item: changes are made to it and
+// then written in one step.
+using EactDocument = Bytes;
 
 u32 Get32(const u8 *p) {
   u32 v;
@@ -41,6 +44,9 @@ u16 Get16(const u8 *p) {
   return v;
 }
 void Put16(u8 *p, u16 v) { std::memcpy(p, &v, 2); }
+
+// Entry word i of an item's table (the table starts after the count).
+EactEntryWord EntryWord(const u8 *data, u32 i) { return Get32(data + 4 + 4 * i); }
 
 u8 ItemType() { return McsKindToType(kMcsKindFolder); }
 
@@ -144,8 +150,8 @@ bool EntryOk(u8 kind, const u8 *d, u32 size) {
 // Offset and size of entry i of a checked item.
 void Span(const u8 *data, u32 size, u32 i, u32 *off, u32 *len) {
   const u32 n = Get32(data);
-  *off = Get32(data + 4 + 4 * i) & 0xFFFFFF;
-  const u32 next = i + 1 < n ? (Get32(data + 8 + 4 * i) & 0xFFFFFF) : size;
+  *off = EntryWord(data, i) & 0xFFFFFF;
+  const u32 next = i + 1 < n ? (EntryWord(data, i + 1) & 0xFFFFFF) : size;
   *len = next - *off;
 }
 
@@ -159,11 +165,11 @@ const u8 *Doc(u32 *size) {
   return data;
 }
 
-Bytes Copy() {
+EactDocument Copy() {
   u32 size = 0;
   const u8 *data = Doc(&size);
-  if (data == nullptr) return Bytes{0, 0, 0, 0, 0, 0, 0, 0};
-  return Bytes(data, data + size);
+  if (data == nullptr) return EactDocument{0, 0, 0, 0, 0, 0, 0, 0};
+  return EactDocument(data, data + size);
 }
 
 u32 FreeBytes() {
@@ -173,7 +179,7 @@ u32 FreeBytes() {
 }
 
 // Writes the new item; 1, or 0 when it did not fit (the old item stands).
-u32 Write(const Bytes &b) {
+u32 Write(const EactDocument &b) {
   if (ItemWriteWhole(g_doc.folder, g_doc.name, ItemType(), b.data(), static_cast<u32>(b.size())) != 0) return 0;
   g_doc.count = Get32(b.data());
   return 1;
@@ -253,27 +259,27 @@ u8 SettleKind(u8 kind, const void *src) {
 }
 
 // The item with one entry's data put in before entry index.
-void InsertInto(Bytes *b, u32 index, u8 kind, const Bytes &data) {
+void InsertInto(EactDocument *b, u32 index, u8 kind, const Bytes &data) {
   const u32 n = Get32(b->data());
-  const u32 off = index < n ? (Get32(b->data() + 4 + 4 * index) & 0xFFFFFF) : static_cast<u32>(b->size());
+  const u32 off = index < n ? (EntryWord(b->data(), index) & 0xFFFFFF) : static_cast<u32>(b->size());
   const u32 size = static_cast<u32>(data.size());
   b->insert(b->begin() + off, data.begin(), data.end());
-  for (u32 i = index; i < n; ++i) Put32(b->data() + 4 + 4 * i, Get32(b->data() + 4 + 4 * i) + size);
+  for (u32 i = index; i < n; ++i) Put32(b->data() + 4 + 4 * i, EntryWord(b->data(), i) + size);
   u8 word[4];
   Put32(word, DocTypeWord(kind) | off);
   b->insert(b->begin() + 4 + 4 * index, word, word + 4);
-  for (u32 i = 0; i <= n; ++i) Put32(b->data() + 4 + 4 * i, Get32(b->data() + 4 + 4 * i) + 4);
+  for (u32 i = 0; i <= n; ++i) Put32(b->data() + 4 + 4 * i, EntryWord(b->data(), i) + 4);
   Put32(b->data(), n + 1);
 }
 
-void RemoveFrom(Bytes *b, u32 index) {
+void RemoveFrom(EactDocument *b, u32 index) {
   const u32 n = Get32(b->data());
   u32 off = 0, len = 0;
   Span(b->data(), static_cast<u32>(b->size()), index, &off, &len);
   b->erase(b->begin() + off, b->begin() + off + len);
   b->erase(b->begin() + 4 + 4 * index, b->begin() + 8 + 4 * index);
   for (u32 i = 0; i + 1 < n; ++i) {
-    u32 w = Get32(b->data() + 4 + 4 * i) - 4;
+    u32 w = EntryWord(b->data(), i) - 4;
     if (i >= index) w -= len;
     Put32(b->data() + 4 + 4 * i, w);
   }
@@ -292,7 +298,7 @@ i32 FindResultAbove(int want) {
   const u32 n = Get32(data);
   u32 from = g_doc.current < n ? g_doc.current : n;
   while (from-- > 0) {
-    if (DocKindOf(Get32(data + 4 + 4 * from)) != kDocResult) continue;
+    if (DocKindOf(EntryWord(data, from)) != kDocResult) continue;
     u32 off = 0, len = 0;
     Span(data, size, from, &off, &len);
     const u8 k = data[off];
@@ -317,14 +323,14 @@ bool CalcDocCheck(const u8 *data, u32 size) {
   const u32 n = Get32(data);
   if (n > (size - 8) / 4) return false;
   const u32 table_end = 8 + 4 * n;
-  if (Get32(data + 4 + 4 * n) != 0) return false;
+  if (EntryWord(data, n) != 0) return false;
   if (n == 0) return size == 8;
   u32 prev = table_end;
   for (u32 i = 0; i < n; ++i) {
-    const u32 w = Get32(data + 4 + 4 * i);
+    const u32 w = EntryWord(data, i);
     const u32 off = w & 0xFFFFFF;
     if (off != prev) return false;  // data in table order, without gaps
-    const u32 next = i + 1 < n ? (Get32(data + 8 + 4 * i) & 0xFFFFFF) : size;
+    const u32 next = i + 1 < n ? (EntryWord(data, i + 1) & 0xFFFFFF) : size;
     if (next <= off || next > size) return false;
     if (!EntryOk(DocKindOf(w), data + off, next - off)) return false;
     prev = next;
@@ -357,7 +363,7 @@ u32 CalcDocOpen(const char *name, const char *title_name) {
   const u32 n = raw ? Get32(raw) : 0;
   g_doc.count = n;
   if (n != 0) return std::strcmp(g_doc.name, kDocNameRun) == 0 ? kCmdBottom : kCmdNothing;
-  Bytes b{0, 0, 0, 0, 0, 0, 0, 0};
+  EactDocument b{0, 0, 0, 0, 0, 0, 0, 0};
   if (IsEact()) {
     std::string title = "======";
     if (title_name) title += title_name;
@@ -389,7 +395,7 @@ u32 CalcDocEntryType(u32 index) {
   u32 size = 0;
   const u8 *data = Doc(&size);
   if (data == nullptr || index >= Get32(data)) return 0;
-  return Get32(data + 4 + 4 * index) & 0xFF000000u;
+  return EntryWord(data, index) & 0xFF000000u;
 }
 
 const u8 *CalcDocEntryData(u32 index) {
@@ -469,7 +475,7 @@ u32 CalcDocEntryWidth(u32 index) {
 u32 CalcDocHasRoom(u32 bytes) { return FreeBytes() >= bytes ? 1 : 0; }
 
 u32 CalcDocInsertEntry(u32 index, const CalcDocLineInfo &info, const void *data) {
-  Bytes b = Copy();
+  EactDocument b = Copy();
   const u32 n = Get32(b.data());
   if (index > n) return 0;
   const u8 kind = SettleKind(DocKindOf(info.type), data);
@@ -485,17 +491,17 @@ u32 CalcDocInsertEntry(u32 index, const CalcDocLineInfo &info, const void *data)
 }
 
 u32 CalcDocRemoveEntry(u32 index) {
-  Bytes b = Copy();
+  EactDocument b = Copy();
   if (index >= Get32(b.data())) return 0;
   RemoveFrom(&b, index);
   return Write(b);
 }
 
 u32 CalcDocDeleteLine(u32 index) {
-  Bytes b = Copy();
+  EactDocument b = Copy();
   const u32 n = Get32(b.data());
   if (index >= n) return 0;
-  auto kind = [&](u32 i) { return DocKindOf(Get32(b.data() + 4 + 4 * i)); };
+  auto kind = [&](u32 i) { return DocKindOf(EntryWord(b.data(), i)); };
   u32 first = index;
   u32 count = 1;
   if (kind(index) == kDocCalc && index + 1 < n && kind(index + 1) == kDocResult) count = 2;
@@ -521,7 +527,7 @@ u32 CalcDocDeleteLine(u32 index) {
       Span(b.data(), static_cast<u32>(b.size()), 0, &off, &len);
       title.assign(b.begin() + off, b.begin() + off + len);
     }
-    Bytes fresh{0, 0, 0, 0, 0, 0, 0, 0};
+    EactDocument fresh{0, 0, 0, 0, 0, 0, 0, 0};
     if (!title.empty()) InsertInto(&fresh, 0, kDocTitle, title);
     const u8 k = DefaultLineKind();
     InsertInto(&fresh, Get32(fresh.data()), k, MakeData(k, {DocTypeWord(k), 6, 8}, reinterpret_cast<const u8 *>("")));
@@ -549,12 +555,12 @@ u32 CalcDocDeleteLine(u32 index) {
 }
 
 u32 CalcDocReplaceEntry(u32 index, const CalcDocLineInfo &info, const void *data) {
-  Bytes b = Copy();
+  EactDocument b = Copy();
   const u32 n = Get32(b.data());
   if (index >= n) return 0;
   u32 off = 0, len = 0;
   Span(b.data(), static_cast<u32>(b.size()), index, &off, &len);
-  const u8 old_kind = DocKindOf(Get32(b.data() + 4 + 4 * index));
+  const u8 old_kind = DocKindOf(EntryWord(b.data(), index));
   u8 kind = SettleKind(DocKindOf(info.type), data);
   Bytes d;
   if (old_kind == kDocStrip && kind == kDocStrip) {
@@ -596,7 +602,7 @@ u32 CalcDocSetEntryInfo(u32 index, const CalcDocLineInfo &info) {
   const u32 type = CalcDocEntryType(index);
   if (type == 0) return 0;
   if (type == info.type) {
-    Bytes b = Copy();
+    EactDocument b = Copy();
     u32 off = 0, len = 0;
     Span(b.data(), static_cast<u32>(b.size()), index, &off, &len);
     const u8 k = DocKindOf(type);
@@ -649,7 +655,7 @@ u32 CalcDocResultFormatOf(u32 index, CalcDocResultFormat *out) {
 
 u32 CalcDocSetResultFormat(u32 index, const CalcDocResultFormat &format) {
   if (DocKindOf(CalcDocEntryType(index)) != kDocResult) return 0;
-  Bytes b = Copy();
+  EactDocument b = Copy();
   u32 off = 0, len = 0;
   Span(b.data(), static_cast<u32>(b.size()), index, &off, &len);
   std::memcpy(b.data() + off + 24, &format, sizeof format);
@@ -716,7 +722,7 @@ i32 EactStripDataOffset() {
   u8 *data = nullptr;
   if (McsOpenInFolderPtr(kDocEactFolder, kDocNameEact, &size, &data) != 0 || !CalcDocCheck(data, size)) return -1;
   const u32 n = Get32(data);
-  if (g_doc.strip >= n || DocKindOf(Get32(data + 4 + 4 * g_doc.strip)) != kDocStrip) return -1;
+  if (g_doc.strip >= n || DocKindOf(EntryWord(data, g_doc.strip)) != kDocStrip) return -1;
   u32 off = 0, len = 0;
   Span(data, size, g_doc.strip, &off, &len);
   return static_cast<i32>(off + kDocStripHead + CalcDocPadded(TextLen(data + off + kDocStripHead)));
@@ -729,7 +735,7 @@ void EactShiftEntryOffsets(i32 delta) {
   const u32 n = Get32(data);
   if (n > (size - 8) / 4) return;
   for (u32 i = g_doc.strip + 1; i < n; ++i) {
-    const u32 w = Get32(data + 4 + 4 * i);
+    const u32 w = EntryWord(data, i);
     Put32(data + 4 + 4 * i, (w & 0xFF000000u) | ((w + static_cast<u32>(delta)) & 0xFFFFFF));
   }
 }

@@ -46,8 +46,11 @@ enum CalcDocEntryKind : u8 {
 };
 
 constexpr u32 kDocTypeShift = 24;
-constexpr u32 DocTypeWord(u8 kind) { return static_cast<u32>(kind) << kDocTypeShift; }
-constexpr u8 DocKindOf(u32 type_word) { return static_cast<u8>(type_word >> kDocTypeShift); }
+// One word of the entry table: the entry's kind in bits 24-31, the byte
+// offset of its data from the start of the item in bits 0-23.
+using EactEntryWord = u32;
+constexpr EactEntryWord DocTypeWord(u8 kind) { return static_cast<EactEntryWord>(kind) << kDocTypeShift; }
+constexpr u8 DocKindOf(EactEntryWord type_word) { return static_cast<u8>(type_word >> kDocTypeShift); }
 
 constexpr u32 kDocScreenWidth = 128;
 constexpr u32 kDocAreaHeight = 56;

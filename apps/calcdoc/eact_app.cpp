@@ -87,24 +87,6 @@ bool IsStorageDevice(const u16 *device) {
 
 // ---- pop-ups ---------------------------------------------------------------------
 
-struct KeyState {
-  TextCursorState cursor;
-  u8 modifier;
-};
-
-KeyState PopupBegin() {
-  KeyState s{};
-  TextGetCursor(&s.cursor);
-  s.modifier = KeyGetModifier();
-  KeySetModifier(kModNone);
-  return s;
-}
-
-void PopupEnd(const KeyState &s) {
-  KeySetModifier(s.modifier);
-  PopupRestoreCursor(s.cursor);
-}
-
 void PrintAt(i32 column, i32 row, const char *text) {
   TextLocate(column, row);
   TextPrint(text);
@@ -115,21 +97,6 @@ void PrintMsg(i32 column, i32 row, i32 id) {
   if (MsgText(id, text)) PrintAt(column, row, text);
 }
 
-// A pop-up of `rows` rows with the lines given (null: blank) and a closing
-// key set; the closing key.
-u32 PopupLines(i32 rows, std::initializer_list<const char *> lines, std::initializer_list<u32> closing) {
-  const KeyState s = PopupBegin();
-  PopupOpenFramed(rows);
-  i32 row = 2;
-  for (const char *line : lines) {
-    if (line) PrintAt(3, row, line);
-    ++row;
-  }
-  const u32 key = PopupWaitKey(closing);
-  PopupCloseKind5();
-  PopupEnd(s);
-  return key;
-}
 
 void Redraw() {
   CalcDocScrollToCurrent();
@@ -199,10 +166,10 @@ u32 EactCheckStorageRoom(u32 after_save) {
     char l[5][24];
     for (i32 i = 0; i < 4; ++i)
       if (!MsgText(464 + i, l[i])) l[i][0] = 0;
-    PopupLines(6, {l[0], l[1], l[2], l[3], nullptr, "   Press:[EXIT]"}, {kKeyExit, kKeyQuit});
+    CalcDocPopupLines(6, {l[0], l[1], l[2], l[3], nullptr, "   Press:[EXIT]"}, {kKeyExit, kKeyQuit});
     return kGo;
   }
-  const KeyState s = PopupBegin();
+  const CalcDocKeyState s = CalcDocPopupBegin();
   u8 screen[1024];
   LcdCopyVram(screen);
   LcdClearVram();
@@ -224,7 +191,7 @@ u32 EactCheckStorageRoom(u32 after_save) {
   FkeyRestoreStack(&menus);
   KeyForgetDrawnRow();
   std::memcpy(LcdVramAddress(), screen, sizeof screen);
-  PopupEnd(s);
+  CalcDocPopupEnd(s);
   return key == kKeyF1 ? kGo : kStop;
 }
 
@@ -268,7 +235,7 @@ u32 EactSaveFile(u32 command) {
       PathName(g_path, name);
       char line[24];
       std::snprintf(line, sizeof line, "[%-8s]", name);
-      if (PopupLines(5, {line, "Already Exists", "Overwrite OK?", "   Yes:[F1]", "   No :[F6]"},
+      if (CalcDocPopupLines(5, {line, "Already Exists", "Overwrite OK?", "   Yes:[F1]", "   No :[F6]"},
                      {kKeyF1, kKeyF6, kKeyExit, kKeyQuit}) != kKeyF1) {
         std::memcpy(g_path, kept, sizeof kept);
         return 0;
@@ -308,7 +275,7 @@ u32 EactSaveFile(u32 command) {
 u32 EactLeaveQuestion(u32 key) {
   (void)key;
   if (Doc().modified == 0) return 1;
-  const u32 answer = PopupLines(5, {"Save this file?", nullptr, "   Cancel:[AC]", "   Yes:[F1]", "   No :[F6]"},
+  const u32 answer = CalcDocPopupLines(5, {"Save this file?", nullptr, "   Cancel:[AC]", "   Yes:[F1]", "   No :[F6]"},
                                 {kKeyF1, kKeyF6, kKeyAc, kKeyExit, kKeyQuit});
   if (answer == kKeyF6) return 1;
   if (answer != kKeyF1) return 0;
@@ -321,7 +288,7 @@ void EactShowSizes(u32 command) {
   if (command == kDocCmdStripSize) {
     if (DocKindOf(CalcDocEntryType(Doc().current)) != kDocStrip) return;
     std::snprintf(a, sizeof a, "%12u Bytes", static_cast<unsigned>(CalcDocEntrySize(Doc().current) + 4));
-    PopupLines(4, {"Strip Data Size", a, nullptr, "   Press:[EXIT]"}, {kKeyExit, kKeyQuit});
+    CalcDocPopupLines(4, {"Strip Data Size", a, nullptr, "   Press:[EXIT]"}, {kKeyExit, kKeyQuit});
     return;
   }
   u32 total = 0, used = 0, free_bytes = 0;
@@ -331,7 +298,7 @@ void EactShowSizes(u32 command) {
   }
   std::snprintf(a, sizeof a, "%12u Bytes", static_cast<unsigned>(SysEactFileWorkSize(g_path)));
   std::snprintf(b, sizeof b, "%12u Bytes", static_cast<unsigned>(free_bytes));
-  PopupLines(6, {"Total Data Size", a, "Free Bytes", b, nullptr, "   Press:[EXIT]"}, {kKeyExit, kKeyQuit});
+  CalcDocPopupLines(6, {"Total Data Size", a, "Free Bytes", b, nullptr, "   Press:[EXIT]"}, {kKeyExit, kKeyQuit});
 }
 
 void EactOptimizeStorage() {
@@ -342,7 +309,7 @@ void EactOptimizeStorage() {
 }
 
 u32 EactSelectStripApp(SysChildApp *out) {
-  const KeyState s = PopupBegin();
+  const CalcDocKeyState s = CalcDocPopupBegin();
   u8 screen[1024];
   LcdCopyVram(screen);
   constexpr i32 kRows = 5;
@@ -376,7 +343,7 @@ u32 EactSelectStripApp(SysChildApp *out) {
     }
   }
   std::memcpy(LcdVramAddress(), screen, sizeof screen);
-  PopupEnd(s);
+  CalcDocPopupEnd(s);
   return chosen;
 }
 

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "apps/calc/runmat_glue.h"
 #include "graph/screen/vwin_screen.h"
 #include "kernel/apps.h"
 #include "kernel/keyqueue.h"
@@ -407,7 +406,7 @@ u32 FinListMain(const FinSubApp &app) {
       if (!editable) continue;
       st.typed = key == kKeyXThetaT;
       // X/θ/T types the variable of the current graph type (SetupGraphVarChar).
-      st.key = key == kKeyXThetaT ? RunMatGlueGraphVarChar() : key;
+      st.key = key == kKeyXThetaT ? SetupGraphVarChar() : key;
       Input(app, &st);
       continue;
     }

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "apps/calc/prog_list.h"
-#include "apps/calc/runmat_glue.h"
 #include "apps/sheet/sheet_cmds.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
@@ -14,6 +13,7 @@
 #include "ui/keys.h"
 #include "ui/lcd.h"
 #include "ui/popup.h"
+#include "ui/setup.h"
 #include "ui/text.h"
 
 namespace {
@@ -131,7 +131,7 @@ i32 SheetNameInput(char *out, u32 saveAs) {
     switch (key) {
       case kKeyExit: result = -2; break;
       case kKeyQuit: result = -1; break;
-      case kKeyXThetaT: cursor = EditPutChar(buf, 8, cursor, RunMatGlueGraphVarChar()); break;
+      case kKeyXThetaT: cursor = EditPutChar(buf, 8, cursor, SetupGraphVarChar()); break;
       case kKeyExe: {
         if (!buf[0]) break;
         const char *name = reinterpret_cast<const char *>(buf);

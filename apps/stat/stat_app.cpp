@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "apps/calc/runmat_glue.h"
 #include "apps/stat/stat_calc.h"
 #include "apps/stat/stat_cmd.h"
 #include "apps/stat/stat_cond.h"
@@ -275,7 +274,7 @@ bool Dispatch(Editor *e, u32 key, i32 *result) {
       e->graphShown = 0;
       StatSortListsDialog(key);
       break;
-    case kKeyXThetaT: RunCell(e, 1, e->row == -1 ? u32{'X'} : RunMatGlueGraphVarChar()); break;
+    case kKeyXThetaT: RunCell(e, 1, e->row == -1 ? u32{'X'} : SetupGraphVarChar()); break;
     case kKeyFmemSee:
       // The function memories' list; its fn starts the cell's line with fn.
       if (GraphFmemListPopup() == kGraphFmemAskFn) RunCell(e, 1, 0xF91B);

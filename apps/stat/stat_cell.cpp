@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "apps/calc/runmat_glue.h"
 #include "apps/stat/stat_editor.h"
 #include "apps/stat/stat_error.h"
 #include "eval/eval.h"
@@ -23,6 +22,7 @@
 #include "ui/lcd.h"
 #include "ui/msg.h"
 #include "ui/popup.h"
+#include "ui/setup.h"
 #include "ui/text.h"
 
 namespace {
@@ -143,7 +143,7 @@ i32 StatEditCell(u32 typed, u32 *key, i32 firstList, i32 *topRow, i32 curList, i
     u32 k = 0;
     u32 isChar = KeyGetKey(&k);
     if (!isChar && k == kKeyXThetaT) {
-      k = subRow ? 'X' : RunMatGlueGraphVarChar();
+      k = subRow ? 'X' : SetupGraphVarChar();
       isChar = 1;
     }
     if (isChar) {

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "apps/calc/mat_edit.h"
-#include "apps/calc/runmat_glue.h"
 #include "apps/stat/stat_cmd.h"
 #include "apps/stat/stat_error.h"
 #include "graph/screen/vwin_screen.h"
@@ -20,6 +19,7 @@
 #include "ui/lcd.h"
 #include "ui/msg.h"
 #include "ui/popup.h"
+#include "ui/setup.h"
 #include "ui/setup_screen.h"
 #include "ui/text.h"
 
@@ -405,7 +405,7 @@ i32 StatParamScreen(i32 *first, i32 *cursor, StatAp *ap, const u32 *desc) {
       case kKeyUp: MoveCursor(first, cursor, count, false); continue;
       case kKeyDown: MoveCursor(first, cursor, count, true); continue;
       case kKeyRight: if (IsNumber(p)) edit(0, kKeyRight); continue;
-      case kKeyXThetaT: if (IsNumber(p)) edit(1, RunMatGlueGraphVarChar()); continue;
+      case kKeyXThetaT: if (IsNumber(p)) edit(1, SetupGraphVarChar()); continue;
       case kKeyVWindow: GraphOpenVwinScreen(); continue;
       case kKeySetup: {
         u32 changed = 0;
