@@ -183,23 +183,9 @@ void SysGlueWorkAreaBox(u32 code) {
   if (code == 101) what = "Data Too Large";
   else if (code == 102 || code == 201 || code == 305 || code == 402) what = "Memory ERROR";
   else if ((code >= 103 && code <= 106) || code == 300) what = "Storage ERROR";
-  TextCursorState saved{};
-  TextGetCursor(&saved);
-  const u8 modifier = KeyGetModifier();
-  KeySetModifier(kModNone);
-  PopupOpenFramed(4);
-  TextLocate(3, 2);
-  TextPrint(what);
   char line[22];
   std::snprintf(line, sizeof line, "Code:%u", static_cast<unsigned>(code));
-  TextLocate(3, 3);
-  TextPrint(line);
-  TextLocate(3, 5);
-  TextPrint(" Press:[EXIT]");
-  PopupWaitKey({kKeyExit, kKeyQuit, kKeyAc});
-  PopupCloseKind5();
-  KeySetModifier(modifier);
-  PopupRestoreCursor(saved);
+  CalcDocPopupLines(4, {what, line, nullptr, " Press:[EXIT]"}, {kKeyExit, kKeyQuit, kKeyAc});
 }
 
 bool SysGlueStripFolder(char out[9]) { return EactStripFolder(out) == 1; }

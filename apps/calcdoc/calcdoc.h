@@ -86,6 +86,9 @@ void EactCarryState(u32 mode);
 bool CalcDocIsOperatorToken(u16 token);
 // The display text of a result by its format record (form code).
 void CalcDocValueToText(const Value *value, const CalcDocResultFormat &format, char *out);
+// The text a result without a textbook form shows: "List Result", "Mat
+// Result" or its display text (64 bytes).
+void CalcDocResultText(const Value *value, const CalcDocResultFormat &format, char *out);
 // Textbook width and height of a result; 0 width when it has no textbook form.
 void CalcDocLayoutResult(const Value *value, const CalcDocResultFormat &format, u16 *width, u16 *height);
 // Measures a textbook text: laid-out width (at most 128) and height.

@@ -65,15 +65,8 @@ void DrawResult(u32 index, i32 y) {
   if (textbook) {
     LayText(tokens, nullptr, y, 0);
   } else {
-    const int kind = ValKind(&v);
     char text[64];
-    if (kind == kValKindList) {
-      std::strcpy(text, "List Result");
-    } else if (kind == kValKindMatrix) {
-      std::strcpy(text, "Mat Result");
-    } else {
-      CalcDocValueToText(&v, f, text);
-    }
+    CalcDocResultText(&v, f, text);
     char *brk = std::strchr(text, 13);
     if (brk) {
       *brk = 0;

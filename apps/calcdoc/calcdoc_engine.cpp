@@ -1290,6 +1290,17 @@ void CalcDocValueToText(const Value *value, const CalcDocResultFormat &format, c
   out[63] = 0;
 }
 
+void CalcDocResultText(const Value *value, const CalcDocResultFormat &format, char *out) {
+  const int kind = ValKind(value);
+  if (kind == kValKindList) {
+    std::strcpy(out, "List Result");
+  } else if (kind == kValKindMatrix) {
+    std::strcpy(out, "Mat Result");
+  } else {
+    CalcDocValueToText(value, format, out);
+  }
+}
+
 void CalcDocMeasure(const u8 *text, u16 *width, u16 *height) {
   u8 copy[kMprTextMax + 1];
   CopyText(text, copy);
@@ -1309,15 +1320,8 @@ void CalcDocLayoutResult(const Value *value, const CalcDocResultFormat &format, 
     CalcDocMeasure(tokens, width, height);
     return;
   }
-  const int kind = ValKind(value);
   char text[64];
-  if (kind == kValKindList) {
-    std::strcpy(text, "List Result");
-  } else if (kind == kValKindMatrix) {
-    std::strcpy(text, "Mat Result");
-  } else {
-    CalcDocValueToText(value, format, text);
-  }
+  CalcDocResultText(value, format, text);
   const char *brk = std::strchr(text, 13);
   const u32 a = static_cast<u32>(brk ? brk - text : std::strlen(text));
   const u32 b = brk ? static_cast<u32>(std::strlen(brk + 1)) : 0;

@@ -314,6 +314,17 @@ void MemoryError(Value *out) {
   out->re.b[1] = kErrMemory;
 }
 
+// The latest list (2) or matrix (3) result above the current line; a
+// Memory ERROR value when there is none.
+u32 LastResultOf(int want, Value *out) {
+  const i32 at = FindResultAbove(want);
+  if (at < 0) {
+    MemoryError(out);
+    return 0;
+  }
+  return CalcDocResultValue(static_cast<u32>(at), out);
+}
+
 }  // namespace
 
 CalcDocState *CalcDocGetState() { return &g_doc; }
@@ -682,23 +693,9 @@ u32 CalcDocGetLastAns(Value *out) {
   return 1;
 }
 
-u32 CalcDocFindLastList(Value *out) {
-  const i32 at = FindResultAbove(2);
-  if (at < 0) {
-    MemoryError(out);
-    return 0;
-  }
-  return CalcDocResultValue(static_cast<u32>(at), out);
-}
+u32 CalcDocFindLastList(Value *out) { return LastResultOf(2, out); }
 
-u32 CalcDocFindLastMatrix(Value *out) {
-  const i32 at = FindResultAbove(3);
-  if (at < 0) {
-    MemoryError(out);
-    return 0;
-  }
-  return CalcDocResultValue(static_cast<u32>(at), out);
-}
+u32 CalcDocFindLastMatrix(Value *out) { return LastResultOf(3, out); }
 
 u32 CalcDocStoreAns(Value *value) {
   const int kind = ValKind(value);
