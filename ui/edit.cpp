@@ -395,7 +395,29 @@ i32 EditCharColumns(u16 code, char *text) {
   return cols == 0 ? 1 : cols;
 }
 
-void EditPasteCutNotice() { ErrBoxMessages(kMsgTooManyData); }
+namespace {
+bool g_cut_hold = false;
+bool g_cut_held = false;
+}  // namespace
+
+void EditPasteCutNotice() {
+  if (g_cut_hold) {
+    g_cut_held = true;
+    return;
+  }
+  ErrBoxMessages(kMsgTooManyData);
+}
+
+void EditPasteCutHold(bool hold) {
+  g_cut_hold = hold;
+  if (hold) g_cut_held = false;
+}
+
+bool EditPasteCutTake() {
+  const bool held = g_cut_held;
+  g_cut_held = false;
+  return held;
+}
 
 u32 EditPutCharAt(u8 *buf, u32 size, u32 pos, u32 code, u32 insert) {
   if (!buf || code == 0) return pos;

@@ -33,6 +33,11 @@ u32 EditPutChar(u8 *buf, u32 size, u32 pos, u32 code);
 // line having no room for the rest: the box "Too Many Data", closed with
 // EXIT. Every line editor's paste shows it.
 void EditPasteCutNotice();
+// While held, a cut paste does not show the box at once: the editor that
+// holds it takes the notice (EditPasteCutTake: true once after a cut) and
+// shows the box itself over the line it has redrawn with the pasted text.
+void EditPasteCutHold(bool hold);
+bool EditPasteCutTake();
 
 // Applies an editing key to the line shown from column col of row, width
 // columns wide, and redraws it:

@@ -829,6 +829,7 @@ u32 CalcDocEditLine(u32 first, bool first_is_char, u16 start_cursor) {
   bool is_char = first_is_char;
   bool have = first != kKeyEditLine && first != kKeyLeft && first != kKeyRight;
   LineSelection sel;
+  bool cut_notice = false;
   for (;;) {
     if (have) {
       have = false;
@@ -934,7 +935,11 @@ u32 CalcDocEditLine(u32 first, bool first_is_char, u16 start_cursor) {
         if (kind == kDocCalc && buf[0] == 0) return key;
       } else if (key == kKeyLeft || key == kKeyRight || key == kKeyUp || key == kKeyDown || key == kKeyDel ||
                  key == kKeyAc || key == kKeyPaste) {
+        // A paste that is cut tells so once the line shows what went in.
+        EditPasteCutHold(key == kKeyPaste);
         const u32 r = MprintEditKey(buf, kMprTextMax, &cursor, key);
+        EditPasteCutHold(false);
+        cut_notice = EditPasteCutTake();
         const u32 cur = d.current;
         if (r == kMprEditUp && cur > 0 && !(cur == 1 && KindAt(0) == kDocTitle)) {
           StoreLine(buf);
@@ -971,6 +976,10 @@ u32 CalcDocEditLine(u32 first, bool first_is_char, u16 start_cursor) {
     if (d.row != before) CalcDocDrawScreen(false, buf, &cursor);
     MprintSetSelection(0, 0);
     FkeyDrawRow();
+    if (cut_notice) {
+      cut_notice = false;
+      EditPasteCutNotice();
+    }
     key = 0;
     ClipRedraw redraw{buf, &cursor};
     const bool clip = KeyGetModifier() == kModClip;

@@ -134,6 +134,12 @@ class UiLongPaste : public CalcSystemTest, public testing::WithParamInterface<bo
     ASSERT_TRUE(CalcPress("EXE"));
     ASSERT_EQ(CalcTitle(), "@RUNMAT");
   }
+  // Pixel rows 48-55, the last row of the screen above the function keys,
+  // where the edited line stands and the "Too Many Data" box does not reach.
+  static std::string LineRowsBelowTheBox() {
+    const std::string picture = CalcScreenPicture();
+    return picture.substr(48 * 129, 8 * 129);
+  }
   // Pastes with `paste` ("PC": the window's paste of the PC clipboard;
   // else the keys of the calculator's own paste), checks the box, closes it
   // and runs the line.
@@ -148,8 +154,12 @@ class UiLongPaste : public CalcSystemTest, public testing::WithParamInterface<bo
     EXPECT_EQ(CalcScreenHas("Too Many Data"), c.cut) << CalcScreenText();
     if (c.cut) {
       EXPECT_TRUE(CalcScreenHas("Press:[EXIT]")) << CalcScreenText();
+      // The box stands over the line as the paste left it: the rows below
+      // the box are the same with the box up and after it closed.
+      const std::string boxed = LineRowsBelowTheBox();
       ASSERT_TRUE(CalcPress("EXIT"));
       EXPECT_FALSE(CalcScreenHas("Too Many Data")) << CalcScreenText();
+      EXPECT_EQ(boxed, LineRowsBelowTheBox()) << "the box showed the screen from before the paste";
     }
     ASSERT_TRUE(CalcPress("EXE"));
     EXPECT_TRUE(SumShown(c.sum)) << CalcScreenText() << "\n" << CalcScreenPicture();
