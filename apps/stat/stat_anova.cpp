@@ -37,7 +37,7 @@ u32 CommonSize(std::initializer_list<u32> lists, u32 *n) {
   bool first = true;
   for (u32 l : lists) {
     u32 c = 0;
-    if (u32 e = StatDataListSize(l, &c)) return e;
+    if (u32 e = StatListSize(l, &c)) return e;
     if (first) *n = c;
     if (c != *n) return kStatErrDimension;
     first = false;

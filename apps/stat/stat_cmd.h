@@ -128,4 +128,4 @@ inline constexpr u32 kStatGraphRedraw = 35;
 // for the code, -2 an error shown, -1 SHIFT+EXIT).
 i32 StatResultGraph(u32 view, u32 code, const StatResultBlock *b, const StatAp *ap);
 // The cell means of a two-way ANOVA (computed afresh for kStatGraphDraw).
-i32 StatAnovaGraph(u32 view, StatAnova2Rec *two);
+i32 StatGraphAnova(u32 view, StatAnova2Rec *two);

@@ -24,13 +24,13 @@ u32 StatCheckProb(const BcdReal *x);       // 0 <= x <= 1
 u32 StatTwoTermRoot(const BcdReal *a, const BcdReal *b, BcdReal *out);
 
 // List access by statistics list number.
-u32 StatDataListSize(u32 list, u32 *count);  // 0 (count 0 when missing) or 23
+u32 StatListSize(u32 list, u32 *count);  // 0 (count 0 when missing) or 23
 // Element i from 1: 0; 4 unreadable; 25 complex; 23.
 u32 StatDataListGet(u32 list, u32 i, BcdReal *out);
 // Writes element i (i = count + 1 appends): 0; 4; 23.
-u32 StatDataListSet(u32 list, u32 i, const BcdReal *v);
-u32 StatDataListCreate(u32 list, u32 count);  // 0, 4 or 23
-void StatDataListDelete(u32 list);            // nothing for 27..100
+u32 StatListSetValue(u32 list, u32 i, const BcdReal *v);
+u32 StatListCreate(u32 list, u32 count);  // 0, 4 or 23
+void StatListDelete(u32 list);            // nothing for 27..100
 // Matrix access by matrix number (0 Mat Ans, 1..26 Mat A..Z, work matrices
 // above): 0 or 4 (missing, out of its dimensions, or not made).
 u32 StatMatDims(u32 m, u32 *rows, u32 *cols);

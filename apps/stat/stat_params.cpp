@@ -46,7 +46,7 @@ struct Param {
 #define SUBN "\xE5\xDE"
 #define SUBM1 "\xE5\xDA"
 
-const Param kParams[] = {
+const Param StatParamTable[] = {
     {1, "Data    :", kData, nullptr, nullptr},
     {2, "p0      :", kNumber, &StatAp::p0, nullptr},
     {3, "p       :", kNumber, &StatAp::p, nullptr},
@@ -107,7 +107,7 @@ const Param kParams[] = {
 };
 
 const Param *Find(u32 id) {
-  for (const Param &p : kParams)
+  for (const Param &p : StatParamTable)
     if (p.id == id) return &p;
   return nullptr;
 }

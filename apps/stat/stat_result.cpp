@@ -39,7 +39,7 @@ struct Name {
   u32 id;
   const char *label;
 };
-const Name kNames[] = {
+const Name StatResultName[] = {
     {1, MU},           {2, MU "1"},          {3, "Prop"},         {4, "z"},         {5, "p"},
     {6, XBAR},         {7, XBAR "1"},        {8, XBAR "2"},       {9, "x" SIGMA SUBN SUBM1},
     {10, "x1" SIGMA SUBN SUBM1},             {11, "x2" SIGMA SUBN SUBM1},           {12, "n"},
@@ -52,7 +52,7 @@ const Name kNames[] = {
 };
 
 const char *Label(u32 id) {
-  for (const Name &n : kNames)
+  for (const Name &n : StatResultName)
     if (n.id == id) return n.label;
   return "";
 }

@@ -104,6 +104,9 @@ u32 StatGraphLoadVwin(VwinRecord *rec);
 // A zoom (30200-30209) or sketch key (30220, 30224-30234) on the StatGraph
 // screen, the graphs drawn again on the new window: -21 stay, -27 a setting
 // changed or a redraw failed (shown), -23 G<->T, -22 SHIFT+EXIT, or a key.
+// StatGraphRedrawKey takes the zoom menu's keys, which change the window and
+// redraw; StatGraphZoomKey takes both groups.
+i32 StatGraphRedrawKey(u32 key, const i16 cond[35], GraphContext *ctx);
 i32 StatGraphZoomKey(u32 key, const i16 cond[35], GraphContext *ctx);
 // The StatGraph screen's menus (kind 1 single-variable graphs, 2 paired,
 // 0 a blank row), put back by StatGraphMenusLeave.

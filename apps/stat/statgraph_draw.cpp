@@ -112,7 +112,7 @@ bool FarColumn(u32 code, i32 *col) {
 
 // The horizontal segment A-B on row, ends off the screen stretched to the
 // far columns; nothing when both lie off on one side or an end is an error.
-void HSegment(u32 codeA, i32 colA, u32 codeB, i32 colB, i32 row, GraphContext *ctx) {
+void StatPlotHSegment(u32 codeA, i32 colA, u32 codeB, i32 colB, i32 row, GraphContext *ctx) {
   if (codeA & kGraphDotXError || codeB & kGraphDotXError) return;
   if (codeA != 0 && codeA == codeB) return;
   if (codeA != 0) FarColumn(codeA, &colA);
@@ -120,7 +120,7 @@ void HSegment(u32 codeA, i32 colA, u32 codeB, i32 colB, i32 row, GraphContext *c
   Line(colA, row, colB, row, ctx);
 }
 
-void BoxFrame(u32 codeL, i32 colL, u32 codeR, i32 colR, i32 top, GraphContext *ctx) {
+void StatPlotBoxFrame(u32 codeL, i32 colL, u32 codeR, i32 colR, i32 top, GraphContext *ctx) {
   if (codeL & kGraphDotXError || codeR & kGraphDotXError) return;
   if (codeL != 0 && codeL == codeR) return;
   const i32 bottom = top + 12;
@@ -132,11 +132,11 @@ void BoxFrame(u32 codeL, i32 colL, u32 codeR, i32 colR, i32 top, GraphContext *c
   if (codeR == 0) Line(colR, top, colR, bottom, ctx);
 }
 
-void Bar(u32 codeL, i32 colL, u32 codeTop, i32 rowTop, u32 codeR, i32 colR, u32 codeBase, i32 rowBase,
+void StatPlotBar(u32 codeL, i32 colL, u32 codeTop, i32 rowTop, u32 codeR, i32 colR, u32 codeBase, i32 rowBase,
          GraphContext *ctx) {
   if ((codeL | codeR) & kGraphDotXError || (codeTop | codeBase) & kGraphDotYError) return;
-  HSegment(codeL, colL, codeR, colR, rowTop, ctx);
-  HSegment(codeL, colL, codeR, colR, rowBase, ctx);
+  StatPlotHSegment(codeL, colL, codeR, colR, rowTop, ctx);
+  StatPlotHSegment(codeL, colL, codeR, colR, rowBase, ctx);
   if (codeTop != 0 && codeTop == codeBase) return;
   if (codeL == 0) Line(colL, rowTop, colL, rowBase, ctx);
   if (codeR == 0) Line(colR, rowTop, colR, rowBase, ctx);
@@ -144,9 +144,8 @@ void Bar(u32 codeL, i32 colL, u32 codeTop, i32 rowTop, u32 codeR, i32 colR, u32 
 
 // ---- the graph types ----
 
-u32 DrawScatter(const i16 *block, GraphContext *ctx) {
-  const u32 n = StatGraphPairCount(block);
-  if (n == 0) return kStatErrDimension;
+// The block's mark at each of the first n data pairs that lies on the screen.
+u32 StatPlotMarks(const i16 *block, u32 n, GraphContext *ctx) {
   const u8 mark = EngineMark(block[kSgMark]);
   DataRun xs = MakeRun(block[kSgX], n), ys = MakeRun(block[kSgY], n);
   for (u32 i = 1; i <= n; ++i) {
@@ -160,8 +159,14 @@ u32 DrawScatter(const i16 *block, GraphContext *ctx) {
   return 0;
 }
 
-u32 DrawXyLine(const i16 *block, GraphContext *ctx) {
-  if (const u32 e = DrawScatter(block, ctx)) return e;
+u32 StatDrawScatter(const i16 *block, GraphContext *ctx) {
+  const u32 n = StatGraphPairCount(block);
+  if (n == 0) return kStatErrDimension;
+  return StatPlotMarks(block, n, ctx);
+}
+
+u32 StatDrawXyLine(const i16 *block, GraphContext *ctx) {
+  if (const u32 e = StatDrawScatter(block, ctx)) return e;
   // The pairs the scatter plot drew, joined in list order.
   const u32 n = StatGraphPairCount(block);
   bool prev = false;
@@ -183,7 +188,7 @@ u32 DrawXyLine(const i16 *block, GraphContext *ctx) {
   return 0;
 }
 
-u32 DrawNpp(int slot, const i16 *block, GraphContext *ctx) {
+u32 StatDrawNpp(int slot, const i16 *block, GraphContext *ctx) {
   const u32 n = WorkSize(slot, 0);
   if (n == 0 || WorkSize(slot, 1) != n) return kStatErrDimension;
   const u8 mark = EngineMark(block[kSgMark]);
@@ -199,24 +204,24 @@ u32 DrawNpp(int slot, const i16 *block, GraphContext *ctx) {
 
 // Box, median, end ticks and whiskers of five values (left end, Q1, Med,
 // Q3, right end) in slot's row band.
-void BoxShape(int slot, const R v[5], GraphContext *ctx) {
+void StatDrawBoxShape(int slot, const R v[5], GraphContext *ctx) {
   i32 col[5];
   u32 code[5];
   for (int i = 0; i < 5; ++i) code[i] = StatPlotXToColumnClip(&v[i], &col[i], ctx);
   const i32 base = BoxBase(slot);
-  BoxFrame(code[1], col[1], code[3], col[3], base + 9, ctx);
+  StatPlotBoxFrame(code[1], col[1], code[3], col[3], base + 9, ctx);
   if (code[0] == 0) Line(col[0], base + 12, col[0], base + 18, ctx);
   if (code[4] == 0) Line(col[4], base + 12, col[4], base + 18, ctx);
   if (code[2] == 0) Line(col[2], base + 9, col[2], base + 21, ctx);
-  HSegment(code[0], col[0], code[1], col[1], base + 15, ctx);
-  HSegment(code[3], col[3], code[4], col[4], base + 15, ctx);
+  StatPlotHSegment(code[0], col[0], code[1], col[1], base + 15, ctx);
+  StatPlotHSegment(code[3], col[3], code[4], col[4], base + 15, ctx);
 }
 
-u32 DrawMedBox(int slot, GraphContext *ctx) {
+u32 StatDrawMedBox(int slot, GraphContext *ctx) {
   R v[5];
   for (int i = 0; i < 5; ++i)
     if (WorkGet(slot, 0, static_cast<u32>(i + 1), &v[i])) return kStatErrMemory;
-  BoxShape(slot, v, ctx);
+  StatDrawBoxShape(slot, v, ctx);
   return 0;
 }
 
@@ -225,14 +230,18 @@ void OutlierMark(int slot, const R &x, GraphContext *ctx) {
   if (GraphXToColumn(&x, &col, &ctx->view, ctx->runFlags) == 0) Mark(col, BoxBase(slot) + 15, 1, ctx);
 }
 
-u32 DrawMedBoxOutliers(int slot, GraphContext *ctx) {
+// Side 0 (lower) or 1 (upper) of a 7-value box has outliers when its
+// extreme lies beyond its whisker.
+bool StatBoxHasOutliers(const R v[7], int side) {
+  return side == 0 ? Lt(v[0], v[1]).Holds() : Gt(v[6], v[5]).Holds();
+}
+
+u32 StatDrawMedBoxOutliers(int slot, GraphContext *ctx) {
   R v[7];
   for (int i = 0; i < 7; ++i)
     if (WorkGet(slot, 0, static_cast<u32>(i + 1), &v[i])) return kStatErrMemory;
-  BoxShape(slot, v + 1, ctx);
-  // A side has outliers when its extreme lies beyond its whisker.
-  const bool lower = Lt(v[0], v[1]).Holds(), upper = Gt(v[6], v[5]).Holds();
-  if (lower) {
+  StatDrawBoxShape(slot, v + 1, ctx);
+  if (StatBoxHasOutliers(v, 0)) {
     OutlierMark(slot, v[0], ctx);
     for (u32 i = 1; i <= WorkSize(slot, 1); ++i) {
       R x;
@@ -240,7 +249,7 @@ u32 DrawMedBoxOutliers(int slot, GraphContext *ctx) {
       OutlierMark(slot, x, ctx);
     }
   }
-  if (upper) {
+  if (StatBoxHasOutliers(v, 1)) {
     OutlierMark(slot, v[6], ctx);
     for (u32 i = 1; i <= WorkSize(slot, 2); ++i) {
       R x;
@@ -259,7 +268,7 @@ u32 HistSetup(int slot, R *width, u32 *n) {
   return 0;
 }
 
-u32 DrawHist(int slot, GraphContext *ctx) {
+u32 StatDrawHist(int slot, GraphContext *ctx) {
   R width;
   u32 n;
   if (const u32 e = HistSetup(slot, &width, &n)) return e;
@@ -280,14 +289,14 @@ u32 DrawHist(int slot, GraphContext *ctx) {
     const u32 codeL = StatPlotXToColumnClip(&left, &colL, ctx);
     const u32 codeR = StatPlotXToColumnClip(&right, &colR, ctx);
     const u32 codeTop = StatPlotYToRowClip(&count, &rowTop, ctx);
-    Bar(codeL, colL, codeTop, rowTop, codeR, colR, codeBase, rowBase, ctx);
+    StatPlotBar(codeL, colL, codeTop, rowTop, codeR, colR, codeBase, rowBase, ctx);
     left = right;
     if (KeyBreakPoll()) return kStatErrBreak;
   }
   return 0;
 }
 
-u32 DrawBroken(int slot, GraphContext *ctx) {
+u32 StatDrawBroken(int slot, GraphContext *ctx) {
   R width;
   u32 n;
   if (const u32 e = HistSetup(slot, &width, &n)) return e;
@@ -321,7 +330,7 @@ int CoefCount(int type) {
 }
 
 // 1 an error value, 2 above the screen, 3 below, 0 on it.
-int RowClass(const R &y, i32 row) {
+int StatPlotRowClass(const R &y, i32 row) {
   if (IsErr(y)) return 1;
   return row < 1 ? 2 : row > kGraphLastRow ? 3 : 0;
 }
@@ -358,6 +367,17 @@ i32 StatGraphModelRowAt(int type, const BcdReal c[5], const GraphContext *ctx, c
   return row;
 }
 
+namespace {
+
+// The model's row at a column of the full-width screen, y the model's value.
+i32 StatGraphModelRow(int type, const BcdReal c[5], const GraphContext *ctx, i32 column, BcdReal *y) {
+  R x;
+  GraphColumnToX(&x, column, &ctx->view, ctx->runFlags & ~(kGraphRunHalf | kGraphRunRightHalf));
+  return StatGraphModelRowAt(type, c, ctx, &x, y);
+}
+
+}  // namespace
+
 u32 StatDrawCurve(int slot, const i16 *block, GraphContext *ctx) {
   const int type = block[kSgType];
   R c[5];
@@ -374,10 +394,9 @@ u32 StatDrawCurve(int slot, const i16 *block, GraphContext *ctx) {
   i32 prevRow = 0;
   int prevClass = 1;
   for (i32 col = 0; col <= kGraphLastColumn + 1; ++col) {
-    R x, y;
-    GraphColumnToX(&x, col, &ctx->view, ctx->runFlags & ~(kGraphRunHalf | kGraphRunRightHalf));
-    const i32 row = StatGraphModelRowAt(type, c, ctx, &x, &y);
-    const int cls = RowClass(y, row);
+    R y;
+    const i32 row = StatGraphModelRow(type, c, ctx, col, &y);
+    const int cls = StatPlotRowClass(y, row);
     if (col > 0) {
       if (cls == 0) {
         if (prevClass == 0) Line(col - 1, prevRow, col, row, ctx);
@@ -410,13 +429,13 @@ void StatGraphDrawTitle(int slot) {
 
 u32 StatGraphDrawBlock(int slot, const i16 *block, GraphContext *ctx) {
   switch (block[kSgType]) {
-    case kSgScatter: return DrawScatter(block, ctx);
-    case kSgXyLine: return DrawXyLine(block, ctx);
-    case kSgNpp: return DrawNpp(slot, block, ctx);
-    case kSgHist: return DrawHist(slot, ctx);
-    case kSgBox: return DrawMedBox(slot, ctx);
-    case kSgBoxOut: return DrawMedBoxOutliers(slot, ctx);
-    case kSgBroken: return DrawBroken(slot, ctx);
+    case kSgScatter: return StatDrawScatter(block, ctx);
+    case kSgXyLine: return StatDrawXyLine(block, ctx);
+    case kSgNpp: return StatDrawNpp(slot, block, ctx);
+    case kSgHist: return StatDrawHist(slot, ctx);
+    case kSgBox: return StatDrawMedBox(slot, ctx);
+    case kSgBoxOut: return StatDrawMedBoxOutliers(slot, ctx);
+    case kSgBroken: return StatDrawBroken(slot, ctx);
     default:
       if (block[kSgType] == kSgNDist || (block[kSgType] >= kStatLinear && block[kSgType] <= kStatLogistic))
         return StatDrawCurve(slot, block, ctx);
