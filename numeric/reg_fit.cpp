@@ -871,7 +871,7 @@ struct SinData {
 };
 
 // Equal spacing within 5E-13 of the first gap keeps the gap; else 0.
-Value SinSpacing(const Vals &x) {
+Value RegSinSpacing(const Vals &x) {
   const Value d = Sub(x[1], x[0]);
   const Value tol = Abs(Mul(d, Num("5E-13")));
   for (size_t i = 2; i < x.size(); ++i) {
@@ -881,7 +881,7 @@ Value SinSpacing(const Vals &x) {
 }
 
 // cos(b x) and sin(b x), by one rotation a point when x is equally spaced.
-void SinTables(SinData *w, const Value &b) {
+void RegSinCosTable(SinData *w, const Value &b) {
   const size_t n = w->x.size();
   w->co.resize(n);
   w->si.resize(n);
@@ -910,9 +910,9 @@ void SinTables(SinData *w, const Value &b) {
 
 // The linear least squares y = p0 + p1 cos(bx) + p2 sin(bx) at a fixed b and
 // D(b), half the derivative of the residual sum: 0, or the error value.
-Value SinSolveAt(SinData *w, const Value &b, Vals *p, Value *D) {
+Value RegSinSolveAt(SinData *w, const Value &b, Vals *p, Value *D) {
   if (KeyBreakPoll()) return Int(0), *ArrFail(D, kArrErrBreak);
-  SinTables(w, b);
+  RegSinCosTable(w, b);
   const size_t n = w->x.size();
   Value sc = Int(0), ss = sc, scc = sc, scs = sc, sss = sc, sy = sc, syc = sc, sys = sc;
   for (size_t i = 0; i < n; ++i) {
@@ -965,7 +965,7 @@ struct RepeatGuard {
 
 // Brent's root search of D on [lo, hi]: 0 with the root in *root, or the
 // error value (Ma ERROR after maxIter passes).
-Value SinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value &h, int maxIter, RepeatGuard *g,
+Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value &h, int maxIter, RepeatGuard *g,
                Value *root) {
   Vals p;
   Value c = a, fc = fa, d = Sub(b, a), e = d;
@@ -1023,13 +1023,37 @@ Value SinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value &h,
     fa = fb;
     if (Gt(Abs(d), tol1)) b = Add(b, d);
     else b = Gt(b, c) ? Sub(b, tol1) : Add(b, tol1);
-    const Value err = SinSolveAt(w, b, &p, &fb);
+    const Value err = RegSinSolveAt(w, b, &p, &fb);
     if (Err(err)) return *root = err;
     if (!g->Take(fb)) return *ArrFail(root, kArrErrMath);
   }
   if (KeyBreakPoll()) return *ArrFail(root, kArrErrBreak);
   *root = b;
   return Int(0);
+}
+
+// The start frequency from the sign changes of y about its mean: with K of
+// them over the x range R, b0 = K·pi / R and the walking step h = pi / (4R).
+void RegSinStartFreq(const SinData &w, Value *b0, Value *h) {
+  const u32 n = static_cast<u32>(w.x.size());
+  Value mean = Int(0);
+  for (const Value &v : w.y) mean = Add(mean, v);
+  mean = Div(mean, Int(static_cast<i32>(n)));
+  int s = 0, k = 0;
+  for (const Value &v : w.y) {
+    const int sg = Sign(Sub(v, mean));
+    if (sg == 0) continue;
+    if (s != 0 && sg != s) ++k;
+    s = sg;
+  }
+  const Value pi = [] {
+    Value v{};
+    RealSetPi(&v.re);
+    return v;
+  }();
+  const Value range = Abs(Sub(w.x[n - 1], w.x[0]));
+  *b0 = Div(Mul(Int(k), pi), range);
+  *h = Div(Mul(Num("0.25"), pi), range);
 }
 
 }  // namespace
@@ -1054,26 +1078,9 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
   }
   if (distinct < 4) return Fail(out, kArrErrMath);
   if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
-  w.spacing = SinSpacing(w.x);
-  // Start: the sign changes of y about its mean.
-  Value mean = Int(0);
-  for (const Value &v : w.y) mean = Add(mean, v);
-  mean = Div(mean, Int(static_cast<i32>(n)));
-  int s = 0, k = 0;
-  for (const Value &v : w.y) {
-    const int sg = Sign(Sub(v, mean));
-    if (sg == 0) continue;
-    if (s != 0 && sg != s) ++k;
-    s = sg;
-  }
-  const Value pi = [] {
-    Value v{};
-    RealSetPi(&v.re);
-    return v;
-  }();
-  const Value range = Abs(Sub(w.x[n - 1], w.x[0]));
-  const Value b0 = Div(Mul(Int(k), pi), range);
-  const Value h = Div(Mul(Num("0.25"), pi), range);
+  w.spacing = RegSinSpacing(w.x);
+  Value b0, h;
+  RegSinStartFreq(w, &b0, &h);
   if (Err(b0) || Err(h)) return Fail(out, kArrErrMath);
   Value b;
   Vals p;
@@ -1081,7 +1088,7 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
     b = Mul(Int(4), h);
   } else {
     Value d0;
-    Value e = SinSolveAt(&w, b0, &p, &d0);
+    Value e = RegSinSolveAt(&w, b0, &p, &d0);
     if (Err(e)) return (*out = e), 0;
     RepeatGuard g;
     g.last = d0;
@@ -1095,7 +1102,7 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
         dhi = dlo;
         lo = Sub(hi, h);
         if (!Lt(lo, h)) {
-          e = SinSolveAt(&w, lo, &p, &dlo);
+          e = RegSinSolveAt(&w, lo, &p, &dlo);
           if (Err(e)) return (*out = e), 0;
           if (!g.Take(dlo) || ++steps > maxWalk) return Fail(out, kArrErrMath);
         }
@@ -1107,7 +1114,7 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
         lo = hi;
         dlo = dhi;
         hi = Add(lo, h);
-        e = SinSolveAt(&w, hi, &p, &dhi);
+        e = RegSinSolveAt(&w, hi, &p, &dhi);
         if (Err(e)) return (*out = e), 0;
         // The upward walk has no natural end but the sign change: it is
         // bounded like the downward one.
@@ -1117,12 +1124,12 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
     if (Lt(lo, h)) {
       b = h;
     } else {
-      e = SinBrent(&w, lo, hi, dlo, dhi, h, maxBrent, &g, &b);
+      e = RegSinBrent(&w, lo, hi, dlo, dhi, h, maxBrent, &g, &b);
       if (Err(e)) return (*out = e), 0;
     }
   }
   Value dfinal;
-  const Value e = SinSolveAt(&w, b, &p, &dfinal);
+  const Value e = RegSinSolveAt(&w, b, &p, &dfinal);
   if (Err(e)) return (*out = e), 0;
   Value a = Int(0), c = Int(0);
   if (!Eq(p[1], Int(0)) || !Eq(p[2], Int(0))) {
@@ -1164,7 +1171,7 @@ Value LogisticSum(const Vals &x, const Vals &y, const Value &c, const Value &a, 
 }
 
 // Start values from the integral equation y' = b y − (b/c) y².
-Value LogisticStart(const Vals &x, const Vals &y, Logistic *L) {
+Value RegLogisticStart(const Vals &x, const Vals &y, Logistic *L) {
   const size_t n = x.size();
   Value P = Int(0), Q = Int(0);
   Value spp = Int(0), spq = spp, sqq = spp, spy = spp, sqy = spp;
@@ -1208,7 +1215,7 @@ Value LogisticStart(const Vals &x, const Vals &y, Logistic *L) {
 }
 
 // Gradient and second derivatives of S in the order (c, a, b).
-Value LogisticDerivs(const Vals &x, const Vals &y, const Logistic &L, Vals *g, Vals *H) {
+Value RegLogisticDerivs(const Vals &x, const Vals &y, const Logistic &L, Vals *g, Vals *H) {
   g->assign(3, Int(0));
   H->assign(9, Int(0));
   const Value two = Int(2);
@@ -1267,6 +1274,48 @@ int LogisticSearch(const Vals &x, const Vals &y, Logistic *L, const Vals &delta,
   return 0;
 }
 
+// Newton's method on the sum of squares from the start values in L: at
+// most ten steps, each along the Newton direction or, when no trial along
+// it lowers S, along steepest descent; it ends when no trial lowers S or the
+// relative change of a and b stays within the tolerance. L holds the last
+// accepted coefficients; the result is an error value or 0.
+Value RegLogisticNewton(const Vals &xs, const Vals &ys, Logistic *L) {
+  const Value tol = Sqrt(Num("5E-11"));
+  for (int iter = 0; iter < 10; ++iter) {
+    Vals g, H, s;
+    Value e = RegLogisticDerivs(xs, ys, *L, &g, &H);
+    if (Err(e)) return e;
+    e = SolveSmall(3, H, g, &s);
+    if (Err(e)) return e;
+    Vals delta = {Neg(s[0]), Neg(s[1]), Neg(s[2])};
+    const Logistic old = *L;
+    Value lambda = Int(10);
+    Value err = Int(0);
+    int moved = LogisticSearch(xs, ys, L, delta, &lambda, &err);
+    if (Err(err)) return err;
+    if (!moved) {
+      // Steepest descent, with the step that minimises the quadratic model.
+      delta = {Neg(g[0]), Neg(g[1]), Neg(g[2])};
+      Value gg = Int(0), gHg = Int(0);
+      for (int j = 0; j < 3; ++j) {
+        gg = Add(gg, Mul(g[j], g[j]));
+        for (int k2 = 0; k2 < 3; ++k2) gHg = Add(gHg, Mul(Mul(g[j], H[j * 3 + k2]), g[k2]));
+      }
+      lambda = Mul(Int(10), Div(gg, gHg));
+      if (Err(lambda)) lambda = Int(0);
+      moved = LogisticSearch(xs, ys, L, delta, &lambda, &err);
+      if (Err(err)) return err;
+    }
+    // No trial lowered S: the last accepted coefficients stand.
+    if (!moved) break;
+    const Value ma = Abs(Div(Mul(lambda, delta[1]), old.a));
+    const Value mb = Abs(Div(Mul(lambda, delta[2]), old.b));
+    const Value m = Gt(ma, mb) ? ma : mb;
+    if (!Gt(m, tol)) break;
+  }
+  return Int(0);
+}
+
 }  // namespace
 
 int RegLogisticFit(const Value *x, const Value *y, Value *out) {
@@ -1288,41 +1337,10 @@ int RegLogisticFit(const Value *x, const Value *y, Value *out) {
   Vals xs, ys;
   SortedPairs(x, y, &xs, &ys);
   Logistic L;
-  Value e = LogisticStart(xs, ys, &L);
+  Value e = RegLogisticStart(xs, ys, &L);
   if (Err(e)) return (*out = e), 0;
-  const Value tol = Sqrt(Num("5E-11"));
-  for (int iter = 0; iter < 10; ++iter) {
-    Vals g, H, s;
-    e = LogisticDerivs(xs, ys, L, &g, &H);
-    if (Err(e)) return (*out = e), 0;
-    e = SolveSmall(3, H, g, &s);
-    if (Err(e)) return (*out = e), 0;
-    Vals delta = {Neg(s[0]), Neg(s[1]), Neg(s[2])};
-    const Logistic old = L;
-    Value lambda = Int(10);
-    Value err = Int(0);
-    int moved = LogisticSearch(xs, ys, &L, delta, &lambda, &err);
-    if (Err(err)) return (*out = err), 0;
-    if (!moved) {
-      // Steepest descent, with the step that minimises the quadratic model.
-      delta = {Neg(g[0]), Neg(g[1]), Neg(g[2])};
-      Value gg = Int(0), gHg = Int(0);
-      for (int j = 0; j < 3; ++j) {
-        gg = Add(gg, Mul(g[j], g[j]));
-        for (int k2 = 0; k2 < 3; ++k2) gHg = Add(gHg, Mul(Mul(g[j], H[j * 3 + k2]), g[k2]));
-      }
-      lambda = Mul(Int(10), Div(gg, gHg));
-      if (Err(lambda)) lambda = Int(0);
-      moved = LogisticSearch(xs, ys, &L, delta, &lambda, &err);
-      if (Err(err)) return (*out = err), 0;
-    }
-    // No trial lowered S: the last accepted coefficients stand.
-    if (!moved) break;
-    const Value ma = Abs(Div(Mul(lambda, delta[1]), old.a));
-    const Value mb = Abs(Div(Mul(lambda, delta[2]), old.b));
-    const Value m = Gt(ma, mb) ? ma : mb;
-    if (!Gt(m, tol)) break;
-  }
+  e = RegLogisticNewton(xs, ys, &L);
+  if (Err(e)) return (*out = e), 0;
   if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
   Value list;
   if (!NewList(7, &list)) return Fail(out, kArrErrMemory);
