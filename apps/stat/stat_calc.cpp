@@ -70,11 +70,6 @@ u32 StoreResults(u8 type, const Value *values, int count) {
 
 }  // namespace
 
-i32 StatCompareReals(const BcdReal *a, const BcdReal *b) {
-  if (RealIsEqual(a, b) == 1) return 0;
-  return RealIsLess(a, b) == 1 ? -1 : 1;
-}
-
 u32 StatReadListElement(i8 file, u8 list, int i, BcdReal *out) {
   Value v;
   if (i < 1 || ItemListGet(static_cast<u8>(file), list, static_cast<u32>(i), &v) != 0) return kStatErrMemory;

@@ -95,8 +95,6 @@ u32 StatSheetRangeCalc(i16 out[29], const u16 *sheetGraphCond);
 // The same for the program command: 0 with *err set on failure; with
 // showScreen the program-mode result screen's code.
 i32 StatCalcFromCommand(const i16 *cond, u32 *err, int showScreen);
-// 0 when a equals b, -1 when a < b, 1 when a > b.
-i32 StatCompareReals(const BcdReal *a, const BcdReal *b);
 // Element i of list <file, list> as a real: 0, 4 unreadable, 25 complex.
 u32 StatReadListElement(i8 file, u8 list, int i, BcdReal *out);
 

@@ -105,8 +105,6 @@ i32 StatEditParamNumber(u32 typed, u32 firstKey, i32 *first, i32 *cursor, BcdRea
 i32 StatSelectListPopup(i32 *out, i32 max);
 i32 StatSelectMatPopup(i32 *out);
 i32 StatReadMatLetter(i32 *out, i32 column, i32 row);
-// 0 equal, -1 a < b, 1 otherwise.
-i32 StatCompare3Way(const BcdReal *a, const BcdReal *b);
 
 // Result screens: 2 quit, 3 back to the parameters, 4 back after EXE or AC.
 u32 StatResultScreen(const StatResultBlock *block, u32 indent, StatAp *ap);

@@ -8,6 +8,7 @@
 #pragma once
 #include "kernel/types.h"
 #include "number/real.h"
+#include "number/realop.h"
 #include "number/value.h"
 
 // Range checks of one argument: the value's own code for an error value,
@@ -47,3 +48,16 @@ u32 StatSumCrossDev(u32 xList, u32 yList, u32 freqList, BcdReal xMean, BcdReal y
 // Sorts index[0..count-1] (0-based element numbers, count = the list's size)
 // ascending by the list's values; equal values keep their order.
 u32 StatSortIndexByList(u32 list, u32 *index);
+
+// The two samples' mean, sample standard deviation and size into a
+// two-sample record's outputs, each normalised.
+template <class Rec>
+void StatStoreTwoSamples(Rec *r, const BcdReal &m1, const BcdReal &m2, const BcdReal &s1, const BcdReal &s2,
+                         const BcdReal &n1, const BcdReal &n2) {
+  RealNormalize(&m1, &r->outMean1);
+  RealNormalize(&m2, &r->outMean2);
+  RealNormalize(&s1, &r->outSx1);
+  RealNormalize(&s2, &r->outSx2);
+  RealNormalize(&n1, &r->outN1);
+  RealNormalize(&n2, &r->outN2);
+}

@@ -108,12 +108,7 @@ u32 StatZInt2(u32 mode, StatZInt2Rec *r) {
   const u32 e = Ge(se, One()).Holds() && Ge(z, Div(Limit(), se)).Holds() ? Everything(&r->lower, &r->upper)
                                                          : Bounds(centre, Mul(z, se), &r->lower, &r->upper);
   if (e) return e;
-  Store(s1, &r->outSx1);
-  Store(s2, &r->outSx2);
-  Store(m1, &r->outMean1);
-  Store(m2, &r->outMean2);
-  Store(n1, &r->outN1);
-  Store(n2, &r->outN2);
+  StatStoreTwoSamples(r, m1, m2, s1, s2, n1, n2);
   return 0;
 }
 
@@ -206,11 +201,6 @@ u32 StatTInt2(u32 mode, StatTInt2Rec *r) {
   if (u32 e = Bounds(centre, Mul(t, se), &r->lower, &r->upper)) return e;
   Store(df, &r->df);
   Store(sp, &r->sp);
-  Store(m1, &r->outMean1);
-  Store(m2, &r->outMean2);
-  Store(s1, &r->outSx1);
-  Store(s2, &r->outSx2);
-  Store(n1, &r->outN1);
-  Store(n2, &r->outN2);
+  StatStoreTwoSamples(r, m1, m2, s1, s2, n1, n2);
   return 0;
 }

@@ -248,11 +248,6 @@ void ChooseMat(i16 *word) {
 
 }  // namespace
 
-i32 StatCompare3Way(const BcdReal *a, const BcdReal *b) {
-  if (RealIsEqual(a, b) == 1) return 0;
-  return RealIsLess(a, b) == 1 ? -1 : 1;
-}
-
 void StatStoreParam(StatAp *ap, u32 paramId, const BcdReal *value) {
   const Param *p = Find(paramId);
   if (p && p->field) RealNormalize(value, &(ap->*(p->field)));

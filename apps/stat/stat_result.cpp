@@ -143,6 +143,19 @@ bool SideScreen(u32 key) {
   return false;
 }
 
+// What a key leaves the ANOVA table or a list of results with: 3 EXIT, AC
+// or a changed side screen (back to the parameters), 4 EXE, 2 SHIFT+EXIT;
+// 0 for a key that stays.
+u32 LeaveKey(u32 key) {
+  switch (key) {
+    case kKeyExit:
+    case kKeyAc: return 3;
+    case kKeyExe: return 4;
+    case kKeyQuit: return 2;
+    default: return SideScreen(key) ? 3 : 0;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -295,12 +308,8 @@ u32 AnovaKeys(u32 howMany, const StatAnova1Rec *one, const StatAnova2Rec *two) {
         else if (v == 1 && c < maxCol) ++v, ++c;
         else if (r < last) ++r, c = 1, v = 1;
         break;
-      case kKeyExit:
-      case kKeyAc: return 3;
-      case kKeyExe: return 4;
-      case kKeyQuit: return 2;
       default:
-        if (SideScreen(key)) return 3;
+        if (const u32 code = LeaveKey(key)) return code;
         break;
     }
   }
@@ -339,12 +348,8 @@ u32 WorkListKeys(u32 code) {
       case kKeyLeft: sel = sel > 1 ? sel - 1 : n; break;
       case kKeyDown:
       case kKeyRight: sel = sel < n ? sel + 1 : 1; break;
-      case kKeyExit:
-      case kKeyAc: return 3;
-      case kKeyExe: return 4;
-      case kKeyQuit: return 2;
       default:
-        if (SideScreen(key)) return 3;
+        if (const u32 code = LeaveKey(key)) return code;
         break;
     }
     if (sel < top) top = sel;

@@ -147,12 +147,7 @@ u32 StatTwoSampleZTest(u32 mode, StatTwoSampleZRec *r) {
   if (u32 e = Quotient(m1, m2, se, &z)) return e;
   if (u32 e = TwoSampleNormalP(r->cond, z, &p)) return e;
   if (u32 e = FinishTest(z, p, &r->z, &r->p)) return e;
-  Store(m1, &r->outMean1);
-  Store(m2, &r->outMean2);
-  Store(s1, &r->outSx1);
-  Store(s2, &r->outSx2);
-  Store(n1, &r->outN1);
-  Store(n2, &r->outN2);
+  StatStoreTwoSamples(r, m1, m2, s1, s2, n1, n2);
   return 0;
 }
 
@@ -259,12 +254,7 @@ u32 StatTwoSampleTTest(u32 mode, StatTwoSampleTRec *r) {
   if (u32 e = StudentP(r->cond, t, df, &p)) return e;
   if (u32 e = FinishTest(t, p, &r->t, &r->p)) return e;
   Store(df, &r->df);
-  Store(m1, &r->outMean1);
-  Store(m2, &r->outMean2);
-  Store(s1, &r->outSx1);
-  Store(s2, &r->outSx2);
-  Store(n1, &r->outN1);
-  Store(n2, &r->outN2);
+  StatStoreTwoSamples(r, m1, m2, s1, s2, n1, n2);
   Store(sp, &r->sp);
   return 0;
 }
@@ -406,11 +396,6 @@ u32 StatTwoSampleFTest(u32 mode, StatTwoSampleFRec *r) {
   if (Gt(two, one).Holds()) two = one;
   const R p = r->cond == kStatCondNotEqual ? two : r->cond == kStatCondLess ? left : right;
   if (u32 e = FinishTest(f, p, &r->f, &r->p)) return e;
-  Store(s1, &r->outSx1);
-  Store(s2, &r->outSx2);
-  Store(m1, &r->outMean1);
-  Store(m2, &r->outMean2);
-  Store(n1, &r->outN1);
-  Store(n2, &r->outN2);
+  StatStoreTwoSamples(r, m1, m2, s1, s2, n1, n2);
   return 0;
 }
