@@ -161,6 +161,20 @@ int Minima(const Value *x, const Value *y, Value *mx, Value *my, Value *out) {
 
 Value Weight(const Value *f, u32 i) { return f ? Frac(Elem(f, i)) : Int(1); }
 
+// The checks of the curve fits' x and y lists (no frequencies), with the
+// break key armed: true with n set, or false with the error value in out.
+bool CurveFitLists(const Value *x, const Value *y, u32 least, Value *out, u32 *n) {
+  KeyBreakArm();
+  if (Err(*x)) return *out = *x, false;
+  if (Err(*y)) return *out = *y, false;
+  if (ValKind(x) != kValKindList || ValKind(y) != kValKindList) return Fail(out, kArrErrMath), false;
+  if (ValIsComplex(x) == 1 || ValIsComplex(y) == 1) return Fail(out, kArrErrComplexList), false;
+  *n = Count(x);
+  if (*n < least) return Fail(out, kArrErrMath), false;
+  if (Count(y) != *n) return Fail(out, kArrErrDimension), false;
+  return true;
+}
+
 }  // namespace
 
 int RegListMinMax(const Value *list, BcdReal *min, BcdReal *max) {
@@ -1059,14 +1073,8 @@ void RegSinStartFreq(const SinData &w, Value *b0, Value *h) {
 }  // namespace
 
 int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int maxBrent) {
-  KeyBreakArm();
-  if (Err(*x)) return (*out = *x), 0;
-  if (Err(*y)) return (*out = *y), 0;
-  if (ValKind(x) != kValKindList || ValKind(y) != kValKindList) return Fail(out, kArrErrMath);
-  if (ValIsComplex(x) == 1 || ValIsComplex(y) == 1) return Fail(out, kArrErrComplexList);
-  const u32 n = Count(x);
-  if (n < 4) return Fail(out, kArrErrMath);
-  if (Count(y) != n) return Fail(out, kArrErrDimension);
+  u32 n = 0;
+  if (!CurveFitLists(x, y, 4, out, &n)) return 0;
   SinData w;
   SortedPairs(x, y, &w.x, &w.y);
   int distinct = 1;
@@ -1319,14 +1327,8 @@ Value RegLogisticNewton(const Vals &xs, const Vals &ys, Logistic *L) {
 }  // namespace
 
 int RegLogisticFit(const Value *x, const Value *y, Value *out) {
-  KeyBreakArm();
-  if (Err(*x)) return (*out = *x), 0;
-  if (Err(*y)) return (*out = *y), 0;
-  if (ValKind(x) != kValKindList || ValKind(y) != kValKindList) return Fail(out, kArrErrMath);
-  if (ValIsComplex(x) == 1 || ValIsComplex(y) == 1) return Fail(out, kArrErrComplexList);
-  const u32 n = Count(x);
-  if (n < 3) return Fail(out, kArrErrMath);
-  if (Count(y) != n) return Fail(out, kArrErrDimension);
+  u32 n = 0;
+  if (!CurveFitLists(x, y, 3, out, &n)) return 0;
   // Runs of equal x in the order given.
   int runs = 1;
   for (u32 i = 0; i + 1 < n; ++i) {
