@@ -393,10 +393,15 @@ i32 ScreenKeys(GraphContext *ctx) {
   }
 }
 
-// Loads "VWIN" into the context for a single full screen.
-u32 LoadWindow(GraphContext *ctx) {
+// The context from the settings, for a single full screen.
+void StatGraphInitContext(GraphContext *ctx) {
   GraphInitContext(ctx);
   ctx->screenFlags &= static_cast<u8>(~kGraphScreenModeMask);
+}
+
+// Loads "VWIN" into the context for a single full screen.
+u32 LoadWindow(GraphContext *ctx) {
+  StatGraphInitContext(ctx);
   return GraphLoadVwin(ctx, 1);
 }
 

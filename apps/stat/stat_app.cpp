@@ -308,7 +308,8 @@ bool Dispatch(Editor *e, u32 key, i32 *result) {
     default:
       if (key >= kCodeGrp1 && key <= kCodeLgst) {
         TakeMenuResult(e, StatMenuCommand(key, 0));
-      } else if ((key >= 50 && key <= 59) || (key >= 61 && key <= 81)) {
+      } else if ((key >= kStatCmdChiSquareTest && key <= kStatCmdLinRegTTest) ||
+                 (key >= kStatCmdOneSampleZInt && key <= kStatCmdGeoCd)) {
         FkeyBackToLevelRoot();
         KeyForgetDrawnRow();
         e->graphShown = 0;

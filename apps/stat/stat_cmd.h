@@ -6,6 +6,18 @@
 #include "kernel/types.h"
 #include "number/real.h"
 
+// The command codes the editor's TEST, INTR and DIST menus return (60 has
+// no command).
+enum StatCmdCode {
+  kStatCmdChiSquareTest = 50, kStatCmdTwoSampleFTest = 51, kStatCmdAnova = 52, kStatCmdOneSampleZTest = 53,
+  kStatCmdTwoSampleZTest = 54, kStatCmdOnePropZTest = 55, kStatCmdTwoPropZTest = 56, kStatCmdOneSampleTTest = 57,
+  kStatCmdTwoSampleTTest = 58, kStatCmdLinRegTTest = 59, kStatCmdOneSampleZInt = 61, kStatCmdTwoSampleZInt = 62,
+  kStatCmdOnePropZInt = 63, kStatCmdTwoPropZInt = 64, kStatCmdOneSampleTInt = 65, kStatCmdTwoSampleTInt = 66,
+  kStatCmdNormPd = 67, kStatCmdNormCd = 68, kStatCmdInvNorm = 69, kStatCmdTPd = 70, kStatCmdTCd = 71,
+  kStatCmdChiPd = 72, kStatCmdChiCd = 73, kStatCmdFPd = 74, kStatCmdFCd = 75, kStatCmdBinomPd = 76,
+  kStatCmdBinomCd = 77, kStatCmdPoissonPd = 78, kStatCmdPoissonCd = 79, kStatCmdGeoPd = 80, kStatCmdGeoCd = 81,
+};
+
 // "STATap" in folder "@STAT": 18 words, then 23 reals (312 bytes).
 struct StatAp {
   i16 command;      // the command running (50..81)

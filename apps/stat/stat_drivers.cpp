@@ -393,14 +393,14 @@ u32 SaveResults(const Command &c, StatAp *ap, const Block &b) {
   const u8 list = static_cast<u8>(U(ap->saveRes));
   if (c.family == kDiscrete && ListMode(ap)) return StatSaveWorkList(list);
   // A test's first row is its condition, which is not saved.
-  const u32 from = c.family == kTest && c.code != 50 ? 1 : 0;
-  if (c.code == 59) {
+  const u32 from = c.family == kTest && c.code != kStatCmdChiSquareTest ? 1 : 0;
+  if (c.code == kStatCmdLinRegTTest) {
     // The residuals take the Resid List; Save Res only without it.
     if (SetupGetItem(kSetupResidList) == 0)
       if (u32 e = StatSaveResultList(list, static_cast<i32>(b.count - from), b.value + from)) return e;
     return StatSaveResiduals(U(ap->list1), U(ap->list2), &b.value[5], &b.value[4]);
   }
-  if (c.code == 50) {
+  if (c.code == kStatCmdChiSquareTest) {
     const u8 target = static_cast<u8>(U(ap->expected));
     if (ItemMatCopy(target, kStatChiWorkMatrix) != 0) {
       ItemMatDelete(target);
@@ -499,7 +499,7 @@ i32 StatCmdAnova(StatAp *ap) {
 }  // namespace
 
 i32 StatRunCommand(u32 code) {
-  if (code < 50 || code > 81 || code == 60) return -2;
+  if (code < kStatCmdChiSquareTest || code > kStatCmdGeoCd || code == 60) return -2;
   StatAp ap;
   std::memset(&ap, 0, sizeof ap);
   if (StatLoadSettings(&ap) != 0) {
@@ -508,7 +508,7 @@ i32 StatRunCommand(u32 code) {
   }
   ap.command = static_cast<i16>(code);
   ap.resultValid = 0;
-  if (code == 52) return StatCmdAnova(&ap);
+  if (code == kStatCmdAnova) return StatCmdAnova(&ap);
   for (const Command &c : kCommands)
     if (c.code == code) return Drive(c, &ap);
   return -2;

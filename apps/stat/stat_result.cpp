@@ -188,12 +188,12 @@ u32 ResultKeys(const StatResultBlock *b, u32 indent, StatAp *ap) {
       case kKeyExit: return 3;
       case kKeyQuit: return 2;
       case 1:
-        if (ap->command == 59 && b->count >= 6 &&
+        if (ap->command == kStatCmdLinRegTTest && b->count >= 6 &&
             StatTestCopyRegToGraphFunc(&b->value[4], &b->value[5]) == -1)
           return 2;
         break;
       case 2:
-        if (ap->command == 50) MatEditMain();
+        if (ap->command == kStatCmdChiSquareTest) MatEditMain();
         break;
       default:
         if (SideScreen(key)) return 3;
@@ -207,8 +207,8 @@ u32 ResultKeys(const StatResultBlock *b, u32 indent, StatAp *ap) {
 u32 StatResultScreen(const StatResultBlock *b, u32 indent, StatAp *ap) {
   for (u32 i = 0; i < b->count; ++i) StatKeepResultParams(&b->value[i], ap, b->id[i]);
   FkeyItem page[6] = {kBlank, kBlank, kBlank, kBlank, kBlank, kBlank};
-  if (ap->command == 50) page[0] = Code(768, 2);
-  if (ap->command == 59) page[0] = Code(52, 1);
+  if (ap->command == kStatCmdChiSquareTest) page[0] = Code(768, 2);
+  if (ap->command == kStatCmdLinRegTTest) page[0] = Code(52, 1);
   MenuState m;
   MenuEnter(&m, page);
   const u32 r = ResultKeys(b, indent, ap);
@@ -257,7 +257,7 @@ u32 AnovaKeys(u32 howMany, const StatAnova1Rec *one, const StatAnova2Rec *two) {
   const u32 last = count;
   for (;;) {
     LcdClearVram();
-    StatShowTitle(52);
+    StatShowTitle(kStatCmdAnova);
     LcdDrawLine(0, 16, 124, 16);
     for (i32 x : {12, 40, 68, 96, 124}) LcdDrawLine(x, 8, x, static_cast<i32>(count * 8 + 15));
     static const char *const kHeadAtDf[4] = {"  df  ", "  ss  ", " ms  ", "  F \xE6\x91"};

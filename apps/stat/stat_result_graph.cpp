@@ -110,42 +110,42 @@ i32 StatResultGraph(u32 view, u32 code, const StatResultBlock *b, const StatAp *
   u32 shade = kDistShadeNone;
   const R *p = nullptr;
   switch (code) {
-    case 53:
-    case 54:
-    case 55:
-    case 56:
-    case 57:
-    case 58: {
+    case kStatCmdOneSampleZTest:
+    case kStatCmdTwoSampleZTest:
+    case kStatCmdOnePropZTest:
+    case kStatCmdTwoPropZTest:
+    case kStatCmdOneSampleTTest:
+    case kStatCmdTwoSampleTTest: {
       static const u32 kId[6] = {kDistGraphOneZ, kDistGraphTwoZ, kDistGraphOnePropZ, kDistGraphTwoPropZ,
                                  kDistGraphOneT, kDistGraphTwoT};
-      id = kId[code - 53];
+      id = kId[code - kStatCmdOneSampleZTest];
       shade = ShadeOf(b->cond, b->value[1], bounds);
       p = &b->value[2];
-      if (code == 57) args[0] = Sub(b->value[b->count - 1], One());  // n - 1
-      if (code == 58) args[0] = b->value[3];                          // df
+      if (code == kStatCmdOneSampleTTest) args[0] = Sub(b->value[b->count - 1], One());  // n - 1
+      if (code == kStatCmdTwoSampleTTest) args[0] = b->value[3];                          // df
       break;
     }
-    case 50:
+    case kStatCmdChiSquareTest:
       id = kDistGraphChi;
       shade = kDistShadeRight;
       bounds[0] = bounds[1] = b->value[0];
       p = &b->value[1];
       args[0] = b->value[2];
       break;
-    case 51: return StatGraphTwoSampleF(b, view, g);
-    case 67:
+    case kStatCmdTwoSampleFTest: return StatGraphTwoSampleF(b, view, g);
+    case kStatCmdNormPd:
       id = kDistGraphNormPd;
       args[0] = ap->sigma1, args[1] = ap->mu;
       break;
-    case 70:
+    case kStatCmdTPd:
       id = kDistGraphTPd;
       args[0] = ap->df;
       break;
-    case 72:
+    case kStatCmdChiPd:
       id = kDistGraphChiPd;
       args[0] = ap->df;
       break;
-    case 74:
+    case kStatCmdFPd:
       id = kDistGraphFPd;
       args[0] = ap->ndf, args[1] = ap->ddf;
       break;
