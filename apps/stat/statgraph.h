@@ -30,6 +30,14 @@ enum StatGraphBlockWord : u32 { kSgDraw = 0, kSgType = 1, kSgX = 2, kSgY = 3, kS
 // working lists.
 inline u32 StatGraphWorkList(int slot, int k) { return static_cast<u32>(100 + 10 * slot + k); }
 
+// Element i (from 1) of data list `list` of the current list file: 0, 4
+// unreadable, 25 complex.
+u32 StatGraphDataGet(int list, u32 i, BcdReal *out);
+// Element i of working list k of slot s (list 10s + k of file 255; slot
+// 0's coefficients are list 0): 0 or 4; and that list's element count.
+u32 StatGraphWorkGet(int slot, int k, u32 i, BcdReal *out);
+u32 StatGraphWorkSize(int slot, int k);
+
 // ---- preparation (statgraph_prepare.cpp) ----
 
 // 1 for the single-variable types 3-8, 2 for 1, 2 and the regressions

@@ -41,16 +41,9 @@ u8 EngineMark(i16 word) { return word == 0 ? 0 : word == 1 ? 2 : 1; }
 
 void Mark(i32 x, i32 y, u8 mark, GraphContext *ctx) { GraphDrawMark(x, y, mark, Planes(ctx), kDotOp, ctx->runFlags); }
 
-u32 DataGet(int list, u32 i, R *out) {
-  Value v{};
-  if (ItemListGet(0, static_cast<u8>(list), i, &v) != 0) return kStatErrMemory;
-  if (ValIsComplex(&v) == 1) return kStatErrComplexList;
-  *out = v.re;
-  return 0;
-}
-
 // A data list read a run of elements at a time: the values and errors of
-// DataGet, with one look-up of the list per run instead of one per element.
+// StatGraphDataGet, with one look-up of the list per run instead of one per
+// element.
 struct DataRun {
   int list;
   u32 n;      // elements that will be asked for
@@ -75,23 +68,13 @@ u32 RunGet(DataRun *r, u32 i, R *out) {
     if (r->count == 0 || ItemListGetRun(0, static_cast<u8>(r->list), i, r->count, r->v) != 0) r->count = 0;
   }
   // A run that could not be read: the element on its own, with its error.
-  if (r->count == 0) return DataGet(r->list, i, out);
+  if (r->count == 0) return StatGraphDataGet(r->list, i, out);
   const Value &v = r->v[i - r->first];
   if (ValIsComplex(&v) == 1) return kStatErrComplexList;
   *out = v.re;
   return 0;
 }
 
-// Element i of working list k of slot s (list 10s + k of file 255; slot
-// 0's coefficients are list 0).
-u32 WorkGet(int slot, int k, u32 i, R *out) {
-  Value v{};
-  if (ItemListGet(kStatWorkFile, static_cast<u8>(10 * slot + k), i, &v) != 0) return kStatErrMemory;
-  *out = v.re;
-  return 0;
-}
-
-u32 WorkSize(int slot, int k) { return ItemListSize(kStatWorkFile, static_cast<u8>(10 * slot + k)); }
 
 // A value to an on-screen dot: true with col, row set.
 bool OnScreen(const R &x, const R &y, const GraphContext *ctx, i32 *col, i32 *row) {
@@ -189,12 +172,12 @@ u32 StatDrawXyLine(const i16 *block, GraphContext *ctx) {
 }
 
 u32 StatDrawNpp(int slot, const i16 *block, GraphContext *ctx) {
-  const u32 n = WorkSize(slot, 0);
-  if (n == 0 || WorkSize(slot, 1) != n) return kStatErrDimension;
+  const u32 n = StatGraphWorkSize(slot, 0);
+  if (n == 0 || StatGraphWorkSize(slot, 1) != n) return kStatErrDimension;
   const u8 mark = EngineMark(block[kSgMark]);
   for (u32 i = 1; i <= n; ++i) {
     R x, y;
-    if (WorkGet(slot, 0, i, &x) || WorkGet(slot, 1, i, &y)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, i, &x) || StatGraphWorkGet(slot, 1, i, &y)) return kStatErrMemory;
     i32 col, row;
     if (OnScreen(x, y, ctx, &col, &row)) Mark(col, row, mark, ctx);
     if (KeyBreakPoll()) return kStatErrBreak;
@@ -220,7 +203,7 @@ void StatDrawBoxShape(int slot, const R v[5], GraphContext *ctx) {
 u32 StatDrawMedBox(int slot, GraphContext *ctx) {
   R v[5];
   for (int i = 0; i < 5; ++i)
-    if (WorkGet(slot, 0, static_cast<u32>(i + 1), &v[i])) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, static_cast<u32>(i + 1), &v[i])) return kStatErrMemory;
   StatDrawBoxShape(slot, v, ctx);
   return 0;
 }
@@ -239,21 +222,21 @@ bool StatBoxHasOutliers(const R v[7], int side) {
 u32 StatDrawMedBoxOutliers(int slot, GraphContext *ctx) {
   R v[7];
   for (int i = 0; i < 7; ++i)
-    if (WorkGet(slot, 0, static_cast<u32>(i + 1), &v[i])) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, static_cast<u32>(i + 1), &v[i])) return kStatErrMemory;
   StatDrawBoxShape(slot, v + 1, ctx);
   if (StatBoxHasOutliers(v, 0)) {
     OutlierMark(slot, v[0], ctx);
-    for (u32 i = 1; i <= WorkSize(slot, 1); ++i) {
+    for (u32 i = 1; i <= StatGraphWorkSize(slot, 1); ++i) {
       R x;
-      if (WorkGet(slot, 1, i, &x)) return kStatErrMemory;
+      if (StatGraphWorkGet(slot, 1, i, &x)) return kStatErrMemory;
       OutlierMark(slot, x, ctx);
     }
   }
   if (StatBoxHasOutliers(v, 1)) {
     OutlierMark(slot, v[6], ctx);
-    for (u32 i = 1; i <= WorkSize(slot, 2); ++i) {
+    for (u32 i = 1; i <= StatGraphWorkSize(slot, 2); ++i) {
       R x;
-      if (WorkGet(slot, 2, i, &x)) return kStatErrMemory;
+      if (StatGraphWorkGet(slot, 2, i, &x)) return kStatErrMemory;
       OutlierMark(slot, x, ctx);
     }
   }
@@ -263,8 +246,8 @@ u32 StatDrawMedBoxOutliers(int slot, GraphContext *ctx) {
 u32 HistSetup(int slot, R *width, u32 *n) {
   R start;
   if (StatReadHistParams(&start, width) != 0) return kStatErrMemory;
-  *n = WorkSize(slot, 0);
-  if (*n == 0 || WorkSize(slot, 1) != *n) return kStatErrDimension;
+  *n = StatGraphWorkSize(slot, 0);
+  if (*n == 0 || StatGraphWorkSize(slot, 1) != *n) return kStatErrDimension;
   return 0;
 }
 
@@ -276,12 +259,12 @@ u32 StatDrawHist(int slot, GraphContext *ctx) {
   i32 rowBase;
   const u32 codeBase = StatPlotYToRowClip(&zero, &rowBase, ctx);
   R left;
-  if (WorkGet(slot, 0, 1, &left)) return kStatErrMemory;
+  if (StatGraphWorkGet(slot, 0, 1, &left)) return kStatErrMemory;
   for (u32 i = 1; i <= n; ++i) {
     R right, count;
-    if (WorkGet(slot, 1, i, &count)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 1, i, &count)) return kStatErrMemory;
     if (i < n) {
-      if (WorkGet(slot, 0, i + 1, &right)) return kStatErrMemory;
+      if (StatGraphWorkGet(slot, 0, i + 1, &right)) return kStatErrMemory;
     } else {
       right = Add(left, width);
     }
@@ -305,7 +288,7 @@ u32 StatDrawBroken(int slot, GraphContext *ctx) {
   i32 pc = 0, pr = 0;
   for (u32 i = 1; i <= n; ++i) {
     R edge, count;
-    if (WorkGet(slot, 0, i, &edge) || WorkGet(slot, 1, i, &count)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, i, &edge) || StatGraphWorkGet(slot, 1, i, &count)) return kStatErrMemory;
     const R x = Add(edge, half);
     i32 col, row;
     const bool ok = (StatPlotXToColumnClip(&x, &col, ctx) | StatPlotYToRowClip(&count, &row, ctx)) == 0;
@@ -337,6 +320,15 @@ int StatPlotRowClass(const R &y, i32 row) {
 
 }  // namespace
 
+u32 StatGraphWorkGet(int slot, int k, u32 i, BcdReal *out) {
+  Value v{};
+  if (ItemListGet(kStatWorkFile, static_cast<u8>(10 * slot + k), i, &v) != 0) return kStatErrMemory;
+  *out = v.re;
+  return 0;
+}
+
+u32 StatGraphWorkSize(int slot, int k) { return ItemListSize(kStatWorkFile, static_cast<u8>(10 * slot + k)); }
+
 u32 StatPlotXToColumnClip(const BcdReal *x, i32 *col, const GraphContext *ctx) {
   const u32 code = GraphXToColumnWide(x, col, &ctx->view, ctx->runFlags);
   FarColumn(code, col);
@@ -354,7 +346,7 @@ u32 StatGraphReadCoefs(int slot, int type, BcdReal c[5]) {
   for (int i = 0; i < 5; ++i) c[i] = Zero();
   const int k = CoefCount(type);
   for (int i = 0; i < k; ++i)
-    if (WorkGet(slot, 0, static_cast<u32>(i + 1), &c[i])) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, static_cast<u32>(i + 1), &c[i])) return kStatErrMemory;
   return 0;
 }
 
@@ -466,19 +458,19 @@ u32 StatGraphMidPoint(int slot, const i16 block[7], const GraphContext *ctx, i32
     const u32 n = StatGraphPairCount(block);
     if (n == 0) return kStatErrDimension;
     const u32 i = n / 2 + 1;
-    if ((e = DataGet(block[kSgX], i, x)) != 0 || (e = DataGet(block[kSgY], i, y)) != 0) return e;
+    if ((e = StatGraphDataGet(block[kSgX], i, x)) != 0 || (e = StatGraphDataGet(block[kSgY], i, y)) != 0) return e;
   } else if (type == kSgNpp) {
-    const u32 i = WorkSize(slot, 0) / 2 + 1;
-    if (WorkGet(slot, 0, i, x) || WorkGet(slot, 1, i, y)) return kStatErrMemory;
+    const u32 i = StatGraphWorkSize(slot, 0) / 2 + 1;
+    if (StatGraphWorkGet(slot, 0, i, x) || StatGraphWorkGet(slot, 1, i, y)) return kStatErrMemory;
   } else if (type == kSgHist || type == kSgBroken) {
     R start, width;
     if (StatReadHistParams(&start, &width) != 0) return kStatErrMemory;
-    const u32 i = WorkSize(slot, 0) / 2 + 1;
+    const u32 i = StatGraphWorkSize(slot, 0) / 2 + 1;
     R edge;
-    if (WorkGet(slot, 0, i, &edge) || WorkGet(slot, 1, i, y)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, i, &edge) || StatGraphWorkGet(slot, 1, i, y)) return kStatErrMemory;
     *x = Add(edge, Div(width, Two()));
   } else if (type == kSgBox || type == kSgBoxOut) {
-    if (WorkGet(slot, 0, type == kSgBox ? 3 : 4, x)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, type == kSgBox ? 3 : 4, x)) return kStatErrMemory;
     StatGraphBoxY(slot, ctx, y);
   } else {
     R c[5];

@@ -43,16 +43,11 @@ bool ListNumberOk(int list) { return list >= 1 && list <= HighestList(); }
 
 u32 Size(int list) { return list > 0 ? ItemListSize(0, static_cast<u8>(list)) : 0; }
 
-// Element i of data list `list` of the current list file.
-u32 DataGet(int list, u32 i, R *out) {
-  Value v{};
-  if (ItemListGet(0, static_cast<u8>(list), i, &v) != 0) return kStatErrMemory;
-  if (ValIsComplex(&v) == 1) return kStatErrComplexList;
-  *out = v.re;
-  return 0;
-}
-
 }  // namespace
+
+u32 StatGraphDataGet(int list, u32 i, BcdReal *out) {
+  return StatReadListElement(0, static_cast<u8>(list), static_cast<int>(i), out);
+}
 
 // Small helpers shared with the drawing code through this file's header.
 int StatGraphListCount(int type) {
@@ -81,7 +76,7 @@ u32 StatGraphCheckLists(int type, int xList, int yList, int freqList) {
   if (freqList != 0 && (type == kSgHist || type == kSgBroken || type == kSgNDist)) {
     for (u32 i = 1; i <= n; ++i) {
       R f;
-      if (const u32 e = DataGet(freqList, i, &f)) return e;
+      if (const u32 e = StatGraphDataGet(freqList, i, &f)) return e;
       if (Lt(f, Zero()).Holds()) return kStatErrMa;
     }
   }
@@ -104,7 +99,7 @@ namespace {
 u32 DataRange(int list, u32 n, R *lo, R *hi) {
   for (u32 i = 1; i <= n; ++i) {
     R x;
-    if (const u32 e = DataGet(list, i, &x)) return e;
+    if (const u32 e = StatGraphDataGet(list, i, &x)) return e;
     if (i == 1 || Lt(x, *lo).Holds()) *lo = x;
     if (i == 1 || Gt(x, *hi).Holds()) *hi = x;
     if (KeyBreakPoll()) return kStatErrBreak;
@@ -185,7 +180,7 @@ u32 StatBoxOutlierPrepare(int slot, const i16 *block) {
   const u32 n = Size(x);
   for (u32 i = 1; i <= n; ++i) {
     R d;
-    if (const u32 e = DataGet(x, i, &d)) return Fail(slot, e);
+    if (const u32 e = StatGraphDataGet(x, i, &d)) return Fail(slot, e);
     if (Gt(low, minX).Holds() && Le(low, d).Holds() && Le(d, q1).Holds() && Lt(d, lowEnd).Holds()) lowEnd = d;
     if (Gt(maxX, high).Holds() && Ge(high, d).Holds() && Ge(d, q3).Holds() && Gt(d, highEnd).Holds()) highEnd = d;
     if (Lt(minX, d).Holds() && Lt(d, low).Holds()) StatInsertSortedUnique(&lower, d);
@@ -377,7 +372,7 @@ u32 ComputeAll(u32 quiet, i16 cond[35], VwinRecord *vwin, i32 *cancel) {
       if (const u32 e = StatHistBuild(s, block, &start, &width)) return e;
       if (!autoWin) continue;
       R lastEdge, cmin, cmax;
-      const u32 n = ItemListSize(kStatWorkFile, static_cast<u8>(10 * s));
+      const u32 n = StatGraphWorkSize(s, 0);
       if (StatDataListGet(StatGraphWorkList(s, 0), n, &lastEdge) != 0) return Fail(s, kStatErrMemory);
       if (StatGraphListExtreme(s, 1, &cmin, &cmax) != 0) return Fail(s, kStatErrMemory);
       const R xmax = Add(lastEdge, width);
@@ -455,9 +450,9 @@ u32 StatHistBuild(int slot, const i16 block[7], const BcdReal *startp, const Bcd
   const R top = Add(edges.back(), width);
   for (u32 i = 1; i <= n; ++i) {
     R d, w = One();
-    if (const u32 e = DataGet(x, i, &d)) return Fail(slot, e);
+    if (const u32 e = StatGraphDataGet(x, i, &d)) return Fail(slot, e);
     if (f != 0)
-      if (const u32 e = DataGet(f, i, &w)) return Fail(slot, e);
+      if (const u32 e = StatGraphDataGet(f, i, &w)) return Fail(slot, e);
     if (Lt(d, start).Holds() || Lt(d, top).FailsOrError()) continue;
     // The class whose edges hold d: the last edge not above it.
     size_t a = 0, b = edges.size();
