@@ -122,6 +122,20 @@ bool RunLeavesDocument() { return IsRun() && !SetupMathInput(); }
 bool IsEact() { return std::strcmp(Doc().name, kDocNameEact) == 0; }
 bool IsTextDoc() { return std::strcmp(Doc().name, kDocNameText) == 0; }
 
+// Reads a key as KeyGetKey does. In the e-activity editor SHIFT -> is the
+// strip switch: before any strip has run the kernel hands it on to the
+// editor, where it switches nothing and so does nothing. Read as its plain
+// arrow it would type one, or start the current strip's name afresh and take
+// the next EXE to store it: it comes back as character 0, which the readers
+// take as no key.
+u32 ReadKey(u32 *key) {
+  CalcDocState &d = Doc();
+  d.modifier = KeyGetModifier();
+  const u32 r = KeyGetKey(key);
+  if (r == 1 && *key == kChrArrow && d.modifier == kModShift && IsEact()) *key = 0;
+  return r;
+}
+
 u8 KindAt(u32 i) { return DocKindOf(CalcDocEntryType(i)); }
 u8 CurrentKind() { return KindAt(Doc().current); }
 
@@ -968,7 +982,7 @@ u32 EditLine(u32 first, bool first_is_char, u16 start_cursor) {
     ClipRedraw redraw{buf, &cursor};
     const bool clip = KeyGetModifier() == kModClip;
     const KeyRootRow outer = clip ? KeySetRootRowHook({RedrawAfterClip, &redraw}) : KeyRootRow{nullptr, nullptr};
-    is_char = KeyGetKey(&key) == 1;
+    is_char = ReadKey(&key) == 1;
     if (clip) KeySetRootRowHook(outer);
     if (is_char && key == 0) continue;
     have = true;
@@ -1058,7 +1072,7 @@ u32 EditStripName(u32 first, bool first_is_char) {
     CalcDocDrawScreen(false, name, &cursor);
     FkeyDrawRow();
     key = 0;
-    is_char = KeyGetKey(&key) == 1;
+    is_char = ReadKey(&key) == 1;
     if (is_char && key == 0) have = false;
   }
   TextCursorOff();
@@ -1301,7 +1315,7 @@ u32 CalcDocEngine(u32 first_command) {
       CalcDocDrawScreen(true, nullptr, nullptr);
       FkeyDrawRow();
       u32 key = 0;
-      pending_char = KeyGetKey(&key) == 1;
+      pending_char = ReadKey(&key) == 1;
       if (pending_char && key == 0) continue;
       pending = key;
       edit_cursor = 0xFFFF;

@@ -142,7 +142,9 @@ void Redraw() {
 //
 // The editor and the strip's application share the open-document record,
 // the function-key pages and the menu state: each side's copy waits here
-// while the other runs.
+// while the other runs. The painter of the F-key row's root (a graph screen
+// paints its graph back there) goes with its side: left installed, it would
+// paint the strip's graph over the editor whenever the editor's row changed.
 
 struct Side {
   bool held;
@@ -151,6 +153,7 @@ struct Side {
   FkeyStackState stack;
   u16 groups[6];
   u16 mask;
+  KeyRootRow root_row;
 };
 Side g_editor, g_strip;
 
@@ -160,6 +163,7 @@ void Capture(Side *s) {
   FkeySaveStack(&s->stack);
   FkeySaveGroups(s->groups);
   s->mask = KeyGetMenuMask();
+  s->root_row = KeySetRootRowHook({nullptr, nullptr});
   s->held = true;
 }
 
@@ -169,6 +173,7 @@ void Apply(const Side &s) {
   FkeyRestoreStack(&s.stack);
   FkeyRestoreGroups(s.groups);
   KeySetMenuMask(s.mask);
+  KeySetRootRowHook(s.root_row);
 }
 
 }  // namespace

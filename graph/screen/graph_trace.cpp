@@ -616,7 +616,12 @@ i32 TraceRect(Trace *t) {
   if (t->cur.col < 1 || t->cur.col > last) t->cur.col = (ctx->runFlags & kGraphRunHalf) ? 32 : 64;
   BcdReal &x = t->ro.x, &y = t->ro.y;
   if (t->code == kTraceStatFrom) {
+    // The statistical graph's trace hands its x over: the cursor starts on
+    // that x's column, so that the first RIGHT or LEFT steps from there.
     x = ctx->view.extXlow;
+    i32 col = t->cur.col;
+    GraphXToColumn(&x, &col, &ctx->view, ctx->runFlags);
+    if (col >= 1 && col <= last) t->cur.col = col;
   } else if (!t->xKept) {
     GraphColumnToX(&x, t->cur.col, &ctx->view, ctx->runFlags);
   }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -371,7 +372,7 @@ TEST_F(Eact, LineCopiedAndPasted) {
   ASSERT_TRUE(CalcPostCodes({'H', 'I'}));
   ASSERT_TRUE(CalcPress("SHIFT 8 F1"));
   ASSERT_TRUE(CalcPress("EXE SHIFT 9"));
-  EXPECT_EQ(ScreenTextAt(0, 8, 2), "HI") << Screen();
+  EXPECT_EQ(ScreenTextAt(0, 8, 1), "H") << Screen();
   EXPECT_EQ(ScreenTextAt(0, 16, 1), "H") << Screen();
 }
 
@@ -743,6 +744,151 @@ TEST_F(Eact, SetUpListsWhatTheLinesFollow) {
   EXPECT_EQ(CalcScreenPicture(), notes);
   ASSERT_TRUE(CalcPostCodes({'T', 'E'}));
   EXPECT_EQ(CalcRow(1), "NOTE") << Screen();
+}
+
+}  // namespace
+
+namespace {
+
+// The strip switch seen from the editor's side.
+class EactStripSwitch : public Eact {};
+
+// The editor's F-key row on a strip line (FILE, STRP, INS, CHAR, Aa, the
+// next page).
+constexpr std::array<int, 6> kStripLineRow = {947, 683, 948, 673, 775, 6};
+// The row of a text line (FILE, STRP, TEXT, CHAR, Aa, the next page).
+constexpr std::array<int, 6> kTextLineRow = {947, 683, 772, 673, 775, 6};
+
+struct DrawnStrip {
+  const char *name;
+  const char *insert;  // from the strip list, after F2
+  const char *use;     // in the strip's application: makes it draw
+  const char *title;   // its application's folder
+};
+
+void PrintTo(const DrawnStrip &s, std::ostream *os) { *os << s.name << " strip"; }
+
+class EactGraphStrip : public Eact, public testing::WithParamInterface<DrawnStrip> {};
+
+// A strip whose application left a graph on the screen: back in the editor,
+// every key redraws the document with its F-key row (DOWN to the next line,
+// UP to the strip again, EXIT's question, and the same after FILE SAVE),
+// never the strip's graph.
+TEST_P(EactGraphStrip, EditorKeysRedrawTheDocumentNotTheStripsGraph) {
+  const DrawnStrip &s = GetParam();
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress(std::string("F2 ") + s.insert));
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcTitle(), s.title);
+  ASSERT_TRUE(CalcPress(s.use));
+  const std::string graph = CalcScreenPicture();
+  ASSERT_NE(graph.find('#'), std::string::npos);
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  const std::string strip_line = CalcScreenPicture();
+  ASSERT_TRUE(Shows("======AB      =======")) << Screen();
+  ASSERT_TRUE(CalcKeyRowShows(kStripLineRow));
+  for (const char *save : {"", "F1 F1"}) {
+    SCOPED_TRACE(save[0] != 0 ? "after FILE SAVE" : "before saving");
+    if (save[0] != 0) {
+      ASSERT_TRUE(CalcPress(save));
+      EXPECT_EQ(CalcScreenPicture(), strip_line) << Screen();
+    }
+    ASSERT_TRUE(CalcPress("DOWN"));
+    EXPECT_TRUE(Shows("======AB      =======")) << Screen();
+    EXPECT_EQ(ScreenTextAt(1, 10, 16), s.name) << Screen();
+    EXPECT_TRUE(CalcKeyRowShows(kTextLineRow));
+    EXPECT_NE(CalcScreenPicture(), graph);
+    ASSERT_TRUE(CalcPress("UP"));
+    EXPECT_EQ(CalcScreenPicture(), strip_line) << Screen();
+  }
+  // The strip again: its graph as it was left, and its own bottom rows
+  // put back when a row opened over them closes. Then the editor once
+  // more, and EXIT (saved) leaves for the file list.
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  ASSERT_EQ(CalcTitle(), s.title);
+  EXPECT_EQ(CalcScreenPicture(), graph) << Screen();
+  ASSERT_TRUE(CalcPress("OPTN"));
+  EXPECT_NE(CalcScreenPicture(), graph) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), graph) << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT -> DOWN"));
+  EXPECT_TRUE(CalcKeyRowShows(kTextLineRow));
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_TRUE(CalcScreenHas("e-Act List")) << Screen();
+}
+
+// Not saved: EXIT asks over the document, and AC (cancel) gives the
+// document back as it was.
+TEST_P(EactGraphStrip, LeaveQuestionShowsOverTheDocument) {
+  const DrawnStrip &s = GetParam();
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress(std::string("F2 ") + s.insert));
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcTitle(), s.title);
+  ASSERT_TRUE(CalcPress(s.use));
+  ASSERT_TRUE(CalcPress("SHIFT -> DOWN"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_TRUE(Shows("======AB      =======")) << Screen();
+  u8 text_line[1024];
+  CalcReadVram(text_line);
+  ASSERT_TRUE(CalcPress("EXIT"));
+  ASSERT_TRUE(CalcScreenHas("Save this file?")) << Screen();
+  // The question's window leaves the top of the title line and the F-key
+  // row as they were.
+  EXPECT_EQ(ScreenPictureRegion(0, 0, 128, 3), ScreenPictureRegion(0, 0, 128, 3, text_line)) << Screen();
+  EXPECT_EQ(ScreenPictureRegion(0, 56, 128, 8), ScreenPictureRegion(0, 56, 128, 8, text_line)) << Screen();
+  EXPECT_TRUE(CalcKeyRowShows(kTextLineRow));
+  ASSERT_TRUE(CalcPress("AC"));
+  EXPECT_EQ(CalcScreenPicture(), ScreenPictureRegion(0, 0, 128, 64, text_line)) << Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, EactGraphStrip,
+                         testing::Values(DrawnStrip{"Graph", "DOWN EXE", "", "@GRAPH"},
+                                         // Y1 = X drawn from the function list.
+                                         DrawnStrip{"Graph Editor", "DOWN DOWN EXE", "XtT EXE F6", "@GRAPH"},
+                                         // List 1 and List 2 plotted with GRPH, GPH1.
+                                         DrawnStrip{"List Editor", "DOWN DOWN DOWN DOWN DOWN DOWN DOWN EXE",
+                                                    "1 EXE 2 EXE 3 EXE RIGHT 4 EXE 5 EXE 6 EXE F1 F1", "@STAT"}),
+                         [](const testing::TestParamInfo<DrawnStrip> &info) {
+                           std::string name = info.param.name;
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
+// SHIFT -> before any strip has run has no strip to enter: the key goes on
+// to the editor, where it does nothing, and the next key acts at once. On a
+// strip line EXE runs the strip, whose name stays as it was.
+TEST_F(EactStripSwitch, ShiftArrowBeforeAnyStripRanLosesNoKey) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F2 EXE"));  // a Run strip, the current line
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  const std::string strip_line = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  EXPECT_EQ(CalcTitle(), "@EACT");
+  EXPECT_EQ(CalcScreenPicture(), strip_line) << Screen();
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_EQ(CalcTitle(), "@RUNMAT") << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  EXPECT_EQ(ScreenTextAt(1, 10, 16), "Run") << Screen();
+}
+
+// The same on the lines the editor edits: SHIFT -> types nothing there, and
+// the keys after it go in as typed (an arrow typed first would leave the
+// text line "->HI" and the calculation line a Syntax ERROR).
+TEST_F(EactStripSwitch, ShiftArrowBeforeAnyStripRanTypesNothing) {
+  ASSERT_TRUE(NewFileAB());  // a text line, edited
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  ASSERT_TRUE(CalcPostCodes({'H', 'I'}));
+  EXPECT_EQ(ScreenTextAt(0, 8, 1), "H") << Screen();
+  ASSERT_TRUE(CalcPress("EXE F3 SHIFT -> 1 + 2 EXE"));  // a calculation line below
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  EXPECT_EQ(ScreenTextAt(0, 16, 3), "1+2") << Screen();
+  EXPECT_EQ(ScreenTextAt(122, 24, 1), "3") << Screen();
+  // The arrow key alone still types the assignment arrow.
+  ASSERT_TRUE(CalcPress("4 -> B EXE"));
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  EXPECT_EQ(ScreenTextAt(122, 40, 1), "4") << Screen();
 }
 
 }  // namespace

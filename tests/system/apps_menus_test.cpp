@@ -175,16 +175,19 @@ TEST_F(AppMenus, RecalledCaptureOpensTheShiftRowAlone) {
 
 namespace {
 
-// STAT's list editor opens OPTN's function-memory keys: STO keeps the cell
-// being typed, RCL puts a memory into it, SEE's fn starts one.
+// STAT's list editor opens OPTN's function-memory keys, and a cell being
+// typed has them on OPTN's third page (FMEM): STO keeps the cell being
+// typed, RCL puts a memory into it, SEE's fn starts one.
 TEST_F(AppMenus, StatCellsTakeFunctionMemories) {
   constexpr std::array<int, 6> kFmemRow = {69, 70, 240, 241, 0, 0};
   ASSERT_TRUE(CalcPress("2 OPTN"));
   EXPECT_TRUE(CalcKeyRowShows(kFmemRow));
-  ASSERT_TRUE(CalcPress("EXIT 3 OPTN F1"));
+  ASSERT_TRUE(CalcPress("EXIT 3 OPTN F6 F6 F2"));
+  EXPECT_TRUE(CalcKeyRowShows(kFmemRow));
+  ASSERT_TRUE(CalcPress("F1"));
   EXPECT_TRUE(CalcScreenHas("Function Memory")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("1 EXE EXIT EXE"));
-  ASSERT_TRUE(CalcPress("2 OPTN F2 1 EXE EXE"));
+  ASSERT_TRUE(CalcPress("2 OPTN F6 F6 F2 F2 1 EXE EXE"));
   ASSERT_TRUE(CalcPress("OPTN F4 F3 1 + 1 EXE"));
   std::string list;
   for (u32 i = 1; i <= ItemListSize(0, 1); ++i) {

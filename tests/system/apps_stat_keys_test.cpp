@@ -7,6 +7,8 @@
 #include <string>
 
 #include "graph/memory/gmem_func.h"
+#include "memory/item_array.h"
+#include "number/numtext.h"
 #include "tests/support/keyrow.h"
 #include "tests/support/screen_reader.h"
 #include "tests/system/apps_stat_fixture.h"
@@ -27,6 +29,15 @@ class StatKeys : public StatApp {
     StatApp::SetUp();
     // List 1 and List 2 on the line y = 2x + 1.
     ASSERT_TRUE(CalcPress("1 EXE 2 EXE 3 EXE 4 EXE RIGHT 3 EXE 5 EXE 7 EXE 9 EXE LEFT"));
+  }
+  // The dots of the function-key row.
+  static std::string KeyRowDots() { return CalcScreenPicture().substr(56 * 129); }
+  static double ListElement(int list, u32 i) {
+    Value v{};
+    if (ItemListGet(0, static_cast<u8>(list), i, &v) != 0) return -1;
+    char text[kNumTextSize];
+    NumToText(&v, text);
+    return std::stod(text);
   }
   // The text of graph function n ("" when there is none).
   static std::string Func(int n) {
@@ -152,6 +163,48 @@ TEST_F(StatKeys, DefgViewWindowChangedEndsTheGraphScreen) {
   ASSERT_TRUE(CalcPress("SHIFT F3 0 EXE EXIT"));
   ExpectEditor();
   EXPECT_EQ(CalcTitle(), "@STAT");
+}
+
+// A cell's formula: OPTN and VARS open the rows the run screen's line
+// opens (the list functions, the statistics results), the chosen function
+// or variable goes into the line, and after EXE (or EXIT, which first
+// closes the open row) the list editor has its own row back.
+TEST_F(StatKeys, CellFormulaTakesOptnAndVarsRows) {
+  constexpr std::array<int, 6> kOptRoot{178, 179, 180, 881, 181, 6};   // LIST MAT CPLX CALC STAT >
+  constexpr std::array<int, 6> kVarsRoot{698, 565, 540, 541, 542, 6};  // V-WIN FACT STAT GRPH DYNA >
+  // 1-VAR over List 1 (1, 2, 3, 4) gives the statistics results.
+  ASSERT_TRUE(CalcPress("F2 F1 EXIT RIGHT RIGHT"));
+  ExpectEditor();
+  const std::string editorRow = KeyRowDots();
+  const struct {
+    const char *open;
+    std::array<int, 6> row;
+    const char *item;
+    double value;
+  } cases[] = {
+      {"OPTN", kOptRoot, "F1 F3 F1 1", 4},  // LIST Dim List 1
+      {"VARS", kVarsRoot, "F3 F1 F2", 2.5},  // STAT X: the mean
+      {"OPTN", kOptRoot, "F1 F6 F5 F6 F6 F1 2", 24},  // LIST Sum (on its second page) List 2
+  };
+  u32 element = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.item);
+    ASSERT_TRUE(CalcPress("0 +"));
+    EXPECT_TRUE(CalcKeyRowShows(kBlankRow));
+    ASSERT_TRUE(CalcPress(c.open));
+    EXPECT_TRUE(CalcKeyRowShows(c.row));
+    ASSERT_TRUE(CalcPress(std::string(c.item) + " EXE"));
+    ++element;
+    EXPECT_EQ(ListElement(3, element), c.value) << CalcScreenText();
+    EXPECT_EQ(KeyRowDots(), editorRow);
+  }
+  // EXIT closes the open row and goes on editing; a second EXIT leaves the
+  // cell as it was.
+  ASSERT_TRUE(CalcPress("7 OPTN EXIT"));
+  EXPECT_TRUE(CalcKeyRowShows(kBlankRow));
+  ASSERT_TRUE(CalcPress("8 EXIT"));
+  EXPECT_EQ(KeyRowDots(), editorRow);
+  EXPECT_EQ(ItemListSize(0, 3), element);
 }
 
 }  // namespace

@@ -52,6 +52,14 @@ double Vwin(int field) {
 // The hollow square mark around (x, y).
 bool Square(int x, int y) { return CalcDot(x - 1, y - 1) && CalcDot(x + 1, y + 1) && !CalcDot(x, y); }
 
+// The trace pointer, a hollow cross, centred on (x, y).
+bool Pointer(int x, int y) {
+  for (int d = 0; d <= 2; ++d)
+    if (CalcDot(x - d, y) || CalcDot(x + d, y) || CalcDot(x, y - d) || CalcDot(x, y + d)) return false;
+  return CalcDot(x - 3, y) && CalcDot(x + 3, y) && CalcDot(x, y - 3) && CalcDot(x, y + 3) && CalcDot(x - 1, y - 3) &&
+         CalcDot(x + 1, y + 3);
+}
+
 class StatGraphScreen : public StatApp {
  protected:
   void SetUp() override {
@@ -433,6 +441,43 @@ TEST_F(StatGraphScreen, DefgDrawsAGraphFunctionOverTheStatGraphs) {
   EXPECT_EQ(Var('X'), 2);
   EXPECT_EQ(Var('Y'), 4);
   ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  ExpectEditor();
+}
+
+// The trace goes on from the scatter plot to a graph function drawn over it
+// at the point's x, 1 (between columns 16 and 17): the pointer stands there,
+// not in the middle of the screen, and RIGHT and LEFT step to the columns
+// on either side of it and on column by column.
+TEST_F(StatGraphScreen, TraceIntoAGraphFunctionStepsOnFromThePointsX) {
+  ASSERT_TRUE(Pairs({"1", "2", "3", "4", "5"}, {"2", "4", "5", "4", "5"}));
+  ASSERT_TRUE(CalcPress("F1 F1 F2 XtT + 3 EXE F5"));
+  const double xmin = Vwin(kVwinXmin), dot = Vwin(kVwinXdot);
+  const struct {
+    const char *keys;
+    int columns[3];
+  } walks[] = {{"RIGHT RIGHT LEFT", {17, 18, 17}}, {"LEFT LEFT RIGHT", {16, 15, 16}}};
+  for (const auto &w : walks) {
+    ASSERT_TRUE(CalcPress("SHIFT F1"));
+    ASSERT_EQ(Var('X'), 1);
+    ASSERT_TRUE(CalcPress("UP"));
+    EXPECT_EQ(CalcRow(1), "Y1=X+3") << CalcScreenText();
+    EXPECT_EQ(Var('X'), 1);
+    EXPECT_EQ(Var('Y'), 4);
+    // y = 4 is row 26; x = 1 rounds to column 17.
+    EXPECT_TRUE(Pointer(17, 26)) << CalcScreenPicture();
+    EXPECT_FALSE(Pointer(64, 26)) << CalcScreenPicture();
+    std::string keys = w.keys;
+    for (int i = 0; i < 3; ++i) {
+      const std::string key = keys.substr(0, keys.find(' '));
+      keys.erase(0, key.size() + 1);
+      ASSERT_TRUE(CalcPress(key));
+      const double x = xmin + (w.columns[i] - 1) * dot;
+      EXPECT_NEAR(Var('X'), x, 1e-9) << w.keys << " " << i;
+      EXPECT_NEAR(Var('Y'), x + 3, 1e-9) << w.keys << " " << i;
+    }
+    ASSERT_TRUE(CalcPress("EXIT"));
+  }
+  ASSERT_TRUE(CalcPress("EXIT"));
   ExpectEditor();
 }
 
