@@ -266,7 +266,7 @@ i32 AnovaReadout(GraphContext *ctx) {
     GraphPrepareScreen(ctx);
     if (SetupGetItem(kSetupGraphFunc) == 0) {
       R level;
-      StatDataListGet(kDistAnovaLevelsB, b, &level);
+      StatListGetReal(kDistAnovaLevelsB, b, &level);
       Value v{};
       v.re = level;
       char cell[kNumTextSize];

@@ -179,7 +179,7 @@ u32 StatSaveWorkList(u8 list) {
   const u32 n = ItemListSize(0, 0);
   std::vector<R> v(n);
   for (u32 i = 0; i < n; ++i) {
-    if (StatDataListGet(0, i + 1, &v[i]) != 0 || IsErr(v[i])) {
+    if (StatListGetReal(0, i + 1, &v[i]) != 0 || IsErr(v[i])) {
       StatListDelete(0);
       return kStatErrMa;
     }
@@ -246,8 +246,8 @@ u32 StatSaveResiduals(u32 xList, u32 yList, const BcdReal *b, const BcdReal *a) 
   std::vector<R> e(n);
   for (u32 i = 0; i < n; ++i) {
     R x, y;
-    if (u32 c = StatDataListGet(xList, i + 1, &x)) return c;
-    if (u32 c = StatDataListGet(yList, i + 1, &y)) return c;
+    if (u32 c = StatListGetReal(xList, i + 1, &x)) return c;
+    if (u32 c = StatListGetReal(yList, i + 1, &y)) return c;
     const R sum = Add(*a, Mul(*b, x));
     R fit;
     RealNormalize(&sum, &fit);

@@ -53,7 +53,7 @@ u32 StatListSize(u32 list, u32 *count) {
   return 0;
 }
 
-u32 StatDataListGet(u32 list, u32 i, BcdReal *out) {
+u32 StatListGetReal(u32 list, u32 i, BcdReal *out) {
   u8 file, num;
   if (!Locate(list, &file, &num)) return kStatErrSystem;
   Value v{};
@@ -117,7 +117,7 @@ u32 StatReadDataList(BcdReal *n, u32 list, u32 freqList, BcdReal *mean, BcdReal 
     if (fc != c) return kStatErrDimension;
     for (u32 i = 1; i <= c; ++i) {
       BcdReal f;
-      if (u32 e = StatDataListGet(freqList, i, &f)) return e;
+      if (u32 e = StatListGetReal(freqList, i, &f)) return e;
       if (u32 e = StatCheckNonNegInt(&f)) return e;
     }
     u8 ffile = 0, fnum = 0;
@@ -149,12 +149,12 @@ u32 StatSumCrossDev(u32 xList, u32 yList, u32 freqList, BcdReal xMean, BcdReal y
   R sum = Zero();
   for (u32 i = 1; i <= nx; ++i) {
     R x, y;
-    if (u32 e = StatDataListGet(xList, i, &x)) return e;
-    if (u32 e = StatDataListGet(yList, i, &y)) return e;
+    if (u32 e = StatListGetReal(xList, i, &x)) return e;
+    if (u32 e = StatListGetReal(yList, i, &y)) return e;
     R term = Mul(Sub(x, xMean), Sub(y, yMean));
     if (freqList != 0) {
       R f;
-      if (u32 e = StatDataListGet(freqList, i, &f)) return e;
+      if (u32 e = StatListGetReal(freqList, i, &f)) return e;
       if (u32 e = StatCheckNonNegInt(&f)) return e;
       term = Mul(term, f);
     }
@@ -170,7 +170,7 @@ u32 StatSortIndexByList(u32 list, u32 *index) {
   if (u32 e = StatListSize(list, &c)) return e;
   std::vector<R> key(c);
   for (u32 i = 0; i < c; ++i)
-    if (u32 e = StatDataListGet(list, i + 1, &key[i])) return e;
+    if (u32 e = StatListGetReal(list, i + 1, &key[i])) return e;
   // Bottom-up merge sort into a work copy sized to the list.
   std::vector<u32> work(c);
   for (u32 w = 2; w / 2 < c; w *= 2) {

@@ -27,7 +27,7 @@ u32 StatTwoTermRoot(const BcdReal *a, const BcdReal *b, BcdReal *out);
 // List access by statistics list number.
 u32 StatListSize(u32 list, u32 *count);  // 0 (count 0 when missing) or 23
 // Element i from 1: 0; 4 unreadable; 25 complex; 23.
-u32 StatDataListGet(u32 list, u32 i, BcdReal *out);
+u32 StatListGetReal(u32 list, u32 i, BcdReal *out);
 // Writes element i (i = count + 1 appends): 0; 4; 23.
 u32 StatListSetValue(u32 list, u32 i, const BcdReal *v);
 u32 StatListCreate(u32 list, u32 count);  // 0, 4 or 23

@@ -106,7 +106,7 @@ u32 ListMode(Rec *r, u32 (*one)(Rec *)) {
   if (count < 1) return kStatErrDimension;
   std::vector<R> data(count);
   for (u32 i = 0; i < count; ++i)
-    if (u32 e = StatDataListGet(r->list, i + 1, &data[i])) return e;
+    if (u32 e = StatListGetReal(r->list, i + 1, &data[i])) return e;
   StatListDelete(kAnswerList);
   if (u32 e = StatListCreate(kAnswerList, count)) return e;
   for (u32 i = 0; i < count; ++i) {

@@ -87,7 +87,7 @@ u32 LevelsInto(u32 from, u32 to) {
   std::vector<R> v;
   for (u32 i = 1; i <= n; ++i) {
     R x;
-    if (u32 e = StatDataListGet(from, i, &x)) return e;
+    if (u32 e = StatListGetReal(from, i, &x)) return e;
     v.push_back(x);
   }
   std::sort(v.begin(), v.end(), [](const R &a, const R &b) { return Lt(a, b).Holds(); });

@@ -37,6 +37,10 @@ u32 StatGraphDataGet(int list, u32 i, BcdReal *out);
 // 0's coefficients are list 0): 0 or 4; and that list's element count.
 u32 StatGraphWorkGet(int slot, int k, u32 i, BcdReal *out);
 u32 StatGraphWorkSize(int slot, int k);
+// Side 0 (lower) or 1 (upper) of a box with outliers (its seven values
+// minX, whisker end, Q1, Med, Q3, whisker end, maxX) has outliers when its
+// extreme lies beyond its whisker.
+bool StatBoxHasOutliers(const BcdReal v[7], int side);
 
 // ---- preparation (statgraph_prepare.cpp) ----
 

@@ -213,12 +213,6 @@ void OutlierMark(int slot, const R &x, GraphContext *ctx) {
   if (GraphXToColumn(&x, &col, &ctx->view, ctx->runFlags) == 0) Mark(col, BoxBase(slot) + 15, 1, ctx);
 }
 
-// Side 0 (lower) or 1 (upper) of a 7-value box has outliers when its
-// extreme lies beyond its whisker.
-bool StatBoxHasOutliers(const R v[7], int side) {
-  return side == 0 ? Lt(v[0], v[1]).Holds() : Gt(v[6], v[5]).Holds();
-}
-
 u32 StatDrawMedBoxOutliers(int slot, GraphContext *ctx) {
   R v[7];
   for (int i = 0; i < 7; ++i)
@@ -319,6 +313,10 @@ int StatPlotRowClass(const R &y, i32 row) {
 }
 
 }  // namespace
+
+bool StatBoxHasOutliers(const BcdReal v[7], int side) {
+  return side == 0 ? Lt(v[0], v[1]).Holds() : Gt(v[6], v[5]).Holds();
+}
 
 u32 StatGraphWorkGet(int slot, int k, u32 i, BcdReal *out) {
   Value v{};

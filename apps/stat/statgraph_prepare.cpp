@@ -114,7 +114,7 @@ u32 StatGraphListExtreme(int slot, int k, R *lo, R *hi) {
   StatListSize(list, &n);
   for (u32 i = 1; i <= n; ++i) {
     R x;
-    if (StatDataListGet(list, i, &x) != 0) return kStatErrMemory;
+    if (StatListGetReal(list, i, &x) != 0) return kStatErrMemory;
     if (i == 1 || Lt(x, *lo).Holds()) *lo = x;
     if (i == 1 || Gt(x, *hi).Holds()) *hi = x;
   }
@@ -278,7 +278,7 @@ u32 StatHistExtend(int slot, const R &xmax, const R &width) {
   u32 n = 0;
   StatListSize(edges, &n);
   R edge;
-  if (StatDataListGet(edges, n, &edge) != 0) return Fail(slot, kStatErrMemory);
+  if (StatListGetReal(edges, n, &edge) != 0) return Fail(slot, kStatErrMemory);
   const R base = edge;
   for (i16 j = 1; Lt(edge, last).Holds() && n < 2 * kMaxClasses; ++j) {
     edge = Add(base, Mul(Int(j), width));
@@ -373,7 +373,7 @@ u32 ComputeAll(u32 quiet, i16 cond[35], VwinRecord *vwin, i32 *cancel) {
       if (!autoWin) continue;
       R lastEdge, cmin, cmax;
       const u32 n = StatGraphWorkSize(s, 0);
-      if (StatDataListGet(StatGraphWorkList(s, 0), n, &lastEdge) != 0) return Fail(s, kStatErrMemory);
+      if (StatListGetReal(StatGraphWorkList(s, 0), n, &lastEdge) != 0) return Fail(s, kStatErrMemory);
       if (StatGraphListExtreme(s, 1, &cmin, &cmax) != 0) return Fail(s, kStatErrMemory);
       const R xmax = Add(lastEdge, width);
       const R ymin = Lt(cmin, Zero()).Holds() ? cmin : Zero();

@@ -262,7 +262,7 @@ TEST_F(StatKernels, ListNumbersAndMatrices) {
     EXPECT_EQ(StatListSize(c.list, &count), c.code) << c.list;
     EXPECT_EQ(count, c.code == 0 ? 1u : 0u) << c.list;
     BcdReal got = R("0");
-    EXPECT_EQ(StatDataListGet(c.list, 1, &got), c.code) << c.list;
+    EXPECT_EQ(StatListGetReal(c.list, 1, &got), c.code) << c.list;
     StatListDelete(c.list);
   }
   // Matrices: a real element normalised, a complex one 26, a missing one 4.
