@@ -119,8 +119,6 @@ u32 EvalRndFix(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *area
 
 namespace {
 
-u32 Waiting(EvalCell *result) { return EvalRaiseError(kEvalErrSystem, result); }
-
 // The expression argument of a calculus function: its first token and the
 // text position after it.
 struct ExprStart {
@@ -407,7 +405,6 @@ u32 EvalPxlTest(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *are
   CloseArguments(pos, tok);
   const i32 lit = EvalGluePixelTest(col, row);
   if (lit == -1) return EvalRaiseError(kEvalErrMemory, result);
-  if (lit != 0 && lit != 1) return Waiting(result);
   std::memset(result, 0, sizeof *result);
   NumFromInt32(lit, &result->re);
   return 1;

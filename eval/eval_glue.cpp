@@ -1,6 +1,6 @@
-// Seams to the subsystems above the evaluator. Each owner replaces its seam
-// when it lands; until then the seam gives System ERROR (23). The assignment
-// of a formula's trailing arrow is the interpreter's.
+// Seams to the subsystems above the evaluator: each hands the request to the
+// application or record that owns the value. The assignment of a formula's
+// trailing arrow is the interpreter's.
 #include "eval/eval_glue.h"
 
 #include "apps/calcdoc/calcdoc_store.h"
@@ -45,7 +45,6 @@ u8 EvalGlueDynaValue(u32 which, BcdReal *out) { return DynaGlueValue(which, out)
 // The table range record, made with its defaults when missing.
 u8 EvalGlueTableRange(u32 which, BcdReal *out) {
   TableRange r;
-  if (which > 2) return kEvalGlueWaiting;
   if (TableReadRange(&r) != 0) return kEvalErrMemory;
   *out = which == 0 ? r.start : which == 1 ? r.end : r.step;
   return 0;
@@ -55,7 +54,6 @@ u8 EvalGlueRecurValue(u32 id, BcdReal *out) { return RecurGlueValue(id, out); }
 // recursion table (36) without its error rows.
 u8 EvalGlueEquaMatrix(u32 number, EvalCell *out) {
   if (number == 36) return RecurResultMatrix(out);
-  if (number < 30 || number > 35 || number == 34) return kEvalGlueWaiting;
   return MatFromMemory(static_cast<int>(number), out) == 1 ? 0 : ValErrorCode(out);
 }
 // The time-value variables live in the financial record.
@@ -73,7 +71,10 @@ u8 EvalGlueSheetRange(u8 func, const i16 range[4], Value *out) {
   return ValErrorCode(out);
 }
 // The latest scalar result above the document line being run.
-u8 EvalGlueDocLastAns(Value *out) { return CalcDocGetLastAns(out) == 1 ? 0 : kEvalGlueWaiting; }
+u8 EvalGlueDocLastAns(Value *out) {
+  CalcDocGetLastAns(out);
+  return 0;
+}
 u16 EvalGlueGraphFuncType(u32 n) { return GmemReadFuncType(static_cast<int>(n)); }
 const char *EvalGlueGraphFuncText(u32 n) { return GmemFuncDataPtr(static_cast<int>(n)); }
 i32 EvalGluePixelTest(i32 column, i32 row) { return GraphPixelTest(column, row); }

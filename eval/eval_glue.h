@@ -1,13 +1,9 @@
 // The evaluator's seam to the subsystems above it: the records of the graph,
 // table, recursion, statistics, equation, spreadsheet and financial
 // applications, the calculation document, random numbers and assignment.
-// Each seam answers 0 with the value, or an error code; a seam whose owner
-// is not yet part of the system answers System ERROR (23), never a made-up
-// value.
+// Each seam answers 0 with the value, or the owner's error code.
 #pragma once
 #include "eval/eval.h"
-
-constexpr u8 kEvalGlueWaiting = kEvalErrSystem;
 
 // Statistics result n (1-36) into out: 0, -2 when it is not available, or an
 // error code.
@@ -21,7 +17,7 @@ u8 EvalGlueZoomFactor(u32 isY, BcdReal *out);
 u8 EvalGlueDynaValue(u32 which, BcdReal *out);
 u8 EvalGlueTableRange(u32 which, BcdReal *out);
 u8 EvalGlueRecurValue(u32 id, BcdReal *out);
-// A stored equation or table result matrix by number (30-36).
+// A stored equation or table result matrix by number (30-33, 35, 36).
 u8 EvalGlueEquaMatrix(u32 number, EvalCell *out);
 // The financial variable at the byte offset of its record.
 u8 EvalGlueFinValue(u32 offset, BcdReal *out);
@@ -32,7 +28,8 @@ u8 EvalGlueSheetCell(u32 column, u32 row, Value *out);
 // A cell function (second token byte 0xE9-0xEE) over the range {column,
 // row, column, row}: 0 or the error code in out.
 u8 EvalGlueSheetRange(u8 func, const i16 range[4], Value *out);
-// The latest scalar result of the current calculation document.
+// The latest scalar result of the current calculation document (a zero
+// value when no line above gave one): always 0.
 u8 EvalGlueDocLastAns(Value *out);
 // Type word of graph function n (1-20), 0 when there is none.
 u16 EvalGlueGraphFuncType(u32 n);

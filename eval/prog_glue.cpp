@@ -1,6 +1,6 @@
 // The program interpreter's steps into the layers above it (the run screen's
 // input line, the graph engine, the list and matrix commands), gathered in
-// one place. A step whose owner is not part of the system yet reports
+// one place. An assignment to a target that none of them owns reports
 // System ERROR instead of pretending to succeed.
 #include <cstring>
 

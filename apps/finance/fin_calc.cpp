@@ -176,7 +176,8 @@ u32 SolverForm(const FinTvmState *st) {
   return Negative(st->n) != Negative(st->i) ? kFinFormFV : kFinFormPV;
 }
 
-BcdReal SolveN(const FinTvmState *st) {
+// n from the other four.
+BcdReal FinCmpdSolveN(const FinTvmState *st) {
   if (IsZero(st->i)) return Neg(Div(AddPlain(st->pv, st->fv), st->pmt));
   // q = (P' - FV i) / (P' + PV i); q - 1 keeps its digits when q is near 1.
   const BcdReal p = st->bgn ? AddPlain(st->pmt, Mul(st->pmt, st->i)) : st->pmt;
@@ -187,6 +188,7 @@ BcdReal SolveN(const FinTvmState *st) {
   return Div(lq, li);
 }
 
+// PV, PMT or FV (the target) from the other four.
 BcdReal SolveValue(const FinTvmState *st, u32 target) {
   const u32 form = SolverForm(st);
   if (form == kFinFormZero) {
@@ -221,6 +223,10 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
   }
 }
 
+BcdReal FinCmpdSolvePV(const FinTvmState *st) { return SolveValue(st, kFinCmpdPV); }
+BcdReal FinCmpdSolvePMT(const FinTvmState *st) { return SolveValue(st, kFinCmpdPMT); }
+BcdReal FinCmpdSolveFV(const FinTvmState *st) { return SolveValue(st, kFinCmpdFV); }
+
 // The I% solver's feasibility and sign checks; true when it may go on.
 bool RateSignsAllowed(const FinTvmState *st) {
   const BcdReal &pv = st->pv, &pmt = st->pmt, &fv = st->fv;
@@ -239,7 +245,9 @@ bool RateSignsAllowed(const FinTvmState *st) {
   return Opposite(w, fv);
 }
 
-u32 SolveRate(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal *out) {
+// I% from the other four, by the closed form or Newton's method; the rate
+// per payment period is left in the state.
+u32 FinCmpdSolveI(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal *out) {
   const BcdReal &n = st->n, &pv = st->pv, &pmt = st->pmt, &fv = st->fv;
   const bool any_neg = Negative(pv) || Negative(pmt) || Negative(fv);
   const bool any_pos = Lt(Zero(), pv).Holds() || Lt(Zero(), pmt).Holds() || Lt(Zero(), fv).Holds();
@@ -337,7 +345,7 @@ u32 CashRun(FinTvmState *st, const void *ctx) {
 // ---- amortisation ----
 
 // The balance after k payments (k = 0: PV).
-BcdReal BalanceAfter(const FinTvmState *st, u32 k) {
+BcdReal FinAmortBalance(const FinTvmState *st, u32 k) {
   BcdReal pv = st->pv;
   if (k == 0) return pv;
   if (st->bgn) {
@@ -353,21 +361,24 @@ BcdReal BalanceAfter(const FinTvmState *st, u32 k) {
   return XRound(XAdd(p, XMul(XAdd(XMul(p, i), XOf(st->pmt)), XDiv(XPow1pMinus1(i, XOf(kk)), i))));
 }
 
-// Payment k with the balance before it: its interest t and principal p.
-void PaymentParts(const FinTvmState *st, u32 k, const BcdReal &bal, BcdReal *t, BcdReal *p) {
-  if (k == 1 && st->bgn) {
-    *t = Zero();
-    *p = st->pmt;
-    return;
-  }
+// Payment k with the balance before it: its interest, negative with a
+// negative payment (none for the first payment made at the beginning).
+BcdReal FinAmortInterest(const FinTvmState *st, u32 k, const BcdReal &bal) {
+  if (k == 1 && st->bgn) return Zero();
   const BcdReal interest = Mul(bal, st->i);
-  *t = st->sign < 0 ? Neg(Abs(interest)) : Abs(interest);
-  *p = AddPlain(st->pmt, interest);
+  return st->sign < 0 ? Neg(Abs(interest)) : Abs(interest);
+}
+
+// Payment k with the balance before it: its principal (all of the first
+// payment made at the beginning).
+BcdReal FinAmortPrincipal(const FinTvmState *st, u32 k, const BcdReal &bal) {
+  if (k == 1 && st->bgn) return st->pmt;
+  return AddPlain(st->pmt, Mul(bal, st->i));
 }
 
 // The payment range for a code: 0, or 8 for a range outside 1-9999 or a sum
 // whose first payment is not below its last.
-u32 AmortStart(const FinMem *mem, u32 code, FinTvmState *st) {
+u32 FinAmortStart(const FinMem *mem, u32 code, FinTvmState *st) {
   i32 pm1 = 0, pm2 = 0;
   if (FinCheckPeriod(&mem->pm1, &pm1) || FinCheckPeriod(&mem->pm2, &pm2)) return kFinErrArg;
   const bool sum = code == kFinAmortSumINT || code == kFinAmortSumPRN;
@@ -466,14 +477,18 @@ u32 FinCmpdSolve(const FinMem *mem, u32 target, BcdReal *out, FinTvmState *st) {
   st->target = target;
   switch (target) {
     case kFinCmpdN:
-      return Result(SolveN(st), out);
+      return Result(FinCmpdSolveN(st), out);
     case kFinCmpdI:
-      return SolveRate(st, Decimal(mem->py), Decimal(mem->cy), out);
+      return FinCmpdSolveI(st, Decimal(mem->py), Decimal(mem->cy), out);
     case kFinCmpdPV:
+      st->form = SolverForm(st);
+      return Result(FinCmpdSolvePV(st), out);
     case kFinCmpdPMT:
+      st->form = SolverForm(st);
+      return Result(FinCmpdSolvePMT(st), out);
     case kFinCmpdFV:
       st->form = SolverForm(st);
-      return Result(SolveValue(st, target), out);
+      return Result(FinCmpdSolveFV(st), out);
     default:
       return Fail(kFinErrArg, out);
   }
@@ -525,16 +540,16 @@ u32 FinAmortEngine(const FinMem *mem, u32 code, BcdReal *out, FinTvmState *st) {
   if (FinCheckPeriod(&mem->pm1, nullptr) || FinCheckPeriod(&mem->pm2, nullptr)) return Fail(kFinErrArg, out);
   if (u32 e = FinPrepareTvm(mem, kFinAmortList, st)) return Fail(e, out);
   st->target = code;
-  if (u32 e = AmortStart(mem, code, st)) return Fail(e, out);
-  if (code == kFinAmortBAL) return Result(BalanceAfter(st, st->end), out);
+  if (u32 e = FinAmortStart(mem, code, st)) return Fail(e, out);
+  if (code == kFinAmortBAL) return Result(FinAmortBalance(st, st->end), out);
   // The balance before the first payment of the range, in closed form; the
   // range is then walked payment by payment.
   st->k = st->start - 1;
-  st->bal = BalanceAfter(st, st->k);
+  st->bal = FinAmortBalance(st, st->k);
   while (st->k != st->end) {
     ++st->k;
-    BcdReal t, p;
-    PaymentParts(st, st->k, st->bal, &t, &p);
+    const BcdReal t = FinAmortInterest(st, st->k, st->bal);
+    const BcdReal p = FinAmortPrincipal(st, st->k, st->bal);
     if (code == kFinAmortINT || code == kFinAmortPRN) {
       st->intr = t;
       st->prn = p;
@@ -554,8 +569,9 @@ u32 FinAmortPayment(const FinMem *mem, u32 k, BcdReal *intr, BcdReal *prn, BcdRe
   FinTvmState st;
   if (u32 e = FinPrepareTvm(mem, kFinAmortList, &st)) return e;
   st.sign = Negative(st.pmt) ? -1 : 1;
-  const BcdReal before = BalanceAfter(&st, k - 1);
-  PaymentParts(&st, k, before, intr, prn);
+  const BcdReal before = FinAmortBalance(&st, k - 1);
+  *intr = FinAmortInterest(&st, k, before);
+  *prn = FinAmortPrincipal(&st, k, before);
   *bal = AddPlain(before, *prn);
   for (const BcdReal *x : {intr, prn, bal})
     if (IsErr(*x)) return ErrOf(*x);

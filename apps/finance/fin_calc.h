@@ -71,7 +71,7 @@ struct FinTvmState {
 
 // ---- checks ----
 // 0 when value is a whole number from lo to hi (*out, when not null, the
-// number), else 3.
+// number), else 3. Amortisation's range check (FinCheckRange) is this one.
 u32 FinCheckWhole(const BcdReal *value, i32 lo, i32 hi, i32 *out);
 // 0 when value is a whole number from 1 to 9999, else 8 (Argument ERROR).
 u32 FinCheckPeriod(const BcdReal *value, i32 *out);

@@ -72,7 +72,7 @@ void ReadoutText(const char *label, const BcdReal &v, char *out) {
   for (u32 i = 6; i < kMaxTraceLine && *c; ++i) out[i] = *c++;
 }
 
-void ShowReadout(const Readout &r) {
+void FinShowReadout(const Readout &r) {
   LcdClearArea(LcdRect{0, r.label7 ? 48 : 56, 127, 63});
   char text[kMaxTraceLine + 1];
   if (r.label7) {
@@ -105,7 +105,7 @@ void ShowPlanes() {
 }
 
 // The x axis (the line y = 0) across the screen: 0, or 3 when y = 0 is off it.
-u32 DrawXAxis() {
+u32 FinDrawXAxis() {
   i32 row = 0;
   const BcdReal zero = Zero();
   if (GraphYToRow(&zero, &row, &g_ctx.view)) return 3;
@@ -113,7 +113,7 @@ u32 DrawXAxis() {
   return 0;
 }
 
-u32 DrawLine(const BcdReal &x1, const BcdReal &y1, const BcdReal &x2, const BcdReal &y2) {
+u32 FinDrawLine(const BcdReal &x1, const BcdReal &y1, const BcdReal &x2, const BcdReal &y2) {
   i32 c1 = 0, r1 = 0, c2 = 0, r2 = 0;
   if (GraphXToColumn(&x1, &c1, &g_ctx.view, g_ctx.runFlags) | GraphYToRow(&y1, &r1, &g_ctx.view) |
       GraphXToColumn(&x2, &c2, &g_ctx.view, g_ctx.runFlags) | GraphYToRow(&y2, &r2, &g_ctx.view))
@@ -123,10 +123,10 @@ u32 DrawLine(const BcdReal &x1, const BcdReal &y1, const BcdReal &x2, const BcdR
 }
 
 // A vertical line at x from the x axis to y.
-u32 DrawVLine(const BcdReal &x, const BcdReal &y) { return DrawLine(x, Zero(), x, y); }
+u32 FinDrawVLine(const BcdReal &x, const BcdReal &y) { return FinDrawLine(x, Zero(), x, y); }
 
 // The labels of the axes, when SET UP Label is on.
-void DrawAxisLabels() {
+void FinDrawAxisLabels() {
   if (SetupGetItem(kSetupLabel) != 0) return;
   TextPrintMini(5, 17, "CASH", 32);
   TextPrintMini(107, 43, "TIME", 32);
@@ -135,7 +135,7 @@ void DrawAxisLabels() {
 // Prepares the context on the V-Window just written: the screen alone, the
 // planes cleared with the grid and background of SET UP; the axes are
 // drawn by the graph itself when axes_off.
-u32 GraphInit(bool axes_off) {
+u32 FinGraphInit(bool axes_off) {
   GraphInitContext(&g_ctx);
   g_ctx.screenFlags &= static_cast<u8>(~kGraphScreenModeMask);
   g_ctx.runFlags = kGraphRunPlanesOnly;
@@ -160,7 +160,7 @@ u32 Trace(u32 count, PointFn point, const u8 *screen) {
     Readout r;
     std::memset(&r, 0, sizeof r);
     point(k, &r);
-    ShowReadout(r);
+    FinShowReadout(r);
     DrawCursor(r.x, r.y);
     u32 key = 0;
     if (KeyGetKey(&key)) continue;
@@ -177,7 +177,7 @@ void PutGraphBack(void *) { std::memcpy(LcdVramAddress(), g_screen, sizeof g_scr
 
 void ShowGraph() {
   ShowPlanes();
-  DrawAxisLabels();
+  FinDrawAxisLabels();
   std::memcpy(g_screen, LcdVramAddress(), sizeof g_screen);
 }
 
@@ -318,8 +318,8 @@ u32 FinSimpleGraph(FinScreenState *st) {
   const BcdReal n = Decimal(g_mem.n), pv = Decimal(g_mem.pv);
   const BcdReal m = Larger(Larger(Abs(pv), Abs(g_si)), Abs(g_sfv));
   if (u32 e = FinSetVwin(Zero(), n, Neg(m), m)) return e;
-  if (u32 e = GraphInit(true)) return e;
-  if (DrawXAxis() || DrawVLine(Zero(), pv) || DrawVLine(n, g_si) || DrawVLine(n, g_sfv)) return 3;
+  if (u32 e = FinGraphInit(true)) return e;
+  if (FinDrawXAxis() || FinDrawVLine(Zero(), pv) || FinDrawVLine(n, g_si) || FinDrawVLine(n, g_sfv)) return 3;
   return GraphKeys(st, 3, SimplePoint);
 }
 
@@ -332,12 +332,12 @@ u32 FinCmpdGraph(FinScreenState *st) {
   if (RealIsLessEqual(&n, &zero_n) != 0) return 28;
   const BcdReal m = Larger(Larger(Abs(tvm.pv), Abs(tvm.pmt)), Abs(tvm.fv));
   if (u32 e = FinSetVwin(Zero(), n, Neg(m), m)) return e;
-  if (u32 e = GraphInit(true)) return e;
-  if (DrawXAxis() || DrawVLine(Zero(), tvm.pv)) return 3;
+  if (u32 e = FinGraphInit(true)) return e;
+  if (FinDrawXAxis() || FinDrawVLine(Zero(), tvm.pv)) return 3;
   const BcdReal one = Int(1);
   g_first = n;
   if (RealIsLessEqual(&n, &one) == 1) {
-    if (DrawVLine(n, tvm.pmt) || DrawVLine(n, tvm.fv)) return 3;
+    if (FinDrawVLine(n, tvm.pmt) || FinDrawVLine(n, tvm.fv)) return 3;
   } else {
     // Int(n) payments n / Int(n) apart, the first one step in for End. More
     // payments than dot columns fill every column between the first and the
@@ -365,10 +365,10 @@ u32 FinCmpdGraph(FinScreenState *st) {
       BcdReal x = Int(k);
       RealMul(&x, &step, &x);
       RealAdd(&x, &g_first, &x);
-      if (DrawVLine(x, tvm.pmt)) return 3;
+      if (FinDrawVLine(x, tvm.pmt)) return 3;
       if (KeyBreakPoll()) return 1;
     }
-    if (DrawVLine(n, tvm.fv)) return 3;
+    if (FinDrawVLine(n, tvm.fv)) return 3;
   }
   return GraphKeys(st, 3, CmpdPoint);
 }
@@ -388,11 +388,11 @@ u32 FinCashGraph(FinScreenState *st) {
     if (KeyBreakPoll()) return 1;
   }
   if (u32 e = FinSetVwin(Zero(), Int(static_cast<i32>(size)), Neg(m), m)) return e;
-  if (u32 e = GraphInit(false)) return e;
-  if (DrawXAxis()) return 4;
+  if (u32 e = FinGraphInit(false)) return e;
+  if (FinDrawXAxis()) return 4;
   for (u32 k = 1; k <= size; ++k) {
     Value v{};
-    if (ItemListGet(0, list, k, &v) != 0 || DrawVLine(Int(static_cast<i32>(k - 1)), Decimal(v.re))) return 4;
+    if (ItemListGet(0, list, k, &v) != 0 || FinDrawVLine(Int(static_cast<i32>(k - 1)), Decimal(v.re))) return 4;
     if (KeyBreakPoll()) return 1;
   }
   return GraphKeys(st, size, CashPoint);
@@ -416,8 +416,8 @@ u32 FinAmortGraph(FinScreenState *st) {
   if (RealIsLess(&n, &limit) != 1) return 3;
   const i32 count = NumToInt32(&n);
   if (u32 e = FinSetVwin(zero, n, zero, Abs(tvm.pv))) return e;
-  if (u32 e = GraphInit(false)) return e;
-  DrawLine(zero, Abs(tvm.pmt), n, Abs(tvm.pmt));
+  if (u32 e = FinGraphInit(false)) return e;
+  FinDrawLine(zero, Abs(tvm.pmt), n, Abs(tvm.pmt));
   for (i32 k = 1; k <= count; ++k) {
     BcdReal intr, prn, bal;
     if (u32 e = FinAmortPayment(&g_mem, static_cast<u32>(k), &intr, &prn, &bal)) return e;

@@ -64,6 +64,9 @@ void RunSetup() {
 
 u32 LineIndex(const FinScreenState *st) { return static_cast<u32>(st->row - 2 + st->top - 1); }
 
+// The title row of every sub-application's screens (FinSimpleTitle,
+// FinAmortTitle, FinCostTitle, FinDaysTitle): its message, then the SET UP
+// item its suffix shows.
 void TitleText(const FinSubApp &app, char *out, u32 size) {
   char msg[32];
   FinMessage(app.title_msg, msg, sizeof msg);
@@ -110,6 +113,9 @@ void LineText(const FinLine &line, const FinMem &mem, char *out, u32 size) {
   std::snprintf(out, size, "%s%s", line.label, value);
 }
 
+// The list screen of every sub-application, drawn from its lines table
+// (FinSimpleDraw, FinCmpdDraw, FinCashDraw, FinAmortDraw, FinCnvtDraw,
+// FinCostDraw and FinDaysDraw are this on their sub-application).
 void DrawList(const FinSubApp &app, const FinScreenState *st) {
   FinMem mem;
   const bool have = FinReadMem(&mem) == 0;
@@ -170,7 +176,22 @@ void MoveHighlight(const FinSubApp &app, FinScreenState *st, bool down) {
   }
 }
 
-// The input line (or the date pop-ups) on the highlighted line.
+// The days sub-application's date lines: d1 or d2 through the date
+// pop-ups into the record copy. False when a pop-up was left or the date
+// refused (after its error box).
+bool FinDaysInput(const FinLine &line, FinMem *mem) {
+  FinDate d;
+  const i32 r = FinReadDate(&d);
+  if (r > 0) ErrBox(r);
+  if (r != 0) return false;
+  (line.kind == kFinLineDate1 ? mem->d1 : mem->d2) = d;
+  return true;
+}
+
+// The input line (or the date pop-ups) on the highlighted line, for every
+// sub-application (FinSimpleInput, FinCmpdInput, FinCashInput,
+// FinAmortInput, FinCnvtInput and FinCostInput are this on their
+// sub-application; the date lines go to FinDaysInput).
 void Input(const FinSubApp &app, FinScreenState *st) {
   FinMem mem;
   if (FinReadMem(&mem) != 0) {
@@ -180,11 +201,7 @@ void Input(const FinSubApp &app, FinScreenState *st) {
   const FinLine &line = app.lines[LineIndex(st)];
   if (line.kind == kFinLineList) return;
   if (line.kind == kFinLineDate1 || line.kind == kFinLineDate2) {
-    FinDate d;
-    const i32 r = FinReadDate(&d);
-    if (r > 0) ErrBox(r);
-    if (r != 0) return;
-    (line.kind == kFinLineDate1 ? mem.d1 : mem.d2) = d;
+    if (!FinDaysInput(line, &mem)) return;
   } else {
     UsePage(kInputMenu, kBlankPage);
     BcdReal *field = reinterpret_cast<BcdReal *>(reinterpret_cast<u8 *>(&mem) + line.offset);
@@ -282,10 +299,10 @@ u32 ResultScreen(const FinSubApp &app, FinScreenState *st) {
 }
 
 // Starts a sub-application, following its jumps to another.
-void RunSubApp(const FinSubApp *app) {
-  while (app) {
-    const u32 code = FinListMain(*app);
-    app = code == kFinAmortList ? &kFinAmort : code == kFinCmpdList ? &kFinCompound : nullptr;
+void RunSubApp(u32 (*main)()) {
+  while (main) {
+    const u32 code = main();
+    main = code == kFinAmortList ? FinAmortMain : code == kFinCmpdList ? FinCmpdMain : nullptr;
   }
 }
 
@@ -320,8 +337,8 @@ void MenuPage(u32 *page, bool first) {
         ErrBox(kFinErrMemory);
         continue;
       }
-      static const FinSubApp *const kApps1[5] = {&kFinSimple, &kFinCompound, &kFinCash, &kFinAmort, &kFinConversion};
-      static const FinSubApp *const kApps2[2] = {&kFinCost, &kFinDays};
+      static u32 (*const kApps1[5])() = {FinSimpleMain, FinCmpdMain, FinCashMain, FinAmortMain, FinCnvtMain};
+      static u32 (*const kApps2[2])() = {FinCostMain, FinDaysMain};
       RunSubApp(first ? kApps1[key - 1] : kApps2[key - 1]);
       break;
     }
@@ -389,6 +406,7 @@ u32 FinListMain(const FinSubApp &app) {
     if (key == kKeyXThetaT || key == kKeyRight) {
       if (!editable) continue;
       st.typed = key == kKeyXThetaT;
+      // X/θ/T types the variable of the current graph type (SetupGraphVarChar).
       st.key = key == kKeyXThetaT ? RunMatGlueGraphVarChar() : key;
       Input(app, &st);
       continue;
@@ -504,46 +522,61 @@ i32 FinSelectListNo(i32 *out) {
   return r;
 }
 
-i32 FinReadDate(FinDate *out) {
+namespace {
+
+// A date pop-up: message 686 and the part's message on rows 2 and 3, the
+// prompt on row 5.
+void DateFrame(i32 msg, const char *prompt) {
   char text[32];
-  auto frame = [&](i32 msg, const char *prompt) {
-    PopupOpenFramed(4);
-    FinMessage(686, text, sizeof text);
-    TextLocate(3, 2);
-    TextPrint(text);
-    FinMessage(msg, text, sizeof text);
-    TextLocate(3, 3);
-    TextPrint(text);
-    TextLocate(3, 5);
-    TextPrint(prompt);
-  };
-  i32 month = 0, day = 0, r = 0;
+  PopupOpenFramed(4);
+  FinMessage(686, text, sizeof text);
+  TextLocate(3, 2);
+  TextPrint(text);
+  FinMessage(msg, text, sizeof text);
+  TextLocate(3, 3);
+  TextPrint(text);
+  TextLocate(3, 5);
+  TextPrint(prompt);
+}
+
+// A date pop-up that reads up to width digits at column of row 5 until they
+// make a number from lo to hi; another number shows error box err and is
+// asked for again. 0 with *out, or the reader's result when it was left.
+i32 AskDigits(i32 msg, const char *prompt, i32 column, i32 width, i32 lo, i32 hi, i32 err, i32 *out) {
   for (;;) {
-    // A month outside 1-12 is Ma ERROR, and asked for again.
-    frame(687, "     M[1~12]:");
-    char digits[4] = {};
-    r = TextInputDigits(digits, 17, 5, 2);
-    PopupCloseKind5();
-    if (r != 0) return r;
-    month = std::atoi(digits);
-    if (month >= 1 && month <= 12) break;
-    ErrBox(kFinErrMath);
-  }
-  frame(688, "     D[1~31]:");
-  r = TextInputNumber(&day, 17, 5, 1, 31);
-  PopupCloseKind5();
-  if (r != 0) return r;
-  i32 year = 0;
-  for (;;) {
-    frame(689, "     Y:");
+    DateFrame(msg, prompt);
     char digits[8] = {};
-    r = TextInputDigits(digits, 10, 5, 4);
+    const i32 r = TextInputDigits(digits, column, 5, width);
     PopupCloseKind5();
     if (r != 0) return r;
-    year = std::atoi(digits);
-    if (year >= 1901 && year <= 2099) break;
-    ErrBox(kFinErrArg);
+    *out = std::atoi(digits);
+    if (*out >= lo && *out <= hi) return 0;
+    ErrBox(err);
   }
+}
+
+// The month pop-up: its two digits read in place (the month line,
+// FinReadMonthLine); a month outside 1-12 is Ma ERROR, and asked for again.
+i32 FinAskMonth(i32 *month) { return AskDigits(687, "     M[1~12]:", 17, 2, 1, 12, kFinErrMath, month); }
+
+i32 FinAskDay(i32 *day) {
+  DateFrame(688, "     D[1~31]:");
+  const i32 r = TextInputNumber(day, 17, 5, 1, 31);
+  PopupCloseKind5();
+  return r;
+}
+
+// The year pop-up: four digits read in place (FinReadYearDigits); a year
+// outside 1901-2099 is Argument ERROR, and asked for again.
+i32 FinAskYear(i32 *year) { return AskDigits(689, "     Y:", 10, 4, 1901, 2099, kFinErrArg, year); }
+
+}  // namespace
+
+i32 FinReadDate(FinDate *out) {
+  i32 month = 0, day = 0, year = 0;
+  if (i32 r = FinAskMonth(&month)) return r;
+  if (i32 r = FinAskDay(&day)) return r;
+  if (i32 r = FinAskYear(&year)) return r;
   const FinDate d{static_cast<u16>(day), static_cast<u16>(month), static_cast<u16>(year)};
   if (!FinDateValid(d)) return kFinErrMath;
   *out = d;

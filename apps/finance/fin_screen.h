@@ -66,6 +66,17 @@ struct FinSubApp {
 // The sub-applications.
 extern const FinSubApp kFinSimple, kFinCompound, kFinCash, kFinAmort, kFinConversion, kFinCost, kFinDays;
 
+// Each sub-application's list screen (FinListMain on its table): 0, or the
+// code of the sub-application to start next (compound interest 40 for
+// amortisation, amortisation 20 for compound interest).
+u32 FinSimpleMain();
+u32 FinCmpdMain();
+u32 FinCashMain();
+u32 FinAmortMain();
+u32 FinCnvtMain();
+u32 FinCostMain();
+u32 FinDaysMain();
+
 // Runs a sub-application's list screen until EXIT or SHIFT+EXIT (0) or a
 // jump to another sub-application (its code: 40 amortisation, 20 compound
 // interest).

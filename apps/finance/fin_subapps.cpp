@@ -32,6 +32,9 @@ const FinLine kCnvtLines[] = {L("n  =", kN), L("I% =", kI)};
 const FinLine kCostLines[] = {L("Cst=", kCst), L("Sel=", kSel), L("Mrg=", kMrg)};
 const FinLine kDaysLines[] = {{"d1 =", kFinLineDate1, 0}, {"d2 =", kFinLineDate2, 0}, {"D  =", kFinLineDays, kD}};
 
+// Each sub-application's part of the result screen (FinXxxResult): solves
+// the code's quantity and says how the screen shows and stores it.
+
 // A result from a kernel: its value, or its error (every error shown as
 // Ma ERROR where the sub-application knows no other).
 void Take(FinAnswer *a, u32 err, const BcdReal &value, bool math_only) {
@@ -40,14 +43,14 @@ void Take(FinAnswer *a, u32 err, const BcdReal &value, bool math_only) {
   a->to_ans = true;
 }
 
-void SolveSimple(u32 code, FinMem *mem, FinAnswer *a) {
+void FinSimpleResult(u32 code, FinMem *mem, FinAnswer *a) {
   BcdReal r;
   const u32 e = code == kFinSimpleSI ? FinSimpleSI(mem, &r) : FinSimpleSFV(mem, &r);
   Take(a, e, r, true);
   a->label = code == kFinSimpleSI ? "SI =" : "SFV=";
 }
 
-void SolveCmpd(u32 code, FinMem *mem, FinAnswer *a) {
+void FinCmpdResult(u32 code, FinMem *mem, FinAnswer *a) {
   static const char *const kLabels[5] = {"n  =", "I% =", "PV =", "PMT=", "FV ="};
   FinTvmState st;
   BcdReal r;
@@ -56,7 +59,7 @@ void SolveCmpd(u32 code, FinMem *mem, FinAnswer *a) {
   a->field = static_cast<i32>(12 * (code - kFinCmpdN));
 }
 
-void SolveCash(u32 code, FinMem *mem, FinAnswer *a) {
+void FinCashResult(u32 code, FinMem *mem, FinAnswer *a) {
   static const char *const kLabels[4] = {"NPV=", "IRR=", "PBP=", "NFV="};
   FinTvmState st;
   BcdReal r;
@@ -65,7 +68,7 @@ void SolveCash(u32 code, FinMem *mem, FinAnswer *a) {
   if (code == kFinCashIRR) a->field = kI;
 }
 
-void SolveAmort(u32 code, FinMem *mem, FinAnswer *a) {
+void FinAmortResult(u32 code, FinMem *mem, FinAnswer *a) {
   static const char *const kLabels[5] = {"PRN=", "INT=", "BAL=", "\xE5\x51PR=", "\xE5\x51IN="};
   FinTvmState st;
   BcdReal r;
@@ -73,14 +76,14 @@ void SolveAmort(u32 code, FinMem *mem, FinAnswer *a) {
   a->label = kLabels[code - kFinAmortPRN];
 }
 
-void SolveCnvt(u32 code, FinMem *mem, FinAnswer *a) {
+void FinCnvtResult(u32 code, FinMem *mem, FinAnswer *a) {
   BcdReal r;
   Take(a, code == kFinCnvtEFF ? FinCnvtEff(mem, &r) : FinCnvtApr(mem, &r), r, true);
   a->label = code == kFinCnvtEFF ? "EFF=" : "APR=";
   a->field = kI;
 }
 
-void SolveCost(u32 code, FinMem *mem, FinAnswer *a) {
+void FinCostResult(u32 code, FinMem *mem, FinAnswer *a) {
   BcdReal r;
   const u32 e = code == kFinCostCst ? FinCostCst(mem, &r) : code == kFinCostSel ? FinCostSel(mem, &r) : FinCostMrg(mem, &r);
   Take(a, e, r, true);
@@ -88,19 +91,29 @@ void SolveCost(u32 code, FinMem *mem, FinAnswer *a) {
   a->field = code == kFinCostCst ? kCst : code == kFinCostSel ? kSel : kMrg;
 }
 
-// Days: 1 PRD, 2 d1+D, 3 d1-D.
-void SolveDays(u32 code, FinMem *mem, FinAnswer *a) {
-  const u32 basis360 = SetupGetItem(kSetupDateMode) == 1;
-  if (code == 1) {
-    BcdReal r;
-    Take(a, FinDaysBetween(mem, basis360, &r), r, true);
-    a->label = "Prd=";
-    return;
-  }
+// Days: PRD, the days from d1 to d2 on the SET UP's basis.
+void FinDaysPeriodResult(FinMem *mem, u32 basis360, FinAnswer *a) {
+  BcdReal r;
+  Take(a, FinDaysBetween(mem, basis360, &r), r, true);
+  a->label = "Prd=";
+}
+
+// Days: d1+D (code 2) or d1-D (3), shown as a date.
+void FinDaysShiftResult(u32 code, FinMem *mem, u32 basis360, FinAnswer *a) {
   FinDate d{};
   a->err = FinDateShift(mem, code == 3, basis360, &d);
   a->label = code == 2 ? "d+D=" : "d-D=";
   FinFormatDate(d, a->text);
+}
+
+// Days: 1 PRD, 2 d1+D, 3 d1-D.
+void SolveDays(u32 code, FinMem *mem, FinAnswer *a) {
+  const u32 basis360 = SetupGetItem(kSetupDateMode) == 1;
+  if (code == 1) {
+    FinDaysPeriodResult(mem, basis360, a);
+  } else {
+    FinDaysShiftResult(code, mem, basis360, a);
+  }
 }
 
 // Cash flow: F5 opens the statistics list editor, F6 on the list line
@@ -131,24 +144,32 @@ bool CashKey(u32 key, FinScreenState *st) {
 
 const FinSubApp kFinSimple = {294, kFinTitleDateMode, LINES(kSimpleLines),
                               {Code(794, 1), Code(795, 2), Blank, Blank, Blank, Blank},
-                              {kFinSimpleSI, kFinSimpleSFV, 0, 0, 0, 0}, 0, 0, FinSimpleGraph, SolveSimple, nullptr};
+                              {kFinSimpleSI, kFinSimpleSFV, 0, 0, 0, 0}, 0, 0, FinSimpleGraph, FinSimpleResult, nullptr};
 const FinSubApp kFinCompound = {295, kFinTitlePayment, LINES(kCmpdLines),
                                 {Code(796, 1), Code(797, 2), Code(798, 3), Code(799, 4), Code(800, 5), Code(780, 6)},
                                 {kFinCmpdN, kFinCmpdI, kFinCmpdPV, kFinCmpdPMT, kFinCmpdFV, 0},
-                                kFinAmortList, kFinAmortList, FinCmpdGraph, SolveCmpd, nullptr};
+                                kFinAmortList, kFinAmortList, FinCmpdGraph, FinCmpdResult, nullptr};
 const FinSubApp kFinCash = {296, kFinTitlePlain, LINES(kCashLines),
                             {Code(801, 1), Code(802, 2), Code(803, 3), Code(804, 4), Code(769, 5), Code(769, 6)},
-                            {kFinCashNPV, kFinCashIRR, kFinCashPBP, kFinCashNFV, 0, 0}, 0, 0, FinCashGraph, SolveCash, CashKey};
+                            {kFinCashNPV, kFinCashIRR, kFinCashPBP, kFinCashNFV, 0, 0}, 0, 0, FinCashGraph, FinCashResult, CashKey};
 const FinSubApp kFinAmort = {297, kFinTitlePayment, LINES(kAmortLines),
                              {Code(805, 1), Code(806, 2), Code(807, 3), Code(808, 4), Code(809, 5), Code(778, 6)},
                              {kFinAmortBAL, kFinAmortINT, kFinAmortPRN, kFinAmortSumINT, kFinAmortSumPRN, 0},
-                             kFinCmpdList, kFinCmpdList, FinAmortGraph, SolveAmort, nullptr};
+                             kFinCmpdList, kFinCmpdList, FinAmortGraph, FinAmortResult, nullptr};
 const FinSubApp kFinConversion = {298, kFinTitlePlain, LINES(kCnvtLines),
                                   {Code(810, 1), Code(811, 2), Blank, Blank, Blank, Blank},
-                                  {kFinCnvtEFF, kFinCnvtAPR, 0, 0, 0, 0}, 0, 0, nullptr, SolveCnvt, nullptr};
+                                  {kFinCnvtEFF, kFinCnvtAPR, 0, 0, 0, 0}, 0, 0, nullptr, FinCnvtResult, nullptr};
 const FinSubApp kFinCost = {299, kFinTitlePlain, LINES(kCostLines),
                             {Code(785, 1), Code(15, 2), Code(787, 3), Blank, Blank, Blank},
-                            {kFinCostCst, kFinCostSel, kFinCostMrg, 0, 0, 0}, 0, 0, nullptr, SolveCost, nullptr};
+                            {kFinCostCst, kFinCostSel, kFinCostMrg, 0, 0, 0}, 0, 0, nullptr, FinCostResult, nullptr};
 const FinSubApp kFinDays = {300, kFinTitleDateMode, LINES(kDaysLines),
                             {Code(812, 1), Code(813, 2), Code(814, 3), Blank, Blank, Blank},
                             {1, 2, 3, 0, 0, 0}, 0, 0, nullptr, SolveDays, nullptr};
+
+u32 FinSimpleMain() { return FinListMain(kFinSimple); }
+u32 FinCmpdMain() { return FinListMain(kFinCompound); }
+u32 FinCashMain() { return FinListMain(kFinCash); }
+u32 FinAmortMain() { return FinListMain(kFinAmort); }
+u32 FinCnvtMain() { return FinListMain(kFinConversion); }
+u32 FinCostMain() { return FinListMain(kFinCost); }
+u32 FinDaysMain() { return FinListMain(kFinDays); }

@@ -1,6 +1,8 @@
 // The spreadsheet application: its view record, the sheet screen
-// (sheet_screen.cpp), the cell input line and the key loop with its
-// commands (sheet_app.cpp). Calculator thread only.
+// (sheet_screen.cpp), the key loop with its commands (sheet_app.cpp), the
+// cell input line (sheet_input.cpp), the reference picker
+// (sheet_picker.cpp), the paste mode (sheet_paste.cpp) and the header mode
+// (sheet_header.cpp). Calculator thread only.
 #pragma once
 #include "apps/sheet/sheet_store.h"
 

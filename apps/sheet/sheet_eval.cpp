@@ -44,8 +44,6 @@ bool StackShort() {
   return static_cast<u64>(sp - f->low) < kStackFloor + 2 * g_perLevel;
 }
 
-bool AutoCalcOn() { return SetupGetItem(kSetupAutoCalc) == 0; }
-
 void MakeError(Value *out, u32 code) {
   std::memset(out, 0, sizeof *out);
   RealMakeError(static_cast<u8>(code), &out->re);
@@ -237,7 +235,7 @@ u32 SheetGetCellValue(const i16 cell[2], Value *out) {
     MakeError(out, kSheetErrCircular);
     return 0;
   }
-  if (state != kSheetStateDone && AutoCalcOn()) {
+  if (state != kSheetStateDone && SheetAutoCalcOn()) {
     SheetEvalCell(out, cell, 1);
     return ValErrorCode(out) == 0 ? 1 : 0;
   }
@@ -399,4 +397,16 @@ u32 SheetCellRangeFunc(u8 func, SheetRange *r, Value *out) {
   }
   ItemListDelete(kFile, kList);
   return 1;
+}
+
+bool SheetAutoCalcOn() { return SetupGetItem(kSetupAutoCalc) == 0; }
+
+u32 SheetRecalcNow() {
+  SheetLatchError(0);
+  SheetMaskEvalStates(nullptr, 0);
+  const u8 saved = SetupGetItem(kSetupAutoCalc);
+  SetupSetItem(kSetupAutoCalc, 0);
+  const u32 r = SheetRecalcAll();
+  SetupSetItem(kSetupAutoCalc, saved);
+  return r;
 }

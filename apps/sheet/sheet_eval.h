@@ -28,8 +28,13 @@ u32 SheetEvalCellDeep(Value *out, const i16 cell[2], u32 whole);
 // cell gives 0 and the result 0).
 u32 SheetGetCellValue(const i16 cell[2], Value *out);
 u32 SheetGetCellValueDeep(const i16 cell[2], Value *out);
+// SET UP Auto Calc is on: every change recalculates the sheet.
+bool SheetAutoCalcOn();
 // Recalculates every formula: 1 after Break, else the latched error (39 none).
 u32 SheetRecalcAll();
+// The same from a clean slate (no latched error, every cell to evaluate)
+// whatever Auto Calc says: RECALC's recalculation.
+u32 SheetRecalcNow();
 // Cell functions: func 233 Sum, 234 Prod, 235 Min, 236 Max, 237 Mean, 238 Med.
 u32 SheetCellRangeFunc(u8 func, SheetRange *r, Value *out);
 // Reads [$]letter[$]digits at *text: 1 with out {col, row} and *text behind

@@ -82,12 +82,7 @@ u64 FillNeed(const SheetRange &r) {
 }
 
 u32 Recalculate() {
-  SheetLatchError(0);
-  SheetMaskEvalStates(nullptr, 0);
-  const u8 saved = SetupGetItem(kSetupAutoCalc);
-  SetupSetItem(kSetupAutoCalc, 0);
-  const u32 r = SheetRecalcAll();
-  SetupSetItem(kSetupAutoCalc, saved);
+  const u32 r = SheetRecalcNow();
   return r == kSheetErrNone ? 0 : r;
 }
 

@@ -246,7 +246,7 @@ i32 ReadTwoDigits(i32 col, i32 row) {
   return static_cast<i32>(std::strtol(digits, nullptr, 10));
 }
 
-void FigureBox(BaseToolState *s) {
+void BaseToolFigureBox(BaseToolState *s) {
   PopupOpen(5);
   PopupDrawWindow(4);
   TextLocate(3, 2);
@@ -266,7 +266,7 @@ void FigureBox(BaseToolState *s) {
 }
 
 // "Select" box for the figures (grouping false) or the grouping.
-void SelectBox(BaseToolState *s, bool grouping) {
+void BaseToolSelectBox(BaseToolState *s, bool grouping) {
   PopupOpen(5);
   PopupDrawWindow(4);
   TextLocate(3, 2);
@@ -287,7 +287,7 @@ void SelectBox(BaseToolState *s, bool grouping) {
 }
 
 // -2 on EXIT or EXE, -1 on SHIFT+EXIT.
-i32 Settings(BaseToolState *s) {
+i32 BaseToolSettings(BaseToolState *s) {
   FkeySetPage(kMenu + 1, kSettingsPage);
   FkeyPushLevel(kMenu + 1);
   KeyForgetDrawnRow();
@@ -312,9 +312,9 @@ i32 Settings(BaseToolState *s) {
     if (key == kKeyUp) row = 1;
     else if (key == kKeyDown) row = 2;
     else if (key == 1) s->figures = 0;
-    else if (key == 2) SelectBox(s, false);
+    else if (key == 2) BaseToolSelectBox(s, false);
     else if (key == 10) s->group = 0;
-    else if (key == 11) SelectBox(s, true);
+    else if (key == 11) BaseToolSelectBox(s, true);
     else if (key == kKeyExit || key == kKeyExe) break;
     else if (key == kKeyQuit) {
       result = -1;
@@ -328,7 +328,7 @@ i32 Settings(BaseToolState *s) {
 }
 
 // Draws the value on row 3, right-aligned; false after an error box.
-bool DrawValue(const BcdReal &v, const BaseToolState &s) {
+bool BaseToolDrawValue(const BcdReal &v, const BaseToolState &s) {
   char text[80];
   const u32 e = BaseToolFormat(&v, &s, text);
   TextLocate(1, 3);
@@ -344,11 +344,11 @@ bool DrawValue(const BcdReal &v, const BaseToolState &s) {
 }
 
 // The result view: a typed character or a key the input screen acts on.
-u32 ShowResult(const BcdReal &v, BaseToolState *s, u32 *is_char) {
+u32 BaseToolShowResult(const BcdReal &v, BaseToolState *s, u32 *is_char) {
   TextCursorOff();
   for (;;) {
     DrawLabels(*s);
-    DrawValue(v, *s);
+    BaseToolDrawValue(v, *s);
     FkeyDrawRow();
     u32 key = 0;
     *is_char = KeyGetKey(&key);
@@ -356,9 +356,9 @@ u32 ShowResult(const BcdReal &v, BaseToolState *s, u32 *is_char) {
     switch (key) {
       case kKeyExit: case kKeyAc: case kKeyLeft: case kKeyRight: case kKeyQuit: return key;
       case 1: case 2: case 3: case kCodeOct: s->out_base = BaseOfCode(key); break;
-      case 4: FigureBox(s); break;
+      case 4: BaseToolFigureBox(s); break;
       case kKeySetup:
-        if (Settings(s) == -1) return kKeyQuit;
+        if (BaseToolSettings(s) == -1) return kKeyQuit;
         break;
       default: break;
     }
@@ -411,9 +411,9 @@ void BaseToolMain() {
       static const u8 kModes[4] = {0, 15, 1, 7};
       SetupSetItem(kSetupMode, kModes[s.in_base]);
     } else if (key == 4) {
-      FigureBox(&s);
+      BaseToolFigureBox(&s);
     } else if (key == kKeySetup) {
-      if (Settings(&s) == -1) break;
+      if (BaseToolSettings(&s) == -1) break;
     } else if (key == kKeyXThetaT) {
       cursor = EditPutChar(line, 255, cursor, 26);
     } else if (key == kKeyExe) {
@@ -423,7 +423,7 @@ void BaseToolMain() {
         ErrBox(err);
         continue;
       }
-      const u32 r = ShowResult(v, &s, &pending_char);
+      const u32 r = BaseToolShowResult(v, &s, &pending_char);
       if (pending_char) {
         std::memset(line, 0, sizeof line);
         start = cursor = 0;

@@ -51,7 +51,7 @@ void Widen(const char *s, u16 *out) {
   out[i] = 0;
 }
 
-const char *DevicePrefix(u8 kind) { return (kind & 0x0F) == 2 ? "\\\\crd0\\" : "\\\\fls0\\"; }
+const char *BrowseDevicePrefix(u8 kind) { return (kind & 0x0F) == 2 ? "\\\\crd0\\" : "\\\\fls0\\"; }
 
 }  // namespace
 
@@ -291,7 +291,8 @@ void BrowseShowFreeBytes(u32 bytes) {
 
 namespace {
 
-// The text of one row (columns 2-20; column 1 is the mark's).
+// The text of one row (columns 2-20; column 1 is the mark's); the rows
+// shown are formatted one by one here (BrowseFormatRows).
 void RowText(const BrowseList *list, u32 index, char *out) {
   const BrowseEntry &e = list->entries[index];
   char name[13];
@@ -333,7 +334,28 @@ const char *MarkOf(const BrowseList *list, u32 index) {
   return BrowseEntryGetField(&e, kBrowseFieldMarked) ? kCheck : nullptr;
 }
 
-void DrawTitle(const BrowseList *list, i32 title_msg) {
+// A character at column, row, reversed on the current entry's row.
+void PutCellChar(i32 column, i32 row, const char *c, bool current) {
+  TextLocate(column, row);
+  if (current) TextPutCharRev(c);
+  else TextPutChar(c);
+}
+
+// The mark of the entry shown on row, in column 1.
+void BrowseDrawMarks(const BrowseList *list, u32 index, i32 row) {
+  if (const char *mark = MarkOf(list, index)) PutCellChar(1, row, mark, index == list->current);
+}
+
+// The scroll arrows in column 21: up on the top row (r 0) when entries lie
+// above, down on the bottom row when entries lie below.
+void BrowseDrawArrows(const BrowseList *list, u32 r, u32 index, i32 row) {
+  const char *arrow = nullptr;
+  if (r == 0 && BrowseStep(index, list, 2) != kBrowseNone) arrow = kArrowUp;
+  if (r + 1 == list->shown && BrowseStep(index, list, 1) != kBrowseNone) arrow = kArrowDown;
+  if (arrow) PutCellChar(21, row, arrow, index == list->current);
+}
+
+void BrowseTitle(const BrowseList *list, i32 title_msg) {
   char title[64] = "";
   MsgText(title_msg, title);
   char line[32];
@@ -345,7 +367,7 @@ void DrawTitle(const BrowseList *list, i32 title_msg) {
 }  // namespace
 
 void BrowseDrawScreen(const BrowseList *list, i32 title_msg) {
-  DrawTitle(list, title_msg);
+  BrowseTitle(list, title_msg);
   for (u32 r = 0; r < 6; ++r) {
     const i32 row = static_cast<i32>(r + 2);
     if (row > 7) break;
@@ -360,21 +382,36 @@ void BrowseDrawScreen(const BrowseList *list, i32 title_msg) {
     const bool current = index == list->current;
     if (current) TextPrintFieldRev(text, 21);
     else TextPrintField(text, 21);
-    if (const char *mark = MarkOf(list, index)) {
-      TextLocate(1, row);
-      if (current) TextPutCharRev(mark);
-      else TextPutChar(mark);
-    }
-    const char *arrow = nullptr;
-    if (r == 0 && BrowseStep(index, list, 2) != kBrowseNone) arrow = kArrowUp;
-    if (r + 1 == list->shown && BrowseStep(index, list, 1) != kBrowseNone) arrow = kArrowDown;
-    if (arrow) {
-      TextLocate(21, row);
-      if (current) TextPutCharRev(arrow);
-      else TextPutChar(arrow);
-    }
+    BrowseDrawMarks(list, index, row);
+    BrowseDrawArrows(list, r, index, row);
   }
   if (list->shown == 5) BrowseShowFreeBytes(list->bytes);
+}
+
+// Marks: a group of an item list hands the opposite of its own mark to all
+// its members; a member's mark toggles alone, and a group none of whose
+// members stays marked is unmarked. Any other entry toggles alone.
+void BrowseToggleMark(BrowseList *list) {
+  BrowseEntry *e = &list->entries[list->current];
+  const u32 marked = BrowseEntryGetField(e, kBrowseFieldMarked);
+  if (BrowseEntryGetField(e, kBrowseFieldFolder) && !BrowseEntryGetField(e, kBrowseFieldMember)) {
+    for (u32 i = list->current + 1u; i < list->count && BrowseEntryGetField(&list->entries[i], kBrowseFieldMember); ++i)
+      BrowseEntrySetField(&list->entries[i], kBrowseFieldMarked, !marked);
+    BrowseEntrySetField(e, kBrowseFieldMarked, !marked);
+    return;
+  }
+  BrowseEntrySetField(e, kBrowseFieldMarked, !marked);
+  if (!BrowseEntryGetField(e, kBrowseFieldMember)) return;
+  u32 g = list->current;
+  while (g > 0 && BrowseEntryGetField(&list->entries[g], kBrowseFieldMember)) --g;
+  bool any = false;
+  for (u32 i = g + 1; i < list->count && BrowseEntryGetField(&list->entries[i], kBrowseFieldMember); ++i)
+    any = any || BrowseEntryGetField(&list->entries[i], kBrowseFieldMarked);
+  if (!any) BrowseEntrySetField(&list->entries[g], kBrowseFieldMarked, 0);
+}
+
+void BrowseMarkAll(BrowseList *list) {
+  for (u32 i = 0; i < list->count; ++i) BrowseEntrySetField(&list->entries[i], kBrowseFieldMarked, 1);
 }
 
 // ---- boxes ---------------------------------------------------------------------------
@@ -667,7 +704,7 @@ int CompareNames(const void *a, const void *b) {
 
 // Lists the folder (pattern path: prefix, folder and "\\" when in one,
 // pattern): folders first at the root, then the files, each sorted.
-void BuildList(const char *path, const char *prefix, BrowseList *list) {
+void BrowseBuildList(const char *path, const char *prefix, BrowseList *list) {
   const u32 capacity = list->count;
   const bool document = (list->kind & kBrowseDocument) != 0;
   list->shown = document ? 6 : 5;
@@ -776,8 +813,8 @@ void EntryPath(const BrowseList *list, u32 index, u16 *out) {
   char name[13];
   BrowseEntryName(&list->entries[index], name);
   char path[64];
-  if (list->folder[0]) std::snprintf(path, sizeof path, "%s%s\\%s", DevicePrefix(list->kind), list->folder, name);
-  else std::snprintf(path, sizeof path, "%s%s", DevicePrefix(list->kind), name);
+  if (list->folder[0]) std::snprintf(path, sizeof path, "%s%s\\%s", BrowseDevicePrefix(list->kind), list->folder, name);
+  else std::snprintf(path, sizeof path, "%s%s", BrowseDevicePrefix(list->kind), name);
   Widen(path, out);
 }
 
@@ -788,7 +825,7 @@ bool AnyMarked(const BrowseList *list) {
 }
 
 // Copies the marked entries: into main memory, or to the other device.
-void CopyMarked(BrowseList *list) {
+void BrowseCopyMarked(BrowseList *list) {
   if (!AnyMarked(list)) return;
   const bool card = (list->kind & 0x0F) == 2;
   const i32 choice = ChoiceBox4(660, 661, 664, card ? 665 : 663);
@@ -850,8 +887,8 @@ struct Browser {
 };
 
 void ListPath(const Browser &b, const char *pattern, char *out) {
-  if (b.list->folder[0]) std::snprintf(out, 64, "%s%s\\%s", DevicePrefix(b.kind), b.list->folder, pattern);
-  else std::snprintf(out, 64, "%s%s", DevicePrefix(b.kind), pattern);
+  if (b.list->folder[0]) std::snprintf(out, 64, "%s%s\\%s", BrowseDevicePrefix(b.kind), b.list->folder, pattern);
+  else std::snprintf(out, 64, "%s%s", BrowseDevicePrefix(b.kind), pattern);
 }
 
 void Rebuild(const Browser &b, const char *pattern) {
@@ -861,7 +898,7 @@ void Rebuild(const Browser &b, const char *pattern) {
   std::memcpy(b.list->folder, folder, 13);
   char path[64];
   ListPath(b, pattern, path);
-  BuildList(path, DevicePrefix(b.kind), b.list);
+  BrowseBuildList(path, BrowseDevicePrefix(b.kind), b.list);
 }
 
 void SetPageForPlace(const Browser &b) {
@@ -875,13 +912,19 @@ void SetPageForPlace(const Browser &b) {
   }
 }
 
+// The page of an empty list: the title, " No Files" or " No Data", and the
+// free bytes in five-row mode.
+void BrowseShowEmpty(const Browser &b) {
+  LcdClearVram();
+  BrowseTitle(b.list, b.title);
+  PrintMsgAt((b.kind & kBrowseDocument) ? 535 : 672, 1, 4);
+  if (b.list->shown == 5) BrowseShowFreeBytes(b.list->bytes);
+}
+
 void Draw(const Browser &b) {
   SetPageForPlace(b);
   if (b.list->count == 0) {
-    LcdClearVram();
-    DrawTitle(b.list, b.title);
-    PrintMsgAt((b.kind & kBrowseDocument) ? 535 : 672, 1, 4);
-    if (b.list->shown == 5) BrowseShowFreeBytes(b.list->bytes);
+    BrowseShowEmpty(b);
     return;
   }
   BrowseDrawScreen(b.list, b.title);
@@ -897,7 +940,7 @@ bool CaseEqual(const char *a, const char *b) {
   return *a == *b;
 }
 
-void Delete(const Browser &b) {
+void BrowseDelete(const Browser &b) {
   BrowseList *list = b.list;
   const u32 at = list->current;
   if (BrowsePageHas(kBrowseSel)) {
@@ -928,7 +971,7 @@ void MakeFolder(const Browser &b) {
     char name[9];
     if (BrowseNameInput(329, name) != 0) return;
     char path[40];
-    std::snprintf(path, sizeof path, "%s%s", DevicePrefix(b.kind), name);
+    std::snprintf(path, sizeof path, "%s%s", BrowseDevicePrefix(b.kind), name);
     u16 wide[40];
     Widen(path, wide);
     const i32 r = FileCreateEntry(wide, 5);
@@ -955,7 +998,7 @@ void RenameFolder(const Browser &b) {
     char name[9];
     if (BrowseNameInput(245, name) != 0) return;
     char path[40];
-    std::snprintf(path, sizeof path, "%s%s", DevicePrefix(b.kind), name);
+    std::snprintf(path, sizeof path, "%s%s", BrowseDevicePrefix(b.kind), name);
     u16 wide[40];
     Widen(path, wide);
     const i32 r = FileRename(old_path, wide);
@@ -973,7 +1016,7 @@ void RenameFolder(const Browser &b) {
   }
 }
 
-void OpenFolder(const Browser &b) {
+void BrowseOpenFolder(const Browser &b) {
   BrowseList *list = b.list;
   const BrowseEntry &e = list->entries[list->current];
   if (!BrowseEntryGetField(&e, kBrowseFieldFolder)) return;
@@ -983,7 +1026,7 @@ void OpenFolder(const Browser &b) {
   std::snprintf(list->folder, sizeof list->folder, "%s", name);
   char path[64];
   ListPath(b, b.pattern, path);
-  BuildList(path, DevicePrefix(b.kind), list);
+  BrowseBuildList(path, BrowseDevicePrefix(b.kind), list);
   if (list->count) BrowseShowAt(list, 0, 1);
 }
 
@@ -999,8 +1042,8 @@ void LeaveFolder(const Browser &b) {
 
 void WriteResult(const Browser &b, const char *name) {
   char path[64];
-  if (b.list->folder[0]) std::snprintf(path, sizeof path, "%s%s\\%s", DevicePrefix(b.kind), b.list->folder, name);
-  else std::snprintf(path, sizeof path, "%s%s", DevicePrefix(b.kind), name);
+  if (b.list->folder[0]) std::snprintf(path, sizeof path, "%s%s\\%s", BrowseDevicePrefix(b.kind), b.list->folder, name);
+  else std::snprintf(path, sizeof path, "%s%s", BrowseDevicePrefix(b.kind), name);
   Widen(path, b.result);
 }
 
@@ -1042,8 +1085,8 @@ u32 BrowseFiles(i32 title_msg, const char *pattern, const FkeyItem *page, Browse
     } else {
       BrowseListReset(list, device);
       char path[64];
-      std::snprintf(path, sizeof path, "%s%s", DevicePrefix(device), pattern);
-      BuildList(path, DevicePrefix(device), list);
+      std::snprintf(path, sizeof path, "%s%s", BrowseDevicePrefix(device), pattern);
+      BrowseBuildList(path, BrowseDevicePrefix(device), list);
     }
     if (list->count) {
       char want[40] = "";
@@ -1066,18 +1109,12 @@ u32 BrowseFiles(i32 title_msg, const char *pattern, const FkeyItem *page, Browse
       switch (key) {
         case kKeyUp: BrowseMoveUp(list); break;
         case kKeyDown: BrowseMoveDown(list); break;
-        case kBrowseSel: {
-          BrowseEntry &e = list->entries[list->current];
-          BrowseEntrySetField(&e, kBrowseFieldMarked, !BrowseEntryGetField(&e, kBrowseFieldMarked));
-          break;
-        }
-        case kBrowseAll:
-          for (u32 i = 0; i < list->count; ++i) BrowseEntrySetField(&list->entries[i], kBrowseFieldMarked, 1);
-          break;
+        case kBrowseSel: BrowseToggleMark(list); break;
+        case kBrowseAll: BrowseMarkAll(list); break;
         case kKeyDel:
-        case kBrowseDel: Delete(b); break;
+        case kBrowseDel: BrowseDelete(b); break;
         case kBrowseSrc: BrowseSearch(list); break;
-        case kBrowseCopy: CopyMarked(list); break;
+        case kBrowseCopy: BrowseCopyMarked(list); break;
         case kBrowseMkf: MakeFolder(b); break;
         case kBrowseRnf: RenameFolder(b); break;
         case kBrowseNew: {
@@ -1092,7 +1129,7 @@ u32 BrowseFiles(i32 title_msg, const char *pattern, const FkeyItem *page, Browse
         case kBrowseOpen: {
           const BrowseEntry &e = list->entries[list->current];
           if (BrowseEntryGetField(&e, kBrowseFieldFolder)) {
-            OpenFolder(b);
+            BrowseOpenFolder(b);
           } else if (key == kBrowseOpen || (device & kBrowseDocument)) {
             char name[13];
             BrowseEntryName(&e, name);

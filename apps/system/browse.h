@@ -96,6 +96,12 @@ void BrowseDrawNameField(const u8 *text, u32 pos, i32 row);
 // any extension in device lists) becomes current; " Not Found" otherwise.
 void BrowseSearch(BrowseList *list);
 
+// SEL: toggles the current entry's mark (a group of an item list with all
+// its members; a member alone, unmarking its group when none stays marked).
+void BrowseToggleMark(BrowseList *list);
+// ALL: every entry marked.
+void BrowseMarkAll(BrowseList *list);
+
 // ---- boxes ----
 void MsgBox4(i32 a, i32 b, i32 c, i32 d);
 // '1', '2', or -1 on EXIT / SHIFT+EXIT.
@@ -111,7 +117,8 @@ void BrowseShowNoCard();
 i32 BrowseChooseFolder(u8 device, u16 *out);
 
 // The page the browser shows (a copy of the caller's, keys removed as the
-// screen needs); menu id kBrowseMenu.
+// screen needs); menu id kBrowseMenu. Installing the caller's page is
+// BrowseInstallPage (FkeySetPagesFrom on the one page the browser takes).
 inline constexpr i32 kBrowseMenu = 20;
 void BrowseInstallPage(const FkeyItem *page);
 void BrowseRemoveKey(u32 code);

@@ -145,6 +145,10 @@ void LinkSetting(const i32 *screen, const FkeyItem *page, u8 item, u8 f1, u8 f2)
   }
 }
 
+void LinkCableType() { LinkSetting(kScreenCable, kCablePage, kSetupCableType, 0, 1); }
+void LinkWakeup() { LinkSetting(kScreenWakeup, kWakeupPage, kSetupWakeup, 0, 1); }
+void LinkImageSet() { LinkSetting(kScreenImage, kImagePage, kSetupImageSet, 1, 0); }
+
 i32 LinkTransmitConfirm() {
   PopupOpen(5);
   PopupDrawWindow(5);
@@ -218,9 +222,9 @@ u32 LinkAppMain(u32, u16) {
     switch (ReadKeyCode()) {
       case 1: LinkTransmit(); break;
       case 2: Receive(); break;
-      case 3: LinkSetting(kScreenCable, kCablePage, kSetupCableType, 0, 1); break;
-      case 4: LinkSetting(kScreenWakeup, kWakeupPage, kSetupWakeup, 0, 1); break;
-      case 5: LinkSetting(kScreenImage, kImagePage, kSetupImageSet, 1, 0); break;
+      case 3: LinkCableType(); break;
+      case 4: LinkWakeup(); break;
+      case 5: LinkImageSet(); break;
       default: break;
     }
   }

@@ -168,28 +168,6 @@ void Rebuild(BrowseList *list) {
   MemMgrBuildList(list);
 }
 
-// Marks: a group hands the opposite of its own mark to all its members; a
-// member's mark toggles alone, and a group none of whose members stays
-// marked is unmarked.
-void ToggleMark(BrowseList *list) {
-  BrowseEntry *e = &list->entries[list->current];
-  const u32 marked = BrowseEntryGetField(e, kBrowseFieldMarked);
-  if (IsGroup(*e)) {
-    for (u32 i = list->current + 1u; i < list->count && BrowseEntryGetField(&list->entries[i], kBrowseFieldMember); ++i)
-      BrowseEntrySetField(&list->entries[i], kBrowseFieldMarked, !marked);
-    BrowseEntrySetField(e, kBrowseFieldMarked, !marked);
-    return;
-  }
-  BrowseEntrySetField(e, kBrowseFieldMarked, !marked);
-  if (!BrowseEntryGetField(e, kBrowseFieldMember)) return;
-  u32 g = list->current;
-  while (g > 0 && BrowseEntryGetField(&list->entries[g], kBrowseFieldMember)) --g;
-  bool any = false;
-  for (u32 i = g + 1; i < list->count && BrowseEntryGetField(&list->entries[i], kBrowseFieldMember); ++i)
-    any = any || BrowseEntryGetField(&list->entries[i], kBrowseFieldMarked);
-  if (!any) BrowseEntrySetField(&list->entries[g], kBrowseFieldMarked, 0);
-}
-
 bool AnyMarkedItem(const BrowseList *list) {
   for (u32 i = 0; i < list->count; ++i)
     if (!IsGroup(list->entries[i]) && BrowseEntryGetField(&list->entries[i], kBrowseFieldMarked)) return true;
@@ -197,7 +175,7 @@ bool AnyMarkedItem(const BrowseList *list) {
 }
 
 // Writes every marked item entry into one file in folder: 0 or negative.
-i32 WriteMarked(const BrowseList *list, const u16 *folder, u32 replace, char file[13]) {
+i32 MemMgrWriteMarked(const BrowseList *list, const u16 *folder, u32 replace, char file[13]) {
   u32 count = 0, total = kMcsFileHeaderSize;
   for (u32 i = 0; i < list->count; ++i) {
     const BrowseEntry &e = list->entries[i];
@@ -226,7 +204,7 @@ i32 WriteMarked(const BrowseList *list, const u16 *folder, u32 replace, char fil
   return handle < 0 ? -1 : McsCloseGroupFile(handle);
 }
 
-void CopyMarked(const BrowseList *list) {
+void MemMgrCopyMarked(const BrowseList *list) {
   if (!AnyMarkedItem(list)) return;
   const i32 choice = ChoiceBox4(660, 661, 662, 663);
   if (choice < 0) return;
@@ -237,15 +215,15 @@ void CopyMarked(const BrowseList *list) {
   u16 folder[kBrowsePathMax];
   if (BrowseChooseFolder(1, folder) < 0) return;
   char file[13] = "";
-  i32 r = WriteMarked(list, folder, 0, file);
+  i32 r = MemMgrWriteMarked(list, folder, 0, file);
   if (r == FlsErrExists) {
     if (OverwriteBox(file) != static_cast<i32>(kKeyF1)) return;
-    r = WriteMarked(list, folder, 1, file);
+    r = MemMgrWriteMarked(list, folder, 1, file);
   }
   MemMgrReport(r);
 }
 
-void DeleteMarked(BrowseList *list) {
+void MemMgrDeleteMarked(BrowseList *list) {
   if (!AnyMarkedItem(list)) return;
   if (ConfirmBox(462, 463) != static_cast<i32>(kKeyF1)) return;
   LcdShowBusyIndicator();
@@ -343,14 +321,12 @@ u32 MemMgrItemBrowser(i32 title_msg, const FkeyItem *page, BrowseList *list, u16
         break;
       case kKeyUp: BrowseMoveUp(list); break;
       case kKeyDown: BrowseMoveDown(list); break;
-      case kBrowseSel: ToggleMark(list); break;
-      case kBrowseAll:
-        for (u32 i = 0; i < list->count; ++i) BrowseEntrySetField(&list->entries[i], kBrowseFieldMarked, 1);
-        break;
+      case kBrowseSel: BrowseToggleMark(list); break;
+      case kBrowseAll: BrowseMarkAll(list); break;
       case kBrowseSrc: BrowseSearch(list); break;
-      case kBrowseCopy: CopyMarked(list); break;
+      case kBrowseCopy: MemMgrCopyMarked(list); break;
       case kKeyDel:
-      case kBrowseDel: DeleteMarked(list); break;
+      case kBrowseDel: MemMgrDeleteMarked(list); break;
       case kBrowseTran: ended = key; break;
       default: break;
     }
@@ -381,7 +357,7 @@ bool BackupPath(i32 a, i32 b, u16 *path) {
   return true;
 }
 
-void SaveBackup() {
+void MemMgrSaveBackup() {
   u16 path[kBrowsePathMax];
   if (!BackupPath(680, 681, path)) return;
   i32 r = McsSaveBackup(path, 0);
@@ -392,7 +368,7 @@ void SaveBackup() {
   MemMgrReport(r);
 }
 
-void LoadBackup() {
+void MemMgrLoadBackup() {
   u16 path[kBrowsePathMax];
   if (!BackupPath(682, 683, path)) return;
   MemMgrReport(McsRestoreBackup(path));
@@ -409,7 +385,7 @@ void DrawBackupPage() {
   BrowseShowFreeBytes(FileGetFreeSpace(dev, &free_bytes) >= 0 ? free_bytes : 0);
 }
 
-void BackupPage() {
+void MemMgrBackupPage() {
   LcdShowBusyIndicator();
   KeyBreakArm();
   FkeyPushLevel(kBackupMenu);
@@ -420,8 +396,8 @@ void BackupPage() {
     FkeyDrawRow();
     u32 key = 0;
     if (KeyGetKey(&key)) continue;
-    if (key == kCodeSave) SaveBackup();
-    else if (key == kCodeLoad) LoadBackup();
+    if (key == kCodeSave) MemMgrSaveBackup();
+    else if (key == kCodeLoad) MemMgrLoadBackup();
     else if (key == kKeyExit || key == kKeyQuit) break;
     // The boxes restore the page themselves; the free bytes may have changed.
     DrawBackupPage();
@@ -431,7 +407,7 @@ void BackupPage() {
   FkeyDrawRow();
 }
 
-void Optimize() {
+void MemMgrOptimize() {
   const i32 choice = ChoiceBox4(684, 685, 662, 663);
   if (choice < 0) return;
   if (choice == '2') {
@@ -445,7 +421,7 @@ void Optimize() {
   else BrowseShowComplete();
 }
 
-void DrawMain() {
+void MemMgrDrawMain() {
   LcdClearVram();
   PrintMsgAt(500, 1);
   const i32 ids[5] = {501, 657, 658, 502, 503};
@@ -465,7 +441,7 @@ u32 MemMgrAppMain(u32, u16) {
   FkeySetPage(kMainMenu, kMainPage);
   FkeyPushLevel(kMainMenu);
   for (;;) {
-    DrawMain();
+    MemMgrDrawMain();
     FkeyDrawRow();
     u32 key = 0;
     if (KeyGetKey(&key)) continue;
@@ -474,10 +450,10 @@ u32 MemMgrAppMain(u32, u16) {
       case kBrowseSmem: BrowseFiles(505, "*.*", kFilePage, &list, result, 1); break;
       case kBrowseSd: BrowseFiles(659, "*.*", kFilePage, &list, result, 2); break;
       case kCodeBackup:
-        BackupPage();
+        MemMgrBackupPage();
         BrowseListReset(&list, 0);
         break;
-      case kCodeOptimize: Optimize(); break;
+      case kCodeOptimize: MemMgrOptimize(); break;
       default: break;
     }
   }

@@ -92,7 +92,7 @@ u32 ReadKeyCode() {
   }
 }
 
-void WaitExit() {
+void SysMgrWaitExit() {
   for (;;) {
     const u32 key = ReadKeyCode();
     if (key == kKeyExit || key == kKeyQuit) return;
@@ -101,7 +101,7 @@ void WaitExit() {
 
 // ---- contrast and power-off -------------------------------------------------
 
-void ContrastPage() {
+void SysMgrContrast() {
   PageScope scope(kContrastPage);
   LcdClearVram();
   MsgRow(330, 1);
@@ -120,7 +120,7 @@ void ContrastPage() {
   }
 }
 
-void PowerOffPage() {
+void SysMgrPowerOff() {
   PageScope scope(kPowerPage);
   LcdClearVram();
   MsgRow(333, 1);
@@ -140,7 +140,7 @@ void PowerOffPage() {
 
 // ---- languages -----------------------------------------------------------------------
 
-void LanguagePage() {
+void SysMgrLanguage() {
   i32 set = 0, first = 0;
   PageScope scope(kMessageLangPage);
   for (;;) {
@@ -181,7 +181,7 @@ void LanguagePage() {
       TextLocate(7, 3);
       TextPrint(SysLanguageName(set, SysCurrentLanguage(set)));
       PopupMsg(1, 5);
-      WaitExit();
+      SysMgrWaitExit();
       PopupClose(5);
     } else if (key == 2 || key == 3) {
       set = key == 2 ? 1 : 0;
@@ -197,7 +197,7 @@ void LanguagePage() {
 // ---- version and user name -------------------------------------------------------------
 
 // 0 on EXE (the name kept), or EXIT / SHIFT+EXIT.
-u32 UserNamePage() {
+u32 SysMgrUserName() {
   PageScope scope(nullptr, kMenuPage + 1);
   LcdClearVram();
   MsgRow(649, 1);
@@ -233,7 +233,7 @@ u32 UserNamePage() {
   return result;
 }
 
-void VersionPage() {
+void SysMgrVersion() {
   PageScope scope(kVersionPage);
   for (;;) {
     LcdClearVram();
@@ -249,7 +249,7 @@ void VersionPage() {
     Row(2, version);
     const u32 key = ReadKeyCode();
     if (key == 1) {
-      if (UserNamePage() == kKeyQuit) return;
+      if (SysMgrUserName() == kKeyQuit) return;
     } else if (key == kKeyExit || key == kKeyQuit) {
       return;
     }
@@ -316,7 +316,7 @@ void Confirm(u32 kind) {
       TextPrint(text);
     }
     PopupMsg(1, 6);
-    WaitExit();
+    SysMgrWaitExit();
     PopupClose(5);
     return;
   }
@@ -342,12 +342,22 @@ void Confirm(u32 kind) {
   PopupMsg(531, 2);
   Subjects(kind, 3);
   PopupMsg(1, 6);
-  WaitExit();
+  SysMgrWaitExit();
   PopupClose(5);
   if (kind == kResetAll) SysInitializeAllHook();
 }
 
-void ResetPage() {
+// The eight confirmations of the reset pages.
+void SysMgrResetSetup() { Confirm(kResetSetup); }
+void SysMgrResetMain() { Confirm(kResetMain); }
+void SysMgrResetAddIn() { Confirm(kResetAddIn); }
+void SysMgrResetStorage() { Confirm(kResetStorage); }
+void SysMgrResetAddInStorage() { Confirm(kResetAddInStorage); }
+void SysMgrResetMainStorage() { Confirm(kResetMainStorage); }
+void SysMgrInitializeAll() { Confirm(kResetAll); }
+void SysMgrResetCard() { Confirm(kResetCard); }
+
+void SysMgrReset() {
   PageScope scope(kResetPage1);
   u32 page = 1;
   for (;;) {
@@ -364,7 +374,10 @@ void ResetPage() {
     }
     const u32 key = ReadKeyCode();
     if (key >= 1 && key <= 8) {
-      Confirm(key);
+      static void (*const kConfirm[8])() = {SysMgrResetSetup,        SysMgrResetMain,        SysMgrResetAddIn,
+                                            SysMgrResetStorage,      SysMgrResetAddInStorage, SysMgrResetMainStorage,
+                                            SysMgrInitializeAll,     SysMgrResetCard};
+      kConfirm[key - 1]();
     } else if (key == 9 || key == 10) {
       page = key == 9 ? 2 : 1;
       scope.Set(page == 1 ? kResetPage1 : kResetPage2);
@@ -406,11 +419,11 @@ u32 SysMgrAppMain(u32, u16) {
     LcdClearVram();
     for (i32 r = 0; r < 7; ++r) MsgRow(310 + r, r + 1);
     switch (ReadKeyCode()) {
-      case 1: ContrastPage(); break;
-      case 2: PowerOffPage(); break;
-      case 3: LanguagePage(); break;
-      case 4: VersionPage(); break;
-      case 5: ResetPage(); break;
+      case 1: SysMgrContrast(); break;
+      case 2: SysMgrPowerOff(); break;
+      case 3: SysMgrLanguage(); break;
+      case 4: SysMgrVersion(); break;
+      case 5: SysMgrReset(); break;
       default: break;
     }
   }

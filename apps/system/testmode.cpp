@@ -545,6 +545,14 @@ std::string RowText(const std::string &name, i32 name_width, const char *mid, i3
   return line;
 }
 
+// The bytes of a folder's item data.
+u32 McsFolderSize(const McsFolderRecord *rec) {
+  u32 bytes = 0;
+  const McsItemRecord *items = McsFolderItems(rec);
+  for (u32 k = 0; items && k < rec->count; ++k) bytes += items[k].size;
+  return bytes;
+}
+
 std::vector<ListRow> FolderRows() {
   std::vector<ListRow> rows;
   for (u32 i = kMcsFolderCount; i >= 1; --i) {  // table order: from the top record down
@@ -552,11 +560,8 @@ std::vector<ListRow> FolderRows() {
     if (McsFolderByIndex(i, &rec) != 0 || rec == nullptr || rec->name[0] == 0) continue;
     const std::string name = NameOf(rec->name);
     if (name.rfind("@LOCAL", 0) == 0) continue;
-    u32 bytes = 0;
-    const McsItemRecord *items = McsFolderItems(rec);
-    for (u32 k = 0; items && k < rec->count; ++k) bytes += items[k].size;
     // Name in columns 1-9, size in 10-15, count in 16-21.
-    rows.push_back({RowText(name, 9, "", 0, bytes, rec->count, true), name});
+    rows.push_back({RowText(name, 9, "", 0, McsFolderSize(rec), rec->count, true), name});
     if (name == "@APLWORK") break;
   }
   return rows;
@@ -612,7 +617,7 @@ void WalkList(u32 key, i32 count, i32 *top, i32 *current) {
   }
 }
 
-void ShowItem(const std::string &folder, const std::string &name) {
+void VarMgrShowItem(const std::string &folder, const std::string &name) {
   u8 type = 0;
   u8 *data = nullptr;
   u32 size = 0;
@@ -654,7 +659,7 @@ void ShowItem(const std::string &folder, const std::string &name) {
   ReadKey(&is_char);
 }
 
-void FreeSize() {
+void VarMgrFreeSize() {
   u32 total = 0, used = 0, free_bytes = 0;
   if (McsGetMemoryUse(&total, &used, &free_bytes) != 0) {
     ErrBox(4);
@@ -691,12 +696,12 @@ bool RunList(const char *title, std::vector<ListRow> rows, Open open) {
     if (key == kKeyExit || key == kKeyAc) return false;
     if (key == kKeyQuit) return true;
     if (key == kKeyUp || key == kKeyDown) WalkList(key, static_cast<i32>(rows.size()), &top, &current);
-    else if (key == kCodeFreeSize) FreeSize();
+    else if (key == kCodeFreeSize) VarMgrFreeSize();
     else if (key == kKeyExe && !rows.empty() && open(rows[static_cast<size_t>(current)])) return true;
   }
 }
 
-bool ItemList(const std::string &folder) {
+bool VarMgrItemList(const std::string &folder) {
   std::vector<ListRow> rows;
   ItemRows(folder, &rows);
   static const FkeyItem kEmpty[6] = {{0, kFkeyBlank, 0}, {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0},
@@ -705,12 +710,18 @@ bool ItemList(const std::string &folder) {
   FkeyPushLevel(kItemMenu);
   KeyForgetDrawnRow();
   const bool quit = RunList("Val        Type  Size", rows, [&](const ListRow &row) {
-    ShowItem(folder, row.name);
+    VarMgrShowItem(folder, row.name);
     return false;
   });
   FkeyPopLevel();
   KeyForgetDrawnRow();
   return quit;
+}
+
+// The folder list; EXE opens the current folder's item list. True when
+// SHIFT+EXIT asked to leave everything.
+bool VarMgrFolderList() {
+  return RunList("Folder     Size   val", FolderRows(), [](const ListRow &row) { return VarMgrItemList(row.name); });
 }
 
 }  // namespace
@@ -731,7 +742,7 @@ void VarMgrMain() {
   KeyForgetDrawnRow();
   if (SysStackDepth() > 10240) {
     KeySetModifier(kModAlphaLock);
-    RunList("Folder     Size   val", FolderRows(), [](const ListRow &row) { return ItemList(row.name); });
+    VarMgrFolderList();
   } else {
     ErrBox(4);
   }
