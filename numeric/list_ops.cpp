@@ -318,6 +318,38 @@ Value *Un(Engine e, u8 code, const Value *x, Value *out, u32 cf, u16 angle = 0, 
   return Run(Op{e, code, cf, angle, digits, false}, x, nullptr, out);
 }
 
+
+// The engines: each binds the walk to its engine family for any operation
+// code of that family.
+Value *ListArithOp(u8 code, const Value *a, const Value *b, Value *out, u32 cf) {
+  return Bin(kEngArith, code, a, b, out, cf);
+}
+Value *ListEqualityOp(u8 code, const Value *a, const Value *b, Value *out, u32 cf) {
+  return Bin(kEngEquality, code, a, b, out, cf);
+}
+Value *ListRealBinaryOp(u8 code, const Value *a, const Value *b, Value *out, u32 cf) {
+  return Bin(kEngRealBinary, code, a, b, out, cf);
+}
+Value *ListAnalyticOp(u8 code, const Value *x, Value *out, u32 cf) { return Un(kEngAnalytic, code, x, out, cf); }
+Value *ListRootLogOp(u8 code, const Value *x, Value *out, u32 cf) { return Un(kEngRootLog, code, x, out, cf); }
+Value *ListIntPartOp(u8 code, const Value *x, Value *out, u32 cf) { return Un(kEngIntPart, code, x, out, cf); }
+Value *ListRealUnaryOp(u8 code, const Value *x, Value *out, u32 cf) { return Un(kEngRealUnary, code, x, out, cf); }
+Value *ListRealResultOp(u8 code, const Value *x, Value *out, u32 cf, u16 angle) {
+  return Un(kEngRealResult, code, x, out, cf, angle);
+}
+Value *ListKindKeepingOp(u8 code, const Value *x, Value *out, u32 cf, int digits = 0) {
+  return Un(kEngKindKeeping, code, x, out, cf, 0, digits);
+}
+Value *ListTrigOp(u8 code, const Value *x, Value *out, u32 cf, u16 angle) {
+  return Un(kEngTrig, code, x, out, cf, angle);
+}
+Value *ListArcTrigOp(u8 code, const Value *x, Value *out, u32 cf, u16 angle) {
+  return Un(kEngArcTrig, code, x, out, cf, angle);
+}
+Value *ListAngleMarkOp(u8 code, const Value *x, Value *out, u32 cf, u16 angle) {
+  return Un(kEngAngleMark, code, x, out, cf, angle);
+}
+
 }  // namespace
 
 Value *ArrElementwise(u8 family, u8 code, const Value *a, const Value *b, Value *out, u32 allowComplex, int digits,
@@ -332,78 +364,88 @@ Value *ArrElementwise(u8 family, u8 code, const Value *a, const Value *b, Value 
   return Run(Op{e, code, allowComplex, 1, digits, pollBreak}, a, b, out);
 }
 
-Value *ListAdd(const Value *a, const Value *b, Value *out, u32 cf) { return Bin(kEngArith, kListOpAdd, a, b, out, cf); }
+Value *ListAdd(const Value *a, const Value *b, Value *out, u32 cf) { return ListArithOp(kListOpAdd, a, b, out, cf); }
 Value *ListSubtract(const Value *a, const Value *b, Value *out, u32 cf) {
-  return Bin(kEngArith, kListOpSub, a, b, out, cf);
+  return ListArithOp(kListOpSub, a, b, out, cf);
 }
 Value *ListMultiply(const Value *a, const Value *b, Value *out, u32 cf) {
-  return Bin(kEngArith, kListOpMul, a, b, out, cf);
+  return ListArithOp(kListOpMul, a, b, out, cf);
 }
-Value *ListDivide(const Value *a, const Value *b, Value *out, u32 cf) { return Bin(kEngArith, kListOpDiv, a, b, out, cf); }
+Value *ListDivide(const Value *a, const Value *b, Value *out, u32 cf) { return ListArithOp(kListOpDiv, a, b, out, cf); }
 Value *ListFractionDivide(const Value *a, const Value *b, Value *out, u32 cf) {
-  return Bin(kEngArith, kListOpDivFrac, a, b, out, cf);
+  return ListArithOp(kListOpDivFrac, a, b, out, cf);
 }
-Value *ListPower(const Value *a, const Value *b, Value *out, u32 cf) { return Bin(kEngPower, kListOpPow, a, b, out, cf); }
-Value *ListEqual(const Value *a, const Value *b, Value *out, u32 cf) { return Bin(kEngEquality, kListOpEq, a, b, out, cf); }
+Value *ListPower(const Value *a, const Value *b, Value *out, u32 cf) {
+  return Bin(kEngPower, kListOpPow, a, b, out, cf);
+}
+Value *ListEqual(const Value *a, const Value *b, Value *out, u32 cf) {
+  return ListEqualityOp(kListOpEq, a, b, out, cf);
+}
 Value *ListNotEqual(const Value *a, const Value *b, Value *out, u32 cf) {
-  return Bin(kEngEquality, kListOpNe, a, b, out, cf);
+  return ListEqualityOp(kListOpNe, a, b, out, cf);
 }
-Value *ListLess(const Value *a, const Value *b, Value *out, u32 cf) { return Bin(kEngRealBinary, kListOpLt, a, b, out, cf); }
+Value *ListLess(const Value *a, const Value *b, Value *out, u32 cf) {
+  return ListRealBinaryOp(kListOpLt, a, b, out, cf);
+}
 Value *ListGreater(const Value *a, const Value *b, Value *out, u32 cf) {
-  return Bin(kEngRealBinary, kListOpGt, a, b, out, cf);
+  return ListRealBinaryOp(kListOpGt, a, b, out, cf);
 }
 Value *ListLessEqual(const Value *a, const Value *b, Value *out, u32 cf) {
-  return Bin(kEngRealBinary, kListOpLe, a, b, out, cf);
+  return ListRealBinaryOp(kListOpLe, a, b, out, cf);
 }
 Value *ListGreaterEqual(const Value *a, const Value *b, Value *out, u32 cf) {
-  return Bin(kEngRealBinary, kListOpGe, a, b, out, cf);
+  return ListRealBinaryOp(kListOpGe, a, b, out, cf);
 }
 Value *ListPermutations(const Value *a, const Value *b, Value *out, u32 cf) {
-  return Bin(kEngRealBinary, kListOpNpr, a, b, out, cf);
+  return ListRealBinaryOp(kListOpNpr, a, b, out, cf);
 }
 Value *ListCombinations(const Value *a, const Value *b, Value *out, u32 cf) {
-  return Bin(kEngRealBinary, kListOpNcr, a, b, out, cf);
+  return ListRealBinaryOp(kListOpNcr, a, b, out, cf);
 }
-Value *ListAnd(const Value *a, const Value *b, Value *out, u32 cf) { return Bin(kEngRealBinary, kListOpAnd, a, b, out, cf); }
-Value *ListOr(const Value *a, const Value *b, Value *out, u32 cf) { return Bin(kEngRealBinary, kListOpOr, a, b, out, cf); }
+Value *ListAnd(const Value *a, const Value *b, Value *out, u32 cf) {
+  return ListRealBinaryOp(kListOpAnd, a, b, out, cf);
+}
+Value *ListOr(const Value *a, const Value *b, Value *out, u32 cf) { return ListRealBinaryOp(kListOpOr, a, b, out, cf); }
 
-Value *ListExp(const Value *x, Value *out, u32 cf) { return Un(kEngAnalytic, kListOpExp, x, out, cf); }
-Value *ListTenPower(const Value *x, Value *out, u32 cf) { return Un(kEngAnalytic, kListOpExp10, x, out, cf); }
-Value *ListSinh(const Value *x, Value *out, u32 cf) { return Un(kEngAnalytic, kListOpSinh, x, out, cf); }
-Value *ListCosh(const Value *x, Value *out, u32 cf) { return Un(kEngAnalytic, kListOpCosh, x, out, cf); }
-Value *ListTanh(const Value *x, Value *out, u32 cf) { return Un(kEngAnalytic, kListOpTanh, x, out, cf); }
-Value *ListAsinh(const Value *x, Value *out, u32 cf) { return Un(kEngAnalytic, kListOpAsinh, x, out, cf); }
-Value *ListSqrt(const Value *x, Value *out, u32 cf) { return Un(kEngRootLog, kListOpSqrt, x, out, cf); }
-Value *ListLn(const Value *x, Value *out, u32 cf) { return Un(kEngRootLog, kListOpLn, x, out, cf); }
-Value *ListLog(const Value *x, Value *out, u32 cf) { return Un(kEngRootLog, kListOpLog, x, out, cf); }
+Value *ListExp(const Value *x, Value *out, u32 cf) { return ListAnalyticOp(kListOpExp, x, out, cf); }
+Value *ListTenPower(const Value *x, Value *out, u32 cf) { return ListAnalyticOp(kListOpExp10, x, out, cf); }
+Value *ListSinh(const Value *x, Value *out, u32 cf) { return ListAnalyticOp(kListOpSinh, x, out, cf); }
+Value *ListCosh(const Value *x, Value *out, u32 cf) { return ListAnalyticOp(kListOpCosh, x, out, cf); }
+Value *ListTanh(const Value *x, Value *out, u32 cf) { return ListAnalyticOp(kListOpTanh, x, out, cf); }
+Value *ListAsinh(const Value *x, Value *out, u32 cf) { return ListAnalyticOp(kListOpAsinh, x, out, cf); }
+Value *ListSqrt(const Value *x, Value *out, u32 cf) { return ListRootLogOp(kListOpSqrt, x, out, cf); }
+Value *ListLn(const Value *x, Value *out, u32 cf) { return ListRootLogOp(kListOpLn, x, out, cf); }
+Value *ListLog(const Value *x, Value *out, u32 cf) { return ListRootLogOp(kListOpLog, x, out, cf); }
 Value *ListAcosh(const Value *x, Value *out, u32 cf) { return Un(kEngAcosh, kListOpAcosh, x, out, cf); }
 Value *ListAtanh(const Value *x, Value *out, u32 cf) { return Un(kEngAtanh, kListOpAtanh, x, out, cf); }
-Value *ListIntg(const Value *x, Value *out, u32 cf) { return Un(kEngIntPart, kListOpIntg, x, out, cf); }
-Value *ListInt(const Value *x, Value *out, u32 cf) { return Un(kEngIntPart, kListOpInt, x, out, cf); }
-Value *ListFrac(const Value *x, Value *out, u32 cf) { return Un(kEngIntPart, kListOpFrac, x, out, cf); }
-Value *ListFactorial(const Value *x, Value *out, u32 cf) { return Un(kEngRealUnary, kListOpFactorial, x, out, cf); }
-Value *ListNot(const Value *x, Value *out, u32 cf) { return Un(kEngRealUnary, kListOpNot, x, out, cf); }
-Value *ListAbs(const Value *x, Value *out, u32 cf) { return Un(kEngRealResult, kListOpAbs, x, out, cf, 1); }
-Value *ListArg(const Value *x, Value *out, u16 angle, u32 cf) { return Un(kEngRealResult, kListOpArg, x, out, cf, angle); }
-Value *ListReP(const Value *x, Value *out, u32) { return Un(kEngRealResult, kListOpReP, x, out, 1, 1); }
-Value *ListImP(const Value *x, Value *out, u32) { return Un(kEngRealResult, kListOpImP, x, out, 1, 1); }
-Value *ListNegate(const Value *x, Value *out, u32 cf) { return Un(kEngKindKeeping, kListOpNeg, x, out, cf); }
-Value *ListNormalize(const Value *x, Value *out, u32 cf) { return Un(kEngKindKeeping, kListOpNormalize, x, out, cf); }
-Value *ListToFraction(const Value *x, Value *out, u32 cf) {
-  return Un(kEngKindKeeping, kListOpToFraction, x, out, cf);
+Value *ListIntg(const Value *x, Value *out, u32 cf) { return ListIntPartOp(kListOpIntg, x, out, cf); }
+Value *ListInt(const Value *x, Value *out, u32 cf) { return ListIntPartOp(kListOpInt, x, out, cf); }
+Value *ListFrac(const Value *x, Value *out, u32 cf) { return ListIntPartOp(kListOpFrac, x, out, cf); }
+Value *ListFactorial(const Value *x, Value *out, u32 cf) { return ListRealUnaryOp(kListOpFactorial, x, out, cf); }
+Value *ListNot(const Value *x, Value *out, u32 cf) { return ListRealUnaryOp(kListOpNot, x, out, cf); }
+Value *ListAbs(const Value *x, Value *out, u32 cf) { return ListRealResultOp(kListOpAbs, x, out, cf, 1); }
+Value *ListArg(const Value *x, Value *out, u16 angle, u32 cf) {
+  return ListRealResultOp(kListOpArg, x, out, cf, angle);
 }
-Value *ListToDecimal(const Value *x, Value *out, u32 cf) { return Un(kEngKindKeeping, kListOpToDecimal, x, out, cf); }
-Value *ListConjugate(const Value *x, Value *out, u32 cf) { return Un(kEngKindKeeping, kListOpConj, x, out, cf); }
-Value *ListRoundFix(const Value *x, Value *out, int n) { return Un(kEngKindKeeping, kListOpRound, x, out, 1, 0, n); }
-Value *ListSin(const Value *x, Value *out, u16 u, u32 cf) { return Un(kEngTrig, kListOpSin, x, out, cf, u); }
-Value *ListCos(const Value *x, Value *out, u16 u, u32 cf) { return Un(kEngTrig, kListOpCos, x, out, cf, u); }
-Value *ListTan(const Value *x, Value *out, u16 u, u32 cf) { return Un(kEngTrig, kListOpTan, x, out, cf, u); }
-Value *ListAtan(const Value *x, Value *out, u16 u, u32 cf) { return Un(kEngTrig, kListOpAtan, x, out, cf, u); }
-Value *ListAsin(const Value *x, Value *out, u16 u, u32 cf) { return Un(kEngArcTrig, kListOpAsin, x, out, cf, u); }
-Value *ListAcos(const Value *x, Value *out, u16 u, u32 cf) { return Un(kEngArcTrig, kListOpAcos, x, out, cf, u); }
-Value *ListDegrees(const Value *x, Value *out, u16 u, u32 cf) { return Un(kEngAngleMark, kListOpDegrees, x, out, cf, u); }
-Value *ListRadians(const Value *x, Value *out, u16 u, u32 cf) { return Un(kEngAngleMark, kListOpRadians, x, out, cf, u); }
-Value *ListGrads(const Value *x, Value *out, u16 u, u32 cf) { return Un(kEngAngleMark, kListOpGrads, x, out, cf, u); }
+Value *ListReP(const Value *x, Value *out, u32) { return ListRealResultOp(kListOpReP, x, out, 1, 1); }
+Value *ListImP(const Value *x, Value *out, u32) { return ListRealResultOp(kListOpImP, x, out, 1, 1); }
+Value *ListNegate(const Value *x, Value *out, u32 cf) { return ListKindKeepingOp(kListOpNeg, x, out, cf); }
+Value *ListNormalize(const Value *x, Value *out, u32 cf) { return ListKindKeepingOp(kListOpNormalize, x, out, cf); }
+Value *ListToFraction(const Value *x, Value *out, u32 cf) {
+  return ListKindKeepingOp(kListOpToFraction, x, out, cf);
+}
+Value *ListToDecimal(const Value *x, Value *out, u32 cf) { return ListKindKeepingOp(kListOpToDecimal, x, out, cf); }
+Value *ListConjugate(const Value *x, Value *out, u32 cf) { return ListKindKeepingOp(kListOpConj, x, out, cf); }
+Value *ListRoundFix(const Value *x, Value *out, int n) { return ListKindKeepingOp(kListOpRound, x, out, 1, n); }
+Value *ListSin(const Value *x, Value *out, u16 u, u32 cf) { return ListTrigOp(kListOpSin, x, out, cf, u); }
+Value *ListCos(const Value *x, Value *out, u16 u, u32 cf) { return ListTrigOp(kListOpCos, x, out, cf, u); }
+Value *ListTan(const Value *x, Value *out, u16 u, u32 cf) { return ListTrigOp(kListOpTan, x, out, cf, u); }
+Value *ListAtan(const Value *x, Value *out, u16 u, u32 cf) { return ListTrigOp(kListOpAtan, x, out, cf, u); }
+Value *ListAsin(const Value *x, Value *out, u16 u, u32 cf) { return ListArcTrigOp(kListOpAsin, x, out, cf, u); }
+Value *ListAcos(const Value *x, Value *out, u16 u, u32 cf) { return ListArcTrigOp(kListOpAcos, x, out, cf, u); }
+Value *ListDegrees(const Value *x, Value *out, u16 u, u32 cf) { return ListAngleMarkOp(kListOpDegrees, x, out, cf, u); }
+Value *ListRadians(const Value *x, Value *out, u16 u, u32 cf) { return ListAngleMarkOp(kListOpRadians, x, out, cf, u); }
+Value *ListGrads(const Value *x, Value *out, u16 u, u32 cf) { return ListAngleMarkOp(kListOpGrads, x, out, cf, u); }
 
 int ListStatFuncOp(u8 code, Value *v) {
   int (*fn)(BcdReal *) = nullptr;

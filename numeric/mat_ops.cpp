@@ -52,43 +52,60 @@ Value DotRow(const BcdReal *ea, const ArrInfo &ia, const BcdReal *eb, const ArrI
   return s;
 }
 
+
+// The element-wise engines: each binds the shared element walk to its
+// family for any operation code of that family (b null for one operand).
+Value *MatArithOp(u8 code, const Value *a, const Value *b, Value *out, u32 cf, int digits = 0, bool poll = false) {
+  return ArrElementwise(kArrFamilyArith, code, a, b, out, cf, digits, poll);
+}
+Value *MatIntPartOp(u8 code, const Value *a, const Value *b, Value *out, u32 cf, int digits = 0, bool poll = false) {
+  return ArrElementwise(kArrFamilyIntPart, code, a, b, out, cf, digits, poll);
+}
+Value *MatRealResultOp(u8 code, const Value *a, const Value *b, Value *out, u32 cf, int digits = 0, bool poll = false) {
+  return ArrElementwise(kArrFamilyRealResult, code, a, b, out, cf, digits, poll);
+}
+Value *MatKindKeepingOp(u8 code, const Value *a, const Value *b, Value *out, u32 cf, int digits = 0,
+                        bool poll = false) {
+  return ArrElementwise(kArrFamilyKindKeeping, code, a, b, out, cf, digits, poll);
+}
+
 }  // namespace
 
 Value *MatAdd(const Value *a, const Value *b, Value *out, u32 cf) {
-  return ArrElementwise(kArrFamilyArith, kListOpAdd, a, b, out, cf, 0, false);
+  return MatArithOp(kListOpAdd, a, b, out, cf);
 }
 Value *MatSubtract(const Value *a, const Value *b, Value *out, u32 cf) {
-  return ArrElementwise(kArrFamilyArith, kListOpSub, a, b, out, cf, 0, false);
+  return MatArithOp(kListOpSub, a, b, out, cf);
 }
 Value *MatIntg(const Value *x, Value *out, u32 cf) {
-  return ArrElementwise(kArrFamilyIntPart, kListOpIntg, x, nullptr, out, cf, 0, false);
+  return MatIntPartOp(kListOpIntg, x, nullptr, out, cf);
 }
 Value *MatInt(const Value *x, Value *out, u32 cf) {
-  return ArrElementwise(kArrFamilyIntPart, kListOpInt, x, nullptr, out, cf, 0, false);
+  return MatIntPartOp(kListOpInt, x, nullptr, out, cf);
 }
 Value *MatFrac(const Value *x, Value *out, u32 cf) {
-  return ArrElementwise(kArrFamilyIntPart, kListOpFrac, x, nullptr, out, cf, 0, false);
+  return MatIntPartOp(kListOpFrac, x, nullptr, out, cf);
 }
 Value *MatAbs(const Value *x, Value *out, u32 cf) {
-  return ArrElementwise(kArrFamilyRealResult, kListOpAbs, x, nullptr, out, cf, 0, false);
+  return MatRealResultOp(kListOpAbs, x, nullptr, out, cf);
 }
 Value *MatNegate(const Value *x, Value *out, u32 cf) {
-  return ArrElementwise(kArrFamilyKindKeeping, kListOpNeg, x, nullptr, out, cf, 0, false);
+  return MatKindKeepingOp(kListOpNeg, x, nullptr, out, cf);
 }
 Value *MatNormalize(const Value *x, Value *out, u32 cf) {
-  return ArrElementwise(kArrFamilyKindKeeping, kListOpNormalize, x, nullptr, out, cf, 0, false);
+  return MatKindKeepingOp(kListOpNormalize, x, nullptr, out, cf);
 }
 Value *MatToFraction(const Value *x, Value *out, u32 cf) {
-  return ArrElementwise(kArrFamilyKindKeeping, kListOpToFraction, x, nullptr, out, cf, 0, false);
+  return MatKindKeepingOp(kListOpToFraction, x, nullptr, out, cf);
 }
 Value *MatToDecimal(const Value *x, Value *out, u32 cf) {
-  return ArrElementwise(kArrFamilyKindKeeping, kListOpToDecimal, x, nullptr, out, cf, 0, false);
+  return MatKindKeepingOp(kListOpToDecimal, x, nullptr, out, cf);
 }
 Value *MatRoundFix(const Value *x, Value *out, int n) {
-  return ArrElementwise(kArrFamilyKindKeeping, kListOpRound, x, nullptr, out, 1, n, false);
+  return MatKindKeepingOp(kListOpRound, x, nullptr, out, 1, n);
 }
 Value *MatScale(const Value *a, const Value *b, Value *out, u32 cf) {
-  return ArrElementwise(kArrFamilyArith, kListOpMul, a, b, out, cf, 0, true);
+  return MatArithOp(kListOpMul, a, b, out, cf, 0, true);
 }
 
 Value *MatMultiply(const Value *a, const Value *b, Value *out, u32 cf) {

@@ -161,20 +161,6 @@ int Minima(const Value *x, const Value *y, Value *mx, Value *my, Value *out) {
 
 Value Weight(const Value *f, u32 i) { return f ? Frac(Elem(f, i)) : Int(1); }
 
-// The checks of the curve fits' x and y lists (no frequencies), with the
-// break key armed: true with n set, or false with the error value in out.
-bool CurveFitLists(const Value *x, const Value *y, u32 least, Value *out, u32 *n) {
-  KeyBreakArm();
-  if (Err(*x)) return *out = *x, false;
-  if (Err(*y)) return *out = *y, false;
-  if (ValKind(x) != kValKindList || ValKind(y) != kValKindList) return Fail(out, kArrErrMath), false;
-  if (ValIsComplex(x) == 1 || ValIsComplex(y) == 1) return Fail(out, kArrErrComplexList), false;
-  *n = Count(x);
-  if (*n < least) return Fail(out, kArrErrMath), false;
-  if (Count(y) != *n) return Fail(out, kArrErrDimension), false;
-  return true;
-}
-
 }  // namespace
 
 int RegListMinMax(const Value *list, BcdReal *min, BcdReal *max) {
@@ -1046,10 +1032,28 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
   return Int(0);
 }
 
-// The start frequency from the sign changes of y about its mean: with K of
-// them over the x range R, b0 = K·pi / R and the walking step h = pi / (4R).
-void RegSinStartFreq(const SinData &w, Value *b0, Value *h) {
-  const u32 n = static_cast<u32>(w.x.size());
+// The checks the sine and logistic fits make first (the break key armed):
+// an error value in x or y is the result; both must be real lists (else Ma
+// ERROR, or the complex-list error) of at least `least` elements (Ma ERROR)
+// and of one length (Dimension ERROR). 1 with the count in *n, or 0 with
+// the error in out.
+int FitPairChecks(const Value *x, const Value *y, u32 least, Value *out, u32 *n) {
+  KeyBreakArm();
+  if (Err(*x)) return (*out = *x), 0;
+  if (Err(*y)) return (*out = *y), 0;
+  if (ValKind(x) != kValKindList || ValKind(y) != kValKindList) return Fail(out, kArrErrMath);
+  if (ValIsComplex(x) == 1 || ValIsComplex(y) == 1) return Fail(out, kArrErrComplexList);
+  *n = Count(x);
+  if (*n < least) return Fail(out, kArrErrMath);
+  if (Count(y) != *n) return Fail(out, kArrErrDimension);
+  return 1;
+}
+
+// The start of the frequency search from the sign changes of y about its
+// mean: the start frequency b0 = k·pi / range for k sign changes and the
+// walk's step h = pi / (4·range). False when either is an error value.
+bool RegSinStartFreq(const SinData &w, Value *b0, Value *h) {
+  const size_t n = w.y.size();
   Value mean = Int(0);
   for (const Value &v : w.y) mean = Add(mean, v);
   mean = Div(mean, Int(static_cast<i32>(n)));
@@ -1068,13 +1072,14 @@ void RegSinStartFreq(const SinData &w, Value *b0, Value *h) {
   const Value range = Abs(Sub(w.x[n - 1], w.x[0]));
   *b0 = Div(Mul(Int(k), pi), range);
   *h = Div(Mul(Num("0.25"), pi), range);
+  return !Err(*b0) && !Err(*h);
 }
 
 }  // namespace
 
 int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int maxBrent) {
   u32 n = 0;
-  if (!CurveFitLists(x, y, 4, out, &n)) return 0;
+  if (!FitPairChecks(x, y, 4, out, &n)) return 0;
   SinData w;
   SortedPairs(x, y, &w.x, &w.y);
   int distinct = 1;
@@ -1088,8 +1093,7 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
   if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
   w.spacing = RegSinSpacing(w.x);
   Value b0, h;
-  RegSinStartFreq(w, &b0, &h);
-  if (Err(b0) || Err(h)) return Fail(out, kArrErrMath);
+  if (!RegSinStartFreq(w, &b0, &h)) return Fail(out, kArrErrMath);
   Value b;
   Vals p;
   if (Eq(b0, Int(0))) {
@@ -1261,20 +1265,26 @@ Value RegLogisticDerivs(const Vals &x, const Vals &y, const Logistic &L, Vals *g
   return Int(0);
 }
 
+// One trial of the step-length search: p + lambda·delta and its residual
+// sum.
+Logistic RegLogisticTrial(const Vals &x, const Vals &y, const Logistic &p, const Value &lambda, const Vals &delta) {
+  const Value c = Add(p.c, Mul(lambda, delta[0]));
+  const Value a = Add(p.a, Mul(lambda, delta[1]));
+  const Value b = Add(p.b, Mul(lambda, delta[2]));
+  return {c, a, b, LogisticSum(x, y, c, a, b)};
+}
+
 // The step-length search along delta from L: 1 with L moved to the first
 // trial that does not raise S (lambda set), 0 when all six are rejected (L
 // unchanged, lambda 0), or an error value in *err.
 int LogisticSearch(const Vals &x, const Vals &y, Logistic *L, const Vals &delta, Value *lambda, Value *err) {
   for (int t = 0; t < 6; ++t) {
     *lambda = Mul(*lambda, Num("0.1"));
-    const Value c = Add(L->c, Mul(*lambda, delta[0]));
-    const Value a = Add(L->a, Mul(*lambda, delta[1]));
-    const Value b = Add(L->b, Mul(*lambda, delta[2]));
-    const Value S = LogisticSum(x, y, c, a, b);
+    const Logistic q = RegLogisticTrial(x, y, *L, *lambda, delta);
     if (KeyBreakPoll()) return ArrFail(err, kArrErrBreak), 0;
-    if (Err(S)) continue;
-    if (!Gt(S, L->S)) {
-      *L = {c, a, b, S};
+    if (Err(q.S)) continue;
+    if (!Gt(q.S, L->S)) {
+      *L = q;
       return 1;
     }
   }
@@ -1282,24 +1292,24 @@ int LogisticSearch(const Vals &x, const Vals &y, Logistic *L, const Vals &delta,
   return 0;
 }
 
-// Newton's method on the sum of squares from the start values in L: at
-// most ten steps, each along the Newton direction or, when no trial along
-// it lowers S, along steepest descent; it ends when no trial lowers S or the
-// relative change of a and b stays within the tolerance. L holds the last
-// accepted coefficients; the result is an error value or 0.
-Value RegLogisticNewton(const Vals &xs, const Vals &ys, Logistic *L) {
+// Newton's method from L: at most ten steps, each searching along the
+// Newton step and, when no trial lowers S, along the steepest descent; ends
+// when the relative move of a and b is within the tolerance. L holds the last
+// accepted parameters. 0, or the error value.
+Value RegLogisticNewton(const Vals &xs, const Vals &ys, Logistic *Lp) {
+  Logistic &L = *Lp;
   const Value tol = Sqrt(Num("5E-11"));
   for (int iter = 0; iter < 10; ++iter) {
     Vals g, H, s;
-    Value e = RegLogisticDerivs(xs, ys, *L, &g, &H);
+    Value e = RegLogisticDerivs(xs, ys, L, &g, &H);
     if (Err(e)) return e;
     e = SolveSmall(3, H, g, &s);
     if (Err(e)) return e;
     Vals delta = {Neg(s[0]), Neg(s[1]), Neg(s[2])};
-    const Logistic old = *L;
+    const Logistic old = L;
     Value lambda = Int(10);
     Value err = Int(0);
-    int moved = LogisticSearch(xs, ys, L, delta, &lambda, &err);
+    int moved = LogisticSearch(xs, ys, &L, delta, &lambda, &err);
     if (Err(err)) return err;
     if (!moved) {
       // Steepest descent, with the step that minimises the quadratic model.
@@ -1311,7 +1321,7 @@ Value RegLogisticNewton(const Vals &xs, const Vals &ys, Logistic *L) {
       }
       lambda = Mul(Int(10), Div(gg, gHg));
       if (Err(lambda)) lambda = Int(0);
-      moved = LogisticSearch(xs, ys, L, delta, &lambda, &err);
+      moved = LogisticSearch(xs, ys, &L, delta, &lambda, &err);
       if (Err(err)) return err;
     }
     // No trial lowered S: the last accepted coefficients stand.
@@ -1328,7 +1338,7 @@ Value RegLogisticNewton(const Vals &xs, const Vals &ys, Logistic *L) {
 
 int RegLogisticFit(const Value *x, const Value *y, Value *out) {
   u32 n = 0;
-  if (!CurveFitLists(x, y, 3, out, &n)) return 0;
+  if (!FitPairChecks(x, y, 3, out, &n)) return 0;
   // Runs of equal x in the order given.
   int runs = 1;
   for (u32 i = 0; i + 1 < n; ++i) {

@@ -78,7 +78,7 @@ bool EndsRight(const Solver &s, const EvalCell *tok) {
 // Evaluates one side at s.x into L or R (R = 0 without a right side).
 // 1 on success, 0 when the evaluation failed (the side holds its error),
 // -1 when the side does not end as the mode requires.
-int EvalSide(Solver &s, int side) {
+int SolveEvalSide(Solver &s, int side) {
   BcdReal *dst = side == 0 ? &s.L : &s.R;
   if (ValErrorCode(&s.x) != 0) {
     RealMakeError(kErrMa, dst);
@@ -106,9 +106,9 @@ int EvalSide(Solver &s, int side) {
 
 // Both sides at s.x: 1, 0 (an evaluation failed) or -1 (syntax).
 int EvalBoth(Solver &s) {
-  const int l = EvalSide(s, 0);
+  const int l = SolveEvalSide(s, 0);
   if (l != 1) return l;
-  return EvalSide(s, 1);
+  return SolveEvalSide(s, 1);
 }
 
 // f = L - R.
@@ -124,7 +124,7 @@ BcdReal Abs(const BcdReal &a) {
 
 // The slope at s.x by a central difference: 1, 0 (failure or an error
 // value), -1 (syntax).
-int Slope(Solver &s, BcdReal *slope) {
+int SolveSlope(Solver &s, BcdReal *slope) {
   const BcdReal x = s.x;
   BcdReal h;
   if (CalcIsZero(&x)) {
@@ -164,28 +164,40 @@ bool HoldsAt(Solver &s, const BcdReal &candidate) {
   return holds;
 }
 
-// The clean-up of a converged root: 0 when the root is that close to it and
-// the equation holds there exactly, else the root to 6, then 11 significant
-// digits when the equation holds there exactly. True when x changed.
-bool CleanUp(Solver &s) {
+// A converged root that close to 0 becomes 0 when the equation holds there
+// exactly: true when it did (*changed when x moved).
+bool SolveSnapZero(Solver &s, bool *changed) {
   BcdReal zero;
   RealSetZero(&zero);
   const BcdReal ax = Abs(s.x);
-  if (Less(&ax, &s.tiny) && HoldsAt(s, zero)) {
-    const bool changed = RealIsEqual(&s.x, &zero) != 1;
-    s.x = zero;
-    return changed;
-  }
+  if (!Less(&ax, &s.tiny) || !HoldsAt(s, zero)) return false;
+  *changed = RealIsEqual(&s.x, &zero) != 1;
+  s.x = zero;
+  return true;
+}
+
+// A converged root rounded to 6, then 11 significant digits, where the
+// equation holds there exactly: true when it was (*changed when x moved).
+bool SolveSnapDigits(Solver &s, bool *changed) {
   for (int digits : {6, 11}) {
     BcdReal c;
     CalcRoundSignificant(&s.x, &c, digits);
     if (ValErrorCode(&c) == 0 && HoldsAt(s, c)) {
-      const bool changed = RealIsEqual(&s.x, &c) != 1;
+      *changed = RealIsEqual(&s.x, &c) != 1;
       s.x = c;
-      return changed;
+      return true;
     }
   }
   return false;
+}
+
+// The clean-up of a converged root: 0 when the root is that close to it,
+// else the rounded root, each only where the equation holds exactly. True
+// when x changed.
+bool CleanUp(Solver &s) {
+  bool changed = false;
+  if (!SolveSnapZero(s, &changed)) SolveSnapDigits(s, &changed);
+  return changed;
 }
 
 bool InBounds(const Solver &s) {
@@ -201,6 +213,13 @@ int FailWith(Solver &s, u8 code, Value *leftOut, Value *rightOut) {
   std::memset(rightOut, 0, sizeof *rightOut);
   return 0;
 }
+
+// The two failure exits: Can't Solve, and Syntax ERROR where a side does not
+// end as the mode requires.
+int SolveFailCantSolve(Solver &s, Value *leftOut, Value *rightOut) {
+  return FailWith(s, kErrCantSolve, leftOut, rightOut);
+}
+int SolveFailSyntax(Solver &s, Value *leftOut, Value *rightOut) { return FailWith(s, kErrSyntax, leftOut, rightOut); }
 
 // The perturbation of a point where the sides cannot be evaluated: moves x
 // half-way towards x_old (4 significant digits) until the sides evaluate.
@@ -265,7 +284,7 @@ Next OneStart(Solver &s) {
       s.fPrev = s.f;
       s.xPrev = s.x;
       const BcdReal scale = CalcIsZero(&s.x) ? s.scaleAtZero : s.x;
-      r = Slope(s, &s.d);
+      r = SolveSlope(s, &s.d);
       if (r < 0) return Next::kSyntax;
       if (r == 0 || CalcIsZero(&s.d)) {
         const Next n = PerturbFresh(s);
@@ -308,7 +327,7 @@ Next OneStart(Solver &s) {
     if (!damp) continue;
     // Damping: back towards x_old until |f| is below the step's start.
     BcdReal dNew;
-    r = Slope(s, &dNew);
+    r = SolveSlope(s, &dNew);
     if (r < 0) return Next::kSyntax;
     if (r == 0) {
       const Next n = PerturbFresh(s);
@@ -420,7 +439,7 @@ int NumericSolve(const BcdReal *upper, const BcdReal *lower, Value *out, u8 var,
     s.right.pos = p;
     s.right.tok = t;
   } else if (!EndsLeft(s, &t)) {
-    return FailWith(s, kErrSyntax, leftOut, rightOut);
+    return SolveFailSyntax(s, leftOut, rightOut);
   }
 
   RealNormalize(&s.entry.re, &s.x);
@@ -429,7 +448,7 @@ int NumericSolve(const BcdReal *upper, const BcdReal *lower, Value *out, u8 var,
     const Next n = OneStart(s);
     bool finish = false;
     if (n == Next::kFail) return 0;
-    if (n == Next::kSyntax) return FailWith(s, kErrSyntax, leftOut, rightOut);
+    if (n == Next::kSyntax) return SolveFailSyntax(s, leftOut, rightOut);
     if (n == Next::kConverged) {
       CleanUp(s);
       if (InBounds(s)) {
@@ -447,7 +466,7 @@ int NumericSolve(const BcdReal *upper, const BcdReal *lower, Value *out, u8 var,
     // Restart from the next starting point that is not skipped.
     BcdReal start;
     do {
-      if (++s.restarts >= kRestartLimit) return FailWith(s, kErrCantSolve, leftOut, rightOut);
+      if (++s.restarts >= kRestartLimit) return SolveFailCantSolve(s, leftOut, rightOut);
     } while (!RestartPoint(s, s.restarts, &start));
     s.x = start;
   }
@@ -458,7 +477,7 @@ int NumericSolve(const BcdReal *upper, const BcdReal *lower, Value *out, u8 var,
   std::memset(s.x.b + 9, 0, 3);
   std::memset(out, 0, sizeof *out);
   out->re = s.x;
-  if (EvalBoth(s) != 1) return FailWith(s, kErrCantSolve, leftOut, rightOut);
+  if (EvalBoth(s) != 1) return SolveFailCantSolve(s, leftOut, rightOut);
   Value root;
   std::memset(&root, 0, sizeof root);
   root.re = s.x;

@@ -33,7 +33,7 @@ void PrintMsg(i32 id, i32 col, i32 row) {
 }
 
 // The number prompt headed by message `id`.
-i32 NumberPrompt(i32 id, u8 *n) {
+i32 GraphFmemNumberPrompt(i32 id, u8 *n) {
   PopupOpenFramed(4);
   const i32 row = PopupFirstRow(4);
   PrintMsg(id, 3, row);
@@ -149,8 +149,8 @@ i32 GraphFmemList(i32 first) {
   }
 }
 
-i32 GraphFmemStorePrompt(u8 *n) { return NumberPrompt(4, n); }
-i32 GraphFmemRecallPrompt(u8 *n) { return NumberPrompt(5, n); }
+i32 GraphFmemStorePrompt(u8 *n) { return GraphFmemNumberPrompt(4, n); }
+i32 GraphFmemRecallPrompt(u8 *n) { return GraphFmemNumberPrompt(5, n); }
 
 i32 GraphFmemDialog(i32 mode, u8 *buf, u32 *cursor, u32 size) {
   PopupMarkOpen(PopupMaskBitOfKind(kListPopup));

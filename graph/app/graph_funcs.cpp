@@ -10,24 +10,13 @@
 #include "graph/memory/gmem_record.h"
 #include "kernel/task.h"
 #include "memory/mcs_api.h"
+#include "ui/keycodes.h"
 #include "ui/setup.h"
 
 namespace {
 
-constexpr u8 kGraphFuncKind = 2;
 constexpr u32 kErrMemory = 4;
 constexpr u32 kErrArgument = 8;
-
-// The head bytes of slot n in place, null when the slot is missing.
-const u8 *SlotHead(int n) {
-  if (n < 1 || n > kGmemFuncSlots) return nullptr;
-  char name[4];
-  std::snprintf(name, sizeof name, "%d", n);
-  u8 *data = nullptr;
-  u32 size = 0;
-  if (McsOpenByKindPtr(kGraphFuncKind, name, &size, &data) != 0 || size < kGmemFuncHeader) return nullptr;
-  return data;
-}
 
 u8 StyleOfType(u16 type) { return type == kGraphFuncYLt || type == kGraphFuncYGt ? 8 : 2; }
 
@@ -85,6 +74,19 @@ u32 GraphFuncTextLength(int n) {
   return t == nullptr ? 0 : TokTextLen(t);
 }
 
+bool GraphXthetaTKey(u32 *key) {
+  if (*key != kKeyXThetaT) return false;
+  const u8 type = SetupGetItem(kSetupFuncType);
+  *key = type == 2 ? 'T' : type == 1 ? 0xCE : 'X';
+  return true;
+}
+
+u32 GraphXthetaTAs(u32 isChar, u32 *key, u32 ch) {
+  if (isChar || *key != kKeyXThetaT) return isChar;
+  *key = ch;
+  return 1;
+}
+
 u16 GraphSlotType(int n) {
   if (GraphFuncTextLength(n) != 0) {
     const u16 t = GmemReadFuncType(n);
@@ -103,8 +105,8 @@ const char *GraphSkipFuncHead(const char *text) {
 }
 
 u8 GraphFuncAttr(int n) {
-  const u8 *h = SlotHead(n);
-  return h ? h[2] : 0;
+  u32 head = 0;
+  return static_cast<u8>(GmemReadFuncHeader(n, &head) >> 16);
 }
 
 u8 GraphAppSelectBit() {

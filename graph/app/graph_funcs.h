@@ -15,6 +15,14 @@ inline constexpr u32 kGraphFuncTextRoom = 255;
 
 // The type word of Func Type t (SET UP item 24); any other value gives Y=.
 u16 GraphTypeOfFuncType(u32 t);
+// The X,theta,T key as the variable of the current Func Type: theta for r=,
+// T for parametric, else X. True (with *key that character) when *key was
+// that key; any other key is left alone.
+bool GraphXthetaTKey(u32 *key);
+// A key read by KeyGetKey (isChar its result) with the X,theta,T key typing
+// the character ch, as the number fields and formula lines that take one
+// variable have it: the key's new isChar.
+u32 GraphXthetaTAs(u32 isChar, u32 *key, u32 ch);
 // The stored type of slot n, or for an empty slot the type of the current
 // Func Type.
 u16 GraphSlotType(int n);

@@ -473,6 +473,19 @@ i32 GraphMemPopup(i32 recall) {
   return r;
 }
 
+namespace {
+
+// ":" and the name of the current Func Type after a title (nothing after
+// the colon for an unknown type).
+void GraphTitleAppendType(char *buf) {
+  static const char *const kNames[8] = {"Y=", "r=", "Param", "X=c", "Y>", "Y<", "Y\x12", "Y\x10"};
+  const u8 t = SetupGetItem(kSetupFuncType);
+  std::strcat(buf, ":");
+  if (t < 8) std::strcat(buf, kNames[t]);
+}
+
+}  // namespace
+
 void TableScreenTitle(char *buf) {
   i32 id = 301;
   if (AppIs("@TABLE")) {
@@ -486,10 +499,7 @@ void TableScreenTitle(char *buf) {
     }
   }
   MsgTextPlain(id, buf, 24);
-  static const char *const kNames[8] = {"Y=", "r=", "Param", "X=c", "Y>", "Y<", "Y\x12", "Y\x10"};
-  const u8 t = SetupGetItem(kSetupFuncType);
-  std::strcat(buf, ":");
-  if (t < 8) std::strcat(buf, kNames[t]);
+  GraphTitleAppendType(buf);
 }
 
 namespace {
@@ -498,7 +508,7 @@ const char *const kRangeLabels[3] = {" Start:", " End  :", " Step :"};
 
 BcdReal *RangeField(TableRange *r, i32 line) { return line == 1 ? &r->start : line == 2 ? &r->end : &r->step; }
 
-void DrawRange(TableRange *r, i32 line) {
+void TableRangeDraw(TableRange *r, i32 line) {
   for (i32 l = 1; l <= 3; ++l) {
     char text[40];
     std::strcpy(text, kRangeLabels[l - 1]);
@@ -540,15 +550,14 @@ i32 TableSettingScreen() {
     i32 line = 1;
     for (;;) {
       FkeyDrawRow();
-      DrawRange(&r, line);
+      TableRangeDraw(&r, line);
       u32 key = 0;
       const bool isChar = KeyGetKey(&key) != 0;
       u32 typed = 0;
       if (isChar) {
         typed = 1;
-      } else if (key == kKeyXThetaT) {
+      } else if (GraphXthetaTKey(&key)) {
         typed = 1;
-        key = t == 2 ? 'T' : t == 1 ? 0xCE : 'X';
       } else if (key == kKeyUp) {
         if (line > 1) --line;
         continue;

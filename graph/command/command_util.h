@@ -18,13 +18,13 @@ constexpr u8 kGrpSketch = 11;
 constexpr u8 kPlanesOnly = kGraphRunPlanesOnly;
 
 // Writes the error value of code into result; returns 0.
-u32 Raise(u32 code, Value *result);
+u32 GraphRaiseError(u32 code, Value *result);
 // ':', new line, display-stop or the end of the text.
 bool AtStatementEnd(const u8 *p);
 // One real argument at *p (a list or matrix: Syntax ERROR, complex: Ma
 // ERROR): 0 or the error code; *p ends on the token after it.
 // flags: those of EvalArgument (0x0F00 a whole expression).
-u32 ReadValue(const u8 **p, BcdReal *out, u32 flags = 0x0F00);
+u32 GraphReadValue(const u8 **p, BcdReal *out, u32 flags = 0x0F00);
 u32 ReadComma(const u8 **p);
 // n values separated by commas.
 u32 ReadValues(const u8 **p, BcdReal *out, u32 n);

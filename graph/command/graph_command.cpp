@@ -38,7 +38,7 @@ struct PlotPoint {
 
 namespace gcmd {
 
-u32 Raise(u32 code, Value *result) {
+u32 GraphRaiseError(u32 code, Value *result) {
   std::memset(result, 0, sizeof *result);
   RealMakeError(static_cast<u8>(code), &result->re);
   return 0;
@@ -48,7 +48,7 @@ bool AtStatementEnd(const u8 *p) { return *p == 0 || *p == ':' || *p == 0x0D || 
 
 // Evaluates one argument at *p into a real: 0, or the error code. *p ends
 // on the token after the argument.
-u32 ReadValue(const u8 **p, BcdReal *out, u32 flags) {
+u32 GraphReadValue(const u8 **p, BcdReal *out, u32 flags) {
   TokPos pos = *p;
   EvalCell tok;
   std::memset(&tok, 0, sizeof tok);
@@ -82,7 +82,7 @@ u32 ReadValues(const u8 **p, BcdReal *out, u32 n) {
     if (i > 0) {
       if (const u32 e = ReadComma(p)) return e;
     }
-    if (const u32 e = ReadValue(p, &out[i])) return e;
+    if (const u32 e = GraphReadValue(p, &out[i])) return e;
   }
   return 0;
 }
@@ -98,7 +98,7 @@ u32 WholeIn(const BcdReal *v, i32 lo, i32 hi, i32 *n) {
 
 
 // Row (1..63) and column (1..127) of a pixel command.
-u32 ReadPixelPair(const u8 **p, i32 *row, i32 *col) {
+u32 GraphReadPixelPair(const u8 **p, i32 *row, i32 *col) {
   BcdReal v[2];
   if (const u32 e = ReadValues(p, v, 2)) return e;
   if (const u32 e = WholeIn(&v[0], 1, kGraphLastRow, row)) return e;
@@ -116,7 +116,7 @@ void StoreXY(const BcdReal *x, const BcdReal *y) {
 }
 
 
-bool PixelLit(const GraphContext *ctx, i32 col, i32 row) {
+bool GraphTestPixelInBuffer(const GraphContext *ctx, i32 col, i32 row) {
   const u8 mask = static_cast<u8>(0x80 >> (col % 8));
   const i32 i = col / 8 + 16 * row;
   return ((ctx->planes[i] | ctx->planes[kGraphPlaneBytes + i]) & mask) != 0;
@@ -194,7 +194,7 @@ namespace {
 void PointOp(GraphContext *ctx, i32 col, i32 row, u8 which) {
   u8 op = kPixelSet;
   if (which == 1) op = kPixelClear;
-  if (which == 2) op = PixelLit(ctx, col, row) ? kPixelClear : kPixelSet;
+  if (which == 2) op = GraphTestPixelInBuffer(ctx, col, row) ? kPixelClear : kPixelSet;
   GraphPlotPixel(col, row, ctx->planes, op, kPlanesOnly);
 }
 
@@ -266,7 +266,7 @@ u32 Text(GraphContext *ctx, const u8 **p) {
     StrExpandTokens(raw, shown, 32);
   } else {
     BcdReal v;
-    if (const u32 e = ReadValue(p, &v)) return e;
+    if (const u32 e = GraphReadValue(p, &v)) return e;
     Value val;
     std::memset(&val, 0, sizeof val);
     val.re = v;
@@ -284,7 +284,7 @@ u32 Text(GraphContext *ctx, const u8 **p) {
 
 u32 Picture(GraphContext *ctx, const u8 **p, bool store) {
   BcdReal v;
-  if (const u32 e = ReadValue(p, &v)) return e;
+  if (const u32 e = GraphReadValue(p, &v)) return e;
   i32 n = 0;
   if (const u32 e = WholeIn(&v, 1, 20, &n)) return e;
   if (store) return GmemStorePict(ctx->planes, n) == 0 ? 0 : kErrMemory;
@@ -295,7 +295,7 @@ u32 Picture(GraphContext *ctx, const u8 **p, bool store) {
 }
 
 // The sketch family: common start, the command, the common end.
-u32 RunSketch(u32 cmd, const u8 **p, u8 style) {
+u32 GraphRunSketch(u32 cmd, const u8 **p, u8 style) {
   if (cmd >= 0xF7A0 && cmd <= 0xF7A2) return RunCurveSketch(cmd, p, style);
   GraphContext ctx;
   if (const u32 e = OpenSketch(&ctx, &style)) return e;
@@ -311,13 +311,13 @@ u32 RunSketch(u32 cmd, const u8 **p, u8 style) {
     case 0xF793:
     case 0xF794: e = Picture(&ctx, p, cmd == 0xF793); break;
     case 0xF7A3:  // Vertical
-      e = ReadValue(p, &v[0]);
+      e = GraphReadValue(p, &v[0]);
       if (e == 0 && GraphXToColumn(&v[0], &col, &ctx.view, ctx.runFlags) == 0) {
         GraphDrawLine(col, 1, col, kGraphLastRow, ctx.planes, style, kPlanesOnly);
       }
       break;
     case 0xF7A4:  // Horizontal
-      e = ReadValue(p, &v[0]);
+      e = GraphReadValue(p, &v[0]);
       if (e == 0 && GraphYToRow(&v[0], &row, &ctx.view) == 0) {
         GraphDrawLine(1, row, kGraphLastColumn, row, ctx.planes, style, kPlanesOnly);
       }
@@ -354,7 +354,7 @@ u32 RunSketch(u32 cmd, const u8 **p, u8 style) {
     case 0xF7AB:
     case 0xF7AC:
     case 0xF7AD:  // PxlOn, PxlOff, PxlChg
-      e = ReadPixelPair(p, &row, &col);
+      e = GraphReadPixelPair(p, &row, &col);
       if (e == 0) {
         GraphColumnToX(&v[0], col, &ctx.view, ctx.runFlags);
         GraphRowToY(&v[1], row, &ctx.view);
@@ -371,7 +371,7 @@ u32 RunSketch(u32 cmd, const u8 **p, u8 style) {
 }
 
 // DrawGraph and the table display.
-u32 RunDraw(u32 cmd, const u8 **p, u32 *show) {
+u32 GraphRunDrawCommand(u32 cmd, const u8 **p, u32 *show) {
   if (!AtStatementEnd(*p)) return kErrSyntax;
   GraphContext ctx;
   if (cmd == 0xF72E) {
@@ -436,7 +436,7 @@ i32 BuiltinGraph(const u8 *p, u8 *text) {
 
 // "Graph Y=" and its relatives: the formula is drawn and kept in the
 // command ring so the graph screen can redraw it.
-u32 RunGraph(u32 cmd, const u8 **p, u8 style) {
+u32 GraphRunGraphCommand(u32 cmd, const u8 **p, u8 style) {
   u16 type = 0;
   switch (cmd) {
     case 0xEE: type = 268; break;
@@ -519,25 +519,25 @@ u32 GraphRunSketchCommand(const u8 **p, Value *result, u32 *show, i32 *key) {
   }
   const bool refusesStyle = t == 0xD1 || t == 0xF719 || t == 0xF793 || t == 0xF794 || (t >= 0xF720 && t <= 0xF72F) ||
                             t == 0xF920;
-  if (style != 0 && refusesStyle) return Raise(kErrSyntax, result);
+  if (style != 0 && refusesStyle) return GraphRaiseError(kErrSyntax, result);
   // A tangent's read-out belongs to the picture only until the next command.
   GmemDeleteLineReadout();
   u32 e = kErrSyntax;
   if (t == 0xD1 || t == 0xF719) {
     e = ClearGraph(p, t == 0xF719);
   } else if (t == 0xE0 || t == 0xE1 || t == 0xF793 || t == 0xF794 || (t >= 0xF7A0 && t <= 0xF7AD)) {
-    e = RunSketch(t, p, style);
+    e = GraphRunSketch(t, p, style);
     if (t == 0xE0 && e == 0) *show = kGraphShowPlot;
   } else if (t == 0xEE || t == 0xEF || (t >= 0xF0 && t <= 0xF5) || t == 0xF762) {
-    e = RunGraph(t, p, style);
+    e = GraphRunGraphCommand(t, p, style);
   } else if (t == 0xF720 || t == 0xF72E) {
-    e = RunDraw(t, p, show);
+    e = GraphRunDrawCommand(t, p, show);
   } else if (t == 0xF724 || t == 0xF725) {
     e = RunTableGraph(t, p);
   } else if (t == 0xF920) {
     e = RunZoomAuto(p);
   } else if (t == 0xF722) {
-    if (!AtStatementEnd(*p)) return Raise(kErrSyntax, result);
+    if (!AtStatementEnd(*p)) return GraphRaiseError(kErrSyntax, result);
     int k = 0;
     if (!DynaDrawFromProgram(0, &result->re, &k)) return 0;
     *key = k;
@@ -545,10 +545,10 @@ u32 GraphRunSketchCommand(const u8 **p, Value *result, u32 *show, i32 *key) {
   } else if (t == 0xF723) {
     // DrawStat: the statistics application draws its graphs on the stored
     // image and records them.
-    if (!AtStatementEnd(*p)) return Raise(kErrSyntax, result);
-    if (GmemEnsureGraphMode() != 0) return Raise(kErrMemory, result);
+    if (!AtStatementEnd(*p)) return GraphRaiseError(kErrSyntax, result);
+    if (GmemEnsureGraphMode() != 0) return GraphRaiseError(kErrMemory, result);
     u8 planes[2 * kGraphPlaneBytes] = {};
-    if (GmemCreateScreenIfMissing(planes) != 0) return Raise(kErrMemory, result);
+    if (GmemCreateScreenIfMissing(planes) != 0) return GraphRaiseError(kErrMemory, result);
     i32 k = 0;
     const i32 drawn = GraphGlueStatRedraw(0, &result->re, &k);
     *key = k;
@@ -559,7 +559,7 @@ u32 GraphRunSketchCommand(const u8 **p, Value *result, u32 *show, i32 *key) {
     // The recursion graphs and DispR-Tbl wait for their owner.
     e = kErrSystem;
   }
-  if (e != 0) return Raise(e, result);
+  if (e != 0) return GraphRaiseError(e, result);
   return 1;
 }
 
@@ -567,5 +567,5 @@ i32 GraphPixelTest(i32 column, i32 row) {
   if (GmemReadGraphMode() == 0) return -1;
   GraphContext ctx;
   if (GmemReadScreen(ctx.planes) != 0) return -1;
-  return PixelLit(&ctx, column, row) ? 1 : 0;
+  return GraphTestPixelInBuffer(&ctx, column, row) ? 1 : 0;
 }

@@ -54,7 +54,7 @@ bool IsCommandMode(u8 mode) { return mode == kGrpCommands || (mode >= kGrpIntegr
 u32 ReadGraphValue(const u8 **p, BcdReal *out, u32 flags) {
   const u8 vars = SetupGetByte(kSetupGraphVars);
   SetupSetByte(kSetupGraphVars, static_cast<u8>(vars | 1));
-  const u32 e = ReadValue(p, out, flags);
+  const u32 e = GraphReadValue(p, out, flags);
   SetupSetByte(kSetupGraphVars, static_cast<u8>(SetupGetByte(kSetupGraphVars) & ~1u));
   return e;
 }
@@ -230,7 +230,7 @@ u32 RunCurveSketch(u32 cmd, const u8 **p, u8 style) {
     if (type != kGraphFuncY) return kErrArgument;
   } else {
     if (const u32 e = ReadComma(p)) return e;
-    if (const u32 e = ReadValue(p, &at)) return e;
+    if (const u32 e = GraphReadValue(p, &at)) return e;
   }
   if (!AtStatementEnd(*p)) return kErrSyntax;
   if (type & 0xE000) return kErrSyntax;
@@ -363,12 +363,12 @@ u32 RunIntegralGraph(const u8 **p, u8 style) {
   BcdReal lo, hi, tol;
   RealSetZero(&tol);
   if (const u32 e = ReadComma(&q)) return e;
-  if (const u32 e = ReadValue(&q, &lo)) return e;
+  if (const u32 e = GraphReadValue(&q, &lo)) return e;
   if (const u32 e = ReadComma(&q)) return e;
-  if (const u32 e = ReadValue(&q, &hi)) return e;
+  if (const u32 e = GraphReadValue(&q, &hi)) return e;
   if (*q == ',') {
     ++q;
-    if (const u32 e = ReadValue(&q, &tol)) return e;
+    if (const u32 e = GraphReadValue(&q, &tol)) return e;
   }
   if (*q != 0) return kErrSyntax;
   GraphContext ctx;
@@ -433,7 +433,7 @@ u32 RunZoomAuto(const u8 **p) {
       case kGrpProbP:
       case kGrpProbP + 1:
       case kGrpProbP + 2:
-        GraphCommandEntries(&ctx);
+        GraphRebuildCommandEntries(&ctx);
         break;
       case 2:
         GraphDrawKind(&ctx, kGraphSelGraph);

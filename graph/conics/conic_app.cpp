@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "graph/app/graph_funcs.h"
 #include "graph/conics/conic_model.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_plot.h"
@@ -269,6 +270,75 @@ i32 ConicGSolve(u32 code, u32 form, GraphContext *ctx) {
   }
 }
 
+namespace {
+
+// The stored image of the last drawing shown again: false when there is
+// none.
+bool ConicRedraw(GraphContext *ctx) {
+  if (GmemReadScreen(ctx->planes) != 0) return false;
+  GraphPrepareScreen(ctx);
+  return true;
+}
+
+// Draws the form's curve on a cleared image and records it as drawn: 0, or
+// the plot's error code (the drawn graph then forgotten).
+u32 ConicDraw(GraphContext *ctx, u32 form) {
+  GraphClearBuffer(ctx);
+  if (const u32 e = GraphPlotAll(ctx)) {
+    GmemDeleteGraphRecord();
+    return e;
+  }
+  GmemWriteGraphMode(static_cast<u8>(form));
+  KeepCoefs();
+  return 0;
+}
+
+// The graph screen's keys over the drawn curve with the form's menus; the
+// analyses run here. The graph screen's result.
+i32 ConicRunGraphLoop(GraphContext *ctx, u32 form) {
+  // The analyses on the application's pages, the graph tools on SHIFT and
+  // the picture memories on OPT, as on the other graph screens.
+  const u16 mask = KeyGetMenuMask();
+  u16 groups[6];
+  FkeySaveGroups(groups);
+  FkeyBuildOptGroup(kGraphOptVariant);
+  FkeyBuildShiftGroup(ShiftVariant(form));
+  KeySetMenuMask(kGraphScreenMask);
+  const FkeyItem *saved[3];
+  FkeySavePages(0, 2, saved);
+  const FkeyItem *pages = AnalysisPages(form);
+  FkeySetPage(0, pages);
+  FkeySetPage(2, pages == kCircle ? kBlank : pages + 6);
+  FkeyPushLevel(0);
+  i32 r = 0;
+  u32 key = 0;
+  for (;;) {
+    r = GraphKeyLoop(ctx, key);
+    key = 0;
+    if (r >= static_cast<i32>(kConicFocus) && r <= static_cast<i32>(kConicAsymptotes)) {
+      const i32 g = ConicGSolve(static_cast<u32>(r), form, ctx);
+      GmemReadScreen(ctx->planes);  // the analysis' lines go with it
+      if (g == 0) continue;          // no such analysis for this form
+      // EXIT (or an error box) at a result leaves the graph as from the graph.
+      if (g < 0) {
+        r = g;
+        break;
+      }
+      key = static_cast<u32>(g);
+      continue;
+    }
+    break;
+  }
+  FkeyPopLevel();
+  FkeyRestorePages(0, 2, saved);
+  FkeyRestoreGroups(groups);
+  KeySetMenuMask(mask);
+  KeyForgetDrawnRow();
+  return r;
+}
+
+}  // namespace
+
 i32 ConicGraphScreen(u32 form, i32 mode) {
   static GraphContext ctx;
   static GraphEntry entries[3];
@@ -296,58 +366,15 @@ i32 ConicGraphScreen(u32 form, i32 mode) {
   ctx.entries = entries;
   if (mode == kGraphDrawFuncs && GmemReadGraphMode() == form) mode = kGraphShowLast;
   if (mode == kGraphShowLast && !CoefsUnchanged()) mode = kGraphDrawFuncs;
-  if (mode == kGraphShowLast && GmemReadScreen(ctx.planes) == 0) {
-    GraphPrepareScreen(&ctx);
-  } else {
-    GraphClearBuffer(&ctx);
-    if (const u32 e = GraphPlotAll(&ctx)) {
+  const bool redrawn = mode == kGraphShowLast && ConicRedraw(&ctx);
+  if (!redrawn) {
+    if (const u32 e = ConicDraw(&ctx, form)) {
       ErrBox(static_cast<i32>(e));
-      GmemDeleteGraphRecord();
       return kGraphExitShown;
     }
-    GmemWriteGraphMode(static_cast<u8>(form));
-    KeepCoefs();
   }
   GmemWriteScreen(ctx.planes);
-  // The analyses on the application's pages, the graph tools on SHIFT and
-  // the picture memories on OPT, as on the other graph screens.
-  const u16 mask = KeyGetMenuMask();
-  u16 groups[6];
-  FkeySaveGroups(groups);
-  FkeyBuildOptGroup(kGraphOptVariant);
-  FkeyBuildShiftGroup(ShiftVariant(form));
-  KeySetMenuMask(kGraphScreenMask);
-  const FkeyItem *saved[3];
-  FkeySavePages(0, 2, saved);
-  const FkeyItem *pages = AnalysisPages(form);
-  FkeySetPage(0, pages);
-  FkeySetPage(2, pages == kCircle ? kBlank : pages + 6);
-  FkeyPushLevel(0);
-  i32 r = 0;
-  u32 key = 0;
-  for (;;) {
-    r = GraphKeyLoop(&ctx, key);
-    key = 0;
-    if (r >= static_cast<i32>(kConicFocus) && r <= static_cast<i32>(kConicAsymptotes)) {
-      const i32 g = ConicGSolve(static_cast<u32>(r), form, &ctx);
-      GmemReadScreen(ctx.planes);  // the analysis' lines go with it
-      if (g == 0) continue;          // no such analysis for this form
-      // EXIT (or an error box) at a result leaves the graph as from the graph.
-      if (g < 0) {
-        r = g;
-        break;
-      }
-      key = static_cast<u32>(g);
-      continue;
-    }
-    break;
-  }
-  FkeyPopLevel();
-  FkeyRestorePages(0, 2, saved);
-  FkeyRestoreGroups(groups);
-  KeySetMenuMask(mask);
-  KeyForgetDrawnRow();
-  return r;
+  return ConicRunGraphLoop(&ctx, form);
 }
 
 i32 ConicSelectForm(u32 *top, u32 *cursor) {
@@ -434,10 +461,7 @@ i32 ConicEditCoefficients(u32 form) {
     FkeyDrawRow();
     u32 key = 0;
     u32 isChar = KeyGetKey(&key);
-    if (!isChar && key == kKeyXThetaT) {
-      isChar = 1;
-      key = 'X';
-    }
+    isChar = GraphXthetaTAs(isChar, &key, 'X');
     if (isChar || key == kKeyRight) {
       BcdReal v = VarValue(letters[line]);
       const char prompt[3] = {letters[line], '=', 0};

@@ -100,6 +100,16 @@ void DropFrames() {
   g_recalled = false;
 }
 
+// A line of the function list edited as GRAPH's list edits it: stored, the
+// frames go; left with SHIFT+EXIT, the cursor goes home; either way the row
+// is the list's own again.
+void DynaEditFuncLine(u32 first, u32 typed, const char *title, GraphListCursor *c) {
+  const i32 r = GraphEditFuncLine(first, typed, title, c);
+  if (r == 0) DropFrames();
+  if (r == -1) GraphListCursorHome(c);
+  FkeyBackToLevelRoot();
+}
+
 void PrintMsg(i32 id, i32 col, i32 row) {
   char text[64];
   if (!MsgText(id, text)) return;
@@ -135,18 +145,52 @@ void DrawRange(const DynaCond &cond, i32 cur) {
   }
 }
 
+// Rows 3-7: up to five of the letters from top, each " A=" and its value,
+// the cursor's line reversed, with a mark in column 21 when more lie above or
+// below.
+void DynaVarList(const char *letters, i32 count, i32 top, i32 cur) {
+  for (i32 i = top; i < count && i < top + 5; ++i) {
+    Value v;
+    std::memset(&v, 0, sizeof v);
+    SysReadVariable(static_cast<u8>(letters[i]), &v);
+    char cell[32];
+    DynaValueText(v.re, cell);
+    char text[48] = {' ', letters[i], '=', 0};
+    std::strcat(text, cell);
+    const i32 row = 3 + i - top;
+    TextLocate(1, row);
+    TextPrintField(text, 20);
+    if (i == cur) LcdReverseArea(0, (row - 1) * 8, 119, row * 8 - 1);
+  }
+  if (top > 0) {
+    TextLocate(21, 3);
+    TextPrint("\xE6\x92");
+  }
+  if (top + 5 < count) {
+    TextLocate(21, 7);
+    TextPrint("\xE6\x93");
+  }
+}
+
+// The list line of function slot: "Y", the slot number, "=" and its text
+// expanded to fill 21 columns (line: 64 bytes).
+void DynaFuncLineText(i32 slot, char *line) {
+  std::strcpy(line, "Y");
+  const char *text = GmemFuncDataPtr(slot);
+  char number[8];
+  std::snprintf(number, sizeof number, "%d", slot);
+  std::strcat(line, number);
+  std::strcat(line, "=");
+  char shown[2 * 21 + 1];
+  StrExpandTokens(text ? text : "", shown, 21 - static_cast<i32>(std::strlen(line)));
+  std::strcat(line, shown);
+}
+
 void DrawHead(const DynaCond &cond, const DynaScanState &scan) {
   TextLocate(1, 1);
   if (scan.selected == 1) {
-    char line[64] = "Y";
-    const char *text = GmemFuncDataPtr(scan.lastSlot);
-    char slot[8];
-    std::snprintf(slot, sizeof slot, "%d", scan.lastSlot);
-    std::strcat(line, slot);
-    std::strcat(line, "=");
-    char shown[2 * 21 + 1];
-    StrExpandTokens(text ? text : "", shown, 21 - static_cast<i32>(std::strlen(line)));
-    std::strcat(line, shown);
+    char line[64];
+    DynaFuncLineText(scan.lastSlot, line);
     TextPrintField(line, 21);
   } else {
     char text[40];
@@ -158,7 +202,7 @@ void DrawHead(const DynaCond &cond, const DynaScanState &scan) {
 
 // The range: Start, End, Step edited line by line. 0 EXE, -2 EXIT, -1
 // SHIFT+EXIT.
-i32 SettingScreen(DynaCond *cond, bool *changed) {
+i32 DynaSettingScreen(DynaCond *cond, bool *changed) {
   const u16 mask = KeyGetMenuMask();
   KeySetMenuMask(kSubScreenMask);
   FkeySetPage(3, kBlank);
@@ -174,10 +218,7 @@ i32 SettingScreen(DynaCond *cond, bool *changed) {
     FkeyDrawRow();
     u32 key = 0;
     u32 isChar = KeyGetKey(&key);
-    if (!isChar && key == kKeyXThetaT) {
-      isChar = 1;
-      key = 'X';
-    }
+    isChar = GraphXthetaTAs(isChar, &key, 'X');
     if (isChar || key == kKeyRight) {
       static const char *const kPrompts[3] = {" Start:", " End  :", " Step :"};
       BcdReal *target = cur == 0 ? &cond->start : cur == 1 ? &cond->end : &cond->pitch;
@@ -211,7 +252,7 @@ i32 SettingScreen(DynaCond *cond, bool *changed) {
   return result;
 }
 
-i32 SpeedScreen(DynaCond *cond) {
+i32 DynaSpeedScreen(DynaCond *cond) {
   const u16 mask = KeyGetMenuMask();
   KeySetMenuMask(kSubScreenMask);
   FkeySetPage(3, kSpeedPage);
@@ -253,7 +294,7 @@ i32 SpeedScreen(DynaCond *cond) {
 
 // "Store In Dynamic Memory": F1 stores the animation (the frames of the
 // block when it is played; a played memory keeps its stored frames).
-void MemStorePopup(const DynaCond &cond, const u8 *frames, u32 count) {
+void DynaMemStorePopup(const DynaCond &cond, const u8 *frames, u32 count) {
   constexpr i32 kKind = 5;
   TextCursorState saved;
   TextGetCursor(&saved);
@@ -270,7 +311,7 @@ void MemStorePopup(const DynaCond &cond, const u8 *frames, u32 count) {
 
 // The pause screen: 0 play on, -11 play on paused, -2 EXIT, -1 SHIFT+EXIT.
 // frames: what STO keeps (nullptr keeps the stored frames).
-i32 PauseScreen(DynaCond *cond, const DynaScanState &scan, const u8 *frames, u32 count) {
+i32 DynaPauseScreen(DynaCond *cond, const DynaScanState &scan, const u8 *frames, u32 count) {
   // The SHIFT row offers G<->T back to the frames, as a waiting frame's
   // offers it to this screen; no other menu group opens here.
   u16 groups[6];
@@ -300,7 +341,7 @@ i32 PauseScreen(DynaCond *cond, const DynaScanState &scan, const u8 *frames, u32
       break;
     }
     if (key == 5) {
-      MemStorePopup(*cond, frames, count);
+      DynaMemStorePopup(*cond, frames, count);
       continue;
     }
     if (key == kKeyExe) {
@@ -340,13 +381,13 @@ bool WindowOrSetupKey(u32 key) {
 }
 
 // Plays until the pause screen is left: -2 back, -1 SHIFT+EXIT, -11 error.
-i32 PlayLoop(int mode, u32 count, DynaCond *cond, const DynaScanState &scan) {
+i32 DynaPlayLoop(int mode, u32 count, DynaCond *cond, const DynaScanState &scan) {
   const bool stored = mode == kDynaPlayStored;
   for (;;) {
     const i32 r = DynaRun(mode, count, cond, &g_frames);
     if (r == -11 || r == -1) return r;
     const u8 *frames = !stored && g_frames != 0 ? MemDeref(g_frames) : nullptr;
-    const i32 p = PauseScreen(cond, scan, frames, count);
+    const i32 p = DynaPauseScreen(cond, scan, frames, count);
     if (p == -2 || p == -1) return p;
     if (stored) {
       mode = p == -11 ? kDynaPlayStoredPaused : kDynaPlayStored3;
@@ -443,27 +484,7 @@ i32 DynaVarScreen(i32 recall) {
     std::strcat(line, SpeedMark(cond.speed));
     TextLocate(1, 2);
     TextPrintField(line, 21);
-    for (i32 i = top; i < count && i < top + 5; ++i) {
-      Value v;
-      std::memset(&v, 0, sizeof v);
-      SysReadVariable(static_cast<u8>(letters[i]), &v);
-      char cell[32];
-      DynaValueText(v.re, cell);
-      char text[48] = {' ', letters[i], '=', 0};
-      std::strcat(text, cell);
-      const i32 row = 3 + i - top;
-      TextLocate(1, row);
-      TextPrintField(text, 20);
-      if (i == cur) LcdReverseArea(0, (row - 1) * 8, 119, row * 8 - 1);
-    }
-    if (top > 0) {
-      TextLocate(21, 3);
-      TextPrint("\xE6\x92");
-    }
-    if (top + 5 < count) {
-      TextLocate(21, 7);
-      TextPrint("\xE6\x93");
-    }
+    DynaVarList(letters, count, top, cur);
     FkeyDrawRow();
     u32 key = 0;
     // A recalled memory plays at once.
@@ -474,10 +495,7 @@ i32 DynaVarScreen(i32 recall) {
     } else {
       isChar = KeyGetKey(&key);
     }
-    if (!isChar && key == kKeyXThetaT) {
-      isChar = 1;
-      key = 'X';
-    }
+    isChar = GraphXthetaTAs(isChar, &key, 'X');
     if (isChar || key == kKeyRight) {
       Value v;
       std::memset(&v, 0, sizeof v);
@@ -508,13 +526,13 @@ i32 DynaVarScreen(i32 recall) {
     }
     if (key == kVarSet) {
       bool changed = false;
-      if (SettingScreen(&cond, &changed) == -1) {
+      if (DynaSettingScreen(&cond, &changed) == -1) {
         result = -1;
         break;
       }
       if (changed) DropFrames();
     }
-    if (key == kVarSpeed && SpeedScreen(&cond) == -1) {
+    if (key == kVarSpeed && DynaSpeedScreen(&cond) == -1) {
       result = -1;
       break;
     }
@@ -537,7 +555,7 @@ i32 DynaVarScreen(i32 recall) {
         mode = kDynaComputePlay;
       }
       cond.frame = cond.cycles = 0;
-      const i32 r = PlayLoop(mode, frames, &cond, scan);
+      const i32 r = DynaPlayLoop(mode, frames, &cond, scan);
       if (r == -11) g_framesValid = false;
       if (r == -1) {
         result = -1;
@@ -579,22 +597,11 @@ u32 DynaAppMain(u32, u16) {
     FkeyDrawRow();
     u32 key = 0;
     u32 isChar = KeyGetKey(&key);
-    if (!isChar && key == kKeyXThetaT) {
-      isChar = 1;
-      key = 'X';
-    }
+    isChar = GraphXthetaTAs(isChar, &key, 'X');
     const u16 type = GmemReadFuncType(c.slot);
     const bool drawable = type == 0 || DynaFuncTypeOk(type);
-    // A line edited: stored, the frames go; left with SHIFT+EXIT, the
-    // cursor goes home; either way the row is the list's own again.
-    auto editLine = [&](u32 first, u32 typed) {
-      const i32 r = GraphEditFuncLine(first, typed, title, &c);
-      if (r == 0) DropFrames();
-      if (r == -1) GraphListCursorHome(&c);
-      FkeyBackToLevelRoot();
-    };
     if (isChar || key == kKeyRight) {
-      if (drawable) editLine(key, isChar);
+      if (drawable) DynaEditFuncLine(key, isChar, title, &c);
       continue;
     }
     switch (key) {
@@ -650,7 +657,7 @@ u32 DynaAppMain(u32, u16) {
       case kKeyQuit: GraphListCursorHome(&c); break;
       case kKeyFmemSee:
         // The function memories' list; its "fn" starts the line with fn.
-        if (GraphFmemListPopup() == kGraphFmemAskFn && drawable) editLine(0xF91B, 1);
+        if (GraphFmemListPopup() == kGraphFmemAskFn && drawable) DynaEditFuncLine(0xF91B, 1, title, &c);
         break;
       default: WindowOrSetupKey(key); break;
     }

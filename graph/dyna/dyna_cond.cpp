@@ -5,6 +5,7 @@
 
 #include "eval/token.h"
 #include "eval/token_len.h"
+#include "graph/app/graph_funcs.h"
 #include "graph/engine/graph_context.h"
 #include "graph/memory/gmem_func.h"
 #include "memory/mcs_api.h"
@@ -20,17 +21,6 @@ constexpr const char *kCondItem = "COND";
 bool Usable(const BcdReal *v) { return RealIsWellFormed(v) && RealErrorCode(v) == 0; }
 
 bool Less(const BcdReal *a, const BcdReal *b) { return RealCompare(kRealCmpLt, a, b) != 0; }
-
-u8 FuncFlags(int n) {
-  u32 size = 0;
-  u8 *data = nullptr;
-  char name[4];
-  name[0] = static_cast<char>(n >= 10 ? '0' + n / 10 : '0' + n);
-  name[1] = n >= 10 ? static_cast<char>('0' + n % 10) : 0;
-  name[2] = 0;
-  if (McsOpenByKindPtr(2, name, &size, &data) != 0 || data == nullptr || size < kGmemFuncHeader) return 0;
-  return data[2];
-}
 
 }  // namespace
 
@@ -104,7 +94,7 @@ bool DynaFuncTypeOk(u16 type) { return type == kGraphFuncY || type == kGraphFunc
 void DynaScanFuncs(DynaScanState *scan) {
   std::memset(scan, 0, sizeof *scan);
   for (int n = 1; n <= kGmemFuncSlots; ++n) {
-    if (!(FuncFlags(n) & kDynaSelectBit)) continue;
+    if (!(GraphFuncAttr(n) & kDynaSelectBit)) continue;
     const u8 *p = reinterpret_cast<const u8 *>(GmemFuncDataPtr(n));
     if (p == nullptr) continue;
     ++scan->selected;

@@ -34,18 +34,6 @@ constexpr u32 kCycles = 10;
 
 DynaPlayStats g_stats = {};
 
-u8 FuncAttr(int n, u8 *style) {
-  char name[4];
-  name[0] = static_cast<char>(n >= 10 ? '0' + n / 10 : '0' + n);
-  name[1] = n >= 10 ? static_cast<char>('0' + n % 10) : 0;
-  name[2] = 0;
-  u32 size = 0;
-  u8 *data = nullptr;
-  if (McsOpenByKindPtr(2, name, &size, &data) != 0 || data == nullptr || size < kGmemFuncHeader) return 0;
-  *style = data[3];
-  return data[2];
-}
-
 // The value of frame i: Start + i x Pitch.
 void FrameValue(const DynaCond *cond, u32 i, BcdReal *out) {
   BcdReal k;
@@ -148,8 +136,10 @@ DynaPlayStats *DynaStats() { return &g_stats; }
 u32 DynaBuildEntries(GraphEntry entries[21]) {
   u32 n = 0;
   for (int slot = 1; slot <= kGmemFuncSlots; ++slot) {
-    u8 style = 2;
-    if (!(FuncAttr(slot, &style) & kDynaSelectBit)) continue;
+    u32 head = 0;
+    GmemReadFuncHeader(slot, &head);
+    if (!((head >> 16) & kDynaSelectBit)) continue;
+    const u8 style = static_cast<u8>(head >> 24);
     const u16 type = GmemReadFuncType(slot);
     const char *text = GmemFuncDataPtr(slot);
     if (!DynaFuncTypeOk(type) || text == nullptr || text[0] == 0) continue;

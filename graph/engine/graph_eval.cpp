@@ -24,7 +24,7 @@ void StoreReal(u8 var, const BcdReal *v) {
   SysStoreVariable(var, &value);
 }
 
-u8 VariableBits(u32 mode) {
+u8 GraphVariableBits(u32 mode) {
   if ((mode & 0xFF) == kGraphModeItem) return 2;
   static const u8 kBits[5] = {1, 2, 4, 8, 8};
   const u32 hi = (mode >> 8) & 0xFF;
@@ -225,7 +225,7 @@ u32 GraphEvalExpr(TokPos *pos, Value *result, u32 mode) {
 namespace {
 
 u32 EvalExprEnd(TokPos *pos, Value *result, u32 mode, u8 *endToken) {
-  const u8 bits = VariableBits(mode);
+  const u8 bits = GraphVariableBits(mode);
   const u32 hi = (mode >> 8) & 0xFF;
   const u32 lo = mode & 0xFF;
   const u32 flags = kEvalWhole | (hi == 4 && lo != kGraphModeItem ? u32{kEvalOpenBracket} : 0u);

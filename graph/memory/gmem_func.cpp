@@ -36,6 +36,16 @@ u16 GmemReadFuncType(int n) {
   return static_cast<u16>(data[0] | (data[1] << 8));
 }
 
+u32 GmemReadFuncHeader(int n, u32 *out) {
+  u8 *data = nullptr;
+  u32 size = 0;
+  *out = 0;
+  if (!OpenSlot(n, &data, &size) || size < kGmemFuncHeader) return 0;
+  *out = static_cast<u32>(data[0]) | static_cast<u32>(data[1]) << 8 | static_cast<u32>(data[2]) << 16 |
+         static_cast<u32>(data[3]) << 24;
+  return *out;
+}
+
 const char *GmemFuncDataPtr(int n) {
   static const char kEmpty[1] = {0};
   u8 *data = nullptr;

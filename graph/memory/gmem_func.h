@@ -31,6 +31,9 @@ enum GraphSelectBit : u8 {
 // Type word of graph function n, 0 when the item is missing (or n is not a
 // slot number 1..20).
 u16 GmemReadFuncType(int n);
+// The 4 header bytes of graph function n as one word (byte 0 lowest) into
+// *out and as the result; 0 when the item is missing.
+u32 GmemReadFuncHeader(int n, u32 *out);
 // The text of graph function n (byte 4 of its item), valid until main memory
 // next changes; nullptr when the item is missing. An item that holds no
 // readable text gives an empty text.

@@ -166,6 +166,29 @@ i32 GmemCommandTextPtr(i32 i, const char **out) {
   return 0;
 }
 
+namespace {
+
+// The header bytes of the i-th command in place; null when there is none.
+const u8 *CommandHead(i32 i) {
+  char name[8];
+  if (GmemCommandName(i, name) != 0) return nullptr;
+  u32 size = 0;
+  const u8 *data = Open(name, &size);
+  return data != nullptr && size >= kHeader ? data : nullptr;
+}
+
+}  // namespace
+
+u16 GmemReadCommandType(i32 i) {
+  const u8 *h = CommandHead(i);
+  return h ? static_cast<u16>(h[0] | (h[1] << 8)) : 0;
+}
+
+u8 GmemReadCommandKind(i32 i) {
+  const u8 *h = CommandHead(i);
+  return h ? h[3] : 0;
+}
+
 u32 GmemReplaceNewestCommandText(const char *text) {
   char name[8];
   if (GmemCommandName(1, name) != 0) return 4;

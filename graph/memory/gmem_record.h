@@ -38,6 +38,10 @@ u8 GmemCommandCount();
 // changes): 0, or -1 when there is no such command. A text that does not end
 // inside its item reads as the empty text.
 i32 GmemCommandTextPtr(i32 i, const char **out);
+// The type word and the kind byte of the i-th command; 0 when there is no
+// such command.
+u16 GmemReadCommandType(i32 i);
+u8 GmemReadCommandKind(i32 i);
 // Deletes the ring, its commands, "COMOBCD" and "COMLINE".
 void GmemDeleteCommands();
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graph/app/graph_fmem.h"
+#include "graph/app/graph_funcs.h"
 #include "graph/app/graph_list.h"
 #include "graph/recur/recur_graph.h"
 #include "graph/memory/gmem_record.h"
@@ -280,10 +281,7 @@ i32 RecurTableSetting(u32 *changed) {
     FkeyDrawRow();
     u32 key = 0;
     u32 isChar = KeyGetKey(&key);
-    if (!isChar && key == kKeyXThetaT) {
-      isChar = 1;
-      key = 'X';
-    }
+    isChar = GraphXthetaTAs(isChar, &key, 'X');
     if (isChar || key == kKeyRight) {
       BcdReal v;
       if (RecurReadValue(lines[cur].id, &v) != 0) RealSetZero(&v);
@@ -342,7 +340,7 @@ namespace {
 constexpr i32 kRecurShowLast = 35;  // the last recursion graph again
 
 // The stored recursion graph again, its keys from `key`: -6 when none.
-i32 RedrawLast(GraphContext *ctx, u32 key) {
+i32 RecurRedrawGraph(GraphContext *ctx, u32 key) {
   switch (GmemReadGraphMode()) {
     case 5: return RecurTimeGraph(kRecurGraphPoints, ctx, key);
     case 6: return RecurTimeGraph(kRecurGraphLines, ctx, key);
@@ -366,7 +364,7 @@ i32 RunGraph(GraphContext *ctx, i32 mode, u32 key) {
     return kGraphExitShown;
   }
   if (mode == static_cast<i32>(kCmdWeb)) return RecurWebGraph(ctx);
-  if (mode == kRecurShowLast) return RedrawLast(ctx, key);
+  if (mode == kRecurShowLast) return RecurRedrawGraph(ctx, key);
   return RecurTimeGraph(mode, ctx, key);
 }
 
@@ -638,10 +636,7 @@ u32 RecurAppMain(u32, u16) {
     FkeyDrawRow();
     u32 key = 0;
     u32 isChar = KeyGetKey(&key);
-    if (!isChar && key == kKeyXThetaT) {
-      isChar = 1;
-      key = kTokN;
-    }
+    isChar = GraphXthetaTAs(isChar, &key, kTokN);
     if (isChar) {
       if (key == 13 || key == 14 || key == 0) continue;
       if (!editing) startEditing(false);

@@ -4,9 +4,10 @@
 #include "graph/engine/graph_context.h"
 #include "kernel/types.h"
 
-// Modes: 31 the table, 33 terms joined, 32 terms as points, 38 sums joined, 40 sums as
-// points.
-enum RecurGraphMode : i32 {
+// Screen modes: 31 the table, 33 terms joined, 32 terms as points, 38 sums
+// joined, 40 sums as points (41 the web graph and 35 the last graph again
+// are the application's).
+enum RecurScreenMode : i32 {
   kRecurTableMode = 31,  // the table (where the graphs go back to)
   kRecurGraphPoints = 32,
   kRecurGraphLines = 33,

@@ -130,7 +130,7 @@ void NextIndex(const BcdReal *idx, const BcdReal *one, BcdReal *out) {
 // Evaluates formula k (1..3) on the stored work record: 0 with the term in
 // out (an Ma ERROR or Non-Real ERROR cell included), or the code that ends
 // the generation.
-u32 EvalFormula(BcdReal *out, const u8 *text) {
+u32 RecurEvalFormula(BcdReal *out, const u8 *text) {
   if (text == nullptr || text[0] == 0) {
     RealMakeError(kErrSyntax, out);
     return kErrSyntax;
@@ -220,7 +220,7 @@ u32 PutTerms(const Gen &g, u32 r, const BcdReal *n, u32 at, bool firstRow) {
 }
 
 // Seeds the work record from the initial terms of the type.
-u32 SeedWork(const Gen &g) {
+u32 RecurSeedWork(const Gen &g) {
   std::memset(&g_work, 0, sizeof g_work);
   for (u32 k = 0; k < kWorkValues; ++k) RealSetZero(&g_work.v[k]);
   if (g.type == 0) return 0;
@@ -243,7 +243,7 @@ u32 SeedWork(const Gen &g) {
 
 // The rows written from the initial terms, and the index of the first term
 // the formulas produce.
-u32 FirstRows(Gen *g) {
+u32 RecurFirstRows(Gen *g) {
   BcdReal *idx = Work(&g_work, kRecurWorkIndex);
   *idx = g->start;
   const BcdReal one = Int(1);
@@ -279,7 +279,7 @@ u32 FirstRows(Gen *g) {
 
 // Produces the term at the work index; writes it into the next row when
 // the index has reached Start.
-u32 NextRow(Gen *g) {
+u32 RecurNextRow(Gen *g) {
   BcdReal idx = *Work(&g_work, kRecurWorkIndex);
   // The index only grows: once at Start it stays in range.
   if (!g->reached) g->reached = !Less(&idx, &g->start);
@@ -292,7 +292,7 @@ u32 NextRow(Gen *g) {
   BcdReal fresh[3];
   for (u32 k = 0; k < 3; ++k) {
     if (!(g->flags & (1u << k))) continue;
-    if (const u32 e = EvalFormula(&fresh[k], g->hasText[k] ? g->texts[k] : nullptr)) return e;
+    if (const u32 e = RecurEvalFormula(&fresh[k], g->hasText[k] ? g->texts[k] : nullptr)) return e;
     BcdReal *sum = Work(&local, kRecurWorkSumA + k);
     if (g->sums) {
       RealAdd(sum, &fresh[k], sum);
@@ -356,11 +356,11 @@ u32 Generate() {
   RealSetZero(&zero);
   g.cells.assign(static_cast<size_t>(g.rows) * g.cols, zero);
   g_gen = &g;
-  if (const u32 e = SeedWork(g)) return e;
+  if (const u32 e = RecurSeedWork(g)) return e;
   g_alive = true;
-  if (const u32 e = FirstRows(&g)) return e;
+  if (const u32 e = RecurFirstRows(&g)) return e;
   while (g.written < g.rows) {
-    if (const u32 e = NextRow(&g)) return e;
+    if (const u32 e = RecurNextRow(&g)) return e;
     if (KeyBreakPoll()) return kErrBreak;
   }
   return StoreTable(g);

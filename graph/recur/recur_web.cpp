@@ -87,14 +87,6 @@ bool Dot(const GraphContext *ctx, const BcdReal *x, const BcdReal *y, i32 *col, 
          *col >= 1 && *col <= last && *row >= 1 && *row <= kGraphLastRow;
 }
 
-bool AtEnd(const u8 *p) { return *p == 0 || *p == ':' || *p == 0x0D || *p == 0x0C; }
-
-u32 Raise(u32 code, Value *result) {
-  std::memset(result, 0, sizeof *result);
-  RealMakeError(static_cast<u8>(code), &result->re);
-  return 0;
-}
-
 // The context of a program's drawing: the single screen on "VWIN" over the
 // stored picture (a cleared one when nothing was drawn).
 u32 OpenDrawing(GraphContext *ctx) {
@@ -147,11 +139,11 @@ u32 DrawWeb(const u8 **p) {
   if (**p == ',') {
     ++*p;
     BcdReal v;
-    if (const u32 e = gcmd::ReadValue(p, &v, kEvalWhole)) return e;
+    if (const u32 e = gcmd::GraphReadValue(p, &v, kEvalWhole)) return e;
     // A whole count 0..255, else Argument ERROR.
     if (const u32 e = gcmd::WholeIn(&v, 0, 255, &count)) return e;
   }
-  if (!AtEnd(*p)) return kErrSyntax;
+  if (!gcmd::AtStatementEnd(*p)) return kErrSyntax;
   const u8 type = RecurType();
   if (type != 1 && type != 2) return kErrNothing;
   static GraphEntry entries[5];
@@ -347,7 +339,7 @@ i32 RecurRunProgramCommand(const u8 **p, Value *result, u32 *show) {
   u32 e = 0;
   if (t == 0xF72A) {
     e = DrawWeb(p);
-  } else if (!AtEnd(*p)) {
+  } else if (!gcmd::AtStatementEnd(*p)) {
     e = kErrSyntax;
   } else if (t == 0xF72F) {
     e = RecurGenerateTable();
@@ -359,7 +351,7 @@ i32 RecurRunProgramCommand(const u8 **p, Value *result, u32 *show) {
   } else {
     e = DrawTableGraph(t);
   }
-  if (e != 0) return static_cast<i32>(Raise(e, result));
+  if (e != 0) return static_cast<i32>(gcmd::GraphRaiseError(e, result));
   return 1;
 }
 

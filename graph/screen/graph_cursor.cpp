@@ -69,15 +69,18 @@ void GraphDrawFixedMark(i32 x, i32 y, i32 flag) {
     }
 }
 
+void GraphSaveFkeyRow(u8 *buf) { std::memcpy(buf, LcdVramAddress() + 56 * 16, 128); }
+void GraphRestoreFkeyRow(const u8 *buf) { std::memcpy(LcdVramAddress() + 56 * 16, buf, 128); }
+
 namespace {
 // A sub-menu closed during a cursor loop's key wait: the strip under it
 // comes back.
-void RestoreStrip(void *strip) { std::memcpy(LcdVramAddress() + 56 * 16, strip, 128); }
+void RestoreStrip(void *strip) { GraphRestoreFkeyRow(static_cast<const u8 *>(strip)); }
 }  // namespace
 
 u32 GraphCursorKey(GraphPointer *c, u8 shape, u32 *typed) {
   u8 strip[128];
-  std::memcpy(strip, LcdVramAddress() + 56 * 16, sizeof strip);
+  GraphSaveFkeyRow(strip);
   GraphRedrawFkeys();
   GraphDrawCursor(c, shape);
   u32 key = 0;
@@ -85,7 +88,7 @@ u32 GraphCursorKey(GraphPointer *c, u8 shape, u32 *typed) {
   const u32 isChar = KeyGetKey(&key);
   KeySetRootRowHook(outer);
   GraphEraseCursor(c);
-  std::memcpy(LcdVramAddress() + 56 * 16, strip, sizeof strip);
+  GraphRestoreFkeyRow(strip);
   *typed = 0;
   if (isChar) {
     *typed = key == 0 ? 0x20 : key;

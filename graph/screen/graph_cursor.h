@@ -25,6 +25,11 @@ void GraphEraseCursor(GraphPointer *c);
 // A fixed mark without saving: flag 0 a diamond, 1 a plus.
 void GraphDrawFixedMark(i32 x, i32 y, i32 flag);
 
+// The F-key strip of the display (rows 56-63, 128 bytes) saved into buf and
+// put back from it.
+void GraphSaveFkeyRow(u8 *buf);
+void GraphRestoreFkeyRow(const u8 *buf);
+
 // One key of a cursor loop: the F-key strip saved, the row drawn when a
 // sub-menu is open, the cursor drawn, a key read, the cursor erased and the
 // strip put back. A typed character comes back as 30001 with the character

@@ -103,10 +103,10 @@ i32 GraphShowReadOut(GraphContext *ctx) {
   }
   for (;;) {
     u8 strip[128];
-    std::memcpy(strip, LcdVramAddress() + 56 * 16, sizeof strip);
+    GraphSaveFkeyRow(strip);
     u32 key = 0;
     const u32 isChar = KeyGetKey(&key);
-    std::memcpy(LcdVramAddress() + 56 * 16, strip, sizeof strip);
+    GraphRestoreFkeyRow(strip);
     if (isChar) continue;
     switch (key) {
       case kKeyExit:

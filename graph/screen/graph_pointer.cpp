@@ -242,7 +242,7 @@ void Move(PointerRun *p, u32 key) {
 // The circle's point routine: x = r cos t + cx, y = r sin t + cy.
 BcdReal g_circle[3];  // radius, centre x, centre y
 
-u32 CirclePoint(const BcdReal *t, BcdReal *x, BcdReal *y, GraphContext *, i32) {
+u32 GraphCirclePoint(const BcdReal *t, BcdReal *x, BcdReal *y, GraphContext *, i32) {
   BcdReal c, s;
   RealCos(t, &c, 1);
   RealSin(t, &s, 1);
@@ -400,7 +400,7 @@ u32 GraphSketchCircle(GraphContext *ctx, i32 radiusGiven) {
   v.plotTmax = v.tmax;
   GraphEntry table[2] = {};
   table[0].type = kGraphTypeT | kGraphTypeParam | kGraphTypeBuiltin;
-  table[0].builtinParam = CirclePoint;
+  table[0].builtinParam = GraphCirclePoint;
   table[0].style = ctx->lineStyle != 0 ? ctx->lineStyle : u8{kGraphStyleNormal};
   ctx->entries = table;
   const u32 e = GraphPlotAll(ctx);

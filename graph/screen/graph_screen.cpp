@@ -79,6 +79,21 @@ i32 AcResult(const GraphContext *ctx) {
 // A sub-menu closed over the graph: the graph comes back in its place.
 void RepaintGraph(void *ctx) { GraphPrepareScreen(static_cast<GraphContext *>(ctx)); }
 
+// The menus of the graph screens: the OPT and SHIFT variants each runs
+// with, its keys from key.
+i32 GraphMenuSingle(GraphContext *ctx, u32 key) { return GraphMenu(ctx, 5, 4, 0, key); }
+i32 GraphMenuDual(GraphContext *ctx, u32 key) { return GraphMenu(ctx, 7, 4, 0, key); }
+// extraMask: kMaskOpt switches OPT off as well (for an empty table).
+i32 GraphMenuWithTable(GraphContext *ctx, u16 extraMask, u32 key) { return GraphMenu(ctx, 10, 4, extraMask, key); }
+i32 GraphMenuTableGraph(GraphContext *ctx, u32 key) { return GraphMenu(ctx, 12, 3, 0, key); }
+i32 GraphMenuOfTable(GraphContext *ctx, u32 key) { return GraphMenu(ctx, 5, 3, 0, key); }
+// The redisplay's SHIFT variant follows what was drawn.
+i32 GraphMenuRedisplay(GraphContext *ctx, u32 key) {
+  const u8 now = GmemReadGraphMode();
+  const u16 shift = now == kGrpNone || now == kGrpPlain ? u16{14} : u16{8};
+  return GraphMenu(ctx, 5, shift, 0, key);
+}
+
 // The graph of the table (modes 32 and 33).
 i32 GraphDrawTableGraph(GraphContext *ctx, i32 mode) {
   const u8 grp = mode == kGraphTableConnect ? kGrpTableConnect : kGrpTablePlot;
@@ -109,7 +124,7 @@ i32 GraphDrawTableGraph(GraphContext *ctx, i32 mode) {
     return ShowError(e);
   }
   GmemWriteGraphMode(grp);
-  const i32 r = GraphScreenMode(ctx) != 0 ? GraphMenu(ctx, 12, 3, 0, 0) : GraphMenu(ctx, 5, 3, 0, 0);
+  const i32 r = GraphScreenMode(ctx) != 0 ? GraphMenuTableGraph(ctx, 0) : GraphMenuOfTable(ctx, 0);
   GmemWriteScreen(ctx->planes);
   return r;
 }
@@ -174,9 +189,9 @@ i32 DrawBesideTable(GraphContext *ctx, u32 mode) {
   GmemWriteGraphMode(kGrpFuncs);
   i32 r = 0;
   if (mode == 3) {
-    r = GraphMenu(ctx, 12, 3, 0, 0);
+    r = GraphMenuTableGraph(ctx, 0);
   } else {
-    r = GraphMenu(ctx, 10, 4, MatrixRows(kTableMatrix) == 0 ? u16{kMaskOpt} : u16{0}, 0);
+    r = GraphMenuWithTable(ctx, MatrixRows(kTableMatrix) == 0 ? u16{kMaskOpt} : u16{0}, 0);
   }
   GmemWriteScreen(ctx->planes);
   return r;
@@ -206,10 +221,10 @@ i32 RunMode(GraphContext *ctx, i32 mode, u32 key) {
   // A table beside the graph is drawn again.
   if (GraphScreenMode(ctx) >= 2) GraphRefreshScreen(ctx);
   i32 r = 0;
-  if (GraphScreenMode(ctx) == 1) r = GraphMenu(ctx, 7, 4, 0, key);
-  else if (GraphScreenMode(ctx) == 2) r = GraphMenu(ctx, 10, 4, 0, key);
-  else if (GraphScreenMode(ctx) == 3) r = GraphMenu(ctx, 12, 3, 0, key);
-  else r = GraphMenu(ctx, 5, grp == kGrpFuncs ? 4 : 3, 0, key);
+  if (GraphScreenMode(ctx) == 1) r = GraphMenuDual(ctx, key);
+  else if (GraphScreenMode(ctx) == 2) r = GraphMenuWithTable(ctx, 0, key);
+  else if (GraphScreenMode(ctx) == 3) r = GraphMenuTableGraph(ctx, key);
+  else r = grp == kGrpFuncs ? GraphMenuSingle(ctx, key) : GraphMenuOfTable(ctx, key);
   // What was sketched on the graph stays with it.
   if (GmemReadGraphMode() != kGrpNone) GmemWriteScreen(ctx->planes);
   return r;
@@ -329,7 +344,7 @@ i32 GraphDrawSelected(GraphContext *ctx) {
     GmemWriteScreen(ctx->planes);
     return drawn;
   }
-  const i32 r = mode == 1 ? GraphMenu(ctx, 7, 4, 0, 0) : GraphMenu(ctx, 5, 4, 0, 0);
+  const i32 r = mode == 1 ? GraphMenuDual(ctx, 0) : GraphMenuSingle(ctx, 0);
   GmemWriteScreen(ctx->planes);
   return r;
 }
@@ -466,7 +481,7 @@ u32 GraphRedisplay(u32 *key) {
     case 16:
     case 17:
     case 18:
-      GraphCommandEntries(&ctx);
+      GraphRebuildCommandEntries(&ctx);
       if (grp >= 15 && *key == 0) *key = kGraphKeyReadOut;
       break;
     case 2:
@@ -514,9 +529,7 @@ u32 GraphRedisplay(u32 *key) {
   GmemLineReadout line;
   if (*key == 0 && (ctx.optionFlags & kGraphOptCoord) && GmemReadLineReadout(&line) == 0) *key = kGraphKeyReadOut;
   if (GmemReadScreen(ctx.planes) != 0) GraphClearBuffer(&ctx);
-  const u8 now = GmemReadGraphMode();
-  const u16 shift = now == kGrpNone || now == kGrpPlain ? u16{14} : u16{8};
-  const i32 r = GraphMenu(&ctx, 5, shift, 0, *key);
+  const i32 r = GraphMenuRedisplay(&ctx, *key);
   GmemWriteScreen(ctx.planes);
   MapExit(r, key);
   return 0;

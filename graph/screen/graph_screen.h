@@ -36,7 +36,7 @@ enum GraphExitCode : i32 {
 };
 
 // "GRPMODE" values the screen writes and reads.
-enum GraphDrawnMode : u8 {
+enum GraphModeCode : u8 {
   kGrpNone = 0,
   kGrpCommands = 1,
   kGrpTableConnect = 5,

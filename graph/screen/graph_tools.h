@@ -55,7 +55,7 @@ enum GraphToolKey : u32 {
 };
 
 // Entries from the graph command ring, oldest first (the program's drawing).
-i32 GraphCommandEntries(GraphContext *ctx);
+i32 GraphRebuildCommandEntries(GraphContext *ctx);
 
 // ---- zoom, sketch, pictures ----
 i32 GraphZoomMenuKeys(u32 key, GraphContext *ctx);

@@ -88,19 +88,15 @@ const u8 *CommandSlotText(const GraphEntry *e) {
 
 // A graph command of the ring as an entry; false when it has no type word.
 bool CommandEntry(i32 i, GraphEntry *e) {
-  char name[12];
-  if (GmemCommandName(i, name) != 0) return false;
-  u8 *data = nullptr;
-  u32 size = 0;
-  if (McsOpenByKindPtr(kMcsKindWork, name, &size, &data) != 0 || size < 4) return false;
-  const u32 type = static_cast<u32>(data[0] | (data[1] << 8));
+  const u32 type = GmemReadCommandType(i);
+  const u8 kind = GmemReadCommandKind(i);
   const char *text = nullptr;
   if (type == 0 || GmemCommandTextPtr(i, &text) != 0 || text == nullptr || text[0] == 0) return false;
   *e = GraphEntry{};
   e->type = type;
   e->text = reinterpret_cast<const u8 *>(text);
   e->textSource = CommandSlotText;
-  e->style = data[3] != 0 ? data[3] : u8{kGraphStyleNormal};
+  e->style = kind != 0 ? kind : u8{kGraphStyleNormal};
   e->slot = i;
   e->readoutKind = 1;
   // A probability graph draws the normal density, not its text.
@@ -176,7 +172,7 @@ i32 GraphDrawKind(GraphContext *ctx, u8 kind) {
   return n;
 }
 
-i32 GraphCommandEntries(GraphContext *ctx) {
+i32 GraphRebuildCommandEntries(GraphContext *ctx) {
   i32 n = 0;
   const i32 count = GmemCommandCount();
   for (i32 i = 1; i <= count && n < kEntryMax; ++i) {

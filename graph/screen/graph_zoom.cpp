@@ -64,7 +64,7 @@ u32 Rounded(GraphContext *ctx, VwinRecord *r) {
 
 // The one-entry table of a straight line y = m x + b (m, b in view fields
 // 14 and 15).
-u32 TangentLineValue(const BcdReal *x, BcdReal *y, GraphContext *ctx, i32) {
+u32 GraphTangentLineValue(const BcdReal *x, BcdReal *y, GraphContext *ctx, i32) {
   *y = Add(Mul(ctx->view.extXlow, *x), ctx->view.extXhigh);
   return 0;
 }
@@ -227,7 +227,7 @@ u32 GraphDrawTangentLine(u32 *key, const BcdReal *x0, const BcdReal *y0, const B
   ctx->view.extXhigh = b;
   GraphEntry table[2] = {};
   table[0].type = kGraphTypeBuiltin | kGraphTypeX;
-  table[0].builtin = TangentLineValue;
+  table[0].builtin = GraphTangentLineValue;
   table[0].style = ctx->lineStyle != 0 ? ctx->lineStyle : u8{kGraphStyleNormal};
   GraphEntry *keep = ctx->entries;
   const u8 opt = ctx->optionFlags;

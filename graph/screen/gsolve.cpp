@@ -92,7 +92,7 @@ BcdReal SlopeStepOf(const BcdReal &v) {
 // Points beyond `to` in the direction dir (+1 right).
 bool Beyond(const BcdReal &v, const BcdReal &to, i32 dir) { return dir > 0 ? Less(&to, &v) : Less(&v, &to); }
 
-bool SamePoint(const BcdReal &a, const BcdReal &b) {
+bool GsolveSamePoint(const BcdReal &a, const BcdReal &b) {
   if (IsError(&a) || IsError(&b)) return false;
   const BcdReal d = Abs(Sub(a, b));
   if (IsZero(&d)) return true;
@@ -105,7 +105,7 @@ bool SamePoint(const BcdReal &a, const BcdReal &b) {
 
 bool AfterPrev(const Solve &s, const BcdReal &v, i32 dir) {
   if (IsError(&s.prev)) return true;
-  return Beyond(v, s.prev, dir) && !SamePoint(v, s.prev);
+  return Beyond(v, s.prev, dir) && !GsolveSamePoint(v, s.prev);
 }
 
 void SnapPoint(const Solve &s, BcdReal *v) {
@@ -114,7 +114,7 @@ void SnapPoint(const Solve &s, BcdReal *v) {
 }
 
 // The search range's bound in the direction.
-BcdReal SearchBound(const Solve &s, i32 dir) {
+BcdReal GsolveSearchBound(const Solve &s, i32 dir) {
   const GraphContext *ctx = s.ctx;
   const bool y = IsYStyle(ctx, s.e1);
   BcdReal b = dir < 0 ? (y ? ctx->view.xmin : ctx->view.tmin) : (y ? ctx->view.xmax : ctx->view.tmax);
@@ -142,8 +142,30 @@ bool ZeroAt(const Solve &s, const BcdReal &v) {
   return EvalG(s, v, &g) == 0 && IsZero(&g);
 }
 
+// The root x near the origin (closer than h0) becomes 0 when g is exactly 0
+// there; true when it did.
+bool GsolveTryZero(const Solve &s, const BcdReal &h0, BcdReal *x) {
+  const BcdReal ax = Abs(*x);
+  if (!Less(&ax, &h0) || !ZeroAt(s, BcdReal{})) return false;
+  RealSetZero(x);
+  return true;
+}
+
+// The root x rounded to 7, then 12 significant digits, where g is exactly 0
+// there; true when a rounding was taken.
+bool GsolveTryRounded(const Solve &s, BcdReal *x) {
+  for (const int digits : {7, 12}) {
+    const BcdReal r = RoundSig(*x, digits);
+    if (ZeroAt(s, r)) {
+      *x = r;
+      return true;
+    }
+  }
+  return false;
+}
+
 // Newton inside [a, b] from x: 0 with *out, 21 or an evaluation code.
-u32 Newton(const Solve &s, BcdReal x, const BcdReal &a, const BcdReal &b, BcdReal *out) {
+u32 GsolveNewton(const Solve &s, BcdReal x, const BcdReal &a, const BcdReal &b, BcdReal *out) {
   const BcdReal h0 = SlopeStepOf(StepBase(s));
   BcdReal g;
   if (const u32 e = EvalG(s, x, &g)) return e;
@@ -209,20 +231,7 @@ u32 Newton(const Solve &s, BcdReal x, const BcdReal &a, const BcdReal &b, BcdRea
     g = gn;
   }
   // Polish: exactly 0 near the origin, or a short rounding that is a root.
-  bool polished = false;
-  const BcdReal ax = Abs(x);
-  if (Less(&ax, &h0) && ZeroAt(s, BcdReal{})) {
-    RealSetZero(&x);
-    polished = true;
-  }
-  for (const int digits : {7, 12}) {
-    if (polished) break;
-    const BcdReal r = RoundSig(x, digits);
-    if (ZeroAt(s, r)) {
-      x = r;
-      polished = true;
-    }
-  }
+  const bool polished = GsolveTryZero(s, h0, &x) || GsolveTryRounded(s, &x);
   if (success || polished) {
     if (!InBracket(x, a, b)) return kNotFound;
     *out = x;
@@ -239,13 +248,13 @@ u32 Newton(const Solve &s, BcdReal x, const BcdReal &a, const BcdReal &b, BcdRea
 }
 
 // Refines the step interval after the scan point p.
-u32 Refine(Solve *s, const BcdReal &p, const BcdReal &step, i32 dir, BcdReal *out) {
+u32 GsolveRefineBracket(Solve *s, const BcdReal &p, const BcdReal &step, i32 dir, BcdReal *out) {
   const BcdReal q = dir > 0 ? Add(p, step) : Sub(p, step);
   const BcdReal a = Less(&p, &q) ? p : q, b = Less(&p, &q) ? q : p;
   const BcdReal starts[3] = {p, dir > 0 ? Add(p, Div(step, Int(2))) : Sub(p, Div(step, Int(2))), q};
   for (const BcdReal &x0 : starts) {
     BcdReal r;
-    const u32 e = Newton(*s, x0, a, b, &r);
+    const u32 e = GsolveNewton(*s, x0, a, b, &r);
     if (e == kNotFound) continue;
     if (e != 0) return e;
     SnapPoint(*s, &r);
@@ -263,9 +272,9 @@ bool Near(const BcdReal &g, const BcdReal &half) {
 }
 
 // The scan for a root (ROOT, X-CAL, ISECT) from *x in the direction.
-u32 FindRoot(Solve *s, i32 dir, BcdReal *x) {
+u32 GsolveFindRoot(Solve *s, i32 dir, BcdReal *x) {
   GraphContext *ctx = s->ctx;
-  const BcdReal bound = SearchBound(*s, dir);
+  const BcdReal bound = GsolveSearchBound(*s, dir);
   const bool yStyle = IsYStyle(ctx, s->e1);
   const BcdReal step = yStyle ? ctx->view.xdot : Abs(ctx->view.tpitch);
   const BcdReal half = Div(yStyle ? ctx->view.ydot : step, Int(2));
@@ -296,7 +305,7 @@ u32 FindRoot(Solve *s, i32 dir, BcdReal *x) {
                           Near(g, half) || Near(gp, half);
       if (change) {
         BcdReal r;
-        const u32 e = Refine(s, p, step, dir, &r);
+        const u32 e = GsolveRefineBracket(s, p, step, dir, &r);
         if (e == 0) {
           s->x = r;
           return 0;
@@ -355,9 +364,9 @@ u32 BisectFlat(const Solve &s, bool max, BcdReal *a, BcdReal *c, BcdReal *b) {
 }
 
 // MAX and MIN: three points a, b, c stepping by half a dot.
-u32 FindExtremum(Solve *s, i32 dir, BcdReal *x) {
+u32 GsolveFindExtremum(Solve *s, i32 dir, BcdReal *x) {
   const bool max = s->code == kGraphKeyMax;
-  const BcdReal bound = SearchBound(*s, dir);
+  const BcdReal bound = GsolveSearchBound(*s, dir);
   const BcdReal h = Div(s->ctx->view.xdot, Int(2));
   const BcdReal hd = dir > 0 ? h : Neg(h);
   BcdReal a = *x, b = Add(a, hd), c = Add(b, hd);
@@ -429,7 +438,7 @@ u32 FindExtremum(Solve *s, i32 dir, BcdReal *x) {
   }
 }
 
-void ShowCaption(u32 code) {
+void GsolveShowCaption(u32 code) {
   const char *text = nullptr;
   i32 col = 27;
   switch (code) {
@@ -449,7 +458,7 @@ void ShowCaption(u32 code) {
 }
 
 // The point of the result on the screen with its labels and read-out.
-void ShowResult(Solve *s) {
+void GsolveShowResult(Solve *s) {
   GraphContext *ctx = s->ctx;
   GraphPrepareScreen(ctx);
   i32 col = 0, row = 0;
@@ -465,7 +474,7 @@ void ShowResult(Solve *s) {
     }
     GraphShowTwoValues(&s->x, &s->y);
   }
-  ShowCaption(s->code);
+  GsolveShowCaption(s->code);
   if (s->code == kGraphKeyRoot || s->code == kGraphKeyXCal) {
     if (IsYStyle(ctx, s->e1)) {
       GraphStoreVar('X', &s->x);
@@ -491,8 +500,8 @@ u32 ResultPoint(Solve *s) {
 u32 Search(Solve *s, i32 dir, BcdReal from) {
   BcdReal x = from;
   u32 e = 0;
-  if (s->code == kGraphKeyMax || s->code == kGraphKeyMin) e = FindExtremum(s, dir, &x);
-  else e = FindRoot(s, dir, &x);
+  if (s->code == kGraphKeyMax || s->code == kGraphKeyMin) e = GsolveFindExtremum(s, dir, &x);
+  else e = GsolveFindRoot(s, dir, &x);
   if (e != 0) return e;
   s->prev = s->x;
   const BcdReal param = s->x;
@@ -508,7 +517,7 @@ struct Usable {
 
 // Scans an entry for a defined point: true when usable, *col/*row the first
 // point on the screen.
-u32 VisiblePoint(GraphContext *ctx, i32 idx, i32 sub, Usable *u, bool *usable) {
+u32 GsolveFindVisiblePoint(GraphContext *ctx, i32 idx, i32 sub, Usable *u, bool *usable) {
   *usable = false;
   const GraphEntry &e = ctx->entries[idx];
   u->idx = idx;
@@ -573,7 +582,7 @@ i32 GsolveSelectEntry(i32 *entry, u32 code, GraphContext *ctx) {
     if (!GsolveAdmits(ctx, i, code)) continue;
     for (i32 k = 1; k <= GraphEntryCurves(ctx, i) && n < 64; ++k) {
       bool usable = false;
-      if (const u32 e = VisiblePoint(ctx, i, k, &list[n], &usable)) {
+      if (const u32 e = GsolveFindVisiblePoint(ctx, i, k, &list[n], &usable)) {
         ErrBox(static_cast<i32>(e));
         return kGraphExitExit;
       }
@@ -597,7 +606,7 @@ i32 GsolveSelectEntry(i32 *entry, u32 code, GraphContext *ctx) {
   for (;;) {
     GraphPrepareScreen(ctx);
     if (first >= 0 && list[first].col >= 0) GraphDrawFixedMark(list[first].col, list[first].row, 0);
-    ShowCaption(code);
+    GsolveShowCaption(code);
     TraceShowLabel(ctx, list[at].idx);
     cur.col = list[at].col;
     cur.row = list[at].row;
@@ -663,7 +672,7 @@ i32 ResultKeys(Solve *s) {
           ErrBox(static_cast<i32>(e));
           return kGraphExitExit;
         }
-        ShowResult(s);
+        GsolveShowResult(s);
         continue;
       }
       case kKeyXThetaT:
@@ -709,7 +718,7 @@ bool AskAndSolve(Solve *s, u32 typed, i32 *exit) {
   }
   s->target = v;
   RealMakeError(kMa, &s->prev);
-  const u32 e = Search(s, 1, SearchBound(*s, -1));
+  const u32 e = Search(s, 1, GsolveSearchBound(*s, -1));
   if (e != 0) {
     ErrBox(static_cast<i32>(e));
     *exit = kGraphExitExit;
@@ -720,9 +729,13 @@ bool AskAndSolve(Solve *s, u32 typed, i32 *exit) {
 
 }  // namespace
 
-u32 GsolveIntegral(GraphContext *ctx, i32 idx, const BcdReal *tolerance, BcdReal *out, bool *shaded) {
+namespace {
+
+// Shades the area between entry idx's curve and the x axis between the
+// bounds (put in order first): 0, or the plotter's code, which forgets the
+// drawn graph.
+u32 GsolveShadeIntegral(GraphContext *ctx, i32 idx) {
   GraphView &v = ctx->view;
-  *shaded = false;
   if (Less(&v.extXhigh, &v.extXlow)) {
     const BcdReal t = v.extXlow;
     v.extXlow = v.extXhigh;
@@ -743,6 +756,15 @@ u32 GsolveIntegral(GraphContext *ctx, i32 idx, const BcdReal *tolerance, BcdReal
     return pe;
   }
   GraphPrepareScreen(ctx);
+  return 0;
+}
+
+}  // namespace
+
+u32 GsolveIntegral(GraphContext *ctx, i32 idx, const BcdReal *tolerance, BcdReal *out, bool *shaded) {
+  GraphView &v = ctx->view;
+  *shaded = false;
+  if (const u32 pe = GsolveShadeIntegral(ctx, idx)) return pe;
   *shaded = true;
   // The integral of the entry's formula between the bounds.
   EvalOperandStack operands;
@@ -839,14 +861,14 @@ i32 GsolveRun(u32 key, GraphContext *ctx) {
         break;
       }
     } else {
-      const u32 err = Search(&s, 1, SearchBound(s, -1));
+      const u32 err = Search(&s, 1, GsolveSearchBound(s, -1));
       if (err != 0) {
         ErrBox(static_cast<i32>(err));
         exit = kGraphExitExit;
         break;
       }
     }
-    ShowResult(&s);
+    GsolveShowResult(&s);
     exit = ResultKeys(&s);
     if ((static_cast<u32>(exit) & 0xFFFF0000u) == 0x7FFF0000u) {
       typed = static_cast<u32>(exit) & 0xFFFFu;

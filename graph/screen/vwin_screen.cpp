@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "graph/app/graph_funcs.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/screen_save.h"
 #include "number/numtext.h"
@@ -121,7 +122,7 @@ i32 EditFieldValue(EditState *st, u32 typed, u32 key) {
 }
 
 // The edit runs on a menu level of its own with a blank page.
-i32 EditField(EditState *st, u32 typed, u32 key) {
+i32 VwinEditField(EditState *st, u32 typed, u32 key) {
   FkeySetPage(kInputMenu, kBlankPage);
   FkeyPushLevel(kInputMenu);
   const i32 r = EditFieldValue(st, typed, key);
@@ -203,10 +204,8 @@ u32 VwinEditor(i32 mode) {
     if (is_char) {
       if (key == kChrArrow || key == kChrComma) continue;
       typed = 1;
-    } else if (key == kKeyXThetaT) {
+    } else if (GraphXthetaTKey(&key)) {
       typed = 1;
-      const u8 type = SetupGetItem(kSetupFuncType);
-      key = type == 2 ? 'T' : type == 1 ? 0xCE : 'X';
     } else if (key == kKeyRight) {
       typed = 0;
     } else {
@@ -246,7 +245,7 @@ u32 VwinEditor(i32 mode) {
           continue;
       }
     }
-    const i32 r = EditField(&st, typed, key);
+    const i32 r = VwinEditField(&st, typed, key);
     if (r == -1) return st.flags;  // SHIFT+EXIT leaves the screen
     if (r == 0 && st.line != kLines) MoveDown(&st);
   }
