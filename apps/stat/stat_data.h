@@ -61,3 +61,12 @@ void StatStoreTwoSamples(Rec *r, const BcdReal &m1, const BcdReal &m2, const Bcd
   RealNormalize(&n1, &r->outN1);
   RealNormalize(&n2, &r->outN2);
 }
+
+// One sample's mean, sample standard deviation and size into a one-sample
+// record's outputs, each normalised.
+template <class Rec>
+void StatStoreOneSample(Rec *r, const BcdReal &mean, const BcdReal &sx, const BcdReal &n) {
+  RealNormalize(&mean, &r->outMean);
+  RealNormalize(&sx, &r->outSx);
+  RealNormalize(&n, &r->outN);
+}

@@ -83,9 +83,7 @@ u32 StatZInt1(u32 mode, StatZInt1Rec *r) {
   const u32 e = Ge(s, One()).Holds() && Ge(m, Div(Limit(), s)).Holds() ? Everything(&r->lower, &r->upper)
                                                        : Bounds(mean, Mul(m, s), &r->lower, &r->upper);
   if (e) return e;
-  Store(sx, &r->outSx);
-  Store(mean, &r->outMean);
-  Store(n, &r->outN);
+  StatStoreOneSample(r, mean, sx, n);
   return 0;
 }
 
@@ -159,9 +157,7 @@ u32 StatTInt1(u32 mode, StatTInt1Rec *r) {
   const u32 e = Ge(sx, One()).Holds() && Ge(m, Div(Limit(), sx)).Holds() ? Everything(&r->lower, &r->upper)
                                                          : Bounds(mean, Mul(m, sx), &r->lower, &r->upper);
   if (e) return e;
-  Store(sx, &r->outSx);
-  Store(mean, &r->outMean);
-  Store(n, &r->outN);
+  StatStoreOneSample(r, mean, sx, n);
   return 0;
 }
 

@@ -125,9 +125,7 @@ u32 StatOneSampleZTest(u32 mode, StatOneSampleZRec *r) {
   if (u32 e = Quotient(mean, r->mu0, Div(r->sigma, Sqrt(n)), &z)) return e;
   if (u32 e = OneSampleNormalP(r->cond, z, &p)) return e;
   if (u32 e = FinishTest(z, p, &r->z, &r->p)) return e;
-  Store(mean, &r->outMean);
-  Store(sx, &r->outSx);
-  Store(n, &r->outN);
+  StatStoreOneSample(r, mean, sx, n);
   return 0;
 }
 
@@ -209,9 +207,7 @@ u32 StatOneSampleTTest(u32 mode, StatOneSampleTRec *r) {
   if (u32 e = Quotient(mean, r->mu0, Div(sx, Sqrt(n)), &t)) return e;
   if (u32 e = StudentP(r->cond, t, Sub(n, One()), &p)) return e;
   if (u32 e = FinishTest(t, p, &r->t, &r->p)) return e;
-  Store(mean, &r->outMean);
-  Store(sx, &r->outSx);
-  Store(n, &r->outN);
+  StatStoreOneSample(r, mean, sx, n);
   return 0;
 }
 
