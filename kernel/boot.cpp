@@ -2,6 +2,7 @@
 // the hand-over to the kernel loop.
 #include "kernel/boot.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "kernel/calc_ram.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr u8 kSignature[8] = {'O', 'R', 'V', 'E', 'K', 'W', 'I', 'N'};
 u8 g_signature[8] = {};
+std::atomic<u8> g_notice_waits{0};
 
 void BootHook() {}
 
@@ -22,6 +24,7 @@ void BootHook() {}
 
 u32 SysThreadMain(u32 parameter) {
   (void)parameter;
+  g_notice_waits.store(0);  // a thread stopped at a notice left it set
   // The host allocates the RAM block before it starts the thread; a host
   // that did not gets it here.
   HostAllocCalcRam();
@@ -100,17 +103,21 @@ void SysShowResetBox(u32 mode) {
   } else {
     const u8 in_menu = SysInMainMenu();
     SysSetInMainMenu(1);
+    g_notice_waits.store(1);
     SysGlueSetModifier(0);
     for (;;) {
       u32 code = 0;
       if (SysGlueGetKey(&code) == 0 && code == kKeyMenu) break;
     }
+    g_notice_waits.store(0);
     SysSetInMainMenu(in_menu);
   }
   SysGlueCopyScreen(screen, true);
   SysGlueRestoreCursor(&cursor);
   SysGlueSetGraphCursorShown(shown);
 }
+
+u8 SysNoticeWaits() { return g_notice_waits.load(); }
 
 void SysResetMainMemory() {
   SysInitRam();

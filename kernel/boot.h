@@ -28,6 +28,9 @@ void SysResetKernel();
 const u8 *SysRamSignature();
 void SysClearRamSignature();
 void SysShowResetBox(u32 mode);
+// 1 while a notice box waits for MENU (any thread). The main-menu flag is
+// set then too, so that MENU gets through, yet the main menu does not show.
+u8 SysNoticeWaits();
 
 // Reset operations of the system manager.
 void SysResetMainMemory();

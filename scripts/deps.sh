@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
+# fonts-motoya-l-cedar is the smallest installed Japanese font that draws
+# every Japanese text of the window (the key log's questions, the Japanese
+# pop-up menu); without one they show as empty squares.
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libintelrdfpmath-dev fonts-dejavu-core xvfb xdotool clang libclang-rt-dev
+          qt6-base-dev libintelrdfpmath-dev fonts-dejavu-core fonts-motoya-l-cedar xvfb xdotool clang libclang-rt-dev
           binutils-sh4-linux-gnu python3-mpmath)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "shell/calc_link.h"
 
+#include "kernel/boot.h"
 #include "kernel/host.h"
 #include "kernel/keyqueue.h"
 #include "kernel/task.h"
@@ -38,10 +39,12 @@ void CalcLinkAnswer(std::string *real, std::string *imag) {
 // The calculator's own copy and paste keys, posted as codes: the calculator
 // thread does the work and reaches the PC clipboard through its bridge.
 bool CalcLinkRequestCopy() { return SysThreadRunning() && HostPushKeyEvent(-1, -1, kKeyCopy, 0) != 0; }
-bool CalcLinkInMainMenu() { return SysThreadRunning() && SysInMainMenu() == 1; }
+// The boot notices keep the main-menu flag set while they wait for MENU, but
+// only the main menu itself serves the back-up keys.
+bool CalcLinkInMainMenu() { return SysThreadRunning() && SysInMainMenu() == 1 && SysNoticeWaits() == 0; }
 
 bool CalcLinkRequestBackup(bool restore) {
-  return SysThreadRunning() && SysInMainMenu() == 1 &&
+  return CalcLinkInMainMenu() &&
          HostPushKeyEvent(-1, -1, restore ? kKeyRestoreMain : kKeyBackupMain, 0) != 0;
 }
 bool CalcLinkRequestPaste() { return SysThreadRunning() && HostPushKeyEvent(-1, -1, kKeyPaste, 0) != 0; }

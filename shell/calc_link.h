@@ -48,7 +48,7 @@ void CalcLinkAnswer(std::string *real, std::string *imag);
 // in it. Both run on the calculator thread; false when no calculator runs.
 bool CalcLinkRequestCopy();
 bool CalcLinkRequestPaste();
-// True while the calculator's main menu shows.
+// True while the calculator's main menu shows (not a boot notice).
 bool CalcLinkInMainMenu();
 // Backs main memory up to the host file C:\BACKUP.MCS, or restores it from
 // there, on the calculator thread; false unless the main menu shows.

@@ -80,6 +80,6 @@ void ShellFrame::closeEvent(QCloseEvent *event) {
   const QRect r = frameGeometry();
   PlatformProfileSetInt("POS_TOP", r.top());
   PlatformProfileSetInt("POS_LEFT", r.left());
-  PlatformProfileSync();
+  view_->CloseWithFrame();
   event->accept();
 }

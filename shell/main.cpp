@@ -1,5 +1,6 @@
 // corvanta: the desktop window that runs the calculator system.
 #include <QApplication>
+#include <QMainWindow>
 #include <QSocketNotifier>
 
 #include <signal.h>
@@ -34,6 +35,11 @@ void QuitOnSignals() {
   QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
     char c = 0;
     (void)!read(g_signal_pipe[0], &c, 1);
+    // The frame first: it writes the options while the display window
+    // still shows.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+      if (qobject_cast<QMainWindow *>(w) != nullptr) w->close();
+    }
     QApplication::closeAllWindows();
     QApplication::quit();
   });

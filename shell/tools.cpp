@@ -129,6 +129,33 @@ std::vector<std::string> ScriptReadList(const std::string &path, std::string *er
   return out;
 }
 
+bool ScriptRead(const std::string &path, std::vector<std::string> *lines, std::string *error) {
+  std::ifstream in(path);
+  if (!in) {
+    *error = "Cannot read the script " + path;
+    return false;
+  }
+  lines->clear();
+  std::string line;
+  while (std::getline(in, line)) {
+    if (ScriptParseLine(line).op == kOpBad) {
+      // A damaged file may hold a long line: the message quotes its start.
+      constexpr size_t kQuoted = 60;
+      std::string text = line;
+      while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+      if (text.size() > kQuoted) {
+        size_t cut = kQuoted;
+        while (cut > 0 && (static_cast<u8>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 character
+        text = text.substr(0, cut) + "...";
+      }
+      *error = path + " line " + std::to_string(lines->size() + 1) + ": not understood: " + text;
+      return false;
+    }
+    lines->push_back(line);
+  }
+  return true;
+}
+
 std::string ToolAnswerPath(const std::string &script) { return StripExtension(script) + ".ans"; }
 
 std::string ToolCapturePath(const std::string &base, i32 number) {

@@ -42,6 +42,12 @@ std::string ScriptKeyLine(i16 key, u16 code, ShellLetterMode letter);
 // A file that is not a ".lst" is a list of itself.
 std::vector<std::string> ScriptReadList(const std::string &path, std::string *error);
 
+// Reads a script's lines into *lines, checking each: false, with *error
+// naming the file and the number and start of the first line not
+// understood, or the file that cannot be read. A replay checks every script
+// so before it sends a key or writes a file.
+bool ScriptRead(const std::string &path, std::vector<std::string> *lines, std::string *error);
+
 // "<base>.ans" and "<base>_%04d.bmp" of a script path (its extension taken off).
 std::string ToolAnswerPath(const std::string &script);
 std::string ToolCapturePath(const std::string &base, i32 number);

@@ -133,6 +133,11 @@ ShellView::~ShellView() {
   delete display_window_;
 }
 
+void ShellView::CloseWithFrame() {
+  closing_ = true;
+  ShellSaveOptions(options_);
+}
+
 std::string ShellView::ToolFolder() const {
   return options_.cap_folder.empty() ? QDir::currentPath().toStdString() : options_.cap_folder;
 }
@@ -189,16 +194,15 @@ bool ShellView::SendKey(i16 key, u16 code, ShellLetterMode letter) {
   }
   i32 column = 0, row = 0;
   if (!ShellMapKey(key, &column, &row)) return false;
-  if (key == 611) DisplayCopy();  // the display-copy service key
+  if (key == 65) DisplayCopy();  // F<>D also copies the display as a picture
   if (key_log_ != nullptr) {
     if (CalcLinkKeyModifier() == kModShift && column == 1 && row == 1 &&
-        PlatformMessageBox(this, "OFFしようとしています 「AC」をログに保存しますか？", kBoxYesNoWarning) !=
-            kAnswerYes) {
+        PlatformMessageBox(this, kShellLogAcQuestion, kBoxYesNoWarning) != kAnswerYes) {
       return false;
     }
     const std::string line = ScriptKeyLine(key, code, letter);
     while (!ToolAppendLine(key_log_->path, line)) {
-      if (PlatformMessageBox(this, "ログファイルに保存できませんでした", kBoxRetryCancelWarning) != kAnswerRetry) {
+      if (PlatformMessageBox(this, kShellLogWriteFailed, kBoxRetryCancelWarning) != kAnswerRetry) {
         SetLogText("");
         return false;
       }
@@ -415,7 +419,7 @@ void ShellView::ToggleKeyLog() {
   std::ofstream out(log->path, std::ios::trunc);
   if (!out) {
     delete log;
-    PlatformMessageBox(this, "ログファイルに保存できませんでした", kBoxError);
+    PlatformMessageBox(this, kShellLogWriteFailed, kBoxError);
     return;
   }
   out << "# Corvanta key log\n";
@@ -465,7 +469,9 @@ void ShellView::DisplayCopy() {
 void ShellView::SetDisplayWindow(bool open) {
   if (open && display_window_ == nullptr) {
     display_window_ = new ShellDisplayWindow(this, options_.zoom, [this] {
-      options_.lcd_disp = 0;
+      // Closed by the user it stays closed; closed as the program ends it
+      // opens again at the next start.
+      if (!closing_) options_.lcd_disp = 0;
       display_window_->deleteLater();
       display_window_ = nullptr;
     });
@@ -485,6 +491,11 @@ bool ShellView::StartReplay(const std::string &path, ShellReplayMode mode) {
     if (replay_.error.empty()) replay_.error = "The list " + path + " names no script";
     return false;
   }
+  // A damaged script stops the replay before any key is sent or any file
+  // written; the caller shows the error.
+  std::vector<std::string> lines;
+  for (const std::string &script : replay_.scripts)
+    if (!ScriptRead(script, &lines, &replay_.error)) return false;
   replay_.mode = mode;
   std::ofstream(ToolFolder() + "/" + kReplayLogName, std::ios::trunc) << "# Corvanta replay of " << path << "\n";
   if (!ReplayLoadScript()) return false;
@@ -496,14 +507,11 @@ bool ShellView::StartReplay(const std::string &path, ShellReplayMode mode) {
 
 bool ShellView::ReplayLoadScript() {
   const std::string &script = replay_.scripts[replay_.script];
-  std::ifstream in(script);
-  if (!in) {
-    ReplayFinish("Cannot read the script " + script);
+  std::string error;
+  if (!ScriptRead(script, &replay_.lines, &error)) {
+    ReplayFinish(error);
     return false;
   }
-  replay_.lines.clear();
-  std::string line;
-  while (std::getline(in, line)) replay_.lines.push_back(line);
   replay_.line = 0;
   replay_.capture_number = 0;
   std::ofstream(ToolAnswerPath(script), std::ios::trunc);  // every run writes the file afresh

@@ -53,6 +53,11 @@ enum ShellCommand : i32 {
   kCmdQuit = 32812,         // Shift+F5
 };
 
+// The key log's two questions: SHIFT then AC (which turns the calculator
+// off) is about to be logged; the log file cannot be written.
+inline constexpr char kShellLogAcQuestion[] = "OFFしようとしています 「AC」をログに保存しますか？";
+inline constexpr char kShellLogWriteFailed[] = "ログファイルに保存できませんでした";
+
 enum ShellReplayMode : i32 { kReplayOff = 0, kReplayNormal = 1, kReplayFast = 2, kReplayStep = 3 };
 
 class ShellView : public QWidget {
@@ -76,6 +81,11 @@ class ShellView : public QWidget {
 
   // Opens the display window when the profile says it was open.
   void RestoreDisplayWindow();
+
+  // The frame is closing: the options are written now, while the display
+  // window still shows, and the windows the program closes on its way out
+  // leave them as they are.
+  void CloseWithFrame();
 
   // Repaints the display (and the display window) from the shadow.
   void RefreshDisplay();
@@ -167,6 +177,7 @@ class ShellView : public QWidget {
   Replay replay_;
   std::string log_text_;
   ShellDisplayWindow *display_window_ = nullptr;
+  bool closing_ = false;  // the frame has closed: the program ends
 };
 
 // Maps a Qt key to the PC virtual-key code of the key-down table (0 when the

@@ -18,6 +18,8 @@ namespace {
 
 constexpr i32 kErrSyntax = 2;
 constexpr i32 kErrMa = 3;
+// The first of the three lines of the notice "Too Many Data".
+constexpr i32 kMsgTooManyData = 666;
 
 // A line holds token text: a token group's second byte may be 0 (0x7F 0x00
 // is Xmin), so the text ends at the first zero byte that is no token's
@@ -144,19 +146,22 @@ void EndClipState() {
   KeySetModifier(kModNone);
 }
 
-void Paste(u8 *buf, u32 size, u32 *cursor) {
+// Inserts the text of "CLIP" at the cursor, as much of it as the line has
+// room for. True when the rest did not fit.
+bool Paste(u8 *buf, u32 size, u32 *cursor) {
   const char *clip = ItemClipData();
-  if (!clip) return;
+  if (!clip) return false;
   const u32 n = ItemClipLength();
   for (u32 i = 0; i < n;) {
     u32 len = 0;
     const u16 code = CodeAt(clip + i, &len);
     if (len == 0) break;
     const u32 at = EditPutCharAt(buf, size, *cursor, code, 1);
-    if (at == *cursor) break;  // full
+    if (at == *cursor) return true;  // full
     *cursor = at;
     i += len;
   }
+  return false;
 }
 
 // The selection loop of the CLIP-state arrows; key is the first arrow.
@@ -222,7 +227,11 @@ i32 ApplyKey(u8 *buf, u32 size, u32 *start, u32 *cursor, u32 *key, i32 col, i32 
       }
       break;
     case kKeyPaste:
-      Paste(buf, size, cursor);
+      if (Paste(buf, size, cursor)) {
+        // The user sees the line as pasted, then the notice over it.
+        *start = Redraw(buf, *start, *cursor, col, row, width, 0, 0);
+        EditPasteCutNotice();
+      }
       break;
     case kKeyClipLeft:
     case kKeyClipRight:
@@ -385,6 +394,8 @@ i32 EditCharColumns(u16 code, char *text) {
   if (text) std::memcpy(text, name, std::strlen(name) + 1);
   return cols == 0 ? 1 : cols;
 }
+
+void EditPasteCutNotice() { ErrBoxMessages(kMsgTooManyData); }
 
 u32 EditPutCharAt(u8 *buf, u32 size, u32 pos, u32 code, u32 insert) {
   if (!buf || code == 0) return pos;

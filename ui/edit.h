@@ -29,12 +29,18 @@ u32 EditPutCharAt(u8 *buf, u32 size, u32 pos, u32 code, u32 insert);
 // EditPutCharAt inserting or overwriting by the insert mode (SET UP item 21).
 u32 EditPutChar(u8 *buf, u32 size, u32 pos, u32 code);
 
+// Tells the user that a paste put in only part of the clipboard's text, the
+// line having no room for the rest: the box "Too Many Data", closed with
+// EXIT. Every line editor's paste shows it.
+void EditPasteCutNotice();
+
 // Applies an editing key to the line shown from column col of row, width
 // columns wide, and redraws it:
 //   AC empties the line; LEFT and RIGHT move over one character (they stop
 //   at the ends); DEL deletes the character before the cursor in insert mode,
 //   the one at the cursor in overwrite mode (the last one at the end);
-//   paste (30036) inserts the text of "CLIP".
+//   paste (30036) inserts the text of "CLIP", as much as fits (the rest
+//   is dropped with EditPasteCutNotice).
 //   The CLIP-state arrows (30042, 30043) select from the cursor: the editor
 //   then reads keys itself, moving the selection's end with them, until
 //   COPY (30035) or CUT (30051) takes the selection into "CLIP", or another

@@ -49,18 +49,31 @@ void PrintAt(const char *text, i32 column, i32 row) {
   TextPrint(text);
 }
 
+// Opens the box's window of size k over the screen, the cursor kept in
+// *saved (a box may open while another waits for its key).
+void OpenBox(i32 k, TextCursorState *saved) {
+  TextGetCursor(saved);
+  TextCursorOff();
+  PopupOpen(kErrBoxKind);
+  PopupDrawWindow(k);
+  TextLocate(1, 2);
+}
+
+// Waits for a key that closes the box, then gives back screen and cursor.
+i32 WaitAndClose(const TextCursorState &saved) {
+  PopupWaitKey({kKeyExit, kKeyAc, kKeyLeft, kKeyRight, kKeyQuit});
+  PopupClose(kErrBoxKind);
+  PopupRestoreCursor(saved);
+  return 0;
+}
+
 }  // namespace
 
 i32 ErrBox(i32 code) {
   if (code == 0) return 0;
-  TextCursorState saved;
-  TextGetCursor(&saved);
-  TextCursorOff();
-  PopupOpen(kErrBoxKind);
   const bool solveBox = code == 27;
-  PopupDrawWindow(solveBox ? 5 : 4);
-  TextLocate(1, 2);
-
+  TextCursorState saved;
+  OpenBox(solveBox ? 5 : 4, &saved);
   const i32 first = FirstMessage(code);
   if (first >= 0) {
     const i32 lines = solveBox ? 4 : 3;
@@ -76,11 +89,15 @@ i32 ErrBox(i32 code) {
     PrintAt(number, 3, 4);
   }
   PrintMessageAt(kPressExitMsg, 1, solveBox ? 6 : 5);
+  return WaitAndClose(saved);
+}
 
-  PopupWaitKey({kKeyExit, kKeyAc, kKeyLeft, kKeyRight, kKeyQuit});
-  PopupClose(kErrBoxKind);
-  PopupRestoreCursor(saved);
-  return 0;
+i32 ErrBoxMessages(i32 first_msg) {
+  TextCursorState saved;
+  OpenBox(4, &saved);
+  for (i32 i = 0; i < 3; ++i) PrintMessageAt(first_msg + i, 1, 2 + i);
+  PrintMessageAt(kPressExitMsg, 1, 5);
+  return WaitAndClose(saved);
 }
 
 i32 ErrBoxKeepSlot7(i32 code) {

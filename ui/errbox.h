@@ -8,6 +8,9 @@
 // returns 0 at once and draws nothing. Codes without lines of their own show
 // "Undefinition" with the code's number.
 i32 ErrBox(i32 code);
+// The same box for a notice that has no error code of its own: the three
+// message lines from first_msg, then "Press:[EXIT]". Returns 0 once closed.
+i32 ErrBoxMessages(i32 first_msg);
 // ErrBox, keeping screen slot 7 as it was (the slot is copied aside and
 // back around the box).
 i32 ErrBoxKeepSlot7(i32 code);

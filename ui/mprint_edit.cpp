@@ -7,11 +7,13 @@
 // (MprintLegalCursor).
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "kernel/heap.h"
 #include "memory/mcs_store.h"
 #include "number/numtext.h"
 #include "number/value.h"
+#include "ui/edit.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
 #include "ui/mprint.h"
@@ -208,30 +210,47 @@ u32 Delete(u8 *expr, u32 limit, u32 cursor) {
   return PrevLegal(expr, cursor);
 }
 
+// The bytes of the text that go in where only `room` bytes are free: whole
+// tokens and whole templates (a cut inside a template would leave a part of
+// it that reads as something else).
+u32 PastePrefix(const u8 *text, u32 n, u32 room) {
+  if (n <= room) return n;
+  u32 take = 0;
+  for (;;) {
+    const u8 *p = text + take;
+    const u32 step = MprintTokenClass(p) == kMprHead ? MprintTemplateLength(p) : MprintTokenLength(p);
+    if (step == 0 || take + step > room) return take;
+    take += step;
+  }
+}
+
+// Inserts the clipboard's text at the cursor: the textbook "NAT_CLIP" when
+// it is well formed, else the linear "CLIP". What does not fit in the line
+// is left out and the user told so.
 u32 Paste(u8 *expr, u32 limit, u32 cursor) {
   u8 *data = nullptr;
   u32 size = 0;
-  const u8 *text = nullptr;
-  u32 n = 0;
+  // Copied out of main memory first: nothing here may keep a pointer into it.
+  std::vector<u8> text;
+  bool textbook = false;
   if (McsFindItem("@REV2", "NAT_CLIP", nullptr, nullptr, &data, &size) == 0) {
-    n = static_cast<u32>(strnlen(reinterpret_cast<const char *>(data), size));
-    if (n <= kMprTextMax) {
-      u8 copy[kMprTextMax + 1];
-      std::memcpy(copy, data, n);
-      copy[n] = 0;
-      if (MprintCheckTemplates(copy)) text = data;
-    }
+    text.assign(data, data + strnlen(reinterpret_cast<const char *>(data), size));
+    text.push_back(0);
+    textbook = MprintCheckTemplates(text.data()) != 0;
   }
-  if (text == nullptr && McsFindItem("@REV2", "CLIP", nullptr, nullptr, &data, &size) == 0) {
-    n = static_cast<u32>(strnlen(reinterpret_cast<const char *>(data), size));
-    text = data;
+  if (!textbook) {
+    text.clear();
+    if (McsFindItem("@REV2", "CLIP", nullptr, nullptr, &data, &size) != 0) return cursor;
+    text.assign(data, data + strnlen(reinterpret_cast<const char *>(data), size));
+    text.push_back(0);
   }
-  if (text == nullptr || n == 0) return cursor;
-  u8 copy[kMprTextMax + 1];
-  if (n > kMprTextMax) return cursor;
-  std::memcpy(copy, text, n);
-  if (!Replace(expr, limit, cursor, 0, copy, n)) return cursor;
-  return cursor + n;
+  const u32 n = static_cast<u32>(text.size()) - 1;
+  if (n == 0) return cursor;
+  const u32 len = Length(expr);
+  const u32 take = PastePrefix(text.data(), n, limit > len ? limit - len : 0);
+  if (take != 0 && Replace(expr, limit, cursor, 0, text.data(), take)) cursor += take;
+  if (take < n) EditPasteCutNotice();
+  return cursor;
 }
 
 // A template's bytes as the keys enter it, with the cursor's offset in it.

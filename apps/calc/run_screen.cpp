@@ -15,6 +15,7 @@
 #include "apps/calc/runmat_glue.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_clip.h"
+#include "ui/edit.h"
 #include "ui/errbox.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr u8 kBlank = 0x20;
+// The most bytes of the clipboard's text a paste takes.
+constexpr u32 kRunPasteMax = 256;
 constexpr i32 kErrMemory = 4;
 constexpr i32 kErrBreak = 1;
 constexpr i32 kShapeSelect = 11;
@@ -715,12 +718,15 @@ i32 RunScreenPaste(RunScreen *rs) {
   }
   if (rs->base_n) return 0;
   // The text is copied out of main memory first: nothing here may keep a
-  // pointer into it.
-  u8 clip[kRunLineMax + 1];
+  // pointer into it. A line holds at most 255 bytes, so the first 256 bytes
+  // of the text are all a paste can use.
+  u8 clip[kRunPasteMax + 1];
   u32 len = ItemClipLength();
   const char *src = ItemClipData();
   if (!src) return 0;
-  if (len > sizeof clip - 1) len = sizeof clip - 1;
+  // Set when part of the text stays out: the user is told after the redraw.
+  bool cut = len > kRunPasteMax;
+  if (cut) len = kRunPasteMax;
   std::memcpy(clip, src, len);
   clip[len] = 0;
   KeyBreakArm();
@@ -749,8 +755,17 @@ i32 RunScreenPaste(RunScreen *rs) {
     i += n;
     // Bytes that are no token are skipped.
     if (!RunMatIsToken(token)) continue;
+    // A token that does not move the cursor was refused: the line is full,
+    // and the paste ends there rather than leave a gap in the text (while a
+    // history line is shown, the refused fraction mark is no such token).
+    const bool browsing = rs->browsing != 0;
+    const u32 before = rs->tok_cursor;
     if (RunScreenInsertToken(token, rs) != 0) {
       result = -1;
+      break;
+    }
+    if (!browsing && rs->tok_cursor == before) {
+      cut = true;
       break;
     }
   }
@@ -759,6 +774,7 @@ i32 RunScreenPaste(RunScreen *rs) {
   if (result == 0) {
     PlaceCursor(rs);
     RunScreenRedraw(rs);
+    if (cut) EditPasteCutNotice();
   }
   return result;
 }

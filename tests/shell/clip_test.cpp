@@ -10,6 +10,8 @@
 #include "live_fixture.h"
 #include "memory/mcs_store.h"
 #include "shell/calc_link.h"
+#include "shell/view.h"
+#include "tests/support/screen_reader.h"
 
 namespace {
 
@@ -40,6 +42,57 @@ TEST_F(ShellClip, PasteTakesTheClipboardAndCopyGivesItBack) {
   // The calculator thread posts the clipboard write to the UI thread.
   const QString copied = QString::fromUtf8("2\u03C0\u00D73\nx\u00B2 \u00E9?");
   EXPECT_TRUE(LiveWaitFor([&] { return clipboard->text() == copied; })) << clipboard->text().toStdString();
+}
+
+// The "1+1+...+1" of an odd length: the sum tells how many bytes went in.
+QString OnesText(int length) {
+  QString text;
+  for (int i = 0; i < length; ++i) text += i % 2 == 0 ? '1' : '+';
+  return text;
+}
+
+// A long text pasted with Ctrl+V in RUN-MAT (Math input, as a new
+// calculator starts): the line takes its first 255 bytes and the box "Too
+// Many Data" says the rest was left out; "CLIP" keeps 4095 bytes of the
+// longest.
+TEST_F(ShellClip, LongTextPastesWhatFitsAndSaysSo) {
+  u8 shown[1024];
+  for (int i = 0; i < 3; ++i) {
+    LiveShownScreen(shown);
+    if (ScreenText(shown).find("Press [MENU] KEY") == std::string::npos) break;
+    QTest::keyClick(view_, Qt::Key_PageDown);  // MENU closes a boot notice
+    ASSERT_TRUE(LiveWaitIdle());
+  }
+  QTest::keyClick(view_, Qt::Key_Return);  // RUN-MAT, the first icon
+  ASSERT_TRUE(LiveWaitIdle());
+  LiveShownScreen(shown);
+  ASSERT_EQ(ScreenText(shown).find("MAIN MEMORIES"), std::string::npos) << ScreenText(shown);
+  const struct {
+    int length;
+    bool cut;
+    size_t clip;
+    const char *sum;  // Ans after EXE: the ones that went in
+  } cases[] = {{601, true, 601, "+1.28000000000000E+002"},
+               {253, false, 253, "+1.27000000000000E+002"},
+               {10001, true, 4095, "+1.28000000000000E+002"}};
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.length);
+    QTest::keyClick(view_, Qt::Key_Tab);  // AC
+    clipboard->setText(OnesText(c.length));
+    QCoreApplication::processEvents();
+    QTest::keyClick(view_, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(LiveWaitIdle());
+    EXPECT_EQ(ClipText().size(), c.clip);
+    LiveShownScreen(shown);
+    EXPECT_EQ(ScreenText(shown).find("Too Many Data") != std::string::npos, c.cut) << ScreenText(shown);
+    if (c.cut) QTest::keyClick(view_, Qt::Key_Escape);  // EXIT
+    QTest::keyClick(view_, Qt::Key_Return);
+    ASSERT_TRUE(LiveWaitIdle());
+    std::string real, imag;
+    CalcLinkAnswer(&real, &imag);
+    EXPECT_EQ(real, c.sum);
+  }
 }
 
 }  // namespace

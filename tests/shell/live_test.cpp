@@ -3,19 +3,29 @@
 // keys, an application opened, answer files and replays that give the same
 // files on every run. Each case runs in a process of its own.
 #include <QApplication>
+#include <QDir>
+#include <QGlyphRun>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QTest>
+#include <QTextLayout>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "kernel/calc_ram.h"
 #include "kernel/task_glue.h"
 #include "number/real.h"
 #include "shell/frame.h"
+#include "shell/calc_link.h"
 #include "shell/keymap.h"
 #include "shell/skin.h"
 #include "shell/storage_image.h"
@@ -139,6 +149,150 @@ TEST_F(LiveWindow, MenuAtTheBootBoxThenArrowsWalkTheMainMenuAndExeOpensAnApplica
   ASSERT_TRUE(LiveWaitIdle());
   EXPECT_TRUE(CalcMainMenuShown()) << ScreenText();
   EXPECT_EQ(CalcMenuCursor(), 3);
+}
+
+// Back up and Restore of the window's menu are offered only where they act:
+// greyed at both boot notices and in an application, on at the main menu,
+// where Back up writes C:\BACKUP.MCS. Run at a notice, they change nothing
+// and say why on the status bar.
+TEST_F(LiveWindow, BackupAndRestoreAreOfferedOnlyAtTheMainMenu) {
+  const std::string root = ShellTestProfileFolder() + "/hostfiles";
+  std::filesystem::remove_all(root);
+  FileSetHostRoot(root.c_str());
+  const QString shots = QCoreApplication::applicationDirPath() + "/walk";
+  QDir().mkpath(shots);
+  auto offered = [&](int command) {
+    std::unique_ptr<QMenu> menu(view_->BuildPopupMenu(false));
+    for (QAction *a : menu->actions()) {
+      if (a->data().toInt() == command) return a->isEnabled();
+    }
+    ADD_FAILURE() << "no item for command " << command;
+    return false;
+  };
+  struct Step {
+    const char *where;
+    int key;             // the PC key pressed before the look, 0 for none
+    const char *shows;   // a text of the screen there
+    bool offered;
+  } steps[] = {
+      {"main-memory notice", 0, "MAIN MEMORIES", false},
+      {"storage notice", Qt::Key_PageDown, "STORAGE MEMORIES", false},  // MENU
+      {"main menu", Qt::Key_PageDown, nullptr, true},
+      {"RUN-MAT", Qt::Key_Return, nullptr, false},  // EXE
+      {"main menu again", Qt::Key_PageDown, nullptr, true},
+  };
+  for (const Step &s : steps) {
+    if (s.key != 0) QTest::keyClick(view_, static_cast<Qt::Key>(s.key));
+    ASSERT_TRUE(LiveWaitIdle()) << s.where;
+    if (s.shows != nullptr) {
+      ASSERT_NE(ScreenText().find(s.shows), std::string::npos) << s.where << "\n" << ScreenText();
+    }
+    EXPECT_EQ(CalcMainMenuShown(), s.offered) << s.where;
+    const QString picture = shots + "/menu_at_" + QString(s.where).replace(' ', '_') + ".png";
+    std::unique_ptr<QMenu>(view_->BuildPopupMenu(false))->grab().save(picture);
+    EXPECT_EQ(offered(kCmdBackupMain), s.offered) << s.where;
+    EXPECT_EQ(offered(kCmdRestoreMain), s.offered) << s.where;
+    if (s.offered) continue;
+    // Run anyway (a menu opened before the screen changed): nothing happens.
+    u8 before[1024], after[1024];
+    LiveShownScreen(before);
+    for (int command : {kCmdBackupMain, kCmdRestoreMain}) {
+      view_->RunCommand(command);
+      EXPECT_EQ(view_->LogText(), "Back up and restore work while the main menu shows") << s.where;
+    }
+    ASSERT_TRUE(LiveWaitIdle()) << s.where;
+    LiveShownScreen(after);
+    EXPECT_EQ(std::memcmp(before, after, sizeof before), 0) << s.where << "\n" << ScreenPicture(after);
+    EXPECT_FALSE(std::filesystem::exists(root + "/C/BACKUP.MCS")) << s.where;
+  }
+  // At the main menu Back up acts.
+  view_->RunCommand(kCmdBackupMain);
+  ASSERT_TRUE(LiveWaitIdle());
+  EXPECT_NE(ScreenText().find("Complete!"), std::string::npos) << ScreenText();
+  EXPECT_TRUE(std::filesystem::exists(root + "/C/BACKUP.MCS"));
+  std::filesystem::remove_all(root);
+}
+
+// The characters of `text` that no installed font draws in `font` or its
+// fall-backs: they would show as empty squares.
+std::string Undrawn(const QString &text, const QFont &font) {
+  std::string missing;
+  for (const QChar c : text) {
+    if (c.isSpace()) continue;
+    QTextLayout layout(QString(c), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    bool drawn = false;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+      for (quint32 glyph : run.glyphIndexes()) drawn = drawn || glyph != 0;
+    }
+    if (!drawn) missing += QString(c).toStdString();
+  }
+  return missing;
+}
+
+// The key log's two Japanese questions, as real message boxes: SHIFT then
+// AC at the main menu asks whether to log AC (No drops the key), and a log
+// that cannot be written says so (Cancel drops the key). Every character of
+// both is drawn by an installed font; the boxes are kept as pictures in
+// walk/ beside this program.
+TEST_F(LiveWindow, KeyLogQuestionsInJapaneseAreReadable) {
+  const std::string folder = ShellTestProfileFolder() + "/keylog";
+  std::filesystem::create_directories(folder);
+  const QString shots = QCoreApplication::applicationDirPath() + "/walk";
+  QDir().mkpath(shots);
+  view_->Options().cap_folder = folder;
+  QTest::keyClick(view_, Qt::Key_PageDown);
+  QTest::keyClick(view_, Qt::Key_PageDown);
+  ASSERT_TRUE(LiveWaitIdle());
+  ASSERT_TRUE(CalcMainMenuShown()) << ScreenText();
+  view_->RunCommand(kCmdKeyLog);
+  ASSERT_TRUE(view_->KeyLogging());
+  struct Box {
+    const char *text;
+    QMessageBox::StandardButton answer;
+    const char *picture;
+  } boxes[] = {
+      {kShellLogWriteFailed, QMessageBox::Cancel, "msgbox_1_log_write_failed.png"},
+      {kShellLogAcQuestion, QMessageBox::No, "msgbox_2_log_ac.png"},
+  };
+  for (const Box &b : boxes) {
+    if (b.text == kShellLogAcQuestion) {
+      std::filesystem::remove(folder + "/_log.txt");
+      QTest::keyClick(view_, Qt::Key_Insert);  // SHIFT
+      ASSERT_TRUE(LiveWaitIdle());
+      ASSERT_TRUE(LiveWaitFor([] { return CalcLinkKeyModifier() == 1; })) << "SHIFT was not handed over";
+    } else {
+      std::filesystem::remove(folder + "/_log.txt");
+      std::filesystem::create_directory(folder + "/_log.txt");  // a folder: the log cannot be written
+    }
+    std::string shown, undrawn;
+    QTimer::singleShot(200, view_, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      shown = box->text().toStdString();
+      QLabel *label = nullptr;
+      for (QLabel *l : box->findChildren<QLabel *>()) {
+        if (l->text() == box->text()) label = l;
+      }
+      undrawn = label != nullptr ? Undrawn(label->text(), label->font()) : "no label";
+      box->grab().save(shots + "/" + b.picture);
+      if (QAbstractButton *answer = box->button(b.answer)) {
+        answer->click();
+      } else {
+        box->reject();
+      }
+    });
+    const size_t lines = ShellTestReadFile(folder + "/_log.txt").size();
+    Click(view_, "AC");
+    EXPECT_EQ(shown, b.text) << "no message box";
+    EXPECT_EQ(undrawn, "") << b.text;
+    if (b.text == kShellLogAcQuestion) {
+      EXPECT_EQ(ShellTestReadFile(folder + "/_log.txt").size(), lines);  // No drops the key
+    }
+  }
+  view_->RunCommand(kCmdKeyLog);
 }
 
 // An image left by an earlier run is opened as it stands: the calculator

@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "shell/display_window.h"
 #include "shell/frame.h"
@@ -190,20 +193,54 @@ TEST_F(ToolsTest, CaptureWritesBmpMatchingTheDisplay) {
   EXPECT_TRUE(ShellTestReadFile(folder_ + "/Corvanta_0001.bmp") == ShellTestReadFile(folder_ + "/named.bmp"));
 }
 
-TEST_F(ToolsTest, DisplayCopyIsTheCommandAndTheServiceKeyNotFtoD) {
+// F<>D copies the display to the clipboard as a picture at the zoom and
+// still goes on to the calculator; the DispCopy service key only goes on to
+// the calculator.
+TEST_F(ToolsTest, FtoDCopiesTheDisplayAndGoesOnTheServiceKeyOnlyGoesOn) {
   DrawTestPicture();
-  QGuiApplication::clipboard()->setText("before");
-  Click(65);  // F<>D: a key like any other
-  ASSERT_EQ(sent_.size(), 1u);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
-  view_->SendKey(611, 0);  // the DispCopy service key
-  QImage img = QGuiApplication::clipboard()->image();
-  ASSERT_FALSE(img.isNull());
-  EXPECT_EQ(img.size(), QSize(128 * view_->Options().zoom, 64 * view_->Options().zoom));
-  EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0u);
-  QGuiApplication::clipboard()->setText("again");
-  QTest::keyClick(view_, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+  auto copied = [] {
+    const QImage img = QGuiApplication::clipboard()->image();
+    return !img.isNull() && img.pixel(0, 0) == qRgb(0, 0, 0) && img.pixel(3, 5) == qRgb(255, 255, 255);
+  };
+  struct Case {
+    const char *how;
+    std::function<void()> press;
+    i32 column, row;
+    bool copies;
+  } cases[] = {
+      {"F<>D clicked", [this] { Click(65); }, 6, 6, true},
+      {"F<>D sent", [this] { view_->SendKey(65, 0x0048); }, 6, 6, true},
+      {"DispCopy sent", [this] { view_->SendKey(611, 0); }, 6, 12, false},
+      {"7 clicked", [this] { Click(74); }, 7, 5, false},
+  };
+  for (const Case &c : cases) {
+    for (int zoom : {2, 5}) {
+      view_->RunCommand(kCmdZoom2 + zoom - 2);
+      QGuiApplication::clipboard()->setText("before");
+      sent_.clear();
+      c.press();
+      ASSERT_EQ(sent_.size(), 1u) << c.how;
+      EXPECT_EQ(sent_[0].column, c.column) << c.how;
+      EXPECT_EQ(sent_[0].row, c.row) << c.how;
+      EXPECT_EQ(copied(), c.copies) << c.how;
+      if (c.copies) {
+        const QImage img = QGuiApplication::clipboard()->image();
+        ASSERT_EQ(img.size(), QSize(128 * zoom, 64 * zoom)) << c.how;
+        EXPECT_EQ(img.pixel(40 * zoom, 20 * zoom), qRgb(0, 0, 0)) << c.how;  // dot (40, 20) of the diagonal
+      } else {
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "before") << c.how;
+      }
+    }
+  }
+  // Ctrl+C and the menu's Display Copy copy without sending a key.
+  for (auto copy : {std::function<void()>([this] { QTest::keyClick(view_, Qt::Key_C, Qt::ControlModifier); }),
+                    std::function<void()>([this] { view_->RunCommand(kCmdDisplayCopy); })}) {
+    QGuiApplication::clipboard()->setText("again");
+    sent_.clear();
+    copy();
+    EXPECT_TRUE(copied());
+    EXPECT_TRUE(sent_.empty());
+  }
 }
 
 TEST_F(ToolsTest, KeyLogRecordsKeysAnswersAndCaptures) {
@@ -271,10 +308,10 @@ TEST_F(ToolsTest, ReplayReproducesAnswersAndCaptures) {
 
 TEST_F(ToolsTest, ReplayErrorsAndUserKeyStopsIt) {
   ShellTestWriteFile(folder_ + "/bad.txt", "KEY EXE\nKEY WHAT\nKEY EXE\n");
-  ASSERT_TRUE(view_->StartReplay(folder_ + "/bad.txt", kReplayNormal));
-  ASSERT_TRUE(view_->WaitReplayEnd(5000));
+  EXPECT_FALSE(view_->StartReplay(folder_ + "/bad.txt", kReplayNormal));
   EXPECT_EQ(view_->ReplayError(), folder_ + "/bad.txt line 2: not understood: KEY WHAT");
-  EXPECT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(view_->ReplayMode(), kReplayOff);
+  EXPECT_TRUE(sent_.empty());
   EXPECT_FALSE(view_->StartReplay(folder_ + "/none.lst", kReplayNormal));
   EXPECT_FALSE(view_->ReplayError().empty());
 
@@ -293,6 +330,51 @@ TEST_F(ToolsTest, ReplayErrorsAndUserKeyStopsIt) {
   ASSERT_TRUE(view_->WaitReplayEnd(2000));
   EXPECT_EQ(view_->ReplayError(), "Replay stopped");
   EXPECT_EQ(sent_.size(), 1u);
+}
+
+// A damaged script, or a list naming one, is checked whole before any key
+// is sent: the replay does not start, a message box names the file and the
+// line, and no file is written (no answer file, capture or replay log).
+TEST_F(ToolsTest, DamagedScriptIsRefusedBeforeAnyKeyWithABox) {
+  const std::string dir = folder_ + "/scripts";
+  std::filesystem::create_directories(dir);
+  ShellTestWriteFile(dir + "/good.txt", "KEY MENU\nANS\nCAPTURE\nKEY EXE\n");
+  ShellTestWriteFile(dir + "/bad.txt", "KEY MENU\nANS\nCAPTURE\nKEY WHAT\nKEY EXE\n");
+  ShellTestWriteFile(dir + "/long.txt", "KEY 1\n" + std::string(500, '\x01') + "\n");
+  ShellTestWriteFile(dir + "/good-then-bad.lst", "good.txt\nbad.txt\n");
+  ShellTestWriteFile(dir + "/good-then-none.lst", "good.txt\nnone.txt\n");
+  const struct {
+    const char *file;
+    int command;
+    std::string box;
+  } cases[] = {
+      {"bad.txt", kCmdReplay, dir + "/bad.txt line 4: not understood: KEY WHAT"},
+      {"bad.txt", kCmdReplayFast, dir + "/bad.txt line 4: not understood: KEY WHAT"},
+      {"bad.txt", kCmdReplayStep, dir + "/bad.txt line 4: not understood: KEY WHAT"},
+      {"good-then-bad.lst", kCmdReplay, dir + "/bad.txt line 4: not understood: KEY WHAT"},
+      {"good-then-none.lst", kCmdReplay, "Cannot read the script " + dir + "/none.txt"},
+      {"long.txt", kCmdReplay, dir + "/long.txt line 2: not understood: " + std::string(60, '\x01') + "..."},
+  };
+  auto files = [this] {
+    std::vector<std::string> out;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(folder_)) out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::string> before = files();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.command));
+    sent_.clear();
+    boxes_.clear();
+    PlatformSetDialogHook([&](const std::string &) { return dir + "/" + c.file; });
+    view_->RunCommand(c.command);
+    QTest::qWait(30);
+    EXPECT_EQ(view_->ReplayMode(), kReplayOff);
+    EXPECT_TRUE(sent_.empty());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], c.box);
+    EXPECT_EQ(files(), before);
+  }
 }
 
 TEST_F(ToolsTest, DisplayWindowShowsTheDisplayAtItsZoom) {
@@ -314,6 +396,61 @@ TEST_F(ToolsTest, DisplayWindowShowsTheDisplayAtItsZoom) {
   EXPECT_EQ(view_->DisplayWindow(), nullptr);
   EXPECT_EQ(view_->Options().lcd_disp, 0);
   EXPECT_EQ(view_->Options().zoom, 6);
+}
+
+// The display window open when the program ends opens again at the next
+// start, however the program is ended; closed by the user before, it stays
+// closed. The program runs its event loop until the frame is closed, as
+// the real one does.
+TEST_F(ToolsTest, DisplayWindowOpenAtTheEndOpensAtTheNextStart) {
+  struct Case {
+    const char *how;
+    std::function<void(ShellFrame *)> quit;
+    bool closed_first;
+  } cases[] = {
+      {"Shift+F5", [](ShellFrame *f) { QTest::keyClick(f->View(), Qt::Key_F5, Qt::ShiftModifier); }, false},
+      {"Exit", [](ShellFrame *f) { f->View()->RunCommand(kCmdExit); }, false},
+      {"close box", [](ShellFrame *f) { f->close(); }, false},
+      {"Shift+F5 after the display window was closed",
+       [](ShellFrame *f) { QTest::keyClick(f->View(), Qt::Key_F5, Qt::ShiftModifier); }, true},
+  };
+  delete frame_;
+  frame_ = nullptr;
+  for (const Case &c : cases) {
+    PlatformProfileSetInt("LCDDISP", 0);
+    {
+      ShellFrame frame;
+      frame.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+      frame.View()->RestoreDisplayWindow();
+      ASSERT_EQ(frame.View()->DisplayWindow(), nullptr) << c.how;
+      frame.View()->RunCommand(kCmdDisplayWindow);
+      ASSERT_NE(frame.View()->DisplayWindow(), nullptr) << c.how;
+      if (c.closed_first) {
+        frame.View()->DisplayWindow()->close();
+        QTest::qWait(10);
+      }
+      QApplication::setActiveWindow(&frame);
+      frame.View()->setFocus();
+      QTimer::singleShot(0, &frame, [&] { c.quit(&frame); });
+      QTimer::singleShot(20000, &frame, [] { QApplication::exit(1); });  // the frame did not close
+      EXPECT_EQ(QApplication::exec(), 0) << c.how;
+      EXPECT_FALSE(frame.isVisible()) << c.how;
+    }
+    EXPECT_EQ(PlatformProfileGetInt("LCDDISP", -1), c.closed_first ? 0 : 1) << c.how;
+    ShellFrame next;
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    next.View()->RestoreDisplayWindow();
+    EXPECT_EQ(next.View()->DisplayWindow() != nullptr, !c.closed_first) << c.how;
+    if (next.View()->DisplayWindow() != nullptr) {
+      EXPECT_TRUE(next.View()->DisplayWindow()->isVisible()) << c.how;
+    }
+    next.View()->Options().lcd_disp = 0;
+  }
+  PlatformProfileSetInt("LCDDISP", 0);
+  frame_ = new ShellFrame;  // for the fixture's tear-down
+  view_ = frame_->View();
 }
 
 TEST_F(ToolsTest, PopupMenusCarryEveryCommand) {

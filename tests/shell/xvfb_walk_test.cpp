@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "data/menu_icons.h"
 #include "shell/keymap.h"
@@ -200,13 +201,38 @@ class XvfbWalk : public ::testing::Test {
       search.setProcessEnvironment(senv);
       search.start("xdotool", {"search", "--onlyvisible", "--name", "^Corvanta"});
       search.waitForFinished(10000);
-      *id = search.readAllStandardOutput().trimmed().toStdString();
-      *id = id->substr(0, id->find('\n'));
+      // The main window, not the display window the profile may reopen.
+      for (const QByteArray &line : search.readAllStandardOutput().trimmed().split('\n')) {
+        if (!line.isEmpty() && WindowWidth(line.toStdString()) == 360) *id = line.toStdString();
+      }
       if (id->empty()) QThread::msleep(50);
     }
     ASSERT_FALSE(id->empty()) << "no Corvanta window; program output:\n" << program_.readAll().toStdString();
     window_ = static_cast<WId>(std::stoull(*id));
   }
+
+  // The visible windows named Corvanta: the main window and the display window.
+  std::vector<std::string> CorvantaWindows() {
+    std::vector<std::string> ids;
+    const QString out = QString::fromStdString(Xdotool({"search", "--onlyvisible", "--name", "^Corvanta"}));
+    for (const QString &line : out.split('\n', Qt::SkipEmptyParts)) ids.push_back(line.toStdString());
+    return ids;
+  }
+  // The width of a window, 0 when it cannot be read.
+  int WindowWidth(const std::string &window) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display_));
+    p.setProcessEnvironment(env);
+    p.start("xdotool", {"getwindowgeometry", "--shell", QString::fromStdString(window)});
+    p.waitForFinished(10000);
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+      if (line.startsWith("WIDTH=")) return line.mid(6).toInt();
+    }
+    return 0;
+  }
+  // The profile's text as the program wrote it.
+  std::string Profile() { return ShellTestReadFile(home_ + "/config/ORVEK/Corvanta.conf"); }
 
   // Clicks the key of the picture that carries `name`.
   // RUN-MAT opens in Math input on a new calculator: SET UP (SHIFT MENU)
@@ -1069,6 +1095,145 @@ TEST_F(XvfbWalk, MemorySystemLinkAndTheWindowsBackup) {
     return false;
   }, &shot));
   Save(shot, "window_3_a_is_5.png");
+  Key("shift+F5");
+  ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
+}
+
+// A picture of the display at `zoom` read back into display memory: a dot
+// is set where its block's top-left pixel is black.
+void ZoomedToScreen(const QImage &img, int zoom, u8 *vram) {
+  std::memset(vram, 0, 1024);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x)
+      if ((img.pixel(zoom * x, zoom * y) & 0xFFFFFF) == 0) vram[16 * y + x / 8] |= static_cast<u8>(0x80 >> (x % 8));
+}
+
+// The display window (the window's menu, Popup Display) open when the
+// program is quit with Shift+F5, Exit or SIGTERM opens again at the next start;
+// closed from the menu before quitting, it stays closed. F<>D copies the
+// display as a picture and still reaches the calculator.
+TEST_F(XvfbWalk, DisplayWindowKeptOpenForTheNextStartAndFtoDCopies) {
+  std::string id;
+  ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(&id));
+  QImage shot;
+  // The window's menu by the keyboard: the fifth item opens the display
+  // sub-menu, whose first item is Popup Display.
+  auto popup_display = [&] {
+    Xdotool({"mousemove", "--window", QString::fromStdString(id), "20", "20"});
+    Xdotool({"click", "3"});
+    QThread::msleep(1000);  // the menu takes the keyboard once it shows
+    for (const char *k : {"Down", "Down", "Down", "Down", "Down", "Right", "Return"}) Key(k);
+  };
+  auto display_windows = [&](size_t count) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < kStepLimitMs && CorvantaWindows().size() != count) QThread::msleep(50);
+    return CorvantaWindows().size() == count;
+  };
+  auto display_window = [&] {
+    for (const std::string &w : CorvantaWindows()) {
+      if (w != id) return w;
+    }
+    return std::string();
+  };
+  auto quit_and_restart = [&](const char *how) {
+    if (std::strcmp(how, "SIGTERM") == 0) {
+      program_.terminate();  // as a session that ends does
+    } else if (std::strcmp(how, "Exit") == 0) {
+      Xdotool({"mousemove", "--window", QString::fromStdString(id), "20", "20"});
+      Xdotool({"click", "3"});
+      QThread::msleep(1000);
+      Key("x");
+    } else {
+      Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+      Key("shift+F5");
+    }
+    ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << how << ": the program did not end";
+    EXPECT_EQ(program_.exitCode(), 0) << program_.readAll().toStdString();
+    id.clear();
+    ASSERT_NO_FATAL_FAILURE(StartAsNewUser(&id));
+  };
+
+  popup_display();
+  ASSERT_TRUE(display_windows(2)) << "no display window";
+  // Quit with Shift+F5: the profile keeps it open, the next start opens it
+  // and it shows the boot notice at twice its size.
+  ASSERT_NO_FATAL_FAILURE(quit_and_restart("Shift+F5"));
+  EXPECT_NE(Profile().find("LCDDISP=1"), std::string::npos) << Profile();
+  ASSERT_TRUE(display_windows(2)) << "the display window did not open at the start";
+  const WId display = static_cast<WId>(std::stoull(display_window()));
+  QElapsedTimer t;
+  t.start();
+  u8 in_window[1024] = {};
+  while (t.elapsed() < kStepLimitMs) {
+    shot = QGuiApplication::primaryScreen()->grabWindow(display).toImage();
+    if (shot.size() == QSize(256, 128)) {
+      ZoomedToScreen(shot, 2, in_window);
+      if (Shows(in_window, "MAIN MEMORIES")) break;
+    }
+    QThread::msleep(50);
+  }
+  Save(shot, "display_1_window_at_start.png");
+  EXPECT_EQ(shot.size(), QSize(256, 128));
+  EXPECT_TRUE(Shows(in_window, "MAIN MEMORIES")) << ScreenPicture(in_window);
+  ASSERT_TRUE(WaitForScreen("boot notice", [](const u8 *v) { return Shows(v, "MAIN MEMORIES"); }, &shot));
+  Save(shot, "display_2_main_window_at_start.png");
+  // Exit from the window's menu keeps it too.
+  ASSERT_NO_FATAL_FAILURE(quit_and_restart("Exit"));
+  EXPECT_NE(Profile().find("LCDDISP=1"), std::string::npos) << Profile();
+  ASSERT_TRUE(display_windows(2)) << "the display window did not open after Exit";
+  // F<>D in RUN-MAT after 1÷4: the screen as it was is copied to the
+  // clipboard as a picture at the zoom (2), and the key goes on to the
+  // calculator, which turns the result to its other form.
+  ASSERT_TRUE(WaitForScreen("boot notice", [](const u8 *v) { return Shows(v, "MAIN MEMORIES"); }));
+  Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+  Key("Next");
+  ASSERT_TRUE(WaitForScreen("storage notice", [](const u8 *v) { return Shows(v, "STORAGE MEMORIES"); }));
+  ASSERT_TRUE(MenuThen("1"));
+  ASSERT_TRUE(WaitForScreen("run screen", [](const u8 *v) { return !MainMenu(v); }));
+  for (const char *k : {"1", "slash", "4", "Return"}) Key(k);
+  u8 before[1024] = {};
+  QThread::msleep(500);
+  ASSERT_TRUE(WaitForScreen("1÷4 calculated", [&](const u8 *v) {
+    std::memcpy(before, v, sizeof before);
+    return !ScreenRowTrimmed(2, v).empty() || !ScreenRowTrimmed(3, v).empty();
+  }, &shot));
+  Save(shot, "display_3_before_ftod.png");
+  QGuiApplication::clipboard()->setText("before");
+  QCoreApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(Click(id, "F<>D"));
+  ASSERT_TRUE(WaitForScreen("the other form", [&](const u8 *v) { return std::memcmp(v, before, sizeof before) != 0; },
+                            &shot));
+  Save(shot, "display_4_after_ftod.png");
+  t.restart();
+  QImage copied;
+  while (t.elapsed() < kStepLimitMs && copied.isNull()) {
+    QCoreApplication::processEvents();
+    copied = QGuiApplication::clipboard()->image();
+    if (copied.isNull()) QThread::msleep(50);
+  }
+  ASSERT_FALSE(copied.isNull()) << "F<>D copied no picture";
+  Save(copied, "display_5_ftod_clipboard.png");
+  ASSERT_EQ(copied.size(), QSize(256, 128));
+  u8 from_clip[1024] = {};
+  ZoomedToScreen(copied, 2, from_clip);
+  EXPECT_EQ(std::memcmp(from_clip, before, sizeof before), 0) << "copied:\n" << ScreenPicture(from_clip)
+                                                              << "shown before F<>D:\n" << ScreenPicture(before);
+  // SIGTERM ends the program as the close box does: kept too.
+  ASSERT_NO_FATAL_FAILURE(quit_and_restart("SIGTERM"));
+  EXPECT_NE(Profile().find("LCDDISP=1"), std::string::npos) << Profile();
+  ASSERT_TRUE(display_windows(2)) << "the display window did not open after SIGTERM";
+  ASSERT_TRUE(WaitForScreen("boot notice", [](const u8 *v) { return Shows(v, "MAIN MEMORIES"); }));
+  // Closed from the menu, then Shift+F5: it stays closed.
+  Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+  popup_display();
+  ASSERT_TRUE(display_windows(1)) << "the display window did not close";
+  ASSERT_NO_FATAL_FAILURE(quit_and_restart("Shift+F5"));
+  EXPECT_NE(Profile().find("LCDDISP=0"), std::string::npos) << Profile();
+  ASSERT_TRUE(WaitForScreen("boot notice", [](const u8 *v) { return Shows(v, "MAIN MEMORIES"); }));
+  QThread::msleep(500);
+  EXPECT_EQ(CorvantaWindows().size(), 1u);
+  Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
   Key("shift+F5");
   ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
 }

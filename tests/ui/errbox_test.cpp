@@ -141,6 +141,23 @@ TEST_F(ErrBoxTest, EveryCodeShowsItsLinesAndRestoresTheScreen) {
   }
 }
 
+// A notice without an error code of its own (a paste that did not fit) has
+// the error box's look: its three message lines, "Press:[EXIT]", the screen
+// given back; keys other than the closing ones are ignored.
+TEST_F(ErrBoxTest, MessageLinesShowInTheSameBox) {
+  const std::vector<u8> before = Vram();
+  HostPostKey(3, 2, 0);  // EXE: ignored
+  HostPostKey(4, 8, 0);  // EXIT
+  EXPECT_EQ(ErrBoxMessages(666), 0);
+  ASSERT_EQ(g_keysTaken, 2u);
+  EXPECT_EQ(Inside(ShownRow(2)), "");
+  EXPECT_EQ(Inside(ShownRow(3)), "Too Many Data");
+  EXPECT_EQ(Inside(ShownRow(4)), "");
+  EXPECT_EQ(Inside(ShownRow(5)), "Press:[EXIT]");
+  EXPECT_EQ(ShownRow(8), "ABCDEFGHIJKLMNOPQRSTU");
+  EXPECT_EQ(Vram(), before);
+}
+
 // Code 27's window has five rows; the others four.
 TEST_F(ErrBoxTest, SolveBoxIsTaller) {
   HostPostKey(4, 8, 0);

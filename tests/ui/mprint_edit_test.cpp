@@ -10,6 +10,7 @@
 #include "kernel/boot.h"
 #include "kernel/calc_ram.h"
 #include "kernel/heap.h"
+#include "kernel/keyqueue.h"
 #include "memory/item_clip.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
@@ -492,10 +493,27 @@ TEST(MprintPaste, PastesTheTextbookClipboardAtTheCursor) {
   EXPECT_EQ(e.Key(kKeyPaste), kMprEditDone);
   EXPECT_EQ(e.Str(), "3\x89" + half + "4");
   EXPECT_EQ(e.cursor, 2 + half.size());
-  // No room under the limit: nothing changes.
-  Editor full(std::string(250, '1'));
-  full.Key(kKeyPaste);
-  EXPECT_EQ(full.Str(), std::string(250, '1'));
+  // Too little room under the limit: the tokens that fit go in, a template
+  // whole or not at all, and the box "Too Many Data" (closed by the EXIT
+  // posted here) says that the rest was left out.
+  struct Cut {
+    std::string clip;
+    std::string pasted;
+  } cuts[] = {
+      {half, ""},                      // one template of 9 bytes, 5 free
+      {"1\x89" + half, "1\x89"},       // the template would be cut
+      {"1\x89" "2\x89" "34", "1\x89" "2\x89" "3"},
+  };
+  for (const Cut &c : cuts) {
+    ASSERT_EQ(ItemClipStorePair(c.clip.c_str(), static_cast<u32>(c.clip.size() + 1)), 0u);
+    Editor full(std::string(250, '1'));
+    HostClearKeyQueue();
+    HostPostKey(4, 8, 0);  // EXIT
+    full.Key(kKeyPaste);
+    EXPECT_EQ(HostKeyQueueCount(), 0u) << "the box took EXIT";
+    EXPECT_EQ(full.Str(), std::string(250, '1') + c.pasted);
+    EXPECT_EQ(full.cursor, 250 + c.pasted.size());
+  }
   // A plain text in both items pastes as it stands.
   ASSERT_EQ(ItemClipStore("12", 3), 0u);
   Editor plain;

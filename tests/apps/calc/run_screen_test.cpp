@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "kernel/calc_ram.h"
 #include "kernel/host.h"
@@ -223,12 +226,51 @@ TEST_F(RunScreenTest, PasteDropsALoneLeadByteAndBytesThatAreNoTokens) {
   }
 }
 
+std::string Repeat(const std::string &text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// What does not fit is left out, and the box "Too Many Data" says so (EXIT
+// is posted until the paste returns: the paste itself drops keys typed
+// while it runs); a two-byte character at the end goes in whole or not at
+// all.
 TEST_F(RunScreenTest, PasteStopsAtTheLineLimit) {
-  const std::string clip(300, '7');
-  ASSERT_EQ(ItemClipStore(clip.data(), static_cast<u32>(clip.size() + 1)), 0u);
-  ASSERT_EQ(RunScreenPaste(&rs), 0);
-  EXPECT_EQ(rs.tok_end - 1, 255u);
-  EXPECT_EQ(rs.row, 7u);
+  struct Case {
+    std::string clip;
+    std::string typed;  // before the paste
+    u32 length;         // of the line after it
+  } cases[] = {
+      {std::string(300, '7'), "", 255},
+      {std::string(200, '7'), "123456", 206},
+      {"1" + std::string(200, '7'), std::string(55, '8'), 255},
+      {Repeat("\xE6\x40", 10), std::string(244, '8'), 254},  // ten alphas, room for five
+      // The paste ends at the alpha that does not fit: the 1 after it
+      // would fit but is not taken, so no gap is left in the text.
+      {"\xE6\x40" "1", std::string(254, '8'), 254},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.length);
+    RunScreenFree(&rs);
+    ASSERT_EQ(RunScreenInit(&rs), 0);
+    Type(c.typed);
+    ASSERT_EQ(ItemClipStore(c.clip.data(), static_cast<u32>(c.clip.size() + 1)), 0u);
+    std::atomic<bool> done{false};
+    std::thread exit_key([&] {
+      while (!done) {
+        if (HostKeyQueueCount() == 0) HostPostKey(4, 8, 0);  // EXIT
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    const i32 pasted = RunScreenPaste(&rs);
+    done = true;
+    exit_key.join();
+    HostClearKeyQueue();
+    ASSERT_EQ(pasted, 0);
+    EXPECT_EQ(rs.tok_end - 1, c.length);
+    EXPECT_EQ(Line().substr(0, c.typed.size()), c.typed);
+  }
 }
 
 }  // namespace
