@@ -137,6 +137,19 @@ u32 StatReadDataList(BcdReal *n, u32 list, u32 freqList, BcdReal *mean, BcdReal 
   return RealErrorCode(&r[5].re);
 }
 
+u32 StatReadTwoSamples(u32 mode, u32 list1, u32 freq1, u32 list2, u32 freq2, BcdReal *n1, BcdReal *m1, BcdReal *s1,
+                       BcdReal *n2, BcdReal *m2, BcdReal *s2) {
+  if (mode == 1) {
+    if (u32 e = StatReadDataList(n1, list1, freq1, m1, s1)) return e;
+    return StatReadDataList(n2, list2, freq2, m2, s2);
+  }
+  for (const BcdReal *v : {s1, s2})
+    if (u32 e = StatCheckNonNeg(v)) return e;
+  for (const BcdReal *v : {n1, n2})
+    if (u32 e = StatCheckPosInt(v)) return e;
+  return 0;
+}
+
 u32 StatSumCrossDev(u32 xList, u32 yList, u32 freqList, BcdReal xMean, BcdReal yMean, BcdReal *out) {
   u32 nx = 0, ny = 0, nf = 0;
   if (u32 e = StatListSize(xList, &nx)) return e;

@@ -43,6 +43,12 @@ u32 StatMatGetReal(u32 m, u32 r, u32 c, BcdReal *out);
 // >= 0. 9 for an empty list or a frequency list of another length. A single
 // datum writes n and the mean and returns Ma ERROR (no sample deviation).
 u32 StatReadDataList(BcdReal *n, u32 list, u32 freqList, BcdReal *mean, BcdReal *sx);
+// The two samples of a two-sample t or F command: in List mode (mode 1)
+// read from the lists and their frequency lists (StatReadDataList), else
+// the typed deviations checked (>= 0), then the sizes (whole numbers >= 1).
+// 0 or the first error.
+u32 StatReadTwoSamples(u32 mode, u32 list1, u32 freq1, u32 list2, u32 freq2, BcdReal *n1, BcdReal *m1, BcdReal *s1,
+                       BcdReal *n2, BcdReal *m2, BcdReal *s2);
 // Sum of (x_i - xMean)(y_i - yMean) f_i over two lists of one length.
 u32 StatSumCrossDev(u32 xList, u32 yList, u32 freqList, BcdReal xMean, BcdReal yMean, BcdReal *out);
 // Sorts index[0..count-1] (0-based element numbers, count = the list's size)

@@ -165,15 +165,8 @@ u32 StatTInt2(u32 mode, StatTInt2Rec *r) {
   if (u32 e = StatCheckUnitOpen(&r->level)) return e;
   R n1 = r->n1, n2 = r->n2, m1 = r->mean1, m2 = r->mean2, s1 = r->sx1, s2 = r->sx2;
   const R one = One(), lim = Limit();
-  if (mode == 1) {
-    if (u32 e = StatReadDataList(&n1, r->list1, r->freq1, &m1, &s1)) return e;
-    if (u32 e = StatReadDataList(&n2, r->list2, r->freq2, &m2, &s2)) return e;
-  } else {
-    for (const R *v : {&s1, &s2})
-      if (u32 e = StatCheckNonNeg(v)) return e;
-    for (const R *v : {&n1, &n2})
-      if (u32 e = StatCheckPosInt(v)) return e;
-  }
+  if (u32 e = StatReadTwoSamples(mode, r->list1, r->freq1, r->list2, r->freq2, &n1, &m1, &s1, &n2, &m2, &s2))
+    return e;
   if (Eq(n1, one).Holds() || Eq(n2, one).Holds()) return kStatErrMa;
   R df, se, sp = Zero(), t;
   if (r->pooled == 0) {

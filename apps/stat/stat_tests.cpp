@@ -214,15 +214,8 @@ u32 StatOneSampleTTest(u32 mode, StatOneSampleTRec *r) {
 u32 StatTwoSampleTTest(u32 mode, StatTwoSampleTRec *r) {
   R n1 = r->n1, n2 = r->n2, m1 = r->mean1, m2 = r->mean2, s1 = r->sx1, s2 = r->sx2;
   const R one = One(), lim = Limit();
-  if (mode == 1) {
-    if (u32 e = ReadSample(r->list1, r->freq1, &n1, &m1, &s1)) return e;
-    if (u32 e = ReadSample(r->list2, r->freq2, &n2, &m2, &s2)) return e;
-  } else {
-    for (const R *v : {&s1, &s2})
-      if (u32 e = StatCheckNonNeg(v)) return e;
-    for (const R *v : {&n1, &n2})
-      if (u32 e = StatCheckPosInt(v)) return e;
-  }
+  if (u32 e = StatReadTwoSamples(mode, r->list1, r->freq1, r->list2, r->freq2, &n1, &m1, &s1, &n2, &m2, &s2))
+    return e;
   if (Eq(n1, one).Holds() || Eq(n2, one).Holds()) return kStatErrMa;
   R t, df, sp = Zero();
   if (r->pooled == 1) {
@@ -366,15 +359,8 @@ u32 StatChiSquareTest(u32, StatChiSquareRec *r) {
 u32 StatTwoSampleFTest(u32 mode, StatTwoSampleFRec *r) {
   R n1 = r->n1, n2 = r->n2, s1 = r->sx1, s2 = r->sx2, m1 = Zero(), m2 = Zero();
   const R one = One(), root = RootLimit();
-  if (mode == 1) {
-    if (u32 e = ReadSample(r->list1, r->freq1, &n1, &m1, &s1)) return e;
-    if (u32 e = ReadSample(r->list2, r->freq2, &n2, &m2, &s2)) return e;
-  } else {
-    for (const R *v : {&s1, &s2})
-      if (u32 e = StatCheckNonNeg(v)) return e;
-    for (const R *v : {&n1, &n2})
-      if (u32 e = StatCheckPosInt(v)) return e;
-  }
+  if (u32 e = StatReadTwoSamples(mode, r->list1, r->freq1, r->list2, r->freq2, &n1, &m1, &s1, &n2, &m2, &s2))
+    return e;
   if (Lt(s2, one).Holds() && Ge(s1, Mul(s2, root)).Holds()) return kStatErrMa;
   const R q = Div(s1, s2);
   if (Ge(q, root).HoldsOrError()) return kStatErrMa;
