@@ -299,6 +299,13 @@ u32 KeyGetKey(u32 *key) {
   }
 }
 
+u32 KeyGetKeyTypingX(u32 *key) {
+  const u32 isChar = KeyGetKey(key);
+  if (isChar || *key != kKeyXThetaT) return isChar;
+  *key = 'X';
+  return 1;
+}
+
 void KeyPost(u32 code) { HostPostKey(-1, -1, static_cast<u16>(code)); }
 
 KeyRootRow KeySetRootRowHook(KeyRootRow row) {
