@@ -74,7 +74,7 @@ void BM_OneVariable999VsDecimal(benchmark::State &state) {
   u64 n = 0;
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    const u32 e = StatOneVarRun(1, 0);
+    const u32 e = StatOneVarCalc(1, 0);
     benchmark::DoNotOptimize(e);
     ++n;
   }

@@ -1,8 +1,10 @@
-// Assignment targets of the arrow (variables, letter ranges, list and matrix
-// elements and wholes, their sizes through Dim, list sub-names), Ans after a
-// statement, and the clearing of lists and matrices.
+// The expression statement and the assignment targets of its arrow
+// (variables, letter ranges, list and matrix elements and wholes, their
+// sizes through Dim, list sub-names), Ans after a statement, and the
+// clearing of lists and matrices.
 #include <cstring>
 
+#include "eval/eval.h"
 #include "eval/prog_internal.h"
 #include "kernel/heap.h"
 #include "memory/item_array.h"
@@ -12,11 +14,8 @@
 
 namespace {
 
-constexpr u8 kTokAns = 0xC0;
 // ReadListName's number for "List" followed by a number outside 1..26.
 constexpr u32 kBadList = 0xFFFF;
-
-bool IsVariableLetter(u8 c) { return (c >= 'A' && c <= 'Z') || c == kVarR || c == kVarTheta; }
 
 // A list operand at run->p: List1-List6, or List followed by a number 1..26
 // or Ans (list 0). 1 with *n, 0 when none stands there (nothing raised).
@@ -195,7 +194,7 @@ u32 AssignMat(ProgRunState *run, Value *v, u32 n) {
 
 u32 ProgAssign(ProgRunState *run, Value *v) {
   const u8 c = *run->p;
-  if (IsVariableLetter(c)) {
+  if (ProgIsVariableLetter(c)) {
     if (!ProgIsScalar(v)) return ProgFail(run, kProgErrSyntax);
     ++run->p;
     if (*run->p == '~') {
@@ -314,4 +313,44 @@ u32 ProgPrintListName(ProgRunState *run, u32 n) {
   if (!ItemListGetSubName(0, static_cast<u8>(n), name)) return ProgFail(run, kProgErrMemory);
   ProgPrintText(run->ctx, reinterpret_cast<const u8 *>(name), static_cast<u32>(std::strlen(name)));
   return 1;
+}
+
+// ---- the expression statement ----------------------------------------------
+
+[[gnu::noinline]] u32 ProgExprStatement(ProgRunState *run) {
+  ProgRunContext *ctx = run->ctx;
+  Value v;
+  if (!ProgEvalAt(&run->p, &v, 0x0F00)) {
+    *run->result = v;
+    return 0;
+  }
+  const int kind = ValKind(&v);
+  if (kind == kValKindMatrix) ctx->outputMode = kProgOutMatrix;
+  if (kind == kValKindList) ctx->outputMode = kProgOutList;
+  const u8 c = *run->p;
+  if (c == kProgArrow) {
+    ++run->p;
+    if (!ProgAssign(run, &v)) return 0;
+  } else if (c == kProgJumpArrow) {
+    ++run->p;
+    return ProgJumpArrow(run, &v);
+  } else if (c == 0xF9 && run->p[1] >= 0x01 && run->p[1] <= 0x07) {
+    const u8 form = run->p[1];
+    if ((form == 6 || form == 7) && kind == kValKindMatrix) {
+      ValFreeTemp(&v);
+      return ProgFail(run, kProgErrMa);
+    }
+    if (form == 3) {
+      // Binary shows 16 bits: a value outside them stops the run.
+      Value bits;
+      if (!EvalBaseNOperand(&v, &bits, 1)) {
+        ValFreeTemp(&v);
+        return ProgFail(run, kProgErrMa);
+      }
+    }
+    ctx->displayForm = form;
+    run->p += 2;
+  }
+  ProgStoreAns(ctx, &v);
+  return ProgStatementEndInline(run);
 }

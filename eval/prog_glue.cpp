@@ -222,7 +222,6 @@ i32 StatTypeOfToken(u8 code) {
 }  // namespace
 
 u32 ProgStatCommand(ProgRunState *run, u8 code) {
-  constexpr u8 kDispStop = 0x0C;
   const i32 type = StatTypeOfToken(code);
   u32 x = 0, y = 0, f = 0;
   if (!ProgReadListOperand(run, &x)) return 0;
@@ -235,14 +234,14 @@ u32 ProgStatCommand(ProgRunState *run, u8 code) {
     ++run->p;
     // "1" stands for no frequency list.
     if (run->p[0] == '1' && ProgTokIsEnd(run->p + 1)) ++run->p;
-    else if (run->p[0] == '1' && run->p[1] == kDispStop) ++run->p;
+    else if (run->p[0] == '1' && run->p[1] == kProgDispStop) ++run->p;
     else if (!ProgReadListOperand(run, &f)) return 0;
   }
   const u8 end = *run->p;
-  if (!ProgTokIsEnd(run->p) && end != kDispStop) return ProgFail(run, kProgErrSyntax);
+  if (!ProgTokIsEnd(run->p) && end != kProgDispStop) return ProgFail(run, kProgErrSyntax);
   // The result screen follows when a display-stop follows or the command
   // ends the outer program.
-  const bool show = end == kDispStop || (end == 0 && run->count <= 1);
+  const bool show = end == kProgDispStop || (end == 0 && run->count <= 1);
   if (show) run->ctx->screenChanged = 1;
   i32 out = 0;
   const u32 err = StatSetCalcFromCommand(show ? 1 : 0, type, static_cast<i32>(x), type == 20 ? -1 : static_cast<i32>(y),

@@ -1,5 +1,9 @@
 // Shared inside the program interpreter: the run state, the block stack and
-// the helpers the statement files use.
+// the helpers the statement files use. The interpreter's files: prog.cpp the
+// run loop (levels, program calls, statement ends, dispatch), prog_flow.cpp
+// the control-flow statements, prog_assign.cpp the expression statement and
+// its assignment targets, prog_io.cpp the statements that show and read,
+// prog_eval.cpp the road into the evaluator, prog_text.cpp the text screen.
 #pragma once
 #include "eval/prog.h"
 #include "kernel/heap.h"
@@ -7,6 +11,7 @@
 #include "number/bcd.h"
 #include "number/real.h"
 #include "number/value.h"
+#include "ui/sysvar.h"
 
 // Error codes the interpreter raises.
 enum ProgError : u32 {
@@ -273,11 +278,83 @@ bool ProgShortCondition(const u8 **p, bool *truth);
 // matrix gives Syntax ERROR, a complex value Ma ERROR when refuse_complex).
 u32 ProgEvalReal(const u8 **p, Value *out, bool refuse_complex);
 
+// Tokens more than one statement file looks for.
+inline constexpr u32 kProgTokNext = 0xF707;
+inline constexpr u8 kProgArrow = 0x0E;
+inline constexpr u8 kProgJumpArrow = 0x13;
+inline constexpr u8 kProgDispStop = 0x0C;
+inline constexpr u8 kProgNewline = 0x0D;
+
+// The token after the one at p.
+inline const u8 *ProgTokNext(const u8 *p) { return p + ProgTokLen(p); }
+// A variable a statement names: A-Z, r or theta.
+inline bool ProgIsVariableLetter(u8 c) { return (c >= 'A' && c <= 'Z') || c == kVarR || c == kVarTheta; }
+
+// ---- the run loop (prog.cpp) ----
 // Processes the statement end at run->p (the token that ends the statement
 // just run).
 u32 ProgStatementEnd(ProgRunState *run);
+// ProgStatementEnd with its usual case, ':' or a newline, taken inline.
+inline u32 ProgStatementEndInline(ProgRunState *run) {
+  const u8 c = *run->p;
+  if (c == ':' || c == kProgNewline) {
+    ++run->p;
+    run->ctx->displayForm = 0;
+    return 1;
+  }
+  return ProgStatementEnd(run);
+}
+// The end of a level's text: its open If blocks close; any other open block
+// is a Syntax ERROR. A called program returns to its caller.
+u32 ProgEndOfText(ProgRunState *run);
+// The end of a statement that must not pause: ':', newline and display-stop
+// are stepped over, the end of the text ends the level.
+u32 ProgEndAsNewline(ProgRunState *run);
 // Runs one statement at run->p, its end included.
 u32 ProgExecStatement(ProgRunState *run);
+
+// ---- control flow (prog_flow.cpp) ----
+// Closes the innermost open block of a level.
+void ProgPopBlock(ProgLevel *lv);
+// Steps over one statement: to its end token (which is left current).
+const u8 *ProgSkipStatement(const u8 *p);
+// If/Else/IfEnd, For/Next, While/WhileEnd, Do/LpWhile (tok the statement's
+// token, run->p after it), Break, Lbl/Goto and Isz/Dsz.
+u32 ProgIf(ProgRunState *run, u32 tok);
+u32 ProgFor(ProgRunState *run, u32 tok);
+u32 ProgWhile(ProgRunState *run, u32 tok);
+u32 ProgDo(ProgRunState *run, u32 tok);
+u32 ProgBreak(ProgRunState *run);
+u32 ProgGoto(ProgRunState *run, u32 tok);
+u32 ProgJumpCount(ProgRunState *run, u32 tok);
+// The jump arrow after an expression statement's value v (run->p after the
+// arrow): the next statement is skipped when v is zero.
+u32 ProgJumpArrow(ProgRunState *run, Value *v);
+
+// ---- statements that show and read (prog_io.cpp) ----
+// Shows a list, matrix, graph, capture or table result. 0 on an error
+// (raised), 2 when it was left with EXE, else 1 (the text screen is back and
+// the statement shows "Done").
+u32 ProgShowResult(ProgRunState *run, bool textGoesOn);
+// A display-stop ending a statement (run->p on it): the statement's value or
+// "Done", its result screen, then "- Disp -".
+u32 ProgDisplayStop(ProgRunState *run);
+// The statements, each with run->p after its token: graph and sketch
+// commands (class 3), "text", Locate, ClrText/ClrList/ClrMat, the '?' input
+// (prompt null when none), Send(, Receive( and the port commands.
+u32 ProgGraphCommand(ProgRunState *run);
+u32 ProgTextStatement(ProgRunState *run);
+u32 ProgLocate(ProgRunState *run);
+u32 ProgClear(ProgRunState *run, u32 tok);
+u32 ProgInput(ProgRunState *run, const u8 *prompt, u32 promptLen);
+u32 ProgSend(ProgRunState *run);
+u32 ProgReceive(ProgRunState *run);
+u32 ProgComPort(ProgRunState *run);
+
+// ---- the expression statement and assignment (prog_assign.cpp) ----
+// An expression statement: its value, then an assignment arrow, a jump
+// arrow or a display conversion, Ans and the statement end.
+u32 ProgExprStatement(ProgRunState *run);
 
 // The store after an assignment arrow, the target at run->p: 1, or 0 with
 // the error raised. The value's temporary block stays the caller's.

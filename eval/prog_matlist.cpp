@@ -22,8 +22,6 @@ bool Comma(const u8 **p) {
   return true;
 }
 
-bool StatementEnd(const u8 *p) { return *p == ':' || *p == 0x0D || *p == 0x0C || *p == 0; }
-
 // "Mat" and a letter or Ans: the matrix number (0 Ans, 1-26), or -1.
 int MatOperand(const u8 **p) {
   const u8 *q = *p;
@@ -154,7 +152,7 @@ u32 SortCommand(const u8 **p, Value *result, bool descending, u32 *number) {
     if (!Comma(p)) break;
   }
   if (**p == ')') ++*p;
-  if (!StatementEnd(*p)) return Raise(kProgErrSyntax, result);
+  if (!ProgTokIsEnd(*p)) return Raise(kProgErrSyntax, result);
   if (number) *number = static_cast<u32>(numbers[0]);
   Value lists[kMaxSortLists];
   Value *ptrs[kMaxSortLists];

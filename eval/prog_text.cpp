@@ -9,14 +9,13 @@ namespace {
 
 constexpr u32 kColumns = 21;
 
-bool IsLead(u8 c) { return c == 0x7F || c == 0xE5 || c == 0xE6 || c == 0xE7 || c == 0xF7 || c == 0xF9; }
 
 // A row as 21 character cells (0 for an empty cell).
 void DecodeRow(const u8 *row, u16 cells[kColumns]) {
   u32 i = 0;
   u32 col = 0;
   while (col < kColumns && i < kProgRowBytes && row[i] != 0) {
-    if (IsLead(row[i]) && i + 1 < kProgRowBytes && row[i + 1] != 0) {
+    if (TokIsLeadByte(row[i]) && i + 1 < kProgRowBytes && row[i + 1] != 0) {
       cells[col++] = static_cast<u16>(row[i] << 8 | row[i + 1]);
       i += 2;
     } else {
@@ -66,7 +65,7 @@ u32 TextCells(const u8 *text, u32 len, u32 from, u16 *cells, u32 max, u32 *stop)
       *stop = i;
       return n;
     }
-    if (IsLead(text[i]) && i + 1 < len) {
+    if (TokIsLeadByte(text[i]) && i + 1 < len) {
       cells[n++] = static_cast<u16>(text[i] << 8 | text[i + 1]);
       i += 2;
     } else {

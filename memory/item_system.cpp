@@ -188,3 +188,5 @@ u32 ItemTableRangeWrite(const u8 *rec) {
     if (u32 r = McsCreateFolder(kTableFolder)) return r;
   return ItemWriteWhole(kTableFolder, kRange, FolderType(), rec, kItemTableRangeSize);
 }
+
+u32 ItemDeleteProgram(const char *name) { return McsDeleteByKind(kMcsKindProgram, name); }

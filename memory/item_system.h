@@ -1,7 +1,7 @@
 // Named system items of main memory: the run screen's input history
 // "REPLAY" (in the running application's folder), the function memories
-// "FMEM1" to "FMEM20" (text items of kind 4 in "main") and the table range
-// "RANGE" of "@TABLE".
+// "FMEM1" to "FMEM20" (text items of kind 4 in "main"), the table range
+// "RANGE" of "@TABLE", and the deletion of a program.
 //
 // Every change is made in one step that either succeeds or leaves main
 // memory as it was: when memory is full the old item stands. Pointers into
@@ -59,3 +59,8 @@ u32 ItemTableRangeRead(u8 *dst);
 // Writes the record, creating the item (and its folder) when missing; 0 or
 // a store code with the old record kept.
 u32 ItemTableRangeWrite(const u8 *rec);
+
+// ---- programs ----
+// Deletes the program `name` (the item of kind 1 in "system"): 0, or the
+// store's code.
+u32 ItemDeleteProgram(const char *name);

@@ -299,6 +299,14 @@ u32 KeyGetKey(u32 *key) {
   }
 }
 
+u32 KeyXthetaTAs(u32 isChar, u32 *key, u32 ch) {
+  if (isChar || *key != kKeyXThetaT) return isChar;
+  *key = ch;
+  return 1;
+}
+
+u32 KeyGetKeyTypingX(u32 *key) { return KeyXthetaTAs(KeyGetKey(key), key, 'X'); }
+
 void KeyPost(u32 code) { HostPostKey(-1, -1, static_cast<u16>(code)); }
 
 KeyRootRow KeySetRootRowHook(KeyRootRow row) {

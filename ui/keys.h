@@ -35,6 +35,13 @@ i32 KeyCursorShape(u8 modifier, u8 insertMode);
 // key, whose chosen token comes back as a typed one (result 1); the menu-key
 // mask and open pop-ups keep keys from that handling.
 u32 KeyGetKey(u32 *key);
+// A key read by KeyGetKey (isChar its result) with the X,theta,T key typing
+// the character ch, as the number fields and formula lines that take one
+// variable have it: the key's new isChar.
+u32 KeyXthetaTAs(u32 isChar, u32 *key, u32 ch);
+// KeyGetKey for input lines whose variable is always X: the X,theta,T key
+// types the letter X (result 1, *key 'X').
+u32 KeyGetKeyTypingX(u32 *key);
 // Queues a key or character code as if typed (position (-1, -1)).
 void KeyPost(u32 code);
 // Makes the next KeyGetKey redraw the function-key row.

@@ -55,6 +55,17 @@ u8 *SetupItemAddress(u8 n) { return n < kSetupItemCount ? &g_setup[n] : nullptr;
 
 u8 SetupGetAngle() { return g_setup[kSetupAngle]; }
 
+u16 SetupGraphVarChar() {
+  switch (g_setup[kSetupFuncType]) {
+    case 1:
+      return 0xCE;  // theta
+    case 2:
+      return 'T';
+    default:
+      return 'X';
+  }
+}
+
 void SetupResetAll() { g_setup = kDefaults; }
 
 u8 SetupDefault(u8 n) { return n < kSetupItemCount ? kDefaults[n] : 0; }

@@ -70,6 +70,9 @@ void SetupSetItem(u8 item, u8 value);
 u8 *SetupItemAddress(u8 n);
 // The angle unit, item 19.
 u8 SetupGetAngle();
+// The character of the X,theta,T key: the graph variable of the function
+// type (item 24): 'X', theta (0xCE) for r=, 'T' for parametric.
+u16 SetupGraphVarChar();
 // Every item back to its default value.
 void SetupResetAll();
 // The default value of item n (0 for n >= 100).

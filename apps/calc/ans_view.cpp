@@ -216,6 +216,107 @@ void MatGridMoveCursor(MatEditState *st, u32 key) {
   }
 }
 
+void MatGridElementText(const MatEditState *st, Value *v, char *text) {
+  if (ItemMatGet(st->matrix, st->row, st->col, v) != 0) {
+    std::strcpy(text, "Mem ERROR");
+  } else {
+    NumToText(v, text);
+  }
+}
+
+namespace {
+
+// Where the list viewer stands: the list, the element on the first line
+// (from 1), the cursor line (1..5), the elements, and what the last picture
+// showed: the lines (1..5), whether the current element's text took two
+// rows (then four lines show), and whether the first and the last element
+// were among them.
+struct AnsViewListState {
+  u8 file;
+  u8 list;
+  u32 top;
+  u32 line;
+  u32 size;
+  bool twoRows;
+  bool atTop;
+  bool atBottom;
+  u32 shown;
+};
+
+// The viewer's picture with `text` (the current element's full text) at
+// the bottom; a text of two rows leaves room for four lines.
+void AnsViewListDraw(AnsViewListState *st, const char *text) {
+  LcdClearVram();
+  u32 maxLines = 5;
+  st->twoRows = std::strchr(text, 13) != nullptr;
+  if (st->twoRows) {
+    maxLines = 4;
+    if (st->line == 5) {
+      ++st->top;
+      st->line = 4;
+    }
+  }
+  PrintBottom(text);
+  const u32 lines = st->size - st->top + 1 < maxLines ? st->size - st->top + 1 : maxLines;
+  st->shown = lines;
+  TextPrintMini(2, 1, "Ans", kMiniNormal);
+  char buf[kNumTextSize];
+  for (u32 i = 0; i < lines; ++i) {
+    const u32 index = st->top + i;
+    Value e;
+    char cell[kNumTextSize];
+    if (ItemListGet(st->file, st->list, index, &e) != 0) {
+      std::strcpy(cell, " ERROR");
+    } else {
+      Cell(&e, cell);
+    }
+    const i32 y = 10 + 8 * static_cast<i32>(i);
+    std::snprintf(buf, sizeof buf, "%3u", index);
+    TextPrintMini(0, y, buf, kMiniNormal);
+    TextPrintMiniN(16, y, cell, 6, i + 1 == st->line ? kMiniReverse : kMiniNormal);
+  }
+  st->atTop = st->top == 1;
+  st->atBottom = st->top + lines - 1 >= st->size;
+  const i32 yEnd = 6 + 8 * static_cast<i32>(lines) + (st->atBottom ? 0 : 1);
+  for (i32 x : {12, 43}) LcdDrawLine(x, st->atTop ? 10 : 8, x, yEnd);
+  if (st->atTop) {
+    LcdDrawLine(12, 10, 14, 10);
+    LcdDrawLine(41, 10, 43, 10);
+  }
+  if (st->atBottom) {
+    LcdDrawLine(12, yEnd, 14, yEnd);
+    LcdDrawLine(41, yEnd, 43, yEnd);
+  }
+}
+
+// UP/LEFT and DOWN/RIGHT: one element up or down, wrapping from the first
+// to the last and back.
+void AnsViewListMove(AnsViewListState *st, u32 key) {
+  const u32 cur = st->top + st->line - 1;
+  if (key == kKeyUp || key == kKeyLeft) {
+    if (cur == 1) {
+      st->line = st->size < 5 ? st->size : 5;
+      st->top = st->size - st->line + 1;
+    } else if (st->line > 1) {
+      --st->line;
+    } else {
+      --st->top;
+    }
+  } else {
+    const u32 maxLines = st->twoRows ? 4 : 5;
+    if (cur >= st->size) {
+      st->top = 1;
+      st->line = 1;
+    } else if (st->line < maxLines) {
+      ++st->line;
+    } else {
+      ++st->top;
+    }
+  }
+}
+
+}  // namespace
+
 i32 AnsViewList(u8 file, u8 list, i32 *exitKey) {
   *exitKey = kKeyExit;
   u32 size = ItemListSize(file, list);
@@ -223,57 +324,19 @@ i32 AnsViewList(u8 file, u8 list, i32 *exitKey) {
   if (size > kListMaxShown) size = kListMaxShown;
   Frame frame;
   EnterFrame(&frame);
-  u32 top = 1, line = 1;
+  AnsViewListState st{file, list, 1, 1, size, false, true, false, 0};
   bool converted = false;
   char text[kNumTextSize];
   Value v{};
   for (;;) {
-    const u32 cur = top + line - 1;
     if (!converted) {
-      if (ItemListGet(file, list, cur, &v) != 0) {
+      if (ItemListGet(file, list, st.top + st.line - 1, &v) != 0) {
         std::strcpy(text, "Mem ERROR");
       } else {
         NumToText(&v, text);
       }
     }
-    LcdClearVram();
-    u32 maxLines = 5;
-    if (std::strchr(text, 13)) {
-      maxLines = 4;
-      if (line == 5) {
-        ++top;
-        line = 4;
-      }
-    }
-    PrintBottom(text);
-    const u32 lines = size - top + 1 < maxLines ? size - top + 1 : maxLines;
-    TextPrintMini(2, 1, "Ans", kMiniNormal);
-    char buf[kNumTextSize];
-    for (u32 i = 0; i < lines; ++i) {
-      const u32 index = top + i;
-      Value e;
-      char cell[kNumTextSize];
-      if (ItemListGet(file, list, index, &e) != 0) {
-        std::strcpy(cell, " ERROR");
-      } else {
-        Cell(&e, cell);
-      }
-      const i32 y = 10 + 8 * static_cast<i32>(i);
-      std::snprintf(buf, sizeof buf, "%3u", index);
-      TextPrintMini(0, y, buf, kMiniNormal);
-      TextPrintMiniN(16, y, cell, 6, i + 1 == line ? kMiniReverse : kMiniNormal);
-    }
-    const bool atTop = top == 1, atBottom = top + lines - 1 >= size;
-    const i32 yEnd = 6 + 8 * static_cast<i32>(lines) + (atBottom ? 0 : 1);
-    for (i32 x : {12, 43}) LcdDrawLine(x, atTop ? 10 : 8, x, yEnd);
-    if (atTop) {
-      LcdDrawLine(12, 10, 14, 10);
-      LcdDrawLine(41, 10, 43, 10);
-    }
-    if (atBottom) {
-      LcdDrawLine(12, yEnd, 14, yEnd);
-      LcdDrawLine(41, yEnd, 43, yEnd);
-    }
+    AnsViewListDraw(&st, text);
     FkeyDrawRow();
     u32 key = 0;
     if (KeyGetKey(&key)) continue;  // characters and tokens are ignored
@@ -286,26 +349,9 @@ i32 AnsViewList(u8 file, u8 list, i32 *exitKey) {
       converted = true;
       continue;
     }
-    if (key == kKeyUp || key == kKeyLeft) {
+    if (key == kKeyUp || key == kKeyLeft || key == kKeyDown || key == kKeyRight) {
       converted = false;
-      if (cur == 1) {
-        line = size < 5 ? size : 5;
-        top = size - line + 1;
-      } else if (line > 1) {
-        --line;
-      } else {
-        --top;
-      }
-    } else if (key == kKeyDown || key == kKeyRight) {
-      converted = false;
-      if (cur >= size) {
-        top = 1;
-        line = 1;
-      } else if (line < maxLines) {
-        ++line;
-      } else {
-        ++top;
-      }
+      AnsViewListMove(&st, key);
     }
   }
   LeaveFrame(&frame);
@@ -322,13 +368,7 @@ i32 AnsViewMatrix(u8 matrix, i32 *exitKey) {
   char text[kNumTextSize];
   Value v{};
   for (;;) {
-    if (!converted) {
-      if (ItemMatGet(matrix, st.row, st.col, &v) != 0) {
-        std::strcpy(text, "Mem ERROR");
-      } else {
-        NumToText(&v, text);
-      }
-    }
+    if (!converted) MatGridElementText(&st, &v, text);
     MatGridDraw(&st, text);
     FkeyDrawRow();
     u32 key = 0;

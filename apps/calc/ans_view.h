@@ -3,6 +3,7 @@
 // in full on the bottom row. Calculator thread only.
 #pragma once
 #include "kernel/types.h"
+#include "number/real.h"
 
 // The grid of a matrix shared by the matrix editor and the matrix viewer.
 struct MatEditState {
@@ -20,6 +21,9 @@ struct MatEditState {
 void MatGridDraw(MatEditState *st, const char *text);
 // UP, DOWN, LEFT, RIGHT over the grid, wrapping at its edges.
 void MatGridMoveCursor(MatEditState *st, u32 key);
+// The current element into *v and its full text (kNumTextSize bytes), or
+// "Mem ERROR" when it cannot be read.
+void MatGridElementText(const MatEditState *st, Value *v, char *text);
 
 // Shows list `list` of list file `file` (0, 0 for List Ans). 0, or 4 when the
 // list does not exist; *exitKey is the key that ended the viewer (EXIT, EXE,

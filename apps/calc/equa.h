@@ -43,6 +43,7 @@ void EquaClearLines(i32 first, i32 last);
 void EquaDrawHeader(u8 matrix, u32 size);
 // The cells of the window, the current one reversed.
 void EquaDrawCells(const EquaCellWindow *w);
+void EquaDrawCell(const EquaCellWindow *w, u32 r, u32 c);
 void EquaDrawLabels(const EquaCellWindow *w);
 void EquaDrawLabelRules(const EquaCellWindow *w);
 void EquaDrawResultBrackets(const EquaCellWindow *w);

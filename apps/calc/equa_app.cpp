@@ -250,11 +250,7 @@ u32 CoefEditor(u8 coef, u32 *size) {
     if (editing) start = EditRedrawLine(buf, start, cursor, 1, 7);
     FkeyDrawRow();
     u32 key = 0;
-    u32 isChar = KeyGetKey(&key);
-    if (!isChar && key == kKeyXThetaT) {
-      isChar = 1;
-      key = 'X';
-    }
+    const u32 isChar = KeyGetKeyTypingX(&key);
     if (isChar) {
       if (key == 13 || key == 14 || key == 0) continue;
       if (!editing) startEditing(false);

@@ -94,18 +94,22 @@ void CellText(const EquaCellWindow *w, const Value &v, char *out) {
 
 }  // namespace
 
+// The cell shown in window row r and column c (0-based), reversed when it
+// is the current one.
+void EquaDrawCell(const EquaCellWindow *w, u32 r, u32 c) {
+  const u32 row = w->top + r, col = w->left + c;
+  const Value v = EquaCellValue(w, row, col);
+  char text[kNumTextSize];
+  CellText(w, v, text);
+  const i32 x = 28 * static_cast<i32>(c) + 17, y = 8 * static_cast<i32>(r) + 18;
+  const bool cur = row == w->row && col == w->col;
+  TextPrintMiniN(x, y, text, w->wide ? 14 : 6, cur ? kMiniReverse : kMiniNormal);
+}
+
 void EquaDrawCells(const EquaCellWindow *w) {
   const u32 sr = EquaShownRows(w), sc = EquaShownCols(w);
   for (u32 r = 0; r < sr; ++r) {
-    for (u32 c = 0; c < sc; ++c) {
-      const u32 row = w->top + r, col = w->left + c;
-      const Value v = EquaCellValue(w, row, col);
-      char text[kNumTextSize];
-      CellText(w, v, text);
-      const i32 x = 28 * static_cast<i32>(c) + 17, y = 8 * static_cast<i32>(r) + 18;
-      const bool cur = row == w->row && col == w->col;
-      TextPrintMiniN(x, y, text, w->wide ? 14 : 6, cur ? kMiniReverse : kMiniNormal);
-    }
+    for (u32 c = 0; c < sc; ++c) EquaDrawCell(w, r, c);
   }
 }
 

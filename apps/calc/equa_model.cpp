@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "eval/token_len.h"
 #include "memory/item_array.h"
 #include "memory/item_system.h"
 #include "memory/mcs_api.h"
@@ -258,7 +259,6 @@ bool Accepted(u8 c) {
   return false;
 }
 
-bool IsLead(u8 c) { return c == 0x7F || c == 0xE5 || c == 0xE6 || c == 0xE7 || c == 0xF7 || c == 0xF9; }
 
 void DefaultLimits(BcdReal out[2]) {
   RealSetZero(&out[0]);
@@ -274,7 +274,7 @@ u16 EquaSolverScanVars(const u8 *text, u8 codes[kEquaSolverMaxVars], u16 *count)
   u32 equals = 0;
   for (u32 i = 0; i < 256 && text[i] != 0; ++i) {
     const u8 c = text[i];
-    if (IsLead(c) || !Accepted(c)) return kErrSyntax;
+    if (TokIsLeadByte(c) || !Accepted(c)) return kErrSyntax;
     if (c == '=') ++equals;
     const bool var = (c >= 'A' && c <= 'Z') || c == kVarR || c == kVarTheta;
     if (!var) continue;

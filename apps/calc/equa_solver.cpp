@@ -273,11 +273,7 @@ void EquaSolverScreen() {
       if (editing) edStart = EditRedrawLine(buf, edStart, edCursor, 4, 1);
       FkeyDrawRow();
       u32 key = 0;
-      u32 isChar = KeyGetKey(&key);
-      if (!isChar && key == kKeyXThetaT) {
-        isChar = 1;
-        key = 'X';
-      }
+      const u32 isChar = KeyGetKeyTypingX(&key);
       const bool onEquation = cursor == 0;
       const u8 entry = onEquation ? 0 : codes[cursor - 1];
       const bool startLine = !editing && (isChar || key == kKeyRight);

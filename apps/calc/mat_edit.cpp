@@ -422,7 +422,7 @@ i32 ElementInput(bool typed, u32 *key, Value *value) {
     u32 k = 0;
     u32 isChar = KeyGetKey(&k);
     if (!isChar && k == kKeyXThetaT) {
-      k = RunMatGlueGraphVarChar();
+      k = SetupGraphVarChar();
       isChar = 1;
     }
     if (isChar) {
@@ -589,13 +589,7 @@ u32 MatEditElements(i8 matrix) {
   u32 ended = kKeyExit;
   u32 handed = 0;
   for (;;) {
-    if (!converted) {
-      if (ItemMatGet(st.matrix, st.row, st.col, &v) != 0) {
-        std::strcpy(text, "Mem ERROR");
-      } else {
-        NumToText(&v, text);
-      }
-    }
+    if (!converted) MatGridElementText(&st, &v, text);
     MatGridDraw(&st, text);
     FkeyDrawRow();
     u32 key = 0;
@@ -608,7 +602,7 @@ u32 MatEditElements(i8 matrix) {
       isChar = KeyGetKey(&key);
     }
     if (!isChar && key == kKeyXThetaT) {
-      key = RunMatGlueGraphVarChar();
+      key = SetupGraphVarChar();
       isChar = 1;
     }
     const bool input = (isChar && key != 13 && key != 0x0E && key != 0) || (!isChar && key == kKeyEdit);

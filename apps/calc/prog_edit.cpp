@@ -205,7 +205,7 @@ void BuildPages() {
 
 // ---- the text ----
 
-const u8 *Text(const ProgEditView *v, u32 *len) { return ProgItemText(v->name, len); }
+const u8 *ProgEditTextPointer(const ProgEditView *v, u32 *len) { return ProgItemText(v->name, len); }
 
 u32 WidthAt(const u8 *t, u32 len, u32 i) { return (i + 1 < len && StrIsLeadByte(t[i])) ? 2 : 1; }
 u32 CodeAt(const u8 *t, u32 len, u32 i) {
@@ -295,17 +295,24 @@ void DrawTitle(const ProgEditView *v) {
   }
 }
 
+// Lays the rows out around the cursor: the cursor's screen row and column
+// in the whole text, the shown rows scrolled so that its row is among them.
+void ProgEditLayout(ProgEditView *v, const u8 *t, u32 len, u32 *row, u32 *col) {
+  if (v->pos > len + 1) v->pos = len + 1;
+  *row = *col = 1;
+  if (t) CursorPlace(t, len, v->pos, row, col);
+  if (*row < v->top) v->top = *row;
+  if (*row >= v->top + kRows) v->top = *row - kRows + 1;
+}
+
 // Lays the rows out around the cursor and draws them, the selection
 // reversed in clip mode, and places the cursor.
-void Draw(ProgEditView *v) {
+void ProgEditDrawRows(ProgEditView *v) {
   u32 len = 0;
-  const u8 *t = Text(v, &len);
+  const u8 *t = ProgEditTextPointer(v, &len);
   if (!t) len = 0;
-  if (v->pos > len + 1) v->pos = len + 1;
   u32 row = 1, col = 1;
-  if (t) CursorPlace(t, len, v->pos, &row, &col);
-  if (row < v->top) v->top = row;
-  if (row >= v->top + kRows) v->top = row - kRows + 1;
+  ProgEditLayout(v, t, len, &row, &col);
   TextCursorOff();
   for (u32 r = 0; r < kRows; ++r) {
     TextLocate(1, static_cast<i32>(r + 2));
@@ -340,7 +347,7 @@ void Draw(ProgEditView *v) {
 
 void Redraw(ProgEditView *v) {
   DrawTitle(v);
-  Draw(v);
+  ProgEditDrawRows(v);
 }
 
 void UpdateNodeSize(ProgEditView *v) {
@@ -350,14 +357,14 @@ void UpdateNodeSize(ProgEditView *v) {
 
 // 0 for an item call's success (codes 0-2), else the error box of the
 // store's code, the item error flag and -1.
-i32 ItemOk(ProgEditView *v, u32 code) {
+i32 ProgEditItemOk(ProgEditView *v, u32 code) {
   if (code <= 2) return 0;
   v->item_error = 1;
   ErrBox(ProgItemErrorCode(McsLastError()));
   return -1;
 }
 
-i32 InsertChar(u32 code, ProgEditView *v) {
+i32 ProgEditInsertChar(u32 code, ProgEditView *v) {
   if (v->clip) {
     v->clip = 0;
     return 0;
@@ -376,8 +383,8 @@ i32 InsertChar(u32 code, ProgEditView *v) {
     bytes[0] = static_cast<u8>(code);
   }
   u32 len = 0;
-  const u8 *t = Text(v, &len);
-  if (!t) return ItemOk(v, 64);
+  const u8 *t = ProgEditTextPointer(v, &len);
+  if (!t) return ProgEditItemOk(v, 64);
   const bool insert = KeyGetInsertMode() == kInsertInsert;
   const bool atEnd = v->pos > len;
   if (code == 13 && !insert && !v->pasting && !atEnd) {
@@ -392,11 +399,11 @@ i32 InsertChar(u32 code, ProgEditView *v) {
   }
   const u32 offset = v->pos - 1 + kProgHeaderSize;
   if (v->pos > len || insert) {
-    if (ItemOk(v, McsInsertByKind(kMcsKindProgram, v->name, n, bytes, offset))) return -1;
+    if (ProgEditItemOk(v, McsInsertByKind(kMcsKindProgram, v->name, n, bytes, offset))) return -1;
   } else {
     const u32 old = WidthAt(t, len, v->pos - 1);
     if (old == n) {
-      if (ItemOk(v, McsWriteByKind(kMcsKindProgram, v->name, n, bytes, offset))) return -1;
+      if (ProgEditItemOk(v, McsWriteByKind(kMcsKindProgram, v->name, n, bytes, offset))) return -1;
     } else {
       u32 total = 0, used = 0, free_bytes = 0, size = 0;
       McsGetMemoryUse(&total, &used, &free_bytes);
@@ -406,8 +413,8 @@ i32 InsertChar(u32 code, ProgEditView *v) {
         ErrBox(kErrMemoryFull);
         return -1;
       }
-      if (ItemOk(v, McsCutByKind(kMcsKindProgram, v->name, old, offset))) return -1;
-      if (ItemOk(v, McsInsertByKind(kMcsKindProgram, v->name, n, bytes, offset))) return -1;
+      if (ProgEditItemOk(v, McsCutByKind(kMcsKindProgram, v->name, old, offset))) return -1;
+      if (ProgEditItemOk(v, McsInsertByKind(kMcsKindProgram, v->name, n, bytes, offset))) return -1;
     }
   }
   v->pos += n;
@@ -415,20 +422,20 @@ i32 InsertChar(u32 code, ProgEditView *v) {
   return 0;
 }
 
-i32 DeleteChar(ProgEditView *v) {
+i32 ProgEditDeleteChar(ProgEditView *v) {
   if (v->clip) {
     v->clip = 0;
     return 0;
   }
   u32 len = 0;
-  const u8 *t = Text(v, &len);
+  const u8 *t = ProgEditTextPointer(v, &len);
   if (!t || len == 0) return 0;
   if (v->pos > len || KeyGetInsertMode() == kInsertInsert) {
     if (v->pos == 1) return 0;
     v->pos = PrevStart(t, len, v->pos - 1) + 1;
   }
   const u32 w = WidthAt(t, len, v->pos - 1);
-  if (ItemOk(v, McsCutByKind(kMcsKindProgram, v->name, w, v->pos - 1 + kProgHeaderSize))) return -1;
+  if (ProgEditItemOk(v, McsCutByKind(kMcsKindProgram, v->name, w, v->pos - 1 + kProgHeaderSize))) return -1;
   UpdateNodeSize(v);
   return 0;
 }
@@ -451,9 +458,9 @@ u32 PosOnRow(const u8 *t, u32 len, u32 row, u32 col) {
   return best ? best : first;
 }
 
-void MoveCursor(u32 key, ProgEditView *v) {
+void ProgEditMoveCursor(u32 key, ProgEditView *v) {
   u32 len = 0;
-  const u8 *t = Text(v, &len);
+  const u8 *t = ProgEditTextPointer(v, &len);
   if (!t) return;
   switch (key) {
     case kKeyLeft:
@@ -481,9 +488,15 @@ void MoveCursor(u32 key, ProgEditView *v) {
   }
 }
 
-void SelectKey(u32 key, ProgEditView *v) {
+// The X,theta,T key: the graph variable of the draw type, or the digit A in
+// a Base-N program.
+u32 VarChar(const ProgEditView *v) { return v->base_n ? 0x1A : SetupGraphVarChar(); }
+
+void ProgEditInsertVarChar(ProgEditView *v) { ProgEditInsertChar(VarChar(v), v); }
+
+void ProgEditSelectKey(u32 key, ProgEditView *v) {
   u32 len = 0;
-  const u8 *t = Text(v, &len);
+  const u8 *t = ProgEditTextPointer(v, &len);
   if (!t || len == 0) return;
   if (!v->clip) {
     if (v->pos > len) v->pos = PrevStart(t, len, len) + 1;
@@ -491,7 +504,7 @@ void SelectKey(u32 key, ProgEditView *v) {
     v->clip_start = v->pos;
     return;
   }
-  MoveCursor(key, v);
+  ProgEditMoveCursor(key, v);
   if (v->pos > len) v->pos = PrevStart(t, len, len) + 1;
 }
 
@@ -504,9 +517,9 @@ void SelectionBytes(ProgEditView *v, const u8 *t, u32 len, u32 *from, u32 *to) {
   if (*to > len) *to = len;
 }
 
-void CopySelection(ProgEditView *v) {
+void ProgEditCopySelection(ProgEditView *v) {
   u32 len = 0;
-  const u8 *t = Text(v, &len);
+  const u8 *t = ProgEditTextPointer(v, &len);
   if (!t || !v->clip) return;
   u32 from = 0, to = 0;
   SelectionBytes(v, t, len, &from, &to);
@@ -518,19 +531,19 @@ void CopySelection(ProgEditView *v) {
   std::free(copy);
 }
 
-void CutSelection(ProgEditView *v) {
+void ProgEditCutSelection(ProgEditView *v) {
   u32 len = 0;
-  const u8 *t = Text(v, &len);
+  const u8 *t = ProgEditTextPointer(v, &len);
   if (!t || !v->clip) return;
   u32 from = 0, to = 0;
   SelectionBytes(v, t, len, &from, &to);
   v->clip = 0;
-  if (ItemOk(v, McsCutByKind(kMcsKindProgram, v->name, to - from, from + kProgHeaderSize))) return;
+  if (ProgEditItemOk(v, McsCutByKind(kMcsKindProgram, v->name, to - from, from + kProgHeaderSize))) return;
   v->pos = from + 1;
   UpdateNodeSize(v);
 }
 
-void Paste(ProgEditView *v) {
+void ProgEditPaste(ProgEditView *v) {
   if (ItemClipLength() == 0) return;
   // The clipboard text is copied first: inserting moves main memory.
   const u32 n = ItemClipLength();
@@ -542,7 +555,7 @@ void Paste(ProgEditView *v) {
   v->item_error = 0;
   // The clipboard's text ends at its first zero byte (nothing after it is
   // text), so the paste ends there too.
-  for (const char *p = text; *p && !v->item_error; p = StrNextChar(p)) InsertChar(StrCharAt(p), v);
+  for (const char *p = text; *p && !v->item_error; p = StrNextChar(p)) ProgEditInsertChar(StrCharAt(p), v);
   v->pasting = 0;
   std::free(text);
 }
@@ -550,7 +563,7 @@ void Paste(ProgEditView *v) {
 // Finds the search text after the cursor's character; 1 when found.
 u32 FindNext(ProgEditView *v) {
   u32 len = 0;
-  const u8 *t = Text(v, &len);
+  const u8 *t = ProgEditTextPointer(v, &len);
   const u32 n = static_cast<u32>(std::strlen(reinterpret_cast<char *>(v->search)));
   if (!t || n == 0) return 0;
   u32 i = v->pos - 1;
@@ -579,7 +592,7 @@ void SetCaseKey() {
 
 // The search screen. Returns 0 after a match (match mode begins), kKeyExit
 // when given up, kKeyQuit for SHIFT+EXIT.
-u32 SearchScreen(ProgEditView *v) {
+u32 ProgEditSearch(ProgEditView *v) {
   TextCursorOff();
   LcdClearVram();
   char msg[64];
@@ -621,7 +634,7 @@ u32 SearchScreen(ProgEditView *v) {
       case kKeyQuit:
         return key;
       case kKeyXThetaT:
-        cursor = EditPutChar(buf, kEditLineMax, cursor, v->base_n ? 0x1A : RunMatGlueGraphVarChar());
+        cursor = EditPutChar(buf, kEditLineMax, cursor, VarChar(v));
         break;
       case kCodeCase:
         SetCaseKey();
@@ -650,14 +663,14 @@ u32 SearchScreen(ProgEditView *v) {
 // memory's tokens or the "fn" token put in at the cursor.
 void FmemKey(u32 key, ProgEditView *v) {
   u32 len = 0;
-  const u8 *t = Text(v, &len);
+  const u8 *t = ProgEditTextPointer(v, &len);
   if (t == nullptr) return;
   const std::vector<u8> copy(t, t + len);
   u16 added[256];
   TextCursorOff();
   const u32 n = RunMatGlueFmemKeyRoom(key, copy.data(), len, v->pos - 1, kItemMax, added);
   for (u32 i = 0; i < n; ++i) {
-    if (InsertChar(added[i], v) < 0) break;
+    if (ProgEditInsertChar(added[i], v) < 0) break;
   }
 }
 
@@ -665,6 +678,53 @@ void SetRootMenu(const ProgEditView *v) {
   FkeyBackToLevelRoot();
   FkeySetLevelMenu(v->base_n ? 52 : 20);
   KeyForgetDrawnRow();
+}
+
+void EndMatchMode(ProgEditView *v) {
+  v->matching = 0;
+  SetRootMenu(v);
+}
+
+// Match mode's share of a key code: EXE and SRC look for the next
+// occurrence (none ends match mode without a word); "Aa", CHAR and SET UP
+// keep match mode, and so do SHIFT and ALPHA on the way to a key; any other
+// key ends it. True when the key is used up (EXIT and AC only end it).
+bool ProgEditSearchAgain(u32 key, ProgEditView *v) {
+  if (key == kKeyExe || key == kCodeSearchAgain) {
+    if (!FindNext(v)) EndMatchMode(v);
+    ProgEditDrawRows(v);
+    return true;
+  }
+  if (key != kCodeCase && key != kCodeChar && key != kKeySetup && key != kKeyShift && key != kKeyAlpha) {
+    EndMatchMode(v);
+    return key == kKeyExit || key == kKeyAc;
+  }
+  return false;
+}
+
+// In clip mode every key code but those of the selection leaves clip mode
+// (the rows are drawn again) and is dropped: true then.
+bool ProgEditClipFilter(u32 key, ProgEditView *v) {
+  if (!v->clip) return false;
+  const bool kept = key == kKeyClipShift || key == kKeyDel || key == kKeyCopy || key == kKeyCut ||
+                    (key >= kKeyClipUp && key <= kKeyClipDown) || key == kKeyUp || key == kKeyDown ||
+                    key == kKeyLeft || key == kKeyRight;
+  if (kept) return false;
+  v->clip = 0;
+  ProgEditDrawRows(v);
+  return true;
+}
+
+// The editor's first picture: the cursor at `start` (1-based, 0 for the
+// top, at most the text end), the modifier off, title and rows drawn.
+void ProgEditOpen(u32 start, ProgEditView *v) {
+  u32 len = 0;
+  if (ProgEditTextPointer(v, &len) == nullptr) ErrBox(4);
+  if (start > 0) v->pos = start > len + 1 ? len + 1 : start;
+  KeySetModifier(kModNone);
+  TextCursorOff();
+  LcdClearVram();
+  Redraw(v);
 }
 
 }  // namespace
@@ -703,13 +763,7 @@ u32 ProgEditMain(u32 start, ProgList *list) {
   }
   KeyForgetDrawnRow();
 
-  u32 len = 0;
-  if (Text(&v, &len) == nullptr) ErrBox(4);
-  if (start > 0) v.pos = start > len + 1 ? len + 1 : start;
-  KeySetModifier(kModNone);
-  TextCursorOff();
-  LcdClearVram();
-  Redraw(&v);
+  ProgEditOpen(start, &v);
 
   u32 result = kKeyExit;
   for (bool running = true; running;) {
@@ -719,83 +773,54 @@ u32 ProgEditMain(u32 start, ProgList *list) {
     const u32 isChar = KeyGetKey(&key);
     if (isChar) {
       if (key == 0) continue;
-      if (v.matching) {
-        v.matching = 0;
-        SetRootMenu(&v);
-      }
-      InsertChar(key, &v);
-      Draw(&v);
+      if (v.matching) EndMatchMode(&v);
+      ProgEditInsertChar(key, &v);
+      ProgEditDrawRows(&v);
       continue;
     }
-    if (v.matching) {
-      if (key == kKeyExe || key == kCodeSearchAgain) {
-        // No further match ends match mode without a word.
-        if (!FindNext(&v)) {
-          v.matching = 0;
-          SetRootMenu(&v);
-        }
-        Draw(&v);
-        continue;
-      }
-      // "Aa", CHAR and SET UP keep match mode, and so do SHIFT and ALPHA on
-      // the way to a key; any other key ends it.
-      if (key != kCodeCase && key != kCodeChar && key != kKeySetup && key != kKeyShift && key != kKeyAlpha) {
-        v.matching = 0;
-        SetRootMenu(&v);
-        if (key == kKeyExit || key == kKeyAc) continue;
-      }
-    }
-    if (v.clip) {
-      const bool kept = key == kKeyClipShift || key == kKeyDel || key == kKeyCopy || key == kKeyCut ||
-                        (key >= kKeyClipUp && key <= kKeyClipDown) || key == kKeyUp || key == kKeyDown ||
-                        key == kKeyLeft || key == kKeyRight;
-      if (!kept) {
-        v.clip = 0;
-        Draw(&v);
-        continue;
-      }
-    }
+    if (v.matching && ProgEditSearchAgain(key, &v)) continue;
+    if (ProgEditClipFilter(key, &v)) continue;
     switch (key) {
       case kKeyExe:
         if (modifier == kModAlphaLock || modifier == kModLowerLock) KeySetModifier(modifier);
-        InsertChar(13, &v);
-        Draw(&v);
+        ProgEditInsertChar(13, &v);
+        ProgEditDrawRows(&v);
         break;
       case kKeyDel:
         if (v.clip) {
-          CutSelection(&v);
+          ProgEditCutSelection(&v);
         } else {
-          DeleteChar(&v);
+          ProgEditDeleteChar(&v);
         }
-        Draw(&v);
+        ProgEditDrawRows(&v);
         break;
       case kKeyUp:
       case kKeyLeft:
       case kKeyRight:
       case kKeyDown:
         if (v.clip) {
-          SelectKey(key, &v);
+          ProgEditSelectKey(key, &v);
         } else {
-          MoveCursor(key, &v);
+          ProgEditMoveCursor(key, &v);
         }
-        Draw(&v);
+        ProgEditDrawRows(&v);
         break;
       case kKeyClipUp:
       case kKeyClipLeft:
       case kKeyClipRight:
       case kKeyClipDown:
-        if (!v.base_n) SelectKey(key, &v);
-        Draw(&v);
+        if (!v.base_n) ProgEditSelectKey(key, &v);
+        ProgEditDrawRows(&v);
         break;
       case kKeyClipShift:
         if (v.clip) TextSetCursorShape(11);
         break;
       case kKeyXThetaT:
-        InsertChar(v.base_n ? 0x1A : RunMatGlueGraphVarChar(), &v);
-        Draw(&v);
+        ProgEditInsertVarChar(&v);
+        ProgEditDrawRows(&v);
         break;
       case kCodeSearch: {
-        const u32 r = SearchScreen(&v);
+        const u32 r = ProgEditSearch(&v);
         TextCursorOff();
         LcdClearVram();
         SetRootMenu(&v);
@@ -815,45 +840,44 @@ u32 ProgEditMain(u32 start, ProgList *list) {
         v.pos = 1;
         v.top = 1;
         KeySetModifier(kModNone);
-        Draw(&v);
+        ProgEditDrawRows(&v);
         break;
-      case kCodeBottom:
-        Text(&v, &len);
+      case kCodeBottom: {
+        u32 len = 0;
+        ProgEditTextPointer(&v, &len);
         v.pos = len + 1;
         KeySetModifier(kModNone);
-        Draw(&v);
+        ProgEditDrawRows(&v);
         break;
+      }
       case kCodeCase:
         SetCaseKey();
-        Draw(&v);
+        ProgEditDrawRows(&v);
         break;
       case kCodeChar:
         if (const u32 c = CatalogCharSelect()) {
           // A chosen character ends match mode like a typed one.
-          if (v.matching) {
-            v.matching = 0;
-            SetRootMenu(&v);
-          }
-          InsertChar(c, &v);
+          if (v.matching) EndMatchMode(&v);
+          ProgEditInsertChar(c, &v);
         }
-        Draw(&v);
+        ProgEditDrawRows(&v);
         break;
       case kKeyCopy:
-        if (!v.base_n) CopySelection(&v);
+        if (!v.base_n) ProgEditCopySelection(&v);
         v.clip = 0;
-        Draw(&v);
+        ProgEditDrawRows(&v);
         break;
       case kKeyPaste:
-        if (!v.base_n) Paste(&v);
-        Draw(&v);
+        if (!v.base_n) ProgEditPaste(&v);
+        ProgEditDrawRows(&v);
         break;
       case kKeyCut:
         if (!v.base_n) {
-          CopySelection(&v);
-          CutSelection(&v);
+          ProgEditCopySelection(&v);
+          ProgEditCutSelection(&v);
         }
         v.clip = 0;
-        Draw(&v);
+        ProgEditDrawRows(&v);
         break;
       case kKeyFmemSee:
       case kKeyFmemSto:

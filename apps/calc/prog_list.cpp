@@ -10,6 +10,7 @@
 #include "apps/calc/runmat_glue.h"
 #include "eval/prog.h"
 #include "kernel/keyqueue.h"
+#include "memory/item_system.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
 #include "memory/str.h"
@@ -84,7 +85,7 @@ ProgListNode *LastNode(ProgList *list) {
 }
 
 // A node for the current item; null after a failed read or allocation.
-ProgListNode *MakeNode() {
+ProgListNode *ProgListMakeNode() {
   auto *node = static_cast<ProgListNode *>(std::calloc(1, sizeof(ProgListNode)));
   if (!node) return nullptr;
   u8 kind = 0;
@@ -118,7 +119,7 @@ u32 ShownSize(const ProgListNode *node) {
 }
 
 // One list line, 21 columns of bytes.
-void ListLine(char *out, const ProgListNode *node, const char *mark) {
+void ProgListLine(char *out, const ProgListNode *node, const char *mark) {
   char name[9 * kStrTokenNameMax] = {};
   for (const char *p = node->name; *p;) {
     char part[kStrTokenNameMax];
@@ -149,7 +150,7 @@ void ListLine(char *out, const ProgListNode *node, const char *mark) {
   std::strcpy(out, line);
 }
 
-void DrawList(ProgList *list) {
+void ProgListDraw(ProgList *list) {
   TextCursorOff();
   LcdClearVram();
   PrintMsg(240, 1);
@@ -167,7 +168,7 @@ void DrawList(ProgList *list) {
     if (r == 0 && topIndex > 0) mark = kUp;
     if (r == kListRows - 1 && n->next) mark = kDown;
     char line[128];
-    ListLine(line, n, mark);
+    ProgListLine(line, n, mark);
     TextLocate(1, static_cast<i32>(r + 2));
     if (n == list->selected) {
       TextPrintFieldRev(line, 21);
@@ -180,7 +181,7 @@ void DrawList(ProgList *list) {
 }
 
 // Keeps the selected node inside the six rows.
-void FollowSelection(ProgList *list) {
+void ProgListScroll(ProgList *list) {
   if (!list->selected) return;
   const u32 sel = IndexOf(list, list->selected);
   u32 top = IndexOf(list, list->top);
@@ -243,7 +244,7 @@ u32 FieldRead(NameField *f) {
         SetAlphaLock();
         break;
       case kKeyXThetaT: {
-        const u16 c = RunMatGlueGraphVarChar();
+        const u16 c = SetupGraphVarChar();
         if (std::strlen(reinterpret_cast<char *>(f->text)) < kProgNameMax)
           f->cursor = EditPutChar(f->text, kProgNameMax, f->cursor, c);
         break;
@@ -266,7 +267,7 @@ u32 FieldRead(NameField *f) {
 // Asks for a password on rows 3-4. expected: the stored password, or null
 // for a new one (then copied to out). 0 when given (or matching), else the
 // key that gave up.
-u32 PasswordDialog(char *out, const char *expected) {
+u32 ProgPasswordDialog(char *out, const char *expected) {
   for (;;) {
     PrintMsg(243, 3);
     NameField f{};
@@ -306,10 +307,14 @@ void DialogScreen(i32 title, const char *name, u8 mode) {
   TextPrint(mode == 1 ? "\xE5\xB5" : " ");
 }
 
-ProgListNode *FindNode(ProgList *list, const char *name) {
-  for (ProgListNode *n = list->first; n; n = n->next)
-    if (std::strncmp(n->name, name, kProgNameMax) == 0) return n;
-  return nullptr;
+// The program `name` of the list, or without a name (or when none matches)
+// the first program (direction >= 0) or the last (direction < 0).
+ProgListNode *ProgListFind(ProgList *list, const char *name, i32 direction) {
+  if (name) {
+    for (ProgListNode *n = list->first; n; n = n->next)
+      if (std::strncmp(n->name, name, kProgNameMax) == 0) return n;
+  }
+  return direction < 0 ? LastNode(list) : list->first;
 }
 
 // Opens the selected program in the editor, asking its password first.
@@ -318,14 +323,14 @@ void EditSelected(ProgList *list) {
   if (!node) return;
   if (node->password[0]) {
     DialogScreen(242, node->name, node->mode);
-    const u32 r = PasswordDialog(nullptr, node->password);
+    const u32 r = ProgPasswordDialog(nullptr, node->password);
     if (r == kKeyQuit) ProgListLoad(nullptr, list, 1);
     if (r != 0) return;
   }
   ProgEditMain(0, list);
 }
 
-void NewDialog(ProgList *list) {
+void ProgNewDialog(ProgList *list) {
   u8 mode = 0;
   NameField f{};
   f.row = 2;
@@ -352,7 +357,7 @@ void NewDialog(ProgList *list) {
       return;
     }
     char password[kProgNameMax + 1] = {};
-    if (r == kNewKey && PasswordDialog(password, nullptr) != 0) return;
+    if (r == kNewKey && ProgPasswordDialog(password, nullptr) != 0) return;
     if (const u32 err = ProgListCreate(name, password, mode, list)) {
       ErrBox(static_cast<i32>(err));
       return;
@@ -362,7 +367,7 @@ void NewDialog(ProgList *list) {
   }
 }
 
-void RenameDialog(ProgList *list) {
+void ProgRenameDialog(ProgList *list) {
   if (!list->selected) return;
   NameField f{};
   f.row = 2;
@@ -381,7 +386,7 @@ void RenameDialog(ProgList *list) {
   ProgListLoad(name, list, 1);
 }
 
-void SearchDialog(ProgList *list) {
+void ProgSearchDialog(ProgList *list) {
   NameField f{};
   f.row = 2;
   DialogScreen(244, nullptr, 0);
@@ -401,7 +406,7 @@ void SearchDialog(ProgList *list) {
 }
 
 // 30004 for yes, 30002 for no.
-u32 ConfirmDelete(u32 kind) {
+u32 ProgConfirmDelete(u32 kind) {
   TextCursorState saved;
   TextGetCursor(&saved);
   TextCursorOff();
@@ -420,14 +425,14 @@ u32 ConfirmDelete(u32 kind) {
 
 void DeleteSelected(ProgList *list) {
   ProgListNode *node = list->selected;
-  if (!node || ConfirmDelete(1) != kKeyExe) return;
+  if (!node || ProgConfirmDelete(1) != kKeyExe) return;
   char next[9] = {};
   if (node->previous) {
     std::memcpy(next, node->previous->name, 9);
   } else if (node->next) {
     std::memcpy(next, node->next->name, 9);
   }
-  if (McsDeleteByKind(kMcsKindProgram, node->name) != 0) ErrBox(ProgItemErrorCode(McsLastError()));
+  if (ItemDeleteProgram(node->name) != 0) ErrBox(ProgItemErrorCode(McsLastError()));
   ProgListLoad(next[0] ? next : nullptr, list, 1);
 }
 
@@ -498,7 +503,7 @@ void ConvertShownValue(ProgRunContext *ctx, u32 key, u32 first, u32 *rows) {
 
 // Runs the selected program on a cleared screen; an error opens the editor
 // on the program the run stopped in, at the failing statement.
-void RunSelected(ProgList *list) {
+void ProgRunSelected(ProgList *list) {
   ProgListNode *node = list->selected;
   if (!node) return;
   TextCursorOff();
@@ -652,7 +657,7 @@ u32 ProgListLoad(const char *name, ProgList *list, i32 direction) {
   if (McsFindByKind(kMcsKindProgram, nullptr, 1) == 0) {
     ProgListNode *last = nullptr;
     for (;;) {
-      ProgListNode *node = MakeNode();
+      ProgListNode *node = ProgListMakeNode();
       if (!node) {
         err = kErrMemory;
         break;
@@ -667,8 +672,7 @@ u32 ProgListLoad(const char *name, ProgList *list, i32 direction) {
       if (McsStepCurrent(1) != 0) break;
     }
   }
-  ProgListNode *sel = name ? FindNode(list, name) : nullptr;
-  if (!sel) sel = direction < 0 ? LastNode(list) : list->first;
+  ProgListNode *sel = ProgListFind(list, name, direction);
   list->selected = sel;
   list->top = sel;
   // The top row shows the selection, but a full window is kept when the
@@ -721,7 +725,7 @@ u32 ProgEditAppMain(u32, u16) {
   for (;;) {
     if (fresh) SetupKeys();
     fresh = true;
-    DrawList(&list);
+    ProgListDraw(&list);
     FkeyDrawRow();
     u32 key = 0;
     if (KeyGetKey(&key)) {
@@ -731,37 +735,37 @@ u32 ProgEditAppMain(u32, u16) {
     switch (key) {
       case kKeyExe:
       case kCodeExe:
-        RunSelected(&list);
+        ProgRunSelected(&list);
         break;
       case kCodeEdit:
         EditSelected(&list);
         break;
       case kCodeNew:
-        NewDialog(&list);
+        ProgNewDialog(&list);
         break;
       case kCodeDel:
       case kKeyDel:
         DeleteSelected(&list);
         break;
       case kCodeDelAll:
-        if (list.first && ConfirmDelete(2) == kKeyExe) {
+        if (list.first && ProgConfirmDelete(2) == kKeyExe) {
           LcdShowBusyIndicator();
           McsDeleteAllOfKind(kMcsKindProgram);
           ProgListFree(&list);
         }
         break;
       case kCodeSearch:
-        SearchDialog(&list);
+        ProgSearchDialog(&list);
         break;
       case kCodeRename:
-        RenameDialog(&list);
+        ProgRenameDialog(&list);
         break;
       case kKeyUp:
         fresh = false;
         if (!list.selected) break;
         if (list.selected->previous) {
           list.selected = list.selected->previous;
-          FollowSelection(&list);
+          ProgListScroll(&list);
         } else {
           // Up from the first: the last program, alone on the top row when
           // the list is longer than the screen.
@@ -777,7 +781,7 @@ u32 ProgEditAppMain(u32, u16) {
         } else {
           list.selected = list.top = list.first;
         }
-        FollowSelection(&list);
+        ProgListScroll(&list);
         break;
       case kKeyQuit:
         list.selected = list.top = list.first;

@@ -98,7 +98,7 @@ u32 RunMatProgInput(const u8 **pos, Value *status, ProgRunContext *ctx, u8 *text
     }
     switch (key) {
       case kKeyXThetaT:
-        if (RunScreenInsertToken(rs.base_n ? 0x1A : RunMatGlueGraphVarChar(), &rs) != 0)
+        if (RunScreenInsertToken(rs.base_n ? 0x1A : SetupGraphVarChar(), &rs) != 0)
           return Fail(status, kErrMemory, &rs);
         break;
       case kKeyUpLeft:

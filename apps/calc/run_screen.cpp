@@ -13,6 +13,7 @@
 
 #include "apps/calc/runmat.h"
 #include "apps/calc/runmat_glue.h"
+#include "eval/token_len.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_clip.h"
 #include "ui/edit.h"
@@ -32,7 +33,6 @@ constexpr i32 kErrMemory = 4;
 constexpr i32 kErrBreak = 1;
 constexpr i32 kShapeSelect = 11;
 
-bool IsLead(u8 b) { return b == 0x7F || b == 0xE5 || b == 0xE6 || b == 0xE7 || b == 0xF7 || b == 0xF9; }
 
 bool IsRowEnd(u8 b) { return b == 13 || b == 12; }
 
@@ -55,7 +55,7 @@ u32 TokLen(const RunScreen *rs) { return rs->tok_end - 1; }
 const u8 *Tok(const RunScreen *rs) { return reinterpret_cast<const u8 *>(rs->tok); }
 const u8 *Disp(const RunScreen *rs) { return reinterpret_cast<const u8 *>(rs->disp); }
 
-u16 TokenCode(const u8 *p) { return IsLead(p[0]) ? static_cast<u16>(p[0] << 8 | p[1]) : p[0]; }
+u16 TokenCode(const u8 *p) { return TokIsLeadByte(p[0]) ? static_cast<u16>(p[0] << 8 | p[1]) : p[0]; }
 
 // Display index (1-based) of the token at token index t (1-based; tok_end
 // gives disp_end).
@@ -110,7 +110,7 @@ Pos DispPos(const RunScreen *rs, u32 d) {
     } else {
       ++p.col;
     }
-    i += IsLead(c) ? 2 : 1;
+    i += TokIsLeadByte(c) ? 2 : 1;
   }
   if (p.col > kRunScreenCols) p = {p.line + 1, 1};
   return p;
@@ -133,7 +133,7 @@ void DrawRow(RunScreen *rs, u32 row) {
     char c[3] = {' ', 0, 0};
     if (at < kRunScreenRowBytes) {
       c[0] = static_cast<char>(r[at]);
-      if (IsLead(r[at]) && at + 1 < kRunScreenRowBytes) {
+      if (TokIsLeadByte(r[at]) && at + 1 < kRunScreenRowBytes) {
         c[1] = static_cast<char>(r[at + 1]);
         at += 2;
       } else {
@@ -180,7 +180,7 @@ void Render(RunScreen *rs) {
       byte = 0;
     }
     const u8 c = t[i - 1];
-    const u32 n = IsLead(c) ? 2 : 1;
+    const u32 n = TokIsLeadByte(c) ? 2 : 1;
     const i32 row = RowOfLine(rs, p.line);
     if (row >= 1 && row <= static_cast<i32>(kRunScreenRows) && byte + n <= kRunScreenRowBytes) {
       std::memcpy(&rs->screen[row - 1][byte], t + i - 1, n);
@@ -329,7 +329,7 @@ bool LoadHistory(RunScreen *rs, u32 index) {
 
 }  // namespace
 
-u32 RunScreenTokenLen(const u8 *p) { return IsLead(p[0]) && p[1] ? 2 : 1; }
+u32 RunScreenTokenLen(const u8 *p) { return TokIsLeadByte(p[0]) && p[1] ? 2 : 1; }
 
 i32 RunScreenInit(RunScreen *rs) {
   std::memset(rs, 0, sizeof *rs);
@@ -437,7 +437,7 @@ void RunScreenPrintRight(RunScreen *rs, u32 row, const char *text) {
   BlankRow(r);
   u32 chars = 0, bytes = 0;
   for (const u8 *p = reinterpret_cast<const u8 *>(text); *p && chars < kRunScreenCols;) {
-    const u32 n = IsLead(*p) && p[1] ? 2 : 1;
+    const u32 n = TokIsLeadByte(*p) && p[1] ? 2 : 1;
     bytes += n;
     ++chars;
     p += n;
@@ -744,7 +744,7 @@ i32 RunScreenPaste(RunScreen *rs) {
     }
     u16 token = clip[i];
     u32 n = 1;
-    if (IsLead(clip[i])) {
+    if (TokIsLeadByte(clip[i])) {
       // A lead byte whose second byte lies past the copy is no token.
       if (i + 1 >= len) break;
       token = static_cast<u16>(clip[i] << 8 | clip[i + 1]);

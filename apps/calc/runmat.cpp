@@ -350,6 +350,28 @@ namespace {
 // buffers of a screen left that way are found and freed when the loop
 // starts again.
 RunScreen g_screen;
+
+// The V-Window key: the View Window screen over the calculation screen,
+// which is drawn again after; nothing in Base-N mode (no graphs there).
+void RunMatVwinPopup(RunScreen *rs) {
+  if (rs->base_n) return;
+  TextCursorOff();
+  RunMatGlueVwinScreen();
+  RunMatSetupFkeys();
+  RunScreenRedraw(rs);
+  if (rs->browsing) TextCursorOff();
+}
+
+// The function-memory keys: the line stored, a memory or "fn" put in at
+// the cursor.
+void RunMatFmemKey(u32 key, RunScreen *rs) {
+  u16 added[256];
+  TextCursorOff();
+  const u32 n = RunMatGlueFmemKey(key, reinterpret_cast<const u8 *>(rs->tok), rs->tok_end - 1, rs->tok_cursor - 1, added);
+  RunScreenRedraw(rs);
+  for (u32 i = 0; i < n; ++i) RunScreenInsertToken(added[i], rs);
+}
+
 }  // namespace
 
 u32 RunMatCalcLoop(u32, u32) {
@@ -394,7 +416,7 @@ u32 RunMatCalcLoop(u32, u32) {
         } else if (rs.base_n) {
           RunScreenInsertToken(0x1A, &rs);
         } else {
-          RunScreenInsertToken(RunMatGlueGraphVarChar(), &rs);
+          RunScreenInsertToken(SetupGraphVarChar(), &rs);
         }
         break;
       case kKeyExe:
@@ -443,26 +465,13 @@ u32 RunMatCalcLoop(u32, u32) {
         RunMatSetupFkeys();
         break;
       case kKeyVWindow:
-        if (rs.base_n) break;  // no graphs in Base-N mode
-        TextCursorOff();
-        RunMatGlueVwinScreen();
-        RunMatSetupFkeys();
-        RunScreenRedraw(&rs);
-        if (rs.browsing) TextCursorOff();
+        RunMatVwinPopup(&rs);
         break;
       case kKeyFmemSto:
       case kKeyFmemRcl:
-      case kKeyFmemSee: {
-        // Function memories: the line stored, a memory or "fn" put in at
-        // the cursor.
-        u16 added[256];
-        TextCursorOff();
-        const u32 n =
-            RunMatGlueFmemKey(key, reinterpret_cast<const u8 *>(rs.tok), rs.tok_end - 1, rs.tok_cursor - 1, added);
-        RunScreenRedraw(&rs);
-        for (u32 i = 0; i < n; ++i) RunScreenInsertToken(added[i], &rs);
+      case kKeyFmemSee:
+        RunMatFmemKey(key, &rs);
         break;
-      }
       case kKeyGraphTable:
         TextCursorOff();
         RunMatGlueGraphScreen();

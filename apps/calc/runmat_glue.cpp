@@ -107,13 +107,3 @@ u32 RunMatGlueFmemKeyRoom(u32 key, const u8 *line, u32 len, u32 cursor, u32 room
   return n;
 }
 
-u16 RunMatGlueGraphVarChar() {
-  switch (SetupGetItem(kSetupFuncType)) {
-    case 1:
-      return 0xCE;  // theta
-    case 2:
-      return 'T';
-    default:
-      return 'X';
-  }
-}

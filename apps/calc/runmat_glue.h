@@ -3,6 +3,7 @@
 #pragma once
 #include "kernel/types.h"
 #include "number/real.h"
+#include "ui/setup.h"
 
 // Longest display name of one token, in bytes, terminator included.
 constexpr u32 kRunMatTokenNameMax = 32;
@@ -66,5 +67,5 @@ u32 RunMatGlueFmemKey(u32 key, const u8 *line, u32 len, u32 cursor, u16 *out);
 // The same for a text of up to room bytes (the program editor's whole
 // program): a store takes all of it, at most 255 bytes come in.
 u32 RunMatGlueFmemKeyRoom(u32 key, const u8 *line, u32 len, u32 cursor, u32 room, u16 *out);
-// The graph variable's token of SET UP item 24 (X, theta or T).
-u16 RunMatGlueGraphVarChar();
+// SetupGraphVarChar under the name the other applications' keys call it by.
+inline u16 RunMatGlueGraphVarChar() { return SetupGraphVarChar(); }

@@ -87,8 +87,8 @@ void WidenY(VwinRecord *w, const R &low, const R &high) {
 // than the levels (changed since the ANOVA).
 u32 AnovaLevels(u32 *nA, u32 *nB) {
   *nA = *nB = 0;
-  StatDataListSize(kDistAnovaLevelsA, nA);
-  StatDataListSize(kDistAnovaLevelsB, nB);
+  StatListSize(kDistAnovaLevelsA, nA);
+  StatListSize(kDistAnovaLevelsB, nB);
   u32 rows = 0, cols = 0;
   if (*nA == 0 || *nB == 0 || StatMatDims(kMatAns, &rows, &cols) != 0 || rows < *nA || cols < *nB)
     return kStatErrDimension;
@@ -138,7 +138,7 @@ u32 DensityAt(GraphContext *ctx, const R &x, R *out) {
 
 // name=a at the bottom left and, unless single, nameB=b beside it; nothing
 // with Coord Off.
-void ShowTwoValues(const R &a, const R &b, const char *nameA, const char *nameB, bool single) {
+void DistShowTwoValues(const R &a, const R &b, const char *nameA, const char *nameB, bool single) {
   if (SetupGetItem(kSetupCoord) == 1) return;
   GraphShowValue(1, 8, nameA, &a, false);
   if (!single) GraphShowValue(17, 8, nameB, &b, false);
@@ -165,7 +165,7 @@ bool ChangedByScreen(u32 key, i32 *result) {
 // One key with the pointer drawn: 0 for the keys the read-out of `mode`
 // moves on (*key says which), -12 for a digit typed in the x input (*key
 // the digit), or the result that ends the read-out.
-i32 KeyWait(GraphContext *ctx, u32 *key, u32 mode, GraphPointer *c) {
+i32 DistGraphKeyWait(GraphContext *ctx, u32 *key, u32 mode, GraphPointer *c) {
   const bool moves = mode == kKeyAnovaTrace || mode == kKeyXInput;
   for (;;) {
     u32 typed = 0;
@@ -208,17 +208,17 @@ bool RepeatKey(u32 key) { return key == kKeyVWindow || key == kKeySetup; }
 
 // A read-out: a (and b unless null) stored into the variables their names
 // start with and shown, then one key with the pointer at (*px, *py), or
-// with no pointer when px is null. KeyWait's result.
+// with no pointer when px is null. DistGraphKeyWait's result.
 i32 ShowAndWait(GraphContext *ctx, u32 mode, const char *nameA, const R &a, const char *nameB, const R *b,
                 const R *px, const R *py, u32 *key) {
   GraphStoreVar(static_cast<u8>(nameA[0]), &a);
   if (b != nullptr) GraphStoreVar(static_cast<u8>(nameB[0]), b);
-  ShowTwoValues(a, b ? *b : a, nameA, nameB, b == nullptr);
+  DistShowTwoValues(a, b ? *b : a, nameA, nameB, b == nullptr);
   GraphPointer c;
   std::memset(&c, 0, sizeof c);
   c.hidden = 1;
   if (px != nullptr) PlacePointer(ctx, *px, *py, &c);
-  return KeyWait(ctx, key, mode, &c);
+  return DistGraphKeyWait(ctx, key, mode, &c);
 }
 
 // The statistic at its bounds (Z, T, F: LEFT and RIGHT switch between the
@@ -266,7 +266,7 @@ i32 AnovaReadout(GraphContext *ctx) {
     GraphPrepareScreen(ctx);
     if (SetupGetItem(kSetupGraphFunc) == 0) {
       R level;
-      StatDataListGet(kDistAnovaLevelsB, b, &level);
+      StatListGetReal(kDistAnovaLevelsB, b, &level);
       Value v{};
       v.re = level;
       char cell[kNumTextSize];
@@ -393,15 +393,20 @@ i32 ScreenKeys(GraphContext *ctx) {
   }
 }
 
-// Loads "VWIN" into the context for a single full screen.
-u32 LoadWindow(GraphContext *ctx) {
+// The context from the settings, for a single full screen.
+void StatGraphInitContext(GraphContext *ctx) {
   GraphInitContext(ctx);
   ctx->screenFlags &= static_cast<u8>(~kGraphScreenModeMask);
+}
+
+// Loads "VWIN" into the context for a single full screen.
+u32 LoadWindow(GraphContext *ctx) {
+  StatGraphInitContext(ctx);
   return GraphLoadVwin(ctx, 1);
 }
 
 // Draws the graph afresh: 0, or -2 after a shown error.
-i32 Draw(DistGraph *g) {
+i32 DistGraphDraw(DistGraph *g) {
   if (u32 e = LoadWindow(&g->ctx)) {
     ErrBox(static_cast<i32>(e));
     return kGraphExitExit;
@@ -416,13 +421,58 @@ i32 Draw(DistGraph *g) {
   return 0;
 }
 
+// The densities' constants, computed once when a graph is set up: K_t =
+// lnB(1/2, nu/2), K_chi = -(nu/2) ln 2 - lnGamma(nu/2) and K_F = (d1/2) ln d1
+// + (d2/2) ln d2 - lnB(d1/2, d2/2).
+R DistTConstant(const R &nu) {
+  const R h = Div(nu, Two());
+  R k = Zero();
+  StatLnBetaHalf(&h, &k);
+  return k;
+}
+
+R DistChiConstant(const R &nu) {
+  const R h = Div(nu, Two());
+  R ln2 = Zero(), lg;
+  RealSetLn2(&ln2);
+  StatLnGamma(&h, &lg);
+  return Sub(Neg(Mul(h, ln2)), lg);
+}
+
+R DistFConstant(const R &d1, const R &d2) {
+  const R a = Div(d1, Two()), b = Div(d2, Two());
+  R lb;
+  StatLnBeta(&a, &b, &lb);
+  return Sub(Add(Mul(a, Ln(d1)), Mul(b, Ln(d2))), lb);
+}
+
+// Writes the graph's window to "VWIN": 0, or -2 after a shown error.
+i32 StatGraphSetWindow(GraphContext *ctx) {
+  VwinRecord w;
+  if (GmemReadVwin(&w) != 0) {
+    if (GmemResetVwin(1) != 0 || GmemReadVwin(&w) != 0) {
+      ErrBox(4);
+      return kGraphExitExit;
+    }
+  }
+  if (u32 e = DistGraphVwin(ctx, &w)) {
+    ErrBox(static_cast<i32>(e));
+    return kGraphExitExit;
+  }
+  if (GmemWriteVwin(&w) != 0) {
+    ErrBox(4);
+    return kGraphExitExit;
+  }
+  return 0;
+}
+
 }  // namespace
 
 DistGraph *DistGraphCurrent() { return &g_graph; }
 
 DistGraph *DistGraphOf(GraphContext *ctx) { return reinterpret_cast<DistGraph *>(ctx); }
 
-u32 DistGraphSetUp(DistGraph *g, u32 id, u32 shade, const BcdReal bounds[2], const BcdReal args[3], const BcdReal *p) {
+u32 StatGraphSetEntry(DistGraph *g, u32 id, u32 shade, const BcdReal bounds[2], const BcdReal args[3], const BcdReal *p) {
   std::memset(g->entries, 0, sizeof g->entries);
   g->id = id;
   g->shade = shade;
@@ -434,31 +484,11 @@ u32 DistGraphSetUp(DistGraph *g, u32 id, u32 shade, const BcdReal bounds[2], con
   switch (id) {
     case kDistGraphOneT:
     case kDistGraphTwoT:
-    case kDistGraphTPd: {
-      const R h = Div(g->arg[0], Two());
-      StatLnBetaHalf(&h, &k);
-      g->arg[1] = k;
-      break;
-    }
+    case kDistGraphTPd: k = g->arg[1] = DistTConstant(g->arg[0]); break;
     case kDistGraphChi:
-    case kDistGraphChiPd: {
-      const R h = Div(g->arg[0], Two());
-      R ln2 = Zero(), lg;
-      RealSetLn2(&ln2);
-      StatLnGamma(&h, &lg);
-      k = Sub(Neg(Mul(h, ln2)), lg);
-      g->arg[1] = k;
-      break;
-    }
+    case kDistGraphChiPd: k = g->arg[1] = DistChiConstant(g->arg[0]); break;
     case kDistGraphTwoF:
-    case kDistGraphFPd: {
-      const R d1 = g->arg[0], d2 = g->arg[1], a = Div(d1, Two()), b = Div(d2, Two());
-      R lb;
-      StatLnBeta(&a, &b, &lb);
-      k = Sub(Add(Mul(a, Ln(d1)), Mul(b, Ln(d2))), lb);
-      g->arg[2] = k;
-      break;
-    }
+    case kDistGraphFPd: k = g->arg[2] = DistFConstant(g->arg[0], g->arg[1]); break;
     default: break;
   }
   if (id == kDistGraphAnova) return 0;
@@ -637,22 +667,8 @@ i32 DistGraphShow(DistGraph *g) {
   ctx->entries = g->entries;
   // The test graphs always take their window; a P.D or ANOVA graph keeps
   // the current one under Stat Wind Manual.
-  VwinRecord w;
-  if (GmemReadVwin(&w) != 0) {
-    if (GmemResetVwin(1) != 0 || GmemReadVwin(&w) != 0) {
-      ErrBox(4);
-      return kGraphExitExit;
-    }
-  }
-  if (u32 e = DistGraphVwin(ctx, &w)) {
-    ErrBox(static_cast<i32>(e));
-    return kGraphExitExit;
-  }
-  if (GmemWriteVwin(&w) != 0) {
-    ErrBox(4);
-    return kGraphExitExit;
-  }
-  if (const i32 r = Draw(g)) return r;
+  if (const i32 r = StatGraphSetWindow(ctx)) return r;
+  if (const i32 r = DistGraphDraw(g)) return r;
   const i32 r = DistGraphScreen(ctx);
   GmemWriteScreen(ctx->planes);
   return r;

@@ -50,20 +50,20 @@ struct DistGraph {
   u32 shade;         // DistShade
   BcdReal bounds[2]; // lower, upper (tests)
   // The density's arguments: normal {sigma, mu}; Student-t and chi-square
-  // {nu, K}; F {d1, d2, K}, the constant K made by DistGraphSetUp.
+  // {nu, K}; F {d1, d2, K}, the constant K made by StatGraphSetEntry.
   BcdReal arg[3];
   BcdReal p;  // the p-value the read-out shows (tests)
 };
 
 // The one graph of the calculator (too large for a screen's stack).
 DistGraph *DistGraphCurrent();
-// The graph of a context made by DistGraphSetUp.
+// The graph of a context made by StatGraphSetEntry.
 DistGraph *DistGraphOf(GraphContext *ctx);
 
 // Sets the graph up: its id, shading, bounds, density arguments (args[0..2]
 // as above, without K) and p-value; computes the constant K. 0, or the
 // error code of K.
-u32 DistGraphSetUp(DistGraph *g, u32 id, u32 shade, const BcdReal bounds[2], const BcdReal args[3],
+u32 StatGraphSetEntry(DistGraph *g, u32 id, u32 shade, const BcdReal bounds[2], const BcdReal args[3],
                    const BcdReal *p);
 
 // The window of the graph into rec (rec keeps what the graph leaves alone):

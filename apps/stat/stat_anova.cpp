@@ -28,7 +28,7 @@ u32 CodeOf(const R &v) { return RealErrorCode(&v); }
 u32 ReadList(u32 list, u32 count, std::vector<R> *v) {
   v->resize(count);
   for (u32 i = 0; i < count; ++i)
-    if (u32 e = StatDataListGet(list, i + 1, &(*v)[i])) return e;
+    if (u32 e = StatListGetReal(list, i + 1, &(*v)[i])) return e;
   return 0;
 }
 
@@ -37,7 +37,7 @@ u32 CommonSize(std::initializer_list<u32> lists, u32 *n) {
   bool first = true;
   for (u32 l : lists) {
     u32 c = 0;
-    if (u32 e = StatDataListSize(l, &c)) return e;
+    if (u32 e = StatListSize(l, &c)) return e;
     if (first) *n = c;
     if (c != *n) return kStatErrDimension;
     first = false;

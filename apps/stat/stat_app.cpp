@@ -123,6 +123,17 @@ void StatClampRow(Editor *e) {
   }
 }
 
+// A sub-name for the right-aligned bottom line: its tokens expanded (21
+// characters at most) and its trailing blanks dropped, so that they show in
+// front of it.
+void StatRightAlignText(const char *raw, char *out) {
+  char wide[48];
+  StrExpandTokens(raw, wide, 21);
+  i32 n = static_cast<i32>(std::strlen(wide));
+  while (n > 0 && wide[n - 1] == ' ') wide[--n] = 0;
+  std::strcpy(out, wide);
+}
+
 // The bottom line: the sub-name right-aligned, or the element's value.
 void RefreshBottom(Editor *e) {
   e->count = CountOf(e->curList);
@@ -131,12 +142,7 @@ void RefreshBottom(Editor *e) {
     if (e->row == -1) {
       char raw[9];
       ItemListGetSubName(0, static_cast<u8>(e->curList), raw);
-      char wide[48];
-      StrExpandTokens(raw, wide, 21);
-      // Trailing blanks move to the front.
-      i32 n = static_cast<i32>(std::strlen(wide));
-      while (n > 0 && wide[n - 1] == ' ') wide[--n] = 0;
-      std::strcpy(e->bottomText, wide);
+      StatRightAlignText(raw, e->bottomText);
     }
     return;
   }
@@ -302,7 +308,8 @@ bool Dispatch(Editor *e, u32 key, i32 *result) {
     default:
       if (key >= kCodeGrp1 && key <= kCodeLgst) {
         TakeMenuResult(e, StatMenuCommand(key, 0));
-      } else if ((key >= 50 && key <= 59) || (key >= 61 && key <= 81)) {
+      } else if ((key >= kStatCmdChiSquareTest && key <= kStatCmdLinRegTTest) ||
+                 (key >= kStatCmdOneSampleZInt && key <= kStatCmdGeoCd)) {
         FkeyBackToLevelRoot();
         KeyForgetDrawnRow();
         e->graphShown = 0;

@@ -32,8 +32,6 @@ using namespace realvalue;
 
 u32 Size(int list) { return list > 0 ? ItemListSize(0, static_cast<u8>(list)) : 0; }
 
-bool Open(int list, Value *out) { return ListFromMemory(0, list, out) == 1; }
-
 Value FromReal(const BcdReal &r) {
   Value v{};
   v.re = r;
@@ -72,11 +70,6 @@ u32 StoreResults(u8 type, const Value *values, int count) {
 
 }  // namespace
 
-i32 StatCompareReals(const BcdReal *a, const BcdReal *b) {
-  if (RealIsEqual(a, b) == 1) return 0;
-  return RealIsLess(a, b) == 1 ? -1 : 1;
-}
-
 u32 StatReadListElement(i8 file, u8 list, int i, BcdReal *out) {
   Value v;
   if (i < 1 || ItemListGet(static_cast<u8>(file), list, static_cast<u32>(i), &v) != 0) return kStatErrMemory;
@@ -85,29 +78,49 @@ u32 StatReadListElement(i8 file, u8 list, int i, BcdReal *out) {
   return 0;
 }
 
+bool StatOpenList(int list, Value *out) { return ListFromMemory(0, list, out) == 1; }
+
+namespace {
+
+// The shortest length of the lists; 0 when any of them is empty.
+u32 StatShortestLength(const int *lists, int n) {
+  u32 length = 0;
+  for (int i = 0; i < n; ++i) {
+    const u32 s = Size(lists[i]);
+    if (s == 0) return 0;
+    if (i == 0 || s < length) length = s;
+  }
+  return length;
+}
+
+// The common length of the lists; 0 when they differ.
+u32 StatEqualLength(const int *lists, int n) {
+  u32 length = 0;
+  for (int i = 0; i < n; ++i) {
+    const u32 s = Size(lists[i]);
+    if (i == 0) length = s;
+    else if (s != length) return 0;
+  }
+  return length;
+}
+
+bool StatListsAreReal(const int *lists, int n) {
+  for (int i = 0; i < n; ++i)
+    if (ItemListIsReal(0, static_cast<u8>(lists[i])) == 0) return false;
+  return true;
+}
+
+}  // namespace
+
 u32 StatCheckLists(int type, int xList, int yList, int freqList) {
   if (type == kStatSin || type == kStatLogistic) freqList = 0;
   int lists[3];
   int n = 0;
   for (int l : {xList, yList, freqList})
     if (l > 0) lists[n++] = l;
-  u32 length = 0;
-  if (type == 1 || type == 2) {
-    for (int i = 0; i < n; ++i) {
-      const u32 s = Size(lists[i]);
-      if (s == 0) return kStatErrDimension;
-      if (i == 0 || s < length) length = s;
-    }
-  } else {
-    for (int i = 0; i < n; ++i) {
-      const u32 s = Size(lists[i]);
-      if (i == 0) length = s;
-      else if (s != length) return kStatErrDimension;
-    }
-  }
+  const u32 length = type == 1 || type == 2 ? StatShortestLength(lists, n) : StatEqualLength(lists, n);
   if (length == 0) return kStatErrDimension;
-  for (int i = 0; i < n; ++i)
-    if (ItemListIsReal(0, static_cast<u8>(lists[i])) == 0) return kStatErrComplexList;
+  if (!StatListsAreReal(lists, n)) return kStatErrComplexList;
   u32 least = 1;
   switch (type) {
     case kStatLinear: case kStatLog: case kStatExp: case kStatPower: least = 2; break;
@@ -119,14 +132,25 @@ u32 StatCheckLists(int type, int xList, int yList, int freqList) {
   return length < least ? kStatErrMa : 0;
 }
 
-namespace {
-
-// The six sums and deviations of a list (with frequencies when freq).
-void SixOf(const Value *x, const Value *freq, Value out[6]) {
+void StatOneVarSix(const Value *x, const Value *freq, Value out[6]) {
   Value *p[6] = {&out[0], &out[1], &out[2], &out[3], &out[4], &out[5]};
   if (freq) ListOneVarStatsFreq(x, freq, p);
   else ListOneVarStats(x, p);
 }
+
+int StatListQ1(const Value *x, const Value *freq, BcdReal *out) {
+  return freq ? ListQuartile1Freq(x, freq, out) : ListQuartile1(x, out);
+}
+
+int StatListMedian(const Value *x, const Value *freq, Value *out) {
+  return freq ? ListMedianFreqStat(x, freq, out) : ListMedian(x, out);
+}
+
+int StatListQ3(const Value *x, const Value *freq, BcdReal *out) {
+  return freq ? ListQuartile3Freq(x, freq, out) : ListQuartile3(x, out);
+}
+
+namespace {
 
 // n of zero (every frequency 0) or one that could not be counted.
 bool NoData(const Value &n) {
@@ -241,7 +265,7 @@ u32 OneVarSorted(const Value *x, Value r[12], Value *modeF) {
 u32 OneVar(int xList, int freqList) {
   if (const u32 e = StatCheckLists(kStatOneVar, xList, 0, freqList)) return e;
   Value x, f;
-  if (!Open(xList, &x) || (freqList && !Open(freqList, &f))) return kStatErrMemory;
+  if (!StatOpenList(xList, &x) || (freqList && !StatOpenList(freqList, &f))) return kStatErrMemory;
   const Value *fp = freqList ? &f : nullptr;
   Value r[12];
   std::memset(r, 0, sizeof r);
@@ -250,7 +274,7 @@ u32 OneVar(int xList, int freqList) {
     const u32 e = OneVarSorted(&x, r, &modeF);
     if (e != 0xFFFF) {
       if (e != 0) return e;
-      SixOf(&x, nullptr, r);
+      StatOneVarSix(&x, nullptr, r);
       for (const Value &v : r)
         if (const u32 e2 = Fatal(&v)) return e2;
       if (NoData(r[0])) return kStatErrMa;
@@ -259,13 +283,13 @@ u32 OneVar(int xList, int freqList) {
     }
   }
   BcdReal q{};
-  if (fp) ListQuartile1Freq(&x, fp, &q); else ListQuartile1(&x, &q);
+  StatListQ1(&x, fp, &q);
   r[8] = FromReal(q);
-  if (fp) ListMedianFreqStat(&x, fp, &r[9]); else ListMedian(&x, &r[9]);
-  if (fp) ListQuartile3Freq(&x, fp, &q); else ListQuartile3(&x, &q);
+  StatListMedian(&x, fp, &r[9]);
+  StatListQ3(&x, fp, &q);
   r[10] = FromReal(q);
   MinMax(&x, &r[6], &r[7]);
-  SixOf(&x, fp, r);
+  StatOneVarSix(&x, fp, r);
   for (const Value &v : r)
     if (const u32 e = Fatal(&v)) return e;
   if (NoData(r[0])) return kStatErrMa;
@@ -277,22 +301,28 @@ u32 OneVar(int xList, int freqList) {
   return StoreResults(kStatOneVar, r, 12);
 }
 
+// Σxy of two data lists (Σxyf with frequencies when freq).
+Value StatSumXY(const Value *x, const Value *y, const Value *freq) {
+  BcdReal sxy{};
+  if (freq) ListSumOfProductsFreq(x, y, freq, &sxy); else ListSumOfProducts(x, y, &sxy);
+  return FromReal(sxy);
+}
+
 u32 TwoVar(int xList, int yList, int freqList) {
   if (const u32 e = StatCheckLists(kStatTwoVar, xList, yList, freqList)) return e;
   Value x, y, f;
-  if (!Open(xList, &x) || !Open(yList, &y) || (freqList && !Open(freqList, &f))) return kStatErrMemory;
+  if (!StatOpenList(xList, &x) || !StatOpenList(yList, &y) || (freqList && !StatOpenList(freqList, &f)))
+    return kStatErrMemory;
   const Value *fp = freqList ? &f : nullptr;
   Value r[16];
   std::memset(r, 0, sizeof r);
   MinMax(&x, &r[6], &r[7]);
   MinMax(&y, &r[14], &r[15]);
-  SixOf(&x, fp, r);
+  StatOneVarSix(&x, fp, r);
   if (const u32 e = Fatal(&r[0])) return e;
   if (NoData(r[0])) return kStatErrMa;
-  SixOf(&y, fp, r + 8);
-  BcdReal sxy{};
-  if (fp) ListSumOfProductsFreq(&x, &y, fp, &sxy); else ListSumOfProducts(&x, &y, &sxy);
-  r[8] = FromReal(sxy);
+  StatOneVarSix(&y, fp, r + 8);
+  r[8] = StatSumXY(&x, &y, fp);
   for (const Value &v : r)
     if (const u32 e = Fatal(&v)) return e;
   return StoreResults(kStatTwoVar, r, 16);
@@ -300,7 +330,7 @@ u32 TwoVar(int xList, int yList, int freqList) {
 
 }  // namespace
 
-u32 StatOneVarRun(int xList, int freqList) {
+u32 StatOneVarCalc(int xList, int freqList) {
   StatDeleteResultList();
   StatDeleteModeList();
   const u32 e = OneVar(xList, freqList);
@@ -311,7 +341,7 @@ u32 StatOneVarRun(int xList, int freqList) {
   return e;
 }
 
-u32 StatTwoVarRun(int xList, int yList, int freqList) {
+u32 StatTwoVarCalc(int xList, int yList, int freqList) {
   StatDeleteResultList();
   StatDeleteModeList();
   const u32 e = TwoVar(xList, yList, freqList);
@@ -333,7 +363,7 @@ int CoefCount(int type) {
 }
 
 // The fit of a model into an 8-slot record: 0 or the fit's error.
-u32 Fit(int type, const Value *x, const Value *y, const Value *f, Value rec[8]) {
+u32 StatRegressionFit(int type, const Value *x, const Value *y, const Value *f, Value rec[8]) {
   Value out;
   int ok = 0;
   switch (type) {
@@ -371,7 +401,7 @@ u32 Fit(int type, const Value *x, const Value *y, const Value *f, Value rec[8]) 
 int RegFitMeasures(int model, int xList, int yList, int freqList, BcdReal *mse, BcdReal *r2) {
   if (Size(yList) == 0) return static_cast<int>(kStatErrDimension);
   Value x, y, f;
-  if (!Open(xList, &x) || !Open(yList, &y) || (freqList && !Open(freqList, &f))) {
+  if (!StatOpenList(xList, &x) || !StatOpenList(yList, &y) || (freqList && !StatOpenList(freqList, &f))) {
     RealMakeError(kStatErrMa, mse);
     RealMakeError(kStatErrMa, r2);
     return 0;
@@ -395,45 +425,58 @@ int RegFitMeasures(int model, int xList, int yList, int freqList, BcdReal *mse, 
   return r;
 }
 
+namespace {
+
+// The arithmetic of the graph models: each result normalised before the
+// next step uses it; an error travels on as an error value.
+R Normal(const R &v) {
+  R r;
+  RealNormalize(&v, &r);
+  return r;
+}
+R StatMul(const R &a, const R &b) { return Normal(Mul(a, b)); }
+R StatAdd(const R &a, const R &b) { return Normal(Add(a, b)); }
+R StatSub(const R &a, const R &b) { return Normal(Sub(a, b)); }
+R StatDiv(const R &a, const R &b) { return Normal(Div(a, b)); }
+R StatPow(const R &x, const R &p) {
+  R r;
+  RealPow(&x, &p, &r);
+  return Normal(r);
+}
+R StatLn(const R &x) { return Normal(Ln(x)); }
+R StatExp(const R &x) { return Normal(Exp(x)); }
+R StatSqrt(const R &x) { return Normal(Sqrt(x)); }
+// The sine in the angle unit of SET UP.
+R StatSin(const R &x) {
+  R r;
+  RealSin(&x, &r, SetupGetAngle());
+  return Normal(r);
+}
+
+}  // namespace
+
 void StatGraphEvalModel(i32 type, const BcdReal c[5], const BcdReal *xp, BcdReal *y) {
-  auto N = [](const R &v) {
-    R r;
-    RealNormalize(&v, &r);
-    return r;
-  };
   const R x = *xp;
-  const u16 unit = SetupGetAngle();
   switch (type) {
     case 7: {
-      const R z = N(Div(N(Sub(x, c[0])), c[1]));
-      const R d = N(Mul(c[1], N(Sqrt(N(Mul(Two(), Pi()))))));
-      *y = N(Div(N(Exp(N(Neg(N(Div(N(Mul(z, z)), Two())))))), d));
+      const R z = StatDiv(StatSub(x, c[0]), c[1]);
+      const R d = StatMul(c[1], StatSqrt(StatMul(Two(), Pi())));
+      *y = StatDiv(StatExp(Normal(Neg(StatDiv(StatMul(z, z), Two())))), d);
       return;
     }
     case kStatLinear: case kStatMedMed: case kStatQuad: case kStatCubic: case kStatQuart: {
       const int degree = type <= kStatMedMed ? 1 : type - 9;
       R p = c[0];
-      for (int d = 1; d <= degree; ++d) p = N(Add(N(Mul(p, x)), c[d]));
+      for (int d = 1; d <= degree; ++d) p = StatAdd(StatMul(p, x), c[d]);
       *y = p;
       return;
     }
-    case kStatLog: *y = N(Add(c[0], N(Mul(c[1], N(Ln(x)))))); return;
-    case kStatExp: *y = N(Mul(c[0], N(Exp(N(Mul(c[1], x)))))); return;
-    case kStatPower: {
-      R p;
-      RealPow(&x, &c[1], &p);
-      *y = N(Mul(c[0], N(p)));
-      return;
-    }
-    case kStatSin: {
-      const R arg = N(Add(N(Mul(c[1], x)), c[2]));
-      R s;
-      RealSin(&arg, &s, unit);
-      *y = N(Add(N(Mul(c[0], N(s))), c[3]));
-      return;
-    }
+    case kStatLog: *y = StatAdd(c[0], StatMul(c[1], StatLn(x))); return;
+    case kStatExp: *y = StatMul(c[0], StatExp(StatMul(c[1], x))); return;
+    case kStatPower: *y = StatMul(c[0], StatPow(x, c[1])); return;
+    case kStatSin: *y = StatAdd(StatMul(c[0], StatSin(StatAdd(StatMul(c[1], x), c[2]))), c[3]); return;
     case kStatLogistic:
-      *y = N(Div(c[2], N(Add(One(), N(Mul(c[0], N(Exp(N(Neg(N(Mul(c[1], x))))))))))));
+      *y = StatDiv(c[2], StatAdd(One(), StatMul(c[0], StatExp(Normal(Neg(StatMul(c[1], x)))))));
       return;
     default: return;
   }
@@ -499,7 +542,7 @@ u32 StatWriteResiduals(int xList, int yList, int type, const Value coef[8]) {
     }
   }
   Value work;
-  if (!Open(0, &work) || ItemListStoreValue(0, target, &work) != 0) {
+  if (!StatOpenList(0, &work) || ItemListStoreValue(0, target, &work) != 0) {
     ItemListDelete(0, 0);
     return kStatErrMemory;
   }
@@ -514,11 +557,11 @@ u32 StatRegression(int mode, int slot, int type, int xList, int yList, int freqL
   if (const u32 e = StatCheckLists(type, xList, yList, freqList)) return e;
   const bool curve = type == kStatSin || type == kStatLogistic;
   Value x, y, f;
-  if (!Open(xList, &x) || !Open(yList, &y)) return kStatErrMemory;
+  if (!StatOpenList(xList, &x) || !StatOpenList(yList, &y)) return kStatErrMemory;
   const bool useFreq = !curve && freqList != 0;
-  if (useFreq && !Open(freqList, &f)) return kStatErrMemory;
+  if (useFreq && !StatOpenList(freqList, &f)) return kStatErrMemory;
   Value rec[8];
-  if (const u32 e = Fit(type, &x, &y, useFreq ? &f : nullptr, rec)) return e;
+  if (const u32 e = StatRegressionFit(type, &x, &y, useFreq ? &f : nullptr, rec)) return e;
   const int k = CoefCount(type);
   if (mode == 0 || mode == 3) {
     Value res[8];
@@ -552,13 +595,23 @@ u32 StatRegression(int mode, int slot, int type, int xList, int yList, int freqL
   return 0;
 }
 
+u32 StatGraphRegression(int slot, const i16 block[7]) {
+  return StatRegression(1, slot, block[1], block[2], block[3], block[4]);
+}
+
+u32 StatRegressionForGraph(const i16 cond[6]) {
+  const int type = cond[kCondType];
+  if (type < kStatLinear || type > kStatLogistic) return 0;
+  return StatRegression(3, 0, type, cond[kCondTwoX], cond[kCondTwoY], cond[kCondTwoFreq]);
+}
+
 namespace {
 
 // Runs the calculation of the condition's type: 0 or an error code.
 u32 RunType(const i16 *cond) {
   const int type = cond[kCondType];
-  if (type == kStatOneVar) return StatOneVarRun(cond[kCondOneX], cond[kCondOneFreq]);
-  if (type == kStatTwoVar) return StatTwoVarRun(cond[kCondTwoX], cond[kCondTwoY], cond[kCondTwoFreq]);
+  if (type == kStatOneVar) return StatOneVarCalc(cond[kCondOneX], cond[kCondOneFreq]);
+  if (type == kStatTwoVar) return StatTwoVarCalc(cond[kCondTwoX], cond[kCondTwoY], cond[kCondTwoFreq]);
   if (type >= kStatLinear && type <= kStatLogistic)
     return StatRegression(0, 0, type, cond[kCondTwoX], cond[kCondTwoY], cond[kCondTwoFreq]);
   return 0xFFFF;

@@ -39,13 +39,30 @@ i32 StatInputListPopup(u32 *out);
 // equal lengths; the frequency list ignored for 17 and 18): 0, 9 an empty
 // list or unequal lengths, 25 a complex list, 3 too few data.
 u32 StatCheckLists(int type, int xList, int yList, int freqList);
+// Data list `list` of the current list file into out; false when it cannot
+// be opened.
+bool StatOpenList(int list, Value *out);
+// n, mean, sum, sum of squares, population and sample standard deviation of
+// a data list (with frequencies when freq is not null).
+void StatOneVarSix(const Value *x, const Value *freq, Value out[6]);
+// Q1, median and Q3 of a data list (with frequencies when freq is not
+// null): the list routine's own result, the value (or its error) in out.
+int StatListQ1(const Value *x, const Value *freq, BcdReal *out);
+int StatListMedian(const Value *x, const Value *freq, Value *out);
+int StatListQ3(const Value *x, const Value *freq, BcdReal *out);
 // The single- and paired-variable calculations into the result lists: 0 or
 // an error code (no result list is left behind on failure).
-u32 StatOneVarRun(int xList, int freqList);
-u32 StatTwoVarRun(int xList, int yList, int freqList);
+u32 StatOneVarCalc(int xList, int freqList);
+u32 StatTwoVarCalc(int xList, int yList, int freqList);
 // The regression driver: mode 0 the result list, 1 the coefficient list of
 // graph slot `slot` (list 10 x slot of file 255), 3 both with slot 0.
 u32 StatRegression(int mode, int slot, int type, int xList, int yList, int freqList);
+// The coefficients of a StatGraph block's regression (type, XList, YList,
+// Frequency of the block) for graph slot `slot` (mode 1).
+u32 StatGraphRegression(int slot, const i16 block[7]);
+// A calculation condition's regression into both the result list and slot
+// 0 (mode 3); 0 for a type that is no regression.
+u32 StatRegressionForGraph(const i16 cond[6]);
 // MSe and r² of the regression just stored (coefficients read back from the
 // result list): 0, or 9 for an empty y list; failures are error values in
 // the outputs.
@@ -78,8 +95,6 @@ u32 StatSheetRangeCalc(i16 out[29], const u16 *sheetGraphCond);
 // The same for the program command: 0 with *err set on failure; with
 // showScreen the program-mode result screen's code.
 i32 StatCalcFromCommand(const i16 *cond, u32 *err, int showScreen);
-// 0 when a equals b, -1 when a < b, 1 when a > b.
-i32 StatCompareReals(const BcdReal *a, const BcdReal *b);
 // Element i of list <file, list> as a real: 0, 4 unreadable, 25 complex.
 u32 StatReadListElement(i8 file, u8 list, int i, BcdReal *out);
 

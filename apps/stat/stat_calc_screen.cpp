@@ -207,6 +207,16 @@ struct MenuSave {
   }
 };
 
+// The screen from line `top`, then a key: false for a character key, which
+// the result screens pass over.
+bool DrawAndReadKey(int type, const Layout &l, i32 top, u32 *key) {
+  LcdClearVram();
+  DrawTitle(type);
+  DrawLines(l, top);
+  FkeyDrawRow();
+  return KeyGetKey(key) == 0;
+}
+
 bool RunningApp(const char *name) {
   char app[16] = "";
   SysGetAppName(app);
@@ -265,12 +275,8 @@ i32 ResultScreen(int type, Layout *l, bool program) {
   i32 top = 1;
   i32 result = 0;
   while (result == 0) {
-    LcdClearVram();
-    DrawTitle(type);
-    DrawLines(*l, top);
-    FkeyDrawRow();
     u32 key = 0;
-    if (KeyGetKey(&key) != 0) continue;
+    if (!DrawAndReadKey(type, *l, top, &key)) continue;
     if (!program && l->regression && (key == kCopyCode || key == kKeyF6)) {
       if (StatCopyRegToGraphFunc(type) == -1) result = -22;
       continue;
@@ -310,12 +316,8 @@ i32 StatCalcResultMenu(int type) {
   i32 top = 1;
   i32 result = 0;
   while (result == 0) {
-    LcdClearVram();
-    DrawTitle(type);
-    DrawLines(*l, top);
-    FkeyDrawRow();
     u32 key = 0;
-    if (KeyGetKey(&key) != 0) continue;
+    if (!DrawAndReadKey(type, *l, top, &key)) continue;
     if (key == kKeyF6 || key == kKeyExe || key == kDrawCode) {
       result = -28;
     } else if (copy && (key == kKeyF5 || key == kCopyCode)) {

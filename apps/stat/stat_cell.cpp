@@ -106,6 +106,72 @@ bool StoreWholeList(const u8 *buf, i32 list, u32 *cursor) {
   return true;
 }
 
+// The bottom line's editor from the line's present content: EXE enters it
+// into the cell (a sub-name, a whole list on the title row, or an element)
+// and moves the cursor on. 0 entered, -6 an empty line, -2 EXIT or a failed
+// write, -1 SHIFT+EXIT.
+i32 StatCellLineEditor(u8 *buf, u32 size, u32 cursor, i32 curList, i32 *topRow, i32 *row, i32 *count) {
+  const bool subRow = *row == -1;
+  u32 start = 0;
+  for (;;) {
+    start = EditRedrawLine(buf, start, cursor, 1, kLineRow);
+    FkeyDrawRow();
+    u32 k = 0;
+    u32 isChar = KeyGetKey(&k);
+    if (!isChar && k == kKeyXThetaT) {
+      k = subRow ? 'X' : RunMatGlueGraphVarChar();
+      isChar = 1;
+    }
+    if (isChar) {
+      if (subRow || (k != 13 && k != 0x0E && k != 0)) cursor = EditPutChar(buf, size, cursor, k);
+      continue;
+    }
+    if (k == kKeyExit || k == kKeyQuit) return k == kKeyExit ? -2 : -1;
+    if (const i32 mode = GraphFmemModeOfKey(k)) {
+      GraphFmemPopup(mode, buf, &cursor, size);
+      continue;
+    }
+    if (k != kKeyExe) {
+      EditMoveCursorEx(buf, size, &start, &cursor, &k, 1, kLineRow, 21);
+      continue;
+    }
+    if (buf[0] == 0) {
+      // An empty line leaves the cell as it is; the cursor moves on unless
+      // it is on the append cell.
+      if (*row == -1 || (*row >= 1 && *row <= *count)) StepDown(row, topRow, *count);
+      return -6;
+    }
+    if (subRow) {
+      if (ItemListSetSubName(0, static_cast<u8>(curList), reinterpret_cast<char *>(buf)) != 0) {
+        ErrBox(kStatErrMemory);
+        return -2;
+      }
+      StepDown(row, topRow, *count);
+      return 0;
+    }
+    if (*row == 0) {
+      if (!StoreWholeList(buf, curList, &cursor)) continue;
+      *count = static_cast<i32>(ItemListSize(0, static_cast<u8>(curList)));
+      return 0;
+    }
+    TokPos pos = buf;
+    EvalCell cell;
+    if (EvalFormula(&pos, 2, &cell) == 0) {
+      const i32 code = ValErrorCode(&cell);
+      ErrBox(code != 0 ? code : kStatErrSyntax);
+      cursor = CursorBefore(buf, pos);
+      continue;
+    }
+    if (ItemListSet(0, static_cast<u8>(curList), static_cast<u32>(*row), &cell) != 0) {
+      ErrBox(kStatErrMemory);
+      return -2;
+    }
+    *count = static_cast<i32>(ItemListSize(0, static_cast<u8>(curList)));
+    StepDown(row, topRow, *count);
+    return 0;
+  }
+}
+
 }  // namespace
 
 i32 StatVisibleRows() { return SetupGetItem(kSetupSubName) == 0 ? 4 : 5; }
@@ -126,7 +192,6 @@ i32 StatEditCell(u32 typed, u32 *key, i32 firstList, i32 *topRow, i32 curList, i
   const u32 size = subRow ? kSubNameBytes : kEditLineMax;
   u8 buf[kEditLineMax + 1] = {};
   u32 cursor = 0;
-  u32 start = 0;
   i32 result = -2;
   bool editing = true;
   if (typed) {
@@ -137,72 +202,7 @@ i32 StatEditCell(u32 typed, u32 *key, i32 firstList, i32 *topRow, i32 curList, i
     buf[size] = 0;
     cursor = static_cast<u32>(std::strlen(reinterpret_cast<char *>(buf)));
   }
-  while (editing) {
-    start = EditRedrawLine(buf, start, cursor, 1, kLineRow);
-    FkeyDrawRow();
-    u32 k = 0;
-    u32 isChar = KeyGetKey(&k);
-    if (!isChar && k == kKeyXThetaT) {
-      k = subRow ? 'X' : RunMatGlueGraphVarChar();
-      isChar = 1;
-    }
-    if (isChar) {
-      if (subRow || (k != 13 && k != 0x0E && k != 0)) cursor = EditPutChar(buf, size, cursor, k);
-      continue;
-    }
-    if (k == kKeyExit || k == kKeyQuit) {
-      result = k == kKeyExit ? -2 : -1;
-      break;
-    }
-    if (const i32 mode = GraphFmemModeOfKey(k)) {
-      GraphFmemPopup(mode, buf, &cursor, size);
-      continue;
-    }
-    if (k != kKeyExe) {
-      EditMoveCursorEx(buf, size, &start, &cursor, &k, 1, kLineRow, 21);
-      continue;
-    }
-    if (buf[0] == 0) {
-      // An empty line leaves the cell as it is; the cursor moves on unless
-      // it is on the append cell.
-      if (*row == -1 || (*row >= 1 && *row <= *count)) StepDown(row, topRow, *count);
-      result = -6;
-      break;
-    }
-    if (subRow) {
-      if (ItemListSetSubName(0, static_cast<u8>(curList), reinterpret_cast<char *>(buf)) != 0) {
-        ErrBox(kStatErrMemory);
-        result = -2;
-        break;
-      }
-      StepDown(row, topRow, *count);
-      result = 0;
-      break;
-    }
-    if (*row == 0) {
-      if (!StoreWholeList(buf, curList, &cursor)) continue;
-      *count = static_cast<i32>(ItemListSize(0, static_cast<u8>(curList)));
-      result = 0;
-      break;
-    }
-    TokPos pos = buf;
-    EvalCell cell;
-    if (EvalFormula(&pos, 2, &cell) == 0) {
-      const i32 code = ValErrorCode(&cell);
-      ErrBox(code != 0 ? code : kStatErrSyntax);
-      cursor = CursorBefore(buf, pos);
-      continue;
-    }
-    if (ItemListSet(0, static_cast<u8>(curList), static_cast<u32>(*row), &cell) != 0) {
-      ErrBox(kStatErrMemory);
-      result = -2;
-      break;
-    }
-    *count = static_cast<i32>(ItemListSize(0, static_cast<u8>(curList)));
-    StepDown(row, topRow, *count);
-    result = 0;
-    break;
-  }
+  if (editing) result = StatCellLineEditor(buf, size, cursor, curList, topRow, row, count);
   TextCursorOff();
   FkeyPopLevel();
   FkeyRestoreGroups(groups);

@@ -28,7 +28,7 @@ constexpr const char *kItem = "STATap";
 struct Title {
   u32 code, msg;
 };
-constexpr Title kTitles[] = {
+constexpr Title StatTitle[] = {
     {53, 252}, {54, 253}, {55, 254}, {56, 255}, {57, 256}, {58, 257}, {59, 258}, {50, 259},
     {51, 260}, {52, 261}, {61, 262}, {62, 263}, {63, 264}, {64, 265}, {65, 266}, {66, 267},
     {67, 268}, {68, 269}, {69, 270}, {70, 271}, {71, 272}, {72, 273}, {73, 274}, {74, 275},
@@ -38,12 +38,12 @@ constexpr Title kTitles[] = {
 bool In(i16 v, i16 lo, i16 hi) { return v >= lo && v <= hi; }
 
 u32 WriteList(u32 list, i32 count, const BcdReal *values) {
-  if (u32 e = StatDataListCreate(list, static_cast<u32>(count))) return e;
+  if (u32 e = StatListCreate(list, static_cast<u32>(count))) return e;
   for (i32 i = 0; i < count; ++i) {
     R v;
     RealNormalize(&values[i], &v);
-    if (u32 e = StatDataListSet(list, static_cast<u32>(i + 1), &v)) {
-      StatDataListDelete(list);
+    if (u32 e = StatListSetValue(list, static_cast<u32>(i + 1), &v)) {
+      StatListDelete(list);
       return e;
     }
   }
@@ -125,7 +125,7 @@ void StatSanitizeSettings(StatAp *ap) {
 
 const char *StatTitleText(u32 code, char *out, u32 size) {
   out[0] = 0;
-  for (const Title &t : kTitles)
+  for (const Title &t : StatTitle)
     if (t.code == code) MsgTextPlain(static_cast<i32>(t.msg), out, size);
   return out;
 }
@@ -179,8 +179,8 @@ u32 StatSaveWorkList(u8 list) {
   const u32 n = ItemListSize(0, 0);
   std::vector<R> v(n);
   for (u32 i = 0; i < n; ++i) {
-    if (StatDataListGet(0, i + 1, &v[i]) != 0 || IsErr(v[i])) {
-      StatDataListDelete(0);
+    if (StatListGetReal(0, i + 1, &v[i]) != 0 || IsErr(v[i])) {
+      StatListDelete(0);
       return kStatErrMa;
     }
   }
@@ -222,7 +222,7 @@ u32 StatSaveAnovaResults(u32 list, u32 howMany, const StatAnova1Rec *one, const 
   u64 have = room, need = 0;
   u32 old[5] = {};
   for (u32 k = 0; k < 5; ++k) {
-    if (StatDataListSize(list + k, &old[k]) != 0) return kStatErrSystem;
+    if (StatListSize(list + k, &old[k]) != 0) return kStatErrSystem;
     if (old[k]) have += ItemArrayBytes(old[k], false);
     need += ItemArrayBytes(static_cast<u32>(col[k].size()), false) + sizeof(McsItemRecord);
   }
@@ -242,12 +242,12 @@ u32 StatSaveResiduals(u32 xList, u32 yList, const BcdReal *b, const BcdReal *a) 
   const u32 target = SetupGetItem(kSetupResidList);
   if (target == 0) return 0;
   u32 n = 0;
-  if (u32 e = StatDataListSize(xList, &n)) return e;
+  if (u32 e = StatListSize(xList, &n)) return e;
   std::vector<R> e(n);
   for (u32 i = 0; i < n; ++i) {
     R x, y;
-    if (u32 c = StatDataListGet(xList, i + 1, &x)) return c;
-    if (u32 c = StatDataListGet(yList, i + 1, &y)) return c;
+    if (u32 c = StatListGetReal(xList, i + 1, &x)) return c;
+    if (u32 c = StatListGetReal(yList, i + 1, &y)) return c;
     const R sum = Add(*a, Mul(*b, x));
     R fit;
     RealNormalize(&sum, &fit);

@@ -6,6 +6,18 @@
 #include "kernel/types.h"
 #include "number/real.h"
 
+// The command codes the editor's TEST, INTR and DIST menus return (60 has
+// no command).
+enum StatCmdCode {
+  kStatCmdChiSquareTest = 50, kStatCmdTwoSampleFTest = 51, kStatCmdAnova = 52, kStatCmdOneSampleZTest = 53,
+  kStatCmdTwoSampleZTest = 54, kStatCmdOnePropZTest = 55, kStatCmdTwoPropZTest = 56, kStatCmdOneSampleTTest = 57,
+  kStatCmdTwoSampleTTest = 58, kStatCmdLinRegTTest = 59, kStatCmdOneSampleZInt = 61, kStatCmdTwoSampleZInt = 62,
+  kStatCmdOnePropZInt = 63, kStatCmdTwoPropZInt = 64, kStatCmdOneSampleTInt = 65, kStatCmdTwoSampleTInt = 66,
+  kStatCmdNormPd = 67, kStatCmdNormCd = 68, kStatCmdInvNorm = 69, kStatCmdTPd = 70, kStatCmdTCd = 71,
+  kStatCmdChiPd = 72, kStatCmdChiCd = 73, kStatCmdFPd = 74, kStatCmdFCd = 75, kStatCmdBinomPd = 76,
+  kStatCmdBinomCd = 77, kStatCmdPoissonPd = 78, kStatCmdPoissonCd = 79, kStatCmdGeoPd = 80, kStatCmdGeoCd = 81,
+};
+
 // "STATap" in folder "@STAT": 18 words, then 23 reals (312 bytes).
 struct StatAp {
   i16 command;      // the command running (50..81)
@@ -105,8 +117,6 @@ i32 StatEditParamNumber(u32 typed, u32 firstKey, i32 *first, i32 *cursor, BcdRea
 i32 StatSelectListPopup(i32 *out, i32 max);
 i32 StatSelectMatPopup(i32 *out);
 i32 StatReadMatLetter(i32 *out, i32 column, i32 row);
-// 0 equal, -1 a < b, 1 otherwise.
-i32 StatCompare3Way(const BcdReal *a, const BcdReal *b);
 
 // Result screens: 2 quit, 3 back to the parameters, 4 back after EXE or AC.
 u32 StatResultScreen(const StatResultBlock *block, u32 indent, StatAp *ap);
@@ -128,4 +138,4 @@ inline constexpr u32 kStatGraphRedraw = 35;
 // for the code, -2 an error shown, -1 SHIFT+EXIT).
 i32 StatResultGraph(u32 view, u32 code, const StatResultBlock *b, const StatAp *ap);
 // The cell means of a two-way ANOVA (computed afresh for kStatGraphDraw).
-i32 StatAnovaGraph(u32 view, StatAnova2Rec *two);
+i32 StatGraphAnova(u32 view, StatAnova2Rec *two);

@@ -179,10 +179,6 @@ i32 StatModeListValue(int i, Value *out) {
   return static_cast<i32>(ItemListGet(kStatResultFile, 1, static_cast<u32>(i), out));
 }
 
-i32 StatSetResult(int i, const Value *v) {
-  return ItemListSet(kStatResultFile, 0, static_cast<u32>(i), v) == 0 ? 0 : kStatErrMemory;
-}
-
 i32 StatCopyModeList() {
   Value modes;
   if (ItemListSize(0, 0) == 0 || ListFromMemory(0, 0, &modes) != 1) return kStatErrMemory;

@@ -85,7 +85,6 @@ void StatClearResultLists();
 // and element i from 1 (the item store's code, 0 success).
 i32 StatModeListSize();
 i32 StatModeListValue(int i, Value *out);
-i32 StatSetResult(int i, const Value *v);
 // Work list 0 of file 0 (where the mode routine leaves the modes) into the
 // mode list: 0 or 4.
 i32 StatCopyModeList();

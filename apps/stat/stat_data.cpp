@@ -45,7 +45,7 @@ u32 StatTwoTermRoot(const BcdReal *a, const BcdReal *b, BcdReal *out) {
   return IsErr(*out) ? kStatErrMa : 0;
 }
 
-u32 StatDataListSize(u32 list, u32 *count) {
+u32 StatListSize(u32 list, u32 *count) {
   u8 file, num;
   *count = 0;
   if (!Locate(list, &file, &num)) return kStatErrSystem;
@@ -53,7 +53,7 @@ u32 StatDataListSize(u32 list, u32 *count) {
   return 0;
 }
 
-u32 StatDataListGet(u32 list, u32 i, BcdReal *out) {
+u32 StatListGetReal(u32 list, u32 i, BcdReal *out) {
   u8 file, num;
   if (!Locate(list, &file, &num)) return kStatErrSystem;
   Value v{};
@@ -63,7 +63,7 @@ u32 StatDataListGet(u32 list, u32 i, BcdReal *out) {
   return 0;
 }
 
-u32 StatDataListSet(u32 list, u32 i, const BcdReal *x) {
+u32 StatListSetValue(u32 list, u32 i, const BcdReal *x) {
   u8 file, num;
   if (!Locate(list, &file, &num)) return kStatErrSystem;
   Value v{};
@@ -72,13 +72,13 @@ u32 StatDataListSet(u32 list, u32 i, const BcdReal *x) {
   return ItemListSet(file, num, i, &v) == 0 ? 0 : kStatErrMemory;
 }
 
-u32 StatDataListCreate(u32 list, u32 count) {
+u32 StatListCreate(u32 list, u32 count) {
   u8 file, num;
   if (!Locate(list, &file, &num)) return kStatErrSystem;
   return ItemListCreate(file, num, count) == 0 ? 0 : kStatErrMemory;
 }
 
-void StatDataListDelete(u32 list) {
+void StatListDelete(u32 list) {
   u8 file, num;
   if (Locate(list, &file, &num)) ItemListDelete(file, num);
 }
@@ -101,7 +101,7 @@ u32 StatMatGetReal(u32 m, u32 r, u32 c, BcdReal *out) {
 
 u32 StatReadDataList(BcdReal *n, u32 list, u32 freqList, BcdReal *mean, BcdReal *sx) {
   u32 c = 0;
-  if (u32 e = StatDataListSize(list, &c)) return e;
+  if (u32 e = StatListSize(list, &c)) return e;
   if (c < 1) return kStatErrDimension;
   u8 file = 0, num = 0;
   Locate(list, &file, &num);
@@ -113,11 +113,11 @@ u32 StatReadDataList(BcdReal *n, u32 list, u32 freqList, BcdReal *mean, BcdReal 
     ok = ListOneVarStats(&data, out);
   } else {
     u32 fc = 0;
-    if (u32 e = StatDataListSize(freqList, &fc)) return e;
+    if (u32 e = StatListSize(freqList, &fc)) return e;
     if (fc != c) return kStatErrDimension;
     for (u32 i = 1; i <= c; ++i) {
       BcdReal f;
-      if (u32 e = StatDataListGet(freqList, i, &f)) return e;
+      if (u32 e = StatListGetReal(freqList, i, &f)) return e;
       if (u32 e = StatCheckNonNegInt(&f)) return e;
     }
     u8 ffile = 0, fnum = 0;
@@ -137,24 +137,37 @@ u32 StatReadDataList(BcdReal *n, u32 list, u32 freqList, BcdReal *mean, BcdReal 
   return RealErrorCode(&r[5].re);
 }
 
+u32 StatReadTwoSamples(u32 mode, u32 list1, u32 freq1, u32 list2, u32 freq2, BcdReal *n1, BcdReal *m1, BcdReal *s1,
+                       BcdReal *n2, BcdReal *m2, BcdReal *s2) {
+  if (mode == 1) {
+    if (u32 e = StatReadDataList(n1, list1, freq1, m1, s1)) return e;
+    return StatReadDataList(n2, list2, freq2, m2, s2);
+  }
+  for (const BcdReal *v : {s1, s2})
+    if (u32 e = StatCheckNonNeg(v)) return e;
+  for (const BcdReal *v : {n1, n2})
+    if (u32 e = StatCheckPosInt(v)) return e;
+  return 0;
+}
+
 u32 StatSumCrossDev(u32 xList, u32 yList, u32 freqList, BcdReal xMean, BcdReal yMean, BcdReal *out) {
   u32 nx = 0, ny = 0, nf = 0;
-  if (u32 e = StatDataListSize(xList, &nx)) return e;
-  if (u32 e = StatDataListSize(yList, &ny)) return e;
+  if (u32 e = StatListSize(xList, &nx)) return e;
+  if (u32 e = StatListSize(yList, &ny)) return e;
   if (nx != ny) return kStatErrDimension;
   if (freqList != 0) {
-    if (u32 e = StatDataListSize(freqList, &nf)) return e;
+    if (u32 e = StatListSize(freqList, &nf)) return e;
     if (nf != nx) return kStatErrDimension;
   }
   R sum = Zero();
   for (u32 i = 1; i <= nx; ++i) {
     R x, y;
-    if (u32 e = StatDataListGet(xList, i, &x)) return e;
-    if (u32 e = StatDataListGet(yList, i, &y)) return e;
+    if (u32 e = StatListGetReal(xList, i, &x)) return e;
+    if (u32 e = StatListGetReal(yList, i, &y)) return e;
     R term = Mul(Sub(x, xMean), Sub(y, yMean));
     if (freqList != 0) {
       R f;
-      if (u32 e = StatDataListGet(freqList, i, &f)) return e;
+      if (u32 e = StatListGetReal(freqList, i, &f)) return e;
       if (u32 e = StatCheckNonNegInt(&f)) return e;
       term = Mul(term, f);
     }
@@ -167,10 +180,10 @@ u32 StatSumCrossDev(u32 xList, u32 yList, u32 freqList, BcdReal xMean, BcdReal y
 
 u32 StatSortIndexByList(u32 list, u32 *index) {
   u32 c = 0;
-  if (u32 e = StatDataListSize(list, &c)) return e;
+  if (u32 e = StatListSize(list, &c)) return e;
   std::vector<R> key(c);
   for (u32 i = 0; i < c; ++i)
-    if (u32 e = StatDataListGet(list, i + 1, &key[i])) return e;
+    if (u32 e = StatListGetReal(list, i + 1, &key[i])) return e;
   // Bottom-up merge sort into a work copy sized to the list.
   std::vector<u32> work(c);
   for (u32 w = 2; w / 2 < c; w *= 2) {

@@ -8,6 +8,7 @@
 #pragma once
 #include "kernel/types.h"
 #include "number/real.h"
+#include "number/realop.h"
 #include "number/value.h"
 
 // Range checks of one argument: the value's own code for an error value,
@@ -24,13 +25,13 @@ u32 StatCheckProb(const BcdReal *x);       // 0 <= x <= 1
 u32 StatTwoTermRoot(const BcdReal *a, const BcdReal *b, BcdReal *out);
 
 // List access by statistics list number.
-u32 StatDataListSize(u32 list, u32 *count);  // 0 (count 0 when missing) or 23
+u32 StatListSize(u32 list, u32 *count);  // 0 (count 0 when missing) or 23
 // Element i from 1: 0; 4 unreadable; 25 complex; 23.
-u32 StatDataListGet(u32 list, u32 i, BcdReal *out);
+u32 StatListGetReal(u32 list, u32 i, BcdReal *out);
 // Writes element i (i = count + 1 appends): 0; 4; 23.
-u32 StatDataListSet(u32 list, u32 i, const BcdReal *v);
-u32 StatDataListCreate(u32 list, u32 count);  // 0, 4 or 23
-void StatDataListDelete(u32 list);            // nothing for 27..100
+u32 StatListSetValue(u32 list, u32 i, const BcdReal *v);
+u32 StatListCreate(u32 list, u32 count);  // 0, 4 or 23
+void StatListDelete(u32 list);            // nothing for 27..100
 // Matrix access by matrix number (0 Mat Ans, 1..26 Mat A..Z, work matrices
 // above): 0 or 4 (missing, out of its dimensions, or not made).
 u32 StatMatDims(u32 m, u32 *rows, u32 *cols);
@@ -42,8 +43,36 @@ u32 StatMatGetReal(u32 m, u32 r, u32 c, BcdReal *out);
 // >= 0. 9 for an empty list or a frequency list of another length. A single
 // datum writes n and the mean and returns Ma ERROR (no sample deviation).
 u32 StatReadDataList(BcdReal *n, u32 list, u32 freqList, BcdReal *mean, BcdReal *sx);
+// The two samples of a two-sample t or F command: in List mode (mode 1)
+// read from the lists and their frequency lists (StatReadDataList), else
+// the typed deviations checked (>= 0), then the sizes (whole numbers >= 1).
+// 0 or the first error.
+u32 StatReadTwoSamples(u32 mode, u32 list1, u32 freq1, u32 list2, u32 freq2, BcdReal *n1, BcdReal *m1, BcdReal *s1,
+                       BcdReal *n2, BcdReal *m2, BcdReal *s2);
 // Sum of (x_i - xMean)(y_i - yMean) f_i over two lists of one length.
 u32 StatSumCrossDev(u32 xList, u32 yList, u32 freqList, BcdReal xMean, BcdReal yMean, BcdReal *out);
 // Sorts index[0..count-1] (0-based element numbers, count = the list's size)
 // ascending by the list's values; equal values keep their order.
 u32 StatSortIndexByList(u32 list, u32 *index);
+
+// The two samples' mean, sample standard deviation and size into a
+// two-sample record's outputs, each normalised.
+template <class Rec>
+void StatStoreTwoSamples(Rec *r, const BcdReal &m1, const BcdReal &m2, const BcdReal &s1, const BcdReal &s2,
+                         const BcdReal &n1, const BcdReal &n2) {
+  RealNormalize(&m1, &r->outMean1);
+  RealNormalize(&m2, &r->outMean2);
+  RealNormalize(&s1, &r->outSx1);
+  RealNormalize(&s2, &r->outSx2);
+  RealNormalize(&n1, &r->outN1);
+  RealNormalize(&n2, &r->outN2);
+}
+
+// One sample's mean, sample standard deviation and size into a one-sample
+// record's outputs, each normalised.
+template <class Rec>
+void StatStoreOneSample(Rec *r, const BcdReal &mean, const BcdReal &sx, const BcdReal &n) {
+  RealNormalize(&mean, &r->outMean);
+  RealNormalize(&sx, &r->outSx);
+  RealNormalize(&n, &r->outN);
+}

@@ -102,17 +102,17 @@ u32 ListMode(Rec *r, u32 (*one)(Rec *)) {
   probe.x = Zero();
   if (u32 e = one(&probe)) return e;
   u32 count = 0;
-  if (u32 e = StatDataListSize(r->list, &count)) return e;
+  if (u32 e = StatListSize(r->list, &count)) return e;
   if (count < 1) return kStatErrDimension;
   std::vector<R> data(count);
   for (u32 i = 0; i < count; ++i)
-    if (u32 e = StatDataListGet(r->list, i + 1, &data[i])) return e;
-  StatDataListDelete(kAnswerList);
-  if (u32 e = StatDataListCreate(kAnswerList, count)) return e;
+    if (u32 e = StatListGetReal(r->list, i + 1, &data[i])) return e;
+  StatListDelete(kAnswerList);
+  if (u32 e = StatListCreate(kAnswerList, count)) return e;
   for (u32 i = 0; i < count; ++i) {
     r->x = data[i];
     if (u32 e = one(r)) return e;
-    if (u32 e = StatDataListSet(kAnswerList, i + 1, &r->result)) return e;
+    if (u32 e = StatListSetValue(kAnswerList, i + 1, &r->result)) return e;
     if (KeyBreakPoll() != 0) return kStatErrBreak;
   }
   return 0;

@@ -34,7 +34,7 @@ u32 U(i16 v) { return static_cast<u32>(v < 0 ? 0 : v); }
 
 // ---- tests ----
 
-u32 RunOneZ(StatAp *ap, Block *b) {
+u32 StatCmdOneSampleZTest(StatAp *ap, Block *b) {
   StatOneSampleZRec r{};
   r.spare = Angle(), r.cond = ap->cond, r.mu0 = ap->mu0, r.sigma = ap->sigma1, r.mean = ap->mean1, r.n = ap->n1;
   r.list = U(ap->list1), r.freq = U(ap->freq1);
@@ -45,7 +45,7 @@ u32 RunOneZ(StatAp *ap, Block *b) {
   return 0;
 }
 
-u32 RunTwoZ(StatAp *ap, Block *b) {
+u32 StatCmdTwoSampleZTest(StatAp *ap, Block *b) {
   StatTwoSampleZRec r{};
   r.spare = Angle(), r.cond = ap->cond, r.sigma1 = ap->sigma1, r.sigma2 = ap->sigma2;
   r.mean1 = ap->mean1, r.mean2 = ap->mean2, r.n1 = ap->n1, r.n2 = ap->n2;
@@ -58,7 +58,7 @@ u32 RunTwoZ(StatAp *ap, Block *b) {
   return 0;
 }
 
-u32 RunOneProp(StatAp *ap, Block *b) {
+u32 StatCmdOnePropZTest(StatAp *ap, Block *b) {
   StatOnePropZRec r{};
   r.spare = Angle(), r.cond = ap->cond, r.p0 = ap->p0, r.x = ap->x1, r.n = ap->n1;
   if (u32 e = StatOnePropZTest(0, &r)) return e;
@@ -67,7 +67,7 @@ u32 RunOneProp(StatAp *ap, Block *b) {
   return 0;
 }
 
-u32 RunTwoProp(StatAp *ap, Block *b) {
+u32 StatCmdTwoPropZTest(StatAp *ap, Block *b) {
   StatTwoPropZRec r{};
   r.spare = Angle(), r.cond = ap->cond, r.x1 = ap->x1, r.x2 = ap->x2, r.n1 = ap->n1, r.n2 = ap->n2;
   if (u32 e = StatTwoPropZTest(0, &r)) return e;
@@ -77,7 +77,7 @@ u32 RunTwoProp(StatAp *ap, Block *b) {
   return 0;
 }
 
-u32 RunOneT(StatAp *ap, Block *b) {
+u32 StatCmdOneSampleTTest(StatAp *ap, Block *b) {
   StatOneSampleTRec r{};
   r.spare = Angle(), r.cond = ap->cond, r.mu0 = ap->mu0, r.mean = ap->mean1, r.sx = ap->sx1, r.n = ap->n1;
   r.list = U(ap->list1), r.freq = U(ap->freq1);
@@ -87,7 +87,7 @@ u32 RunOneT(StatAp *ap, Block *b) {
   return 0;
 }
 
-u32 RunTwoT(StatAp *ap, Block *b) {
+u32 StatCmdTwoSampleTTest(StatAp *ap, Block *b) {
   StatTwoSampleTRec r{};
   r.spare = Angle(), r.cond = ap->cond, r.mean1 = ap->mean1, r.mean2 = ap->mean2, r.sx1 = ap->sx1;
   r.sx2 = ap->sx2, r.n1 = ap->n1, r.n2 = ap->n2, r.pooled = ap->pooled == 1;
@@ -101,7 +101,7 @@ u32 RunTwoT(StatAp *ap, Block *b) {
   return 0;
 }
 
-u32 RunLinRegT(StatAp *ap, Block *b) {
+u32 StatCmdLinRegTTest(StatAp *ap, Block *b) {
   StatLinRegTRec r{};
   r.spare = Angle(), r.cond = ap->cond, r.xList = U(ap->list1), r.yList = U(ap->list2), r.freq = U(ap->freq1);
   if (u32 e = StatLinRegTTest(0, &r)) return e;
@@ -111,7 +111,7 @@ u32 RunLinRegT(StatAp *ap, Block *b) {
   return 0;
 }
 
-u32 RunChi(StatAp *ap, Block *b) {
+u32 StatCmdChiSquareTest(StatAp *ap, Block *b) {
   StatChiSquareRec r{};
   r.spare = Angle(), r.observed = U(ap->observed);
   if (u32 e = StatChiSquareTest(0, &r)) return e;
@@ -119,7 +119,7 @@ u32 RunChi(StatAp *ap, Block *b) {
   return 0;
 }
 
-u32 RunTwoF(StatAp *ap, Block *b) {
+u32 StatCmdTwoSampleFTest(StatAp *ap, Block *b) {
   StatTwoSampleFRec r{};
   r.spare = Angle(), r.cond = ap->cond, r.sx1 = ap->sx1, r.sx2 = ap->sx2, r.n1 = ap->n1, r.n2 = ap->n2;
   r.list1 = U(ap->list1), r.list2 = U(ap->list2), r.freq1 = U(ap->freq1), r.freq2 = U(ap->freq2);
@@ -327,17 +327,17 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {50, {4, {49, 50, 61, 62}}, {0, {}}, 3, kTest, RunChi},
-    {51, {8, {1, 34, 36, 37, 40, 41, 61, 62}}, {8, {1, 34, 44, 18, 45, 19, 61, 62}}, 0, kTest, RunTwoF},
-    {53, {8, {1, 59, 53, 20, 35, 26, 61, 62}}, {8, {1, 59, 53, 20, 23, 17, 61, 62}}, 1, kTest, RunOneZ},
+    {50, {4, {49, 50, 61, 62}}, {0, {}}, 3, kTest, StatCmdChiSquareTest},
+    {51, {8, {1, 34, 36, 37, 40, 41, 61, 62}}, {8, {1, 34, 44, 18, 45, 19, 61, 62}}, 0, kTest, StatCmdTwoSampleFTest},
+    {53, {8, {1, 59, 53, 20, 35, 26, 61, 62}}, {8, {1, 59, 53, 20, 23, 17, 61, 62}}, 1, kTest, StatCmdOneSampleZTest},
     {54, {10, {1, 60, 21, 22, 36, 37, 40, 41, 61, 62}}, {10, {1, 60, 21, 22, 24, 18, 25, 19, 61, 62}}, 0, kTest,
-     RunTwoZ},
-    {55, {6, {57, 2, 13, 17, 61, 62}}, {0, {}}, 1, kTest, RunOneProp},
-    {56, {7, {58, 14, 18, 15, 19, 61, 62}}, {0, {}}, 3, kTest, RunTwoProp},
-    {57, {7, {1, 59, 53, 35, 26, 61, 62}}, {8, {1, 59, 53, 23, 43, 17, 61, 62}}, 1, kTest, RunOneT},
+     StatCmdTwoSampleZTest},
+    {55, {6, {57, 2, 13, 17, 61, 62}}, {0, {}}, 1, kTest, StatCmdOnePropZTest},
+    {56, {7, {58, 14, 18, 15, 19, 61, 62}}, {0, {}}, 3, kTest, StatCmdTwoPropZTest},
+    {57, {7, {1, 59, 53, 35, 26, 61, 62}}, {8, {1, 59, 53, 23, 43, 17, 61, 62}}, 1, kTest, StatCmdOneSampleTTest},
     {58, {9, {1, 60, 36, 37, 40, 41, 12, 61, 62}}, {11, {1, 60, 24, 44, 18, 25, 45, 19, 12, 61, 62}}, 0, kTest,
-     RunTwoT},
-    {59, {6, {51, 38, 39, 26, 61, 63}}, {0, {}}, 2, kTest, RunLinRegT},
+     StatCmdTwoSampleTTest},
+    {59, {6, {51, 38, 39, 26, 61, 63}}, {0, {}}, 2, kTest, StatCmdLinRegTTest},
     {61, {7, {1, 11, 20, 35, 26, 61, 63}}, {7, {1, 11, 20, 23, 17, 61, 63}}, 0, kInterval, RunZInt1},
     {62, {10, {1, 11, 21, 22, 36, 37, 40, 41, 61, 63}}, {10, {1, 11, 21, 22, 24, 18, 25, 19, 61, 63}}, 0,
      kInterval, RunZInt2},
@@ -393,14 +393,14 @@ u32 SaveResults(const Command &c, StatAp *ap, const Block &b) {
   const u8 list = static_cast<u8>(U(ap->saveRes));
   if (c.family == kDiscrete && ListMode(ap)) return StatSaveWorkList(list);
   // A test's first row is its condition, which is not saved.
-  const u32 from = c.family == kTest && c.code != 50 ? 1 : 0;
-  if (c.code == 59) {
+  const u32 from = c.family == kTest && c.code != kStatCmdChiSquareTest ? 1 : 0;
+  if (c.code == kStatCmdLinRegTTest) {
     // The residuals take the Resid List; Save Res only without it.
     if (SetupGetItem(kSetupResidList) == 0)
       if (u32 e = StatSaveResultList(list, static_cast<i32>(b.count - from), b.value + from)) return e;
     return StatSaveResiduals(U(ap->list1), U(ap->list2), &b.value[5], &b.value[4]);
   }
-  if (c.code == 50) {
+  if (c.code == kStatCmdChiSquareTest) {
     const u8 target = static_cast<u8>(U(ap->expected));
     if (ItemMatCopy(target, kStatChiWorkMatrix) != 0) {
       ItemMatDelete(target);
@@ -452,7 +452,7 @@ i32 Drive(const Command &c, StatAp *ap) {
   }
 }
 
-i32 DriveAnova(StatAp *ap) {
+i32 StatCmdAnova(StatAp *ap) {
   // ANOVA writes five lists from Save Res on: List 23 and above leave no room.
   if (ap->saveRes > 22) {
     ap->saveRes = 0;
@@ -469,7 +469,7 @@ i32 DriveAnova(StatAp *ap) {
     if (r == 3) return -2;
     if (r == 1) continue;
     if (r == 6) {
-      if (ap->resultValid == 1 && AfterGraph(ap, StatAnovaGraph(kStatGraphRedraw, nullptr), kStatGraphRedraw))
+      if (ap->resultValid == 1 && AfterGraph(ap, StatGraphAnova(kStatGraphRedraw, nullptr), kStatGraphRedraw))
         return -1;
       continue;
     }
@@ -489,7 +489,7 @@ i32 DriveAnova(StatAp *ap) {
       continue;
     }
     if (r == 5) {
-      if (two && AfterGraph(ap, StatAnovaGraph(kStatGraphDraw, &both), kStatGraphDraw)) return -1;
+      if (two && AfterGraph(ap, StatGraphAnova(kStatGraphDraw, &both), kStatGraphDraw)) return -1;
       continue;
     }
     if (StatAnovaScreen(two ? 2 : 1, &one, &both) == 2) return -1;
@@ -499,7 +499,7 @@ i32 DriveAnova(StatAp *ap) {
 }  // namespace
 
 i32 StatRunCommand(u32 code) {
-  if (code < 50 || code > 81 || code == 60) return -2;
+  if (code < kStatCmdChiSquareTest || code > kStatCmdGeoCd || code == 60) return -2;
   StatAp ap;
   std::memset(&ap, 0, sizeof ap);
   if (StatLoadSettings(&ap) != 0) {
@@ -508,7 +508,7 @@ i32 StatRunCommand(u32 code) {
   }
   ap.command = static_cast<i16>(code);
   ap.resultValid = 0;
-  if (code == 52) return DriveAnova(&ap);
+  if (code == kStatCmdAnova) return StatCmdAnova(&ap);
   for (const Command &c : kCommands)
     if (c.code == code) return Drive(c, &ap);
   return -2;

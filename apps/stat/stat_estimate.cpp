@@ -95,7 +95,7 @@ void Place(GraphPointer *ptr, const R &x, const R &y, const GraphContext *ctx) {
 // given a range, inside [range[0], range[1]]; -21 EXIT, -22 SHIFT+EXIT. A
 // value outside shows Argument ERROR and the input starts again with its
 // text.
-i32 ReadX(u32 first, R *x, const R *range = nullptr) {
+i32 StatReadXValue(u32 first, R *x, const R *range = nullptr) {
   static const R kHigh = Num("1e98"), kLow = Neg(kHigh);
   u32 typed = 1, key = first;
   R v = Zero();
@@ -136,11 +136,23 @@ void MiddleX(GraphContext *ctx, i32 idx, R *x) {
   if (Gt(*x, range[1]).Holds()) *x = range[1];
 }
 
+// x for function idx from the "   X:" input (start: its first key), inside
+// the function's own range when it has one: 0 with *x set, else as
+// StatReadXValue.
+i32 StatFuncEstimateInput(GraphContext *ctx, i32 idx, u32 start, R *x) {
+  R range[2];
+  const bool ranged = EntryRange(ctx, idx, range);
+  R v = *x;
+  if (const i32 r = StatReadXValue(start, &v, ranged ? range : nullptr)) return r;
+  *x = v;
+  return 0;
+}
+
 // The pointer on the functions from entry *idx at *x: UP and DOWN walk the
 // functions, X,θ,T, EXE or a typed character ask for x. The mode's codes:
 // -24 UP before the first function, -25 DOWN past the last, 0 on an entry
 // that is no Y= function, else as StatRegEstimate's.
-i32 FuncLoop(GraphContext *ctx, i32 *idx, i32 *sub, R *x) {
+i32 StatFuncEstimateLoop(GraphContext *ctx, i32 *idx, i32 *sub, R *x) {
   GraphPointer ptr{};
   bool readout = false;
   u32 key = 0;
@@ -155,15 +167,10 @@ i32 FuncLoop(GraphContext *ctx, i32 *idx, i32 *sub, R *x) {
           if (typed != 0 && typed != 0x20 && !StatIsVarNameChar(typed)) continue;
           start = typed == 0x20 ? 0 : typed;
           [[fallthrough]];
-        case kKeyExe: {
-          R range[2];
-          const bool ranged = EntryRange(ctx, *idx, range);
-          R v = *x;
-          if (const i32 r = ReadX(start, &v, ranged ? range : nullptr)) return r;
-          *x = v;
+        case kKeyExe:
+          if (const i32 r = StatFuncEstimateInput(ctx, *idx, start, x)) return r;
           readout = true;
           break;
-        }
         case kKeyExit: return -21;
         case kKeyAc: return static_cast<i32>(kKeyGraphAc);
         case kKeyQuit: return -22;
@@ -205,7 +212,7 @@ i32 StatFuncEstimate(GraphContext *ctx, int lastResult, BcdReal x[1]) {
     if (IsPlainY(ctx->entries[idx])) {
       MiddleX(ctx, idx, x);
       GraphTraceBeginHook();
-      r = FuncLoop(ctx, &idx, &sub, x);
+      r = StatFuncEstimateLoop(ctx, &idx, &sub, x);
       GraphTraceEndHook();
     }
   }
@@ -217,7 +224,7 @@ i32 StatRegEstimateInput(int typed, u32 key, int slot, const i16 block[7], Graph
   u32 first = typed != 0 ? key : 0;
   for (;;) {
     View view{slot, true, Zero(), Zero()};
-    if (const i32 r = ReadX(first, &view.x)) return r;
+    if (const i32 r = StatReadXValue(first, &view.x)) return r;
     // A model undefined at x (a logarithm of a negative x, ...) shows its
     // error and asks again; nothing is stored.
     if (const u32 e = StatRegEstimateAt(slot, block, &view.x, &view.y)) {

@@ -83,9 +83,7 @@ u32 StatZInt1(u32 mode, StatZInt1Rec *r) {
   const u32 e = Ge(s, One()).Holds() && Ge(m, Div(Limit(), s)).Holds() ? Everything(&r->lower, &r->upper)
                                                        : Bounds(mean, Mul(m, s), &r->lower, &r->upper);
   if (e) return e;
-  Store(sx, &r->outSx);
-  Store(mean, &r->outMean);
-  Store(n, &r->outN);
+  StatStoreOneSample(r, mean, sx, n);
   return 0;
 }
 
@@ -108,12 +106,7 @@ u32 StatZInt2(u32 mode, StatZInt2Rec *r) {
   const u32 e = Ge(se, One()).Holds() && Ge(z, Div(Limit(), se)).Holds() ? Everything(&r->lower, &r->upper)
                                                          : Bounds(centre, Mul(z, se), &r->lower, &r->upper);
   if (e) return e;
-  Store(s1, &r->outSx1);
-  Store(s2, &r->outSx2);
-  Store(m1, &r->outMean1);
-  Store(m2, &r->outMean2);
-  Store(n1, &r->outN1);
-  Store(n2, &r->outN2);
+  StatStoreTwoSamples(r, m1, m2, s1, s2, n1, n2);
   return 0;
 }
 
@@ -164,9 +157,7 @@ u32 StatTInt1(u32 mode, StatTInt1Rec *r) {
   const u32 e = Ge(sx, One()).Holds() && Ge(m, Div(Limit(), sx)).Holds() ? Everything(&r->lower, &r->upper)
                                                          : Bounds(mean, Mul(m, sx), &r->lower, &r->upper);
   if (e) return e;
-  Store(sx, &r->outSx);
-  Store(mean, &r->outMean);
-  Store(n, &r->outN);
+  StatStoreOneSample(r, mean, sx, n);
   return 0;
 }
 
@@ -174,15 +165,8 @@ u32 StatTInt2(u32 mode, StatTInt2Rec *r) {
   if (u32 e = StatCheckUnitOpen(&r->level)) return e;
   R n1 = r->n1, n2 = r->n2, m1 = r->mean1, m2 = r->mean2, s1 = r->sx1, s2 = r->sx2;
   const R one = One(), lim = Limit();
-  if (mode == 1) {
-    if (u32 e = StatReadDataList(&n1, r->list1, r->freq1, &m1, &s1)) return e;
-    if (u32 e = StatReadDataList(&n2, r->list2, r->freq2, &m2, &s2)) return e;
-  } else {
-    for (const R *v : {&s1, &s2})
-      if (u32 e = StatCheckNonNeg(v)) return e;
-    for (const R *v : {&n1, &n2})
-      if (u32 e = StatCheckPosInt(v)) return e;
-  }
+  if (u32 e = StatReadTwoSamples(mode, r->list1, r->freq1, r->list2, r->freq2, &n1, &m1, &s1, &n2, &m2, &s2))
+    return e;
   if (Eq(n1, one).Holds() || Eq(n2, one).Holds()) return kStatErrMa;
   R df, se, sp = Zero(), t;
   if (r->pooled == 0) {
@@ -206,11 +190,6 @@ u32 StatTInt2(u32 mode, StatTInt2Rec *r) {
   if (u32 e = Bounds(centre, Mul(t, se), &r->lower, &r->upper)) return e;
   Store(df, &r->df);
   Store(sp, &r->sp);
-  Store(m1, &r->outMean1);
-  Store(m2, &r->outMean2);
-  Store(s1, &r->outSx1);
-  Store(s2, &r->outSx2);
-  Store(n1, &r->outN1);
-  Store(n2, &r->outN2);
+  StatStoreTwoSamples(r, m1, m2, s1, s2, n1, n2);
   return 0;
 }

@@ -46,7 +46,7 @@ struct Param {
 #define SUBN "\xE5\xDE"
 #define SUBM1 "\xE5\xDA"
 
-const Param kParams[] = {
+const Param StatParamTable[] = {
     {1, "Data    :", kData, nullptr, nullptr},
     {2, "p0      :", kNumber, &StatAp::p0, nullptr},
     {3, "p       :", kNumber, &StatAp::p, nullptr},
@@ -107,7 +107,7 @@ const Param kParams[] = {
 };
 
 const Param *Find(u32 id) {
-  for (const Param &p : kParams)
+  for (const Param &p : StatParamTable)
     if (p.id == id) return &p;
   return nullptr;
 }
@@ -247,11 +247,6 @@ void ChooseMat(i16 *word) {
 }
 
 }  // namespace
-
-i32 StatCompare3Way(const BcdReal *a, const BcdReal *b) {
-  if (RealIsEqual(a, b) == 1) return 0;
-  return RealIsLess(a, b) == 1 ? -1 : 1;
-}
 
 void StatStoreParam(StatAp *ap, u32 paramId, const BcdReal *value) {
   const Param *p = Find(paramId);

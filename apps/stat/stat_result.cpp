@@ -39,7 +39,7 @@ struct Name {
   u32 id;
   const char *label;
 };
-const Name kNames[] = {
+const Name StatResultName[] = {
     {1, MU},           {2, MU "1"},          {3, "Prop"},         {4, "z"},         {5, "p"},
     {6, XBAR},         {7, XBAR "1"},        {8, XBAR "2"},       {9, "x" SIGMA SUBN SUBM1},
     {10, "x1" SIGMA SUBN SUBM1},             {11, "x2" SIGMA SUBN SUBM1},           {12, "n"},
@@ -52,7 +52,7 @@ const Name kNames[] = {
 };
 
 const char *Label(u32 id) {
-  for (const Name &n : kNames)
+  for (const Name &n : StatResultName)
     if (n.id == id) return n.label;
   return "";
 }
@@ -143,6 +143,19 @@ bool SideScreen(u32 key) {
   return false;
 }
 
+// What a key leaves the ANOVA table or a list of results with: 3 EXIT, AC
+// or a changed side screen (back to the parameters), 4 EXE, 2 SHIFT+EXIT;
+// 0 for a key that stays.
+u32 LeaveKey(u32 key) {
+  switch (key) {
+    case kKeyExit:
+    case kKeyAc: return 3;
+    case kKeyExe: return 4;
+    case kKeyQuit: return 2;
+    default: return SideScreen(key) ? 3 : 0;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -175,12 +188,12 @@ u32 ResultKeys(const StatResultBlock *b, u32 indent, StatAp *ap) {
       case kKeyExit: return 3;
       case kKeyQuit: return 2;
       case 1:
-        if (ap->command == 59 && b->count >= 6 &&
+        if (ap->command == kStatCmdLinRegTTest && b->count >= 6 &&
             StatTestCopyRegToGraphFunc(&b->value[4], &b->value[5]) == -1)
           return 2;
         break;
       case 2:
-        if (ap->command == 50) MatEditMain();
+        if (ap->command == kStatCmdChiSquareTest) MatEditMain();
         break;
       default:
         if (SideScreen(key)) return 3;
@@ -194,8 +207,8 @@ u32 ResultKeys(const StatResultBlock *b, u32 indent, StatAp *ap) {
 u32 StatResultScreen(const StatResultBlock *b, u32 indent, StatAp *ap) {
   for (u32 i = 0; i < b->count; ++i) StatKeepResultParams(&b->value[i], ap, b->id[i]);
   FkeyItem page[6] = {kBlank, kBlank, kBlank, kBlank, kBlank, kBlank};
-  if (ap->command == 50) page[0] = Code(768, 2);
-  if (ap->command == 59) page[0] = Code(52, 1);
+  if (ap->command == kStatCmdChiSquareTest) page[0] = Code(768, 2);
+  if (ap->command == kStatCmdLinRegTTest) page[0] = Code(52, 1);
   MenuState m;
   MenuEnter(&m, page);
   const u32 r = ResultKeys(b, indent, ap);
@@ -244,7 +257,7 @@ u32 AnovaKeys(u32 howMany, const StatAnova1Rec *one, const StatAnova2Rec *two) {
   const u32 last = count;
   for (;;) {
     LcdClearVram();
-    StatShowTitle(52);
+    StatShowTitle(kStatCmdAnova);
     LcdDrawLine(0, 16, 124, 16);
     for (i32 x : {12, 40, 68, 96, 124}) LcdDrawLine(x, 8, x, static_cast<i32>(count * 8 + 15));
     static const char *const kHeadAtDf[4] = {"  df  ", "  ss  ", " ms  ", "  F \xE6\x91"};
@@ -295,12 +308,8 @@ u32 AnovaKeys(u32 howMany, const StatAnova1Rec *one, const StatAnova2Rec *two) {
         else if (v == 1 && c < maxCol) ++v, ++c;
         else if (r < last) ++r, c = 1, v = 1;
         break;
-      case kKeyExit:
-      case kKeyAc: return 3;
-      case kKeyExe: return 4;
-      case kKeyQuit: return 2;
       default:
-        if (SideScreen(key)) return 3;
+        if (const u32 code = LeaveKey(key)) return code;
         break;
     }
   }
@@ -339,12 +348,8 @@ u32 WorkListKeys(u32 code) {
       case kKeyLeft: sel = sel > 1 ? sel - 1 : n; break;
       case kKeyDown:
       case kKeyRight: sel = sel < n ? sel + 1 : 1; break;
-      case kKeyExit:
-      case kKeyAc: return 3;
-      case kKeyExe: return 4;
-      case kKeyQuit: return 2;
       default:
-        if (SideScreen(key)) return 3;
+        if (const u32 code = LeaveKey(key)) return code;
         break;
     }
     if (sel < top) top = sel;

@@ -37,7 +37,7 @@ u32 ShadeOf(i32 cond, const R &s, R bounds[2]) {
 
 // The 2-sample F test: both bounds at F for one tail; for two tails the
 // critical pair of the p-value, the one on F's side replaced by F itself.
-i32 TwoSampleF(const StatResultBlock *b, u32 view, DistGraph *g) {
+i32 StatGraphTwoSampleF(const StatResultBlock *b, u32 view, DistGraph *g) {
   const R f = b->value[1], p = b->value[2];
   const R n1 = b->value[b->count - 2], n2 = b->value[b->count - 1];
   const R limit = Num("1e13");
@@ -76,26 +76,26 @@ i32 TwoSampleF(const StatResultBlock *b, u32 view, DistGraph *g) {
     }
   }
   const R args[3] = {Sub(n1, One()), Sub(n2, One()), Zero()};
-  if (u32 e = DistGraphSetUp(g, kDistGraphTwoF, shade, bounds, args, &p)) return SetUpFailed(e);
+  if (u32 e = StatGraphSetEntry(g, kDistGraphTwoF, shade, bounds, args, &p)) return SetUpFailed(e);
   return DistGraphShow(g);
 }
 
 // The distinct values of a list, ascending, into a statistics work list.
 u32 LevelsInto(u32 from, u32 to) {
   u32 n = 0;
-  if (u32 e = StatDataListSize(from, &n)) return e;
+  if (u32 e = StatListSize(from, &n)) return e;
   std::vector<R> v;
   for (u32 i = 1; i <= n; ++i) {
     R x;
-    if (u32 e = StatDataListGet(from, i, &x)) return e;
+    if (u32 e = StatListGetReal(from, i, &x)) return e;
     v.push_back(x);
   }
   std::sort(v.begin(), v.end(), [](const R &a, const R &b) { return Lt(a, b).Holds(); });
   v.erase(std::unique(v.begin(), v.end(), [](const R &a, const R &b) { return Eq(a, b).Holds(); }), v.end());
-  StatDataListDelete(to);
-  if (u32 e = StatDataListCreate(to, static_cast<u32>(v.size()))) return e;
+  StatListDelete(to);
+  if (u32 e = StatListCreate(to, static_cast<u32>(v.size()))) return e;
   for (u32 i = 0; i < v.size(); ++i)
-    if (u32 e = StatDataListSet(to, i + 1, &v[i])) return e;
+    if (u32 e = StatListSetValue(to, i + 1, &v[i])) return e;
   return 0;
 }
 
@@ -110,53 +110,53 @@ i32 StatResultGraph(u32 view, u32 code, const StatResultBlock *b, const StatAp *
   u32 shade = kDistShadeNone;
   const R *p = nullptr;
   switch (code) {
-    case 53:
-    case 54:
-    case 55:
-    case 56:
-    case 57:
-    case 58: {
+    case kStatCmdOneSampleZTest:
+    case kStatCmdTwoSampleZTest:
+    case kStatCmdOnePropZTest:
+    case kStatCmdTwoPropZTest:
+    case kStatCmdOneSampleTTest:
+    case kStatCmdTwoSampleTTest: {
       static const u32 kId[6] = {kDistGraphOneZ, kDistGraphTwoZ, kDistGraphOnePropZ, kDistGraphTwoPropZ,
                                  kDistGraphOneT, kDistGraphTwoT};
-      id = kId[code - 53];
+      id = kId[code - kStatCmdOneSampleZTest];
       shade = ShadeOf(b->cond, b->value[1], bounds);
       p = &b->value[2];
-      if (code == 57) args[0] = Sub(b->value[b->count - 1], One());  // n - 1
-      if (code == 58) args[0] = b->value[3];                          // df
+      if (code == kStatCmdOneSampleTTest) args[0] = Sub(b->value[b->count - 1], One());  // n - 1
+      if (code == kStatCmdTwoSampleTTest) args[0] = b->value[3];                          // df
       break;
     }
-    case 50:
+    case kStatCmdChiSquareTest:
       id = kDistGraphChi;
       shade = kDistShadeRight;
       bounds[0] = bounds[1] = b->value[0];
       p = &b->value[1];
       args[0] = b->value[2];
       break;
-    case 51: return TwoSampleF(b, view, g);
-    case 67:
+    case kStatCmdTwoSampleFTest: return StatGraphTwoSampleF(b, view, g);
+    case kStatCmdNormPd:
       id = kDistGraphNormPd;
       args[0] = ap->sigma1, args[1] = ap->mu;
       break;
-    case 70:
+    case kStatCmdTPd:
       id = kDistGraphTPd;
       args[0] = ap->df;
       break;
-    case 72:
+    case kStatCmdChiPd:
       id = kDistGraphChiPd;
       args[0] = ap->df;
       break;
-    case 74:
+    case kStatCmdFPd:
       id = kDistGraphFPd;
       args[0] = ap->ndf, args[1] = ap->ddf;
       break;
     default: return kGraphExitNothing;
   }
   if (view == kStatGraphRedraw) return DistGraphRedraw(g);
-  if (u32 e = DistGraphSetUp(g, id, shade, bounds, args, p)) return SetUpFailed(e);
+  if (u32 e = StatGraphSetEntry(g, id, shade, bounds, args, p)) return SetUpFailed(e);
   return DistGraphShow(g);
 }
 
-i32 StatAnovaGraph(u32 view, StatAnova2Rec *two) {
+i32 StatGraphAnova(u32 view, StatAnova2Rec *two) {
   DistGraph *g = DistGraphCurrent();
   if (view == kStatGraphRedraw) return DistGraphRedraw(g);
   u32 slot = 0;
@@ -168,6 +168,6 @@ i32 StatAnovaGraph(u32 view, StatAnova2Rec *two) {
   if (e == 0) e = LevelsInto(two->factorBList, kDistAnovaLevelsB);
   LcdBusyRestore(&slot);
   if (e != 0) return SetUpFailed(e);
-  DistGraphSetUp(g, kDistGraphAnova, kDistShadeNone, nullptr, nullptr, nullptr);
+  StatGraphSetEntry(g, kDistGraphAnova, kDistShadeNone, nullptr, nullptr, nullptr);
   return DistGraphShow(g);
 }

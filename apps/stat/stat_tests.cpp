@@ -125,9 +125,7 @@ u32 StatOneSampleZTest(u32 mode, StatOneSampleZRec *r) {
   if (u32 e = Quotient(mean, r->mu0, Div(r->sigma, Sqrt(n)), &z)) return e;
   if (u32 e = OneSampleNormalP(r->cond, z, &p)) return e;
   if (u32 e = FinishTest(z, p, &r->z, &r->p)) return e;
-  Store(mean, &r->outMean);
-  Store(sx, &r->outSx);
-  Store(n, &r->outN);
+  StatStoreOneSample(r, mean, sx, n);
   return 0;
 }
 
@@ -147,12 +145,7 @@ u32 StatTwoSampleZTest(u32 mode, StatTwoSampleZRec *r) {
   if (u32 e = Quotient(m1, m2, se, &z)) return e;
   if (u32 e = TwoSampleNormalP(r->cond, z, &p)) return e;
   if (u32 e = FinishTest(z, p, &r->z, &r->p)) return e;
-  Store(m1, &r->outMean1);
-  Store(m2, &r->outMean2);
-  Store(s1, &r->outSx1);
-  Store(s2, &r->outSx2);
-  Store(n1, &r->outN1);
-  Store(n2, &r->outN2);
+  StatStoreTwoSamples(r, m1, m2, s1, s2, n1, n2);
   return 0;
 }
 
@@ -214,24 +207,15 @@ u32 StatOneSampleTTest(u32 mode, StatOneSampleTRec *r) {
   if (u32 e = Quotient(mean, r->mu0, Div(sx, Sqrt(n)), &t)) return e;
   if (u32 e = StudentP(r->cond, t, Sub(n, One()), &p)) return e;
   if (u32 e = FinishTest(t, p, &r->t, &r->p)) return e;
-  Store(mean, &r->outMean);
-  Store(sx, &r->outSx);
-  Store(n, &r->outN);
+  StatStoreOneSample(r, mean, sx, n);
   return 0;
 }
 
 u32 StatTwoSampleTTest(u32 mode, StatTwoSampleTRec *r) {
   R n1 = r->n1, n2 = r->n2, m1 = r->mean1, m2 = r->mean2, s1 = r->sx1, s2 = r->sx2;
   const R one = One(), lim = Limit();
-  if (mode == 1) {
-    if (u32 e = ReadSample(r->list1, r->freq1, &n1, &m1, &s1)) return e;
-    if (u32 e = ReadSample(r->list2, r->freq2, &n2, &m2, &s2)) return e;
-  } else {
-    for (const R *v : {&s1, &s2})
-      if (u32 e = StatCheckNonNeg(v)) return e;
-    for (const R *v : {&n1, &n2})
-      if (u32 e = StatCheckPosInt(v)) return e;
-  }
+  if (u32 e = StatReadTwoSamples(mode, r->list1, r->freq1, r->list2, r->freq2, &n1, &m1, &s1, &n2, &m2, &s2))
+    return e;
   if (Eq(n1, one).Holds() || Eq(n2, one).Holds()) return kStatErrMa;
   R t, df, sp = Zero();
   if (r->pooled == 1) {
@@ -259,12 +243,7 @@ u32 StatTwoSampleTTest(u32 mode, StatTwoSampleTRec *r) {
   if (u32 e = StudentP(r->cond, t, df, &p)) return e;
   if (u32 e = FinishTest(t, p, &r->t, &r->p)) return e;
   Store(df, &r->df);
-  Store(m1, &r->outMean1);
-  Store(m2, &r->outMean2);
-  Store(s1, &r->outSx1);
-  Store(s2, &r->outSx2);
-  Store(n1, &r->outN1);
-  Store(n2, &r->outN2);
+  StatStoreTwoSamples(r, m1, m2, s1, s2, n1, n2);
   Store(sp, &r->sp);
   return 0;
 }
@@ -380,15 +359,8 @@ u32 StatChiSquareTest(u32, StatChiSquareRec *r) {
 u32 StatTwoSampleFTest(u32 mode, StatTwoSampleFRec *r) {
   R n1 = r->n1, n2 = r->n2, s1 = r->sx1, s2 = r->sx2, m1 = Zero(), m2 = Zero();
   const R one = One(), root = RootLimit();
-  if (mode == 1) {
-    if (u32 e = ReadSample(r->list1, r->freq1, &n1, &m1, &s1)) return e;
-    if (u32 e = ReadSample(r->list2, r->freq2, &n2, &m2, &s2)) return e;
-  } else {
-    for (const R *v : {&s1, &s2})
-      if (u32 e = StatCheckNonNeg(v)) return e;
-    for (const R *v : {&n1, &n2})
-      if (u32 e = StatCheckPosInt(v)) return e;
-  }
+  if (u32 e = StatReadTwoSamples(mode, r->list1, r->freq1, r->list2, r->freq2, &n1, &m1, &s1, &n2, &m2, &s2))
+    return e;
   if (Lt(s2, one).Holds() && Ge(s1, Mul(s2, root)).Holds()) return kStatErrMa;
   const R q = Div(s1, s2);
   if (Ge(q, root).HoldsOrError()) return kStatErrMa;
@@ -406,11 +378,6 @@ u32 StatTwoSampleFTest(u32 mode, StatTwoSampleFRec *r) {
   if (Gt(two, one).Holds()) two = one;
   const R p = r->cond == kStatCondNotEqual ? two : r->cond == kStatCondLess ? left : right;
   if (u32 e = FinishTest(f, p, &r->f, &r->p)) return e;
-  Store(s1, &r->outSx1);
-  Store(s2, &r->outSx2);
-  Store(m1, &r->outMean1);
-  Store(m2, &r->outMean2);
-  Store(n1, &r->outN1);
-  Store(n2, &r->outN2);
+  StatStoreTwoSamples(r, m1, m2, s1, s2, n1, n2);
   return 0;
 }

@@ -30,6 +30,18 @@ enum StatGraphBlockWord : u32 { kSgDraw = 0, kSgType = 1, kSgX = 2, kSgY = 3, kS
 // working lists.
 inline u32 StatGraphWorkList(int slot, int k) { return static_cast<u32>(100 + 10 * slot + k); }
 
+// Element i (from 1) of data list `list` of the current list file: 0, 4
+// unreadable, 25 complex.
+u32 StatGraphDataGet(int list, u32 i, BcdReal *out);
+// Element i of working list k of slot s (list 10s + k of file 255; slot
+// 0's coefficients are list 0): 0 or 4; and that list's element count.
+u32 StatGraphWorkGet(int slot, int k, u32 i, BcdReal *out);
+u32 StatGraphWorkSize(int slot, int k);
+// Side 0 (lower) or 1 (upper) of a box with outliers (its seven values
+// minX, whisker end, Q1, Med, Q3, whisker end, maxX) has outliers when its
+// extreme lies beyond its whisker.
+bool StatBoxHasOutliers(const BcdReal v[7], int side);
+
 // ---- preparation (statgraph_prepare.cpp) ----
 
 // 1 for the single-variable types 3-8, 2 for 1, 2 and the regressions
@@ -104,6 +116,9 @@ u32 StatGraphLoadVwin(VwinRecord *rec);
 // A zoom (30200-30209) or sketch key (30220, 30224-30234) on the StatGraph
 // screen, the graphs drawn again on the new window: -21 stay, -27 a setting
 // changed or a redraw failed (shown), -23 G<->T, -22 SHIFT+EXIT, or a key.
+// StatGraphRedrawKey takes the zoom menu's keys, which change the window and
+// redraw; StatGraphZoomKey takes both groups.
+i32 StatGraphRedrawKey(u32 key, const i16 cond[35], GraphContext *ctx);
 i32 StatGraphZoomKey(u32 key, const i16 cond[35], GraphContext *ctx);
 // The StatGraph screen's menus (kind 1 single-variable graphs, 2 paired,
 // 0 a blank row), put back by StatGraphMenusLeave.

@@ -41,16 +41,9 @@ u8 EngineMark(i16 word) { return word == 0 ? 0 : word == 1 ? 2 : 1; }
 
 void Mark(i32 x, i32 y, u8 mark, GraphContext *ctx) { GraphDrawMark(x, y, mark, Planes(ctx), kDotOp, ctx->runFlags); }
 
-u32 DataGet(int list, u32 i, R *out) {
-  Value v{};
-  if (ItemListGet(0, static_cast<u8>(list), i, &v) != 0) return kStatErrMemory;
-  if (ValIsComplex(&v) == 1) return kStatErrComplexList;
-  *out = v.re;
-  return 0;
-}
-
 // A data list read a run of elements at a time: the values and errors of
-// DataGet, with one look-up of the list per run instead of one per element.
+// StatGraphDataGet, with one look-up of the list per run instead of one per
+// element.
 struct DataRun {
   int list;
   u32 n;      // elements that will be asked for
@@ -75,23 +68,13 @@ u32 RunGet(DataRun *r, u32 i, R *out) {
     if (r->count == 0 || ItemListGetRun(0, static_cast<u8>(r->list), i, r->count, r->v) != 0) r->count = 0;
   }
   // A run that could not be read: the element on its own, with its error.
-  if (r->count == 0) return DataGet(r->list, i, out);
+  if (r->count == 0) return StatGraphDataGet(r->list, i, out);
   const Value &v = r->v[i - r->first];
   if (ValIsComplex(&v) == 1) return kStatErrComplexList;
   *out = v.re;
   return 0;
 }
 
-// Element i of working list k of slot s (list 10s + k of file 255; slot
-// 0's coefficients are list 0).
-u32 WorkGet(int slot, int k, u32 i, R *out) {
-  Value v{};
-  if (ItemListGet(kStatWorkFile, static_cast<u8>(10 * slot + k), i, &v) != 0) return kStatErrMemory;
-  *out = v.re;
-  return 0;
-}
-
-u32 WorkSize(int slot, int k) { return ItemListSize(kStatWorkFile, static_cast<u8>(10 * slot + k)); }
 
 // A value to an on-screen dot: true with col, row set.
 bool OnScreen(const R &x, const R &y, const GraphContext *ctx, i32 *col, i32 *row) {
@@ -112,7 +95,7 @@ bool FarColumn(u32 code, i32 *col) {
 
 // The horizontal segment A-B on row, ends off the screen stretched to the
 // far columns; nothing when both lie off on one side or an end is an error.
-void HSegment(u32 codeA, i32 colA, u32 codeB, i32 colB, i32 row, GraphContext *ctx) {
+void StatPlotHSegment(u32 codeA, i32 colA, u32 codeB, i32 colB, i32 row, GraphContext *ctx) {
   if (codeA & kGraphDotXError || codeB & kGraphDotXError) return;
   if (codeA != 0 && codeA == codeB) return;
   if (codeA != 0) FarColumn(codeA, &colA);
@@ -120,7 +103,7 @@ void HSegment(u32 codeA, i32 colA, u32 codeB, i32 colB, i32 row, GraphContext *c
   Line(colA, row, colB, row, ctx);
 }
 
-void BoxFrame(u32 codeL, i32 colL, u32 codeR, i32 colR, i32 top, GraphContext *ctx) {
+void StatPlotBoxFrame(u32 codeL, i32 colL, u32 codeR, i32 colR, i32 top, GraphContext *ctx) {
   if (codeL & kGraphDotXError || codeR & kGraphDotXError) return;
   if (codeL != 0 && codeL == codeR) return;
   const i32 bottom = top + 12;
@@ -132,11 +115,11 @@ void BoxFrame(u32 codeL, i32 colL, u32 codeR, i32 colR, i32 top, GraphContext *c
   if (codeR == 0) Line(colR, top, colR, bottom, ctx);
 }
 
-void Bar(u32 codeL, i32 colL, u32 codeTop, i32 rowTop, u32 codeR, i32 colR, u32 codeBase, i32 rowBase,
+void StatPlotBar(u32 codeL, i32 colL, u32 codeTop, i32 rowTop, u32 codeR, i32 colR, u32 codeBase, i32 rowBase,
          GraphContext *ctx) {
   if ((codeL | codeR) & kGraphDotXError || (codeTop | codeBase) & kGraphDotYError) return;
-  HSegment(codeL, colL, codeR, colR, rowTop, ctx);
-  HSegment(codeL, colL, codeR, colR, rowBase, ctx);
+  StatPlotHSegment(codeL, colL, codeR, colR, rowTop, ctx);
+  StatPlotHSegment(codeL, colL, codeR, colR, rowBase, ctx);
   if (codeTop != 0 && codeTop == codeBase) return;
   if (codeL == 0) Line(colL, rowTop, colL, rowBase, ctx);
   if (codeR == 0) Line(colR, rowTop, colR, rowBase, ctx);
@@ -144,9 +127,8 @@ void Bar(u32 codeL, i32 colL, u32 codeTop, i32 rowTop, u32 codeR, i32 colR, u32 
 
 // ---- the graph types ----
 
-u32 DrawScatter(const i16 *block, GraphContext *ctx) {
-  const u32 n = StatGraphPairCount(block);
-  if (n == 0) return kStatErrDimension;
+// The block's mark at each of the first n data pairs that lies on the screen.
+u32 StatPlotMarks(const i16 *block, u32 n, GraphContext *ctx) {
   const u8 mark = EngineMark(block[kSgMark]);
   DataRun xs = MakeRun(block[kSgX], n), ys = MakeRun(block[kSgY], n);
   for (u32 i = 1; i <= n; ++i) {
@@ -160,8 +142,14 @@ u32 DrawScatter(const i16 *block, GraphContext *ctx) {
   return 0;
 }
 
-u32 DrawXyLine(const i16 *block, GraphContext *ctx) {
-  if (const u32 e = DrawScatter(block, ctx)) return e;
+u32 StatDrawScatter(const i16 *block, GraphContext *ctx) {
+  const u32 n = StatGraphPairCount(block);
+  if (n == 0) return kStatErrDimension;
+  return StatPlotMarks(block, n, ctx);
+}
+
+u32 StatDrawXyLine(const i16 *block, GraphContext *ctx) {
+  if (const u32 e = StatDrawScatter(block, ctx)) return e;
   // The pairs the scatter plot drew, joined in list order.
   const u32 n = StatGraphPairCount(block);
   bool prev = false;
@@ -183,13 +171,13 @@ u32 DrawXyLine(const i16 *block, GraphContext *ctx) {
   return 0;
 }
 
-u32 DrawNpp(int slot, const i16 *block, GraphContext *ctx) {
-  const u32 n = WorkSize(slot, 0);
-  if (n == 0 || WorkSize(slot, 1) != n) return kStatErrDimension;
+u32 StatDrawNpp(int slot, const i16 *block, GraphContext *ctx) {
+  const u32 n = StatGraphWorkSize(slot, 0);
+  if (n == 0 || StatGraphWorkSize(slot, 1) != n) return kStatErrDimension;
   const u8 mark = EngineMark(block[kSgMark]);
   for (u32 i = 1; i <= n; ++i) {
     R x, y;
-    if (WorkGet(slot, 0, i, &x) || WorkGet(slot, 1, i, &y)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, i, &x) || StatGraphWorkGet(slot, 1, i, &y)) return kStatErrMemory;
     i32 col, row;
     if (OnScreen(x, y, ctx, &col, &row)) Mark(col, row, mark, ctx);
     if (KeyBreakPoll()) return kStatErrBreak;
@@ -199,24 +187,24 @@ u32 DrawNpp(int slot, const i16 *block, GraphContext *ctx) {
 
 // Box, median, end ticks and whiskers of five values (left end, Q1, Med,
 // Q3, right end) in slot's row band.
-void BoxShape(int slot, const R v[5], GraphContext *ctx) {
+void StatDrawBoxShape(int slot, const R v[5], GraphContext *ctx) {
   i32 col[5];
   u32 code[5];
   for (int i = 0; i < 5; ++i) code[i] = StatPlotXToColumnClip(&v[i], &col[i], ctx);
   const i32 base = BoxBase(slot);
-  BoxFrame(code[1], col[1], code[3], col[3], base + 9, ctx);
+  StatPlotBoxFrame(code[1], col[1], code[3], col[3], base + 9, ctx);
   if (code[0] == 0) Line(col[0], base + 12, col[0], base + 18, ctx);
   if (code[4] == 0) Line(col[4], base + 12, col[4], base + 18, ctx);
   if (code[2] == 0) Line(col[2], base + 9, col[2], base + 21, ctx);
-  HSegment(code[0], col[0], code[1], col[1], base + 15, ctx);
-  HSegment(code[3], col[3], code[4], col[4], base + 15, ctx);
+  StatPlotHSegment(code[0], col[0], code[1], col[1], base + 15, ctx);
+  StatPlotHSegment(code[3], col[3], code[4], col[4], base + 15, ctx);
 }
 
-u32 DrawMedBox(int slot, GraphContext *ctx) {
+u32 StatDrawMedBox(int slot, GraphContext *ctx) {
   R v[5];
   for (int i = 0; i < 5; ++i)
-    if (WorkGet(slot, 0, static_cast<u32>(i + 1), &v[i])) return kStatErrMemory;
-  BoxShape(slot, v, ctx);
+    if (StatGraphWorkGet(slot, 0, static_cast<u32>(i + 1), &v[i])) return kStatErrMemory;
+  StatDrawBoxShape(slot, v, ctx);
   return 0;
 }
 
@@ -225,26 +213,24 @@ void OutlierMark(int slot, const R &x, GraphContext *ctx) {
   if (GraphXToColumn(&x, &col, &ctx->view, ctx->runFlags) == 0) Mark(col, BoxBase(slot) + 15, 1, ctx);
 }
 
-u32 DrawMedBoxOutliers(int slot, GraphContext *ctx) {
+u32 StatDrawMedBoxOutliers(int slot, GraphContext *ctx) {
   R v[7];
   for (int i = 0; i < 7; ++i)
-    if (WorkGet(slot, 0, static_cast<u32>(i + 1), &v[i])) return kStatErrMemory;
-  BoxShape(slot, v + 1, ctx);
-  // A side has outliers when its extreme lies beyond its whisker.
-  const bool lower = Lt(v[0], v[1]).Holds(), upper = Gt(v[6], v[5]).Holds();
-  if (lower) {
+    if (StatGraphWorkGet(slot, 0, static_cast<u32>(i + 1), &v[i])) return kStatErrMemory;
+  StatDrawBoxShape(slot, v + 1, ctx);
+  if (StatBoxHasOutliers(v, 0)) {
     OutlierMark(slot, v[0], ctx);
-    for (u32 i = 1; i <= WorkSize(slot, 1); ++i) {
+    for (u32 i = 1; i <= StatGraphWorkSize(slot, 1); ++i) {
       R x;
-      if (WorkGet(slot, 1, i, &x)) return kStatErrMemory;
+      if (StatGraphWorkGet(slot, 1, i, &x)) return kStatErrMemory;
       OutlierMark(slot, x, ctx);
     }
   }
-  if (upper) {
+  if (StatBoxHasOutliers(v, 1)) {
     OutlierMark(slot, v[6], ctx);
-    for (u32 i = 1; i <= WorkSize(slot, 2); ++i) {
+    for (u32 i = 1; i <= StatGraphWorkSize(slot, 2); ++i) {
       R x;
-      if (WorkGet(slot, 2, i, &x)) return kStatErrMemory;
+      if (StatGraphWorkGet(slot, 2, i, &x)) return kStatErrMemory;
       OutlierMark(slot, x, ctx);
     }
   }
@@ -254,12 +240,12 @@ u32 DrawMedBoxOutliers(int slot, GraphContext *ctx) {
 u32 HistSetup(int slot, R *width, u32 *n) {
   R start;
   if (StatReadHistParams(&start, width) != 0) return kStatErrMemory;
-  *n = WorkSize(slot, 0);
-  if (*n == 0 || WorkSize(slot, 1) != *n) return kStatErrDimension;
+  *n = StatGraphWorkSize(slot, 0);
+  if (*n == 0 || StatGraphWorkSize(slot, 1) != *n) return kStatErrDimension;
   return 0;
 }
 
-u32 DrawHist(int slot, GraphContext *ctx) {
+u32 StatDrawHist(int slot, GraphContext *ctx) {
   R width;
   u32 n;
   if (const u32 e = HistSetup(slot, &width, &n)) return e;
@@ -267,12 +253,12 @@ u32 DrawHist(int slot, GraphContext *ctx) {
   i32 rowBase;
   const u32 codeBase = StatPlotYToRowClip(&zero, &rowBase, ctx);
   R left;
-  if (WorkGet(slot, 0, 1, &left)) return kStatErrMemory;
+  if (StatGraphWorkGet(slot, 0, 1, &left)) return kStatErrMemory;
   for (u32 i = 1; i <= n; ++i) {
     R right, count;
-    if (WorkGet(slot, 1, i, &count)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 1, i, &count)) return kStatErrMemory;
     if (i < n) {
-      if (WorkGet(slot, 0, i + 1, &right)) return kStatErrMemory;
+      if (StatGraphWorkGet(slot, 0, i + 1, &right)) return kStatErrMemory;
     } else {
       right = Add(left, width);
     }
@@ -280,14 +266,14 @@ u32 DrawHist(int slot, GraphContext *ctx) {
     const u32 codeL = StatPlotXToColumnClip(&left, &colL, ctx);
     const u32 codeR = StatPlotXToColumnClip(&right, &colR, ctx);
     const u32 codeTop = StatPlotYToRowClip(&count, &rowTop, ctx);
-    Bar(codeL, colL, codeTop, rowTop, codeR, colR, codeBase, rowBase, ctx);
+    StatPlotBar(codeL, colL, codeTop, rowTop, codeR, colR, codeBase, rowBase, ctx);
     left = right;
     if (KeyBreakPoll()) return kStatErrBreak;
   }
   return 0;
 }
 
-u32 DrawBroken(int slot, GraphContext *ctx) {
+u32 StatDrawBroken(int slot, GraphContext *ctx) {
   R width;
   u32 n;
   if (const u32 e = HistSetup(slot, &width, &n)) return e;
@@ -296,7 +282,7 @@ u32 DrawBroken(int slot, GraphContext *ctx) {
   i32 pc = 0, pr = 0;
   for (u32 i = 1; i <= n; ++i) {
     R edge, count;
-    if (WorkGet(slot, 0, i, &edge) || WorkGet(slot, 1, i, &count)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, i, &edge) || StatGraphWorkGet(slot, 1, i, &count)) return kStatErrMemory;
     const R x = Add(edge, half);
     i32 col, row;
     const bool ok = (StatPlotXToColumnClip(&x, &col, ctx) | StatPlotYToRowClip(&count, &row, ctx)) == 0;
@@ -321,12 +307,25 @@ int CoefCount(int type) {
 }
 
 // 1 an error value, 2 above the screen, 3 below, 0 on it.
-int RowClass(const R &y, i32 row) {
+int StatPlotRowClass(const R &y, i32 row) {
   if (IsErr(y)) return 1;
   return row < 1 ? 2 : row > kGraphLastRow ? 3 : 0;
 }
 
 }  // namespace
+
+bool StatBoxHasOutliers(const BcdReal v[7], int side) {
+  return side == 0 ? Lt(v[0], v[1]).Holds() : Gt(v[6], v[5]).Holds();
+}
+
+u32 StatGraphWorkGet(int slot, int k, u32 i, BcdReal *out) {
+  Value v{};
+  if (ItemListGet(kStatWorkFile, static_cast<u8>(10 * slot + k), i, &v) != 0) return kStatErrMemory;
+  *out = v.re;
+  return 0;
+}
+
+u32 StatGraphWorkSize(int slot, int k) { return ItemListSize(kStatWorkFile, static_cast<u8>(10 * slot + k)); }
 
 u32 StatPlotXToColumnClip(const BcdReal *x, i32 *col, const GraphContext *ctx) {
   const u32 code = GraphXToColumnWide(x, col, &ctx->view, ctx->runFlags);
@@ -345,7 +344,7 @@ u32 StatGraphReadCoefs(int slot, int type, BcdReal c[5]) {
   for (int i = 0; i < 5; ++i) c[i] = Zero();
   const int k = CoefCount(type);
   for (int i = 0; i < k; ++i)
-    if (WorkGet(slot, 0, static_cast<u32>(i + 1), &c[i])) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, static_cast<u32>(i + 1), &c[i])) return kStatErrMemory;
   return 0;
 }
 
@@ -357,6 +356,17 @@ i32 StatGraphModelRowAt(int type, const BcdReal c[5], const GraphContext *ctx, c
   if (code != 0) return -1;
   return row;
 }
+
+namespace {
+
+// The model's row at a column of the full-width screen, y the model's value.
+i32 StatGraphModelRow(int type, const BcdReal c[5], const GraphContext *ctx, i32 column, BcdReal *y) {
+  R x;
+  GraphColumnToX(&x, column, &ctx->view, ctx->runFlags & ~(kGraphRunHalf | kGraphRunRightHalf));
+  return StatGraphModelRowAt(type, c, ctx, &x, y);
+}
+
+}  // namespace
 
 u32 StatDrawCurve(int slot, const i16 *block, GraphContext *ctx) {
   const int type = block[kSgType];
@@ -374,10 +384,9 @@ u32 StatDrawCurve(int slot, const i16 *block, GraphContext *ctx) {
   i32 prevRow = 0;
   int prevClass = 1;
   for (i32 col = 0; col <= kGraphLastColumn + 1; ++col) {
-    R x, y;
-    GraphColumnToX(&x, col, &ctx->view, ctx->runFlags & ~(kGraphRunHalf | kGraphRunRightHalf));
-    const i32 row = StatGraphModelRowAt(type, c, ctx, &x, &y);
-    const int cls = RowClass(y, row);
+    R y;
+    const i32 row = StatGraphModelRow(type, c, ctx, col, &y);
+    const int cls = StatPlotRowClass(y, row);
     if (col > 0) {
       if (cls == 0) {
         if (prevClass == 0) Line(col - 1, prevRow, col, row, ctx);
@@ -410,13 +419,13 @@ void StatGraphDrawTitle(int slot) {
 
 u32 StatGraphDrawBlock(int slot, const i16 *block, GraphContext *ctx) {
   switch (block[kSgType]) {
-    case kSgScatter: return DrawScatter(block, ctx);
-    case kSgXyLine: return DrawXyLine(block, ctx);
-    case kSgNpp: return DrawNpp(slot, block, ctx);
-    case kSgHist: return DrawHist(slot, ctx);
-    case kSgBox: return DrawMedBox(slot, ctx);
-    case kSgBoxOut: return DrawMedBoxOutliers(slot, ctx);
-    case kSgBroken: return DrawBroken(slot, ctx);
+    case kSgScatter: return StatDrawScatter(block, ctx);
+    case kSgXyLine: return StatDrawXyLine(block, ctx);
+    case kSgNpp: return StatDrawNpp(slot, block, ctx);
+    case kSgHist: return StatDrawHist(slot, ctx);
+    case kSgBox: return StatDrawMedBox(slot, ctx);
+    case kSgBoxOut: return StatDrawMedBoxOutliers(slot, ctx);
+    case kSgBroken: return StatDrawBroken(slot, ctx);
     default:
       if (block[kSgType] == kSgNDist || (block[kSgType] >= kStatLinear && block[kSgType] <= kStatLogistic))
         return StatDrawCurve(slot, block, ctx);
@@ -447,19 +456,19 @@ u32 StatGraphMidPoint(int slot, const i16 block[7], const GraphContext *ctx, i32
     const u32 n = StatGraphPairCount(block);
     if (n == 0) return kStatErrDimension;
     const u32 i = n / 2 + 1;
-    if ((e = DataGet(block[kSgX], i, x)) != 0 || (e = DataGet(block[kSgY], i, y)) != 0) return e;
+    if ((e = StatGraphDataGet(block[kSgX], i, x)) != 0 || (e = StatGraphDataGet(block[kSgY], i, y)) != 0) return e;
   } else if (type == kSgNpp) {
-    const u32 i = WorkSize(slot, 0) / 2 + 1;
-    if (WorkGet(slot, 0, i, x) || WorkGet(slot, 1, i, y)) return kStatErrMemory;
+    const u32 i = StatGraphWorkSize(slot, 0) / 2 + 1;
+    if (StatGraphWorkGet(slot, 0, i, x) || StatGraphWorkGet(slot, 1, i, y)) return kStatErrMemory;
   } else if (type == kSgHist || type == kSgBroken) {
     R start, width;
     if (StatReadHistParams(&start, &width) != 0) return kStatErrMemory;
-    const u32 i = WorkSize(slot, 0) / 2 + 1;
+    const u32 i = StatGraphWorkSize(slot, 0) / 2 + 1;
     R edge;
-    if (WorkGet(slot, 0, i, &edge) || WorkGet(slot, 1, i, y)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, i, &edge) || StatGraphWorkGet(slot, 1, i, y)) return kStatErrMemory;
     *x = Add(edge, Div(width, Two()));
   } else if (type == kSgBox || type == kSgBoxOut) {
-    if (WorkGet(slot, 0, type == kSgBox ? 3 : 4, x)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, type == kSgBox ? 3 : 4, x)) return kStatErrMemory;
     StatGraphBoxY(slot, ctx, y);
   } else {
     R c[5];

@@ -43,16 +43,11 @@ bool ListNumberOk(int list) { return list >= 1 && list <= HighestList(); }
 
 u32 Size(int list) { return list > 0 ? ItemListSize(0, static_cast<u8>(list)) : 0; }
 
-// Element i of data list `list` of the current list file.
-u32 DataGet(int list, u32 i, R *out) {
-  Value v{};
-  if (ItemListGet(0, static_cast<u8>(list), i, &v) != 0) return kStatErrMemory;
-  if (ValIsComplex(&v) == 1) return kStatErrComplexList;
-  *out = v.re;
-  return 0;
-}
-
 }  // namespace
+
+u32 StatGraphDataGet(int list, u32 i, BcdReal *out) {
+  return StatReadListElement(0, static_cast<u8>(list), static_cast<int>(i), out);
+}
 
 // Small helpers shared with the drawing code through this file's header.
 int StatGraphListCount(int type) {
@@ -81,7 +76,7 @@ u32 StatGraphCheckLists(int type, int xList, int yList, int freqList) {
   if (freqList != 0 && (type == kSgHist || type == kSgBroken || type == kSgNDist)) {
     for (u32 i = 1; i <= n; ++i) {
       R f;
-      if (const u32 e = DataGet(freqList, i, &f)) return e;
+      if (const u32 e = StatGraphDataGet(freqList, i, &f)) return e;
       if (Lt(f, Zero()).Holds()) return kStatErrMa;
     }
   }
@@ -104,7 +99,7 @@ namespace {
 u32 DataRange(int list, u32 n, R *lo, R *hi) {
   for (u32 i = 1; i <= n; ++i) {
     R x;
-    if (const u32 e = DataGet(list, i, &x)) return e;
+    if (const u32 e = StatGraphDataGet(list, i, &x)) return e;
     if (i == 1 || Lt(x, *lo).Holds()) *lo = x;
     if (i == 1 || Gt(x, *hi).Holds()) *hi = x;
     if (KeyBreakPoll()) return kStatErrBreak;
@@ -112,13 +107,14 @@ u32 DataRange(int list, u32 n, R *lo, R *hi) {
   return n == 0 ? kStatErrDimension : 0;
 }
 
-u32 WorkRange(int slot, int k, R *lo, R *hi) {
+// Smallest and largest element of working list k of slot.
+u32 StatGraphListExtreme(int slot, int k, R *lo, R *hi) {
   const u32 list = StatGraphWorkList(slot, k);
   u32 n = 0;
-  StatDataListSize(list, &n);
+  StatListSize(list, &n);
   for (u32 i = 1; i <= n; ++i) {
     R x;
-    if (StatDataListGet(list, i, &x) != 0) return kStatErrMemory;
+    if (StatListGetReal(list, i, &x) != 0) return kStatErrMemory;
     if (i == 1 || Lt(x, *lo).Holds()) *lo = x;
     if (i == 1 || Gt(x, *hi).Holds()) *hi = x;
   }
@@ -128,16 +124,16 @@ u32 WorkRange(int slot, int k, R *lo, R *hi) {
 // Writes reals as the whole working list (made anew).
 u32 WriteWork(int slot, int k, const std::vector<R> &v) {
   const u32 list = StatGraphWorkList(slot, k);
-  StatDataListDelete(list);
+  StatListDelete(list);
   if (v.empty()) return 0;
-  if (StatDataListCreate(list, static_cast<u32>(v.size())) != 0) return kStatErrMemory;
+  if (StatListCreate(list, static_cast<u32>(v.size())) != 0) return kStatErrMemory;
   for (u32 i = 0; i < v.size(); ++i)
-    if (StatDataListSet(list, i + 1, &v[i]) != 0) return kStatErrMemory;
+    if (StatListSetValue(list, i + 1, &v[i]) != 0) return kStatErrMemory;
   return 0;
 }
 
 u32 Fail(int slot, u32 e) {
-  for (int k = 0; k < 3; ++k) StatDataListDelete(StatGraphWorkList(slot, k));
+  for (int k = 0; k < 3; ++k) StatListDelete(StatGraphWorkList(slot, k));
   return e;
 }
 
@@ -146,21 +142,17 @@ u32 BoxValues(const i16 *block, R out[5]) {
   const int x = block[kSgX], f = block[kSgFreq];
   if (const u32 e = DataRange(x, Size(x), &out[0], &out[4])) return e;
   Value xv, fv, med;
-  if (ListFromMemory(0, x, &xv) != 1) return kStatErrMemory;
-  int ok;
-  if (f != 0) {
-    if (ListFromMemory(0, f, &fv) != 1) return kStatErrMemory;
-    ok = ListQuartile1Freq(&xv, &fv, &out[1]) & ListMedianFreqStat(&xv, &fv, &med) & ListQuartile3Freq(&xv, &fv, &out[3]);
-  } else {
-    ok = ListQuartile1(&xv, &out[1]) & ListMedian(&xv, &med) & ListQuartile3(&xv, &out[3]);
-  }
+  if (!StatOpenList(x, &xv)) return kStatErrMemory;
+  if (f != 0 && !StatOpenList(f, &fv)) return kStatErrMemory;
+  const Value *fp = f != 0 ? &fv : nullptr;
+  const int ok = StatListQ1(&xv, fp, &out[1]) & StatListMedian(&xv, fp, &med) & StatListQ3(&xv, fp, &out[3]);
   out[2] = med.re;
   for (int i = 1; i <= 3; ++i)
     if (IsErr(out[i])) return RealErrorCode(&out[i]);
   return ok ? 0 : kStatErrMa;
 }
 
-u32 BoxPrepare(int slot, const i16 *block) {
+u32 StatBoxPrepare(int slot, const i16 *block) {
   R v[5];
   if (const u32 e = BoxValues(block, v)) return Fail(slot, e);
   if (const u32 e = WriteWork(slot, 0, std::vector<R>(v, v + 5))) return Fail(slot, e);
@@ -168,14 +160,14 @@ u32 BoxPrepare(int slot, const i16 *block) {
 }
 
 // Inserts x into a sorted working list unless it is there already.
-void InsertSortedUnique(std::vector<R> *list, const R &x) {
+void StatInsertSortedUnique(std::vector<R> *list, const R &x) {
   auto it = list->begin();
   while (it != list->end() && Lt(*it, x).Holds()) ++it;
   if (it != list->end() && Eq(*it, x).Holds()) return;
   list->insert(it, x);
 }
 
-u32 BoxOutlierPrepare(int slot, const i16 *block) {
+u32 StatBoxOutlierPrepare(int slot, const i16 *block) {
   R v[5];
   if (const u32 e = BoxValues(block, v)) return Fail(slot, e);
   const R &minX = v[0], &q1 = v[1], &q3 = v[3], &maxX = v[4];
@@ -188,11 +180,11 @@ u32 BoxOutlierPrepare(int slot, const i16 *block) {
   const u32 n = Size(x);
   for (u32 i = 1; i <= n; ++i) {
     R d;
-    if (const u32 e = DataGet(x, i, &d)) return Fail(slot, e);
+    if (const u32 e = StatGraphDataGet(x, i, &d)) return Fail(slot, e);
     if (Gt(low, minX).Holds() && Le(low, d).Holds() && Le(d, q1).Holds() && Lt(d, lowEnd).Holds()) lowEnd = d;
     if (Gt(maxX, high).Holds() && Ge(high, d).Holds() && Ge(d, q3).Holds() && Gt(d, highEnd).Holds()) highEnd = d;
-    if (Lt(minX, d).Holds() && Lt(d, low).Holds()) InsertSortedUnique(&lower, d);
-    if (Lt(high, d).Holds() && Lt(d, maxX).Holds()) InsertSortedUnique(&upper, d);
+    if (Lt(minX, d).Holds() && Lt(d, low).Holds()) StatInsertSortedUnique(&lower, d);
+    if (Lt(high, d).Holds() && Lt(d, maxX).Holds()) StatInsertSortedUnique(&upper, d);
     if (KeyBreakPoll()) return Fail(slot, kStatErrBreak);
   }
   const std::vector<R> seven = {minX, lowEnd, q1, v[2], q3, highEnd, maxX};
@@ -202,25 +194,20 @@ u32 BoxOutlierPrepare(int slot, const i16 *block) {
   return 0;
 }
 
-u32 NppPrepare(int slot, const i16 *block) {
-  for (int k = 0; k < 3; ++k) StatDataListDelete(StatGraphWorkList(slot, k));
+u32 StatNppPrepare(int slot, const i16 *block) {
+  for (int k = 0; k < 3; ++k) StatListDelete(StatGraphWorkList(slot, k));
   if (Size(block[kSgX]) == 0) return kStatErrDimension;
   if (const u32 e = ListSortedWorkCopy(block[kSgX], 10 * slot, static_cast<u8>(10 * slot + 1))) return Fail(slot, e);
   return 0;
 }
 
-u32 NDistPrepare(int slot, const i16 *block, R *xmin, R *xmax, R *ymax) {
+u32 StatNDistPrepare(int slot, const i16 *block, R *xmin, R *xmax, R *ymax) {
   const int x = block[kSgX], f = block[kSgFreq];
   if (const u32 e = DataRange(x, Size(x), xmin, xmax)) return Fail(slot, e);
   Value xv, fv, out[6];
-  Value *outs[6] = {&out[0], &out[1], &out[2], &out[3], &out[4], &out[5]};
-  if (ListFromMemory(0, x, &xv) != 1) return Fail(slot, kStatErrMemory);
-  if (f != 0) {
-    if (ListFromMemory(0, f, &fv) != 1) return Fail(slot, kStatErrMemory);
-    ListOneVarStatsFreq(&xv, &fv, outs);
-  } else {
-    ListOneVarStats(&xv, outs);
-  }
+  if (!StatOpenList(x, &xv)) return Fail(slot, kStatErrMemory);
+  if (f != 0 && !StatOpenList(f, &fv)) return Fail(slot, kStatErrMemory);
+  StatOneVarSix(&xv, f != 0 ? &fv : nullptr, out);
   const R mean = out[1].re, sd = out[4].re;
   if (IsErr(mean)) return Fail(slot, RealErrorCode(&mean));
   if (IsErr(sd)) return Fail(slot, RealErrorCode(&sd));
@@ -283,6 +270,26 @@ u32 WriteWindow(Window *w, bool yMargin, VwinRecord *vwin) {
   return 0;
 }
 
+// Appends empty classes to slot's histogram while its last lower edge lies
+// below xmax - width, so that it spans the classes up to xmax.
+u32 StatHistExtend(int slot, const R &xmax, const R &width) {
+  const R last = Sub(xmax, width);
+  const u32 edges = StatGraphWorkList(slot, 0), counts = StatGraphWorkList(slot, 1);
+  u32 n = 0;
+  StatListSize(edges, &n);
+  R edge;
+  if (StatListGetReal(edges, n, &edge) != 0) return Fail(slot, kStatErrMemory);
+  const R base = edge;
+  for (i16 j = 1; Lt(edge, last).Holds() && n < 2 * kMaxClasses; ++j) {
+    edge = Add(base, Mul(Int(j), width));
+    const R zero = Zero();
+    ++n;
+    if (StatListSetValue(edges, n, &edge) != 0 || StatListSetValue(counts, n, &zero) != 0)
+      return Fail(slot, kStatErrMemory);
+  }
+  return 0;
+}
+
 u32 ComputeAll(u32 quiet, i16 cond[35], VwinRecord *vwin, i32 *cancel) {
   const bool autoWin = SetupGetItem(kSetupStatWind) == 0;
   // Checks first, so that a refused graph changes nothing.
@@ -309,25 +316,26 @@ u32 ComputeAll(u32 quiet, i16 cond[35], VwinRecord *vwin, i32 *cancel) {
       if (type == kStatSin || type == kStatLogistic) block[kSgFreq] = 0;
       u32 n;
       if (type >= kStatLinear) {
-        if (const u32 e = StatRegression(1, s, type, block[kSgX], block[kSgY], block[kSgFreq])) return e;
+        if (const u32 e = StatGraphRegression(s, block)) return e;
         n = Size(block[kSgX]);
       } else {
-        for (int k = 0; k < 3; ++k) StatDataListDelete(StatGraphWorkList(s, k));
+        for (int k = 0; k < 3; ++k) StatListDelete(StatGraphWorkList(s, k));
         n = StatGraphPairCount(block);
       }
       if (const u32 e = DataRange(block[kSgX], n, &xmin, &xmax)) return e;
       if (const u32 e = DataRange(block[kSgY], n, &ymin, &ymax)) return e;
       Merge(&win, xmin, xmax, &ymin, &ymax);
     } else if (type == kSgNpp) {
-      if (const u32 e = NppPrepare(s, block)) return e;
-      if (WorkRange(s, 0, &xmin, &xmax) != 0 || WorkRange(s, 1, &ymin, &ymax) != 0) return Fail(s, kStatErrMemory);
+      if (const u32 e = StatNppPrepare(s, block)) return e;
+      if (StatGraphListExtreme(s, 0, &xmin, &xmax) != 0 || StatGraphListExtreme(s, 1, &ymin, &ymax) != 0)
+        return Fail(s, kStatErrMemory);
       Merge(&win, xmin, xmax, &ymin, &ymax);
     } else if (type == kSgBox || type == kSgBoxOut) {
-      if (const u32 e = type == kSgBox ? BoxPrepare(s, block) : BoxOutlierPrepare(s, block)) return e;
-      if (WorkRange(s, 0, &xmin, &xmax) != 0) return Fail(s, kStatErrMemory);
+      if (const u32 e = type == kSgBox ? StatBoxPrepare(s, block) : StatBoxOutlierPrepare(s, block)) return e;
+      if (StatGraphListExtreme(s, 0, &xmin, &xmax) != 0) return Fail(s, kStatErrMemory);
       Merge(&win, xmin, xmax, nullptr, nullptr);
     } else if (type == kSgNDist) {
-      if (const u32 e = NDistPrepare(s, block, &xmin, &xmax, &ymax)) return e;
+      if (const u32 e = StatNDistPrepare(s, block, &xmin, &xmax, &ymax)) return e;
       ymin = Zero();
       Merge(&win, xmin, xmax, &ymin, &ymax);
     } else if (type == kSgHist || type == kSgBroken) {
@@ -364,9 +372,9 @@ u32 ComputeAll(u32 quiet, i16 cond[35], VwinRecord *vwin, i32 *cancel) {
       if (const u32 e = StatHistBuild(s, block, &start, &width)) return e;
       if (!autoWin) continue;
       R lastEdge, cmin, cmax;
-      const u32 n = ItemListSize(kStatWorkFile, static_cast<u8>(10 * s));
-      if (StatDataListGet(StatGraphWorkList(s, 0), n, &lastEdge) != 0) return Fail(s, kStatErrMemory);
-      if (WorkRange(s, 1, &cmin, &cmax) != 0) return Fail(s, kStatErrMemory);
+      const u32 n = StatGraphWorkSize(s, 0);
+      if (StatListGetReal(StatGraphWorkList(s, 0), n, &lastEdge) != 0) return Fail(s, kStatErrMemory);
+      if (StatGraphListExtreme(s, 1, &cmin, &cmax) != 0) return Fail(s, kStatErrMemory);
       const R xmax = Add(lastEdge, width);
       const R ymin = Lt(cmin, Zero()).Holds() ? cmin : Zero();
       Merge(&win, start, xmax, &ymin, &cmax);
@@ -374,23 +382,8 @@ u32 ComputeAll(u32 quiet, i16 cond[35], VwinRecord *vwin, i32 *cancel) {
     }
     if (autoWin) {
       // Every histogram spans the same classes: empty ones are appended.
-      const R last = Sub(histXmax, width);
-      for (int i = 0; i < histCount; ++i) {
-        const int s = histSlots[i];
-        const u32 edges = StatGraphWorkList(s, 0), counts = StatGraphWorkList(s, 1);
-        u32 n = 0;
-        StatDataListSize(edges, &n);
-        R edge;
-        if (StatDataListGet(edges, n, &edge) != 0) return Fail(s, kStatErrMemory);
-        const R base = edge;
-        for (i16 j = 1; Lt(edge, last).Holds() && n < 2 * kMaxClasses; ++j) {
-          edge = Add(base, Mul(Int(j), width));
-          const R zero = Zero();
-          ++n;
-          if (StatDataListSet(edges, n, &edge) != 0 || StatDataListSet(counts, n, &zero) != 0)
-            return Fail(s, kStatErrMemory);
-        }
-      }
+      for (int i = 0; i < histCount; ++i)
+        if (const u32 e = StatHistExtend(histSlots[i], histXmax, width)) return e;
     }
   }
   // A drawn regression overlay (block 0) is fitted again after the others.
@@ -399,7 +392,7 @@ u32 ComputeAll(u32 quiet, i16 cond[35], VwinRecord *vwin, i32 *cancel) {
     std::memcpy(block, cond, sizeof block);
     if (block[kSgType] == kStatSin || block[kSgType] == kStatLogistic) block[kSgFreq] = 0;
     if (const u32 e = StatGraphCheckLists(block[kSgType], block[kSgX], block[kSgY], block[kSgFreq])) return e;
-    if (const u32 e = StatRegression(1, 0, block[kSgType], block[kSgX], block[kSgY], block[kSgFreq])) return e;
+    if (const u32 e = StatGraphRegression(0, block)) return e;
   }
   if (!autoWin || !win.x) {
     if (GmemReadVwin(vwin) != 0) return kStatErrMemory;
@@ -457,9 +450,9 @@ u32 StatHistBuild(int slot, const i16 block[7], const BcdReal *startp, const Bcd
   const R top = Add(edges.back(), width);
   for (u32 i = 1; i <= n; ++i) {
     R d, w = One();
-    if (const u32 e = DataGet(x, i, &d)) return Fail(slot, e);
+    if (const u32 e = StatGraphDataGet(x, i, &d)) return Fail(slot, e);
     if (f != 0)
-      if (const u32 e = DataGet(f, i, &w)) return Fail(slot, e);
+      if (const u32 e = StatGraphDataGet(f, i, &w)) return Fail(slot, e);
     if (Lt(d, start).Holds() || Lt(d, top).FailsOrError()) continue;
     // The class whose edges hold d: the last edge not above it.
     size_t a = 0, b = edges.size();
@@ -473,7 +466,7 @@ u32 StatHistBuild(int slot, const i16 block[7], const BcdReal *startp, const Bcd
   }
   if (u32 e = WriteWork(slot, 0, edges)) return Fail(slot, e);
   if (u32 e = WriteWork(slot, 1, counts)) return Fail(slot, e);
-  StatDataListDelete(StatGraphWorkList(slot, 2));
+  StatListDelete(StatGraphWorkList(slot, 2));
   return 0;
 }
 
@@ -491,6 +484,23 @@ void PopupLine(int row, const char *label, const R &v, bool selected) {
   TextLocate(3, row);
   if (selected) TextPrintFieldRev(text, 19);
   else TextPrintField(text, 19);
+}
+
+// Edits line 0 (Start) or 1 (Width) in place; an entered number replaces the
+// value and both values are written. 1 accepted, 0 left without a number, -1
+// the write failed (its error box shown; the line is to be edited again).
+int StatHistParamsEdit(int line, u32 typed, u32 *key, BcdReal *start, BcdReal *width) {
+  R v = line == 0 ? *start : *width;
+  const i32 r = EditReadNumber(typed, key, line == 0 ? 4 : 5, &v, line == 0 ? "Start:" : "Width:");
+  if (r != 0) return 0;
+  R s = line == 0 ? v : *start, w = line == 0 ? *width : v;
+  if (const i32 e = StatWriteHistParams(&s, &w)) {
+    ErrBox(e);
+    return -1;
+  }
+  *start = s;
+  *width = w;
+  return 1;
 }
 
 }  // namespace
@@ -529,18 +539,9 @@ i32 StatHistParamsPopup(BcdReal *start, BcdReal *width) {
         if (key == kKeyXThetaT) typed = 1, key = 'X';
       }
     }
-    R v = line == 0 ? *start : *width;
-    const i32 r = EditReadNumber(typed, &key, line == 0 ? 4 : 5, &v, line == 0 ? "Start:" : "Width:");
-    if (r != 0) continue;
-    R s = line == 0 ? v : *start, w = line == 0 ? *width : v;
-    if (const i32 e = StatWriteHistParams(&s, &w)) {
-      ErrBox(e);
-      again = true;
-      continue;
-    }
-    *start = s;
-    *width = w;
-    if (line == 0) line = 1;
+    const int r = StatHistParamsEdit(line, typed, &key, start, width);
+    if (r < 0) again = true;
+    else if (r > 0 && line == 0) line = 1;
   }
   PopupClose(5);
   return result;

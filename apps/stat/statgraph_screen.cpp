@@ -132,19 +132,19 @@ i32 CalcTypeOfCode(u32 code) {
   return -2;
 }
 
-u32 WriteCalcCondHere(const u16 *calc) {
+u32 StatWriteCalcCondHere(const u16 *calc) {
   if (SysIsAppName("@SSHEET")) return 0;
   return StatWriteCalcCond(calc) == 0 ? 0 : kStatErrMemory;
 }
 
-u32 WriteGraphCondHere(const i16 *cond) {
+u32 StatWriteGraphCondHere(const i16 *cond) {
   if (SysIsAppName("@SSHEET")) return StatSheetWriteOverlay(cond);
   return StatWriteGraphCond(reinterpret_cast<const u16 *>(cond)) == 0 ? 0 : kStatErrMemory;
 }
 
 // The pointer over the middle point of one drawn graph after another: 0
 // with *slot chosen, -2 EXIT, -1 SHIFT+EXIT.
-i32 ChooseGraph(i32 *slot, const i16 *cond, GraphContext *ctx) {
+i32 StatChooseGraph(i32 *slot, const i16 *cond, GraphContext *ctx) {
   int drawn[3];
   int count = 0;
   for (int s = 1; s <= 3; ++s)
@@ -192,11 +192,11 @@ i32 ChooseGraph(i32 *slot, const i16 *cond, GraphContext *ctx) {
   return result;
 }
 
-i32 ChooseGraphIfMany(i32 *slot, const i16 *cond, GraphContext *ctx) {
+i32 StatChooseGraphIfMany(i32 *slot, const i16 *cond, GraphContext *ctx) {
   int count = 0;
   for (int s = 1; s <= 3; ++s)
     if (cond[7 * s] == 1) ++count, *slot = s;
-  return count >= 2 ? ChooseGraph(slot, cond, ctx) : 0;
+  return count >= 2 ? StatChooseGraph(slot, cond, ctx) : 0;
 }
 
 // The regression of the last calculation drawn over the graphs.
@@ -206,7 +206,7 @@ i32 DrawRegression(i32 slot, i32 type, i16 *cond, GraphContext *ctx) {
   const i16 *b = cond + 7 * slot;
   const i16 overlay[7] = {1, static_cast<i16>(type), b[kSgX], b[kSgY], b[kSgFreq], 0, 0};
   std::memcpy(cond, overlay, sizeof overlay);
-  WriteGraphCondHere(cond);
+  StatWriteGraphCondHere(cond);
   StatGraphDrawTitle(0);
   if (const u32 e = StatDrawCurve(0, cond, ctx)) return ShowError(e);
   GraphPrepareScreen(ctx);
@@ -215,7 +215,7 @@ i32 DrawRegression(i32 slot, i32 type, i16 *cond, GraphContext *ctx) {
 
 // Runs a calculation on slot's lists (again: shows the last result again)
 // and its result screen.
-i32 RunCalc(bool again, i32 slot, i32 type, i16 *cond, GraphContext *ctx) {
+i32 StatGraphRunCalc(bool again, i32 slot, i32 type, i16 *cond, GraphContext *ctx) {
   if (!again) {
     u16 calc[kStatCalcCondWords];
     if (StatLoadCalcCond(calc) != 0) return ShowError(kStatErrMemory);
@@ -232,22 +232,22 @@ i32 RunCalc(bool again, i32 slot, i32 type, i16 *cond, GraphContext *ctx) {
       calc[kCondTwoX] = static_cast<u16>(b[kSgX]);
       calc[kCondTwoY] = static_cast<u16>(b[kSgY]);
       calc[kCondTwoFreq] = static_cast<u16>(b[kSgFreq]);
-      e = WriteCalcCondHere(calc);
+      e = StatWriteCalcCondHere(calc);
       if (e == 0) {
-        e = type == kStatTwoVar ? StatTwoVarRun(b[kSgX], b[kSgY], b[kSgFreq])
-                                : StatRegression(3, 0, type, b[kSgX], b[kSgY], b[kSgFreq]);
+        e = type == kStatTwoVar ? StatTwoVarCalc(b[kSgX], b[kSgY], b[kSgFreq])
+                                : StatRegressionForGraph(reinterpret_cast<const i16 *>(calc));
       }
     } else if (type == kStatOneVar) {
       calc[kCondOneX] = static_cast<u16>(b[kSgX]);
       calc[kCondOneFreq] = static_cast<u16>(b[kSgFreq]);
-      e = WriteCalcCondHere(calc);
-      if (e == 0) e = StatOneVarRun(b[kSgX], b[kSgFreq]);
+      e = StatWriteCalcCondHere(calc);
+      if (e == 0) e = StatOneVarCalc(b[kSgX], b[kSgFreq]);
     } else {
       LcdBusyRestore(&busy);
       return -21;
     }
     cond[kSgDraw] = 0;
-    WriteGraphCondHere(cond);
+    StatWriteGraphCondHere(cond);
     LcdBusyRestore(&busy);
     if (e != 0) return ShowError(e);
     g_lastCalcType = type;
@@ -282,12 +282,15 @@ i32 MapEngineResult(i32 r, const i16 *cond, GraphContext *ctx) {
 
 }  // namespace
 
-i32 StatGraphZoomKey(u32 key, const i16 *cond, GraphContext *ctx) {
+i32 StatGraphRedrawKey(u32 key, const i16 *cond, GraphContext *ctx) {
   FkeyRestoreLevelRoot();
-  i32 r;
-  if (key == 30220) r = 0;
-  else if (key <= 30209) r = GraphZoomMenuKeys(key, ctx);
-  else r = GraphSketchMenuKeys(key, ctx);
+  return MapEngineResult(GraphZoomMenuKeys(key, ctx), cond, ctx);
+}
+
+i32 StatGraphZoomKey(u32 key, const i16 *cond, GraphContext *ctx) {
+  if (key <= 30209) return StatGraphRedrawKey(key, cond, ctx);
+  FkeyRestoreLevelRoot();
+  const i32 r = key == 30220 ? 0 : GraphSketchMenuKeys(key, ctx);
   return MapEngineResult(r, cond, ctx);
 }
 
@@ -354,7 +357,7 @@ i32 StatGraphScreen(i16 *cond, u32 draw) {
     // A fresh drawing has no graph functions over it until DEFG draws them.
     if (cond[kStatFuncBlockFlag] != 0) {
       cond[kStatFuncBlockFlag] = 0;
-      WriteGraphCondHere(cond);
+      StatWriteGraphCondHere(cond);
     }
     VwinRecord rec;
     if (StatGraphLoadVwin(&rec) != 0) return ShowError(kStatErrMemory);
@@ -398,7 +401,7 @@ i32 StatGraphScreen(i16 *cond, u32 draw) {
       }
       if (d == 0) {
         cond[kStatFuncBlockFlag] = 1;
-        WriteGraphCondHere(cond);
+        StatWriteGraphCondHere(cond);
       }
       continue;
     }
@@ -407,13 +410,13 @@ i32 StatGraphScreen(i16 *cond, u32 draw) {
       const i32 type = CalcTypeOfCode(key);
       if (type == kStatModeList) continue;
       i32 slot = 1;
-      const i32 c = ChooseGraphIfMany(&slot, cond, ctx);
+      const i32 c = StatChooseGraphIfMany(&slot, cond, ctx);
       if (c == -1) {
         result = -22;
         break;
       }
       if (c != 0) continue;
-      r = RunCalc(false, slot, type, cond, ctx);
+      r = StatGraphRunCalc(false, slot, type, cond, ctx);
       if (r == -28 || r == -23) {
         resultShown = true;
         continue;
@@ -427,7 +430,7 @@ i32 StatGraphScreen(i16 *cond, u32 draw) {
     switch (key) {
       case kKeyGraphTable:
         if (resultShown) {
-          r = RunCalc(true, g_lastCalcSlot, g_lastCalcType, cond, ctx);
+          r = StatGraphRunCalc(true, g_lastCalcSlot, g_lastCalcType, cond, ctx);
           if (r == -28 || r == -23) continue;
           if (r == -27 || r == -22 || r == -21 || r == 0) {
             result = r;

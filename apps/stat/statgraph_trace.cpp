@@ -42,17 +42,6 @@ struct Point {
   const char *label;
 };
 
-// Element i of working list k of slot s (list 10s + k of file 255; slot
-// 0's coefficients are list 0).
-u32 WorkGet(int slot, int k, u32 i, R *out) {
-  Value v{};
-  if (ItemListGet(kStatWorkFile, static_cast<u8>(10 * slot + k), i, &v) != 0) return kStatErrMemory;
-  *out = v.re;
-  return 0;
-}
-
-u32 WorkSize(int slot, int k) { return ItemListSize(kStatWorkFile, static_cast<u8>(10 * slot + k)); }
-
 // The walk over a box plot: minX, the lower outliers and whisker end, the
 // quartiles and median, the upper whisker end and outliers, maxX.
 u32 BoxPoints(int slot, int type, std::vector<Point> *out) {
@@ -61,7 +50,7 @@ u32 BoxPoints(int slot, int type, std::vector<Point> *out) {
   if (type == kSgBox) {
     for (u32 i = 1; i <= 5; ++i) {
       Point p{};
-      if (WorkGet(slot, 0, i, &p.x)) return kStatErrMemory;
+      if (StatGraphWorkGet(slot, 0, i, &p.x)) return kStatErrMemory;
       p.label = kLabels[i - 1];
       out->push_back(p);
     }
@@ -69,8 +58,8 @@ u32 BoxPoints(int slot, int type, std::vector<Point> *out) {
   }
   R v[7];
   for (u32 i = 0; i < 7; ++i)
-    if (WorkGet(slot, 0, i + 1, &v[i])) return kStatErrMemory;
-  const bool lower = Lt(v[0], v[1]).Holds(), upper = Gt(v[6], v[5]).Holds();
+    if (StatGraphWorkGet(slot, 0, i + 1, &v[i])) return kStatErrMemory;
+  const bool lower = StatBoxHasOutliers(v, 0), upper = StatBoxHasOutliers(v, 1);
   auto add = [out](const R &x, const char *label) {
     Point p{};
     p.x = x;
@@ -79,9 +68,9 @@ u32 BoxPoints(int slot, int type, std::vector<Point> *out) {
   };
   add(v[0], kLabels[0]);
   if (lower) {
-    for (u32 i = 1; i <= WorkSize(slot, 1); ++i) {
+    for (u32 i = 1; i <= StatGraphWorkSize(slot, 1); ++i) {
       R x;
-      if (WorkGet(slot, 1, i, &x)) return kStatErrMemory;
+      if (StatGraphWorkGet(slot, 1, i, &x)) return kStatErrMemory;
       add(x, other);
     }
     add(v[1], other);
@@ -91,9 +80,9 @@ u32 BoxPoints(int slot, int type, std::vector<Point> *out) {
   add(v[4], kLabels[3]);
   if (upper) {
     add(v[5], other);
-    for (u32 i = 1; i <= WorkSize(slot, 2); ++i) {
+    for (u32 i = 1; i <= StatGraphWorkSize(slot, 2); ++i) {
       R x;
-      if (WorkGet(slot, 2, i, &x)) return kStatErrMemory;
+      if (StatGraphWorkGet(slot, 2, i, &x)) return kStatErrMemory;
       add(x, other);
     }
   }
@@ -116,7 +105,7 @@ u32 DataPoints(int slot, const i16 *block, const GraphContext *ctx, std::vector<
     const u32 n = StatGraphPairCount(block);
     for (u32 i = 1; i <= n; ++i) {
       Point p{};
-      if (StatDataListGet(static_cast<u32>(block[kSgX]), i, &p.x) || StatDataListGet(static_cast<u32>(block[kSgY]), i, &p.y))
+      if (StatListGetReal(static_cast<u32>(block[kSgX]), i, &p.x) || StatListGetReal(static_cast<u32>(block[kSgY]), i, &p.y))
         return kStatErrMemory;
       p.shownX = p.x;
       out->push_back(p);
@@ -126,22 +115,25 @@ u32 DataPoints(int slot, const i16 *block, const GraphContext *ctx, std::vector<
   R start, width = Zero();
   const bool classes = type == kSgHist || type == kSgBroken;
   if (classes && StatReadHistParams(&start, &width) != 0) return kStatErrMemory;
-  const u32 n = WorkSize(slot, 0);
+  const u32 n = StatGraphWorkSize(slot, 0);
   for (u32 i = 1; i <= n; ++i) {
     Point p{};
-    if (WorkGet(slot, 0, i, &p.shownX) || WorkGet(slot, 1, i, &p.y)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, i, &p.shownX) || StatGraphWorkGet(slot, 1, i, &p.y)) return kStatErrMemory;
     p.x = classes ? Add(p.shownX, Div(width, Two())) : p.shownX;
     out->push_back(p);
   }
   return 0;
 }
 
+// How far a point's shown x (a class's lower edge) lies from x.
+R StatTraceDistance(const Point &p, const R &x) { return Abs(Sub(x, p.shownX)); }
+
 // The position (from 1) of the point whose shown x is nearest to x.
-u32 Nearest(const std::vector<Point> &pts, const R &x) {
+u32 StatTraceNearest(const std::vector<Point> &pts, const R &x) {
   u32 best = 1;
   R bestD;
   for (u32 i = 0; i < pts.size(); ++i) {
-    const R d = Abs(Sub(x, pts[i].shownX));
+    const R d = StatTraceDistance(pts[i], x);
     if (i == 0 || Lt(d, bestD).Holds()) best = i + 1, bestD = d;
     if (Eq(d, Zero()).Holds()) break;
   }
@@ -150,18 +142,28 @@ u32 Nearest(const std::vector<Point> &pts, const R &x) {
 
 void Prepare(GraphContext *ctx) { GraphPrepareScreen(ctx); }
 
-void ShowValues(int slot, int type, const Point &p, GraphContext *ctx) {
+// A class's read-out: its lower edge as X and its count as F.
+void StatTraceShowHist(const Point &p) {
+  GraphStoreVar('X', &p.shownX);
+  GraphStoreVar('F', &p.y);
+  GraphShowValue(1, 8, "X=", &p.shownX, false, 16);
+  GraphShowValue(17, 8, "f=", &p.y, false, 16);
+}
+
+// A box plot's read-out: the point's label and its x.
+void StatTraceShowBox(const Point &p) {
+  GraphStoreVar('X', &p.x);
+  GraphShowValue(1, 8, p.label, &p.x, true, 26);
+}
+
+void StatTraceShowValues(int slot, int type, const Point &p, GraphContext *ctx) {
   Prepare(ctx);
   StatGraphDrawTitle(slot);
   if (SetupGetItem(kSetupCoord) != 0) return;
   if (type == kSgHist || type == kSgBroken) {
-    GraphStoreVar('X', &p.shownX);
-    GraphStoreVar('F', &p.y);
-    GraphShowValue(1, 8, "X=", &p.shownX, false, 16);
-    GraphShowValue(17, 8, "f=", &p.y, false, 16);
+    StatTraceShowHist(p);
   } else if (type == kSgBox || type == kSgBoxOut) {
-    GraphStoreVar('X', &p.x);
-    GraphShowValue(1, 8, p.label, &p.x, true, 26);
+    StatTraceShowBox(p);
   } else {
     GraphStoreVar('X', &p.x);
     GraphStoreVar('Y', &p.y);
@@ -169,9 +171,26 @@ void ShowValues(int slot, int type, const Point &p, GraphContext *ctx) {
   }
 }
 
+// The point the pointer stands on: a curve's (c its coefficients) at x, a
+// data graph's at the position; the pointer hidden when it is off the screen.
+void StatTracePoint(const R *c, int type, const u32 *position, const R *x, const std::vector<Point> &pts,
+                    const GraphContext *ctx, Point *p, GraphPointer *ptr) {
+  if (c != nullptr) {
+    p->x = *x;
+    p->label = nullptr;
+    StatGraphEvalModel(type, c, x, &p->y);
+    p->shownX = p->x;
+  } else {
+    *p = pts[*position - 1];
+  }
+  const bool on = (GraphXToColumn(&p->x, &ptr->col, &ctx->view, ctx->runFlags) |
+                   GraphYToRow(&p->y, &ptr->row, &ctx->view)) == 0;
+  ptr->hidden = on ? 0 : 1;
+}
+
 // The pointer loop on one graph: -24 previous graph, -25 next, else the
 // trace's result.
-i32 TraceLoop(int slot, const i16 *block, GraphContext *ctx, u32 *position, R *x, const std::vector<Point> &pts) {
+i32 StatTraceLoop(int slot, const i16 *block, GraphContext *ctx, u32 *position, R *x, const std::vector<Point> &pts) {
   const int type = block[kSgType];
   const bool curve = IsCurve(type);
   R c[5];
@@ -182,17 +201,8 @@ i32 TraceLoop(int slot, const i16 *block, GraphContext *ctx, u32 *position, R *x
   for (;;) {
     Point p{};
     GraphPointer ptr{};
-    if (curve) {
-      p.x = *x;
-      p.label = nullptr;
-      StatGraphEvalModel(type, c, x, &p.y);
-      p.shownX = p.x;
-    } else {
-      p = pts[*position - 1];
-    }
-    const bool on = (GraphXToColumn(&p.x, &ptr.col, &ctx->view, ctx->runFlags) | GraphYToRow(&p.y, &ptr.row, &ctx->view)) == 0;
-    ptr.hidden = on ? 0 : 1;
-    ShowValues(slot, type, p, ctx);
+    StatTracePoint(curve ? c : nullptr, type, position, x, pts, ctx, &p, &ptr);
+    StatTraceShowValues(slot, type, p, ctx);
     u32 typed = 0;
     const u32 key = GraphCursorKey(&ptr, kCursorPointer, &typed);
     switch (key) {
@@ -276,10 +286,10 @@ i32 StatGraphTrace(const i16 cond[35], GraphContext *ctx) {
         break;
       }
       if (first) x = pts[0].shownX;
-      position = Nearest(pts, x);
+      position = StatTraceNearest(pts, x);
     }
     first = false;
-    r = TraceLoop(slot, block, ctx, &position, &x, pts);
+    r = StatTraceLoop(slot, block, ctx, &position, &x, pts);
     if (r != -24 && r != -25) break;
     const int step = r == -24 ? -1 : 1;
     int next = slot;

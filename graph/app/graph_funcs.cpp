@@ -81,12 +81,6 @@ bool GraphXthetaTKey(u32 *key) {
   return true;
 }
 
-u32 GraphXthetaTAs(u32 isChar, u32 *key, u32 ch) {
-  if (isChar || *key != kKeyXThetaT) return isChar;
-  *key = ch;
-  return 1;
-}
-
 u16 GraphSlotType(int n) {
   if (GraphFuncTextLength(n) != 0) {
     const u16 t = GmemReadFuncType(n);

@@ -19,10 +19,6 @@ u16 GraphTypeOfFuncType(u32 t);
 // T for parametric, else X. True (with *key that character) when *key was
 // that key; any other key is left alone.
 bool GraphXthetaTKey(u32 *key);
-// A key read by KeyGetKey (isChar its result) with the X,theta,T key typing
-// the character ch, as the number fields and formula lines that take one
-// variable have it: the key's new isChar.
-u32 GraphXthetaTAs(u32 isChar, u32 *key, u32 ch);
 // The stored type of slot n, or for an empty slot the type of the current
 // Func Type.
 u16 GraphSlotType(int n);

@@ -460,8 +460,7 @@ i32 ConicEditCoefficients(u32 form) {
     }
     FkeyDrawRow();
     u32 key = 0;
-    u32 isChar = KeyGetKey(&key);
-    isChar = GraphXthetaTAs(isChar, &key, 'X');
+    u32 isChar = KeyGetKeyTypingX(&key);
     if (isChar || key == kKeyRight) {
       BcdReal v = VarValue(letters[line]);
       const char prompt[3] = {letters[line], '=', 0};

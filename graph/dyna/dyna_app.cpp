@@ -219,8 +219,7 @@ i32 DynaSettingScreen(DynaCond *cond, bool *changed) {
     DrawRange(*cond, cur);
     FkeyDrawRow();
     u32 key = 0;
-    u32 isChar = KeyGetKey(&key);
-    isChar = GraphXthetaTAs(isChar, &key, 'X');
+    u32 isChar = KeyGetKeyTypingX(&key);
     if (isChar || key == kKeyRight) {
       static const char *const kPrompts[3] = {" Start:", " End  :", " Step :"};
       BcdReal *target = cur == 0 ? &cond->start : cur == 1 ? &cond->end : &cond->pitch;
@@ -497,7 +496,7 @@ i32 DynaVarScreen(i32 recall) {
     } else {
       isChar = KeyGetKey(&key);
     }
-    isChar = GraphXthetaTAs(isChar, &key, 'X');
+    isChar = KeyXthetaTAs(isChar, &key, 'X');
     if (isChar || key == kKeyRight) {
       Value v;
       std::memset(&v, 0, sizeof v);
@@ -598,8 +597,7 @@ u32 DynaAppMain(u32, u16) {
     GraphDrawFuncList(title, &c);
     FkeyDrawRow();
     u32 key = 0;
-    u32 isChar = KeyGetKey(&key);
-    isChar = GraphXthetaTAs(isChar, &key, 'X');
+    u32 isChar = KeyGetKeyTypingX(&key);
     const u16 type = GmemReadFuncType(c.slot);
     const bool drawable = type == 0 || DynaFuncTypeOk(type);
     if (isChar || key == kKeyRight) {

@@ -280,8 +280,7 @@ i32 RecurTableSetting(u32 *changed) {
     }
     FkeyDrawRow();
     u32 key = 0;
-    u32 isChar = KeyGetKey(&key);
-    isChar = GraphXthetaTAs(isChar, &key, 'X');
+    u32 isChar = KeyGetKeyTypingX(&key);
     if (isChar || key == kKeyRight) {
       BcdReal v;
       if (RecurReadValue(lines[cur].id, &v) != 0) RealSetZero(&v);
@@ -636,7 +635,7 @@ u32 RecurAppMain(u32, u16) {
     FkeyDrawRow();
     u32 key = 0;
     u32 isChar = KeyGetKey(&key);
-    isChar = GraphXthetaTAs(isChar, &key, kTokN);
+    isChar = KeyXthetaTAs(isChar, &key, kTokN);
     if (isChar) {
       if (key == 13 || key == 14 || key == 0) continue;
       if (!editing) startEditing(false);

@@ -21,7 +21,7 @@ class DistGraphTest : public stattest::Memory {
   // The window of a graph set up from three argument texts.
   u32 Window(u32 id, const char *a0, const char *a1 = "0", VwinRecord *out = nullptr) {
     const BcdReal args[3] = {R(a0), R(a1), R("0")};
-    EXPECT_EQ(DistGraphSetUp(DistGraphCurrent(), id, kDistShadeNone, nullptr, args, nullptr), 0u);
+    EXPECT_EQ(StatGraphSetEntry(DistGraphCurrent(), id, kDistShadeNone, nullptr, args, nullptr), 0u);
     w = Initial();
     const u32 e = DistGraphVwin(&DistGraphCurrent()->ctx, &w);
     if (out) *out = w;
@@ -106,7 +106,7 @@ TEST_F(DistGraphTest, DensitiesAtTheirReferencePoints) {
   for (const Case &c : cases) {
     const BcdReal args[3] = {R(c.a0), R(c.a1), R("0")};
     DistGraph *g = DistGraphCurrent();
-    ASSERT_EQ(DistGraphSetUp(g, c.id, kDistShadeNone, nullptr, args, nullptr), 0u);
+    ASSERT_EQ(StatGraphSetEntry(g, c.id, kDistShadeNone, nullptr, args, nullptr), 0u);
     const GraphBuiltinFunc f = g->entries[0].builtin;
     ASSERT_NE(f, nullptr);
     const BcdReal x = R(c.x);
@@ -120,13 +120,13 @@ TEST_F(DistGraphTest, TestGraphsShadeTheirBounds) {
   const BcdReal bounds[2] = {R("-1.5"), R("1.5")};
   const BcdReal args[3] = {R("0"), R("0"), R("0")};
   DistGraph *g = DistGraphCurrent();
-  ASSERT_EQ(DistGraphSetUp(g, kDistGraphOneZ, kDistShadeTails, bounds, args, nullptr), 0u);
+  ASSERT_EQ(StatGraphSetEntry(g, kDistGraphOneZ, kDistShadeTails, bounds, args, nullptr), 0u);
   EXPECT_TRUE(g->entries[0].type & kGraphTypeArea);
   EXPECT_EQ(g->entries[0].type & kGraphTypeRelMask, u32{kDistShadeTails});
   EXPECT_EQ(g->entries[0].areaBounds, g->bounds);
   EXPECT_EQ(g->entries[1].style, 0);  // the table ends
   const BcdReal nu[3] = {R("5"), R("0"), R("0")};
-  ASSERT_EQ(DistGraphSetUp(g, kDistGraphTPd, kDistShadeNone, nullptr, nu, nullptr), 0u);
+  ASSERT_EQ(StatGraphSetEntry(g, kDistGraphTPd, kDistShadeNone, nullptr, nu, nullptr), 0u);
   EXPECT_FALSE(g->entries[0].type & kGraphTypeArea);
 }
 
@@ -134,13 +134,13 @@ class AnovaMeans : public DistGraphTest {
  protected:
   void SetUp() override {
     DistGraphTest::SetUp();
-    for (u32 list : {101u, 102u}) StatDataListDelete(list);
+    for (u32 list : {101u, 102u}) StatListDelete(list);
     const char *levels[] = {"1", "2", "3"};
     for (u32 i = 0; i < 3; ++i) {
       const BcdReal v = R(levels[i]);
-      ASSERT_EQ(StatDataListSet(101, i + 1, &v), 0u);
+      ASSERT_EQ(StatListSetValue(101, i + 1, &v), 0u);
       if (i < 2) {
-        ASSERT_EQ(StatDataListSet(102, i + 1, &v), 0u);
+        ASSERT_EQ(StatListSetValue(102, i + 1, &v), 0u);
       }
     }
   }
@@ -169,9 +169,9 @@ TEST_F(AnovaMeans, UnusableDataIsRefused) {
   // One level of factor A.
   ItemMatDelete(0);
   stattest::SetMatrix(0, {{"2", "4"}});
-  StatDataListDelete(101);
+  StatListDelete(101);
   const BcdReal one = R("1");
-  ASSERT_EQ(StatDataListSet(101, 1, &one), 0u);
+  ASSERT_EQ(StatListSetValue(101, 1, &one), 0u);
   EXPECT_EQ(Window(kDistGraphAnova, "0", "0"), 28u);
 }
 

@@ -47,7 +47,7 @@ class StatCalc : public fintest::Memory {
 
 TEST_F(StatCalc, OneVariableWithAndWithoutFrequencies) {
   SetList(1, {"2", "4", "4", "4", "5", "5", "7", "9"});
-  ASSERT_EQ(StatOneVarRun(1, 0), 0u);
+  ASSERT_EQ(StatOneVarCalc(1, 0), 0u);
   const struct {
     int code;
     double want;
@@ -62,7 +62,7 @@ TEST_F(StatCalc, OneVariableWithAndWithoutFrequencies) {
 
   SetList(1, {"1", "2", "3", "4", "5"});
   SetList(2, {"2", "3", "1", "0", "4"});
-  ASSERT_EQ(StatOneVarRun(1, 2), 0u);
+  ASSERT_EQ(StatOneVarCalc(1, 2), 0u);
   EXPECT_EQ(Val(kValN), 10);
   EXPECT_NEAR(Val(kValMeanX), 3.1, 1e-14);
   EXPECT_NEAR(Val(kValSdnX), 1.64012194668567, 1e-13);
@@ -74,7 +74,7 @@ TEST_F(StatCalc, OneVariableWithAndWithoutFrequencies) {
   EXPECT_EQ(D(mode.re), 5);
   // Every frequency 0: Ma ERROR, and no result is left behind.
   SetList(2, {"0", "0", "0", "0", "0"});
-  EXPECT_EQ(StatOneVarRun(1, 2), 3u);
+  EXPECT_EQ(StatOneVarCalc(1, 2), 3u);
   EXPECT_FALSE(Available(kValMeanX));
   EXPECT_EQ(StatModeListSize(), 0);
 }
@@ -91,10 +91,10 @@ TEST_F(StatCalc, OneVariableOrdersEveryKindOfNumberAlike) {
   std::vector<std::string> ones(data.size() + 1, "1");
   SetList(2, ones);
   double plain[13], weighted[13];
-  ASSERT_EQ(StatOneVarRun(1, 0), 0u);
+  ASSERT_EQ(StatOneVarCalc(1, 0), 0u);
   for (int c = 1; c <= 12; ++c) plain[c] = Val(c <= 8 ? c : c + 15);
   const int plainModes = StatModeListSize();
-  ASSERT_EQ(StatOneVarRun(1, 2), 0u);
+  ASSERT_EQ(StatOneVarCalc(1, 2), 0u);
   for (int c = 1; c <= 12; ++c) weighted[c] = Val(c <= 8 ? c : c + 15);
   for (int c = 1; c <= 12; ++c) EXPECT_EQ(plain[c], weighted[c]) << "value " << (c <= 8 ? c : c + 15);
   EXPECT_EQ(plainModes, StatModeListSize());
@@ -105,7 +105,7 @@ TEST_F(StatCalc, OneVariableOrdersEveryKindOfNumberAlike) {
 TEST_F(StatCalc, TwoVariableKeepsSumOfProductsAsElementNine) {
   SetList(1, Seq(1, 5));
   SetList(2, {"2", "4", "5", "4", "5"});
-  ASSERT_EQ(StatTwoVarRun(1, 2, 0), 0u);
+  ASSERT_EQ(StatTwoVarCalc(1, 2, 0), 0u);
   EXPECT_NEAR(Val(kValSdnY), 1.09544511501033, 1e-13);
   EXPECT_EQ(Val(kValSumXY), 66);
   EXPECT_EQ(Val(kValMeanY), 4);
@@ -115,9 +115,9 @@ TEST_F(StatCalc, TwoVariableKeepsSumOfProductsAsElementNine) {
   EXPECT_EQ(D(e9.re), 66);
   EXPECT_FALSE(Available(kValA));
   SetList(3, {"0", "0", "0", "0", "0"});
-  EXPECT_EQ(StatTwoVarRun(1, 2, 3), 3u);
+  EXPECT_EQ(StatTwoVarCalc(1, 2, 3), 3u);
   SetList(2, {"1", "2"});
-  EXPECT_EQ(StatTwoVarRun(1, 2, 0), 9u);
+  EXPECT_EQ(StatTwoVarCalc(1, 2, 0), 9u);
 }
 
 // The regressions against the table of values computed at 30 digits
@@ -180,7 +180,7 @@ TEST_F(StatCalc, RegressionFailuresLeaveNoResult) {
     SetList(2, c.y);
     if (!c.f.empty()) SetList(3, c.f);
     SetList(4, {"1", "2", "3"});
-    ASSERT_EQ(StatOneVarRun(4, 0), 0u);
+    ASSERT_EQ(StatOneVarCalc(4, 0), 0u);
     EXPECT_EQ(StatRegression(0, 0, c.type, 1, 2, c.f.empty() ? 0 : 3), c.want) << c.type;
     EXPECT_FALSE(Available(kValA)) << c.type;
     EXPECT_FALSE(Available(kValMeanX)) << c.type;

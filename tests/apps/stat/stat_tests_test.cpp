@@ -257,13 +257,13 @@ TEST_F(StatKernels, ListNumbersAndMatrices) {
   const BcdReal two = R("2");
   for (const Case &c : cases) {
     u32 count = 99;
-    EXPECT_EQ(StatDataListCreate(c.list, 1), c.code) << c.list;
-    EXPECT_EQ(StatDataListSet(c.list, 1, &two), c.code) << c.list;
-    EXPECT_EQ(StatDataListSize(c.list, &count), c.code) << c.list;
+    EXPECT_EQ(StatListCreate(c.list, 1), c.code) << c.list;
+    EXPECT_EQ(StatListSetValue(c.list, 1, &two), c.code) << c.list;
+    EXPECT_EQ(StatListSize(c.list, &count), c.code) << c.list;
     EXPECT_EQ(count, c.code == 0 ? 1u : 0u) << c.list;
     BcdReal got = R("0");
-    EXPECT_EQ(StatDataListGet(c.list, 1, &got), c.code) << c.list;
-    StatDataListDelete(c.list);
+    EXPECT_EQ(StatListGetReal(c.list, 1, &got), c.code) << c.list;
+    StatListDelete(c.list);
   }
   // Matrices: a real element normalised, a complex one 26, a missing one 4.
   ASSERT_EQ(ItemMatCreate(3, 2, 2), 0u);
