@@ -28,12 +28,9 @@
 // ---- gates ---------------------------------------------------------------------------------
 
 u32 TestModeAccessGate(int n, const char *access) {
-  u8 *data = nullptr;
-  u32 size = 0;
-  char name[4];
-  std::snprintf(name, sizeof name, "%d", n);
-  if (McsOpenByKindPtr(2, name, &size, &data) != 0 || size < kGmemFuncHeader) return 0;
-  if ((data[2] & 0x80) == 0) return 0;
+  u32 header = 0;
+  // The attribute byte (byte 2) must select the function for the graph.
+  if (((GmemReadFuncHeader(n, &header) >> 16) & kGraphSelGraph) == 0) return 0;
   const char *text = GmemFuncDataPtr(n);
   return text != nullptr && std::strcmp(text, access) == 0 ? 1 : 0;
 }

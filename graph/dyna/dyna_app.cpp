@@ -172,10 +172,12 @@ void DynaVarList(const char *letters, i32 count, i32 top, i32 cur) {
   }
 }
 
-// The list line of function slot: "Y", the slot number, "=" and its text
-// expanded to fill 21 columns (line: 64 bytes).
+// The list line of function slot: the letter of its type ("r" polar, "X"
+// X=, "f" parametric, else "Y"), the slot number, "=" and its text expanded
+// to fill 21 columns (line: 64 bytes).
 void DynaFuncLineText(i32 slot, char *line) {
-  std::strcpy(line, "Y");
+  const u16 type = GmemReadFuncType(slot);
+  std::strcpy(line, type == 1034 ? "r" : type == 521 ? "X" : type == 1033 ? "f" : "Y");
   const char *text = GmemFuncDataPtr(slot);
   char number[8];
   std::snprintf(number, sizeof number, "%d", slot);

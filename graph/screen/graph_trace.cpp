@@ -41,25 +41,6 @@ constexpr u32 kNonReal = 17;
 i32 LastColumn(const GraphContext *ctx) { return (ctx->runFlags & kGraphRunHalf) ? 63 : kGraphLastColumn; }
 bool Reversed(const GraphContext *ctx) { return (ctx->runFlags & kGraphRunXReversed) != 0; }
 
-// The central-difference step of a parameter: 1E(E-8) for its exponent E.
-BcdReal SlopeStep(const BcdReal &v) {
-  i32 e = 0;
-  if (!IsZero(&v) && !IsError(&v)) {
-    BcdReal a = Abs(v);
-    BcdReal lg;
-    RealLogs(&a, &lg);
-    BcdReal fl;
-    RealIntg(&lg, &fl);
-    i32 n = 0;
-    GraphRoundToInt(&fl, &n);
-    e = n;
-  }
-  BcdReal h;
-  BcdReal ten = Int(10), p = Int(e - 8);
-  RealPow(&ten, &p, &h);
-  return *RealNormalize(&h, &h);
-}
-
 // An evaluation failure that only makes a slope undefined.
 bool SoftError(u32 e) { return e == kMa || e == kNonReal || e == 29; }
 
@@ -68,6 +49,15 @@ void Undefined(BcdReal *v) { RealMakeError(kMa, v); }
 bool InRunOrProg() { return SysIsAppName("@RUNMAT") || SysIsAppName("@PROG"); }
 
 }  // namespace
+
+// ---- slopes' step ----------------------------------------------------------------
+
+BcdReal GraphSlopeStep(const BcdReal &v) {
+  BcdReal one, h;
+  RealSetOne(&one);
+  RealScale10(&one, &h, RealExponent(&v) - 8);
+  return h;
+}
 
 // ---- entries ---------------------------------------------------------------------
 
@@ -122,29 +112,40 @@ bool GsolveFirstEntry(u32 code, GraphContext *ctx, i32 *idx, i32 *sub) {
   return false;
 }
 
+namespace {
+
+// One step to the next curve of the n entries (up: the previous), through
+// a list entry's curves first, wrapping round; true when it wrapped.
+bool GraphEntryStep(const GraphContext *ctx, i32 n, i32 *idx, i32 *sub, bool up) {
+  if (up) {
+    if (*sub > 1) {
+      --*sub;
+      return false;
+    }
+    const bool wrapped = *idx == 0;
+    *idx = wrapped ? n - 1 : *idx - 1;
+    *sub = GraphEntryCurves(ctx, *idx);
+    return wrapped;
+  }
+  if (*sub < GraphEntryCurves(ctx, *idx)) {
+    ++*sub;
+    return false;
+  }
+  const bool wrapped = *idx == n - 1;
+  *idx = wrapped ? 0 : *idx + 1;
+  *sub = 1;
+  return wrapped;
+}
+
+}  // namespace
+
 bool GsolveNextEntry(u32 code, i32 *idx, i32 *sub, u32 key, GraphContext *ctx) {
   if (code == kTraceLower || code == kTraceUpper) return true;
   const i32 n = GraphEntryCount(ctx);
   if (n == 0) return true;
   bool wrapped = false;
   for (i32 tries = 0; tries < 256 * 31; ++tries) {
-    if (key == kKeyUp) {
-      if (*sub > 1) {
-        --*sub;
-      } else {
-        if (*idx == 0) wrapped = true;
-        *idx = *idx == 0 ? n - 1 : *idx - 1;
-        *sub = GraphEntryCurves(ctx, *idx);
-      }
-    } else {
-      if (*sub < GraphEntryCurves(ctx, *idx)) {
-        ++*sub;
-      } else {
-        if (*idx == n - 1) wrapped = true;
-        *idx = *idx == n - 1 ? 0 : *idx + 1;
-        *sub = 1;
-      }
-    }
+    if (GraphEntryStep(ctx, n, idx, sub, key == kKeyUp)) wrapped = true;
     if (GsolveAdmits(ctx, *idx, code)) break;
   }
   return !wrapped;
@@ -153,7 +154,7 @@ bool GsolveNextEntry(u32 code, i32 *idx, i32 *sub, u32 key, GraphContext *ctx) {
 // ---- slopes ----------------------------------------------------------------------
 
 u32 GraphSlopeAt(const BcdReal *x, BcdReal *slope, GraphContext *ctx, i32 idx, i32 sub) {
-  const BcdReal h = SlopeStep(*x);
+  const BcdReal h = GraphSlopeStep(*x);
   const BcdReal a = Add(*x, h), b = Sub(*x, h);
   BcdReal fa, fb;
   u32 e = GraphEvalFunc(&a, &fa, ctx, idx, sub);
@@ -180,7 +181,7 @@ u32 GraphSlopeDispatch(TraceReadout *ro, GraphContext *ctx, i32 idx, i32 sub) {
     const BcdReal at = (type & kGraphTypeY) ? ro->y : ro->x;
     e = GraphSlopeAt(&at, &ro->slope[0], ctx, idx, sub);
   } else {
-    const BcdReal h = SlopeStep(ro->t);
+    const BcdReal h = GraphSlopeStep(ro->t);
     const BcdReal a = Add(ro->t, h), b = Sub(ro->t, h), twoH = Mul(h, Int(2));
     BcdReal xa, ya, ra, xb, yb, rb;
     e = GraphEvalParam(&a, &xa, &ya, &ra, ctx, idx, sub);
@@ -295,6 +296,19 @@ void TracePlace(const GraphContext *ctx, const BcdReal *x, const BcdReal *y, i32
 
 // ---- the value prompt ------------------------------------------------------------
 
+namespace {
+
+// Whether v lies within the range of a ranged entry (any v for an entry
+// without a range).
+bool GraphEntryInRange(const BcdReal *v, const GraphContext *ctx, i32 idx) {
+  if (!(ctx->entries[idx].type & kGraphTypeRanged)) return true;
+  BcdReal lo, hi;
+  return GraphEntryText(0, ctx->entries, idx, &lo) == 0 && GraphEntryText(1, ctx->entries, idx, &hi) == 0 &&
+         !Less(v, &lo) && !Less(&hi, v);
+}
+
+}  // namespace
+
 i32 GraphValuePrompt(u32 typed, u32 code, BcdReal *out, GraphContext *ctx, i32 idx) {
   const GraphEntry &e = ctx->entries[idx];
   if (e.type == 521 || code == kTraceStatFrom || SysIsAppName("@CONICS")) return kGraphExitNothing;
@@ -338,13 +352,7 @@ i32 GraphValuePrompt(u32 typed, u32 code, BcdReal *out, GraphContext *ctx, i32 i
     if (r != 0) return kGraphExitExit;
     bool inside = true;
     if (code != kGraphKeyXCal) {
-      if (e.type & kGraphTypeT) {
-        inside = GraphTInRange(&v, ctx, idx) == 0;
-      } else if (e.type & kGraphTypeRanged) {
-        BcdReal lo, hi;
-        inside = GraphEntryText(0, ctx->entries, idx, &lo) == 0 && GraphEntryText(1, ctx->entries, idx, &hi) == 0 &&
-                 !Less(&v, &lo) && !Less(&hi, &v);
-      }
+      inside = (e.type & kGraphTypeT) ? GraphTInRange(&v, ctx, idx) == 0 : GraphEntryInRange(&v, ctx, idx);
     }
     if (inside) {
       *out = v;
@@ -422,7 +430,7 @@ struct Trace {
   bool xKept;      // x stays when UP or DOWN changes between Y= entries
 };
 
-i32 ErrorExit(Trace *t, u32 e) {
+i32 TraceErrorExit(Trace *t, u32 e) {
   GraphEraseCursor(&t->cur);
   ErrBox(static_cast<i32>(e));
   return kGraphExitExit;
@@ -462,9 +470,9 @@ u32 ShowPoint(Trace *t) {
   return 0;
 }
 
-// Moves "VWIN" by 8 dots for the trace and draws the graph again.
-u32 ScrollEdge(Trace *t, bool right) {
-  GraphContext *ctx = t->ctx;
+// Moves "VWIN" by 8 dots sideways for the trace's edge scroll: 0 moved;
+// 1 refused (the error box shown, nothing changed); 4 when memory fails.
+u32 VwinScrollTrace(bool right) {
   VwinRecord rec;
   if (GmemReadVwin(&rec) != 0) return 4;
   BcdReal d = Mul(rec.f[kVwinXdot], Int(8));
@@ -473,10 +481,17 @@ u32 ScrollEdge(Trace *t, bool right) {
   rec.f[kVwinXmax] = Add(rec.f[kVwinXmax], d);
   if (const u32 e = VwinCheckValues(&rec)) {
     ErrBox(static_cast<i32>(e));
-    return 0;
+    return 1;
   }
   if (GmemWriteVwin(&rec) != 0) return 4;
   GmemDeletePrevVwin();
+  return 0;
+}
+
+// Moves "VWIN" by 8 dots for the trace and draws the graph again.
+u32 TraceScrollEdge(Trace *t, bool right) {
+  GraphContext *ctx = t->ctx;
+  if (const u32 v = VwinScrollTrace(right)) return v == 1 ? 0 : v;
   if (const u32 e = GraphLoadVwin(ctx, 1)) return e;
   const u8 keep = ctx->runFlags;
   ctx->runFlags |= kGraphRunPlanesOnly;
@@ -493,7 +508,7 @@ u32 ScrollEdge(Trace *t, bool right) {
   return 0;
 }
 
-bool CanScroll(const Trace *t) {
+bool TraceCanScroll(const Trace *t) {
   const GraphContext *ctx = t->ctx;
   if ((ctx->runFlags & kGraphRunHalf) || t->code == kTraceUpper || t->code == kTraceStatFrom) return false;
   for (i32 i = 0; ctx->entries[i].style != 0; ++i) {
@@ -506,7 +521,7 @@ bool CanScroll(const Trace *t) {
 // A ranged Y= entry keeps x inside its own range, and inside the columns of
 // the window (Xmin on the first, the last column's x beyond Xmax); the
 // cursor's column follows x. An entry with nothing to draw is left alone.
-void ClampToEntryRange(Trace *t, BcdReal *x) {
+void GraphClampToEntryRange(Trace *t, BcdReal *x) {
   GraphContext *ctx = t->ctx;
   const GraphEntry &e = ctx->entries[t->idx];
   if (!(e.type & kGraphTypeRanged) || (e.rangeState & kGraphRangeDone)) return;
@@ -530,7 +545,7 @@ void ClampToEntryRange(Trace *t, BcdReal *x) {
 
 // EXE beside the table: a row for x appended to the table (at most 255) and
 // the table's last rows shown. 0, or an exit code after an error box.
-i32 AddTableRow(Trace *t) {
+i32 TraceAddTableRow(Trace *t) {
   GraphContext *ctx = t->ctx;
   const u8 table = ctx->tableKind;
   u32 rows = 0, cols = 0;
@@ -541,7 +556,7 @@ i32 AddTableRow(Trace *t) {
     const u32 d = (ctx->optionFlags & kGraphOptDerivative) ? 1 : 0;
     u32 n = 0;
     while (ctx->entries[n].style != 0) ++n;
-    e = ItemMatCreate(table, 1, 1 + n * GraphTableFuncColumns(ctx->entries[0].type, d));
+    e = ItemMatCreate(table, 1, 1 + n * GraphTableColumns(ctx->entries[0].type, d));
   } else {
     e = ItemMatInsertRows(table, 0, 1);
   }
@@ -582,7 +597,7 @@ bool ExeAction(Trace *t, bool defined, i32 *result) {
       *result = GsolveFinishIntegral(ctx, t->idx, t->sub);
       return true;
     case kTraceTable:
-      *result = AddTableRow(t);
+      *result = TraceAddTableRow(t);
       return *result != 0;
     case kGraphKeyTangent:
     case kGraphKeyNormal: {
@@ -625,7 +640,7 @@ i32 TraceRect(Trace *t) {
   } else if (!t->xKept) {
     GraphColumnToX(&x, t->cur.col, &ctx->view, ctx->runFlags);
   }
-  ClampToEntryRange(t, &x);
+  GraphClampToEntryRange(t, &x);
   t->xKept = true;
   TraceShowLabel(ctx, t->idx);
   u32 key = 0, typed = 0;
@@ -644,15 +659,15 @@ i32 TraceRect(Trace *t) {
         if (t->cur.col < 1 || t->cur.col > last) {
           const bool atRight = t->cur.col > last;
           t->cur.col = atRight ? last : 1;
-          if (CanScroll(t)) {
-            if (const u32 e = ScrollEdge(t, atRight)) {
+          if (TraceCanScroll(t)) {
+            if (const u32 e = TraceScrollEdge(t, atRight)) {
               ErrBox(static_cast<i32>(e));
               return kGraphExitShown;
             }
           }
         }
         GraphColumnToX(&x, t->cur.col, &ctx->view, ctx->runFlags);
-        ClampToEntryRange(t, &x);
+        GraphClampToEntryRange(t, &x);
       } else if (key == kKeyUp || key == kKeyDown) {
         const bool ok = GsolveNextEntry(t->code, &t->idx, &t->sub, key, ctx);
         if (!ok && t->code == kTraceStatFrom) {
@@ -661,7 +676,7 @@ i32 TraceRect(Trace *t) {
         }
         const GraphEntry &e = ctx->entries[t->idx];
         if (!(e.type & kGraphTypeX) || (e.type & kGraphTypePoints)) return 0;
-        ClampToEntryRange(t, &x);
+        GraphClampToEntryRange(t, &x);
         GraphPrepareScreen(ctx);
         TraceShowLabel(ctx, t->idx);
       } else if (key == kKeyXThetaT) {
@@ -684,11 +699,11 @@ i32 TraceRect(Trace *t) {
       }
     }
     const u32 e = GraphEvalFunc(&x, &y, ctx, t->idx, t->sub);
-    if (e != 0) return ErrorExit(t, e);
+    if (e != 0) return TraceErrorExit(t, e);
     i32 col = t->cur.col, row = 0;
     TracePlace(ctx, &x, &y, &col, &row, &t->cur.hidden);
     t->cur.row = row;
-    if (const u32 se = ShowPoint(t)) return ErrorExit(t, se);
+    if (const u32 se = ShowPoint(t)) return TraceErrorExit(t, se);
     if (key == kKeyXThetaT && (t->code == kTraceLower || t->code == kTraceUpper)) {
       i32 result = 0;
       if (ExeAction(t, !IsError(&y), &result)) return result;
@@ -696,15 +711,31 @@ i32 TraceRect(Trace *t) {
   }
 }
 
+// The parameter range of a parametric or polar entry: its own range when
+// it has one, else the view's Tmin to Tmax.
+void TraceParamRange(const GraphContext *ctx, i32 idx, BcdReal *t0, BcdReal *t1) {
+  *t0 = ctx->view.tmin;
+  *t1 = ctx->view.tmax;
+  if (ctx->entries[idx].type & kGraphTypeRanged) {
+    GraphEntryText(0, ctx->entries, idx, t0);
+    GraphEntryText(1, ctx->entries, idx, t1);
+  }
+}
+
+// The pitch index of t counted from t0: Intg((t - t0) / pitch + 0.5); *k
+// is left as it was when that is no number.
+void TraceParamIndex(const BcdReal &t, const BcdReal &t0, const BcdReal &pitch, i32 *k) {
+  BcdReal q = Add(Div(Sub(t, t0), pitch), Parse("0.5")), fl;
+  RealIntg(&q, &fl);
+  GraphRoundToInt(&fl, k);
+}
+
 // Parametric and polar entries, pitch by pitch.
 i32 TraceParam(Trace *t) {
   GraphContext *ctx = t->ctx;
   const GraphEntry &entry = ctx->entries[t->idx];
-  BcdReal t0 = ctx->view.tmin, t1 = ctx->view.tmax;
-  if (entry.type & kGraphTypeRanged) {
-    GraphEntryText(0, ctx->entries, t->idx, &t0);
-    GraphEntryText(1, ctx->entries, t->idx, &t1);
-  }
+  BcdReal t0, t1;
+  TraceParamRange(ctx, t->idx, &t0, &t1);
   const BcdReal pitch = ctx->view.tpitch;
   const BcdReal zero{};
   const bool up = !Less(&pitch, &zero);
@@ -733,11 +764,7 @@ i32 TraceParam(Trace *t) {
         if (beyond || Equal(&tv, &tk)) k += fwd ? 1 : -1;
         tv = Add(t0, Mul(Int(k), pitch));
         clampT();
-        BcdReal q = Div(Sub(tv, t0), pitch);
-        q = Add(q, Parse("0.5"));
-        BcdReal fl;
-        RealIntg(&q, &fl);
-        GraphRoundToInt(&fl, &k);
+        TraceParamIndex(tv, t0, pitch, &k);
       } else if (key == kKeyUp || key == kKeyDown) {
         GsolveNextEntry(t->code, &t->idx, &t->sub, key, ctx);
         const GraphEntry &e = ctx->entries[t->idx];
@@ -749,9 +776,7 @@ i32 TraceParam(Trace *t) {
         const i32 r = GraphValuePrompt(typed, t->code, &v, ctx, t->idx);
         if (r == 0) {
           tv = v;
-          BcdReal q = Add(Div(Sub(tv, t0), pitch), Parse("0.5")), fl;
-          RealIntg(&q, &fl);
-          GraphRoundToInt(&fl, &k);
+          TraceParamIndex(tv, t0, pitch, &k);
         }
       } else if (key == kKeyExe && !InRunOrProg()) {
         if (ExeAction(t, !IsError(&t->ro.y), &result)) return result;
@@ -763,7 +788,7 @@ i32 TraceParam(Trace *t) {
       }
     }
     const u32 e = GraphEvalParam(&tv, &t->ro.x, &t->ro.y, &t->ro.r, ctx, t->idx, t->sub);
-    if (e != 0) return ErrorExit(t, e);
+    if (e != 0) return TraceErrorExit(t, e);
     i32 col = 0, row = 0;
     TracePlace(ctx, &t->ro.x, &t->ro.y, &col, &row, &t->cur.hidden);
     t->cur.col = col;
@@ -773,7 +798,7 @@ i32 TraceParam(Trace *t) {
       GraphStoreVar(0xCE, &tv);
       GraphStoreVar(0xCD, &t->ro.r);
     }
-    if (const u32 se = ShowPoint(t)) return ErrorExit(t, se);
+    if (const u32 se = ShowPoint(t)) return TraceErrorExit(t, se);
   }
 }
 
@@ -811,11 +836,11 @@ i32 TraceXEqual(Trace *t) {
     }
     GraphRowToY(&t->ro.y, t->cur.row, &ctx->view);
     const u32 e = GraphEvalFunc(&t->ro.y, &t->ro.x, ctx, t->idx, t->sub);
-    if (e != 0) return ErrorExit(t, e);
+    if (e != 0) return TraceErrorExit(t, e);
     i32 col = 0, row = 0;
     TracePlace(ctx, &t->ro.x, &t->ro.y, &col, &row, &t->cur.hidden);
     t->cur.col = col;
-    if (const u32 se = ShowPoint(t)) return ErrorExit(t, se);
+    if (const u32 se = ShowPoint(t)) return TraceErrorExit(t, se);
   }
 }
 
@@ -851,7 +876,7 @@ i32 TraceTablePoints(Trace *t) {
     }
     if (count < 1) return kGraphExitNothing;
     const u32 e = GraphGlueTablePoint(k, &t->ro.x, &t->ro.y, ctx, t->idx);
-    if (e != 0) return ErrorExit(t, e);
+    if (e != 0) return TraceErrorExit(t, e);
     i32 col = 0, row = 0;
     TracePlace(ctx, &t->ro.x, &t->ro.y, &col, &row, &t->cur.hidden);
     t->cur.col = col;

@@ -43,6 +43,10 @@ bool GsolveNextEntry(u32 code, i32 *idx, i32 *sub, u32 key, GraphContext *ctx);
 // The slopes of the point into the read-out (its x, y, t, r and type set).
 // 0 or an error code; Ma, Non-Real and 29 make a slope an error value.
 u32 GraphSlopeDispatch(TraceReadout *ro, GraphContext *ctx, i32 idx, i32 sub);
+// The central-difference step of a slope at v: 1E(E-8) for the decimal
+// exponent E of v (0 counts as exponent 0); zero below the smallest number
+// and a Ma ERROR value above the largest.
+BcdReal GraphSlopeStep(const BcdReal &v);
 // dY/dX of a Y= entry at x by a central difference.
 u32 GraphSlopeAt(const BcdReal *x, BcdReal *slope, GraphContext *ctx, i32 idx, i32 sub);
 

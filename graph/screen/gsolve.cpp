@@ -76,19 +76,6 @@ u32 EvalG(const Solve &s, const BcdReal &v, BcdReal *g) {
   return 0;
 }
 
-BcdReal SlopeStepOf(const BcdReal &v) {
-  i32 e = 0;
-  if (!IsZero(&v) && !IsError(&v)) {
-    BcdReal a = Abs(v), lg, fl;
-    RealLogs(&a, &lg);
-    RealIntg(&lg, &fl);
-    GraphRoundToInt(&fl, &e);
-  }
-  BcdReal ten = Int(10), p = Int(e - 8), h;
-  RealPow(&ten, &p, &h);
-  return *RealNormalize(&h, &h);
-}
-
 // Points beyond `to` in the direction dir (+1 right).
 bool Beyond(const BcdReal &v, const BcdReal &to, i32 dir) { return dir > 0 ? Less(&to, &v) : Less(&v, &to); }
 
@@ -166,7 +153,7 @@ bool GsolveTryRounded(const Solve &s, BcdReal *x) {
 
 // Newton inside [a, b] from x: 0 with *out, 21 or an evaluation code.
 u32 GsolveNewton(const Solve &s, BcdReal x, const BcdReal &a, const BcdReal &b, BcdReal *out) {
-  const BcdReal h0 = SlopeStepOf(StepBase(s));
+  const BcdReal h0 = GraphSlopeStep(StepBase(s));
   BcdReal g;
   if (const u32 e = EvalG(s, x, &g)) return e;
   bool success = false;
@@ -177,7 +164,7 @@ u32 GsolveNewton(const Solve &s, BcdReal x, const BcdReal &a, const BcdReal &b, 
       success = true;
       break;
     }
-    const BcdReal h = SlopeStepOf(x);
+    const BcdReal h = GraphSlopeStep(x);
     BcdReal ga, gb;
     if (const u32 e = EvalG(s, Add(x, h), &ga)) return e;
     if (const u32 e = EvalG(s, Sub(x, h), &gb)) return e;

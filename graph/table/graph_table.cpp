@@ -7,6 +7,7 @@
 #include "graph/engine/graph_plot.h"
 #include "graph/engine/graph_scan.h"
 #include "graph/memory/gmem_record.h"
+#include "graph/screen/graph_trace.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
 #include "memory/item_system.h"
@@ -44,14 +45,6 @@ void StoreVar(u8 var, const BcdReal *v) {
 
 bool IsMissingPoint(u32 code) { return code == 3 || code == 17 || code == 29; }
 
-// The difference step of a slope at v: 1E(E-8) for the decimal exponent E
-// of v (0 counts as exponent 0).
-void SlopeStep(const BcdReal *v, BcdReal *h) {
-  BcdReal one;
-  RealSetOne(&one);
-  RealScale10(&one, h, RealExponent(v) - 8);
-}
-
 // (b - a) / d, normalised; an error code of a or b passes.
 void Quotient(const BcdReal *a, const BcdReal *b, const BcdReal *d, BcdReal *out) {
   BcdReal diff;
@@ -65,7 +58,7 @@ void Quotient(const BcdReal *a, const BcdReal *b, const BcdReal *d, BcdReal *out
 // value in the cell).
 u32 SlopeY(const BcdReal *x, GraphContext *ctx, i32 idx, BcdReal *out) {
   BcdReal h, lo, hi, ylo, yhi, two, twoH;
-  SlopeStep(x, &h);
+  h = GraphSlopeStep(*x);
   if (RealErrorCode(&h)) {
     *out = h;
     return 0;
@@ -87,7 +80,7 @@ u32 SlopeY(const BcdReal *x, GraphContext *ctx, i32 idx, BcdReal *out) {
 // or dr/dtheta, dY/dX (polar).
 u32 SlopesT(const BcdReal *t, GraphContext *ctx, i32 idx, BcdReal *dx, BcdReal *dy, BcdReal *dydx, BcdReal *dr) {
   BcdReal h, lo, hi, x0, y0, r0, x1, y1, r1, two, twoH;
-  SlopeStep(t, &h);
+  h = GraphSlopeStep(*t);
   if (RealErrorCode(&h)) {
     *dx = *dy = *dydx = *dr = h;
     return 0;
@@ -139,7 +132,7 @@ void CellText(u8 table, u32 row, u32 col, char *out) {
 
 }  // namespace
 
-u32 GraphTableFuncColumns(u32 type, u32 d) {
+u32 GraphTableColumns(u32 type, u32 d) {
   if (!d) return GraphTypeIsParam(type) ? 2 : 1;
   if (!(type & kGraphTypeT)) return 2;
   return GraphTypeIsParam(type) ? 5 : 3;
@@ -185,7 +178,7 @@ u32 ComputeRow(const BcdReal *x, GraphContext *ctx, u32 cols, BcdReal *line) {
   const u8 table = GraphTableOf(ctx);
   std::memset(line, 0, 12 * cols);
   const u32 d = (ctx->optionFlags & kGraphOptDerivative) ? 1 : 0;
-  const u32 width = GraphTableFuncColumns(ctx->entries[0].type, d);
+  const u32 width = GraphTableColumns(ctx->entries[0].type, d);
   line[0] = *x;
   u32 fail = 0;
   for (u32 k = 0; ctx->entries[k].style != 0 && fail == 0; ++k) {
@@ -419,7 +412,7 @@ u32 GraphBuildTable(GraphContext *ctx) {
     if (ctx->entries[k].type & 0xE000u) return kErrSyntax;
   }
   const u32 d = (ctx->optionFlags & kGraphOptDerivative) ? 1 : 0;
-  const u32 cols = count * (count ? GraphTableFuncColumns(ctx->entries[0].type, d) : 1) + 1;
+  const u32 cols = count * (count ? GraphTableColumns(ctx->entries[0].type, d) : 1) + 1;
   if (cols > kGraphTableMaxCols) return kErrMemory;
   const u8 table = GraphTableOf(ctx);
   const u8 list = SetupGetItem(kSetupVariable);
@@ -508,7 +501,7 @@ u32 GraphTablePoint(i32 row, BcdReal *x, BcdReal *y, GraphContext *ctx, i32 idx)
   const u8 table = GraphTableOf(ctx);
   const u32 type = ctx->entries[0].type;
   const u32 d = (ctx->optionFlags & kGraphOptDerivative) ? 1 : 0;
-  const u32 col = 2 + static_cast<u32>(idx) * GraphTableFuncColumns(type, d);
+  const u32 col = 2 + static_cast<u32>(idx) * GraphTableColumns(type, d);
   u32 rows = 0, cols = 0;
   Value v;
   std::memset(&v, 0, sizeof v);
@@ -668,7 +661,7 @@ void GraphTableMoveCursor(GraphContext *ctx, u32 key, i32 rows, i32 cols) {
 
 i32 GraphTableEntryOfColumn(i32 p, GraphContext *ctx) {
   const u32 d = (ctx->optionFlags & kGraphOptDerivative) ? 1 : 0;
-  const u32 w = GraphTableFuncColumns(ctx->entries[0].type, d);
+  const u32 w = GraphTableColumns(ctx->entries[0].type, d);
   return (p - 1) / static_cast<i32>(w);
 }
 

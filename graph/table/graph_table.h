@@ -38,7 +38,7 @@ enum GraphTableRowKey : u32 {
 };
 
 // Columns one function of type word `type` takes (derivative d on or off).
-u32 GraphTableFuncColumns(u32 type, u32 d);
+u32 GraphTableColumns(u32 type, u32 d);
 // Builds the whole matrix from the context's entries. 0, or 2 (an entry
 // type no table takes), 4 (no room), 9 (a list of 0 or more than 255
 // values), 28 (a range outside +-1E98, a step of 0, more than 255 rows) or

@@ -38,7 +38,7 @@ bool HasDerivColumns(const GraphContext *ctx) {
   if (n == 0) return false;
   u32 rows = 0, cols = 0;
   if (ItemMatDims(GraphTableOf(ctx), &rows, &cols) != 0) return false;
-  return cols == 1 + static_cast<u32>(n) * GraphTableFuncColumns(ctx->entries[0].type, 1);
+  return cols == 1 + static_cast<u32>(n) * GraphTableColumns(ctx->entries[0].type, 1);
 }
 
 // The table row and the entry of the table cursor's function column.

@@ -149,6 +149,7 @@ class XvfbWalk : public ::testing::Test {
       testing::AssertionResult read = ShellTestReadDisplay(img, vram);
       if (read && pred(vram)) {
         if (shot != nullptr) *shot = img;
+        keysAhead_ = 0;  // the keys before have shown their effect
         return testing::AssertionSuccess();
       }
       why = read ? "" : read.message();
@@ -163,7 +164,61 @@ class XvfbWalk : public ::testing::Test {
     EXPECT_TRUE(img.save(QString::fromStdString(path), "PNG")) << path;
   }
 
-  void Key(const char *keysym) { Xdotool({"key", "--clearmodifiers", keysym}); }
+  // Types one key. The calculator's key queue holds 20 keys and drops
+  // those beyond (by design), and on a heavily loaded machine xdotool types
+  // far faster than the calculator reads: so at most kKeysAhead keys go out
+  // before the display has been seen to take them (a screen awaited, or
+  // Settle()).
+  void Key(const char *keysym) {
+    BeforeInput();
+    Xdotool({"key", "--clearmodifiers", keysym});
+  }
+
+  // Counts one key or click about to be sent; settles first when enough
+  // are on their way.
+  void BeforeInput() {
+    if (keysAhead_ >= kKeysAhead) Settle();
+    if (keysAhead_ == 0) haveBefore_ = ReadDisplayNow(before_.data());
+    ++keysAhead_;
+  }
+
+  bool ReadDisplayNow(u8 *vram) { return window_ != 0 && static_cast<bool>(ShellTestReadDisplay(GrabWindow(), vram)); }
+
+  // Waits until the display has changed since the keys on their way began
+  // and then stayed still for a moment; keys that change nothing on the
+  // display are let go after kNoChangeMs, and an unreadable display (a menu
+  // of the window over it) after kStillMs. A calculator held up by a loaded
+  // machine shows nothing new until it reads the keys again, so the wait
+  // lasts as long as the hold-up and few keys are ever left in its queue.
+  void Settle() {
+    keysAhead_ = 0;
+    if (window_ == 0) return;
+    QElapsedTimer total, still;
+    total.start();
+    still.start();
+    std::array<u8, 1024> last{}, now{};
+    bool haveLast = false, changed = false;
+    while (total.elapsed() < kStepLimitMs && program_.state() != QProcess::NotRunning) {
+      if (!ReadDisplayNow(now.data())) {
+        if (haveLast) {
+          haveLast = false;
+          still.restart();
+        } else if (still.elapsed() >= kStillMs) {
+          return;
+        }
+      } else {
+        if (haveBefore_ && now != before_) changed = true;
+        if (!haveLast || now != last) {
+          last = now;
+          haveLast = true;
+          still.restart();
+        } else if (changed ? still.elapsed() >= kStillAfterChangeMs : total.elapsed() >= kNoChangeMs) {
+          return;
+        }
+      }
+      QThread::msleep(15);
+    }
+  }
 
   // MENU (Page Down), and at the main menu the key of an application.
   testing::AssertionResult MenuThen(const char *keysym);
@@ -251,6 +306,7 @@ class XvfbWalk : public ::testing::Test {
   void Click(const std::string &id, const char *name) {
     const ShellKeyRect *r = ShellSkinKeyRect(ShellKeyByName(name));
     ASSERT_NE(r, nullptr) << name;
+    BeforeInput();
     Xdotool({"mousemove", "--window", QString::fromStdString(id), QString::number((r->left + r->right) / 2),
              QString::number((r->top + r->bottom) / 2)});
     Xdotool({"click", "1"});
@@ -260,6 +316,16 @@ class XvfbWalk : public ::testing::Test {
   QProcess server_, program_;
   QApplication *app_ = nullptr;
   WId window_ = 0;
+
+  // Keys sent that the display has not yet been seen to take; the display
+  // when the first of them went out.
+  static constexpr int kKeysAhead = 6;
+  static constexpr int kStillAfterChangeMs = 80;
+  static constexpr int kStillMs = 400;
+  static constexpr int kNoChangeMs = 1500;
+  int keysAhead_ = 0;
+  std::array<u8, 1024> before_{};
+  bool haveBefore_ = false;
 };
 
 bool Shows(const u8 *vram, const char *text) { return ScreenText(vram).find(text) != std::string::npos; }

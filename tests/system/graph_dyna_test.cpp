@@ -388,6 +388,33 @@ TEST_F(DynaSystem, BackgroundPictureUnderTheFrames) {
   ASSERT_TRUE(CalcPress("EXIT EXIT"));
 }
 
+// The coefficient screen's first row names the selected function by the
+// letter of its type, as the list does: r for polar, f for parametric.
+TEST_F(DynaSystem, FunctionLineLetterFollowsItsType) {
+  struct Case {
+    const char *typeKeys;  // in GRAPH: TYPE and the type's key, then the formula
+    const char *line;      // DYNA's first row on the coefficient screen
+  };
+  const Case cases[] = {
+      {"F3 F2 A XtT EXE", "r1=A\xCE\xB8"},
+      {"F3 F3 A XtT EXE XtT EXE", "f1="},
+      {"F3 F1 A XtT EXE", "Y1=AX"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typeKeys);
+    ASSERT_TRUE(CalcPress("MENU 4"));
+    ASSERT_EQ(CalcTitle(), "@GRAPH");
+    ASSERT_TRUE(CalcPress(c.typeKeys));
+    ASSERT_TRUE(CalcPress("MENU 5"));
+    ASSERT_EQ(CalcTitle(), "@DYNA");
+    ASSERT_TRUE(CalcPress("F1 F4"));  // SEL on slot 1, then VAR
+    EXPECT_EQ(CalcRow(1).substr(0, std::string(c.line).size()), c.line) << CalcScreenText();
+    EXPECT_EQ(CalcRow(2).substr(0, 14), "Dynamic Var :A") << CalcScreenText();
+    // Slot 1 emptied again for the next case.
+    ASSERT_TRUE(CalcPress("EXIT DEL F1"));
+  }
+}
+
 }  // namespace
 
 namespace {
