@@ -119,6 +119,9 @@ void CalcStop() {
   FlsImageClose();
   if (!g_image_path.empty()) unlink(g_image_path.c_str());
   g_image_path.clear();
+  // The next run starts in linear input again unless its test asks for Math:
+  // a case must not inherit the input mode of the one before it.
+  g_math_input = false;
 }
 
 testing::AssertionResult CalcWaitIdle(u32 timeout_ms) {

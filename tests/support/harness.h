@@ -56,7 +56,8 @@ testing::AssertionResult CalcPostCodes(std::initializer_list<u16> codes);
 // main menu shows. Tests run with linear input (SET UP Input Mode) unless
 // CalcUseMathInput was called before.
 testing::AssertionResult CalcBootToMenu();
-// Makes CalcBootToMenu leave the Input Mode at Math (natural display).
+// Makes CalcBootToMenu leave the Input Mode at Math (natural display), for
+// this run of the calculator (CalcStop goes back to linear input).
 void CalcUseMathInput();
 // Sets the Input Mode again (after a reset of main memory brought back the
 // defaults). Only while the calculator waits for a key: the next key posted
