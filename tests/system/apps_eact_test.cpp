@@ -768,7 +768,21 @@ struct DrawnStrip {
 
 void PrintTo(const DrawnStrip &s, std::ostream *os) { *os << s.name << " strip"; }
 
-class EactGraphStrip : public Eact, public testing::WithParamInterface<DrawnStrip> {};
+class EactGraphStrip : public Eact, public testing::WithParamInterface<DrawnStrip> {
+ protected:
+  // A new file AB with the case's strip, entered and used until its
+  // application has drawn; the picture it drew.
+  testing::AssertionResult DrawInTheStrip(std::string *graph) {
+    const DrawnStrip &s = GetParam();
+    if (!NewFileAB()) return testing::AssertionFailure() << "no new file AB";
+    if (!CalcPress(std::string("F2 ") + s.insert) || !CalcPress("EXE")) return testing::AssertionFailure() << "keys";
+    if (CalcTitle() != s.title) return testing::AssertionFailure() << "in " << CalcTitle() << ", not " << s.title;
+    if (!CalcPress(s.use)) return testing::AssertionFailure() << "keys";
+    *graph = CalcScreenPicture();
+    if (graph->find('#') == std::string::npos) return testing::AssertionFailure() << "nothing drawn";
+    return testing::AssertionSuccess();
+  }
+};
 
 // A strip whose application left a graph on the screen: back in the editor,
 // every key redraws the document with its F-key row (DOWN to the next line,
@@ -776,13 +790,8 @@ class EactGraphStrip : public Eact, public testing::WithParamInterface<DrawnStri
 // never the strip's graph.
 TEST_P(EactGraphStrip, EditorKeysRedrawTheDocumentNotTheStripsGraph) {
   const DrawnStrip &s = GetParam();
-  ASSERT_TRUE(NewFileAB());
-  ASSERT_TRUE(CalcPress(std::string("F2 ") + s.insert));
-  ASSERT_TRUE(CalcPress("EXE"));
-  ASSERT_EQ(CalcTitle(), s.title);
-  ASSERT_TRUE(CalcPress(s.use));
-  const std::string graph = CalcScreenPicture();
-  ASSERT_NE(graph.find('#'), std::string::npos);
+  std::string graph;
+  ASSERT_TRUE(DrawInTheStrip(&graph));
   ASSERT_TRUE(CalcPress("SHIFT ->"));
   ASSERT_EQ(CalcTitle(), "@EACT");
   const std::string strip_line = CalcScreenPicture();
@@ -821,12 +830,8 @@ TEST_P(EactGraphStrip, EditorKeysRedrawTheDocumentNotTheStripsGraph) {
 // Not saved: EXIT asks over the document, and AC (cancel) gives the
 // document back as it was.
 TEST_P(EactGraphStrip, LeaveQuestionShowsOverTheDocument) {
-  const DrawnStrip &s = GetParam();
-  ASSERT_TRUE(NewFileAB());
-  ASSERT_TRUE(CalcPress(std::string("F2 ") + s.insert));
-  ASSERT_TRUE(CalcPress("EXE"));
-  ASSERT_EQ(CalcTitle(), s.title);
-  ASSERT_TRUE(CalcPress(s.use));
+  std::string graph;
+  ASSERT_TRUE(DrawInTheStrip(&graph));
   ASSERT_TRUE(CalcPress("SHIFT -> DOWN"));
   ASSERT_EQ(CalcTitle(), "@EACT");
   ASSERT_TRUE(Shows("======AB      =======")) << Screen();
