@@ -221,6 +221,17 @@ std::string CalcScreenPicture() {
   return picture;
 }
 
+testing::AssertionResult CalcKeysLeaveScreen(const std::string &picture, std::initializer_list<const char *> keys) {
+  std::string changed;
+  for (const char *key : keys) {
+    testing::AssertionResult pressed = CalcPress(key);
+    if (!pressed) return pressed << " (" << key << ")";
+    if (CalcScreenPicture() != picture) changed += std::string(changed.empty() ? "" : ", ") + key;
+  }
+  if (changed.empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the screen changed after " << changed << ":\n" << CalcScreenText();
+}
+
 std::string CalcRow(int row) { return ScreenRowTrimmed(row, SysGlueVram()); }
 
 std::string CalcScreenText() { return ScreenText(SysGlueVram()); }

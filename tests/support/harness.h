@@ -73,6 +73,10 @@ bool CalcDotNear(int x, int y);
 // Display memory as a text picture: 64 lines of 128 characters, '#' for a
 // set dot, '.' for a clear one.
 std::string CalcScreenPicture();
+// Presses each of `keys` (each a CalcPress sequence) in turn; success when
+// the screen is `picture` after every one of them. A failure names each key
+// after which it was not.
+testing::AssertionResult CalcKeysLeaveScreen(const std::string &picture, std::initializer_list<const char *> keys);
 // Text row 1..8 as the screen reader reads it, without trailing blanks.
 std::string CalcRow(int row);
 // All eight rows joined with '\n'.

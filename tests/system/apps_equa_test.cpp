@@ -443,10 +443,7 @@ TEST_F(EquaSolver, RclRecallsAGraphFunctionIntoTheEquationLine) {
   EXPECT_TRUE(CalcKeyRowShows({0, 0, 0, 0, 0, 0}));
   // Keys without a job there change nothing; SET UP comes back to the list.
   const std::string list = CalcScreenPicture();
-  for (const char *k : {"F1", "F6", "OPTN", "VARS", "1", "LEFT", "AC", "SHIFT F3"}) {
-    ASSERT_TRUE(CalcPress(k));
-    EXPECT_EQ(CalcScreenPicture(), list) << k;
-  }
+  ASSERT_TRUE(CalcKeysLeaveScreen(list, {"F1", "F6", "OPTN", "VARS", "1", "LEFT", "AC", "SHIFT F3"}));
   ASSERT_TRUE(CalcPress("SHIFT MENU"));
   EXPECT_TRUE(CalcScreenHas("Input Mode")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT"));

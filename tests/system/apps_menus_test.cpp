@@ -158,10 +158,7 @@ TEST_F(AppMenus, RecalledCaptureOpensTheShiftRowAlone) {
     SCOPED_TRACE(leave);
     ASSERT_TRUE(CalcPress(rclCapt + " EXE 1 EXE"));
     ASSERT_EQ(CalcScreenPicture(), shown);
-    for (const char *shut : {"OPTN", "VARS", "SHIFT VARS", "SHIFT 4", "SHIFT 8", "ALPHA ALPHA", "F1", "F6"}) {
-      ASSERT_TRUE(CalcPress(shut));
-      EXPECT_EQ(CalcScreenPicture(), shown) << shut;
-    }
+    ASSERT_TRUE(CalcKeysLeaveScreen(shown, {"OPTN", "VARS", "SHIFT VARS", "SHIFT 4", "SHIFT 8", "ALPHA ALPHA", "F1", "F6"}));
     ASSERT_TRUE(CalcPress("SHIFT"));
     EXPECT_TRUE(CalcKeyRowShows({0, 0, 0, 0, 0, 563}));
     ASSERT_TRUE(CalcPress("SHIFT"));
@@ -236,10 +233,7 @@ TEST_F(AppMenus, StatGraphResultOpensNoGraphRow) {
   ASSERT_TRUE(CalcPress("F1 F2"));  // CALC, X: LinearReg
   ASSERT_EQ(CalcRow(1), "LinearReg") << CalcScreenText();
   const std::string result = CalcScreenPicture();
-  for (const char *shut : {"SHIFT", "SHIFT SHIFT", "OPTN", "VARS"}) {
-    ASSERT_TRUE(CalcPress(shut));
-    EXPECT_EQ(CalcScreenPicture(), result) << shut;
-  }
+  ASSERT_TRUE(CalcKeysLeaveScreen(result, {"SHIFT", "SHIFT SHIFT", "OPTN", "VARS"}));
   ASSERT_TRUE(CalcPress("SHIFT F3"));
   EXPECT_EQ(CalcRow(1), "View Window") << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT"));

@@ -251,10 +251,7 @@ TEST_F(SheetApp, HeadingsOpenNoTypingPagesAndTakeTheShiftRow) {
   ASSERT_TRUE(CalcPress("UP LEFT"));
   EXPECT_TRUE(Row7Has("A1:Z1")) << CalcRow(7);
   const std::string heading = CalcScreenPicture();
-  for (const char *keys : {"OPTN", "VARS", "SHIFT VARS", "SHIFT 4"}) {
-    ASSERT_TRUE(CalcPress(keys));
-    EXPECT_EQ(CalcScreenPicture(), heading) << keys;
-  }
+  ASSERT_TRUE(CalcKeysLeaveScreen(heading, {"OPTN", "VARS", "SHIFT VARS", "SHIFT 4"}));
   ASSERT_TRUE(CalcPress("SHIFT"));
   EXPECT_TRUE(CalcKeyRowShows({0, 559, 560, 561, 0, 0}));
   ASSERT_TRUE(CalcPress("F3"));

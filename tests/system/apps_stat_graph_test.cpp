@@ -246,10 +246,7 @@ TEST_F(StatResultGraph, AnovaTraceFromTheKeyOrUnderShift) {
   ASSERT_TRUE(CalcPress(kAnova));
   ASSERT_TRUE(CalcPress("F2 DOWN F1 1 EXE DOWN F1 2 EXE DOWN F1 3 EXE DOWN DOWN F6"));
   const std::string screen = CalcScreenPicture();
-  for (const char *key : {"F2", "F4", "F5", "SHIFT F2", "SHIFT F4", "SHIFT F5"}) {
-    ASSERT_TRUE(CalcPress(key));
-    EXPECT_EQ(CalcScreenPicture(), screen) << key;
-  }
+  ASSERT_TRUE(CalcKeysLeaveScreen(screen, {"F2", "F4", "F5", "SHIFT F2", "SHIFT F4", "SHIFT F5"}));
   for (const char *start : {"F1", "SHIFT F1"}) {
     SCOPED_TRACE(start);
     ASSERT_TRUE(CalcPress(start));

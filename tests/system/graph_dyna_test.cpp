@@ -486,18 +486,12 @@ TEST_F(DynaSystem, ShiftRowOfTheFramesAndThePauseScreen) {
   // G<->T do nothing.
   ASSERT_TRUE(CalcPress("SHIFT"));
   EXPECT_EQ(CalcScreenPicture(), frame);
-  for (const char *key : {"SHIFT F1", "SHIFT F2", "SHIFT F3", "SHIFT F4", "SHIFT F5"}) {
-    ASSERT_TRUE(CalcPress(key));
-    EXPECT_EQ(CalcScreenPicture(), frame) << key;
-  }
+  ASSERT_TRUE(CalcKeysLeaveScreen(frame, {"SHIFT F1", "SHIFT F2", "SHIFT F3", "SHIFT F4", "SHIFT F5"}));
   ASSERT_TRUE(CalcPress("SHIFT F6"));
   ASSERT_EQ(CalcRow(2), "Dynamic Setting") << CalcScreenText();
   EXPECT_TRUE(CalcKeyRowShows(kSpeedKeys));
   const std::string pause = CalcScreenPicture();
-  for (const char *key : {"SHIFT F1", "SHIFT F2", "SHIFT F3", "SHIFT F4", "SHIFT F5", "OPTN", "VARS"}) {
-    ASSERT_TRUE(CalcPress(key));
-    EXPECT_EQ(CalcScreenPicture(), pause) << key;
-  }
+  ASSERT_TRUE(CalcKeysLeaveScreen(pause, {"SHIFT F1", "SHIFT F2", "SHIFT F3", "SHIFT F4", "SHIFT F5", "OPTN", "VARS"}));
   ASSERT_TRUE(CalcPress("SHIFT"));
   EXPECT_TRUE(CalcKeyRowShows(kGraphTable));
   EXPECT_EQ(CalcRow(2), "Dynamic Setting");
@@ -597,10 +591,7 @@ TEST_F(DynaSystem, CoefficientScreenAndItsScreensOpenTheirRows) {
   ASSERT_EQ(CalcRow(3), " A=0") << CalcScreenText();
   EXPECT_TRUE(CalcKeyRowShows(kVarRoot));
   const std::string screen = CalcScreenPicture();
-  for (const char *shut : {"OPTN", "SHIFT 4", "SHIFT VARS"}) {
-    ASSERT_TRUE(CalcPress(shut));
-    EXPECT_EQ(CalcScreenPicture(), screen) << shut;
-  }
+  ASSERT_TRUE(CalcKeysLeaveScreen(screen, {"OPTN", "SHIFT 4", "SHIFT VARS"}));
   ASSERT_TRUE(CalcPress("SHIFT"));
   EXPECT_TRUE(CalcKeyRowShows(kShiftTools));
   ASSERT_TRUE(CalcPress("SHIFT VARS"));
@@ -619,10 +610,7 @@ TEST_F(DynaSystem, CoefficientScreenAndItsScreensOpenTheirRows) {
     SCOPED_TRACE(sub);
     ASSERT_TRUE(CalcPress(sub));
     const std::string shown = CalcScreenPicture();
-    for (const char *shut : {"OPTN", "VARS", "SHIFT", "SHIFT VARS", "SHIFT 4"}) {
-      ASSERT_TRUE(CalcPress(shut));
-      EXPECT_EQ(CalcScreenPicture(), shown) << shut;
-    }
+    ASSERT_TRUE(CalcKeysLeaveScreen(shown, {"OPTN", "VARS", "SHIFT", "SHIFT VARS", "SHIFT 4"}));
     ASSERT_TRUE(CalcPress("EXIT"));
     EXPECT_TRUE(CalcKeyRowShows(kVarRoot));
   }
@@ -632,10 +620,7 @@ TEST_F(DynaSystem, CoefficientScreenAndItsScreensOpenTheirRows) {
   ASSERT_EQ(CalcRow(1), "Y=AX+B") << CalcScreenText();
   EXPECT_TRUE(CalcKeyRowShows({55, 0, 0, 0, 0, 0}));
   const std::string forms = CalcScreenPicture();
-  for (const char *shut : {"OPTN", "VARS", "SHIFT 4"}) {
-    ASSERT_TRUE(CalcPress(shut));
-    EXPECT_EQ(CalcScreenPicture(), forms) << shut;
-  }
+  ASSERT_TRUE(CalcKeysLeaveScreen(forms, {"OPTN", "VARS", "SHIFT 4"}));
   ASSERT_TRUE(CalcPress("SHIFT"));
   EXPECT_TRUE(CalcKeyRowShows(kShiftTools));
   ASSERT_TRUE(CalcPress("F3"));
