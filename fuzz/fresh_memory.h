@@ -4,13 +4,32 @@
 #pragma once
 #include "fuzz/fuzz_util.h"
 #include "kernel/calc_ram.h"
+#include "kernel/keyqueue.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
 
 namespace fuzz {
 
+// How many break polls one input may use before every poll finds AC pressed.
+// A fuzz run has no user to press AC, and a calculation the calculator runs
+// until AC (a sum over 1E10 terms, a search on damaged data) would otherwise
+// run past the fuzzer's time-out. A count, not a time, so an input gives the
+// same result on every machine and under every checker; large enough for any
+// calculation a user waits for, and used up well within a second in the
+// slowest (checker) build.
+constexpr u32 kBreakPollBudget = 100000;
+
+// Starts an input with no break pending, detection armed (as the
+// applications arm it around a calculation they run) and a fresh budget.
+inline void StartBreakBudget() {
+  KeyBreakDisarm();
+  KeyBreakArm();
+  KeyBreakSetPollBudget(kBreakPollBudget);
+}
+
 inline void ClearMainMemory() {
+  StartBreakBudget();
   static bool ready = false;
   if (!ready) {
     FUZZ_CHECK(HostAllocCalcRam() == 1u, "main memory");

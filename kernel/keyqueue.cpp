@@ -38,6 +38,10 @@ char g_lastTitle[kHostTitleSize] = {};
 std::atomic<u32> g_hold{0};
 std::atomic<u8> g_breakArmed{0};
 std::atomic<u8> g_breakRequest{0};
+// Test hook: with a budget set, the poll that uses it up answers as if AC
+// had been pressed (0: no budget, the normal case).
+std::atomic<u32> g_pollBudget{0};
+std::atomic<u32> g_pollsLeft{0};
 std::atomic<u32> g_logChar{0};
 std::atomic<u32> g_logKey{0};
 std::array<std::atomic<u32>, 6> g_fkeyLabel{};
@@ -45,6 +49,14 @@ std::atomic<u32> g_activeFkeyLabel{0};
 
 u32 DeliverEveryKey(i32 *, i32 *) { return 1; }
 std::atomic<HostKeyHookFn> g_keyHook{DeliverEveryKey};
+
+// One poll of the test budget; once it is used up every poll made while
+// detection is armed finds AC pressed, as a user's AC would be.
+void SpendPollBudget() {
+  u32 left = g_pollsLeft.load(std::memory_order_relaxed);
+  if (left > 0) g_pollsLeft.store(--left, std::memory_order_relaxed);
+  if (left == 0 && g_breakArmed.load() == 1) g_breakRequest.store(1);
+}
 
 bool IsPairEvent(i32 column, i32 row) {
   return row == kPairRow && (column == kPairColumnA || column == kPairColumnB);
@@ -212,6 +224,11 @@ void HostClearKeyQueue() {
   if (g_hold.load() == 0) g_count = 0;
 }
 
+void KeyBreakSetPollBudget(u32 polls) {
+  g_pollsLeft.store(polls, std::memory_order_relaxed);
+  g_pollBudget.store(polls, std::memory_order_relaxed);
+}
+
 void KeyBreakArm() {
   // Called after every statement of a program: the plain load spares the
   // locked exchange while already armed.
@@ -222,6 +239,7 @@ void KeyBreakArm() {
 
 u32 KeyBreakPoll() {
   HostClearKeyQueue();
+  if (g_pollBudget.load(std::memory_order_relaxed) != 0) SpendPollBudget();
   if (g_breakArmed.load() == 0) return 0;
   return g_breakRequest.load() != 0 ? 1 : 0;
 }

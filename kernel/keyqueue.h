@@ -107,3 +107,9 @@ u8 KeyBreakSuspend();
 void KeyBreakDisarm();
 u8 KeyBreakArmedState();
 u8 KeyBreakRequested();
+// Test hook for runs that have no user to press AC (fuzz targets): after
+// `polls` calls of KeyBreakPoll, every poll made while detection is armed
+// finds AC pressed, so a long computation ends through its own Break path
+// after a fixed amount of work, the same on every machine. Setting it again
+// starts a fresh count; 0 turns the budget off.
+void KeyBreakSetPollBudget(u32 polls);

@@ -181,6 +181,41 @@ TEST(KeyBreak, ArmPollSuspendDisarm) {
   ResetQueue();
 }
 
+// The poll budget of runs with no user: the poll that uses it up, and every
+// later one, finds AC pressed while detection is armed; disarmed or
+// suspended it finds nothing, as AC would; setting it again starts afresh
+// and 0 turns it off.
+TEST(KeyBreak, PollBudgetActsAsAc) {
+  ResetQueue();
+  KeyBreakArm();
+  KeyBreakSetPollBudget(3);
+  EXPECT_EQ(KeyBreakPoll(), 0u);
+  EXPECT_EQ(KeyBreakPoll(), 0u);
+  EXPECT_EQ(KeyBreakPoll(), 1u);
+  EXPECT_EQ(KeyBreakPoll(), 1u);
+  // A new calculation arms again and clears the request; the budget stays
+  // spent.
+  KeyBreakDisarm();
+  KeyBreakArm();
+  EXPECT_EQ(KeyBreakPoll(), 1u);
+
+  KeyBreakDisarm();
+  KeyBreakSetPollBudget(2);
+  EXPECT_EQ(KeyBreakPoll(), 0u);
+  EXPECT_EQ(KeyBreakPoll(), 0u);  // spent while disarmed: no request
+  KeyBreakSuspend();
+  EXPECT_EQ(KeyBreakPoll(), 0u);
+  KeyBreakDisarm();
+  KeyBreakArm();
+  EXPECT_EQ(KeyBreakPoll(), 1u);
+
+  KeyBreakDisarm();
+  KeyBreakSetPollBudget(0);
+  KeyBreakArm();
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(KeyBreakPoll(), 0u);
+  ResetQueue();
+}
+
 TEST(HostWords, LogWordsLabelsAndTitle) {
   HostSetLogCharCode(0x41);
   HostSetLogKeyCode(0);
