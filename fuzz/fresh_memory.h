@@ -18,7 +18,7 @@ namespace fuzz {
 // same result on every machine and under every checker; large enough for any
 // calculation a user waits for, and used up well within a second in the
 // slowest (checker) build.
-constexpr u32 kBreakPollBudget = 100000;
+constexpr u32 kBreakPollBudget = 50000;
 
 // Starts an input with no break pending, detection armed (as the
 // applications arm it around a calculation they run) and a fresh budget.
