@@ -219,8 +219,8 @@ namespace {
 constexpr i32 kMenu = 50;
 constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 constexpr u32 kCodeOct = 5;  // F4: octal; the codes 1-3 are the first three bases
-// The tool's keys: F1 Dec, F2 Hex, F3 Bin, F4 Oct, F5 the figure box.
-const FkeyItem kPage[6] = {K(353, 1), K(354, 2), K(355, 3), K(356, kCodeOct), K(95, 4), {0, kFkeyBlank, 0}};
+// The tool's keys: F1 Dec, F2 Hex, F3 Bin, F4 Oct, F5 Fig (the figure box).
+const FkeyItem kPage[6] = {K(353, 1), K(354, 2), K(355, 3), K(356, kCodeOct), K(462, 4), {0, kFkeyBlank, 0}};
 // The settings' keys, read under their pop-up as the plain F-keys: Auto
 // (automatic figures), Fig (choose the figures), NoSpc (grouping off) and
 // Space (choose the grouping).

@@ -59,13 +59,16 @@ class BaseTool : public CalcSystemTest {
   }
 };
 
-// 255 EXE, figures 8 (F5), hexadecimal (F2), then SHIFT MENU: the settings
+// 255 EXE, figures 8 (F5 Fig), hexadecimal (F2), then SHIFT MENU: the settings
 // pop-up's keys Auto, Fig, NoSpc and Space set the figures back to
 // automatic, choose the figures, turn the grouping off and choose it
 // ("Space[3-16]", a number outside refused with Argument ERROR).
 TEST_F(BaseTool, SettingsKeysSetFiguresAndGrouping) {
+  // The tool's own row: Dec, Hex, Bin, Oct and Fig, the figure box.
+  EXPECT_TRUE(CalcKeyRowShows({353, 354, 355, 356, 462, 0}));
   ASSERT_TRUE(CalcPress("2 5 5 EXE"));
   EXPECT_EQ(Value(), "255");
+  EXPECT_TRUE(CalcKeyRowShows({353, 354, 355, 356, 462, 0}));
   ASSERT_TRUE(CalcPress("F5 8 EXE F2"));
   EXPECT_EQ(Value(), "000000FF") << CalcScreenText();
   ASSERT_TRUE(CalcPress("SHIFT MENU"));
