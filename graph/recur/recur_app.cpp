@@ -411,15 +411,22 @@ i32 TableLoop(bool program, u32 *endKey) {
   if (ItemMatDims(kRecurTableMatrix, &rows, &cols) != 0 || rows == 0) return 0;
   const u32 flags = RecurDependencyFlags();
   const bool sums = TableHasSums(cols);
+  const u16 mask = KeyGetMenuMask();
+  u16 groups[6];
+  FkeySaveGroups(groups);
   if (program) {
     FkeySetPage(kMenuTable, kBlankPage);
   } else {
     TablePage(sums);
+    // SHIFT holds the graph tools, as beside a graph: V-WIN, and G<->T once
+    // a graph is drawn; the SHIFT F-keys are not the table's own.
+    KeySetMenuMask(kMaskVars | kMaskShiftVars | kMaskAlphaGroup);
   }
   FkeyPushLevel(kMenuTable);
   u32 row = 1, col = 1, top = 1, left = 1;
   i32 result = 0;
   for (;;) {
+    if (!program) FkeyBuildShiftGroup(GmemReadGraphMode() != 0 ? 6 : 2);
     TextClearRows(1, 7);
     // The column headings: n, then each selected term (and its sum).
     TextLocate(1, 1);
@@ -513,6 +520,7 @@ i32 TableLoop(bool program, u32 *endKey) {
     // SET UP as on the split screen: a change (the sums shown, for one)
     // forgets the table, and the list comes back.
     if (!program && key == kKeySetup && GraphRunSetup() != 0) break;
+    if (!program && key == kKeyVWindow) GraphOpenVwinScreen();
     if (key == kKeyQuit) {
       *endKey = key;
       result = -1;
@@ -520,6 +528,8 @@ i32 TableLoop(bool program, u32 *endKey) {
     }
   }
   FkeyPopLevel();
+  FkeyRestoreGroups(groups);
+  KeySetMenuMask(mask);
   KeyForgetDrawnRow();
   return result;
 }

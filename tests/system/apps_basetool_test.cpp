@@ -76,6 +76,8 @@ TEST_F(BaseTool, SettingsKeysSetFiguresAndGrouping) {
   EXPECT_EQ(Inside(3), "Figure  :Fig8") << CalcScreenText();
   EXPECT_EQ(Inside(4), "Space   :OFF");
   EXPECT_TRUE(FrameWhole(11, 3));
+  // F5 and F6 have no action.
+  EXPECT_TRUE(CalcKeysLeaveScreen(CalcScreenPicture(), {"F5", "F6"}));
   struct Step {
     const char *keys;
     const char *figure, *space;

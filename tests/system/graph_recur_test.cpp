@@ -514,6 +514,8 @@ TEST_F(RecurTableKeys, RowOffersEveryGraphFormAndDelete) {
       ASSERT_TRUE(CalcPress(keys.substr(0, 2)));
       if (g.page != nullptr) {
         EXPECT_TRUE(CalcKeyRowShows(*g.page));
+        // The sub-page's empty keys do nothing.
+        EXPECT_TRUE(CalcKeysLeaveScreen(CalcScreenPicture(), {"F2", "F3", "F4", "F5"}));
         ASSERT_TRUE(CalcPress(keys.substr(3)));
       }
       EXPECT_EQ(GmemReadGraphMode(), g.drawn) << CalcScreenPicture();
@@ -521,8 +523,15 @@ TEST_F(RecurTableKeys, RowOffersEveryGraphFormAndDelete) {
       ASSERT_TRUE(CalcPress("AC"));
       EXPECT_TRUE(CalcKeyRowShows(kTableRow));
     }
-    // A sub-page is left with EXIT.
+    // A sub-page is left with EXIT; the row's empty F3 and the SHIFT keys
+    // that hold no graph tool do nothing.
     ASSERT_TRUE(CalcPress("F5 EXIT"));
+    EXPECT_TRUE(CalcKeyRowShows(kTableRow));
+    EXPECT_TRUE(CalcKeysLeaveScreen(CalcScreenPicture(), {"F3", "SHIFT F1", "SHIFT F5"}));
+    // SHIFT F3: the View Window over the table.
+    ASSERT_TRUE(CalcPress("SHIFT F3"));
+    EXPECT_EQ(CalcRow(1), "View Window") << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT"));
     EXPECT_TRUE(CalcKeyRowShows(kTableRow));
     // FORM: the formulas.
     ASSERT_TRUE(CalcPress("F1"));
