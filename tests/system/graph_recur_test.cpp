@@ -28,13 +28,22 @@ std::string FormulaLine(int row) {
   return line.substr(0, line.find_last_not_of(' ') + 1);
 }
 
-class RecurSystem : public CalcSystemTest {
+// RECUR opened from the main menu.
+class RecurOpen : public CalcSystemTest {
  protected:
   void SetUp() override {
     CalcSystemTest::SetUp();
     ASSERT_TRUE(CalcBootToMenu());
     ASSERT_TRUE(CalcPress("7"));
     ASSERT_EQ(CalcTitle(), "@RECUR");
+  }
+};
+
+class RecurSystem : public RecurOpen {
+ protected:
+  void SetUp() override {
+    RecurOpen::SetUp();
+    if (HasFatalFailure()) return;
     // The table on the whole screen (RECUR's Dual Screen Off); the split
     // screen has its own tests below.
     ASSERT_TRUE(CalcSetupChoose("Dual Screen", "F2"));
@@ -154,13 +163,11 @@ namespace {
 
 // RECUR with SET UP's defaults: the table on the right half of the screen
 // and its graphs on the left.
-class RecurSplit : public CalcSystemTest {
+class RecurSplit : public RecurOpen {
  protected:
   void SetUp() override {
-    CalcSystemTest::SetUp();
-    ASSERT_TRUE(CalcBootToMenu());
-    ASSERT_TRUE(CalcPress("7"));
-    ASSERT_EQ(CalcTitle(), "@RECUR");
+    RecurOpen::SetUp();
+    if (HasFatalFailure()) return;
     // an+1 = an/2 + 1 from a0 = 0, n = 0..5, the sums shown.
     ASSERT_TRUE(CalcPress("F3 F2"));
     ASSERT_TRUE(CalcPress("F4 F2 / 2 + 1 EXE EXIT"));
@@ -464,13 +471,11 @@ namespace {
 
 // From the main menu, keys only: RECUR, TYPE an+1, an+1 = 2an + 1 (from
 // a0 = 0), TABL.
-class RecurTableKeys : public CalcSystemTest {
+class RecurTableKeys : public RecurOpen {
  protected:
   void SetUp() override {
-    CalcSystemTest::SetUp();
-    ASSERT_TRUE(CalcBootToMenu());
-    ASSERT_TRUE(CalcPress("7"));
-    ASSERT_EQ(CalcTitle(), "@RECUR");
+    RecurOpen::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(CalcPress("F3 F2"));
     ASSERT_TRUE(CalcPress("2 F4 F2 + 1 EXE"));
   }
