@@ -219,11 +219,13 @@ namespace {
 constexpr i32 kMenu = 50;
 constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 constexpr u32 kCodeOct = 5;  // F4: octal; the codes 1-3 are the first three bases
-// The tool's keys: F1 Dec, F2 Hex, F3 Bin, F4 Oct, F5 the figure box.
-const FkeyItem kPage[6] = {K(353, 1), K(354, 2), K(355, 3), K(356, kCodeOct), K(95, 4), {0, kFkeyBlank, 0}};
-// The settings' keys: automatic figures, choose figures, grouping off,
-// choose grouping.
-const FkeyItem kSettingsPage[6] = {K(492, 1), K(95, 2), K(422, 10), K(16, 11), {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0}};
+// The tool's keys: F1 Dec, F2 Hex, F3 Bin, F4 Oct, F5 Fig (the figure box).
+const FkeyItem kPage[6] = {K(353, 1), K(354, 2), K(355, 3), K(356, kCodeOct), K(462, 4), {0, kFkeyBlank, 0}};
+// The settings' keys, read under their pop-up as the plain F-keys: Auto
+// (automatic figures), Fig (choose the figures), NoSpc (grouping off) and
+// Space (choose the grouping).
+const FkeyItem kSettingsPage[6] = {K(492, kKeyF1), K(462, kKeyF2), K(463, kKeyF3), K(464, kKeyF4),
+                                   {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0}};
 
 const char *const kLabels[4] = {"Dec", "Hex", "Bin", "Oct"};
 
@@ -239,6 +241,25 @@ void DrawLabels(const BaseToolState &s) {
   TextPrintField(line, 21);
 }
 
+// Opens a pop-up (kind, window size) over the tool's screen. The text rows
+// the window holds are blanked across the whole screen first, so nothing of
+// the screen under them (the value's last digits) shows beside the frame as
+// if it were the window's.
+void OpenBox(i32 kind, i32 size) {
+  PopupOpen(kind);
+  TextClearRows(PopupFirstRow(size), 5);
+  PopupDrawWindow(size);
+}
+
+// The tool's boxes write inside their frames: text columns 3 to 19.
+constexpr i32 kBoxColumn = 3;
+constexpr i32 kBoxLastColumn = 19;
+
+void BoxLine(i32 row, const char *text) {
+  TextLocate(kBoxColumn, row);
+  TextPrintField(text, kBoxLastColumn);
+}
+
 // A two-digit entry at (col, row) in a box: the number, or -1 when left.
 i32 ReadTwoDigits(i32 col, i32 row) {
   char digits[4] = "";
@@ -247,18 +268,14 @@ i32 ReadTwoDigits(i32 col, i32 row) {
 }
 
 void BaseToolFigureBox(BaseToolState *s) {
-  PopupOpen(5);
-  PopupDrawWindow(4);
-  TextLocate(3, 2);
-  TextPrint("Display Figure");
+  OpenBox(5, 4);
+  BoxLine(2, "Display Figure");
   char now[32];
-  if (s->figures == 0) std::snprintf(now, sizeof now, "  Now: Automatic");
-  else if (s->figures == 1) std::snprintf(now, sizeof now, "  Now: 1 Figure");
-  else std::snprintf(now, sizeof now, "  Now: %u Figures", static_cast<unsigned>(s->figures));
-  TextLocate(1, 3);
-  TextPrint(now);
-  TextLocate(3, 5);
-  TextPrint("[Auto:0/1-16]>");
+  if (s->figures == 0) std::snprintf(now, sizeof now, "Now: Automatic");
+  else if (s->figures == 1) std::snprintf(now, sizeof now, "Now: 1 Figure");
+  else std::snprintf(now, sizeof now, "Now: %u Figures", static_cast<unsigned>(s->figures));
+  BoxLine(3, now);
+  BoxLine(5, "[Auto:0/1-16]>");
   const i32 n = ReadTwoDigits(18, 5);
   PopupClose(5);
   if (n > 16) ErrBox(8);
@@ -267,14 +284,10 @@ void BaseToolFigureBox(BaseToolState *s) {
 
 // "Select" box for the figures (grouping false) or the grouping.
 void BaseToolSelectBox(BaseToolState *s, bool grouping) {
-  PopupOpen(5);
-  PopupDrawWindow(4);
-  TextLocate(3, 2);
-  TextPrint("Select");
-  TextLocate(1, 3);
-  TextPrint(grouping ? "  Digits Space" : "  Display Figure");
-  TextLocate(3, 5);
-  TextPrint(grouping ? "Space[3-16]:" : "   Fig[1-16]:");
+  OpenBox(5, 4);
+  BoxLine(2, "Select");
+  BoxLine(3, grouping ? "Digits Space" : "Display Figure");
+  BoxLine(5, grouping ? "Space[3-16]:" : "   Fig[1-16]:");
   const i32 n = ReadTwoDigits(17, 5);
   PopupClose(5);
   if (n < 0) return;
@@ -291,30 +304,30 @@ i32 BaseToolSettings(BaseToolState *s) {
   FkeySetPage(kMenu + 1, kSettingsPage);
   FkeyPushLevel(kMenu + 1);
   KeyForgetDrawnRow();
-  PopupOpen(6);
+  OpenBox(6, 3);
   u32 row = 1;
   i32 result = -2;
   for (;;) {
     PopupDrawWindow(3);
     char line[2][32];
-    if (s->figures) std::snprintf(line[0], 32, "Figure      :Fig%u", static_cast<unsigned>(s->figures));
-    else std::snprintf(line[0], 32, "Figure      :Auto");
-    if (s->group) std::snprintf(line[1], 32, "Space       :%uChar", static_cast<unsigned>(s->group));
-    else std::snprintf(line[1], 32, "Space       :OFF");
+    if (s->figures) std::snprintf(line[0], 32, "Figure  :Fig%u", static_cast<unsigned>(s->figures));
+    else std::snprintf(line[0], 32, "Figure  :Auto");
+    if (s->group) std::snprintf(line[1], 32, "Space   :%uChar", static_cast<unsigned>(s->group));
+    else std::snprintf(line[1], 32, "Space   :OFF");
     for (u32 r = 0; r < 2; ++r) {
-      TextLocate(2, static_cast<i32>(3 + r));
-      if (r + 1 == row) TextPrintFieldRev(line[r], 20);
-      else TextPrintField(line[r], 20);
+      TextLocate(kBoxColumn, static_cast<i32>(3 + r));
+      if (r + 1 == row) TextPrintFieldRev(line[r], kBoxLastColumn);
+      else TextPrintField(line[r], kBoxLastColumn);
     }
     FkeyDrawRow();
     u32 key = 0;
     if (KeyGetKey(&key)) continue;
     if (key == kKeyUp) row = 1;
     else if (key == kKeyDown) row = 2;
-    else if (key == 1) s->figures = 0;
-    else if (key == 2) BaseToolSelectBox(s, false);
-    else if (key == 10) s->group = 0;
-    else if (key == 11) BaseToolSelectBox(s, true);
+    else if (key == kKeyF1) s->figures = 0;
+    else if (key == kKeyF2) BaseToolSelectBox(s, false);
+    else if (key == kKeyF3) s->group = 0;
+    else if (key == kKeyF4) BaseToolSelectBox(s, true);
     else if (key == kKeyExit || key == kKeyExe) break;
     else if (key == kKeyQuit) {
       result = -1;

@@ -6,6 +6,7 @@
 #include "graph/app/graph_fmem.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/app/graph_list.h"
+#include "graph/engine/graph_draw.h"
 #include "graph/recur/recur_graph.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/memory/gmem_recur.h"
@@ -58,6 +59,8 @@ enum RecurMenu : u32 {
   kMenuTable = 3,
   kMenuSelStyle = 4,
   kMenuTermsC = 5,
+  kMenuTableLines = 6,   // the table's sub-pages while the sums are shown:
+  kMenuTablePoints = 7,  // the terms or their sums, joined or as points
 };
 
 constexpr FkeyItem B{0, kFkeyBlank, 0};
@@ -81,20 +84,25 @@ const FkeyItem kTermsSecondC[6] = {T(112, kTokCn), T(113, kTokCn1), B, B, B, {6,
 // The table setting's keys: the first index of the initial terms.
 const FkeyItem kSettingPage[6] = {K(311, kCmdFromZero), K(312, kCmdFromOne), B, B, B, B};
 const FkeyItem kBlankPage[6] = {B, B, B, B, B, B};
-// The table's graph keys: the terms joined (G-CON) or as points (G-PLT),
-// their sums the same ways while the sums are shown, and the web graph for
-// the first-order types.
+// The table's keys: FORM back to the formulas, DEL the table deleted, the
+// web graph for the first-order types, and the graphs of the terms joined
+// (G-CON) or as points (G-PLT). While the sums are shown G-CON and G-PLT
+// open a sub-page each, the terms' graph on F1 and the sums' on F6.
 constexpr u32 kCmdWeb = 41;
+const FkeyItem kTableLinesPage[6] = {K(748, kRecurGraphLines), B, B, B, B, K(749, kRecurGraphSumLines)};
+const FkeyItem kTablePointsPage[6] = {K(750, kRecurGraphPoints), B, B, B, B, K(751, kRecurGraphSumPoints)};
 void TablePage(bool sums) {
   static FkeyItem page[6];
   const u8 t = RecurType();
-  page[0] = B;
-  page[1] = sums ? K(749, kRecurGraphSumLines) : B;
-  page[2] = sums ? K(751, kRecurGraphSumPoints) : B;
+  page[0] = K(136, kGraphTableForm);
+  page[1] = K(56, kGraphTableDelete);
+  page[2] = B;
   page[3] = t == 1 || t == 2 ? K(318, kCmdWeb) : B;
-  page[4] = K(138, kRecurGraphLines);
-  page[5] = K(139, kRecurGraphPoints);
+  page[4] = sums ? FkeyItem{138, kFkeySubMenu, kMenuTableLines} : K(138, kRecurGraphLines);
+  page[5] = sums ? FkeyItem{139, kFkeySubMenu, kMenuTablePoints} : K(139, kRecurGraphPoints);
   FkeySetPage(kMenuTable, page);
+  FkeySetPage(kMenuTableLines, kTableLinesPage);
+  FkeySetPage(kMenuTablePoints, kTablePointsPage);
 }
 
 void PrintMsg(i32 id, i32 col, i32 row) {
@@ -403,15 +411,22 @@ i32 TableLoop(bool program, u32 *endKey) {
   if (ItemMatDims(kRecurTableMatrix, &rows, &cols) != 0 || rows == 0) return 0;
   const u32 flags = RecurDependencyFlags();
   const bool sums = TableHasSums(cols);
+  const u16 mask = KeyGetMenuMask();
+  u16 groups[6];
+  FkeySaveGroups(groups);
   if (program) {
     FkeySetPage(kMenuTable, kBlankPage);
   } else {
     TablePage(sums);
+    // SHIFT holds the graph tools, as beside a graph: V-WIN, and G<->T once
+    // a graph is drawn; the SHIFT F-keys are not the table's own.
+    KeySetMenuMask(kMaskVars | kMaskShiftVars | kMaskAlphaGroup);
   }
   FkeyPushLevel(kMenuTable);
   u32 row = 1, col = 1, top = 1, left = 1;
   i32 result = 0;
   for (;;) {
+    if (!program) FkeyBuildShiftGroup(GmemReadGraphMode() != 0 ? 6 : 2);
     TextClearRows(1, 7);
     // The column headings: n, then each selected term (and its sum).
     TextLocate(1, 1);
@@ -487,16 +502,25 @@ i32 TableLoop(bool program, u32 *endKey) {
     const bool graphKey = key == kRecurGraphLines || key == kRecurGraphPoints || key == kRecurGraphSumLines ||
                           key == kRecurGraphSumPoints || key == kCmdWeb;
     if (!program && (graphKey || key == kKeyGraphTable)) {
+      // The table comes back with its own keys, not a sub-page's.
+      FkeyBackToLevelRoot();
       if (RunGraphs(key == kKeyGraphTable ? kRecurShowLast : static_cast<i32>(key)) == kGraphExitQuit) {
         result = -1;
         break;
       }
       continue;
     }
-    if (key == kKeyExit) break;
+    if (key == kKeyExit || (!program && key == kGraphTableForm)) break;
+    if (!program && key == kGraphTableDelete) {
+      // As TABLE deletes its table: the next TABL makes it anew.
+      if (GraphConfirmDeleteTable() != 0) continue;
+      GmemForgetTable(kRecurTableMatrix);
+      break;
+    }
     // SET UP as on the split screen: a change (the sums shown, for one)
     // forgets the table, and the list comes back.
     if (!program && key == kKeySetup && GraphRunSetup() != 0) break;
+    if (!program && key == kKeyVWindow) GraphOpenVwinScreen();
     if (key == kKeyQuit) {
       *endKey = key;
       result = -1;
@@ -504,6 +528,8 @@ i32 TableLoop(bool program, u32 *endKey) {
     }
   }
   FkeyPopLevel();
+  FkeyRestoreGroups(groups);
+  KeySetMenuMask(mask);
   KeyForgetDrawnRow();
   return result;
 }

@@ -75,6 +75,8 @@ u32 RecurBuildEntries(i32 mode, GraphEntry entries[4]) {
     e.markType = 1;
     e.labelKind = static_cast<i8>(type == 0 ? 9 : type <= 2 ? 10 : 11);
     e.label = static_cast<u8>((SumMode(mode) ? kSumLabel : 5) + which - 1);
+    // The trace reads n and the term (or its sum) under their own names.
+    e.readoutKind = e.label;
   }
   entries[n] = GraphEntry{};
   return n;

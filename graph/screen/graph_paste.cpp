@@ -82,7 +82,7 @@ i32 GraphShowReadOut(GraphContext *ctx) {
   GmemLineReadout line;
   if (GmemReadLineReadout(&line) == 0) {
     TraceReadout ro{};
-    ro.kind = 4;
+    ro.kind = 1;  // as the trace read it when the line was drawn: dY/dX, X and Y
     ro.type = line.type;
     ro.derivative = (ctx->optionFlags & kGraphOptDerivative) ? 1 : 0;
     ro.x = line.x;

@@ -4,6 +4,7 @@
 // the edge; UP and DOWN change the entry.
 #include "graph/screen/graph_trace.h"
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -241,6 +242,20 @@ void TraceShowReadout(const TraceReadout *ro) {
         GraphShowValue(17, 8, "Y=", &ro->y, false);
       }
       break;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10: {
+      // A recursion graph: the index n and the term of a, b or c, the sums
+      // (kinds 8-10) with the sum sign in front.
+      char term[8];
+      std::snprintf(term, sizeof term, "%s%c\xE5\xDE=", ro->kind >= 8 ? "\xE5\x51" : "", "abc"[(ro->kind - 5) % 3]);
+      GraphShowValue(1, 8, "\xE5\xDE=", &ro->x, false);
+      GraphShowValue(17, 8, term, &ro->y, false);
+      break;
+    }
     default:
       if (d) GraphShowValue(17, 7, ro->kind == 4 ? "m=" : "dY/dX=", &ro->slope[0], true);
       GraphShowValue(1, 8, "X=", &ro->x, false);
@@ -442,10 +457,9 @@ bool Deriv(const GraphContext *ctx) { return (ctx->optionFlags & kGraphOptDeriva
 void SetupReadout(Trace *t) {
   const GraphEntry &e = t->ctx->entries[t->idx];
   t->ro.type = e.type;
+  // The entry's own read-out, the tangent and normal lines' included: a
+  // Y= graph's slope reads dY/dX there as well.
   t->ro.kind = e.readoutKind != 0 ? e.readoutKind : 1;
-  if (t->code == kGraphKeyTangent || t->code == kGraphKeyNormal || t->code == kTraceTangentDrawn ||
-      t->code == kTraceNormalDrawn)
-    t->ro.kind = 4;
   t->ro.derivative = Deriv(t->ctx) ? 1 : 0;
 }
 

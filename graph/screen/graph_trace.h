@@ -21,7 +21,7 @@ enum TraceCode : u32 {
 struct TraceReadout {
   BcdReal slope[3];  // dY/dX; dX/dT or dr/dtheta; dY/dT
   u32 type;
-  u8 kind;           // 1 Y=/X=, 2 polar, 3 parametric, 4 "m="
+  u8 kind;           // 1 Y=/X=, 2 polar, 3 parametric, 4 "m=" (conics), 5-10 recursion
   u8 derivative;
   BcdReal x, y, t, r;
 };

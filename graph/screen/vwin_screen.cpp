@@ -5,6 +5,7 @@
 #include "graph/app/graph_funcs.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/screen_save.h"
+#include "kernel/task.h"
 #include "number/numtext.h"
 #include "number/realop.h"
 #include "ui/edit.h"
@@ -39,8 +40,14 @@ const Line kLineTable[kLines] = {
     {"  max :", kVwinTmax}, {"  ptch:", kVwinTpitch},
 };
 
-// Line 4 holds the half-width dot while the screen is split.
-bool HalfDot(i32 mode) { return mode != kVwinModeSingle && SetupGetItem(kSetupDualScreen) != 3; }
+// Line 4 holds the half-width dot while the graph takes half the screen:
+// in the table applications while their table shares the screen with the
+// graph (their own Dual Screen at T+G), whichever screen opened the window;
+// elsewhere on a two-graph or split screen.
+bool HalfDot(i32 mode) {
+  if (SysIsAppName("@TABLE") || SysIsAppName("@RECUR")) return SetupGetItem(kSetupTableDual) == 0;
+  return mode != kVwinModeSingle && SetupGetItem(kSetupDualScreen) != 3;
+}
 
 u8 FieldOf(i32 line, i32 mode) {
   const u8 f = kLineTable[line - 1].field;

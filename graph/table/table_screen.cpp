@@ -170,6 +170,8 @@ i32 GraphTableScreen(GraphContext *ctx, u32 firstKey) {
       case kKeyGraphStoreColumn:
         if (rows > 0) StoreCursorColumn(ctx);
         break;
+      case 0:
+        break;  // a SHIFT graph tool this screen has not (the SHIFT group's empty keys)
       case kKeyGraphTable:
         if (InRunOrProg()) break;
         if (GraphScreenMode(ctx) >= 2) return kGraphExitShown;

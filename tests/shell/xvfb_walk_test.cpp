@@ -1450,7 +1450,8 @@ TEST_F(XvfbWalk, DynaRecurAndConicsAsANewUserMeetsThem) {
   ASSERT_TRUE(WaitForScreen("a(n+1) type", row(1, "Recursion")));
   for (const char *k : {"F4", "F2", "slash", "2", "plus", "1", "Return", "Escape"}) Key(k);
   // The table on the right half (its bracket strokes at dots 69 and 125)
-  // beside empty axes; G-CON draws the terms on the left half.
+  // beside empty axes; G-CON's sub-page (the sums are shown), F1, draws the
+  // terms on the left half.
   Key("F6");
   auto table = [](const u8 *v) { return LitAt(v, 69, 20) && LitAt(v, 125, 20) && LitAt(v, 32, 20); };
   std::string axes;
@@ -1461,6 +1462,7 @@ TEST_F(XvfbWalk, DynaRecurAndConicsAsANewUserMeetsThem) {
   }, &shot));
   Save(shot, "recur_1_table.png");
   Key("F5");
+  Key("F1");
   ASSERT_TRUE(WaitForScreen("connected graph", [&](const u8 *v) {
     std::string left;
     for (int y = 0; y < 56; ++y) left.append(reinterpret_cast<const char *>(v) + 16 * y, 8);

@@ -28,13 +28,22 @@ std::string FormulaLine(int row) {
   return line.substr(0, line.find_last_not_of(' ') + 1);
 }
 
-class RecurSystem : public CalcSystemTest {
+// RECUR opened from the main menu.
+class RecurOpen : public CalcSystemTest {
  protected:
   void SetUp() override {
     CalcSystemTest::SetUp();
     ASSERT_TRUE(CalcBootToMenu());
     ASSERT_TRUE(CalcPress("7"));
     ASSERT_EQ(CalcTitle(), "@RECUR");
+  }
+};
+
+class RecurSystem : public RecurOpen {
+ protected:
+  void SetUp() override {
+    RecurOpen::SetUp();
+    if (HasFatalFailure()) return;
     // The table on the whole screen (RECUR's Dual Screen Off); the split
     // screen has its own tests below.
     ASSERT_TRUE(CalcSetupChoose("Dual Screen", "F2"));
@@ -154,13 +163,11 @@ namespace {
 
 // RECUR with SET UP's defaults: the table on the right half of the screen
 // and its graphs on the left.
-class RecurSplit : public CalcSystemTest {
+class RecurSplit : public RecurOpen {
  protected:
   void SetUp() override {
-    CalcSystemTest::SetUp();
-    ASSERT_TRUE(CalcBootToMenu());
-    ASSERT_TRUE(CalcPress("7"));
-    ASSERT_EQ(CalcTitle(), "@RECUR");
+    RecurOpen::SetUp();
+    if (HasFatalFailure()) return;
     // an+1 = an/2 + 1 from a0 = 0, n = 0..5, the sums shown.
     ASSERT_TRUE(CalcPress("F3 F2"));
     ASSERT_TRUE(CalcPress("F4 F2 / 2 + 1 EXE EXIT"));
@@ -202,8 +209,9 @@ TEST_F(RecurSplit, TableBesideItsGraphs) {
     EXPECT_EQ(Cell(r, 1), kTerms[r - 1][1]) << r;
   }
   EXPECT_EQ(Value(), "0");
-  // G-CON: the terms joined on the left half; the table stays.
-  ASSERT_TRUE(CalcPress("F5"));
+  // G-CON's sub-page, F1: the terms joined on the left half; the table
+  // stays.
+  ASSERT_TRUE(CalcPress("F5 F1"));
   const std::string graph = CalcScreenPicture();
   EXPECT_TRUE(MatchesGolden(GoldenBeside(__FILE__, "recur_split_graph.txt"), graph));
   EXPECT_EQ(Area(graph, 8, 47, 64, 128), Area(table, 8, 47, 64, 128));
@@ -221,8 +229,9 @@ TEST_F(RecurSplit, TableBesideItsGraphs) {
     }
   }
   EXPECT_EQ(Value(), "2.5");
-  // The sums joined: another graph beside the same table view.
-  ASSERT_TRUE(CalcPress("F2"));
+  // The sums joined (G-CON's sub-page, F6): another graph beside the same
+  // table view.
+  ASSERT_TRUE(CalcPress("F5 F6"));
   const std::string sums = CalcScreenPicture();
   EXPECT_NE(Area(sums, 0, 55, 0, 64), Area(graph, 0, 55, 0, 64));
   EXPECT_EQ(Cell(4, 1), "4.25");
@@ -259,7 +268,7 @@ TEST_F(RecurSplit, WebBesideTheTable) {
 // MENU from the graph beside the table and another application: nothing of
 // the recursion graph is painted over it.
 TEST_F(RecurSplit, MenuFromTheGraphLeavesItBehind) {
-  ASSERT_TRUE(CalcPress("F5 MENU"));
+  ASSERT_TRUE(CalcPress("F5 F1 MENU"));
   ASSERT_TRUE(CalcMainMenuShown());
   ASSERT_TRUE(CalcPress("8"));
   EXPECT_EQ(CalcRow(1), "Select Equation") << CalcScreenText();
@@ -418,8 +427,8 @@ TEST_F(RecurSystem, LineStylesFromTheSelPage) {
   EXPECT_EQ(FormulaLine(2), "an+1=an\u00F72+1") << CalcScreenText();
   EXPECT_TRUE(StyleMarkShows(2, 2));  // the cursor is on line b
   EXPECT_EQ(RecurReadFormulaKind(1), 2);
-  // The terms joined in the normal style.
-  ASSERT_TRUE(CalcPress("F6 F5"));
+  // The terms joined in the normal style (G-CON's sub-page, the sums shown).
+  ASSERT_TRUE(CalcPress("F6 F5 F1"));
   const std::string normal = CalcScreenPicture();
   ASSERT_TRUE(CalcPress("AC EXIT EXIT"));
   ASSERT_EQ(CalcRow(1), "Recursion") << CalcScreenText();
@@ -437,7 +446,7 @@ TEST_F(RecurSystem, LineStylesFromTheSelPage) {
     EXPECT_TRUE(StyleMarkShows(2, c.style));
     // The graph in that style: thick sets more dots than normal, broken and
     // dotted fewer, all of them on the normal line's dots or beside them.
-    ASSERT_TRUE(CalcPress("F6 F5"));
+    ASSERT_TRUE(CalcPress("F6 F5 F1"));
     const std::string drawn = CalcScreenPicture();
     const auto dots = [](const std::string &p) { return std::count(p.begin(), p.begin() + 56 * 129, '#'); };
     if (c.style == 2) {
@@ -454,6 +463,151 @@ TEST_F(RecurSystem, LineStylesFromTheSelPage) {
   EXPECT_EQ(RecurFormulaSelected(1), 0u);
   ASSERT_TRUE(CalcPress("EXIT F6"));
   EXPECT_TRUE(CalcScreenHas("ERROR")) << CalcScreenText();
+}
+
+}  // namespace
+
+namespace {
+
+// From the main menu, keys only: RECUR, TYPE an+1, an+1 = 2an + 1 (from
+// a0 = 0), TABL.
+class RecurTableKeys : public RecurOpen {
+ protected:
+  void SetUp() override {
+    RecurOpen::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(CalcPress("F3 F2"));
+    ASSERT_TRUE(CalcPress("2 F4 F2 + 1 EXE"));
+  }
+  static bool OnFormulas() { return CalcRow(1) == "Recursion"; }
+  static u32 TableRows() {
+    u32 rows = 0, cols = 0;
+    return ItemMatDims(kRecurTableMatrix, &rows, &cols) == 0 ? rows : 0;
+  }
+};
+
+// The table's row: FORM, DEL, WEB, G-CON, G-PLT. With the sums shown G-CON
+// and G-PLT open a sub-page each, the terms' graph on F1 and the sums' on
+// F6; every graph the row offers is drawn (its code kept as the last graph
+// drawn: 6 terms joined, 9 sums joined, 5 terms as points, 8 sums as
+// points, 10 the web), on the split screen and on the whole screen. FORM
+// goes back to the formulas; DEL asks and deletes the table.
+TEST_F(RecurTableKeys, RowOffersEveryGraphFormAndDelete) {
+  const std::array<int, 6> kTableRow = {136, 56, 0, 318, 138, 139};
+  const std::array<int, 6> kLinesPage = {748, 0, 0, 0, 0, 749};
+  const std::array<int, 6> kPointsPage = {750, 0, 0, 0, 0, 751};
+  struct Graph {
+    const char *keys;
+    const std::array<int, 6> *page;  // the sub-page after the first key, or none
+    u8 drawn;
+  };
+  const Graph graphs[] = {
+      {"F5 F1", &kLinesPage, 6}, {"F5 F6", &kLinesPage, 9}, {"F6 F1", &kPointsPage, 5},
+      {"F6 F6", &kPointsPage, 8}, {"F4", nullptr, 10},
+  };
+  for (const char *screen : {"split", "whole"}) {
+    SCOPED_TRACE(screen);
+    if (std::string(screen) == "whole") {
+      ASSERT_TRUE(CalcSetupChoose("Dual Screen", "F2"));
+    }
+    ASSERT_TRUE(CalcPress("F6"));
+    ASSERT_FALSE(OnFormulas()) << CalcScreenText();
+    EXPECT_TRUE(CalcKeyRowShows(kTableRow));
+    for (const Graph &g : graphs) {
+      SCOPED_TRACE(g.keys);
+      const std::string keys = g.keys;
+      ASSERT_TRUE(CalcPress(keys.substr(0, 2)));
+      if (g.page != nullptr) {
+        EXPECT_TRUE(CalcKeyRowShows(*g.page));
+        // The sub-page's empty keys do nothing.
+        EXPECT_TRUE(CalcKeysLeaveScreen(CalcScreenPicture(), {"F2", "F3", "F4", "F5"}));
+        ASSERT_TRUE(CalcPress(keys.substr(3)));
+      }
+      EXPECT_EQ(GmemReadGraphMode(), g.drawn) << CalcScreenPicture();
+      // AC: the table again, with its own row.
+      ASSERT_TRUE(CalcPress("AC"));
+      EXPECT_TRUE(CalcKeyRowShows(kTableRow));
+    }
+    // A sub-page is left with EXIT; the row's empty F3 and the SHIFT keys
+    // that hold no graph tool do nothing.
+    ASSERT_TRUE(CalcPress("F5 EXIT"));
+    EXPECT_TRUE(CalcKeyRowShows(kTableRow));
+    EXPECT_TRUE(CalcKeysLeaveScreen(CalcScreenPicture(), {"F3", "SHIFT F1", "SHIFT F5"}));
+    // SHIFT F3: the View Window over the table.
+    ASSERT_TRUE(CalcPress("SHIFT F3"));
+    EXPECT_EQ(CalcRow(1), "View Window") << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_TRUE(CalcKeyRowShows(kTableRow));
+    // FORM: the formulas.
+    ASSERT_TRUE(CalcPress("F1"));
+    EXPECT_TRUE(OnFormulas()) << CalcScreenText();
+    EXPECT_EQ(TableRows(), 6u);
+    // DEL, answered No: the table stays; Yes: deleted, back to the formulas.
+    ASSERT_TRUE(CalcPress("F6 F2"));
+    EXPECT_TRUE(CalcScreenHas("Delete")) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("F6"));
+    EXPECT_TRUE(CalcKeyRowShows(kTableRow));
+    EXPECT_EQ(TableRows(), 6u);
+    ASSERT_TRUE(CalcPress("F2 F1"));
+    EXPECT_TRUE(OnFormulas()) << CalcScreenText();
+    EXPECT_EQ(TableRows(), 0u);
+    // TABL makes it anew.
+    ASSERT_TRUE(CalcPress("F6"));
+    EXPECT_EQ(TableRows(), 6u);
+    ASSERT_TRUE(CalcPress("EXIT"));
+    ASSERT_TRUE(OnFormulas()) << CalcScreenText();
+  }
+}
+
+// With the sums not shown, G-CON and G-PLT draw the terms at once.
+TEST_F(RecurTableKeys, WithoutSumsGraphKeysDrawAtOnce) {
+  ASSERT_TRUE(CalcSetupChoose("\u03A3 Display", "F2"));
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_TRUE(CalcKeyRowShows({136, 56, 0, 318, 138, 139}));
+  ASSERT_TRUE(CalcPress("F5"));
+  EXPECT_EQ(GmemReadGraphMode(), 6) << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("AC F6"));
+  EXPECT_EQ(GmemReadGraphMode(), 5) << CalcScreenPicture();
+}
+
+// The trace of a recursion graph reads the index and the term under their
+// names: n = 3 with a3 = 7, b3 = 6 (bn+1 = bn + 2), and with the sum sign
+// for the sums' graphs (0 + 1 + 3 + 7 = 11, 0 + 2 + 4 + 6 = 12); joined or
+// as points, on either screen.
+TEST_F(RecurTableKeys, TraceReadsTheIndexAndTheTerm) {
+  ASSERT_TRUE(CalcPress("F4 F3 + 2 EXE"));
+  struct Case {
+    const char *graph;  // from the table
+    const char *a, *b;
+  };
+  const Case cases[] = {
+      {"F5 F1", "a\u2099=7", "b\u2099=6"},
+      {"F6 F1", "a\u2099=7", "b\u2099=6"},
+      {"F5 F6", "\u03A3a\u2099=11", "\u03A3b\u2099=12"},
+      {"F6 F6", "\u03A3a\u2099=11", "\u03A3b\u2099=12"},
+  };
+  for (const char *screen : {"split", "whole"}) {
+    SCOPED_TRACE(screen);
+    if (std::string(screen) == "whole") {
+      ASSERT_TRUE(CalcSetupChoose("Dual Screen", "F2"));
+    }
+    ASSERT_TRUE(CalcPress("F6"));
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.graph);
+      ASSERT_TRUE(CalcPress(c.graph));
+      ASSERT_TRUE(CalcPress("SHIFT F1 RIGHT RIGHT RIGHT"));
+      EXPECT_EQ(gapp::MiniCellWide(1, 8), "\u2099=3") << CalcScreenPicture();
+      EXPECT_EQ(gapp::MiniCellWide(17, 8), c.a);
+      ASSERT_TRUE(CalcPress("DOWN"));
+      EXPECT_EQ(gapp::MiniCellWide(1, 8), "\u2099=3") << CalcScreenPicture();
+      EXPECT_EQ(gapp::MiniCellWide(17, 8), c.b);
+      // AC leaves the trace and the graph: the table.
+      ASSERT_TRUE(CalcPress("AC"));
+      ASSERT_TRUE(CalcKeyRowShows({136, 56, 0, 318, 138, 139})) << CalcScreenText();
+    }
+    ASSERT_TRUE(CalcPress("EXIT"));
+    ASSERT_TRUE(OnFormulas()) << CalcScreenText();
+  }
 }
 
 }  // namespace

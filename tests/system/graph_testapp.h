@@ -21,6 +21,7 @@
 #include "kernel/apps.h"
 #include "tests/number/numparse_testutil.h"
 #include "tests/support/harness.h"
+#include "ui/charset.h"
 #include "ui/font.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
@@ -175,14 +176,16 @@ inline Noted Last() {
 
 // The text in the small font whose cells start at dot (x, y), read glyph by
 // glyph against the font; stops at the first cell no glyph matches. The
-// negative sign reads as '-'. Trailing blanks are dropped.
-inline std::string MiniText(int x, int y, int end = 128) {
+// negative sign reads as '-'. Trailing blanks are dropped. With wide, the
+// two-byte characters (the sum sign, the subscript n ...) are read as well,
+// each written in UTF-8.
+inline std::string MiniText(int x, int y, int end = 128, bool wide = false) {
   std::string out;
   while (x < end) {
     int best = -1, bestWidth = -1;
     for (int g = 0; g < kFontMiniGlyphCount; ++g) {
       const FontMiniGlyph &f = kFontMiniGlyphs[g];
-      if (f.code < 0x20 || f.code > 0xFF || f.width <= bestWidth) continue;
+      if (f.code < 0x20 || (f.code > 0xFF && !wide) || f.width <= bestWidth) continue;
       bool same = true;
       for (int r = 0; r < 6 && same; ++r)
         for (int c = 0; c <= f.width && same; ++c) {
@@ -197,7 +200,14 @@ inline std::string MiniText(int x, int y, int end = 128) {
     }
     if (best < 0) break;
     const u16 code = kFontMiniGlyphs[best].code;
-    out += code == 0x87 ? '-' : static_cast<char>(code);
+    if (code > 0xFF) {
+      const char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+      char utf8[8] = {};
+      CharsetToUtf8(pair, 2, utf8, sizeof utf8);
+      out += utf8;
+    } else {
+      out += code == 0x87 ? '-' : static_cast<char>(code);
+    }
     x += bestWidth + 1;
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
@@ -214,6 +224,10 @@ inline std::string Rep(const std::string &key, int n) {
 // The 16-column read-out field at small-font cell (col, row): dot
 // (4 col - 4, 8 row - 6).
 inline std::string MiniCell(int col, int row) { return MiniText(4 * col - 4, 8 * row - 6, 4 * col - 4 + 63); }
+// The same field with its two-byte characters read as well.
+inline std::string MiniCellWide(int col, int row) {
+  return MiniText(4 * col - 4, 8 * row - 6, 4 * col - 4 + 63, true);
+}
 
 // A fixture that starts the calculator with the stand-in in place and opens it.
 class GraphScreenTest : public testing::Test {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/key_screens.h"
 #include "tests/system/graph_testapp.h"
 
 namespace {
@@ -173,7 +174,8 @@ TEST_F(TokenTable, FormulaWithXminIsTabled) {
 
 // Tangent and normal lines drawn from the trace (SKTCH Tang, Norm): EXE
 // draws the line and, with Coord and Derivative on, its equation takes the
-// upper read-out line over the point; the next move shows the slope again.
+// upper read-out line over the point; the next move shows the slope again,
+// named as a Y= graph's slope is.
 TEST_F(TraceScreen, TangentAndNormalShowTheirLine) {
   Open({{kY, kSel, 2, "X^2"}}, kGraphDrawFuncs, {{kSetupDerivative, 0}, {kSetupAxes, 1}});
   struct Case {
@@ -183,10 +185,10 @@ TEST_F(TraceScreen, TangentAndNormalShowTheirLine) {
   };
   const std::string right10 = Rep("RIGHT", 10);
   const Case cases[] = {
-      {"F2", "X=0", "Y=0", "m=0", "Y=0", 10, 32},
-      {"F3", "X=0", "Y=0", "m=0", "X=0", 64, 20},  // vertical normal at the vertex
-      {"F2 RIGHT RIGHT RIGHT RIGHT RIGHT", "X=0.5", "Y=0.25", "m=1", "Y=X-0.25", 84, 14},
-      {"F2 LEFT LEFT LEFT LEFT LEFT", "X=-0.5", "Y=0.25", "m=-1", "Y=-X-0.25", 44, 14},
+      {"F2", "X=0", "Y=0", "dY/dX=0", "Y=0", 10, 32},
+      {"F3", "X=0", "Y=0", "dY/dX=0", "X=0", 64, 20},  // vertical normal at the vertex
+      {"F2 RIGHT RIGHT RIGHT RIGHT RIGHT", "X=0.5", "Y=0.25", "dY/dX=1", "Y=X-0.25", 84, 14},
+      {"F2 LEFT LEFT LEFT LEFT LEFT", "X=-0.5", "Y=0.25", "dY/dX=-1", "Y=-X-0.25", 44, 14},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.keys);
@@ -212,13 +214,50 @@ TEST_F(TraceScreen, TangentAndNormalShowTheirLine) {
   EXPECT_TRUE(CalcDot(79, 12));  // (1.5, 2)
   ASSERT_TRUE(CalcPress("RIGHT"));
   EXPECT_EQ(gapp::MiniText(0, 50, 60), "") << CalcScreenPicture();
-  EXPECT_EQ(MiniCell(17, 7), "m=2.2");
+  EXPECT_EQ(MiniCell(17, 7), "dY/dX=2.2");
   EXPECT_EQ(MiniCell(1, 8), "X=1.1");
   // EXE there draws the tangent at the new point.
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(gapp::MiniText(0, 50, 127), "Y=2.2X-1.21") << CalcScreenPicture();
   EXPECT_EQ(MiniCell(1, 8), "X=1.1");
   EXPECT_EQ(MiniCell(17, 8), "Y=1.21");
+}
+
+}  // namespace
+
+namespace {
+
+// From the main menu: GRAPH, Y1 = X², Derivative On in SET UP, DRAW, then
+// the sketch menu's tangent (F4 F2) and normal (F4 F3). The point's slope
+// on the curve is read out under the name of a Y= graph's slope, dY/dX,
+// before the line is drawn and after a move.
+TEST_F(CalcSystemTest, TangentAndNormalReadTheSlopeAsDyDx) {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(CalcPress("4"));
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  ASSERT_TRUE(CalcPress("XtT ^2 EXE"));
+  ASSERT_TRUE(CalcSetupChoose("Derivative", "F1"));
+  struct Case {
+    const char *keys;  // after DRAW: the sketch key and the moves
+    const char *slope, *x;
+  };
+  const Case cases[] = {
+      {"F4 F2", "dY/dX=0", "X=0"},
+      {"F4 F3", "dY/dX=0", "X=0"},
+      {"F4 F2 RIGHT RIGHT RIGHT RIGHT RIGHT", "dY/dX=1", "X=0.5"},
+      {"F4 F3 LEFT LEFT LEFT LEFT LEFT", "dY/dX=-1", "X=-0.5"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(CalcPress(std::string("F6 ") + c.keys));
+    EXPECT_EQ(MiniCell(17, 7), c.slope) << CalcScreenPicture();
+    EXPECT_EQ(MiniCell(1, 8), c.x);
+    // The line drawn; a move takes it away and reads the slope again.
+    ASSERT_TRUE(CalcPress("EXE RIGHT"));
+    EXPECT_EQ(MiniCell(17, 7).substr(0, 6), "dY/dX=") << CalcScreenPicture();
+    ASSERT_TRUE(CalcPress("EXIT EXIT"));
+    ASSERT_EQ(CalcRow(1).substr(0, 10), "Graph Func") << CalcScreenText();
+  }
 }
 
 }  // namespace

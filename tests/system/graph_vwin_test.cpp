@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/harness.h"
+#include "tests/support/key_screens.h"
 
 namespace {
 
@@ -67,6 +68,50 @@ TEST_F(VwinSystem, PresetsAndMemories) {
   EXPECT_TRUE(CalcScreenHas("Argument ERROR")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
   EXPECT_EQ(CalcTitle(), "@RUNMAT");
+}
+
+}  // namespace
+
+namespace {
+
+// Line 4 of the View Window in each graphing application: TABLE and RECUR
+// show and edit the half-width dot while their table shares the screen with
+// the graph (their Dual Screen T+G, as at the start), the full-screen dot
+// when it is Off; GRAPH's single graph keeps the full-screen dot.
+TEST_F(CalcSystemTest, DotLineFollowsTheScreenTheWindowDraws) {
+  ASSERT_TRUE(CalcBootToMenu());
+  struct Case {
+    const char *app;    // main-menu key
+    const char *title;
+    bool tableOff;      // Dual Screen set Off in the application's SET UP first
+    const char *dot;    // line 4 as it opens
+    const char *max;    // Xmax after 0.2 is typed over line 4
+  };
+  const Case cases[] = {
+      {"6", "@TABLE", false, " dot  :0.2032258", " max  :6.1"},   // -6.3 + 0.2 x 62
+      {"7", "@RECUR", false, " dot  :0.2032258", " max  :6.1"},
+      {"6", "@TABLE", true, " dot  :0.1", " max  :18.9"},         // -6.3 + 0.2 x 126
+      {"7", "@RECUR", true, " dot  :0.1", " max  :18.9"},
+      {"4", "@GRAPH", false, " dot  :0.1", " max  :18.9"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.title) + (c.tableOff ? " Dual Screen Off" : ""));
+    ASSERT_TRUE(CalcPress(std::string("MENU ") + c.app));
+    ASSERT_EQ(CalcTitle(), c.title);
+    if (c.tableOff) {
+      ASSERT_TRUE(CalcSetupChoose("Dual Screen", "F2"));
+    }
+    // Back to the initial window, so each case starts from -6.3 .. 6.3.
+    ASSERT_TRUE(CalcPress("SHIFT F3 F1"));
+    EXPECT_EQ(CalcRow(5), c.dot) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("DOWN DOWN DOWN 0 . 2 EXE"));
+    EXPECT_EQ(CalcRow(3), c.max) << CalcScreenText();
+    EXPECT_EQ(CalcRow(5), std::string(" dot  :0.2"));
+    ASSERT_TRUE(CalcPress("EXIT"));
+    if (c.tableOff) {
+      ASSERT_TRUE(CalcSetupChoose("Dual Screen", "F1"));  // T+G again
+    }
+  }
 }
 
 }  // namespace

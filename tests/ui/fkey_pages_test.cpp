@@ -222,7 +222,7 @@ TEST(FkeyIcons, BlankAndDrawnPictures) {
     FkeyIconBitmap(n, &b);
     for (int r = 0; r < 8; ++r) EXPECT_EQ(b[r * 3 + 2] & 0x07, 0) << n;  // 21 dots a row
   }
-  EXPECT_EQ(blank, 131);
+  EXPECT_EQ(blank, 128);
 }
 
 }  // namespace
