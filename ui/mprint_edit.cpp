@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "eval/token_len.h"
 #include "kernel/heap.h"
 #include "memory/mcs_store.h"
 #include "number/numtext.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-u32 Length(const u8 *expr) { return static_cast<u32>(std::strlen(reinterpret_cast<const char *>(expr))); }
+u32 Length(const u8 *expr) { return TokTextLen(expr); }
 
 bool IsMarker(u8 c) {
   return c == kMprOpen || c == kMprClose || c == kMprSep || c == kMprGroup || c == kMprGroupEnd ||

@@ -1,0 +1,262 @@
+// Every token in every editor: the two tokens whose second byte is zero
+// (Xmin 7F 00 and If F7 00) and, as controls, a one-byte token (sin) and an
+// ordinary two-byte token (Xmax 7F 01), typed by keys from the main menu into
+// each editor that takes tokens, mid-line and then a character after them.
+// For each: the stored bytes are what was typed, the screen shows it, and a
+// line that runs gives the value the same line gives in linear RUN-MAT.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <tuple>
+
+#include "apps/calcdoc/calcdoc_store.h"
+#include "kernel/calc_ram.h"
+#include "memory/item_system.h"
+#include "memory/mcs_api.h"
+#include "tests/support/harness.h"
+#include "tests/support/screen_reader.h"
+#include "tests/system/apps_prog_fixture.h"
+
+namespace {
+
+struct Token {
+  const char *name;
+  const char *keys;     // the keys that type it (RUN-MAT, e-ACT, PROG)
+  const char *close;    // the keys that close the menus it was chosen from
+  std::string bytes;    // as the editors store it
+  const char *shown;    // its name on the screen
+  // Value of "1" tok "+23" and of "1+" tok "×2" in linear RUN-MAT: the
+  // result row, or the error box's title.
+  const char *mid_value;
+  const char *end_value;
+};
+
+const Token kTokens[] = {
+    {"Xmin", "VARS F1 F1 F1", "EXIT EXIT EXIT", std::string("\x7F\x00", 2), "Xmin", "16.7", "\u221211.6"},
+    {"If", "SHIFT VARS F1 F1", "EXIT EXIT", std::string("\xF7\x00", 2), "If ", "Syntax ERROR", "Syntax ERROR"},
+    {"sin", "sin", "", std::string("\x81"), "sin ", "0.3907311285", "Syntax ERROR"},
+    {"Xmax", "VARS F1 F1 F2", "EXIT EXIT EXIT", std::string("\x7F\x01", 2), "Xmax", "29.3", "13.6"},
+};
+
+std::string Hex(const std::string &s) {
+  static const char *d = "0123456789ABCDEF";
+  std::string o;
+  for (unsigned char c : s) {
+    if (!o.empty()) o += ' ';
+    o += d[c >> 4];
+    o += d[c & 15];
+  }
+  return o;
+}
+
+// The text of entry i of an open calculation document item (folder, name),
+// walked token by token; "<none>" when there is none.
+std::string DocEntryText(const char *folder, const char *name, u32 index) {
+  u32 size = 0;
+  u8 *data = nullptr;
+  if (McsOpenInFolderPtr(folder, name, &size, &data) != 0 || !data || size < 8) return "<none>";
+  u32 n = 0;
+  std::memcpy(&n, data, 4);
+  if (index >= n) return "<none>";
+  u32 word = 0;
+  std::memcpy(&word, data + 4 + 4 * index, 4);
+  const u32 off = word & 0xFFFFFF;
+  const u8 kind = static_cast<u8>(word >> 24);
+  const u32 at = off + (kind == 0x03 ? 8 : 0);
+  std::string t;
+  for (u32 i = at; i < size && data[i] != 0;) {
+    const u32 w = (data[i] == 0x7F || data[i] == 0xF7 || data[i] == 0xF9) ? 2 : 1;
+    t.append(reinterpret_cast<char *>(data) + i, w);
+    i += w;
+  }
+  return t;
+}
+
+// Whether the screen shows `text` at the left edge of a row of the
+// document area (pixel rows 0-48), read once the line is no longer edited.
+bool DocRowShows(const std::string &text) {
+  for (int y = 0; y <= 48; ++y)
+    if (ScreenTextAt(0, y, 21) == text) return true;
+  return false;
+}
+// Whether `value` stands right-aligned on a row, or the error box shows it.
+bool DocShowsValue(const std::string &value) {
+  if (value.find("ERROR") != std::string::npos) return CalcScreenHas(value);
+  for (int y = 0; y <= 48; ++y)
+    if (ScreenTextAt(2, y, 21) == value) return true;
+  return false;
+}
+bool LinearShowsValue(const std::string &value) {
+  if (value.find("ERROR") != std::string::npos) return CalcScreenHas(value);
+  for (int r = 1; r <= 7; ++r) {
+    std::string row = CalcRow(r);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    if (row.size() >= value.size() && row.compare(row.size() - value.size(), value.size(), value) == 0) return true;
+  }
+  return false;
+}
+
+std::string Picture() { return "\n" + CalcScreenText(); }
+
+// The line "1" tok "+23" typed mid-line: "1 2 3", LEFT LEFT, the token, "+".
+std::string MidBytes(const Token &t) { return "1" + t.bytes + "\x89" "23"; }
+std::string MidShown(const Token &t) { return std::string("1") + t.shown + "+23"; }
+// The line "1+" tok "×2" typed at the end.
+std::string EndBytes(const Token &t) { return "1\x89" + t.bytes + "\xA9" "2"; }
+std::string EndShown(const Token &t) { return std::string("1+") + t.shown + "×2"; }
+
+using Editor = void (*)(const Token &);
+
+// ---- the editors -------------------------------------------------------------
+
+void RunLinear(const Token &t) {
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  ASSERT_TRUE(CalcPress("1 2 3 LEFT LEFT"));
+  ASSERT_TRUE(CalcPress(t.keys));
+  ASSERT_TRUE(CalcPress(t.close));
+  ASSERT_TRUE(CalcPress("+"));
+  EXPECT_EQ(CalcRow(1), MidShown(t)) << Picture();
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(LinearShowsValue(t.mid_value)) << Picture();
+  // At the end of a line, then a character.
+  ASSERT_TRUE(CalcPress("EXIT AC 1 +"));
+  ASSERT_TRUE(CalcPress(t.keys));
+  ASSERT_TRUE(CalcPress(t.close));
+  ASSERT_TRUE(CalcPress("* 2"));
+  EXPECT_EQ(CalcRow(1), EndShown(t)) << Picture();
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(LinearShowsValue(t.end_value)) << Picture();
+}
+
+// History: the line that ran comes back whole with UP and runs to the
+// same value; the zero-ended history item cannot hold Xmin or If, so the
+// whole line is kept beside it.
+void RunHistory(const Token &t) {
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(CalcPress(t.keys));
+  ASSERT_TRUE(CalcPress(t.close));
+  ASSERT_TRUE(CalcPress("+ 2 EXE"));
+  ASSERT_TRUE(CalcPress("AC UP"));
+  EXPECT_EQ(CalcRow(1), std::string(t.shown) + "+2") << Picture();
+  ASSERT_TRUE(CalcPress("EXE EXIT AC 1 EXE AC UP UP"));
+  EXPECT_EQ(CalcRow(1), std::string(t.shown) + "+2") << Picture();
+  ASSERT_TRUE(CalcPress("EXE"));
+  const std::string twice = t.bytes[0] == '\x81' ? "0.0348994967" : t.bytes[0] == '\xF7' ? "Syntax ERROR"
+                            : t.bytes[1] == 0     ? "\u22124.3"
+                                                  : "8.3";
+  EXPECT_TRUE(LinearShowsValue(twice)) << Picture();
+}
+
+void RunMath(const Token &t) {
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(CalcPress("7 EXE 1 2 3 LEFT LEFT"));
+  ASSERT_TRUE(CalcPress(t.keys));
+  ASSERT_TRUE(CalcPress(t.close));
+  ASSERT_TRUE(CalcPress("+"));
+  EXPECT_EQ(Hex(DocEntryText("@RUNMAT", "RUN2D1", 2)), Hex(MidBytes(t))) << Picture();
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(DocRowShows(MidShown(t))) << Picture();
+  EXPECT_TRUE(DocShowsValue(t.mid_value)) << Picture();
+  // The line before stays.
+  EXPECT_EQ(DocEntryText("@RUNMAT", "RUN2D1", 0), "7");
+  // At the end of a fresh line, then a character.
+  ASSERT_TRUE(CalcPress("EXIT AC MENU EXE"));
+  ASSERT_TRUE(CalcPress("F2 F2 F1 1 +"));  // DEL-A, yes: a fresh document
+  ASSERT_TRUE(CalcPress(t.keys));
+  ASSERT_TRUE(CalcPress(t.close));
+  ASSERT_TRUE(CalcPress("* 2"));
+  EXPECT_EQ(Hex(DocEntryText("@RUNMAT", "RUN2D1", 0)), Hex(EndBytes(t))) << Picture();
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(DocRowShows(EndShown(t))) << Picture();
+  EXPECT_TRUE(DocShowsValue(t.end_value)) << Picture();
+}
+
+void Eact(const Token &t) {
+  ASSERT_TRUE(CalcPress("3"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_TRUE(CalcPress("F2"));
+  ASSERT_TRUE(CalcPostCodes({static_cast<u16>('A' | kKeyTypedAlphaOnce)}));
+  ASSERT_TRUE(CalcPress("EXE F3 1 2 3 LEFT LEFT"));
+  ASSERT_TRUE(CalcPress(t.keys));
+  ASSERT_TRUE(CalcPress(t.close));
+  ASSERT_TRUE(CalcPress("+"));
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(DocRowShows(MidShown(t))) << Picture();
+  EXPECT_TRUE(DocShowsValue(t.mid_value)) << Picture();
+  // Close: the save question, yes; reopen the file.
+  ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+  ASSERT_TRUE(CalcScreenHas("Save")) << Picture();
+  ASSERT_TRUE(CalcPress("F1"));
+  ASSERT_TRUE(CalcScreenHas("A")) << Picture();
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(DocRowShows(MidShown(t))) << Picture();
+  EXPECT_EQ(Hex(DocEntryText("@EACT", "EACT1", 1)), Hex(MidBytes(t))) << Picture();
+}
+
+// The program editor: mid-line in insert mode, then in overwrite mode, a
+// character after the token, EXE; the program runs and comes back the same
+// after leaving the editor.
+void ProgEditor(const Token &t) {
+  ASSERT_TRUE(NewProgramByKeys("T", false));
+  ASSERT_TRUE(CalcPress("1 2 3 LEFT LEFT"));
+  ASSERT_TRUE(CalcPress(t.keys));
+  ASSERT_TRUE(CalcPress(t.close));
+  ASSERT_TRUE(CalcPress("+"));
+  EXPECT_EQ(Hex(ProgramText("T")), Hex(MidBytes(t))) << Picture();
+  EXPECT_EQ(CalcRow(2), MidShown(t)) << Picture();
+  // EXE after it: a new line, the rest below.
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_EQ(Hex(ProgramText("T")), Hex("1" + t.bytes + "\x89\r23")) << Picture();
+  // Overwrite mode (SHIFT DEL switches it): the token replaces the 2.
+  ASSERT_TRUE(CalcPress("SHIFT DEL"));
+  ASSERT_TRUE(CalcPress(t.keys));
+  ASSERT_TRUE(CalcPress(t.close));
+  ASSERT_TRUE(CalcPress("9"));
+  EXPECT_EQ(Hex(ProgramText("T")), Hex("1" + t.bytes + "\x89\r" + t.bytes + "9")) << Picture();
+  // The program as saved runs and reopens unchanged.
+  const std::string saved = ProgramText("T");
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_EQ(Hex(ProgramText("T")), Hex(saved)) << Picture();
+  ASSERT_TRUE(CalcPress("EXIT EXIT F2"));
+  EXPECT_EQ(CalcRow(2), std::string("1") + t.shown + "+") << Picture();
+  EXPECT_EQ(Hex(ProgramText("T")), Hex(saved)) << Picture();
+}
+
+struct EditorRow {
+  const char *name;
+  Editor run;
+  bool math;
+};
+const EditorRow kEditors[] = {
+    {"RunLinear", RunLinear, false}, {"RunHistory", RunHistory, false}, {"RunMath", RunMath, true},
+    {"Eact", Eact, false},           {"ProgEditor", ProgEditor, false},
+};
+
+class TokensInEditors : public testing::TestWithParam<std::tuple<size_t, size_t>> {
+ protected:
+  void SetUp() override {
+    HostFreeCalcRam();
+    if (kEditors[std::get<1>(GetParam())].math) CalcUseMathInput();
+    CalcStart();
+    ASSERT_TRUE(CalcBootToMenu());
+  }
+  void TearDown() override { CalcStop(); }
+};
+
+TEST_P(TokensInEditors, TypedStoredShownAndRun) {
+  const Token &t = kTokens[std::get<0>(GetParam())];
+  kEditors[std::get<1>(GetParam())].run(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, TokensInEditors,
+                         testing::Combine(testing::Range<size_t>(0, std::size(kTokens)),
+                                          testing::Range<size_t>(0, std::size(kEditors))),
+                         [](const testing::TestParamInfo<std::tuple<size_t, size_t>> &info) {
+                           return std::string(kEditors[std::get<1>(info.param)].name) + "_" +
+                                  kTokens[std::get<0>(info.param)].name;
+                         });
+
+}  // namespace
