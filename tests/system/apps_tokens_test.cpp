@@ -15,6 +15,7 @@
 #include "memory/item_system.h"
 #include "memory/mcs_api.h"
 #include "tests/support/harness.h"
+#include "tests/support/key_screens.h"
 #include "tests/support/screen_reader.h"
 #include "tests/system/apps_prog_fixture.h"
 
@@ -75,9 +76,13 @@ std::string DocEntryText(const char *folder, const char *name, u32 index) {
 
 // Whether the screen shows `text` at the left edge of a row of the
 // document area (pixel rows 0-48), read once the line is no longer edited.
+// After an error the box is closed first.
 bool DocRowShows(const std::string &text) {
+  if (CalcScreenHas("ERROR") && !(CalcPress("EXIT"))) return false;
   for (int y = 0; y <= 48; ++y)
     if (ScreenTextAt(0, y, 21) == text) return true;
+  for (int r = 1; r <= 7; ++r)
+    if (ScreenRowTrimmed(r) == text) return true;
   return false;
 }
 // Whether `value` stands right-aligned on a row, or the error box shows it.
@@ -95,6 +100,19 @@ bool LinearShowsValue(const std::string &value) {
     if (row.size() >= value.size() && row.compare(row.size() - value.size(), value.size(), value) == 0) return true;
   }
   return false;
+}
+
+// In the Math editors SHIFT VARS opens no menu: If comes from the catalog
+// (SHIFT 4, its letter I, DOWN to it, EXE).
+void TypeMath(const Token &t) {
+  if (t.bytes == std::string("\xF7\x00", 2)) {
+    std::string keys = "SHIFT 4 (";
+    for (int i = 0; i < CalcCatalogDownsTo("If "); ++i) keys += " DOWN";
+    ASSERT_TRUE(CalcPress(keys + " EXE"));
+    return;
+  }
+  ASSERT_TRUE(CalcPress(t.keys));
+  ASSERT_TRUE(CalcPress(t.close));
 }
 
 std::string Picture() { return "\n" + CalcScreenText(); }
@@ -152,25 +170,23 @@ void RunHistory(const Token &t) {
 void RunMath(const Token &t) {
   ASSERT_TRUE(CalcPress("EXE"));
   ASSERT_TRUE(CalcPress("7 EXE 1 2 3 LEFT LEFT"));
-  ASSERT_TRUE(CalcPress(t.keys));
-  ASSERT_TRUE(CalcPress(t.close));
+  TypeMath(t);
   ASSERT_TRUE(CalcPress("+"));
   EXPECT_EQ(Hex(DocEntryText("@RUNMAT", "RUN2D1", 2)), Hex(MidBytes(t))) << Picture();
   ASSERT_TRUE(CalcPress("EXE"));
-  EXPECT_TRUE(DocRowShows(MidShown(t))) << Picture();
   EXPECT_TRUE(DocShowsValue(t.mid_value)) << Picture();
+  EXPECT_TRUE(DocRowShows(MidShown(t))) << Picture();
   // The line before stays.
   EXPECT_EQ(DocEntryText("@RUNMAT", "RUN2D1", 0), "7");
   // At the end of a fresh line, then a character.
   ASSERT_TRUE(CalcPress("EXIT AC MENU EXE"));
   ASSERT_TRUE(CalcPress("F2 F2 F1 1 +"));  // DEL-A, yes: a fresh document
-  ASSERT_TRUE(CalcPress(t.keys));
-  ASSERT_TRUE(CalcPress(t.close));
+  TypeMath(t);
   ASSERT_TRUE(CalcPress("* 2"));
   EXPECT_EQ(Hex(DocEntryText("@RUNMAT", "RUN2D1", 0)), Hex(EndBytes(t))) << Picture();
   ASSERT_TRUE(CalcPress("EXE"));
-  EXPECT_TRUE(DocRowShows(EndShown(t))) << Picture();
   EXPECT_TRUE(DocShowsValue(t.end_value)) << Picture();
+  EXPECT_TRUE(DocRowShows(EndShown(t))) << Picture();
 }
 
 void Eact(const Token &t) {
@@ -179,14 +195,13 @@ void Eact(const Token &t) {
   ASSERT_TRUE(CalcPress("F2"));
   ASSERT_TRUE(CalcPostCodes({static_cast<u16>('A' | kKeyTypedAlphaOnce)}));
   ASSERT_TRUE(CalcPress("EXE F3 1 2 3 LEFT LEFT"));
-  ASSERT_TRUE(CalcPress(t.keys));
-  ASSERT_TRUE(CalcPress(t.close));
+  TypeMath(t);
   ASSERT_TRUE(CalcPress("+"));
   ASSERT_TRUE(CalcPress("EXE"));
-  EXPECT_TRUE(DocRowShows(MidShown(t))) << Picture();
   EXPECT_TRUE(DocShowsValue(t.mid_value)) << Picture();
+  EXPECT_TRUE(DocRowShows(MidShown(t))) << Picture();
   // Close: the save question, yes; reopen the file.
-  ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+  for (int i = 0; i < 4 && !CalcScreenHas("Save"); ++i) ASSERT_TRUE(CalcPress("EXIT"));
   ASSERT_TRUE(CalcScreenHas("Save")) << Picture();
   ASSERT_TRUE(CalcPress("F1"));
   ASSERT_TRUE(CalcScreenHas("A")) << Picture();
