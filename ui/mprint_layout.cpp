@@ -59,7 +59,7 @@ void MprintTokenText(const u8 *token, char out[kStrTokenNameMax]) {
   const u16 code = MprintTokenAt(token, &len);
   out[0] = 0;
   if (len == 0) return;
-  StrTokenName(code, out);
+  StrTokenName(static_cast<u16>(MprintLinearCode(code)), out);
 }
 
 u32 MprintTokenWidth(const u8 *token, i32 x, i32 y, u8 drop_last) {

@@ -275,3 +275,60 @@ INSTANTIATE_TEST_SUITE_P(All, TokensInEditors,
                          });
 
 }  // namespace
+
+namespace {
+
+// The catalog's radix suffixes typed after a number: the line shows them and
+// gives what the same line gives in linear input (outside Base-N mode they
+// follow no number: Syntax ERROR). The textbook editor's list and matrix
+// markers have the same four bytes.
+struct Suffix {
+  const char *name;
+  const char *letter_key;  // the key of its letter in the catalog
+  u8 byte;
+};
+const Suffix kSuffixes[] = {{"b", "log", 0xB4}, {"d", "sin", 0x94}, {"h", "F<>D", 0x84}, {"o", "9", 0xA4}};
+
+class SuffixInMath : public testing::TestWithParam<std::tuple<size_t, bool>> {
+ protected:
+  void SetUp() override {
+    HostFreeCalcRam();
+    if (std::get<1>(GetParam())) CalcUseMathInput();
+    CalcStart();
+    ASSERT_TRUE(CalcBootToMenu());
+  }
+  void TearDown() override { CalcStop(); }
+};
+
+TEST_P(SuffixInMath, ShownAndRunAsInLinear) {
+  const Suffix &s = kSuffixes[std::get<0>(GetParam())];
+  const bool math = std::get<1>(GetParam());
+  std::string keys = std::string("SHIFT 4 ") + s.letter_key;
+  for (int i = 0; i < CalcCatalogDownsTo(s.name); ++i) keys += " DOWN";
+  ASSERT_TRUE(CalcPress("EXE 1 0"));
+  ASSERT_TRUE(CalcPress(keys + " EXE"));
+  ASSERT_TRUE(CalcPress("+ 1"));
+  const std::string shown = std::string("10") + s.name + "+1";
+  if (math) {
+    // The formula holds the suffix as F9 and its byte (its own byte would
+    // read as a marker).
+    EXPECT_EQ(Hex(DocEntryText("@RUNMAT", "RUN2D1", 0)),
+              Hex(std::string("10\xF9") + static_cast<char>(s.byte) + "\x89" "1"));
+    ASSERT_TRUE(CalcPress("EXE"));
+    EXPECT_TRUE(CalcScreenHas("Syntax ERROR")) << Picture();
+    EXPECT_TRUE(DocRowShows(shown)) << Picture();
+  } else {
+    EXPECT_EQ(CalcRow(1), shown);
+    ASSERT_TRUE(CalcPress("EXE"));
+    EXPECT_TRUE(CalcScreenHas("Syntax ERROR")) << Picture();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SuffixInMath,
+                         testing::Combine(testing::Range<size_t>(0, std::size(kSuffixes)), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<size_t, bool>> &info) {
+                           return std::string(std::get<1>(info.param) ? "Math_" : "Linear_") +
+                                  kSuffixes[std::get<0>(info.param)].name;
+                         });
+
+}  // namespace
