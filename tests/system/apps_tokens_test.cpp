@@ -9,13 +9,19 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <vector>
 
+#include "apps/calc/equa_model.h"
 #include "apps/calcdoc/calcdoc_store.h"
+#include "eval/token_len.h"
 #include "kernel/calc_ram.h"
+#include "graph/app/graph_funcs.h"
+#include "graph/memory/gmem_func.h"
 #include "memory/item_system.h"
 #include "memory/mcs_api.h"
 #include "tests/support/harness.h"
 #include "tests/support/key_screens.h"
+#include "tests/support/list_values.h"
 #include "tests/support/screen_reader.h"
 #include "tests/system/apps_prog_fixture.h"
 
@@ -25,6 +31,8 @@ struct Token {
   const char *name;
   const char *keys;     // the keys that type it (RUN-MAT, e-ACT, PROG)
   const char *close;    // the keys that close the menus it was chosen from
+  const char *catalog;  // its catalog entry and the key of its initial there
+  const char *initial;
   std::string bytes;    // as the editors store it
   const char *shown;    // its name on the screen
   // Value of "1" tok "+23" and of "1+" tok "×2" in linear RUN-MAT: the
@@ -34,10 +42,10 @@ struct Token {
 };
 
 const Token kTokens[] = {
-    {"Xmin", "VARS F1 F1 F1", "EXIT EXIT EXIT", std::string("\x7F\x00", 2), "Xmin", "16.7", "\u221211.6"},
-    {"If", "SHIFT VARS F1 F1", "EXIT EXIT", std::string("\xF7\x00", 2), "If ", "Syntax ERROR", "Syntax ERROR"},
-    {"sin", "sin", "", std::string("\x81"), "sin ", "0.3907311285", "Syntax ERROR"},
-    {"Xmax", "VARS F1 F1 F2", "EXIT EXIT EXIT", std::string("\x7F\x01", 2), "Xmax", "29.3", "13.6"},
+    {"Xmin", "VARS F1 F1 F1", "EXIT EXIT EXIT", "Xmin", "+", std::string("\x7F\x00", 2), "Xmin", "16.7", "\u221211.6"},
+    {"If", "SHIFT VARS F1 F1", "EXIT EXIT", "If ", "(", std::string("\xF7\x00", 2), "If ", "Syntax ERROR", "Syntax ERROR"},
+    {"sin", "sin", "", "sin ", "*", std::string("\x81"), "sin ", "0.3907311285", "Syntax ERROR"},
+    {"Xmax", "VARS F1 F1 F2", "EXIT EXIT EXIT", "Xmax", "+", std::string("\x7F\x01", 2), "Xmax", "29.3", "13.6"},
 };
 
 std::string Hex(const std::string &s) {
@@ -102,13 +110,20 @@ bool LinearShowsValue(const std::string &value) {
   return false;
 }
 
-// In the Math editors SHIFT VARS opens no menu: If comes from the catalog
-// (SHIFT 4, its letter I, DOWN to it, EXE).
+// A token chosen in the catalog: SHIFT 4, the key of its initial, DOWN to
+// it, EXE.
+void TypeFromCatalog(const Token &t) {
+  std::string keys = std::string("SHIFT 4 ") + t.initial;
+  const int downs = CalcCatalogDownsTo(t.catalog);
+  ASSERT_GE(downs, 0) << t.catalog;
+  for (int i = 0; i < downs; ++i) keys += " DOWN";
+  ASSERT_TRUE(CalcPress(keys + " EXE"));
+}
+
+// In the Math editors SHIFT VARS opens no menu: If comes from the catalog.
 void TypeMath(const Token &t) {
   if (t.bytes == std::string("\xF7\x00", 2)) {
-    std::string keys = "SHIFT 4 (";
-    for (int i = 0; i < CalcCatalogDownsTo("If "); ++i) keys += " DOWN";
-    ASSERT_TRUE(CalcPress(keys + " EXE"));
+    TypeFromCatalog(t);
     return;
   }
   ASSERT_TRUE(CalcPress(t.keys));
@@ -240,6 +255,84 @@ void ProgEditor(const Token &t) {
   EXPECT_EQ(Hex(ProgramText("T")), Hex(saved)) << Picture();
 }
 
+// The clipboard: the line copied whole in linear RUN-MAT (SHIFT 8, the
+// arrows, F1), pasted back on a cleared line (SHIFT 9) and run.
+void Clipboard(const Token &t) {
+  ASSERT_TRUE(CalcPress("EXE 1"));
+  ASSERT_TRUE(CalcPress(t.keys));
+  ASSERT_TRUE(CalcPress(t.close));
+  ASSERT_TRUE(CalcPress("+ 2 3 SHIFT 8 LEFT LEFT LEFT LEFT LEFT LEFT F1"));
+  u32 size = 0;
+  u8 *data = nullptr;
+  ASSERT_EQ(McsOpenInFolderPtr("@REV2", "CLIP", &size, &data), 0u);
+  EXPECT_EQ(Hex(std::string(reinterpret_cast<char *>(data), size)),
+            Hex(MidBytes(t) + std::string((MidBytes(t).size() + 4) / 4 * 4 - MidBytes(t).size(), '\0')));
+  ASSERT_TRUE(CalcPress("AC SHIFT 9"));
+  EXPECT_EQ(CalcRow(1), MidShown(t)) << Picture();
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(LinearShowsValue(t.mid_value)) << Picture();
+}
+
+// STAT's list cell: the line typed into List 1's first cell (its small
+// font is not read back); the cell takes the line's value, an error leaves
+// the list empty.
+void StatCell(const Token &t) {
+  ASSERT_TRUE(CalcPress("RIGHT EXE"));
+  ASSERT_EQ(CalcTitle(), "@STAT");
+  ASSERT_TRUE(CalcPress("1 2 3 LEFT LEFT"));
+  ASSERT_TRUE(CalcPress(t.keys));
+  ASSERT_TRUE(CalcPress(t.close));
+  ASSERT_TRUE(CalcPress("+ EXE"));
+  const std::string v = t.mid_value;
+  if (v.find("ERROR") != std::string::npos) {
+    EXPECT_TRUE(CalcScreenHas(v)) << Picture();
+    EXPECT_TRUE(CalcListValues(1).empty());
+  } else {
+    EXPECT_EQ(CalcListValues(1), std::vector<std::string>{v}) << Picture();
+  }
+}
+
+// GRAPH's function line: Y1 holds the line as typed and shows it.
+void GraphLine(const Token &t) {
+  ASSERT_TRUE(CalcPress("RIGHT RIGHT RIGHT EXE"));
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  ASSERT_TRUE(CalcPress("1 2 3 LEFT LEFT"));
+  TypeMath(t);
+  ASSERT_TRUE(CalcPress("+ EXE"));
+  const char *text = GmemFuncDataPtr(1);
+  ASSERT_NE(text, nullptr);
+  const std::string stored(text, GraphFuncTextLength(1));
+  EXPECT_EQ(Hex(stored), Hex(MidBytes(t))) << Picture();
+  EXPECT_NE(CalcRow(2).find(MidShown(t)), std::string::npos) << Picture();
+}
+
+// The EQUA Solver's equation: A = the line. The Solver takes one-byte
+// tokens only: a two-byte one is refused with Syntax ERROR and the line
+// kept for correction; a line it takes is stored whole and solved for A to
+// the line's value.
+void EquaSolver(const Token &t) {
+  ASSERT_TRUE(CalcPress("DOWN DOWN EXE"));
+  ASSERT_EQ(CalcTitle(), "@EQUA");
+  ASSERT_TRUE(CalcPress("F3"));
+  ASSERT_TRUE(CalcPostCodes({'A', '='}));
+  ASSERT_TRUE(CalcPress("1 2 3 LEFT LEFT"));
+  TypeFromCatalog(t);
+  ASSERT_TRUE(CalcPress("+ EXE"));
+  u8 text[256] = {};
+  if (t.bytes.size() == 2) {
+    EXPECT_TRUE(CalcScreenHas("Syntax ERROR")) << Picture();
+    EXPECT_FALSE(EquaSolverLoadEquation(text));
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_EQ(CalcRow(1), "Eq:A=" + MidShown(t)) << Picture();
+    return;
+  }
+  ASSERT_TRUE(EquaSolverLoadEquation(text));
+  EXPECT_EQ(Hex(std::string(reinterpret_cast<char *>(text), TokTextLen(text))), Hex("A=" + MidBytes(t)));
+  EXPECT_EQ(CalcRow(1), "Eq:A=" + MidShown(t)) << Picture();
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_EQ(CalcRow(2), std::string("  A=") + t.mid_value) << Picture();
+}
+
 struct EditorRow {
   const char *name;
   Editor run;
@@ -247,7 +340,8 @@ struct EditorRow {
 };
 const EditorRow kEditors[] = {
     {"RunLinear", RunLinear, false}, {"RunHistory", RunHistory, false}, {"RunMath", RunMath, true},
-    {"Eact", Eact, false},           {"ProgEditor", ProgEditor, false},
+    {"Eact", Eact, false},           {"ProgEditor", ProgEditor, false}, {"Clipboard", Clipboard, false},
+    {"StatCell", StatCell, false},   {"GraphLine", GraphLine, false},   {"EquaSolver", EquaSolver, false},
 };
 
 class TokensInEditors : public testing::TestWithParam<std::tuple<size_t, size_t>> {
