@@ -13,12 +13,15 @@
 
 #include "apps/calc/equa_model.h"
 #include "apps/calcdoc/calcdoc_store.h"
+#include "apps/sheet/sheet_store.h"
 #include "eval/token_len.h"
 #include "kernel/calc_ram.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/memory/gmem_func.h"
 #include "memory/item_system.h"
 #include "memory/mcs_api.h"
+#include "number/numtext.h"
+#include "number/value.h"
 #include "tests/support/harness.h"
 #include "tests/support/key_screens.h"
 #include "tests/support/list_values.h"
@@ -120,7 +123,8 @@ void TypeFromCatalog(const Token &t) {
   ASSERT_TRUE(CalcPress(keys + " EXE"));
 }
 
-// In the Math editors SHIFT VARS opens no menu: If comes from the catalog.
+// In the Math editors (and the sheet, GRAPH) SHIFT VARS opens no menu: If
+// comes from the catalog.
 void TypeMath(const Token &t) {
   if (t.bytes == std::string("\xF7\x00", 2)) {
     TypeFromCatalog(t);
@@ -333,6 +337,50 @@ void EquaSolver(const Token &t) {
   EXPECT_EQ(CalcRow(2), std::string("  A=") + t.mid_value) << Picture();
 }
 
+// The sheet's line: as a number line in A1 it takes the line's value (or
+// shows the line's error with the line kept); as a formula in A2 the cell,
+// which keeps a formula as a zero-ended text, refuses Xmin and If with
+// Syntax ERROR and the line kept, and takes the others.
+void SheetLine(const Token &t) {
+  ASSERT_TRUE(CalcPress("F"));
+  ASSERT_EQ(CalcTitle(), "@SSHEET");
+  const bool zero_second = t.bytes.size() == 2 && t.bytes[1] == 0;
+  auto type_line = [&](bool formula) {
+    if (formula) {
+      ASSERT_TRUE(CalcPostCodes({'='}));
+    }
+    ASSERT_TRUE(CalcPress("1 2 3 LEFT LEFT"));
+    TypeMath(t);  // SHIFT VARS opens no menu here either
+    ASSERT_TRUE(CalcPress("+ EXE"));
+  };
+  auto value = [](i32 row) {
+    Value v;
+    if (!SheetReadValue(nullptr, 1, row, &v) || ValErrorCode(&v)) return std::string("<none>");
+    char out[kNumTextSize];
+    NumToText(&v, out);
+    const std::string s(out);
+    return s.substr(s.find_first_not_of(' '));
+  };
+  type_line(false);
+  if (std::string(t.mid_value).find("ERROR") != std::string::npos) {
+    EXPECT_TRUE(CalcScreenHas(t.mid_value)) << Picture();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_EQ(CalcRow(7), MidShown(t)) << Picture();
+    EXPECT_EQ(value(1), "<none>");
+    return;
+  }
+  EXPECT_EQ(value(1), t.mid_value) << Picture();
+  type_line(true);
+  if (zero_second) {
+    EXPECT_TRUE(CalcScreenHas("Syntax ERROR")) << Picture();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_EQ(CalcRow(7), "=" + MidShown(t)) << Picture();
+    EXPECT_EQ(value(2), "<none>");
+    return;
+  }
+  EXPECT_EQ(value(2), t.mid_value) << Picture();
+}
+
 struct EditorRow {
   const char *name;
   Editor run;
@@ -342,6 +390,7 @@ const EditorRow kEditors[] = {
     {"RunLinear", RunLinear, false}, {"RunHistory", RunHistory, false}, {"RunMath", RunMath, true},
     {"Eact", Eact, false},           {"ProgEditor", ProgEditor, false}, {"Clipboard", Clipboard, false},
     {"StatCell", StatCell, false},   {"GraphLine", GraphLine, false},   {"EquaSolver", EquaSolver, false},
+    {"SheetLine", SheetLine, false},
 };
 
 class TokensInEditors : public testing::TestWithParam<std::tuple<size_t, size_t>> {
