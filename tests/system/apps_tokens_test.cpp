@@ -381,6 +381,45 @@ void SheetLine(const Token &t) {
   EXPECT_EQ(value(2), t.mid_value) << Picture();
 }
 
+// A group file round trip: the program typed in the editor, copied from
+// MEMORY's main memory to the storage root as T.MCS, copied back over the
+// program, opened again.
+void GroupFile(const Token &t) {
+  ASSERT_TRUE(NewProgramByKeys("T", false));
+  ASSERT_TRUE(CalcPress("1 2 3 LEFT LEFT"));
+  ASSERT_TRUE(CalcPress(t.keys));
+  ASSERT_TRUE(CalcPress(t.close));
+  ASSERT_TRUE(CalcPress("+ EXIT MENU D"));
+  ASSERT_EQ(CalcTitle(), "@MEMORY");
+  ASSERT_TRUE(CalcPress("F1 F3"));
+  for (char c : std::string("PROGRAM")) ASSERT_TRUE(CalcPostCodes({static_cast<u16>(c)}));
+  ASSERT_TRUE(CalcPress("EXE EXE F1 F2"));
+  ASSERT_TRUE(CalcPostCodes({'1'}));
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(CalcScreenHas("Complete!")) << Picture();
+  ASSERT_TRUE(CalcPress("EXIT EXIT EXIT F2"));
+  // The storage root: down to T.MCS, marked, copied into main memory over
+  // the program.
+  for (int i = 0; i < 12; ++i) {
+    bool on = false;
+    for (int r = 1; r <= 7; ++r)
+      if (CalcRow(r).find("T.MCS") != std::string::npos && ScreenRowReversed(r).find('R') != std::string::npos) on = true;
+    if (on) break;
+    ASSERT_TRUE(CalcPress("DOWN"));
+  }
+  ASSERT_TRUE(CalcPress("F1 F2"));
+  ASSERT_TRUE(CalcPostCodes({'1'}));
+  if (CalcScreenHas("Already Exists")) {
+    ASSERT_TRUE(CalcPress("F1"));
+  }
+  ASSERT_TRUE(CalcScreenHas("Complete!")) << Picture();
+  EXPECT_EQ(Hex(ProgramText("T")), Hex(MidBytes(t))) << Picture();
+  ASSERT_TRUE(CalcPress("EXIT MENU A"));
+  ASSERT_EQ(CalcTitle(), "@PROG");
+  ASSERT_TRUE(CalcPress("F2"));
+  EXPECT_EQ(CalcRow(2), MidShown(t)) << Picture();
+}
+
 struct EditorRow {
   const char *name;
   Editor run;
@@ -390,7 +429,7 @@ const EditorRow kEditors[] = {
     {"RunLinear", RunLinear, false}, {"RunHistory", RunHistory, false}, {"RunMath", RunMath, true},
     {"Eact", Eact, false},           {"ProgEditor", ProgEditor, false}, {"Clipboard", Clipboard, false},
     {"StatCell", StatCell, false},   {"GraphLine", GraphLine, false},   {"EquaSolver", EquaSolver, false},
-    {"SheetLine", SheetLine, false},
+    {"SheetLine", SheetLine, false},   {"GroupFile", GroupFile, false},
 };
 
 class TokensInEditors : public testing::TestWithParam<std::tuple<size_t, size_t>> {
