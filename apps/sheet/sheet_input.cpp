@@ -39,7 +39,7 @@ const FkeyItem kEditPages[3][6] = {
 i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
   const char *text = reinterpret_cast<const char *>(buf);
   const i32 col = v->curCol, row = v->curRow;
-  const u32 len = static_cast<u32>(std::strlen(text));
+  const u32 len = TokTextLen(text);
   SheetLatchError(0);
   SheetMaskEvalStates(nullptr, 0);
   const u32 kind = SheetInputKind(text);
@@ -125,7 +125,7 @@ i32 SheetEditCell(u32 isChar, u32 key, SheetView *v, u32 kinds) {
       Value val;
       if (SheetReadValue(nullptr, v->curCol, v->curRow, &val)) NumToTokens(&val, buf);
     }
-    cursor = static_cast<u32>(std::strlen(reinterpret_cast<char *>(buf)));
+    cursor = TokTextLen(buf);
   }
   const FkeyItem *saved[3];
   FkeySavePages(kEditMenu, kEditMenu + 2, saved);

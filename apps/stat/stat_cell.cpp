@@ -57,7 +57,7 @@ u32 CursorBefore(const u8 *buf, TokPos stop) {
   const u32 at = static_cast<u32>(stop - buf);
   const u32 len = TokTextLen(buf);
   u32 prev = 0;
-  for (u32 i = 0; i < at && i < len; i += StrIsLeadByte(buf[i]) && buf[i + 1] ? 2 : 1) prev = i;
+  for (u32 i = 0; i < at && i < len; i += TokLenAt(buf + i)) prev = i;
   return at > 0 && at <= len ? prev : 0;
 }
 
