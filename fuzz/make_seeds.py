@@ -497,3 +497,12 @@ put("eact_file", "seed-list", eact_file([(b"@EACT", [(b"EACT1", 0xD4, eact_doc)]
                                          (b"main", [(b"1LIST1", 0x8A, mcs_array(1, 0, [real("7")], False))])]))
 for cut in (20, 830, len(eact_with_doc) - 4):
     put("eact_file", "seed-cut%d" % cut, eact_with_doc[:cut])
+
+# ---- token_edit: steps typed into the textbook editor and a program. A step
+# is one byte (its value % 5: 0 and 1 type the token the next byte picks, 2
+# LEFT, 3 RIGHT, 4 DEL; bit 7 set: overwrite mode). Token picks: 0 Xmin,
+# 1 If, 2 Xmax, 3 Then, 5 sin, 6 '1', 7 '+', 8 'A', 10 a two-byte character.
+put("token_edit", "seed-xmin-mid", bytes([0, 6, 0, 6, 2, 0, 0, 0, 8]))
+put("token_edit", "seed-if-overwrite", bytes([0, 6, 0, 6, 2, 0, 1, 0x80, 7, 2, 0x84, 4, 0, 1, 3, 3]))
+put("token_edit", "seed-end-and-back", bytes([0, 0, 0, 1, 0, 2, 2, 2, 2, 0x80, 6, 0x80, 5, 0x80, 10, 4, 4]))
+put("token_edit", "seed-long-line", bytes([0, 0] * 126 + [0, 6, 0, 6, 0, 0, 0x80, 1] + [2] * 20 + [0, 1, 0x80, 6]))

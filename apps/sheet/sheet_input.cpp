@@ -39,7 +39,9 @@ const FkeyItem kEditPages[3][6] = {
 i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
   const char *text = reinterpret_cast<const char *>(buf);
   const i32 col = v->curCol, row = v->curRow;
-  const u32 len = TokTextLen(text);
+  // The length the cell store keeps (it keeps texts zero-ended); a line
+  // with Xmin or If is longer by tokens and refused below as a formula.
+  const u32 len = static_cast<u32>(std::strlen(text));
   SheetLatchError(0);
   SheetMaskEvalStates(nullptr, 0);
   const u32 kind = SheetInputKind(text);
