@@ -4,7 +4,8 @@
 // MprintEditKey) and to a program item the way the program editor changes
 // it (the item store's insert, write and cut at the cursor). After every
 // step the stored text must equal a model of the line: a list of tokens
-// edited the same way at the cursor.
+// edited the same way at the cursor; in the textbook editor a square-root
+// template is one unit with its slot (a list of tokens of its own).
 #include <cstring>
 #include <string>
 #include <vector>
@@ -68,6 +69,154 @@ struct Model {
   }
 };
 
+// The textbook line: units that are a token or a square-root template
+// (86 1D 1A slot 1B 1E); the cursor stands before top-level unit `at`, or,
+// when `in` is set, before token `at` of the slot of template `tmpl`.
+struct MathUnit {
+  u16 token = 0;  // 0 for a template
+  std::vector<u16> slot;
+};
+struct MathModel {
+  std::vector<MathUnit> units;
+  bool in = false;
+  size_t tmpl = 0, at = 0;
+
+  static u32 UnitBytes(const MathUnit &u) {
+    if (u.token != 0) return Width(u.token);
+    return 5 + static_cast<u32>(Bytes(u.slot).size());
+  }
+  std::string Text() const {
+    std::string s;
+    for (const MathUnit &u : units) {
+      if (u.token != 0) {
+        s += Bytes({u.token});
+      } else {
+        s += "\x86\x1D\x1A" + Bytes(u.slot) + "\x1B\x1E";
+      }
+    }
+    return s;
+  }
+  u32 Size() const { return static_cast<u32>(Text().size()); }
+  u32 ByteCursor() const {
+    u32 n = 0;
+    const size_t top = in ? tmpl : at;
+    for (size_t i = 0; i < top; ++i) n += UnitBytes(units[i]);
+    if (in) n += 3 + static_cast<u32>(Bytes(std::vector<u16>(units[tmpl].slot.begin(),
+                                                              units[tmpl].slot.begin() + static_cast<long>(at))).size());
+    return n;
+  }
+  std::vector<u16> &Slot() { return units[tmpl].slot; }
+
+  void Type(u16 t, bool overwrite) {
+    if (in) {
+      std::vector<u16> &slot = Slot();
+      const bool replace = overwrite && at < slot.size();
+      if (Size() + Width(t) - (replace ? Width(slot[at]) : 0) > kLimit) return;
+      if (replace) {
+        slot[at] = t;
+      } else {
+        slot.insert(slot.begin() + static_cast<long>(at), t);
+      }
+      ++at;
+      return;
+    }
+    const bool replace = overwrite && at < units.size() && units[at].token != 0;
+    if (Size() + Width(t) - (replace ? Width(units[at].token) : 0) > kLimit) return;
+    if (replace) {
+      units[at].token = t;
+    } else {
+      MathUnit u;
+      u.token = t;
+      units.insert(units.begin() + static_cast<long>(at), u);
+    }
+    ++at;
+  }
+  // The square root typed at the top level: it takes in the number after
+  // the cursor, and the cursor goes into its slot after it.
+  void TypeRoot() {
+    if (Size() + 5 > kLimit) return;
+    MathUnit r;
+    size_t end = at;
+    while (end < units.size() && units[end].token == '1') r.slot.push_back(units[end++].token);
+    units.erase(units.begin() + static_cast<long>(at), units.begin() + static_cast<long>(end));
+    units.insert(units.begin() + static_cast<long>(at), r);
+    in = true;
+    tmpl = at;
+    at = r.slot.size();
+  }
+  void Left() {
+    if (in) {
+      if (at > 0) {
+        --at;
+      } else {
+        in = false;
+        at = tmpl;
+      }
+    } else if (at > 0) {
+      if (units[at - 1].token == 0) {
+        in = true;
+        tmpl = at - 1;
+        at = units[tmpl].slot.size();
+      } else {
+        --at;
+      }
+    }
+  }
+  void Right() {
+    if (in) {
+      if (at < Slot().size()) {
+        ++at;
+      } else {
+        in = false;
+        at = tmpl + 1;
+      }
+    } else if (at < units.size()) {
+      if (units[at].token == 0) {
+        in = true;
+        tmpl = at;
+        at = 0;
+      } else {
+        ++at;
+      }
+    }
+  }
+  void Delete(bool overwrite) {
+    if (overwrite) {
+      if (in) {
+        if (at < Slot().size()) Slot().erase(Slot().begin() + static_cast<long>(at));
+      } else if (at < units.size() && units[at].token != 0) {
+        units.erase(units.begin() + static_cast<long>(at));
+      }
+      return;
+    }
+    if (in) {
+      if (at > 0) {
+        Slot().erase(Slot().begin() + static_cast<long>(--at));
+        return;
+      }
+      // At the start of the slot: the template gives way to its content.
+      const std::vector<u16> content = Slot();
+      units.erase(units.begin() + static_cast<long>(tmpl));
+      for (size_t k = 0; k < content.size(); ++k) {
+        MathUnit u;
+        u.token = content[k];
+        units.insert(units.begin() + static_cast<long>(tmpl + k), u);
+      }
+      in = false;
+      at = tmpl;
+      return;
+    }
+    if (at == 0) return;
+    if (units[at - 1].token == 0) {
+      in = true;
+      tmpl = at - 1;
+      at = units[tmpl].slot.size();
+      return;
+    }
+    units.erase(units.begin() + static_cast<long>(--at));
+  }
+};
+
 std::string Formula(const u8 *expr) { return std::string(reinterpret_cast<const char *>(expr), TokTextLen(expr)); }
 
 std::string ProgramText() {
@@ -125,34 +274,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::Reader in(data, size);
   u8 expr[kMprTextMax + 2] = {};
   u16 cursor = 0;
-  Model math, prog;
+  MathModel math;
+  Model prog;
   while (in.Left() > 0) {
     const u8 op = in.Byte();
     const bool overwrite = (op & 0x80) != 0;
-    KeySetInsertMode(overwrite ? kInsertOverwrite : kInsertInsert);
-    switch (op % 5) {
+    const u8 mode = overwrite ? kInsertOverwrite : kInsertInsert;
+    KeySetInsertMode(mode);
+    switch (op % 6) {
       case 0:
       case 1: {  // type a token
         const u16 t = kTokens[in.Byte() % std::size(kTokens)];
-        const std::string before = Formula(expr);
-        if (math.Type(t, overwrite)) {
-          cursor = MprintDrawAt(expr, kLimit, cursor, t, overwrite ? kInsertOverwrite : kInsertInsert);
-        } else {
-          cursor = MprintDrawAt(expr, kLimit, cursor, t, overwrite ? kInsertOverwrite : kInsertInsert);
-          FUZZ_CHECK(Formula(expr) == before, "a refused token changed the formula");
-        }
+        cursor = MprintDrawAt(expr, kLimit, cursor, t, mode);
+        math.Type(t, overwrite);
         const Model was = prog;
         if (prog.Type(t, overwrite)) ProgramType(was, t, overwrite);
         break;
       }
       case 2:  // LEFT
         MprintEditKey(expr, kLimit, &cursor, kKeyLeft);
-        if (math.cursor > 0) --math.cursor;
+        math.Left();
         if (prog.cursor > 0) --prog.cursor;
         break;
       case 3:  // RIGHT
         MprintEditKey(expr, kLimit, &cursor, kKeyRight);
-        if (math.cursor < math.tokens.size()) ++math.cursor;
+        math.Right();
         if (prog.cursor < prog.tokens.size()) ++prog.cursor;
         break;
       case 4: {  // DEL
@@ -163,8 +309,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         prog.Delete(overwrite);
         break;
       }
+      case 5:  // the square root, at the top level of the formula only
+        if (!math.in) {
+          cursor = MprintDrawAt(expr, kLimit, cursor, 0x86, mode);
+          math.TypeRoot();
+        }
+        break;
     }
-    FUZZ_CHECK(Formula(expr) == Bytes(math.tokens), "formula differs from the model");
+    FUZZ_CHECK(Formula(expr) == math.Text(), "formula differs from the model");
     FUZZ_CHECK(cursor == math.ByteCursor(), "formula cursor differs from the model");
     FUZZ_CHECK(ProgramText() == Bytes(prog.tokens), "program differs from the model");
   }
