@@ -38,17 +38,17 @@ struct Token {
   const char *initial;
   std::string bytes;    // as the editors store it
   const char *shown;    // its name on the screen
-  // Value of "1" tok "+23" and of "1+" tok "×2" in linear RUN-MAT: the
-  // result row, or the error box's title.
+  // Value of "1" tok "+23" and of tok "+1" in linear RUN-MAT: the result
+  // row, or the error box's title.
   const char *mid_value;
   const char *end_value;
 };
 
 const Token kTokens[] = {
-    {"Xmin", "VARS F1 F1 F1", "EXIT EXIT EXIT", "Xmin", "+", std::string("\x7F\x00", 2), "Xmin", "16.7", "\u221211.6"},
+    {"Xmin", "VARS F1 F1 F1", "EXIT EXIT EXIT", "Xmin", "+", std::string("\x7F\x00", 2), "Xmin", "16.7", "\u22125.3"},
     {"If", "SHIFT VARS F1 F1", "EXIT EXIT", "If ", "(", std::string("\xF7\x00", 2), "If ", "Syntax ERROR", "Syntax ERROR"},
-    {"sin", "sin", "", "sin ", "*", std::string("\x81"), "sin ", "0.3907311285", "Syntax ERROR"},
-    {"Xmax", "VARS F1 F1 F2", "EXIT EXIT EXIT", "Xmax", "+", std::string("\x7F\x01", 2), "Xmax", "29.3", "13.6"},
+    {"sin", "sin", "", "sin ", "*", std::string("\x81"), "sin ", "0.3907311285", "0.01745240644"},
+    {"Xmax", "VARS F1 F1 F2", "EXIT EXIT EXIT", "Xmax", "+", std::string("\x7F\x01", 2), "Xmax", "29.3", "7.3"},
 };
 
 std::string Hex(const std::string &s) {
@@ -139,9 +139,9 @@ std::string Picture() { return "\n" + CalcScreenText(); }
 // The line "1" tok "+23" typed mid-line: "1 2 3", LEFT LEFT, the token, "+".
 std::string MidBytes(const Token &t) { return "1" + t.bytes + "\x89" "23"; }
 std::string MidShown(const Token &t) { return std::string("1") + t.shown + "+23"; }
-// The line "1+" tok "×2" typed at the end.
-std::string EndBytes(const Token &t) { return "1\x89" + t.bytes + "\xA9" "2"; }
-std::string EndShown(const Token &t) { return std::string("1+") + t.shown + "×2"; }
+// The line tok "+1" typed on an empty line, at its end.
+std::string EndBytes(const Token &t) { return t.bytes + "\x89" "1"; }
+std::string EndShown(const Token &t) { return std::string(t.shown) + "+1"; }
 
 using Editor = void (*)(const Token &);
 
@@ -158,10 +158,10 @@ void RunLinear(const Token &t) {
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_TRUE(LinearShowsValue(t.mid_value)) << Picture();
   // At the end of a line, then a character.
-  ASSERT_TRUE(CalcPress("EXIT AC 1 +"));
+  ASSERT_TRUE(CalcPress("EXIT AC"));
   ASSERT_TRUE(CalcPress(t.keys));
   ASSERT_TRUE(CalcPress(t.close));
-  ASSERT_TRUE(CalcPress("* 2"));
+  ASSERT_TRUE(CalcPress("+ 1"));
   EXPECT_EQ(CalcRow(1), EndShown(t)) << Picture();
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_TRUE(LinearShowsValue(t.end_value)) << Picture();
@@ -198,10 +198,13 @@ void RunMath(const Token &t) {
   // The line before stays.
   EXPECT_EQ(DocEntryText("@RUNMAT", "RUN2D1", 0), "7");
   // At the end of a fresh line, then a character.
-  ASSERT_TRUE(CalcPress("EXIT AC MENU EXE"));
-  ASSERT_TRUE(CalcPress("F2 F2 F1 1 +"));  // DEL-A, yes: a fresh document
+  // RUN-MAT left and opened again: the document is as it was.
+  ASSERT_TRUE(CalcPress("MENU EXE"));
+  EXPECT_EQ(DocEntryText("@RUNMAT", "RUN2D1", 0), "7");
+  EXPECT_EQ(Hex(DocEntryText("@RUNMAT", "RUN2D1", 2)), Hex(MidBytes(t)));
+  ASSERT_TRUE(CalcPress("F2 F2 F1"));  // DEL-A, yes: a fresh document
   TypeMath(t);
-  ASSERT_TRUE(CalcPress("* 2"));
+  ASSERT_TRUE(CalcPress("+ 1"));
   EXPECT_EQ(Hex(DocEntryText("@RUNMAT", "RUN2D1", 0)), Hex(EndBytes(t))) << Picture();
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_TRUE(DocShowsValue(t.end_value)) << Picture();
