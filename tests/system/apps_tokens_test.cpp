@@ -280,6 +280,18 @@ void Clipboard(const Token &t) {
   EXPECT_TRUE(LinearShowsValue(t.mid_value)) << Picture();
 }
 
+// The clipboard in Math input: the line copied whole (SHIFT 8 F1), the line
+// cleared (AC), pasted back (SHIFT 9) and run.
+void ClipboardMath(const Token &t) {
+  ASSERT_TRUE(CalcPress("EXE 1 2 3 LEFT LEFT"));
+  TypeMath(t);
+  ASSERT_TRUE(CalcPress("+ SHIFT 8 F1 AC SHIFT 9"));
+  EXPECT_EQ(Hex(DocEntryText("@RUNMAT", "RUN2D1", 0)), Hex(MidBytes(t))) << Picture();
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(DocShowsValue(t.mid_value)) << Picture();
+  EXPECT_TRUE(DocRowShows(MidShown(t))) << Picture();
+}
+
 // STAT's list cell: the line typed into List 1's first cell (its small
 // font is not read back); the cell takes the line's value, an error leaves
 // the list empty.
@@ -431,6 +443,7 @@ struct EditorRow {
 const EditorRow kEditors[] = {
     {"RunLinear", RunLinear, false}, {"RunHistory", RunHistory, false}, {"RunMath", RunMath, true},
     {"Eact", Eact, false},           {"ProgEditor", ProgEditor, false}, {"Clipboard", Clipboard, false},
+    {"ClipboardMath", ClipboardMath, true},
     {"StatCell", StatCell, false},   {"GraphLine", GraphLine, false},   {"EquaSolver", EquaSolver, false},
     {"SheetLine", SheetLine, false},   {"GroupFile", GroupFile, false},
 };
@@ -515,5 +528,35 @@ INSTANTIATE_TEST_SUITE_P(All, SuffixInMath,
                            return std::string(std::get<1>(info.param) ? "Math_" : "Linear_") +
                                   kSuffixes[std::get<0>(info.param)].name;
                          });
+
+}  // namespace
+
+namespace {
+
+// Solve( in linear RUN-MAT with a V-Window variable in its equation: the
+// solver works on a copy of the equation's text, which must hold the
+// token whole (Xmin's second byte is 0).
+TEST(TokensInSolve, EquationWithXminOrXmaxSolves) {
+  HostFreeCalcRam();
+  CalcStart();
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(CalcPress("EXE"));
+  std::string solve = "SHIFT 4 *";
+  for (int i = 0; i < CalcCatalogDownsTo("Solve("); ++i) solve += " DOWN";
+  const struct {
+    const Token &token;
+    const char *root;
+  } kCases[] = {{kTokens[0], "\u22126.3"}, {kTokens[3], "6.3"}};
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.token.name);
+    ASSERT_TRUE(CalcPress("AC " + solve + " EXE XtT -"));
+    ASSERT_TRUE(CalcPress(c.token.keys));
+    ASSERT_TRUE(CalcPress(c.token.close));
+    ASSERT_TRUE(CalcPress(", 0 ) EXE"));
+    EXPECT_EQ(CalcRow(1), std::string("Solve(X-") + c.token.shown + ",0)") << Picture();
+    EXPECT_TRUE(LinearShowsValue(c.root)) << Picture();
+  }
+  CalcStop();
+}
 
 }  // namespace
