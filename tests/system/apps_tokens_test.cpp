@@ -186,29 +186,32 @@ void RunHistory(const Token &t) {
   EXPECT_TRUE(LinearShowsValue(twice)) << Picture();
 }
 
+// RUN-MAT's Math line `entry` holds `bytes`; EXE runs it to `value`, and
+// the line shows `shown`.
+void ExpectMathLineRuns(u32 entry, const std::string &bytes, const std::string &shown, const char *value) {
+  EXPECT_EQ(Hex(DocEntryText("@RUNMAT", "RUN2D1", entry)), Hex(bytes)) << Picture();
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(DocShowsValue(value)) << Picture();
+  EXPECT_TRUE(DocRowShows(shown)) << Picture();
+}
+
 void RunMath(const Token &t) {
   ASSERT_TRUE(CalcPress("EXE"));
   ASSERT_TRUE(CalcPress("7 EXE 1 2 3 LEFT LEFT"));
   TypeMath(t);
   ASSERT_TRUE(CalcPress("+"));
-  EXPECT_EQ(Hex(DocEntryText("@RUNMAT", "RUN2D1", 2)), Hex(MidBytes(t))) << Picture();
-  ASSERT_TRUE(CalcPress("EXE"));
-  EXPECT_TRUE(DocShowsValue(t.mid_value)) << Picture();
-  EXPECT_TRUE(DocRowShows(MidShown(t))) << Picture();
+  ExpectMathLineRuns(2, MidBytes(t), MidShown(t), t.mid_value);
   // The line before stays.
   EXPECT_EQ(DocEntryText("@RUNMAT", "RUN2D1", 0), "7");
-  // At the end of a fresh line, then a character.
   // RUN-MAT left and opened again: the document is as it was.
   ASSERT_TRUE(CalcPress("MENU EXE"));
   EXPECT_EQ(DocEntryText("@RUNMAT", "RUN2D1", 0), "7");
   EXPECT_EQ(Hex(DocEntryText("@RUNMAT", "RUN2D1", 2)), Hex(MidBytes(t)));
-  ASSERT_TRUE(CalcPress("F2 F2 F1"));  // DEL-A, yes: a fresh document
+  // A fresh document (DEL-A, yes): the token first on the empty line.
+  ASSERT_TRUE(CalcPress("F2 F2 F1"));
   TypeMath(t);
   ASSERT_TRUE(CalcPress("+ 1"));
-  EXPECT_EQ(Hex(DocEntryText("@RUNMAT", "RUN2D1", 0)), Hex(EndBytes(t))) << Picture();
-  ASSERT_TRUE(CalcPress("EXE"));
-  EXPECT_TRUE(DocShowsValue(t.end_value)) << Picture();
-  EXPECT_TRUE(DocRowShows(EndShown(t))) << Picture();
+  ExpectMathLineRuns(0, EndBytes(t), EndShown(t), t.end_value);
 }
 
 void Eact(const Token &t) {
@@ -286,10 +289,7 @@ void ClipboardMath(const Token &t) {
   ASSERT_TRUE(CalcPress("EXE 1 2 3 LEFT LEFT"));
   TypeMath(t);
   ASSERT_TRUE(CalcPress("+ SHIFT 8 F1 AC SHIFT 9"));
-  EXPECT_EQ(Hex(DocEntryText("@RUNMAT", "RUN2D1", 0)), Hex(MidBytes(t))) << Picture();
-  ASSERT_TRUE(CalcPress("EXE"));
-  EXPECT_TRUE(DocShowsValue(t.mid_value)) << Picture();
-  EXPECT_TRUE(DocRowShows(MidShown(t))) << Picture();
+  ExpectMathLineRuns(0, MidBytes(t), MidShown(t), t.mid_value);
 }
 
 // STAT's list cell: the line typed into List 1's first cell (its small
