@@ -6,6 +6,7 @@
 
 #include "eval/eval.h"
 #include "eval/prog_internal.h"
+#include "eval/token_len.h"
 #include "kernel/keyqueue.h"
 #include "number/numtext.h"
 #include "number/value.h"
@@ -329,7 +330,7 @@ u32 ProgInput(ProgRunState *run, const u8 *prompt, u32 promptLen) {
     if (ProgIsTextTarget(target)) {
       // A text target keeps the typed text as it stands.
       run->p = target;
-      if (!ProgStringAssign(run, line, static_cast<u32>(std::strlen(reinterpret_cast<const char *>(line))))) return 0;
+      if (!ProgStringAssign(run, line, TokTextLen(line))) return 0;
       ctx->outputMode = kProgOutDone;
       return ProgStatementEnd(run);
     }

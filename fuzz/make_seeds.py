@@ -497,3 +497,17 @@ put("eact_file", "seed-list", eact_file([(b"@EACT", [(b"EACT1", 0xD4, eact_doc)]
                                          (b"main", [(b"1LIST1", 0x8A, mcs_array(1, 0, [real("7")], False))])]))
 for cut in (20, 830, len(eact_with_doc) - 4):
     put("eact_file", "seed-cut%d" % cut, eact_with_doc[:cut])
+
+# ---- token_edit: steps typed into the textbook editor and a program. A step
+# is one byte: its value % 6 gives 0 or 1 type the token the next byte picks,
+# 2 LEFT, 3 RIGHT, 4 DEL, 5 the square root; with bit 7 set the step is made
+# in overwrite mode. Token picks: 0 Xmin, 1 If, 2 Xmax, 3 Then, 5 sin,
+# 6 '1', 7 '+', 8 'A', 10 a two-byte character.
+def T(k, over=False):
+    return [132 if over else 0, k]
+L, R, D, ROOT, OVER_D = 2, 3, 4, 5, 130
+put("token_edit", "seed-xmin-mid", bytes(T(6) + T(6) + [L] + T(0) + T(8)))
+put("token_edit", "seed-if-overwrite", bytes(T(6) + T(6) + [L] + T(1) + T(7, True) + [L, OVER_D, D] + T(1) + [R, R]))
+put("token_edit", "seed-end-and-back", bytes(T(0) + T(1) + T(2) + [L, L, L] + T(6, True) + T(5, True) + T(10, True) + [D, D]))
+put("token_edit", "seed-long-line", bytes(T(0) * 126 + T(6) + T(6) + T(0) + T(1, True) + [L] * 20 + T(1) + T(6, True)))
+put("token_edit", "seed-root", bytes(T(6) + T(6) + [L, L, ROOT] + T(0) + [R] + T(1) + [L, L, L, D, D, R, R, ROOT, D, ROOT] + T(0) + [L, D]))

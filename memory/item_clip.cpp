@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/token_len.h"
 #include "kernel/host.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
@@ -92,8 +93,7 @@ u32 StoreBoth(const char *bytes, u32 n) {
 
 u32 TextLength(const char *bytes, u32 length) {
   if (bytes == nullptr) return 0;
-  const void *zero = std::memchr(bytes, 0, length);
-  return zero != nullptr ? static_cast<u32>(static_cast<const char *>(zero) - bytes) : length;
+  return TokTextLen(bytes, length);
 }
 
 // The text of "CLIP" and its length before the terminator, from one lookup;

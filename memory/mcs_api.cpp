@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eval/token_len.h"
 #include "memory/mcs_store.h"
 
 namespace {
@@ -66,11 +67,13 @@ bool IsTextKind(u8 kind) { return kind == kMcsKindProgram || kind == kMcsKindTex
 bool KindMatches(u8 type, u8 kind) { return kind == kMcsKindFolder || McsTypeToKind(type) == kind; }
 
 // Bytes of a text item in use: 10 bytes of header, the text and its
-// terminator. Bounded by the item: a text without terminator uses it all.
+// terminator, found token by token (the zero second byte of Xmin, 7F 00, or
+// If, F7 00, ends nothing). Bounded by the item: a text without terminator
+// uses it all.
 u32 TextUsed(const u8 *data, u32 size) {
   if (size <= 10) return size;
-  const void *z = std::memchr(data + 10, 0, size - 10);
-  return z ? static_cast<u32>(static_cast<const u8 *>(z) - data) + 1 : size;
+  const u32 n = TokTextLen(data + 10, size - 10);
+  return n < size - 10 ? 10 + n + 1 : size;
 }
 
 u32 FlagCode(const char *folder, const char *name) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "kernel/task_glue.h"
+#include "eval/token_len.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_group.h"
 #include "memory/mcs_group_internal.h"
@@ -354,7 +355,7 @@ bool MatrixOk(const u8 *d, u32 size) {
 // A program: the header, then a text that ends inside the item.
 bool ProgramOk(const u8 *d, u32 size) {
   if (size <= kProgHeader || d[9] != 0) return false;
-  return std::memchr(d + kProgHeader, 0, size - kProgHeader) != nullptr;
+  return TokTextLen(d + kProgHeader, size - kProgHeader) < size - kProgHeader;
 }
 
 // Checks the whole file (its data already in memory order): -34 for any

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "eval/token_len.h"
 #include "kernel/heap.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
@@ -547,7 +548,7 @@ u32 NumericSolveEquation(const u8 **pos, u8 variable, const BcdReal *upper, cons
   constexpr u32 kCopyMax = 1024;
   constexpr u8 kErrTimeOut = 29;
   u8 copy[2 + kCopyMax + 1];
-  const u32 len = static_cast<u32>(std::strlen(reinterpret_cast<const char *>(*pos)));
+  const u32 len = TokTextLen(*pos);
   TokPos text = *pos;
   if (len <= kCopyMax) {
     copy[0] = 0;

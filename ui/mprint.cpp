@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "eval/token_len.h"
+
 namespace {
 
 MprintState g_state{};
@@ -172,7 +174,9 @@ u16 MprintTokenAt(const u8 *p, u32 *length) {
     return 0;
   }
   if (IsLead(p[0])) {
-    if (p[1] == 0) {
+    // A token group's lead byte takes any second byte (Xmin is 7F 00, If
+    // F7 00); a character lead byte before the end stands for the end.
+    if (p[1] == 0 && !TokIsGroupLead(p[0])) {
       *length = 0;
       return 0;
     }
@@ -255,7 +259,7 @@ u32 MprintBoxLength(const u8 *start) {
     const u8 c = *p;
     if (c == 0) break;
     if (IsLead(c)) {
-      if (p[1] == 0) break;
+      if (p[1] == 0 && !TokIsGroupLead(c)) break;
       p += 2;
       continue;
     }
@@ -542,7 +546,7 @@ bool IsMarkerClass(u8 cls) {
 }  // namespace
 
 u8 MprintCheckTemplates(const u8 *text) {
-  const u32 total = static_cast<u32>(std::strlen(reinterpret_cast<const char *>(text)));
+  const u32 total = TokTextLen(text);
   // Pass 1: every marker a template's shape covers is owned by it; a
   // template of a bad shape fails at its head.
   u8 owned_small[kMprTextMax + 1];
@@ -747,6 +751,10 @@ i32 MprintToLinear(const u8 *src, u8 *dst, u32 cap, u32 stop, u8 mode) {
       case kMprRowOpen: w.Put('['); break;
       case kMprRowClose: w.Put(']'); break;
       default:
+        if (len == 2 && MprintLinearCode(static_cast<u32>(p[0] << 8 | p[1])) != static_cast<u32>(p[0] << 8 | p[1])) {
+          w.Put(p[1]);  // a radix suffix
+          break;
+        }
         for (u32 i = 0; i < len; ++i) w.Put(p[i]);
         break;
     }

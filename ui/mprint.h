@@ -70,6 +70,18 @@ constexpr u32 kMprTextMax = 255;       // bytes of an edited formula
 constexpr u8 kMprOpen = 0x1A, kMprClose = 0x1B, kMprSep = 0x1C, kMprGroup = 0x1D, kMprGroupEnd = 0x1E,
              kMprMark5 = 0x1F, kMprList = 0x84, kMprListEnd = 0x94, kMprRow = 0xA4, kMprRowEnd = 0xB4;
 
+// The radix suffixes h, d, o and b (0x84, 0x94, 0xA4, 0xB4) have the bytes
+// of the list and matrix markers: a formula holds one as the two-byte token
+// 0xF9 and its byte, drawn and made linear as the suffix itself.
+constexpr u8 kMprSuffixLead = 0xF9;
+inline bool MprintIsRadixSuffix(u32 code) { return code == 0x84 || code == 0x94 || code == 0xA4 || code == 0xB4; }
+// The code a formula holds for a typed token code, and the token code of a
+// formula's token.
+inline u32 MprintFormulaCode(u32 code) { return MprintIsRadixSuffix(code) ? kMprSuffixLead << 8 | code : code; }
+inline u32 MprintLinearCode(u32 code) {
+  return (code >> 8) == kMprSuffixLead && MprintIsRadixSuffix(code & 0xFF) ? code & 0xFF : code;
+}
+
 // ---- tokens ---------------------------------------------------------------------
 // The token at p: its code (lead byte << 8 | second byte for a two-byte
 // token) and its byte length (0 at the end of the string; a lead byte

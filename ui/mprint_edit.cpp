@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "eval/token_len.h"
 #include "kernel/heap.h"
 #include "memory/mcs_store.h"
 #include "number/numtext.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-u32 Length(const u8 *expr) { return static_cast<u32>(std::strlen(reinterpret_cast<const char *>(expr))); }
+u32 Length(const u8 *expr) { return TokTextLen(expr); }
 
 bool IsMarker(u8 c) {
   return c == kMprOpen || c == kMprClose || c == kMprSep || c == kMprGroup || c == kMprGroupEnd ||
@@ -234,14 +235,21 @@ u32 Paste(u8 *expr, u32 limit, u32 cursor) {
   std::vector<u8> text;
   bool textbook = false;
   if (McsFindItem("@REV2", "NAT_CLIP", nullptr, nullptr, &data, &size) == 0) {
-    text.assign(data, data + strnlen(reinterpret_cast<const char *>(data), size));
+    text.assign(data, data + TokTextLen(data, size));
     text.push_back(0);
     textbook = MprintCheckTemplates(text.data()) != 0;
   }
   if (!textbook) {
     text.clear();
     if (McsFindItem("@REV2", "CLIP", nullptr, nullptr, &data, &size) != 0) return cursor;
-    text.assign(data, data + strnlen(reinterpret_cast<const char *>(data), size));
+    // Linear text: its radix suffixes take the form a formula holds them in.
+    const u32 n = TokTextLen(data, size);
+    for (u32 i = 0; i < n;) {
+      const u32 w = TokLenAt(data + i) != 0 ? TokLenAt(data + i) : 1;
+      if (w == 1 && MprintIsRadixSuffix(data[i])) text.push_back(kMprSuffixLead);
+      text.insert(text.end(), data + i, data + std::min(i + w, n));
+      i += w;
+    }
     text.push_back(0);
   }
   const u32 n = static_cast<u32>(text.size()) - 1;
@@ -448,6 +456,7 @@ u16 MprintDrawAt(u8 *expr, u32 limit, u16 cursor_in, u32 code, u8 insert_mode) {
   }
   u32 cursor = MprintLegalCursor(expr, cursor_in);
   MprintSaveBackup(expr, static_cast<u16>(cursor));
+  code = MprintFormulaCode(code);
   u8 bytes[2 + 2 * kMprMatrixMax * kMprMatrixMax + 8];
   u32 at = 0;
   u32 n = TemplateBytes(code, bytes, &at);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "eval/token_len.h"
 #include "kernel/task.h"
 #include "memory/str.h"
 #include "ui/lcd.h"
@@ -58,7 +59,7 @@ void MprintTokenText(const u8 *token, char out[kStrTokenNameMax]) {
   const u16 code = MprintTokenAt(token, &len);
   out[0] = 0;
   if (len == 0) return;
-  StrTokenName(code, out);
+  StrTokenName(static_cast<u16>(MprintLinearCode(code)), out);
 }
 
 u32 MprintTokenWidth(const u8 *token, i32 x, i32 y, u8 drop_last) {
@@ -636,7 +637,7 @@ void MprintSetSelection(u16 from, u16 to) {
 
 void MprintSaveBackup(const u8 *expr, u16 cursor) {
   MprintState &s = S();
-  const size_t n = std::min<size_t>(std::strlen(reinterpret_cast<const char *>(expr)), kMprTextMax);
+  const size_t n = std::min<size_t>(TokTextLen(expr), kMprTextMax);
   std::memcpy(s.backup, expr, n);
   s.backup[n] = 0;
   s.backup_cursor = cursor;
@@ -681,7 +682,7 @@ u8 MprintLayoutLine(u8 cursor_mode, u8 *height, u8 *width) {
   bool ok = MeasureAll(&m);
   if (!ok && s.backup_valid) {
     // Fall back to the string before the last edit, once.
-    std::memcpy(s.base, s.backup, std::strlen(reinterpret_cast<const char *>(s.backup)) + 1);
+    std::memcpy(s.base, s.backup, TokTextLen(s.backup) + 1);
     s.cursor = MprintLegalCursor(s.base, s.backup_cursor);
     s.backup_valid = 0;
     ok = MeasureAll(&m);

@@ -5,6 +5,7 @@
 
 #include "apps/calc/equa.h"
 #include "eval/eval.h"
+#include "eval/token_len.h"
 #include "graph/app/graph_fmem.h"
 #include "kernel/apps.h"
 #include "kernel/keyqueue.h"
@@ -194,7 +195,7 @@ u32 ResultScreen(u8 coef, u32 size) {
 // the second byte of a two-byte character.
 u32 ErrorCursor(const u8 *buf, TokPos stopped) {
   u32 at = static_cast<u32>(stopped - buf);
-  const u32 len = static_cast<u32>(std::strlen(reinterpret_cast<const char *>(buf)));
+  const u32 len = TokTextLen(buf);
   if (at > len) at = len;
   if (at == 0) return 0;
   --at;

@@ -9,6 +9,7 @@
 #include "apps/calc/ans_view.h"
 #include "apps/calc/runmat_glue.h"
 #include "eval/eval.h"
+#include "eval/token_len.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
@@ -448,9 +449,9 @@ i32 ElementInput(bool typed, u32 *key, Value *value) {
         const i32 code = ValErrorCode(&cell);
         ErrBox(code != 0 ? code : kErrSyntax);
         const u32 stop = static_cast<u32>(pos - buf);
-        const u32 len = static_cast<u32>(std::strlen(reinterpret_cast<char *>(buf)));
+        const u32 len = TokTextLen(buf);
         u32 prev = 0;
-        for (u32 i = 0; i < stop && i < len; i += StrIsLeadByte(buf[i]) && buf[i + 1] ? 2 : 1) prev = i;
+        for (u32 i = 0; i < stop && i < len; i += TokLenAt(buf + i)) prev = i;
         cursor = stop > 0 && stop <= len ? prev : 0;
         continue;
       }

@@ -10,6 +10,7 @@
 #include "apps/calc/prog_list.h"
 #include "apps/calc/runmat.h"
 #include "apps/calc/runmat_glue.h"
+#include "eval/token_len.h"
 #include "memory/item_clip.h"
 #include "memory/mcs_api.h"
 #include "memory/str.h"
@@ -564,7 +565,7 @@ void ProgEditPaste(ProgEditView *v) {
 u32 FindNext(ProgEditView *v) {
   u32 len = 0;
   const u8 *t = ProgEditTextPointer(v, &len);
-  const u32 n = static_cast<u32>(std::strlen(reinterpret_cast<char *>(v->search)));
+  const u32 n = TokTextLen(v->search);
   if (!t || n == 0) return 0;
   u32 i = v->pos - 1;
   if (i < len) i += WidthAt(t, len, i);
@@ -610,7 +611,7 @@ u32 ProgEditSearch(ProgEditView *v) {
   }
   FkeySetLevelMenu(v->base_n ? 88 : 81);
   u8 *buf = v->search;
-  u32 start = 0, cursor = static_cast<u32>(std::strlen(reinterpret_cast<char *>(buf)));
+  u32 start = 0, cursor = TokTextLen(buf);
   for (;;) {
     start = EditRedrawLine(buf, start, cursor, 1, 4);
     FkeyDrawRow();

@@ -7,6 +7,7 @@
 #include "apps/calc/run_screen.h"
 #include "apps/calc/runmat.h"
 #include "apps/calc/runmat_glue.h"
+#include "eval/token_len.h"
 #include "ui/errbox.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
@@ -51,7 +52,7 @@ u32 RunMatProgInput(const u8 **pos, Value *status, ProgRunContext *ctx, u8 *text
   const bool reedit = ValErrorCode(status) != 0 && text[0] != 0;
   rs.disp = nullptr;
   rs.tok = nullptr;
-  const u32 len = static_cast<u32>(std::strlen(reinterpret_cast<const char *>(text)));
+  const u32 len = TokTextLen(text);
   std::memcpy(rs.screen, ctx->text, sizeof rs.screen);
   u32 row = reedit ? 1 : ctx->row;
   if (row < 1) row = 1;

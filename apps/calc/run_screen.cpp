@@ -313,8 +313,8 @@ bool LoadHistory(RunScreen *rs, u32 index) {
   u8 *line = static_cast<u8 *>(std::malloc(static_cast<u32>(size)));
   if (!line) return false;
   RunMatHistoryLine(index, line);
-  u32 len = 0;
-  while (len < static_cast<u32>(size) && line[len]) ++len;
+  // The line ends at its first zero byte that is no token's second byte.
+  const u32 len = TokTextLen(line, static_cast<u32>(size));
   rs->row = 1;
   rs->result_rows = 1;
   if (RunScreenResetLine(rs) != 0 || !SetTokenText(rs, line, len) || !RebuildDisplay(rs)) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "apps/calcdoc/calcdoc.h"
+#include "eval/token_len.h"
 #include "kernel/heap.h"
 #include "number/value.h"
 #include "memory/str.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr i32 kArea = static_cast<i32>(kDocAreaHeight);
 
 void CopyText(const u8 *text, u8 *out) {
-  const size_t n = text ? std::min<size_t>(std::strlen(reinterpret_cast<const char *>(text)), kMprTextMax) : 0;
+  const size_t n = text ? std::min<size_t>(TokTextLen(text), kMprTextMax) : 0;
   if (n) std::memcpy(out, text, n);
   out[n] = 0;
 }

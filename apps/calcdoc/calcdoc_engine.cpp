@@ -148,7 +148,7 @@ bool EmptyText(u32 i) {
 }
 
 void CopyText(const u8 *text, u8 *out) {
-  const size_t n = text ? std::min<size_t>(std::strlen(reinterpret_cast<const char *>(text)), kMprTextMax) : 0;
+  const size_t n = text ? std::min<size_t>(TokTextLen(text), kMprTextMax) : 0;
   if (n) std::memcpy(out, text, n);
   out[n] = 0;
 }
@@ -673,7 +673,7 @@ bool AskMatrixSize(u8 *rows, u8 *cols) {
 
 // COPY: the line's text to the clipboard items.
 void CopyLine(const u8 *text) {
-  const u32 n = static_cast<u32>(std::strlen(reinterpret_cast<const char *>(text)));
+  const u32 n = TokTextLen(text);
   if (ItemClipStorePair(reinterpret_cast<const char *>(text), n) != 0) ErrBox(kErrMemory);
 }
 
@@ -693,7 +693,7 @@ void SelectedRange(const LineSelection &sel, const u8 *buf, u16 cursor, u16 *fro
     MprintSelectionRange(buf, sel.anchor, cursor, from, to);
   } else {
     *from = 0;
-    *to = static_cast<u16>(std::strlen(reinterpret_cast<const char *>(buf)));
+    *to = static_cast<u16>(TokTextLen(buf));
   }
 }
 
@@ -708,7 +708,7 @@ bool CopySelection(const LineSelection &sel, u8 *buf, u16 *cursor, bool cut) {
     return false;
   }
   if (cut && to > from) {
-    std::memmove(buf + from, buf + to, std::strlen(reinterpret_cast<char *>(buf + to)) + 1);
+    std::memmove(buf + from, buf + to, TokTextLen(buf + to) + 1);
     *cursor = from;
   }
   return true;
@@ -781,8 +781,8 @@ bool CalcDocJoinTextLines(u8 *buf, u16 *cursor) {
   const u32 above = d.current - 1;
   u8 joined[kMprTextMax + 1];
   CopyText(CalcDocEntryText(above), joined);
-  const size_t head = std::strlen(reinterpret_cast<char *>(joined));
-  const size_t tail = std::strlen(reinterpret_cast<char *>(buf));
+  const size_t head = TokTextLen(joined);
+  const size_t tail = TokTextLen(buf);
   if (head + tail > kMprTextMax) return false;
   std::memcpy(joined + head, buf, tail + 1);
   const i32 above_height = static_cast<i32>(CalcDocEntryHeight(above));
@@ -816,7 +816,7 @@ u32 CalcDocEditLine(u32 first, bool first_is_char, u16 start_cursor) {
   } else {
     CopyText(orig, buf);
   }
-  u16 cursor = static_cast<u16>(std::strlen(reinterpret_cast<const char *>(buf)));
+  u16 cursor = static_cast<u16>(TokTextLen(buf));
   if (first == kKeyRight) {
     cursor = 0;
     KeySetInsertMode(kInsertInsert);
@@ -928,7 +928,7 @@ u32 CalcDocEditLine(u32 first, bool first_is_char, u16 start_cursor) {
           // empty line under a result too) it reaches the engine.
           if (!changed) return kKeyExit;
           CopyText(orig, buf);
-          cursor = static_cast<u16>(std::strlen(reinterpret_cast<char *>(buf)));
+          cursor = static_cast<u16>(TokTextLen(buf));
           StoreLine(buf);
         }
       } else if (KeyIsValueConversion(key)) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/token_len.h"
 #include "kernel/heap.h"
 #include "kernel/task.h"
 #include "memory/item_array.h"
@@ -73,9 +74,9 @@ bool Rewritable() {
 // The length of a text starting at `at` that must end inside `end`; -1 when
 // no terminator comes first.
 i32 TextLength(const u8 *data, u32 at, u32 end) {
-  for (u32 i = at; i < end; ++i)
-    if (data[i] == 0) return static_cast<i32>(i - at);
-  return -1;
+  if (at >= end) return -1;
+  const u32 n = TokTextLen(data + at, end - at);
+  return n < end - at ? static_cast<i32>(n) : -1;
 }
 
 u32 TextLen(const u8 *text) { return StrByteLen(reinterpret_cast<const char *>(text)); }

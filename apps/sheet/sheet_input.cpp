@@ -39,6 +39,8 @@ const FkeyItem kEditPages[3][6] = {
 i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
   const char *text = reinterpret_cast<const char *>(buf);
   const i32 col = v->curCol, row = v->curRow;
+  // The length the cell store keeps (it keeps texts zero-ended); a line
+  // with Xmin or If is longer by tokens and refused below as a formula.
   const u32 len = static_cast<u32>(std::strlen(text));
   SheetLatchError(0);
   SheetMaskEvalStates(nullptr, 0);
@@ -125,7 +127,7 @@ i32 SheetEditCell(u32 isChar, u32 key, SheetView *v, u32 kinds) {
       Value val;
       if (SheetReadValue(nullptr, v->curCol, v->curRow, &val)) NumToTokens(&val, buf);
     }
-    cursor = static_cast<u32>(std::strlen(reinterpret_cast<char *>(buf)));
+    cursor = TokTextLen(buf);
   }
   const FkeyItem *saved[3];
   FkeySavePages(kEditMenu, kEditMenu + 2, saved);

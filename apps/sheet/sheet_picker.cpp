@@ -10,6 +10,7 @@
 #include "apps/sheet/sheet_cmds.h"
 #include "apps/sheet/sheet_refs.h"
 #include "eval/eval.h"
+#include "eval/token_len.h"
 #include "memory/str.h"
 #include "number/numparse.h"
 #include "ui/fkey.h"
@@ -21,7 +22,7 @@ using namespace sheetapp;
 
 u32 SheetInsertReference(char *text, u32 *cursor, const char *ref) {
   char joined[2 * (kSheetTextMax + 1)];
-  const u32 len = static_cast<u32>(std::strlen(text));
+  const u32 len = TokTextLen(text);
   const u32 at = std::min(*cursor, len);
   std::memcpy(joined, text, at);
   const u32 refLen = static_cast<u32>(std::strlen(ref));
@@ -30,8 +31,9 @@ u32 SheetInsertReference(char *text, u32 *cursor, const char *ref) {
   // Cut at 255 bytes between characters: a two-byte token that would pass
   // the limit goes whole.
   u32 keep = 0;
-  while (joined[keep]) {
-    const u32 step = StrIsLeadByte(static_cast<u8>(joined[keep])) && joined[keep + 1] ? 2 : 1;
+  const u32 total = len + refLen;
+  while (keep < total) {
+    const u32 step = TokLenAt(reinterpret_cast<const u8 *>(joined) + keep);
     if (keep + step > kSheetTextMax) break;
     keep += step;
   }

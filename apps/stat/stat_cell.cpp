@@ -6,6 +6,7 @@
 #include "apps/stat/stat_editor.h"
 #include "apps/stat/stat_error.h"
 #include "eval/eval.h"
+#include "eval/token_len.h"
 #include "graph/app/graph_fmem.h"
 #include "memory/item_array.h"
 #include "memory/str.h"
@@ -54,9 +55,9 @@ void StepDown(i32 *row, i32 *topRow, i32 count) {
 // stopped.
 u32 CursorBefore(const u8 *buf, TokPos stop) {
   const u32 at = static_cast<u32>(stop - buf);
-  const u32 len = static_cast<u32>(std::strlen(reinterpret_cast<const char *>(buf)));
+  const u32 len = TokTextLen(buf);
   u32 prev = 0;
-  for (u32 i = 0; i < at && i < len; i += StrIsLeadByte(buf[i]) && buf[i + 1] ? 2 : 1) prev = i;
+  for (u32 i = 0; i < at && i < len; i += TokLenAt(buf + i)) prev = i;
   return at > 0 && at <= len ? prev : 0;
 }
 
@@ -200,7 +201,7 @@ i32 StatEditCell(u32 typed, u32 *key, i32 firstList, i32 *topRow, i32 curList, i
     editing = false;
   } else {
     buf[size] = 0;
-    cursor = static_cast<u32>(std::strlen(reinterpret_cast<char *>(buf)));
+    cursor = TokTextLen(buf);
   }
   if (editing) result = StatCellLineEditor(buf, size, cursor, curList, topRow, row, count);
   TextCursorOff();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "eval/token_len.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/app/graph_list.h"
@@ -613,7 +614,7 @@ u32 DynaAppMain(u32, u16) {
         break;
       case kCmdSelect: {
         const char *text = GmemFuncDataPtr(c.slot);
-        if (!drawable || text == nullptr || std::strlen(text) <= 1) break;
+        if (!drawable || text == nullptr || TokTextLen(text) <= 1) break;
         GmemSetFuncFlags(c.slot, (GraphFuncAttr(c.slot) & kDynaSelectBit) ? 0 : 1, kDynaSelectBit);
         DropFrames();
         break;
