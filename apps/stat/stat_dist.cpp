@@ -61,13 +61,13 @@ R InvNormZ(const R &area, bool central) {
     // Below 1E-7 z = sqrt(pi/2) area to 3E-15; w itself could fall
     // below the range there.
     if (Lt(area, Num("1e-7")).Holds()) return Mul(area, Sqrt(Div(Pi(), two)));
-    const R tail = Sub(one, area);
+    const R tail = SubPlain(one, area);
     if (Lt(area, Num("0.7")).Holds())
       StatErfInv(&area, &w);
     else
       StatErfcInv(&tail, &w);
   } else {
-    const R h = Sub(area, Half());
+    const R h = SubPlain(area, Half());
     if (Lt(Abs(h), Num("0.35")).Holds()) {
       const R v = Mul(two, h);
       StatErfInv(&v, &w);
@@ -76,7 +76,7 @@ R InvNormZ(const R &area, bool central) {
       StatErfcInv(&q, &w);
       w = Neg(w);
     } else {
-      const R q = Mul(two, Sub(one, area));
+      const R q = Mul(two, SubPlain(one, area));
       StatErfcInv(&q, &w);
     }
   }
@@ -215,36 +215,52 @@ u32 StatTPd(u32, StatTRec *r) {
 
 u32 StatTCd(u32, StatTRec *r) {
   if (u32 e = CheckPositive(r->df)) return e;
-  const R lo = r->lower, up = r->upper, zero = Zero(), one = One();
+  const R lo = r->lower, up = r->upper, zero = Zero(), one = One(), half = Half();
   if (u32 e = ErrorOf(lo, up)) return e;
   Store(lo, &r->first);
   Store(up, &r->second);
   if (Eq(lo, up).Holds()) return Finish(zero, true, &r->cd);
-  R qu, ql;
-  StatTUpper(&up, &r->df, &qu);
-  if (IsErr(qu)) return RealErrorCode(&qu);
+  // Each bound's central area and tail, both with their own digits: the
+  // probability is formed from whichever part is small.
+  R cu, cl;
+  StatTCentral(&up, &r->df, &cu);
+  if (IsErr(cu)) return RealErrorCode(&cu);
+  const bool reversed = Gt(lo, up).Holds();
+  const R a = reversed ? up : lo, b = reversed ? lo : up;
   R p;
   if (Eq(Neg(lo), up).Holds()) {
-    p = Sub(one, Mul(Two(), qu));
-    if (Gt(lo, up).Holds()) p = Neg(p);
+    p = Abs(cu);
   } else {
-    StatTUpper(&lo, &r->df, &ql);
-    if (IsErr(ql)) return RealErrorCode(&ql);
-    if (Le(lo, up).Holds()) {
-      p = Gt(lo, zero).Holds() ? Sub(ql, qu) : Gt(up, zero).Holds() ? Sub(Sub(one, ql), qu) : Sub(qu, ql);
+    StatTCentral(&lo, &r->df, &cl);
+    if (IsErr(cl)) return RealErrorCode(&cl);
+    const R ca = reversed ? cu : cl, cb = reversed ? cl : cu;
+    if (Le(a, zero).Holds() && Gt(b, zero).Holds()) {
+      p = Mul(half, Add(ca, cb));
     } else {
-      p = Gt(up, zero).Holds() ? Sub(ql, qu) : Gt(lo, zero).Holds() ? Neg(Sub(Sub(one, ql), qu)) : Sub(qu, ql);
+      // Both bounds on one side: the area between them by the central
+      // areas near 0, by the tails beyond 1/2.
+      const R nearA = Le(Abs(a), Abs(b)).Holds() ? a : b, farB = Le(Abs(a), Abs(b)).Holds() ? b : a;
+      const R cn = Le(Abs(a), Abs(b)).Holds() ? ca : cb, cf = Le(Abs(a), Abs(b)).Holds() ? cb : ca;
+      if (Lt(cf, half).Holds()) {
+        p = Mul(half, Sub(cf, cn));
+      } else {
+        R qn, qf;
+        StatTUpper(&nearA, &r->df, &qn);
+        StatTUpper(&farB, &r->df, &qf);
+        if (const R *e = FirstError({&qn, &qf})) return RealErrorCode(e);
+        p = Sub(qn, qf);
+      }
     }
   }
+  if (reversed) p = Neg(p);
   return Finish(p, Le(Abs(p), one).Holds(), &r->cd);
 }
 
 u32 StatInvT(u32, StatTRec *r) {
   if (u32 e = CheckPositive(r->df)) return e;
   if (u32 e = CheckUnit(r->area)) return e;
-  const R p = Div(Sub(One(), r->area), Two());
   R t;
-  StatTInvUpper(&p, &r->df, &t);
+  StatTInvCentral(&r->area, &r->df, &t);
   if (IsErr(t)) return RealErrorCode(&t);
   if (Ge(t, Zero()).FailsOrError()) return kStatErrMa;
   Store(Neg(t), &r->first);

@@ -400,6 +400,7 @@ struct Digits15 {
   static N Times(const N &a, const N &b) { return Mul(a, b); }
   static N Over(const N &a, const N &b) { return Div(a, b); }
   static N Negated(const N &a) { return Neg(a); }
+  static N Point(const R &x, const R &) { return x; }
 };
 struct Digits23 {
   using N = Ext;
@@ -410,17 +411,20 @@ struct Digits23 {
   static N Times(const N &a, const N &b) { return XMul(a, b); }
   static N Over(const N &a, const N &b) { return XDiv(a, b); }
   static N Negated(const N &a) { return XNeg(a); }
+  // x from the smaller of x and y = 1 - x: near 1 the rounded x has lost
+  // the digits of 1 - x that the fraction needs close to the mean.
+  static N Point(const R &x, const R &y) { return Lt(y, x).Holds() ? XSub(XInt(1), XOf(y)) : XOf(x); }
 };
 
 // The continued fraction of I_x(a, b) (aa, bb, xx after the symmetry), by
 // its even and odd steps on the recurrences am, bm, az, bz. Ma ERROR when
 // it overflows or has not settled within `steps`, Break on the key.
 template <class A>
-R BetaCf(const R &aaR, const R &bbR, const R &xxR, i32 steps) {
+R BetaCf(const R &aaR, const R &bbR, const R &xxR, const R &yyR, i32 steps) {
   using N = typename A::N;
   static const R kStop = Num("7.5e-12");
   const R zero = Zero(), one = One(), limit = Limit();
-  const N n1 = A::Of(one), aa = A::Of(aaR), bb = A::Of(bbR), xx = A::Of(xxR);
+  const N n1 = A::Of(one), aa = A::Of(aaR), bb = A::Of(bbR), xx = A::Point(xxR, yyR);
   const N qab = A::Plus(aa, bb), qap = A::Plus(aa, n1), qam = A::Minus(aa, n1);
   N am = n1, bm = n1, az = n1, bz = A::Minus(n1, A::Over(A::Times(qab, xx), qap)), aold = A::Of(zero);
   R before = zero;  // the change of the step before
@@ -486,8 +490,8 @@ BcdReal *StatBetaInc(const BcdReal *ap, const BcdReal *bp, const BcdReal *xp, co
   // extended form keeps the digits they would cost.
   const R larger = Lt(aa, bb).Holds() ? bb : aa;
   const i32 steps = StepLimit(500, larger);
-  const R az = Lt(larger, Int(kLargeParam)).Holds() ? BetaCf<Digits15>(aa, bb, xx, steps)
-                                                     : BetaCf<Digits23>(aa, bb, xx, steps);
+  const R az = Lt(larger, Int(kLargeParam)).Holds() ? BetaCf<Digits15>(aa, bb, xx, yy, steps)
+                                                     : BetaCf<Digits23>(aa, bb, xx, yy, steps);
   if (IsErr(az)) return Put(az, out);
   const R front = BetaFront(aa, bb, xx, yy);
   const R v = Mul(front, az);
@@ -524,12 +528,22 @@ BcdReal *StatTLogKernel(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
   return Put(Sub(a, b), out);
 }
 
-BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
-  if (PassError({tp, np}, out)) return out;
-  const R n = *np, a = Abs(*tp), one = One(), half = Half();
+namespace {
+
+// P(|T| > |t|), with P(|T| < |t|) into *inner: each part of Student's t
+// with n degrees of freedom keeps its own relative digits, so a tail far
+// out and a central area close to 0 are both right. An error value (Break
+// on the key, Ma ERROR where the fraction cannot settle) is the result.
+R TSplit(const R &tv, const R &n, R *inner) {
+  const R a = Abs(tv), one = One(), two = Two(), half = Half(), zero = Zero();
+  if (Eq(a, zero).Holds()) {
+    *inner = zero;
+    return one;
+  }
   R whole;
   RealIntg(&n, &whole);
   if (Eq(n, whole).Holds() && Lt(n, Int(500)).Holds() && Ge(n, one).Holds()) {
+    // r = P(0 < T < t) by the finite series in cos^2 of atan(t / sqrt(n)).
     const R th = Atan(Div(a, Sqrt(n)));
     const R c = Cos(th), c2 = Mul(c, c);
     const i32 nn = NumToInt32(&n);
@@ -539,7 +553,7 @@ BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
       k -= 2;
       m -= 2;
       s = Add(one, Mul(Div(Mul(Int(static_cast<i16>(k)), s), Int(static_cast<i16>(m))), c2));
-      if (KeyBreakPoll()) return Put(Error(kStatErrBreak), out);
+      if (KeyBreakPoll()) return Error(kStatErrBreak);
     }
     R r;
     if (k == 0)
@@ -548,15 +562,18 @@ BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
       r = Mul(Mul(half, Sin(th)), s);
     else
       r = Div(Add(th, Mul(Mul(Sin(th), c), s)), Pi());
-    // Far in the tail 1/2 - r has lost its leading digits: the incomplete
+    // Far in the tail 1 - 2r has lost its leading digits: the incomplete
     // beta function below keeps them.
-    const R p = Sub(half, r);
-    if (Lt(p, Num("0.001")).FailsOrError()) return Put(p, out);
+    const R outer = Sub(one, Mul(two, r));
+    if (Lt(outer, Num("0.002")).FailsOrError()) {
+      *inner = Mul(two, r);
+      return outer;
+    }
   }
   const R sn = Sqrt(n);
   if (Ge(n, Num("2e6")).Holds()) {
     // Normal approximation with the first correction in 1/n.
-    const R inv = Div(one, Mul(Two(), sn));
+    const R inv = Div(one, Mul(two, sn));
     const R v = Mul(a, Sub(one, Mul(inv, inv)));
     const R big = Mul(Sqrt2(), sn);
     R z;
@@ -569,22 +586,53 @@ BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
     }
     const R zs = Div(z, Sqrt2());
     R e;
-    StatErfc(&zs, &e);
-    return Put(Mul(half, e), out);
+    StatErfCore(&zs, 0, inner);
+    return *StatErfc(&zs, &e);
   }
-  R x;
+  // x = n/(n + t^2) and y = t^2/(n + t^2), each formed from its own ratio:
+  // 1 - x would keep only the digits that x has beyond the ones of y.
+  const R h = Div(n, two);
+  R x, y;
   if (Gt(sn, a).Holds()) {
-    const R q = Div(a, sn);
-    x = Div(one, Add(one, Mul(q, q)));
+    const R q = Div(a, sn), g = Mul(q, q), g1 = Add(one, g);
+    x = Div(one, g1);
+    y = Div(g, g1);
   } else {
-    const R q = Div(sn, a), g = Mul(q, q);
-    x = Div(g, Add(one, g));
+    const R q = Div(sn, a);
+    if (Lt(q, Num("1e-9")).Holds()) {
+      // x < 1E-18: I_x(n/2, 1/2) = x^(n/2) / ((n/2) B(n/2, 1/2)) to 1E-18,
+      // with ln x = 2 ln q; x and q themselves may be below the range.
+      R lb;
+      StatLnBetaHalf(&h, &lb);
+      const R lnQ = Sub(Ln(sn), Ln(a));
+      const R outer = Exp(Sub(Sub(Mul(n, lnQ), Ln(h)), lb));
+      *inner = Sub(one, outer);
+      return outer;
+    }
+    const R g = Mul(q, q), g1 = Add(one, g);
+    x = Div(g, g1);
+    y = Div(one, g1);
   }
-  const R y = Sub(one, x), h = Div(n, Two());
-  R i, ic;
-  StatBetaInc(&h, &half, &x, &y, &i, &ic);
-  if (IsErr(i)) return Put(i, out);
-  return Put(Mul(half, i), out);
+  R i;
+  StatBetaInc(&h, &half, &x, &y, &i, inner);
+  return i;
+}
+
+}  // namespace
+
+BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
+  if (PassError({tp, np}, out)) return out;
+  R inner;
+  const R outer = TSplit(*tp, *np, &inner);
+  if (IsErr(outer)) return Put(outer, out);
+  return Put(Mul(Half(), outer), out);
+}
+
+BcdReal *StatTCentral(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
+  if (PassError({tp, np}, out)) return out;
+  R inner;
+  const R outer = TSplit(*tp, *np, &inner);
+  return Put(IsErr(outer) ? outer : inner, out);
 }
 
 namespace {
@@ -662,6 +710,43 @@ R TInvBracket(const R &q, const R &n, const R &guess) {
 
 }  // namespace
 
+BcdReal *StatTInvCentral(const BcdReal *ap, const BcdReal *np, BcdReal *out) {
+  if (PassError({ap, np}, out)) return out;
+  const R area = *ap, n = *np, zero = Zero(), one = One(), two = Two(), half = Half();
+  if (Ge(area, half).Holds()) {
+    // 1 - area is exact (by the plain subtracter: the rounding one takes a
+    // difference below 1E-13 for noise), so the tail search keeps the
+    // digits of a small tail.
+    const R q = Div(SubPlain(one, area), two);
+    return StatTInvUpper(&q, &n, out);
+  }
+  if (Le(area, zero).Holds()) return Put(zero, out);
+  const R nh = Div(n, two);
+  R lb;
+  StatLnBetaHalf(&nh, &lb);
+  if (IsErr(lb)) return Put(lb, out);
+  // Newton's steps on P(|T| < t) = area, whose relative digits hold near
+  // t = 0 (1/2 - P(T > t) would have lost them). The central area is
+  // concave in t and the start area/(2 f(0)) lies below the root, so the
+  // steps rise to it from below.
+  R t = Div(Mul(area, Mul(Sqrt(n), Exp(lb))), two);
+  // Below 1E-9 the start is the root: P(|T| < t) = 2 f(0) t (1 - O(t^2)).
+  if (Lt(t, Num("1e-9")).Holds()) return Put(t, out);
+  static const R kTol = Num("5e-14");
+  for (int i = 0; i < 60; ++i) {
+    R c, lk;
+    StatTCentral(&t, &n, &c);
+    if (IsErr(c)) return Put(c, out);
+    StatTLogKernel(&t, &n, &lk);
+    const R step = Div(Sub(area, c), Mul(two, Exp(Sub(lk, lb))));
+    t = Add(t, step);
+    if (IsErr(t)) return Put(t, out);
+    if (Le(Abs(step), Mul(kTol, t)).Holds()) return Put(t, out);
+    if (KeyBreakPoll()) return Put(Error(kStatErrBreak), out);
+  }
+  return Put(Error(kStatErrMa), out);
+}
+
 BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
   if (PassError({pp, np}, out)) return out;
   const R p = *pp, n = *np, one = One(), two = Two(), half = Half();
@@ -673,6 +758,11 @@ BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
   }
   const R q = p;
   if (Eq(p, half).Holds()) return Put(Zero(), out);
+  if (Gt(q, Num("0.25")).Holds()) {
+    // Near the centre t is found from the central area 1 - 2q (exact here).
+    const R area = SubPlain(one, Mul(two, q));
+    return StatTInvCentral(&area, &n, out);
+  }
   const R oneMinus2q = Sub(one, Mul(two, q));
   // The normal quantile from the tail 2q itself, which keeps its digits
   // where 1 - 2q has lost them.

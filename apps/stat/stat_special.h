@@ -42,5 +42,9 @@ BcdReal *StatBetaInc(const BcdReal *a, const BcdReal *b, const BcdReal *x, const
 BcdReal *StatTLogKernel(const BcdReal *t, const BcdReal *n, BcdReal *out);
 // P(T > abs(t)) for Student's t with n degrees of freedom.
 BcdReal *StatTUpper(const BcdReal *t, const BcdReal *n, BcdReal *out);
+// P(abs(T) < abs(t)), to its own relative precision near t = 0.
+BcdReal *StatTCentral(const BcdReal *t, const BcdReal *n, BcdReal *out);
+// t >= 0 with P(abs(T) < t) = area, 0 <= area < 1.
+BcdReal *StatTInvCentral(const BcdReal *area, const BcdReal *n, BcdReal *out);
 // t with P(T > t) = p; a p above 1/2 gives the negated quantile of 1 - p.
 BcdReal *StatTInvUpper(const BcdReal *p, const BcdReal *n, BcdReal *out);
