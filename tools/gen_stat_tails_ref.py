@@ -277,6 +277,9 @@ add("case", "fcd", ["0", "1e-8", "5", "1"], f_cd(0, "1e-8", 5, 1))
 add("case", "fcd", ["0", "0.3", "100", "1000"], f_cd(0, "0.3", 100, 1000))
 add("case", "ftest2p", ["-1", "20", "1", "30", "30"], f_upper(400, 29, 29))
 add("case", "ftest2p", ["-1", "50", "1", "4", "9"], f_upper(2500, 3, 8))
+# The incomplete beta function's prefactor with x far below its mean: the
+# value is below the range (0), not Ma ERROR.
+add("case", "betainc", ["500", "50", "1e-24", "1"], mp.betainc(500, 50, 0, M("1e-24"), regularized=True))
 # Small central areas.
 add("case", "invt", ["1e-10", "10"], t_inv_central("1e-10", 10))
 add("case", "invt", ["0.001", "9.9"], t_inv_central("0.001", "9.9"))

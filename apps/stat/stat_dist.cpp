@@ -140,13 +140,30 @@ u32 StatNormPd(u32, StatNormRec *r) {
 u32 StatNormCd(u32, StatNormRec *r) {
   if (u32 e = CheckPositive(r->sigma)) return e;
   const R s = r->sigma, mu = r->mu, one = One();
-  auto z = [&](const R &v) { return Ge(s, one).Holds() ? Sub(Div(v, s), Div(mu, s)) : Div(Sub(v, mu), s); };
+  if (u32 e = ErrorOf(r->lower, r->upper)) return e;
+  if (u32 e = RealErrorCode(&mu)) return e;
+  // A bound so far out that its z leaves the range stands for an open tail:
+  // its z is the limit on its side.
+  auto z = [&](const R &v) {
+    const R q = Ge(s, one).Holds() ? Sub(Div(v, s), Div(mu, s)) : Div(Sub(v, mu), s);
+    if (!IsErr(q)) return q;
+    return Gt(v, mu).Holds() ? Limit() : Neg(Limit());
+  };
   R zl = z(r->lower), zu = z(r->upper);
-  if (const R *e = FirstError({&zl, &zu})) return RealErrorCode(e);
   Store(zl, &r->zLow);
   Store(zu, &r->zUp);
   Store(Zero(), &r->cd);
   if (Eq(zl, zu).Holds()) return 0;
+  static const R kNarrow = Num("1e-8");
+  if (Lt(Abs(zl), kNarrow).Holds() && Lt(Abs(zu), kNarrow).Holds()) {
+    // Both bounds within 1E-8 sigma of mu: the density is flat to 1E-16
+    // there, and the width (upper - lower)/sigma keeps the digits that the
+    // difference of the two rounded z would lose.
+    R root2pi = Zero();
+    RealSetSqrt2Pi(&root2pi);
+    const R p = Div(Div(Sub(r->upper, r->lower), s), root2pi);
+    if (!IsErr(p)) return Finish(p, true, &r->cd);
+  }
   R sign = Half();
   if (Gt(r->lower, r->upper).Holds()) {
     std::swap(zl, zu);
@@ -289,14 +306,20 @@ u32 StatChiCd(u32, StatChiRec *r) {
   const R lo = Lt(r->lower, zero).Holds() ? zero : r->lower, up = Lt(r->upper, zero).Holds() ? zero : r->upper;
   if (Eq(lo, up).Holds()) return Finish(zero, true, &r->cd);
   const R h = Div(r->df, Two());
-  auto lower = [&](const R &v) {
-    if (Eq(v, zero).Holds()) return zero;
+  // Beyond the mean both bounds lie in the upper part, whose tails carry
+  // the digits there; below it the lower parts do.
+  const bool upperPart = Ge(lo, r->df).Holds() && Ge(up, r->df).Holds();
+  auto part = [&](const R &v) {
+    if (Eq(v, zero).Holds()) return upperPart ? One() : zero;
     const R half = Div(v, Two());
     R p;
-    StatGammaP(&h, &half, &p);
+    if (upperPart)
+      StatGammaQ(&h, &half, &p);
+    else
+      StatGammaP(&h, &half, &p);
     return p;
   };
-  const R p = Sub(lower(up), lower(lo));
+  const R p = upperPart ? Sub(part(lo), part(up)) : Sub(part(up), part(lo));
   return Finish(p, Le(p, One()).Holds(), &r->cd);
 }
 
@@ -332,21 +355,33 @@ u32 StatFCd(u32, StatFRec *r) {
   if (Le(up, zero).Holds()) return 0;
   if (Lt(lo, zero).Holds()) lo = zero;
   const R ratio = Div(n, d), hd = Div(d, Two()), hn = Div(n, Two());
-  // I_x(d/2, n/2) with x = 1/(1 + g): the upper tail P(F > v).
-  auto tail = [&](const R &v) {
-    R x = zero, y = one;
-    if (!(Gt(v, one).Holds() && Gt(ratio, Div(Limit(), v)).Holds())) {
-      const R g = Mul(ratio, v), g1 = Add(one, g);
-      x = Div(one, g1);
-      y = Div(g, g1);
+  static const R kFar = Num("1e17");
+  // P(F > v) into *upper and P(F < v) into *lower, each with its own
+  // digits: I_x(d/2, n/2) with x = 1/(1 + g), g = (n/d) v, and its
+  // complement. A bound so far out that x falls below 1E-17/(n + d) (or g
+  // leaves the range) takes the tail's leading term.
+  auto parts = [&](const R &v, R *upper, R *lower) {
+    if (Eq(v, zero).Holds()) {
+      *upper = one, *lower = zero;
+      return;
     }
-    R i, ic;
-    StatBetaInc(&hd, &hn, &x, &y, &i, &ic);
-    return i;
+    const R g = Mul(ratio, v);
+    if (IsErr(g) || Gt(g, Mul(kFar, Add(hn, hd))).Holds()) {
+      StatFUpperFar(&n, &d, &v, upper);
+      *lower = Sub(one, *upper);
+      return;
+    }
+    const R g1 = Add(one, g), x = Div(one, g1), y = Div(g, g1);
+    StatBetaInc(&hd, &hn, &x, &y, upper, lower);
   };
-  const R il = tail(lo), iu = tail(up);
-  if (const R *e = FirstError({&il, &iu})) return RealErrorCode(e);
-  const R p = Gt(il, Half()).Holds() ? Sub(Sub(one, iu), Sub(one, il)) : Sub(il, iu);
+  R ul, ll, uu, lu;
+  parts(lo, &ul, &ll);
+  parts(up, &uu, &lu);
+  if (const R *e = FirstError({&ul, &uu})) return RealErrorCode(e);
+  // The area between the bounds from the lower parts while they are small,
+  // from the upper tails once both bounds are past the median.
+  const R half = Half();
+  const R p = Lt(lu, half).Holds() ? Sub(lu, ll) : Ge(ll, half).Holds() ? Sub(ul, uu) : Sub(Sub(one, ll), uu);
   if (IsErr(p)) return RealErrorCode(&p);
   if (!InUnit(p)) return kStatErrMa;
   return Finish(Mul(sign, p), true, &r->cd);

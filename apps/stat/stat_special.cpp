@@ -296,9 +296,14 @@ R GammaReg(const R &a, const R &x, bool lower) {
     const R p = Mul(GammaFront(a, x, Add(a, one)), v);
     return lower ? p : Sub(one, p);
   }
+  // Far above 2a the fraction is below 2 and the prefactor carries the
+  // size: where that falls below the range, so does Q, and the fraction
+  // (whose terms grow as x squared) is not summed.
+  const R front = GammaFront(a, x, a);
+  if (Eq(front, Zero()).Holds() && Gt(x, Mul(Two(), a)).Holds()) return lower ? one : Zero();
   StatGammaCf(&a, &x, &v);
   if (IsErr(v)) return v;
-  const R q = Mul(GammaFront(a, x, a), v);
+  const R q = Mul(front, v);
   return lower ? Sub(one, q) : q;
 }
 
@@ -353,6 +358,31 @@ BcdReal *StatLnBetaHalf(const BcdReal *xp, BcdReal *out) {
 
 namespace {
 
+// ln B(a, b) in the extended form: by Stirling's series where a parameter
+// reaches 10 (ln Gamma of each would cost the digits of the difference),
+// else from the 15-digit logarithms of the gamma function.
+Ext XLnBeta(const R &a, const R &b) {
+  const Ext xa = XOf(a), xb = XOf(b);
+  const bool aLarge = Ge(a, Int(10)).Holds(), bLarge = Ge(b, Int(10)).Holds();
+  if (aLarge && bLarge) {
+    // (a - 1/2) ln a + (b - 1/2) ln b - (a + b - 1/2) ln(a + b) + ln(2 pi)/2
+    //   + S(a) + S(b) - S(a + b), with the large logarithms as ratios.
+    const Ext ab = XAdd(xa, xb);
+    Ext e = XAdd(XMul(xa, XLn(XDiv(xa, ab))), XMul(xb, XLn(XDiv(xb, ab))));
+    e = XAdd(e, XSub(XHalfLn2Pi(), XDiv(XLn(XDiv(XMul(xa, xb), ab)), XInt(2))));
+    return XAdd(e, XSub(XAdd(XStirlingTail(xa), XStirlingTail(xb)), XStirlingTail(ab)));
+  }
+  if (aLarge || bLarge) {
+    R lg;
+    const R least = aLarge ? b : a;
+    StatLnGamma(&least, &lg);
+    return XAdd(XOf(lg), aLarge ? XLnGammaRatio(xa, xb) : XLnGammaRatio(xb, xa));
+  }
+  R lb;
+  StatLnBeta(&a, &b, &lb);
+  return XOf(lb);
+}
+
 // exp(a ln x + b ln y - ln a - ln B(a, b)), for x, y > 0: the prefactor of
 // the incomplete beta function's continued fraction.
 R BetaFront(const R &a, const R &b, const R &x, const R &y) {
@@ -368,9 +398,18 @@ R BetaFront(const R &a, const R &b, const R &x, const R &y) {
       // u = (x (a + b) - a)/a, v = (y (a + b) - b)/b = -u a/b: both small
       // where the function is neither 0 nor 1.
       const Ext ua = ySmall ? XSub(xb, XMul(small, ab)) : XSub(XMul(small, ab), xa);  // u a
-      e = XAdd(XMul(xa, XLn1p(XDiv(ua, xa))), XMul(xb, XLn1p(XNeg(XDiv(ua, xb)))));
-      e = XAdd(e, XSub(XDiv(XLn(XDiv(XMul(xa, xb), ab)), XInt(2)), XHalfLn2Pi()));
-      e = XAdd(e, XSub(XSub(XStirlingTail(ab), XStirlingTail(xa)), XStirlingTail(xb)));
+      const R mean = Div(ySmall ? b : a, Add(a, b));  // the mean of the small one
+      if (Lt(ySmall ? y : x, Div(mean, Two())).Holds()) {
+        // Below half its mean the small one is far from it: 1 + u (or 1 + v)
+        // would round to 0, and the logarithms themselves do not cancel.
+        const Ext lnSmall = XLn(small), lnLarge = XLn1p(XNeg(small));
+        e = XAdd(XMul(xa, ySmall ? lnLarge : lnSmall), XMul(xb, ySmall ? lnSmall : lnLarge));
+        e = XSub(e, XLnBeta(a, b));
+      } else {
+        e = XAdd(XMul(xa, XLn1p(XDiv(ua, xa))), XMul(xb, XLn1p(XNeg(XDiv(ua, xb)))));
+        e = XAdd(e, XSub(XDiv(XLn(XDiv(XMul(xa, xb), ab)), XInt(2)), XHalfLn2Pi()));
+        e = XAdd(e, XSub(XSub(XStirlingTail(ab), XStirlingTail(xa)), XStirlingTail(xb)));
+      }
     } else {
       // One parameter below 10: ln B = ln Gamma(small) + (ln Gamma(large)
       // - ln Gamma(large + small)).
@@ -501,6 +540,17 @@ BcdReal *StatBetaInc(const BcdReal *ap, const BcdReal *bp, const BcdReal *xp, co
   }
   *outComplement = v;
   return Put(Sub(one, v), out);
+}
+
+BcdReal *StatFUpperFar(const BcdReal *np, const BcdReal *dp, const BcdReal *vp, BcdReal *out) {
+  if (PassError({np, dp, vp}, out)) return out;
+  const R n = *np, d = *dp, v = *vp, two = Two();
+  const R a = Div(d, two), b = Div(n, two);
+  // ln x = -ln(n v / d) - ln(1 + d/(n v)); the second term is below the
+  // digits kept here.
+  const Ext lnX = XNeg(XAdd(XSub(XLn(XOf(n)), XLn(XOf(d))), XLn(XOf(v))));
+  const Ext e = XSub(XSub(XMul(XOf(a), lnX), XLn(XOf(a))), XLnBeta(a, b));
+  return Put(Exp(XRound(e)), out);
 }
 
 BcdReal *StatTLogKernel(const BcdReal *tp, const BcdReal *np, BcdReal *out) {

@@ -63,6 +63,10 @@ inline Outcome Kernel(const std::string &name, const std::vector<std::string> &a
   auto special = [](const BcdReal &r) { return Outcome{static_cast<u32>(RealErrorCode(&r)), r}; };
   BcdReal out{};
   if (name == "gammaq") return special(*StatGammaQ(&v[0], &v[1], &out));
+  if (name == "betainc") {
+    BcdReal other{};
+    return special(*StatBetaInc(&v[0], &v[1], &v[2], &v[3], &out, &other));
+  }
   if (name == "tupper") return special(*StatTUpper(&v[0], &v[1], &out));
   if (name == "tinvupper") return special(*StatTInvUpper(&v[0], &v[1], &out));
   if (name == "zint1.lo" || name == "zint1.up") {

@@ -104,7 +104,7 @@ TEST(StatTails, GuardGridIsRightOrAtALimit) {
     const bool refusedAtLimit = r.kind == "limit" && v.code == kStatErrMa;
     const std::string verdict = v.right ? "right" : refusedAtLimit ? "limit" : v.code ? "error" : "wrong";
     ++count[r.name][verdict];
-    if (v.code == 0) worst[r.name] = std::max(worst[r.name], v.right ? v.err : v.err);
+    if (v.code == 0 && std::fabs(r.want) >= 1e-99) worst[r.name] = std::max(worst[r.name], v.err);
     EXPECT_TRUE(v.right || refusedAtLimit) << r.line << " code " << v.code << " got " << v.got << " err " << v.err;
   }
   for (const auto &[name, c] : count) {
