@@ -283,6 +283,9 @@ add("case", "betainc", ["500", "50", "1e-24", "1"], mp.betainc(500, 50, 0, M("1e
 # Small central areas.
 add("case", "invt", ["1e-10", "10"], t_inv_central("1e-10", 10))
 add("case", "invt", ["0.001", "9.9"], t_inv_central("0.001", "9.9"))
+# The fuzz target's 1-Sample t interval (C-Level 3.6747E-15, n 8), whose
+# search ran for minutes.
+add("case", "invt", ["3.6747e-15", "7"], t_inv_central("3.6747e-15", "7"))
 
 # The guard grid.
 BIG = ["-" + LIMIT, "-1e99", "-1e11", "-40", "-8", "-1", "0", "0.5", "3", "38", "1e11", "1e99", LIMIT]

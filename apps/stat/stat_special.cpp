@@ -693,6 +693,8 @@ namespace {
 // ln P against ln t: regula falsi with the Illinois halving, which keeps
 // the root bracketed and converges superlinearly. Ma ERROR when no t within
 // the range gives q to 1E-10, Break on the break key.
+constexpr int kBracketSteps = 200;
+
 R TInvBracket(const R &q, const R &n, const R &guess) {
   static const R kBig = Num("1e49");
   static const R kDone = Num("1e-13");
@@ -714,7 +716,9 @@ R TInvBracket(const R &q, const R &n, const R &guess) {
   R hi = Gt(guess, zero).Holds() ? guess : one, ghi = g(hi), lo = zero, glo = zero;
   if (IsErr(err)) return err;
   if (Gt(ghi, zero).Holds()) {
+    int steps = 0;
     do {  // widen upwards: squares beyond 10 reach any tail in a few steps
+      if (++steps > kBracketSteps) return Error(kStatErrMa);
       lo = hi, glo = ghi;
       hi = Lt(hi, ten).Holds() ? Mul(hi, ten) : Mul(hi, hi);
       if (Lt(hi, kBig).FailsOrError()) return Error(kStatErrMa);
@@ -724,7 +728,12 @@ R TInvBracket(const R &q, const R &n, const R &guess) {
     } while (Gt(ghi, zero).Holds());
   } else {
     lo = hi, glo = ghi;
-    do {  // narrow downwards: P rises to 1/2 as t goes to 0
+    // Narrow downwards: P rises to 1/2 as t goes to 0. Tenths from any
+    // start reach the bottom of the range within 200 steps; a tail that has
+    // not passed q by then never will.
+    int steps = 0;
+    do {
+      if (++steps > kBracketSteps) return Error(kStatErrMa);
       hi = lo, ghi = glo;
       lo = Div(lo, ten);
       glo = g(lo);
@@ -737,7 +746,7 @@ R TInvBracket(const R &q, const R &n, const R &guess) {
   const bool lower = Lt(Abs(glo), Abs(ghi)).Holds();
   R best = lower ? lo : hi, gbest = lower ? glo : ghi;
   int side = 0;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < kBracketSteps; ++i) {
     R u = Sub(uhi, Div(Mul(ghi, Sub(uhi, ulo)), Sub(ghi, glo)));
     if (Gt(u, ulo).FailsOrError() || Lt(u, uhi).FailsOrError()) u = Mul(half, Add(ulo, uhi));
     const R t = Exp(u), gt = g(t);
