@@ -652,10 +652,16 @@ R TSplit(const R &tv, const R &n, R *inner) {
     if (Lt(q, Num("1e-9")).Holds()) {
       // x < 1E-18: I_x(n/2, 1/2) = x^(n/2) / ((n/2) B(n/2, 1/2)) to 1E-18,
       // with ln x = 2 ln q; x and q themselves may be below the range.
+      // ln(1/h) - ln B(1/2, h) is below 1 for every h: n ln q < -240
+      // leaves the tail below the range without forming ln B.
+      const R lnQ = Sub(Ln(sn), Ln(a)), power = Mul(n, lnQ);
+      if (Lt(power, Int(-240)).Holds()) {
+        *inner = one;
+        return zero;
+      }
       R lb;
       StatLnBetaHalf(&h, &lb);
-      const R lnQ = Sub(Ln(sn), Ln(a));
-      const R outer = Exp(Sub(Sub(Mul(n, lnQ), Ln(h)), lb));
+      const R outer = Exp(Sub(Sub(power, Ln(h)), lb));
       *inner = Sub(one, outer);
       return outer;
     }
