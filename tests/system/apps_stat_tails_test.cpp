@@ -25,16 +25,7 @@ constexpr char kFTest2[] = "F3 F4 F2";    // TEST F, Data Variable
 const std::string kMinus = "\xE2\x88\x92";
 const std::string kE = "\xE1\xB4\x87";  // the exponent sign
 
-class StatTails : public StatApp {
- protected:
-  // The list editor's bottom line: the value of the cell under the cursor,
-  // with its ten digits.
-  static std::string Bottom() {
-    const std::string s = CalcRow(7);
-    const size_t first = s.find_first_not_of(' ');
-    return first == std::string::npos ? "" : s.substr(first);
-  }
-};
+class StatTails : public StatApp {};
 
 // A C.D command with its parameters typed from the first row, its result
 // saved in List 1 and read back on the list editor's bottom line.
