@@ -60,6 +60,9 @@ def t_upper(t, n):
 def t_central(t, n):
     """P(|T| < t)."""
     t, n = abs(M(t)), M(n)
+    if t * t > n:  # 1 minus the tail: t^2/(n + t^2) would round to 1
+        with mp.workdps(80):
+            return 1 - beta_reg(n / 2, HALF, n / (n + t * t))
     return beta_reg(HALF, n / 2, t * t / (n + t * t))
 
 
@@ -289,7 +292,8 @@ add("case", "invt", ["3.6747e-15", "7"], t_inv_central("3.6747e-15", "7"))
 
 # The guard grid.
 BIG = ["-" + LIMIT, "-1e99", "-1e11", "-40", "-8", "-1", "0", "0.5", "3", "38", "1e11", "1e99", LIMIT]
-for s, m in [("1", "0"), ("0.1", "0"), ("1e-50", "0"), ("2.5", "-3"), ("1e50", "1e10"), ("1e-5", "1e10")]:
+for s, m in [("1", "0"), ("0.1", "0"), ("1e-50", "0"), ("2.5", "-3"), ("1e50", "1e10"), ("1e-5", "1e10"),
+             ("9.99e99", "0"), ("1", "-1e99")]:
     for i, lo in enumerate(BIG):
         for up in BIG[i + 1:]:
             add("grid", "normcd", [lo, up, s, m], ncdf_diff(lo, up, s, m))
@@ -299,7 +303,7 @@ for tail in [-1, 0, 1]:
     for a in AREAS:
         for s, m in [("1", "0"), ("2.5", "-1")]:
             add("grid", "invnorm", [str(tail), a, s, m], inv_norm(tail, a, s, m))
-DFS = ["0.5", "1", "1.5", "2", "3", "9.9", "10", "30", "499", "500", "999.5", "1e4", "1e5", "3e5", "1e6", "1999999"]
+DFS = ["0.05", "0.5", "1", "1.5", "2", "3", "9.9", "10", "30", "499", "500", "999.5", "1e4", "1e5", "3e5", "1e6", "1999999", "5e6"]
 TS = ["1e-10", "0.01", "1", "1.96", "5", "30", "1e3", "1e11", "1e50", LIMIT]
 for n in DFS:
     for t in TS:
@@ -328,12 +332,13 @@ for n, d in FDF:
             add("grid", "fcd", [lo, up, n, d], f_cd(lo, up, n, d))
 
 
-# Grid inputs that the methods cannot reach.
-def limit(name, args):
-    return False
+# Grid inputs whose answer lies beyond the calculator's range (a quantile
+# above 9.99E+99): Ma ERROR is the answer there.
+def limit(name, value):
+    return name in ("invt", "invnorm") and abs(value) > M("9.99e99")
 
 
 for kind, name, args, value in ROWS:
-    if kind == "grid" and limit(name, args):
+    if kind == "grid" and limit(name, value):
         kind = "limit"
     print(kind, name, " ".join(args), mp.nstr(value, 17, min_fixed=-1, max_fixed=-1))
