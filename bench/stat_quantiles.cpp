@@ -32,7 +32,9 @@ BcdReal R(const char *text) {
 // Seconds per solve in mpmath: t for df 10, 11.45 and 1000 (two-sided 95 %),
 // then the F pair of samples of 11 and 16 at alpha 0.05, then t where
 // Newton's steps do not settle and the bracketed search finishes: df 9 at
-// C-Level 0.999999 and df 0.5 at 95 %.
+// C-Level 0.999999 and df 0.5 at 95 %; then the C.D of t (-2 to 2, df 10;
+// -9.99E99 to 1.96, df 11.45), chi-square (0 to 3.84, df 1) and F (0 to
+// 2.5, 5 and 10 df), and t at the central area 0.5 (df 10).
 const char *kPython =
     "import timeit, mpmath\n"
     "mpmath.mp.dps = 15\n"
@@ -44,12 +46,17 @@ const char *kPython =
     "    f = lambda F: mpmath.betainc(d/2.0, n/2.0, 0, d/(d+n*F), regularized=True) - p\n"
     "    return lambda: mpmath.findroot(f, 1)\n"
     "pair = lambda: (fq(0.975, 10, 15)(), fq(0.025, 10, 15)())\n"
-    "for g in [tq(10), tq(\"11.45\"), tq(1000), pair, tq(9, 5e-7, 10), tq(0.5, 0.025, 150)]:\n"
+    "tcd = lambda: 1 - mpmath.betainc(5, 0.5, 0, 10/14.0, regularized=True)\n"
+    "tlow = lambda: 1 - mpmath.betainc(5.725, 0.5, 0, 11.45/(11.45+1.96**2), regularized=True)/2\n"
+    "chi = lambda: mpmath.gammainc(0.5, 0, 1.92, regularized=True)\n"
+    "fcd = lambda: mpmath.betainc(2.5, 5, 0, 12.5/22.5, regularized=True)\n"
+    "for g in [tq(10), tq(\"11.45\"), tq(1000), pair, tq(9, 5e-7, 10), tq(0.5, 0.025, 150),\n"
+    "          tcd, tlow, chi, fcd, tq(10, 0.25, 0.7)]:\n"
     "    n = 20\n"
     "    print(timeit.timeit(g, number=n) / n)\n";
 
 double Theirs(int k) {
-  static double s[6] = {-1, -1, -1, -1, -1, -1};
+  static double s[11] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   static bool ran = false;
   if (!ran) {
     ran = true;
@@ -105,6 +112,51 @@ void BM_InverseTFarTail(benchmark::State &state) {
   });
 }
 BENCHMARK(BM_InverseTFarTail)->Arg(0)->Arg(1);
+
+// The C.D kernels on ordinary inputs.
+void BM_CumulativeT(benchmark::State &state) {
+  static const char *const kLo[2] = {"-2", "-9.99e99"}, *const kUp[2] = {"2", "1.96"}, *const kDf[2] = {"10", "11.45"};
+  const int k = static_cast<int>(state.range(0));
+  StatTRec t{};
+  t.lower = R(kLo[k]), t.upper = R(kUp[k]), t.df = R(kDf[k]);
+  Compare(state, 6 + k, [&] {
+    StatTCd(0, &t);
+    benchmark::DoNotOptimize(t.cd);
+  });
+}
+BENCHMARK(BM_CumulativeT)->Arg(0)->Arg(1);
+
+void BM_CumulativeChi(benchmark::State &state) {
+  StatChiRec c{};
+  c.lower = R("0"), c.upper = R("3.84"), c.df = R("1");
+  Compare(state, 8, [&] {
+    StatChiCd(0, &c);
+    benchmark::DoNotOptimize(c.cd);
+  });
+}
+BENCHMARK(BM_CumulativeChi);
+
+void BM_CumulativeF(benchmark::State &state) {
+  StatFRec f{};
+  f.lower = R("0"), f.upper = R("2.5"), f.ndf = R("5"), f.ddf = R("10");
+  Compare(state, 9, [&] {
+    StatFCd(0, &f);
+    benchmark::DoNotOptimize(f.cd);
+  });
+}
+BENCHMARK(BM_CumulativeF);
+
+// t at a central area of 1/2: the search on the central area itself.
+void BM_InverseTCentral(benchmark::State &state) {
+  StatTRec t{};
+  t.area = R("0.5");
+  t.df = R("10");
+  Compare(state, 10, [&] {
+    StatInvT(0, &t);
+    benchmark::DoNotOptimize(t.second);
+  });
+}
+BENCHMARK(BM_InverseTCentral);
 
 void BM_FCriticalPair(benchmark::State &state) {
   const BcdReal n1 = R("11"), n2 = R("16"), alpha = R("0.05");

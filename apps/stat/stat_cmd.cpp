@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char *kFolder = "@STAT";
 constexpr const char *kItem = "STATap";
+constexpr int kApReals = 23;  // mu .. numtrial
 
 struct Title {
   u32 code, msg;
@@ -90,7 +91,7 @@ void StatDefaultSettings(StatAp *ap) {
   ap->tail = -1;
   ap->saveRes = 0;
   BcdReal *reals = &ap->mu;
-  for (int i = 0; i < 23; ++i) reals[i] = Zero();
+  for (int i = 0; i < kApReals; ++i) reals[i] = Zero();
   ap->sigma1 = ap->sigma2 = ap->sx1 = ap->sx2 = One();
   ap->level = Num("0.95");
 }
@@ -121,6 +122,11 @@ void StatSanitizeSettings(StatAp *ap) {
   fix(&ap->tail, -1, 1, d.tail);
   fix(&ap->saveRes, 0, 26, d.saveRes);
   fix(&ap->resultValid, 0, 1, 0);
+  // A malformed real becomes Ma ERROR: the command that uses it stops there
+  // instead of computing with bytes no operation reads alike.
+  BcdReal *reals = &ap->mu;
+  for (int i = 0; i < kApReals; ++i)
+    if (!RealIsWellFormed(&reals[i])) reals[i] = Error(kStatErrMa);
 }
 
 const char *StatTitleText(u32 code, char *out, u32 size) {

@@ -61,13 +61,13 @@ R InvNormZ(const R &area, bool central) {
     // Below 1E-7 z = sqrt(pi/2) area to 3E-15; w itself could fall
     // below the range there.
     if (Lt(area, Num("1e-7")).Holds()) return Mul(area, Sqrt(Div(Pi(), two)));
-    const R tail = Sub(one, area);
+    const R tail = SubPlain(one, area);
     if (Lt(area, Num("0.7")).Holds())
       StatErfInv(&area, &w);
     else
       StatErfcInv(&tail, &w);
   } else {
-    const R h = Sub(area, Half());
+    const R h = SubPlain(area, Half());
     if (Lt(Abs(h), Num("0.35")).Holds()) {
       const R v = Mul(two, h);
       StatErfInv(&v, &w);
@@ -76,7 +76,7 @@ R InvNormZ(const R &area, bool central) {
       StatErfcInv(&q, &w);
       w = Neg(w);
     } else {
-      const R q = Mul(two, Sub(one, area));
+      const R q = Mul(two, SubPlain(one, area));
       StatErfcInv(&q, &w);
     }
   }
@@ -140,13 +140,30 @@ u32 StatNormPd(u32, StatNormRec *r) {
 u32 StatNormCd(u32, StatNormRec *r) {
   if (u32 e = CheckPositive(r->sigma)) return e;
   const R s = r->sigma, mu = r->mu, one = One();
-  auto z = [&](const R &v) { return Ge(s, one).Holds() ? Sub(Div(v, s), Div(mu, s)) : Div(Sub(v, mu), s); };
+  if (u32 e = ErrorOf(r->lower, r->upper)) return e;
+  if (u32 e = RealErrorCode(&mu)) return e;
+  // A bound so far out that its z leaves the range stands for an open tail:
+  // its z is the limit on its side.
+  auto z = [&](const R &v) {
+    const R q = Ge(s, one).Holds() ? Sub(Div(v, s), Div(mu, s)) : Div(Sub(v, mu), s);
+    if (!IsErr(q)) return q;
+    return Gt(v, mu).Holds() ? Limit() : Neg(Limit());
+  };
   R zl = z(r->lower), zu = z(r->upper);
-  if (const R *e = FirstError({&zl, &zu})) return RealErrorCode(e);
   Store(zl, &r->zLow);
   Store(zu, &r->zUp);
   Store(Zero(), &r->cd);
   if (Eq(zl, zu).Holds()) return 0;
+  static const R kNarrow = Num("1e-8");
+  if (Lt(Abs(zl), kNarrow).Holds() && Lt(Abs(zu), kNarrow).Holds()) {
+    // Both bounds within 1E-8 sigma of mu: the density is flat to 1E-16
+    // there, and the width (upper - lower)/sigma keeps the digits that the
+    // difference of the two rounded z would lose.
+    R root2pi = Zero();
+    RealSetSqrt2Pi(&root2pi);
+    const R p = Div(Div(Sub(r->upper, r->lower), s), root2pi);
+    if (!IsErr(p)) return Finish(p, true, &r->cd);
+  }
   R sign = Half();
   if (Gt(r->lower, r->upper).Holds()) {
     std::swap(zl, zu);
@@ -215,36 +232,52 @@ u32 StatTPd(u32, StatTRec *r) {
 
 u32 StatTCd(u32, StatTRec *r) {
   if (u32 e = CheckPositive(r->df)) return e;
-  const R lo = r->lower, up = r->upper, zero = Zero(), one = One();
+  const R lo = r->lower, up = r->upper, zero = Zero(), one = One(), half = Half();
   if (u32 e = ErrorOf(lo, up)) return e;
   Store(lo, &r->first);
   Store(up, &r->second);
   if (Eq(lo, up).Holds()) return Finish(zero, true, &r->cd);
-  R qu, ql;
-  StatTUpper(&up, &r->df, &qu);
-  if (IsErr(qu)) return RealErrorCode(&qu);
+  // Each bound's central area and tail, both with their own digits: the
+  // probability is formed from whichever part is small.
+  R cu, cl;
+  StatTCentral(&up, &r->df, &cu);
+  if (IsErr(cu)) return RealErrorCode(&cu);
+  const bool reversed = Gt(lo, up).Holds();
+  const R a = reversed ? up : lo, b = reversed ? lo : up;
   R p;
   if (Eq(Neg(lo), up).Holds()) {
-    p = Sub(one, Mul(Two(), qu));
-    if (Gt(lo, up).Holds()) p = Neg(p);
+    p = Abs(cu);
   } else {
-    StatTUpper(&lo, &r->df, &ql);
-    if (IsErr(ql)) return RealErrorCode(&ql);
-    if (Le(lo, up).Holds()) {
-      p = Gt(lo, zero).Holds() ? Sub(ql, qu) : Gt(up, zero).Holds() ? Sub(Sub(one, ql), qu) : Sub(qu, ql);
+    StatTCentral(&lo, &r->df, &cl);
+    if (IsErr(cl)) return RealErrorCode(&cl);
+    const R ca = reversed ? cu : cl, cb = reversed ? cl : cu;
+    if (Le(a, zero).Holds() && Gt(b, zero).Holds()) {
+      p = Mul(half, Add(ca, cb));
     } else {
-      p = Gt(up, zero).Holds() ? Sub(ql, qu) : Gt(lo, zero).Holds() ? Neg(Sub(Sub(one, ql), qu)) : Sub(qu, ql);
+      // Both bounds on one side: the area between them by the central
+      // areas near 0, by the tails beyond 1/2.
+      const R nearA = Le(Abs(a), Abs(b)).Holds() ? a : b, farB = Le(Abs(a), Abs(b)).Holds() ? b : a;
+      const R cn = Le(Abs(a), Abs(b)).Holds() ? ca : cb, cf = Le(Abs(a), Abs(b)).Holds() ? cb : ca;
+      if (Lt(cf, half).Holds()) {
+        p = Mul(half, Sub(cf, cn));
+      } else {
+        R qn, qf;
+        StatTUpper(&nearA, &r->df, &qn);
+        StatTUpper(&farB, &r->df, &qf);
+        if (const R *e = FirstError({&qn, &qf})) return RealErrorCode(e);
+        p = Sub(qn, qf);
+      }
     }
   }
+  if (reversed) p = Neg(p);
   return Finish(p, Le(Abs(p), one).Holds(), &r->cd);
 }
 
 u32 StatInvT(u32, StatTRec *r) {
   if (u32 e = CheckPositive(r->df)) return e;
   if (u32 e = CheckUnit(r->area)) return e;
-  const R p = Div(Sub(One(), r->area), Two());
   R t;
-  StatTInvUpper(&p, &r->df, &t);
+  StatTInvCentral(&r->area, &r->df, &t);
   if (IsErr(t)) return RealErrorCode(&t);
   if (Ge(t, Zero()).FailsOrError()) return kStatErrMa;
   Store(Neg(t), &r->first);
@@ -273,14 +306,20 @@ u32 StatChiCd(u32, StatChiRec *r) {
   const R lo = Lt(r->lower, zero).Holds() ? zero : r->lower, up = Lt(r->upper, zero).Holds() ? zero : r->upper;
   if (Eq(lo, up).Holds()) return Finish(zero, true, &r->cd);
   const R h = Div(r->df, Two());
-  auto lower = [&](const R &v) {
-    if (Eq(v, zero).Holds()) return zero;
+  // Beyond the mean both bounds lie in the upper part, whose tails carry
+  // the digits there; below it the lower parts do.
+  const bool upperPart = Ge(lo, r->df).Holds() && Ge(up, r->df).Holds();
+  auto part = [&](const R &v) {
+    if (Eq(v, zero).Holds()) return upperPart ? One() : zero;
     const R half = Div(v, Two());
     R p;
-    StatGammaP(&h, &half, &p);
+    if (upperPart)
+      StatGammaQ(&h, &half, &p);
+    else
+      StatGammaP(&h, &half, &p);
     return p;
   };
-  const R p = Sub(lower(up), lower(lo));
+  const R p = upperPart ? Sub(part(lo), part(up)) : Sub(part(up), part(lo));
   return Finish(p, Le(p, One()).Holds(), &r->cd);
 }
 
@@ -316,21 +355,33 @@ u32 StatFCd(u32, StatFRec *r) {
   if (Le(up, zero).Holds()) return 0;
   if (Lt(lo, zero).Holds()) lo = zero;
   const R ratio = Div(n, d), hd = Div(d, Two()), hn = Div(n, Two());
-  // I_x(d/2, n/2) with x = 1/(1 + g): the upper tail P(F > v).
-  auto tail = [&](const R &v) {
-    R x = zero, y = one;
-    if (!(Gt(v, one).Holds() && Gt(ratio, Div(Limit(), v)).Holds())) {
-      const R g = Mul(ratio, v), g1 = Add(one, g);
-      x = Div(one, g1);
-      y = Div(g, g1);
+  static const R kFar = Num("1e17");
+  // P(F > v) into *upper and P(F < v) into *lower, each with its own
+  // digits: I_x(d/2, n/2) with x = 1/(1 + g), g = (n/d) v, and its
+  // complement. A bound so far out that x falls below 1E-17/(n + d) (or g
+  // leaves the range) takes the tail's leading term.
+  auto parts = [&](const R &v, R *upper, R *lower) {
+    if (Eq(v, zero).Holds()) {
+      *upper = one, *lower = zero;
+      return;
     }
-    R i, ic;
-    StatBetaInc(&hd, &hn, &x, &y, &i, &ic);
-    return i;
+    const R g = Mul(ratio, v);
+    if (IsErr(g) || Gt(g, Mul(kFar, Add(hn, hd))).Holds()) {
+      StatFUpperFar(&n, &d, &v, upper);
+      *lower = Sub(one, *upper);
+      return;
+    }
+    const R g1 = Add(one, g), x = Div(one, g1), y = Div(g, g1);
+    StatBetaInc(&hd, &hn, &x, &y, upper, lower);
   };
-  const R il = tail(lo), iu = tail(up);
-  if (const R *e = FirstError({&il, &iu})) return RealErrorCode(e);
-  const R p = Gt(il, Half()).Holds() ? Sub(Sub(one, iu), Sub(one, il)) : Sub(il, iu);
+  R ul, ll, uu, lu;
+  parts(lo, &ul, &ll);
+  parts(up, &uu, &lu);
+  if (const R *e = FirstError({&ul, &uu})) return RealErrorCode(e);
+  // The area between the bounds from the lower parts while they are small,
+  // from the upper tails once both bounds are past the median.
+  const R half = Half();
+  const R p = Lt(lu, half).Holds() ? Sub(lu, ll) : Ge(ll, half).Holds() ? Sub(ul, uu) : Sub(Sub(one, ll), uu);
   if (IsErr(p)) return RealErrorCode(&p);
   if (!InUnit(p)) return kStatErrMa;
   return Finish(Mul(sign, p), true, &r->cd);

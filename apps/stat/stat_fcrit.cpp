@@ -91,7 +91,11 @@ u32 StatFQuantile(StatFQuantRec *r) {
   }
   R lower = Zero(), upper = one, prev, x = Half();
   const R step = Num("1e-6");
+  // Halving [0, 1] meets the step within 20 rounds; more means the series
+  // gave no usable comparison.
+  int rounds = 0;
   do {
+    if (++rounds > 200) return kStatErrMa;
     if (KeyBreakPoll() != 0) return kStatErrBreak;
     r->x = x;
     if (u32 code = StatFSeries(r)) return code;

@@ -296,9 +296,14 @@ R GammaReg(const R &a, const R &x, bool lower) {
     const R p = Mul(GammaFront(a, x, Add(a, one)), v);
     return lower ? p : Sub(one, p);
   }
+  // Far above 2a the fraction is below 2 and the prefactor carries the
+  // size: where that falls below the range, so does Q, and the fraction
+  // (whose terms grow as x squared) is not summed.
+  const R front = GammaFront(a, x, a);
+  if (Eq(front, Zero()).Holds() && Gt(x, Mul(Two(), a)).Holds()) return lower ? one : Zero();
   StatGammaCf(&a, &x, &v);
   if (IsErr(v)) return v;
-  const R q = Mul(GammaFront(a, x, a), v);
+  const R q = Mul(front, v);
   return lower ? Sub(one, q) : q;
 }
 
@@ -353,6 +358,31 @@ BcdReal *StatLnBetaHalf(const BcdReal *xp, BcdReal *out) {
 
 namespace {
 
+// ln B(a, b) in the extended form: by Stirling's series where a parameter
+// reaches 10 (ln Gamma of each would cost the digits of the difference),
+// else from the 15-digit logarithms of the gamma function.
+Ext XLnBeta(const R &a, const R &b) {
+  const Ext xa = XOf(a), xb = XOf(b);
+  const bool aLarge = Ge(a, Int(10)).Holds(), bLarge = Ge(b, Int(10)).Holds();
+  if (aLarge && bLarge) {
+    // (a - 1/2) ln a + (b - 1/2) ln b - (a + b - 1/2) ln(a + b) + ln(2 pi)/2
+    //   + S(a) + S(b) - S(a + b), with the large logarithms as ratios.
+    const Ext ab = XAdd(xa, xb);
+    Ext e = XAdd(XMul(xa, XLn(XDiv(xa, ab))), XMul(xb, XLn(XDiv(xb, ab))));
+    e = XAdd(e, XSub(XHalfLn2Pi(), XDiv(XLn(XDiv(XMul(xa, xb), ab)), XInt(2))));
+    return XAdd(e, XSub(XAdd(XStirlingTail(xa), XStirlingTail(xb)), XStirlingTail(ab)));
+  }
+  if (aLarge || bLarge) {
+    R lg;
+    const R least = aLarge ? b : a;
+    StatLnGamma(&least, &lg);
+    return XAdd(XOf(lg), aLarge ? XLnGammaRatio(xa, xb) : XLnGammaRatio(xb, xa));
+  }
+  R lb;
+  StatLnBeta(&a, &b, &lb);
+  return XOf(lb);
+}
+
 // exp(a ln x + b ln y - ln a - ln B(a, b)), for x, y > 0: the prefactor of
 // the incomplete beta function's continued fraction.
 R BetaFront(const R &a, const R &b, const R &x, const R &y) {
@@ -368,9 +398,18 @@ R BetaFront(const R &a, const R &b, const R &x, const R &y) {
       // u = (x (a + b) - a)/a, v = (y (a + b) - b)/b = -u a/b: both small
       // where the function is neither 0 nor 1.
       const Ext ua = ySmall ? XSub(xb, XMul(small, ab)) : XSub(XMul(small, ab), xa);  // u a
-      e = XAdd(XMul(xa, XLn1p(XDiv(ua, xa))), XMul(xb, XLn1p(XNeg(XDiv(ua, xb)))));
-      e = XAdd(e, XSub(XDiv(XLn(XDiv(XMul(xa, xb), ab)), XInt(2)), XHalfLn2Pi()));
-      e = XAdd(e, XSub(XSub(XStirlingTail(ab), XStirlingTail(xa)), XStirlingTail(xb)));
+      const R mean = Div(ySmall ? b : a, Add(a, b));  // the mean of the small one
+      if (Lt(ySmall ? y : x, Div(mean, Two())).Holds()) {
+        // Below half its mean the small one is far from it: 1 + u (or 1 + v)
+        // would round to 0, and the logarithms themselves do not cancel.
+        const Ext lnSmall = XLn(small), lnLarge = XLn1p(XNeg(small));
+        e = XAdd(XMul(xa, ySmall ? lnLarge : lnSmall), XMul(xb, ySmall ? lnSmall : lnLarge));
+        e = XSub(e, XLnBeta(a, b));
+      } else {
+        e = XAdd(XMul(xa, XLn1p(XDiv(ua, xa))), XMul(xb, XLn1p(XNeg(XDiv(ua, xb)))));
+        e = XAdd(e, XSub(XDiv(XLn(XDiv(XMul(xa, xb), ab)), XInt(2)), XHalfLn2Pi()));
+        e = XAdd(e, XSub(XSub(XStirlingTail(ab), XStirlingTail(xa)), XStirlingTail(xb)));
+      }
     } else {
       // One parameter below 10: ln B = ln Gamma(small) + (ln Gamma(large)
       // - ln Gamma(large + small)).
@@ -400,6 +439,7 @@ struct Digits15 {
   static N Times(const N &a, const N &b) { return Mul(a, b); }
   static N Over(const N &a, const N &b) { return Div(a, b); }
   static N Negated(const N &a) { return Neg(a); }
+  static N Point(const R &x, const R &) { return x; }
 };
 struct Digits23 {
   using N = Ext;
@@ -410,17 +450,20 @@ struct Digits23 {
   static N Times(const N &a, const N &b) { return XMul(a, b); }
   static N Over(const N &a, const N &b) { return XDiv(a, b); }
   static N Negated(const N &a) { return XNeg(a); }
+  // x from the smaller of x and y = 1 - x: near 1 the rounded x has lost
+  // the digits of 1 - x that the fraction needs close to the mean.
+  static N Point(const R &x, const R &y) { return Lt(y, x).Holds() ? XSub(XInt(1), XOf(y)) : XOf(x); }
 };
 
 // The continued fraction of I_x(a, b) (aa, bb, xx after the symmetry), by
 // its even and odd steps on the recurrences am, bm, az, bz. Ma ERROR when
 // it overflows or has not settled within `steps`, Break on the key.
 template <class A>
-R BetaCf(const R &aaR, const R &bbR, const R &xxR, i32 steps) {
+R BetaCf(const R &aaR, const R &bbR, const R &xxR, const R &yyR, i32 steps) {
   using N = typename A::N;
   static const R kStop = Num("7.5e-12");
   const R zero = Zero(), one = One(), limit = Limit();
-  const N n1 = A::Of(one), aa = A::Of(aaR), bb = A::Of(bbR), xx = A::Of(xxR);
+  const N n1 = A::Of(one), aa = A::Of(aaR), bb = A::Of(bbR), xx = A::Point(xxR, yyR);
   const N qab = A::Plus(aa, bb), qap = A::Plus(aa, n1), qam = A::Minus(aa, n1);
   N am = n1, bm = n1, az = n1, bz = A::Minus(n1, A::Over(A::Times(qab, xx), qap)), aold = A::Of(zero);
   R before = zero;  // the change of the step before
@@ -486,8 +529,8 @@ BcdReal *StatBetaInc(const BcdReal *ap, const BcdReal *bp, const BcdReal *xp, co
   // extended form keeps the digits they would cost.
   const R larger = Lt(aa, bb).Holds() ? bb : aa;
   const i32 steps = StepLimit(500, larger);
-  const R az = Lt(larger, Int(kLargeParam)).Holds() ? BetaCf<Digits15>(aa, bb, xx, steps)
-                                                     : BetaCf<Digits23>(aa, bb, xx, steps);
+  const R az = Lt(larger, Int(kLargeParam)).Holds() ? BetaCf<Digits15>(aa, bb, xx, yy, steps)
+                                                     : BetaCf<Digits23>(aa, bb, xx, yy, steps);
   if (IsErr(az)) return Put(az, out);
   const R front = BetaFront(aa, bb, xx, yy);
   const R v = Mul(front, az);
@@ -497,6 +540,17 @@ BcdReal *StatBetaInc(const BcdReal *ap, const BcdReal *bp, const BcdReal *xp, co
   }
   *outComplement = v;
   return Put(Sub(one, v), out);
+}
+
+BcdReal *StatFUpperFar(const BcdReal *np, const BcdReal *dp, const BcdReal *vp, BcdReal *out) {
+  if (PassError({np, dp, vp}, out)) return out;
+  const R n = *np, d = *dp, v = *vp, two = Two();
+  const R a = Div(d, two), b = Div(n, two);
+  // ln x = -ln(n v / d) - ln(1 + d/(n v)); the second term is below the
+  // digits kept here.
+  const Ext lnX = XNeg(XAdd(XSub(XLn(XOf(n)), XLn(XOf(d))), XLn(XOf(v))));
+  const Ext e = XSub(XSub(XMul(XOf(a), lnX), XLn(XOf(a))), XLnBeta(a, b));
+  return Put(Exp(XRound(e)), out);
 }
 
 BcdReal *StatTLogKernel(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
@@ -524,12 +578,22 @@ BcdReal *StatTLogKernel(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
   return Put(Sub(a, b), out);
 }
 
-BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
-  if (PassError({tp, np}, out)) return out;
-  const R n = *np, a = Abs(*tp), one = One(), half = Half();
+namespace {
+
+// P(|T| > |t|), with P(|T| < |t|) into *inner: each part of Student's t
+// with n degrees of freedom keeps its own relative digits, so a tail far
+// out and a central area close to 0 are both right. An error value (Break
+// on the key, Ma ERROR where the fraction cannot settle) is the result.
+R TSplit(const R &tv, const R &n, R *inner) {
+  const R a = Abs(tv), one = One(), two = Two(), half = Half(), zero = Zero();
+  if (Eq(a, zero).Holds()) {
+    *inner = zero;
+    return one;
+  }
   R whole;
   RealIntg(&n, &whole);
   if (Eq(n, whole).Holds() && Lt(n, Int(500)).Holds() && Ge(n, one).Holds()) {
+    // r = P(0 < T < t) by the finite series in cos^2 of atan(t / sqrt(n)).
     const R th = Atan(Div(a, Sqrt(n)));
     const R c = Cos(th), c2 = Mul(c, c);
     const i32 nn = NumToInt32(&n);
@@ -539,7 +603,7 @@ BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
       k -= 2;
       m -= 2;
       s = Add(one, Mul(Div(Mul(Int(static_cast<i16>(k)), s), Int(static_cast<i16>(m))), c2));
-      if (KeyBreakPoll()) return Put(Error(kStatErrBreak), out);
+      if (KeyBreakPoll()) return Error(kStatErrBreak);
     }
     R r;
     if (k == 0)
@@ -548,15 +612,18 @@ BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
       r = Mul(Mul(half, Sin(th)), s);
     else
       r = Div(Add(th, Mul(Mul(Sin(th), c), s)), Pi());
-    // Far in the tail 1/2 - r has lost its leading digits: the incomplete
+    // Far in the tail 1 - 2r has lost its leading digits: the incomplete
     // beta function below keeps them.
-    const R p = Sub(half, r);
-    if (Lt(p, Num("0.001")).FailsOrError()) return Put(p, out);
+    const R outer = Sub(one, Mul(two, r));
+    if (Lt(outer, Num("0.002")).FailsOrError()) {
+      *inner = Mul(two, r);
+      return outer;
+    }
   }
   const R sn = Sqrt(n);
   if (Ge(n, Num("2e6")).Holds()) {
     // Normal approximation with the first correction in 1/n.
-    const R inv = Div(one, Mul(Two(), sn));
+    const R inv = Div(one, Mul(two, sn));
     const R v = Mul(a, Sub(one, Mul(inv, inv)));
     const R big = Mul(Sqrt2(), sn);
     R z;
@@ -569,22 +636,59 @@ BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
     }
     const R zs = Div(z, Sqrt2());
     R e;
-    StatErfc(&zs, &e);
-    return Put(Mul(half, e), out);
+    StatErfCore(&zs, 0, inner);
+    return *StatErfc(&zs, &e);
   }
-  R x;
+  // x = n/(n + t^2) and y = t^2/(n + t^2), each formed from its own ratio:
+  // 1 - x would keep only the digits that x has beyond the ones of y.
+  const R h = Div(n, two);
+  R x, y;
   if (Gt(sn, a).Holds()) {
-    const R q = Div(a, sn);
-    x = Div(one, Add(one, Mul(q, q)));
+    const R q = Div(a, sn), g = Mul(q, q), g1 = Add(one, g);
+    x = Div(one, g1);
+    y = Div(g, g1);
   } else {
-    const R q = Div(sn, a), g = Mul(q, q);
-    x = Div(g, Add(one, g));
+    const R q = Div(sn, a);
+    if (Lt(q, Num("1e-9")).Holds()) {
+      // x < 1E-18: I_x(n/2, 1/2) = x^(n/2) / ((n/2) B(n/2, 1/2)) to 1E-18,
+      // with ln x = 2 ln q; x and q themselves may be below the range.
+      // ln(1/h) - ln B(1/2, h) is below 1 for every h: n ln q < -240
+      // leaves the tail below the range without forming ln B.
+      const R lnQ = Sub(Ln(sn), Ln(a)), power = Mul(n, lnQ);
+      if (Lt(power, Int(-240)).Holds()) {
+        *inner = one;
+        return zero;
+      }
+      R lb;
+      StatLnBetaHalf(&h, &lb);
+      const R outer = Exp(Sub(Sub(power, Ln(h)), lb));
+      *inner = Sub(one, outer);
+      return outer;
+    }
+    const R g = Mul(q, q), g1 = Add(one, g);
+    x = Div(g, g1);
+    y = Div(one, g1);
   }
-  const R y = Sub(one, x), h = Div(n, Two());
-  R i, ic;
-  StatBetaInc(&h, &half, &x, &y, &i, &ic);
-  if (IsErr(i)) return Put(i, out);
-  return Put(Mul(half, i), out);
+  R i;
+  StatBetaInc(&h, &half, &x, &y, &i, inner);
+  return i;
+}
+
+}  // namespace
+
+BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
+  if (PassError({tp, np}, out)) return out;
+  R inner;
+  const R outer = TSplit(*tp, *np, &inner);
+  if (IsErr(outer)) return Put(outer, out);
+  return Put(Mul(Half(), outer), out);
+}
+
+BcdReal *StatTCentral(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
+  if (PassError({tp, np}, out)) return out;
+  R inner;
+  const R outer = TSplit(*tp, *np, &inner);
+  return Put(IsErr(outer) ? outer : inner, out);
 }
 
 namespace {
@@ -595,6 +699,8 @@ namespace {
 // ln P against ln t: regula falsi with the Illinois halving, which keeps
 // the root bracketed and converges superlinearly. Ma ERROR when no t within
 // the range gives q to 1E-10, Break on the break key.
+constexpr int kBracketSteps = 200;
+
 R TInvBracket(const R &q, const R &n, const R &guess) {
   static const R kBig = Num("1e49");
   static const R kDone = Num("1e-13");
@@ -616,7 +722,9 @@ R TInvBracket(const R &q, const R &n, const R &guess) {
   R hi = Gt(guess, zero).Holds() ? guess : one, ghi = g(hi), lo = zero, glo = zero;
   if (IsErr(err)) return err;
   if (Gt(ghi, zero).Holds()) {
+    int steps = 0;
     do {  // widen upwards: squares beyond 10 reach any tail in a few steps
+      if (++steps > kBracketSteps) return Error(kStatErrMa);
       lo = hi, glo = ghi;
       hi = Lt(hi, ten).Holds() ? Mul(hi, ten) : Mul(hi, hi);
       if (Lt(hi, kBig).FailsOrError()) return Error(kStatErrMa);
@@ -626,7 +734,12 @@ R TInvBracket(const R &q, const R &n, const R &guess) {
     } while (Gt(ghi, zero).Holds());
   } else {
     lo = hi, glo = ghi;
-    do {  // narrow downwards: P rises to 1/2 as t goes to 0
+    // Narrow downwards: P rises to 1/2 as t goes to 0. Tenths from any
+    // start reach the bottom of the range within 200 steps; a tail that has
+    // not passed q by then never will.
+    int steps = 0;
+    do {
+      if (++steps > kBracketSteps) return Error(kStatErrMa);
       hi = lo, ghi = glo;
       lo = Div(lo, ten);
       glo = g(lo);
@@ -639,7 +752,7 @@ R TInvBracket(const R &q, const R &n, const R &guess) {
   const bool lower = Lt(Abs(glo), Abs(ghi)).Holds();
   R best = lower ? lo : hi, gbest = lower ? glo : ghi;
   int side = 0;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < kBracketSteps; ++i) {
     R u = Sub(uhi, Div(Mul(ghi, Sub(uhi, ulo)), Sub(ghi, glo)));
     if (Gt(u, ulo).FailsOrError() || Lt(u, uhi).FailsOrError()) u = Mul(half, Add(ulo, uhi));
     const R t = Exp(u), gt = g(t);
@@ -662,6 +775,43 @@ R TInvBracket(const R &q, const R &n, const R &guess) {
 
 }  // namespace
 
+BcdReal *StatTInvCentral(const BcdReal *ap, const BcdReal *np, BcdReal *out) {
+  if (PassError({ap, np}, out)) return out;
+  const R area = *ap, n = *np, zero = Zero(), one = One(), two = Two(), half = Half();
+  if (Ge(area, half).Holds()) {
+    // 1 - area is exact (by the plain subtracter: the rounding one takes a
+    // difference below 1E-13 for noise), so the tail search keeps the
+    // digits of a small tail.
+    const R q = Div(SubPlain(one, area), two);
+    return StatTInvUpper(&q, &n, out);
+  }
+  if (Le(area, zero).Holds()) return Put(zero, out);
+  const R nh = Div(n, two);
+  R lb;
+  StatLnBetaHalf(&nh, &lb);
+  if (IsErr(lb)) return Put(lb, out);
+  // Newton's steps on P(|T| < t) = area, whose relative digits hold near
+  // t = 0 (1/2 - P(T > t) would have lost them). The central area is
+  // concave in t and the start area/(2 f(0)) lies below the root, so the
+  // steps rise to it from below.
+  R t = Div(Mul(area, Mul(Sqrt(n), Exp(lb))), two);
+  // Below 1E-9 the start is the root: P(|T| < t) = 2 f(0) t (1 - O(t^2)).
+  if (Lt(t, Num("1e-9")).Holds()) return Put(t, out);
+  static const R kTol = Num("5e-14");
+  for (int i = 0; i < 60; ++i) {
+    R c, lk;
+    StatTCentral(&t, &n, &c);
+    if (IsErr(c)) return Put(c, out);
+    StatTLogKernel(&t, &n, &lk);
+    const R step = Div(Sub(area, c), Mul(two, Exp(Sub(lk, lb))));
+    t = Add(t, step);
+    if (IsErr(t)) return Put(t, out);
+    if (Le(Abs(step), Mul(kTol, t)).Holds()) return Put(t, out);
+    if (KeyBreakPoll()) return Put(Error(kStatErrBreak), out);
+  }
+  return Put(Error(kStatErrMa), out);
+}
+
 BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
   if (PassError({pp, np}, out)) return out;
   const R p = *pp, n = *np, one = One(), two = Two(), half = Half();
@@ -673,6 +823,11 @@ BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
   }
   const R q = p;
   if (Eq(p, half).Holds()) return Put(Zero(), out);
+  if (Gt(q, Num("0.25")).Holds()) {
+    // Near the centre t is found from the central area 1 - 2q (exact here).
+    const R area = SubPlain(one, Mul(two, q));
+    return StatTInvCentral(&area, &n, out);
+  }
   const R oneMinus2q = Sub(one, Mul(two, q));
   // The normal quantile from the tail 2q itself, which keeps its digits
   // where 1 - 2q has lost them.

@@ -37,10 +37,18 @@ BcdReal *StatLnBetaHalf(const BcdReal *x, BcdReal *out);
 // Ma ERROR in out (outComplement untouched); the break key gives Break.
 BcdReal *StatBetaInc(const BcdReal *a, const BcdReal *b, const BcdReal *x, const BcdReal *y, BcdReal *out,
                      BcdReal *outComplement);
+// P(F > v) of the F distribution with n and d degrees of freedom for a v
+// so far out that x = d/(d + n v) is below 1E-17/(n + d) (x itself may be
+// below the range): x^(d/2) / ((d/2) B(d/2, n/2)), right to 1E-15 there.
+BcdReal *StatFUpperFar(const BcdReal *n, const BcdReal *d, const BcdReal *v, BcdReal *out);
 // ln[(1 + t^2/n)^(-(n+1)/2) / sqrt(n)], the log-density of Student's t up to
 // the constant -ln B(1/2, n/2).
 BcdReal *StatTLogKernel(const BcdReal *t, const BcdReal *n, BcdReal *out);
 // P(T > abs(t)) for Student's t with n degrees of freedom.
 BcdReal *StatTUpper(const BcdReal *t, const BcdReal *n, BcdReal *out);
+// P(abs(T) < abs(t)), to its own relative precision near t = 0.
+BcdReal *StatTCentral(const BcdReal *t, const BcdReal *n, BcdReal *out);
+// t >= 0 with P(abs(T) < t) = area, 0 <= area < 1.
+BcdReal *StatTInvCentral(const BcdReal *area, const BcdReal *n, BcdReal *out);
 // t with P(T > t) = p; a p above 1/2 gives the negated quantile of 1 - p.
 BcdReal *StatTInvUpper(const BcdReal *p, const BcdReal *n, BcdReal *out);

@@ -15,15 +15,7 @@
 
 namespace {
 
-class StatAccuracy : public StatApp {
- protected:
-  // The list editor's bottom line: the value of the cell under the cursor.
-  static std::string Bottom() {
-    const std::string s = CalcRow(7);
-    const size_t first = s.find_first_not_of(' ');
-    return first == std::string::npos ? "" : s.substr(first);
-  }
-};
+class StatAccuracy : public StatApp {};
 
 // INTR, t, 1-S with typed statistics: x̄ 0 and sx 1 as they start, the
 // C-Level and n typed. Inverse t used to stop short of its root at high

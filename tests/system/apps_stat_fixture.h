@@ -23,6 +23,13 @@ class StatApp : public CalcSystemTest {
     ASSERT_EQ(CalcTitle(), "@STAT");
     editorTop_ = CalcRow(1);
   }
+  // The list editor's bottom line: the value of the cell under the cursor,
+  // with its ten digits.
+  static std::string Bottom() {
+    const std::string s = CalcRow(7);
+    const size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? "" : s.substr(first);
+  }
   // Back in the list editor: its header row as on entry.
   void ExpectEditor() { EXPECT_EQ(CalcRow(1), editorTop_) << CalcScreenText(); }
   // Types each number followed by EXE ("-4" with the (-) key).

@@ -9,6 +9,7 @@
 #include "apps/stat/stat_anova.h"
 #include "apps/stat/stat_cmd.h"
 #include "apps/stat/stat_dist.h"
+#include "apps/stat/stat_intervals.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
@@ -79,6 +80,28 @@ TEST_F(StatSettings, ForeignRecordTakesDefaultsForItsSelectors) {
   EXPECT_EQ(StatLoadSettings(&back), 4u);
   EXPECT_EQ(StatSaveSettings(&ap), 0u);
   EXPECT_EQ(StatLoadSettings(&back), 0u);
+}
+
+TEST_F(StatSettings, MalformedRealsAreMaErrorWhereUsed) {
+  // A record from outside whose C-Level bytes are no real (a digit nibble
+  // above 9): on load that field becomes Ma ERROR, the other reals stay,
+  // and the interval that uses it stops with Ma ERROR.
+  StatAp ap;
+  std::memset(&ap, 0, sizeof ap);
+  StatDefaultSettings(&ap);
+  const u8 bytes[12] = {0x10, 0x0A, 0x5B, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::memcpy(&ap.level, bytes, sizeof bytes);
+  ASSERT_EQ(RealIsWellFormed(&ap.level), 0);
+  ap.mean1 = R("2.5");
+  ASSERT_EQ(StatSaveSettings(&ap), 0u);
+  StatAp back;
+  ASSERT_EQ(StatLoadSettings(&back), 0u);
+  EXPECT_EQ(RealErrorCode(&back.level), 3);
+  EXPECT_EQ(D(back.mean1), 2.5);
+  EXPECT_EQ(D(back.sx1), 1);
+  StatTInt1Rec r{};
+  r.level = back.level, r.mean = back.mean1, r.sx = back.sx1, r.n = R("10");
+  EXPECT_EQ(StatTInt1(0, &r), 3u);
 }
 
 TEST_F(StatSettings, RoundingForTheResultScreen) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "apps/stat/stat_dist.h"
+#include "tests/apps/stat/stat_kernel_call.h"
 #include "number/numparse.h"
 #include "number/realop.h"
 #include "tests/apps/finance/fin_test_util.h"
@@ -22,48 +23,8 @@ namespace {
 using fintest::D;  // reals from text and back, shared with the financial tests
 using fintest::R;
 
-struct Outcome {
-  u32 code;
-  BcdReal value;
-};
-
-// Runs the named kernel with its record filled from text arguments in the
-// order of the reference table; gives the code and the main result.
-Outcome Kernel(const std::string &name, const std::vector<std::string> &a) {
-  std::vector<BcdReal> v;
-  for (const std::string &s : a) v.push_back(R(s));
-  StatNormRec n{};
-  StatTRec t{};
-  StatChiRec c{};
-  StatFRec f{};
-  StatBinomRec b{};
-  StatPoissonRec p{};
-  StatGeoRec g{};
-  if (name == "normpd") return n.x = v[0], n.sigma = v[1], n.mu = v[2], Outcome{StatNormPd(0, &n), n.pd};
-  if (name == "normcd")
-    return n.lower = v[0], n.upper = v[1], n.sigma = v[2], n.mu = v[3], Outcome{StatNormCd(0, &n), n.cd};
-  if (name == "invnorm") {
-    n.tail = static_cast<i32>(std::stoi(a[0]));
-    n.area = v[1], n.sigma = v[2], n.mu = v[3];
-    return Outcome{StatInvNorm(0, &n), n.inv1};
-  }
-  if (name == "tpd") return t.x = v[0], t.df = v[1], Outcome{StatTPd(0, &t), t.pd};
-  if (name == "tcd") return t.lower = v[0], t.upper = v[1], t.df = v[2], Outcome{StatTCd(0, &t), t.cd};
-  if (name == "invt") return t.area = v[0], t.df = v[1], Outcome{StatInvT(0, &t), t.second};
-  if (name == "chipd") return c.x = v[0], c.df = v[1], Outcome{StatChiPd(0, &c), c.pd};
-  if (name == "chicd") return c.lower = v[0], c.upper = v[1], c.df = v[2], Outcome{StatChiCd(0, &c), c.cd};
-  if (name == "fpd") return f.x = v[0], f.ndf = v[1], f.ddf = v[2], Outcome{StatFPd(0, &f), f.pd};
-  if (name == "fcd")
-    return f.lower = v[0], f.upper = v[1], f.ndf = v[2], f.ddf = v[3], Outcome{StatFCd(0, &f), f.cd};
-  if (name == "binompd") return b.x = v[0], b.n = v[1], b.p = v[2], Outcome{StatBinomPd(0, &b), b.result};
-  if (name == "binomcd") return b.x = v[0], b.n = v[1], b.p = v[2], Outcome{StatBinomCd(0, &b), b.result};
-  if (name == "poissonpd") return p.x = v[0], p.mu = v[1], Outcome{StatPoissonPd(0, &p), p.result};
-  if (name == "poissoncd") return p.x = v[0], p.mu = v[1], Outcome{StatPoissonCd(0, &p), p.result};
-  if (name == "geopd") return g.x = v[0], g.p = v[1], Outcome{StatGeoPd(0, &g), g.result};
-  if (name == "geocd") return g.x = v[0], g.p = v[1], Outcome{StatGeoCd(0, &g), g.result};
-  ADD_FAILURE() << "no kernel " << name;
-  return Outcome{99, R("0")};
-}
+using stattest::Kernel;
+using stattest::Outcome;
 
 TEST(StatDist, AgreeWithTheReferenceTable) {
   std::string path = __FILE__;
