@@ -1,0 +1,101 @@
+// PROG's name dialogs (NEW, REN, SRC and the password asked by EDIT) set
+// the alpha lock while a name is typed; however they end, by EXE, EXIT or an
+// error box, the list gets the keys back: SHIFT MENU opens SET UP and SHIFT
+// EXIT turns the row back to the list's first page.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "kernel/calc_ram.h"
+#include "tests/support/harness.h"
+#include "ui/keycodes.h"
+
+namespace {
+
+// The function-key row: the screen's last eight dot lines.
+std::string FkeyRow() { return CalcScreenPicture().substr(56 * 129); }
+
+// Types a name into a dialog whose alpha lock is on, letter by letter as
+// the PC keyboard posts them.
+testing::AssertionResult TypeName(const std::string &name) {
+  for (char c : name) {
+    testing::AssertionResult r = CalcPostCodes({static_cast<u16>(c | kKeyTypedAlphaOnce)});
+    if (!r) return r;
+  }
+  return testing::AssertionSuccess();
+}
+
+// Keys by name, a word "=TEXT" typed as TEXT (under the dialog's lock).
+testing::AssertionResult Keys(const std::string &keys) {
+  size_t at = 0;
+  while (at < keys.size()) {
+    size_t end = keys.find(' ', at);
+    if (end == std::string::npos) end = keys.size();
+    const std::string word = keys.substr(at, end - at);
+    testing::AssertionResult r = word[0] == '=' ? TypeName(word.substr(1)) : CalcPress(word);
+    if (!r) return r;
+    at = end + 1;
+  }
+  return testing::AssertionSuccess();
+}
+
+struct DialogCase {
+  const char *name;
+  const char *keys;  // from the list: the dialog opened, used and ended
+};
+void PrintTo(const DialogCase &c, std::ostream *os) { *os << c.name; }
+
+// Programs "AB" (no password) and "PW" (password "K") are on the list, "AB"
+// selected.
+const DialogCase kCases[] = {
+    {"NewExe", "F3 =CD EXE EXIT"},  // a new program, its editor left by EXIT
+    {"NewExit", "F3 =CD EXIT"},
+    // An existing name: its password asked; a wrong one shows Mismatch.
+    {"NewMismatch", "F3 =PW EXE =Z EXE EXIT EXIT"},
+    {"RenameExe", "F6 F2 =XY EXE"},
+    {"RenameExit", "F6 F2 =XY EXIT"},
+    {"RenameExists", "F6 F2 =PW EXE EXIT"},  // Already Exists
+    {"SearchExe", "F6 F1 =P EXE"},
+    {"SearchExit", "F6 F1 =P EXIT"},
+    {"SearchNotFound", "F6 F1 =Q EXE EXIT"},  // Not Found
+    {"PasswordExe", "DOWN F2 =K EXE EXIT"},   // the editor, left by EXIT
+    {"PasswordExit", "DOWN F2 =K EXIT"},
+    {"PasswordMismatch", "DOWN F2 =Z EXE EXIT EXIT"},  // Mismatch, then given up
+};
+
+class ProgNameDialog : public testing::TestWithParam<DialogCase> {
+ protected:
+  void SetUp() override {
+    HostFreeCalcRam();
+    CalcStart();
+    ASSERT_TRUE(CalcBootToMenu());
+    ASSERT_TRUE(CalcPress("A"));
+    ASSERT_EQ(CalcTitle(), "@PROG");
+    // "PW" with the password "K", then "AB" without one.
+    ASSERT_TRUE(Keys("F3 =PW F5 =K EXE EXIT F3 =AB EXE EXIT"));
+    ASSERT_EQ(CalcRow(1), "Program List");
+    ASSERT_TRUE(CalcPress("SHIFT EXIT"));
+    listRow_ = FkeyRow();
+  }
+  void TearDown() override { CalcStop(); }
+  std::string listRow_;
+};
+
+TEST_P(ProgNameDialog, GivesTheKeysBack) {
+  const DialogCase &c = GetParam();
+  ASSERT_TRUE(Keys(c.keys));
+  ASSERT_EQ(CalcRow(1), "Program List") << CalcScreenText();
+  // The second page, then SHIFT+EXIT: the first page again.
+  ASSERT_TRUE(CalcPress("F6 SHIFT EXIT"));
+  EXPECT_EQ(FkeyRow(), listRow_) << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("SHIFT MENU"));
+  EXPECT_TRUE(CalcScreenHas("Angle       :")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcRow(1), "Program List") << CalcScreenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, ProgNameDialog, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<DialogCase> &i) { return std::string(i.param.name); });
+
+}  // namespace
