@@ -1,0 +1,85 @@
+// Leaving by MENU two hundred times: the StatGraph trace, GRAPH's trace, a
+// spreadsheet dialog and an e-activity strip, each opened by keys and left
+// by MENU for RUN-MAT, round after round. MENU drops the screens' frames
+// without unwinding them, so nothing they hold may stay behind: the heap in
+// use after the last round is what it was after the tenth (the sanitizer
+// build also reports any block left unreachable at exit).
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <string>
+
+#include "tests/system/apps_stat_fixture.h"
+
+namespace {
+
+class MenuRounds : public StatApp {
+ protected:
+  // e-activity keeps its files in storage memory: a formatted one.
+  void SetUp() override {
+    HostFreeCalcRam();
+    CalcStart(true);
+    ASSERT_TRUE(CalcBootToMenu());
+  }
+};
+
+// Posts the keys named (as CalcPress names them) all at once and waits until
+// the calculator is idle after the last: a round's keys queue up as a quick
+// typist's would, each read by the key wait of the screen it lands in.
+testing::AssertionResult Type(const std::string &keys) {
+  size_t at = 0;
+  while (at < keys.size()) {
+    size_t end = keys.find(' ', at);
+    if (end == std::string::npos) end = keys.size();
+    const std::string name = keys.substr(at, end - at);
+    at = end + 1;
+    i32 column = 0, row = 0;
+    bool known = CalcKeyPosition(name, &column, &row);
+    if (!known && name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
+      if (!CalcKeyPosition("ALPHA", &column, &row) || !CalcPost(column, row)) return testing::AssertionFailure();
+      known = CalcLetterPosition(name[0], &column, &row);
+    }
+    if (!known || !CalcPost(column, row)) return testing::AssertionFailure() << "key " << name;
+  }
+  return CalcWaitIdle();
+}
+
+// One round: each screen opened from RUN-MAT's start and left by MENU.
+constexpr const char *kRound[] = {
+    "MENU 2 F1 F1 SHIFT F1 RIGHT MENU 1",  // STAT: GPH1, its trace
+    "MENU 4 F6 SHIFT F1 RIGHT MENU 1",     // GRAPH: the graph, its trace
+    "MENU F F1 F3 MENU 1",                 // S-SHEET: the SAVE-AS name dialog
+    "MENU 3 EXE EXE 1 + 2 EXE MENU 1",     // e-ACT: file AB, its Run strip
+};
+
+TEST_F(MenuRounds, HeapStaysFlat) {
+  // STAT: List 1 = 1, 2, 3 and List 2 = 2, 4, 5.
+  ASSERT_TRUE(CalcPress("2"));
+  ASSERT_TRUE(Lists({{1, {"1", "2", "3"}}, {2, {"2", "4", "5"}}}));
+  // GRAPH: Y1 = X^2 - 1.
+  ASSERT_TRUE(CalcPress("MENU 4 XtT ^2 - 1 EXE"));
+  // e-ACT: file AB with a Run strip, saved.
+  ASSERT_TRUE(CalcPress("MENU 3 F2"));
+  ASSERT_TRUE(CalcPostCodes({'A', 'B'}));
+  ASSERT_TRUE(CalcPress("EXE F2 EXE F1 F1 MENU 1"));
+  // Each path reaches its screen: checked once on the way.
+  ASSERT_TRUE(CalcPress("MENU 2 F1 F1 SHIFT F1"));
+  ASSERT_TRUE(CalcScreenHas("StatGraph1")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("MENU 1 MENU 3 EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  ASSERT_TRUE(CalcPress("MENU 1"));
+
+  size_t tenth = 0;
+  for (int round = 1; round <= 200; ++round) {
+    for (const char *keys : kRound) ASSERT_TRUE(Type(keys)) << "round " << round << ": " << keys;
+    ASSERT_EQ(CalcTitle(), "@RUNMAT") << round;
+    if (round == 10) tenth = mallinfo2().uordblks;
+  }
+  const size_t last = mallinfo2().uordblks;
+  EXPECT_LE(last, tenth + 16 * 1024) << "after round 10: " << tenth << " bytes, after round 200: " << last;
+  // The screens still work as on the first visit.
+  ASSERT_TRUE(CalcPress("MENU 2 F1 F1 SHIFT F1"));
+  EXPECT_TRUE(CalcScreenHas("StatGraph1")) << CalcScreenText();
+}
+
+}  // namespace
