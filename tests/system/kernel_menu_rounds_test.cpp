@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "tests/system/apps_stat_fixture.h"
@@ -44,12 +45,18 @@ testing::AssertionResult Type(const std::string &keys) {
   return CalcWaitIdle();
 }
 
-// One round: each screen opened from RUN-MAT's start and left by MENU.
-constexpr const char *kRound[] = {
-    "MENU 2 F1 F1 SHIFT F1 RIGHT MENU 1",  // STAT: GPH1, its trace
-    "MENU 4 F6 SHIFT F1 RIGHT MENU 1",     // GRAPH: the graph, its trace
-    "MENU F F1 F3 MENU 1",                 // S-SHEET: the SAVE-AS name dialog
-    "MENU 3 EXE EXE 1 + 2 EXE MENU 1",     // e-ACT: file AB, its Run strip
+// One round: each screen opened from RUN-MAT by keys (typed in runs that a
+// drawing does not cut: a graph being drawn drops the keys typed ahead),
+// found on the screen (its first row), and left by MENU for RUN-MAT.
+struct Path {
+  std::initializer_list<const char *> keys;
+  const char *shows;
+};
+const Path kRound[] = {
+    {{"MENU 2 F1 F1", "SHIFT F1 RIGHT"}, "StatGraph1"},  // STAT: GPH1, its trace
+    {{"MENU 4 F6", "SHIFT F1 RIGHT"}, "Y1=X²-1"},        // GRAPH: the graph, its trace
+    {{"MENU F F1 F3"}, "Spread Sheet Name"},            // S-SHEET: the SAVE-AS name dialog
+    {{"MENU 3 EXE EXE 1 + 2 EXE"}, "1+2"},               // e-ACT: file AB, its Run strip
 };
 
 TEST_F(MenuRounds, HeapStaysFlat) {
@@ -62,24 +69,18 @@ TEST_F(MenuRounds, HeapStaysFlat) {
   ASSERT_TRUE(CalcPress("MENU 3 F2"));
   ASSERT_TRUE(CalcPostCodes({'A', 'B'}));
   ASSERT_TRUE(CalcPress("EXE F2 EXE F1 F1 MENU 1"));
-  // Each path reaches its screen: checked once on the way.
-  ASSERT_TRUE(CalcPress("MENU 2 F1 F1 SHIFT F1"));
-  ASSERT_TRUE(CalcScreenHas("StatGraph1")) << CalcScreenText();
-  ASSERT_TRUE(CalcPress("MENU 1 MENU 3 EXE EXE"));
-  ASSERT_EQ(CalcTitle(), "@RUNMAT");
-  ASSERT_TRUE(CalcPress("MENU 1"));
-
   size_t tenth = 0;
   for (int round = 1; round <= 200; ++round) {
-    for (const char *keys : kRound) ASSERT_TRUE(Type(keys)) << "round " << round << ": " << keys;
-    ASSERT_EQ(CalcTitle(), "@RUNMAT") << round;
+    for (const Path &path : kRound) {
+      for (const char *keys : path.keys) ASSERT_TRUE(Type(keys)) << "round " << round << ": " << keys;
+      ASSERT_EQ(CalcRow(1), path.shows) << "round " << round << "\n" << CalcScreenText();
+      ASSERT_TRUE(Type("MENU 1"));
+      ASSERT_EQ(CalcTitle(), "@RUNMAT") << round;
+    }
     if (round == 10) tenth = mallinfo2().uordblks;
   }
   const size_t last = mallinfo2().uordblks;
   EXPECT_LE(last, tenth + 16 * 1024) << "after round 10: " << tenth << " bytes, after round 200: " << last;
-  // The screens still work as on the first visit.
-  ASSERT_TRUE(CalcPress("MENU 2 F1 F1 SHIFT F1"));
-  EXPECT_TRUE(CalcScreenHas("StatGraph1")) << CalcScreenText();
 }
 
 }  // namespace
