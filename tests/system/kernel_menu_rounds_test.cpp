@@ -1,5 +1,6 @@
 // Leaving by MENU two hundred times: the StatGraph trace, GRAPH's trace, a
-// spreadsheet dialog and an e-activity strip, each opened by keys and left
+// spreadsheet dialog, an e-activity strip and RUN-MAT's function-memory
+// pop-up, each opened by keys and left
 // by MENU for RUN-MAT, round after round. MENU drops the screens' frames
 // without unwinding them, so nothing they hold may stay behind: the heap in
 // use after the last round is what it was after the tenth (the sanitizer
@@ -51,12 +52,15 @@ testing::AssertionResult Type(const std::string &keys) {
 struct Path {
   std::initializer_list<const char *> keys;
   const char *shows;
+  const char *leave = "MENU 1";
 };
 const Path kRound[] = {
     {{"MENU 2 F1 F1", "SHIFT F1 RIGHT"}, "StatGraph1"},  // STAT: GPH1, its trace
     {{"MENU 4 F6", "SHIFT F1 RIGHT"}, "Y1=X²-1"},        // GRAPH: the graph, its trace
     {{"MENU F F1 F3"}, "Spread Sheet Name"},            // S-SHEET: the SAVE-AS name dialog
     {{"MENU 3 EXE EXE 1 + 2 EXE"}, "1+2"},               // e-ACT: file AB, its Run strip
+    // RUN-MAT: OPTN, FMEM, STO: the memories' pop-up; left for STAT and back.
+    {{"AC 1 + 2 OPTN F6 F6 F2 F1"}, "f[1~20]:", "MENU 2 MENU 1"},
 };
 
 TEST_F(MenuRounds, HeapStaysFlat) {
@@ -73,8 +77,8 @@ TEST_F(MenuRounds, HeapStaysFlat) {
   for (int round = 1; round <= 200; ++round) {
     for (const Path &path : kRound) {
       for (const char *keys : path.keys) ASSERT_TRUE(Type(keys)) << "round " << round << ": " << keys;
-      ASSERT_EQ(CalcRow(1), path.shows) << "round " << round << "\n" << CalcScreenText();
-      ASSERT_TRUE(Type("MENU 1"));
+      ASSERT_TRUE(CalcScreenHas(path.shows)) << "round " << round << "\n" << CalcScreenText();
+      ASSERT_TRUE(Type(path.leave));
       ASSERT_EQ(CalcTitle(), "@RUNMAT") << round;
     }
     if (round == 10) tenth = mallinfo2().uordblks;
