@@ -42,7 +42,9 @@ testing::AssertionResult Keys(const std::string &keys) {
 
 struct DialogCase {
   const char *name;
-  const char *keys;  // from the list: the dialog opened, used and ended
+  const char *keys;             // from the list: the dialog opened, used and ended
+  const char *box = nullptr;    // an error box the keys end on, closed by EXIT
+  const char *after = nullptr;  // keys after the box, back to the list
 };
 void PrintTo(const DialogCase &c, std::ostream *os) { *os << c.name; }
 
@@ -52,16 +54,16 @@ const DialogCase kCases[] = {
     {"NewExe", "F3 =CD EXE EXIT"},  // a new program, its editor left by EXIT
     {"NewExit", "F3 =CD EXIT"},
     // An existing name: its password asked; a wrong one shows Mismatch.
-    {"NewMismatch", "F3 =PW EXE =Z EXE EXIT EXIT"},
+    {"NewMismatch", "F3 =PW EXE =Z EXE", "Mismatch", "EXIT"},
     {"RenameExe", "F6 F2 =XY EXE"},
     {"RenameExit", "F6 F2 =XY EXIT"},
-    {"RenameExists", "F6 F2 =PW EXE EXIT"},  // Already Exists
+    {"RenameExists", "F6 F2 =PW EXE", "Already Exists"},
     {"SearchExe", "F6 F1 =P EXE"},
     {"SearchExit", "F6 F1 =P EXIT"},
-    {"SearchNotFound", "F6 F1 =Q EXE EXIT"},  // Not Found
-    {"PasswordExe", "DOWN F2 =K EXE EXIT"},   // the editor, left by EXIT
+    {"SearchNotFound", "F6 F1 =Q EXE", "Not Found"},
+    {"PasswordExe", "DOWN F2 =K EXE EXIT"},  // the editor, left by EXIT
     {"PasswordExit", "DOWN F2 =K EXIT"},
-    {"PasswordMismatch", "DOWN F2 =Z EXE EXIT EXIT"},  // Mismatch, then given up
+    {"PasswordMismatch", "DOWN F2 =Z EXE", "Mismatch", "EXIT"},  // then given up
 };
 
 class ProgNameDialog : public testing::TestWithParam<DialogCase> {
@@ -85,6 +87,13 @@ class ProgNameDialog : public testing::TestWithParam<DialogCase> {
 TEST_P(ProgNameDialog, GivesTheKeysBack) {
   const DialogCase &c = GetParam();
   ASSERT_TRUE(Keys(c.keys));
+  if (c.box) {
+    EXPECT_TRUE(CalcScreenHas(c.box)) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT"));
+  }
+  if (c.after) {
+    ASSERT_TRUE(Keys(c.after));
+  }
   ASSERT_EQ(CalcRow(1), "Program List") << CalcScreenText();
   // The second page, then SHIFT+EXIT: the first page again.
   ASSERT_TRUE(CalcPress("F6 SHIFT EXIT"));
