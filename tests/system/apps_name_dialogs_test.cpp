@@ -1,7 +1,8 @@
-// PROG's name dialogs (NEW, REN, SRC and the password asked by EDIT) set
-// the alpha lock while a name is typed; however they end, by EXE, EXIT or an
-// error box, the list gets the keys back: SHIFT MENU opens SET UP and SHIFT
-// EXIT turns the row back to the list's first page.
+// Name dialogs set the alpha lock while a name is typed; however they end,
+// by EXE, EXIT or an error box, the screen under them gets the keys back.
+// PROG's (NEW, REN, SRC and the password asked by EDIT): SHIFT MENU opens
+// SET UP and SHIFT EXIT turns the row back to the list's first page; the
+// other applications' keep doing the same.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -38,6 +39,18 @@ testing::AssertionResult Keys(const std::string &keys) {
     at = end + 1;
   }
   return testing::AssertionSuccess();
+}
+
+// The dialog's keys; then, when it ended on an error box, that box closed by
+// EXIT and the keys `after` it.
+testing::AssertionResult UseDialog(const char *keys, const char *box, const char *after) {
+  testing::AssertionResult r = Keys(keys);
+  if (r && box) {
+    if (!CalcScreenHas(box)) return testing::AssertionFailure() << "no " << box << "\n" << CalcScreenText();
+    r = CalcPress("EXIT");
+  }
+  if (r && after) r = Keys(after);
+  return r;
 }
 
 struct DialogCase {
@@ -86,14 +99,7 @@ class ProgNameDialog : public testing::TestWithParam<DialogCase> {
 
 TEST_P(ProgNameDialog, GivesTheKeysBack) {
   const DialogCase &c = GetParam();
-  ASSERT_TRUE(Keys(c.keys));
-  if (c.box) {
-    EXPECT_TRUE(CalcScreenHas(c.box)) << CalcScreenText();
-    ASSERT_TRUE(CalcPress("EXIT"));
-  }
-  if (c.after) {
-    ASSERT_TRUE(Keys(c.after));
-  }
+  ASSERT_TRUE(UseDialog(c.keys, c.box, c.after));
   ASSERT_EQ(CalcRow(1), "Program List") << CalcScreenText();
   // The second page, then SHIFT+EXIT: the first page again.
   ASSERT_TRUE(CalcPress("F6 SHIFT EXIT"));
@@ -103,6 +109,47 @@ TEST_P(ProgNameDialog, GivesTheKeysBack) {
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(CalcRow(1), "Program List") << CalcScreenText();
 }
+
+// The other applications' name dialogs already give the modifier back: so
+// they stay. From the application's start: the dialog, a name, its end;
+// then SHIFT MENU opens SET UP.
+struct OtherCase {
+  const char *name;
+  const char *app;   // main-menu key
+  const char *keys;  // as in the table above
+  const char *box = nullptr;
+  const char *after = nullptr;
+};
+void PrintTo(const OtherCase &c, std::ostream *os) { *os << c.name; }
+
+const OtherCase kOthers[] = {
+    {"EactNewExe", "3", "F2 =AB EXE"},  // the new file's editor
+    {"SheetSaveAsExe", "F", "F1 F3 =AB EXE"},
+    {"SheetSaveAsExit", "F", "F1 F3 =AB EXIT"},
+    // Overwrite? EXIT goes back to the name, EXIT again leaves.
+    {"SheetSaveAsExists", "F", "F1 F3 =AB EXE F1 F3 =AB EXE", "Already Exists", "EXIT"},
+};
+
+class OtherNameDialog : public testing::TestWithParam<OtherCase> {
+ protected:
+  void SetUp() override {
+    HostFreeCalcRam();
+    CalcStart(true);
+    ASSERT_TRUE(CalcBootToMenu());
+  }
+  void TearDown() override { CalcStop(); }
+};
+
+TEST_P(OtherNameDialog, GivesTheKeysBack) {
+  const OtherCase &c = GetParam();
+  ASSERT_TRUE(CalcPress(c.app));
+  ASSERT_TRUE(UseDialog(c.keys, c.box, c.after));
+  ASSERT_TRUE(CalcPress("SHIFT MENU"));
+  EXPECT_TRUE(CalcScreenHas("Angle")) << CalcScreenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, OtherNameDialog, testing::ValuesIn(kOthers),
+                         [](const testing::TestParamInfo<OtherCase> &i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, ProgNameDialog, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<DialogCase> &i) { return std::string(i.param.name); });
