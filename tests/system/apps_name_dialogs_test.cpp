@@ -10,46 +10,22 @@
 
 #include "kernel/calc_ram.h"
 #include "tests/support/harness.h"
-#include "ui/keycodes.h"
+#include "tests/system/typed_keys.h"
 
 namespace {
 
 // The function-key row: the screen's last eight dot lines.
 std::string FkeyRow() { return CalcScreenPicture().substr(56 * 129); }
 
-// Types a name into a dialog whose alpha lock is on, letter by letter as
-// the PC keyboard posts them.
-testing::AssertionResult TypeName(const std::string &name) {
-  for (char c : name) {
-    testing::AssertionResult r = CalcPostCodes({static_cast<u16>(c | kKeyTypedAlphaOnce)});
-    if (!r) return r;
-  }
-  return testing::AssertionSuccess();
-}
-
-// Keys by name, a word "=TEXT" typed as TEXT (under the dialog's lock).
-testing::AssertionResult Keys(const std::string &keys) {
-  size_t at = 0;
-  while (at < keys.size()) {
-    size_t end = keys.find(' ', at);
-    if (end == std::string::npos) end = keys.size();
-    const std::string word = keys.substr(at, end - at);
-    testing::AssertionResult r = word[0] == '=' ? TypeName(word.substr(1)) : CalcPress(word);
-    if (!r) return r;
-    at = end + 1;
-  }
-  return testing::AssertionSuccess();
-}
-
 // The dialog's keys; then, when it ended on an error box, that box closed by
 // EXIT and the keys `after` it.
 testing::AssertionResult UseDialog(const char *keys, const char *box, const char *after) {
-  testing::AssertionResult r = Keys(keys);
+  testing::AssertionResult r = CalcKeys(keys);
   if (r && box) {
     if (!CalcScreenHas(box)) return testing::AssertionFailure() << "no " << box << "\n" << CalcScreenText();
     r = CalcPress("EXIT");
   }
-  if (r && after) r = Keys(after);
+  if (r && after) r = CalcKeys(after);
   return r;
 }
 
@@ -88,7 +64,7 @@ class ProgNameDialog : public testing::TestWithParam<DialogCase> {
     ASSERT_TRUE(CalcPress("A"));
     ASSERT_EQ(CalcTitle(), "@PROG");
     // "PW" with the password "K", then "AB" without one.
-    ASSERT_TRUE(Keys("F3 =PW F5 =K EXE EXIT F3 =AB EXE EXIT"));
+    ASSERT_TRUE(CalcKeys("F3 =PW F5 =K EXE EXIT F3 =AB EXE EXIT"));
     ASSERT_EQ(CalcRow(1), "Program List");
     ASSERT_TRUE(CalcPress("SHIFT EXIT"));
     listRow_ = FkeyRow();

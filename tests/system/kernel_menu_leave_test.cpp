@@ -10,6 +10,7 @@
 
 #include "kernel/calc_ram.h"
 #include "tests/support/harness.h"
+#include "tests/system/typed_keys.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ constexpr const char kStatLists[] = "1 EXE 2 EXE 3 EXE RIGHT UP UP UP 2 EXE 4 EX
 #define EACT_STRIP(keys) "F2 1 EXE F2 " keys " EXE F1 F1 EXIT"
 // A file with a Run strip, saved, and the file list again.
 constexpr const char kEactFile[] = "F2 1 EXE F2 EXE F1 F1 EXIT";
+// GRAPH: Y13 holds the service mode's access text (SHIFT ALPHA OPTN opens
+// the mode; its 1 the variable manager's folder list).
+#define kTestGate "DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN =MORVILKE EXE UP"
 // RECUR: a(n+1) = 2a(n) + 1, the cursor back on its line.
 constexpr const char kRecurA[] = "F3 F2 2 F4 F2 + 1 EXE UP";
 // STAT's 1-Sample Z test on List 1, mu0 5, sigma 0.5: its result.
@@ -57,6 +61,8 @@ const ScreenCase kCases[] = {
     {"GraphZoomBox", "4", kGraphY1, "F6 SHIFT F2 F1", "RIGHT"},
     {"GraphGSolve", "4", kGraphY1, "F6 SHIFT F5", "F1"},
     {"GraphSketch", "4", kGraphY1, "F6 SHIFT F4", "F1"},
+    {"TestModeVariables", "4", kTestGate, "SHIFT ALPHA OPTN 1", "DOWN"},
+    {"TestModeItems", "4", kTestGate, "SHIFT ALPHA OPTN 1 UP UP EXE", "DOWN"},
     {"GraphViewWindow", "4", kGraphY1, "SHIFT F3", "DOWN"},
     {"Table", "6", kGraphY1, "F6", "DOWN"},
     {"DynaVar", "5", "F5 EXE", "F4", "DOWN"},
@@ -124,7 +130,7 @@ TEST_P(MenuLeave, ScreenIsAsOnTheFirstVisit) {
   const std::string other = app == "1" ? "2" : "1";
   ASSERT_TRUE(CalcPress(app));
   const std::string title = CalcTitle();
-  ASSERT_TRUE(CalcPress(c.setup));
+  ASSERT_TRUE(CalcKeys(c.setup));
   std::string row, after;
   for (int visit = 0; visit < 4; ++visit) {
     ASSERT_TRUE(CalcPress(c.open));

@@ -1,6 +1,6 @@
 // Leaving by MENU two hundred times: the StatGraph trace, GRAPH's trace, a
-// spreadsheet dialog, an e-activity strip and RUN-MAT's function-memory
-// pop-up, each opened by keys and left
+// spreadsheet dialog, an e-activity strip, RUN-MAT's function-memory pop-up
+// and the service mode's variable manager, each opened by keys and left
 // by MENU for RUN-MAT, round after round. MENU drops the screens' frames
 // without unwinding them, so nothing they hold may stay behind: the heap in
 // use after the last round is what it was after the tenth (the sanitizer
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/system/apps_stat_fixture.h"
+#include "tests/system/typed_keys.h"
 
 namespace {
 
@@ -61,14 +62,17 @@ const Path kRound[] = {
     {{"MENU 3 EXE EXE 1 + 2 EXE"}, "1+2"},               // e-ACT: file AB, its Run strip
     // RUN-MAT: OPTN, FMEM, STO: the memories' pop-up; left for STAT and back.
     {{"AC 1 + 2 OPTN F6 F6 F2 F1"}, "f[1~20]:", "MENU 2 MENU 1"},
+    // GRAPH, the service mode: its variable manager's item list.
+    {{"MENU 4 SHIFT ALPHA OPTN 1 UP UP EXE"}, "Val        Type  Size"},
 };
 
 TEST_F(MenuRounds, HeapStaysFlat) {
   // STAT: List 1 = 1, 2, 3 and List 2 = 2, 4, 5.
   ASSERT_TRUE(CalcPress("2"));
   ASSERT_TRUE(Lists({{1, {"1", "2", "3"}}, {2, {"2", "4", "5"}}}));
-  // GRAPH: Y1 = X^2 - 1.
+  // GRAPH: Y1 = X^2 - 1; Y13 the service mode's access text.
   ASSERT_TRUE(CalcPress("MENU 4 XtT ^2 - 1 EXE"));
+  ASSERT_TRUE(CalcKeys("DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN =MORVILKE EXE"));
   // e-ACT: file AB with a Run strip, saved.
   ASSERT_TRUE(CalcPress("MENU 3 F2"));
   ASSERT_TRUE(CalcPostCodes({'A', 'B'}));
