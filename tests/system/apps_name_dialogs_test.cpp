@@ -8,9 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "kernel/calc_ram.h"
 #include "tests/support/harness.h"
-#include "tests/system/typed_keys.h"
+#include "tests/system/key_fixture.h"
 
 namespace {
 
@@ -55,12 +54,11 @@ const DialogCase kCases[] = {
     {"PasswordMismatch", "DOWN F2 =Z EXE", "Mismatch", "EXIT"},  // then given up
 };
 
-class ProgNameDialog : public testing::TestWithParam<DialogCase> {
+class ProgNameDialog : public CalcFreshBoot<testing::TestWithParam<DialogCase>> {
  protected:
   void SetUp() override {
-    HostFreeCalcRam();
-    CalcStart();
-    ASSERT_TRUE(CalcBootToMenu());
+    CalcFreshBoot::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(CalcPress("A"));
     ASSERT_EQ(CalcTitle(), "@PROG");
     // "PW" with the password "K", then "AB" without one.
@@ -69,7 +67,6 @@ class ProgNameDialog : public testing::TestWithParam<DialogCase> {
     ASSERT_TRUE(CalcPress("SHIFT EXIT"));
     listRow_ = FkeyRow();
   }
-  void TearDown() override { CalcStop(); }
   std::string listRow_;
 };
 
@@ -106,15 +103,7 @@ const OtherCase kOthers[] = {
     {"SheetSaveAsExists", "F", "F1 F3 =AB EXE F1 F3 =AB EXE", "Already Exists", "EXIT"},
 };
 
-class OtherNameDialog : public testing::TestWithParam<OtherCase> {
- protected:
-  void SetUp() override {
-    HostFreeCalcRam();
-    CalcStart(true);
-    ASSERT_TRUE(CalcBootToMenu());
-  }
-  void TearDown() override { CalcStop(); }
-};
+using OtherNameDialog = CalcFreshBoot<testing::TestWithParam<OtherCase>>;
 
 TEST_P(OtherNameDialog, GivesTheKeysBack) {
   const OtherCase &c = GetParam();

@@ -8,9 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "kernel/calc_ram.h"
 #include "tests/support/harness.h"
-#include "tests/system/typed_keys.h"
+#include "tests/system/key_fixture.h"
 
 namespace {
 
@@ -114,15 +113,7 @@ const ScreenCase kCases[] = {
     {"EactStripSheet", "3", EACT_STRIP("UP"), "EXE EXE", "DOWN"},
 };
 
-class MenuLeave : public testing::TestWithParam<ScreenCase> {
- protected:
-  void SetUp() override {
-    HostFreeCalcRam();
-    CalcStart(true);
-    ASSERT_TRUE(CalcBootToMenu());
-  }
-  void TearDown() override { CalcStop(); }
-};
+using MenuLeave = CalcFreshBoot<testing::TestWithParam<ScreenCase>>;
 
 TEST_P(MenuLeave, ScreenIsAsOnTheFirstVisit) {
   const ScreenCase &c = GetParam();

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "tests/system/apps_stat_fixture.h"
-#include "tests/system/typed_keys.h"
+#include "tests/system/key_fixture.h"
 
 namespace {
 
