@@ -38,6 +38,15 @@ bool SysFiberCreate(SysFiber *fiber, u64 size, void (*entry)());
 // Unmaps the stack of a fiber that is not running. Its frames are dropped
 // without being unwound: the code running on it holds no resources that need
 // a destructor.
+//
+// The same holds whenever MENU leaves an application: the kernel jumps out of
+// the key wait, and when another application starts the left one's frames
+// are never continued. Hence, for every screen: no heap object (std::vector,
+// std::string past its inline size, malloc'd buffer) lives in a frame below a
+// key wait (ErrBox, a pop-up, any KeyGetKey); and whatever a screen sets on
+// entry and undoes on leaving (saved menus, nesting counts, the modifier) is
+// either reset at an application's start (SysGlueResetForLaunch) or set
+// afresh at the screen's entry.
 void SysFiberDestroy(SysFiber *fiber);
 
 // Saves the running context into `from` and continues `to`. Returns when some

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "apps/calcdoc/calcdoc.h"
+#include "apps/stat/statgraph.h"
 #include "apps/system/memmgr.h"
 #include "apps/system/progress.h"
 #include "memory/mcs_group.h"
@@ -55,6 +56,13 @@ u8 *SysGlueItemData(const char *folder, const char *name, u32 *size) {
 
 u32 SysGlueCreateFolder(const char *name) { return McsCreateFolder(name) & 0xFF; }
 
+// Leaving by MENU drops the running task's frames without their leave steps
+// (kernel/fiber.h), and a return to the same application resumes them, but
+// a start of any application comes here. So the rule for every screen:
+// anything it sets on entry and undoes on leaving is either reset here, with
+// the rest, or set afresh at the screen's entry; and no heap object lives in
+// a frame below a key wait (keep such buffers in static storage, filled
+// afresh at entry, or free them before the wait).
 void SysGlueResetForLaunch() {
   LcdClearVram();
   FkeyResetGroups();
@@ -67,6 +75,8 @@ void SysGlueResetForLaunch() {
   // A screen left by MENU never put its function-key row painter back: it
   // would paint the old screen's graph over the new application.
   KeySetRootRowHook({nullptr, nullptr});
+  // The StatGraph screens count their nesting to put their menus back.
+  StatGraphMenusReset();
 }
 
 void SysGlueCopyScreen(u8 *buf, bool restore) {

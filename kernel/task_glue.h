@@ -17,7 +17,10 @@ void SysGlueInstallKeyHook();
 u32 SysGlueCreateFolder(const char *name);
 // The launch resets: screen cleared, function-key groups reset, capture
 // boxes forgotten, SET UP item 23 = 0, items of every kind of the current folder's
-// scratch removed, modifier none, text cursor off, graph cursor hidden.
+// scratch removed, modifier none, text cursor off, graph cursor hidden, no
+// root-row painter, no StatGraph screen counted as open. What a screen sets
+// on entry and undoes on leaving belongs here unless the screen sets it
+// afresh at its entry (MENU leaves without the undoing).
 void SysGlueResetForLaunch();
 // Copies the 1024-byte display memory into buf, or back from it.
 void SysGlueCopyScreen(u8 *buf, bool restore);

@@ -528,8 +528,10 @@ void ProgEditCopySelection(ProgEditView *v) {
   if (!copy) return;
   std::memcpy(copy, t + from, to - from);
   copy[to - from] = 0;
-  if (ItemClipStore(copy, to - from + 1) != 0) ErrBox(4);
+  const u32 stored = ItemClipStore(copy, to - from + 1);
+  // Freed before the error box waits for a key (MENU may leave there).
   std::free(copy);
+  if (stored != 0) ErrBox(4);
 }
 
 void ProgEditCutSelection(ProgEditView *v) {
@@ -547,18 +549,18 @@ void ProgEditCutSelection(ProgEditView *v) {
 void ProgEditPaste(ProgEditView *v) {
   if (ItemClipLength() == 0) return;
   // The clipboard text is copied first: inserting moves main memory.
+  // Static storage: a failed insertion shows its error box, a key wait that
+  // MENU may leave.
   const u32 n = ItemClipLength();
-  char *text = static_cast<char *>(std::malloc(n + 1));
-  if (!text) return;
-  std::memcpy(text, ItemClipData(), n);
-  text[n] = 0;
+  static std::vector<char> g_text;
+  g_text.assign(ItemClipData(), ItemClipData() + n);
+  g_text.push_back(0);
   v->pasting = 1;
   v->item_error = 0;
   // The clipboard's text ends at its first zero byte (nothing after it is
   // text), so the paste ends there too.
-  for (const char *p = text; *p && !v->item_error; p = StrNextChar(p)) ProgEditInsertChar(StrCharAt(p), v);
+  for (const char *p = g_text.data(); *p && !v->item_error; p = StrNextChar(p)) ProgEditInsertChar(StrCharAt(p), v);
   v->pasting = 0;
-  std::free(text);
 }
 
 // Finds the search text after the cursor's character; 1 when found.
@@ -666,10 +668,10 @@ void FmemKey(u32 key, ProgEditView *v) {
   u32 len = 0;
   const u8 *t = ProgEditTextPointer(v, &len);
   if (t == nullptr) return;
-  const std::vector<u8> copy(t, t + len);
   u16 added[256];
   TextCursorOff();
-  const u32 n = RunMatGlueFmemKeyRoom(key, copy.data(), len, v->pos - 1, kItemMax, added);
+  // The text is copied out of main memory before the memories' pop-up opens.
+  const u32 n = RunMatGlueFmemKeyRoom(key, t, len, v->pos - 1, kItemMax, added);
   for (u32 i = 0; i < n; ++i) {
     if (ProgEditInsertChar(added[i], v) < 0) break;
   }

@@ -206,6 +206,14 @@ void SetAlphaLock() {
   KeyCursorFromState();
 }
 
+// The dialogs set the alpha lock on entry; the lock is theirs, so each hands
+// the modifier back as it found it when it ends, whichever way (EXE, EXIT,
+// SHIFT+EXIT, an error).
+void GiveModifierBack(u8 modifier) {
+  KeySetModifier(modifier);
+  KeyCursorFromState();
+}
+
 void FieldClear(NameField *f) {
   std::memset(f->text, 0, sizeof f->text);
   f->start = f->cursor = 0;
@@ -267,7 +275,7 @@ u32 FieldRead(NameField *f) {
 // Asks for a password on rows 3-4. expected: the stored password, or null
 // for a new one (then copied to out). 0 when given (or matching), else the
 // key that gave up.
-u32 ProgPasswordDialog(char *out, const char *expected) {
+u32 PasswordDialogKeys(char *out, const char *expected) {
   for (;;) {
     PrintMsg(243, 3);
     NameField f{};
@@ -290,6 +298,13 @@ u32 ProgPasswordDialog(char *out, const char *expected) {
     if (std::strncmp(reinterpret_cast<char *>(f.text), expected, kProgNameMax) == 0) return 0;
     ErrBox(kErrMismatch);
   }
+}
+
+u32 ProgPasswordDialog(char *out, const char *expected) {
+  const u8 modifier = KeyGetModifier();
+  const u32 r = PasswordDialogKeys(out, expected);
+  GiveModifierBack(modifier);
+  return r;
 }
 
 // The title row and the name row of a dialog.
@@ -330,7 +345,7 @@ void EditSelected(ProgList *list) {
   ProgEditMain(0, list);
 }
 
-void ProgNewDialog(ProgList *list) {
+void NewDialogKeys(ProgList *list) {
   u8 mode = 0;
   NameField f{};
   f.row = 2;
@@ -367,7 +382,13 @@ void ProgNewDialog(ProgList *list) {
   }
 }
 
-void ProgRenameDialog(ProgList *list) {
+void ProgNewDialog(ProgList *list) {
+  const u8 modifier = KeyGetModifier();
+  NewDialogKeys(list);
+  GiveModifierBack(modifier);
+}
+
+void RenameDialogKeys(ProgList *list) {
   if (!list->selected) return;
   NameField f{};
   f.row = 2;
@@ -386,7 +407,13 @@ void ProgRenameDialog(ProgList *list) {
   ProgListLoad(name, list, 1);
 }
 
-void ProgSearchDialog(ProgList *list) {
+void ProgRenameDialog(ProgList *list) {
+  const u8 modifier = KeyGetModifier();
+  RenameDialogKeys(list);
+  GiveModifierBack(modifier);
+}
+
+void SearchDialogKeys(ProgList *list) {
   NameField f{};
   f.row = 2;
   DialogScreen(244, nullptr, 0);
@@ -403,6 +430,12 @@ void ProgSearchDialog(ProgList *list) {
     }
   }
   ErrBox(kErrNotFound);
+}
+
+void ProgSearchDialog(ProgList *list) {
+  const u8 modifier = KeyGetModifier();
+  SearchDialogKeys(list);
+  GiveModifierBack(modifier);
 }
 
 // 30004 for yes, 30002 for no.

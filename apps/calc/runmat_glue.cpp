@@ -93,7 +93,12 @@ u32 RunMatGlueFmemKeyRoom(u32 key, const u8 *line, u32 len, u32 cursor, u32 room
   if (len > room) len = room;
   // At most 255 bytes come in, so that out holds every token.
   if (room > len + 255) room = len + 255;
-  std::vector<u8> buf(room + 1, 0);
+  // Static storage, filled afresh here: the pop-up waits for keys, and MENU
+  // may leave it there. The line is copied before the pop-up can move main
+  // memory.
+  static std::vector<u8> g_buf;
+  std::vector<u8> &buf = g_buf;
+  buf.assign(room + 1, 0);
   if (len != 0) std::memcpy(buf.data(), line, len);  // an empty text may come without a buffer
   if (cursor > len) cursor = len;
   const u32 before = cursor;

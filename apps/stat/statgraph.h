@@ -124,6 +124,10 @@ i32 StatGraphZoomKey(u32 key, const i16 cond[35], GraphContext *ctx);
 // 0 a blank row), put back by StatGraphMenusLeave.
 void StatGraphMenusEnter(int kind, GraphContext *ctx);
 void StatGraphMenusLeave();
+// Forgets every StatGraph screen still counted as open: an application's
+// start calls it, since MENU leaves a screen without StatGraphMenusLeave
+// (the function-key state those screens saved is reset by the same start).
+void StatGraphMenusReset();
 // The graph of ctx (a GraphContext) with the F-key row under it: what the
 // statistics graph screens show when a sub-menu closes over them.
 void StatGraphRepaint(void *ctx);

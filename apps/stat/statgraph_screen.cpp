@@ -295,9 +295,15 @@ i32 StatGraphZoomKey(u32 key, const i16 *cond, GraphContext *ctx) {
 }
 
 namespace {
+// The saved menus of the StatGraph screens open now, outermost first. MENU
+// drops a screen without StatGraphMenusLeave: the count goes back to 0 when
+// an application starts (StatGraphMenusReset, with the launch's other
+// resets), so a stranded level never shifts the next visit's menus.
 ScreenMenus g_menus[2];
 int g_menuDepth = 0;
 }  // namespace
+
+void StatGraphMenusReset() { g_menuDepth = 0; }
 
 void StatGraphMenusEnter(int kind, GraphContext *ctx) {
   if (g_menuDepth < 2) g_menus[g_menuDepth].Enter(kind, ctx);

@@ -259,7 +259,11 @@ i32 StatGraphTrace(const i16 cond[35], GraphContext *ctx) {
   GraphTraceBeginHook();
   R x;
   u32 position = 1;
-  std::vector<Point> pts;
+  // The points stay in static storage, filled afresh for each graph: MENU
+  // may leave the trace at its key wait without unwinding this frame.
+  static std::vector<Point> g_points;
+  std::vector<Point> &pts = g_points;
+  pts.clear();
   bool first = true;
   i32 r = -21;
   for (;;) {

@@ -2,9 +2,8 @@
 #include "apps/system/testmode.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "graph/memory/gmem_func.h"
 #include "graph/screen_save.h"
@@ -148,8 +147,8 @@ void TestModeMenu() {
   KeySetModifier(0);
   TextCursorState cursor;
   TextGetCursor(&cursor);
-  std::vector<u8> screen(1024);
-  GraphSaveScreen(screen.data());
+  u8 screen[1024];
+  GraphSaveScreen(screen);
   TextCursorOff();
   // The mode opens over any application, whatever menu that shows: its
   // screens run on a menu level of their own with a blank page and no menu
@@ -175,7 +174,7 @@ void TestModeMenu() {
   FkeyRestorePages(kModeMenu, kModeMenu, &page);
   KeySetMenuMask(mask);
   KeyForgetDrawnRow();
-  GraphRestoreScreen(screen.data());
+  GraphRestoreScreen(screen);
   TextSetCursor(&cursor);
 }
 
@@ -381,14 +380,16 @@ void PopupAdder() {
     Value v{sum, {}};
     NumToText(&v, text);
     TextLocate(3, 2);
-    TextPrintField((std::string("X+Y=") + text).c_str(), 19);
+    char line[72];
+    std::snprintf(line, sizeof line, "X+Y=%s", text);
+    TextPrintField(line, 19);
     for (u32 i = 0; i < 2; ++i) {
       Value shown{value[i], {}};
       NumToText(&shown, text);
-      const std::string line = std::string(i ? "Y:" : "X:") + text;
+      std::snprintf(line, sizeof line, "%s%s", i ? "Y:" : "X:", text);
       TextLocate(3, static_cast<i32>(4 + i));
-      if (i == current) TextPrintFieldRev(line.c_str(), 19);
-      else TextPrintField(line.c_str(), 19);
+      if (i == current) TextPrintFieldRev(line, 19);
+      else TextPrintField(line, 19);
     }
     bool is_char = false;
     const u32 key = ReadKey(&is_char);
@@ -488,9 +489,19 @@ constexpr u32 kMaxItems = 100;
 constexpr i32 kListRows = 6;
 constexpr u32 kCodeFreeSize = 2;
 
+// One row of a list: its 21 characters and the folder or item name it
+// stands for, trailing blanks removed. The rows live in the list's frame as
+// plain arrays: MENU may drop that frame at any key wait.
 struct ListRow {
-  std::string text;  // 21 characters
-  std::string name;  // folder or item name, trailing blanks removed
+  char text[22];
+  char name[9];
+};
+
+// The rows of one list: the folders (fewer than the folder table's records)
+// or the items of one folder (at most kMaxItems).
+struct ListRows {
+  ListRow row[kMcsFolderCount > kMaxItems ? kMcsFolderCount : kMaxItems];
+  u32 count;
 };
 
 const char *TypeName(u8 type) {
@@ -520,26 +531,26 @@ const char *TypeName(u8 type) {
   }
 }
 
-std::string NameOf(const char *name8) {
-  std::string s(name8, strnlen(name8, 8));
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
+void NameOf(const char *name8, char out[9]) {
+  u32 n = static_cast<u32>(strnlen(name8, 8));
+  while (n > 0 && name8[n - 1] == ' ') --n;
+  std::memcpy(out, name8, n);
+  out[n] = 0;
 }
 
-std::string RowText(const std::string &name, i32 name_width, const char *mid, i32 mid_at, u32 a, u32 b,
-                    bool two_numbers) {
-  char line[64];
-  std::string padded = name.substr(0, 8);
-  padded.resize(static_cast<size_t>(name_width), ' ');
+// The row's text: the name padded to name_width, then either two numbers of
+// six columns or `mid` from column mid_at and one number.
+void RowText(const char *name, i32 name_width, const char *mid, i32 mid_at, u32 a, u32 b, bool two_numbers,
+             char out[22]) {
+  char line[64] = {};
   if (two_numbers) {
-    std::snprintf(line, sizeof line, "%s%6u%6u", padded.c_str(), static_cast<unsigned>(a), static_cast<unsigned>(b));
+    std::snprintf(line, sizeof line, "%-*.8s%6u%6u", name_width, name, static_cast<unsigned>(a),
+                  static_cast<unsigned>(b));
   } else {
-    std::string s = padded;
-    s.resize(static_cast<size_t>(mid_at - 1), ' ');
-    s += mid;
-    std::snprintf(line, sizeof line, "%s%6u", s.c_str(), static_cast<unsigned>(a));
+    std::snprintf(line, sizeof line, "%-*.8s%s%6u", mid_at - 1, name, mid, static_cast<unsigned>(a));
   }
-  return line;
+  std::memcpy(out, line, 21);
+  out[21] = 0;
 }
 
 // The bytes of a folder's item data.
@@ -550,46 +561,49 @@ u32 McsFolderSize(const McsFolderRecord *rec) {
   return bytes;
 }
 
-std::vector<ListRow> FolderRows() {
-  std::vector<ListRow> rows;
+void FolderRows(ListRows *rows) {
+  rows->count = 0;
   for (u32 i = kMcsFolderCount; i >= 1; --i) {  // table order: from the top record down
     McsFolderRecord *rec = nullptr;
     if (McsFolderByIndex(i, &rec) != 0 || rec == nullptr || rec->name[0] == 0) continue;
-    const std::string name = NameOf(rec->name);
-    if (name.rfind("@LOCAL", 0) == 0) continue;
+    ListRow &row = rows->row[rows->count];
+    NameOf(rec->name, row.name);
+    if (std::strncmp(row.name, "@LOCAL", 6) == 0) continue;
     // Name in columns 1-9, size in 10-15, count in 16-21.
-    rows.push_back({RowText(name, 9, "", 0, McsFolderSize(rec), rec->count, true), name});
-    if (name == "@APLWORK") break;
+    RowText(row.name, 9, "", 0, McsFolderSize(rec), rec->count, true, row.text);
+    ++rows->count;
+    if (std::strcmp(row.name, "@APLWORK") == 0) break;
   }
-  return rows;
 }
 
 // The rows of a folder's items; false (after the error box) when the folder
 // is missing or holds more than the list can show.
-bool ItemRows(const std::string &folder, std::vector<ListRow> *rows) {
+bool ItemRows(const char *folder, ListRows *rows) {
+  rows->count = 0;
   McsFolderRecord *rec = nullptr;
   u8 index = 0;
-  if (McsFindFolder(folder.c_str(), &rec, &index) != 0 || rec == nullptr || rec->count > kMaxItems) {
+  if (McsFindFolder(folder, &rec, &index) != 0 || rec == nullptr || rec->count > kMaxItems) {
     ErrBox(4);
     return false;
   }
   const McsItemRecord *items = McsFolderItems(rec);
   for (u32 k = 0; items && k < rec->count; ++k) {
-    const std::string name = NameOf(items[k].name);
-    rows->push_back({RowText(name, 8, TypeName(items[k].type), 12, items[k].size + 20, 0, false), name});
+    ListRow &row = rows->row[rows->count++];
+    NameOf(items[k].name, row.name);
+    RowText(row.name, 8, TypeName(items[k].type), 12, items[k].size + 20, 0, false, row.text);
   }
   return true;
 }
 
-void DrawList(const char *title, const std::vector<ListRow> &rows, i32 top, i32 current) {
+void DrawList(const char *title, const ListRows &rows, i32 top, i32 current) {
   TextLocate(1, 1);
   TextPrintField(title, 21);
   for (i32 r = 0; r < kListRows; ++r) {
     const i32 at = top + r;
     TextLocate(1, 2 + r);
-    if (at >= static_cast<i32>(rows.size())) TextPrintField("", 21);
-    else if (at == current) TextPrintFieldRev(rows[static_cast<size_t>(at)].text.c_str(), 21);
-    else TextPrintField(rows[static_cast<size_t>(at)].text.c_str(), 21);
+    if (at >= static_cast<i32>(rows.count)) TextPrintField("", 21);
+    else if (at == current) TextPrintFieldRev(rows.row[at].text, 21);
+    else TextPrintField(rows.row[at].text, 21);
   }
   FkeyDrawRow();
 }
@@ -614,44 +628,46 @@ void WalkList(u32 key, i32 count, i32 *top, i32 *current) {
   }
 }
 
-void VarMgrShowItem(const std::string &folder, const std::string &name) {
+// Prints text over the screen in rows of 21 characters, at most eight rows:
+// a carriage return splits it in two parts, each starting a row.
+void PrintWrapped(const char *text) {
+  LcdClearVram();
+  const char *cr = std::strchr(text, '\r');
+  const char *parts[2] = {text, cr ? cr + 1 : ""};
+  const size_t lengths[2] = {cr ? static_cast<size_t>(cr - text) : std::strlen(text), std::strlen(parts[1])};
+  i32 row = 1;
+  for (u32 p = 0; p < 2; ++p) {
+    for (size_t at = 0; at < lengths[p] && row <= 8; at += 21, ++row) {
+      char line[22];
+      const size_t n = lengths[p] - at < 21 ? lengths[p] - at : 21;
+      std::memcpy(line, parts[p] + at, n);
+      line[n] = 0;
+      TextLocate(1, row);
+      TextPrint(line);
+    }
+  }
+}
+
+void VarMgrShowItem(const char *folder, const char *name) {
   u8 type = 0;
   u8 *data = nullptr;
   u32 size = 0;
-  if (McsFindItem(folder.c_str(), name.c_str(), &type, nullptr, &data, &size) != 0) {
+  if (McsFindItem(folder, name, &type, nullptr, &data, &size) != 0) {
     ErrBox(4);
     return;
   }
-  std::string text;
+  char text[2 * 127 + 1] = {};
   if ((type == 129 || type == 130) && size >= sizeof(BcdReal)) {
     Value v{};
     std::memcpy(&v.re, data, sizeof(BcdReal));
     if (type == 130 && size >= sizeof(Value)) std::memcpy(&v.im, data + sizeof(BcdReal), sizeof(BcdReal));
     char out[96];
     NumToText(&v, out);
-    text = out;
+    std::snprintf(text, sizeof text, "%s", out);
   } else {
-    for (u32 i = 0; i < size && i < 127; ++i) {
-      char b[3];
-      HexByte(data[i], b);
-      text += b;
-    }
+    for (u32 i = 0; i < size && i < 127; ++i) HexByte(data[i], text + 2 * i);
   }
-  if (!text.empty()) {
-    LcdClearVram();
-    // A carriage return splits the text in two lines.
-    std::string lines = text;
-    const size_t cr = lines.find('\r');
-    std::string first = cr == std::string::npos ? lines : lines.substr(0, cr);
-    std::string second = cr == std::string::npos ? "" : lines.substr(cr + 1);
-    i32 row = 1;
-    for (const std::string *part : {&first, &second}) {
-      for (size_t at = 0; at < part->size() && row <= 8; at += 21, ++row) {
-        TextLocate(1, row);
-        TextPrint(part->substr(at, 21).c_str());
-      }
-    }
-  }
+  if (text[0]) PrintWrapped(text);
   bool is_char = false;
   ReadKey(&is_char);
 }
@@ -683,7 +699,7 @@ void VarMgrFreeSize() {
 // The walk over a list until it is left; EXE hands the current row to open.
 // Returns true when SHIFT+EXIT asked to leave everything.
 template <typename Open>
-bool RunList(const char *title, std::vector<ListRow> rows, Open open) {
+bool RunList(const char *title, const ListRows &rows, Open open) {
   i32 top = 0, current = 0;
   for (;;) {
     DrawList(title, rows, top, current);
@@ -692,21 +708,21 @@ bool RunList(const char *title, std::vector<ListRow> rows, Open open) {
     if (is_char) continue;
     if (key == kKeyExit || key == kKeyAc) return false;
     if (key == kKeyQuit) return true;
-    if (key == kKeyUp || key == kKeyDown) WalkList(key, static_cast<i32>(rows.size()), &top, &current);
+    if (key == kKeyUp || key == kKeyDown) WalkList(key, static_cast<i32>(rows.count), &top, &current);
     else if (key == kCodeFreeSize) VarMgrFreeSize();
-    else if (key == kKeyExe && !rows.empty() && open(rows[static_cast<size_t>(current)])) return true;
+    else if (key == kKeyExe && rows.count != 0 && open(rows.row[current])) return true;
   }
 }
 
-bool VarMgrItemList(const std::string &folder) {
-  std::vector<ListRow> rows;
+bool VarMgrItemList(const char *folder) {
+  ListRows rows;
   ItemRows(folder, &rows);
   static const FkeyItem kEmpty[6] = {{0, kFkeyBlank, 0}, {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0},
                                      {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0}};
   FkeySetPage(kItemMenu, kEmpty);
   FkeyPushLevel(kItemMenu);
   KeyForgetDrawnRow();
-  const bool quit = RunList("Val        Type  Size", rows, [&](const ListRow &row) {
+  const bool quit = RunList("Val        Type  Size", rows, [folder](const ListRow &row) {
     VarMgrShowItem(folder, row.name);
     return false;
   });
@@ -718,7 +734,9 @@ bool VarMgrItemList(const std::string &folder) {
 // The folder list; EXE opens the current folder's item list. True when
 // SHIFT+EXIT asked to leave everything.
 bool VarMgrFolderList() {
-  return RunList("Folder     Size   val", FolderRows(), [](const ListRow &row) { return VarMgrItemList(row.name); });
+  ListRows rows;
+  FolderRows(&rows);
+  return RunList("Folder     Size   val", rows, [](const ListRow &row) { return VarMgrItemList(row.name); });
 }
 
 }  // namespace

@@ -434,8 +434,8 @@ i32 ConicSelectForm(u32 *top, u32 *cursor) {
 }
 
 i32 ConicEditCoefficients(u32 form) {
-  const std::string letters = ConicLetters(form);
-  const u32 count = static_cast<u32>(letters.size());
+  const char *letters = ConicLetters(form);
+  const u32 count = static_cast<u32>(std::strlen(letters));
   u32 line = 0;
   FkeySetPage(1, kEditorPage);
   FkeyPushLevel(1);

@@ -45,7 +45,11 @@ i32 GraphPasteFromClip(GraphContext *ctx) {
   // Token texts end in two zero bytes.
   const u8 *from = FormulaStart(reinterpret_cast<const u8 *>(clip));
   const u32 len = TokTextLen(from, ItemClipLength() + 1 - static_cast<u32>(from - reinterpret_cast<const u8 *>(clip)));
-  std::vector<u8> text(from, from + len);
+  // Static storage, filled afresh: an error box below waits for a key,
+  // which MENU may leave.
+  static std::vector<u8> g_text;
+  std::vector<u8> &text = g_text;
+  text.assign(from, from + len);
   text.push_back(0);
   text.push_back(0);
   if (text[0] == 0) return kGraphExitNothing;

@@ -1,0 +1,50 @@
+// A system-test fixture on a fresh calculator, and keys as a user presses
+// them where a name is typed as the PC keyboard posts its letters: a word
+// "=TEXT" in a key string types TEXT letter by letter (each read as ALPHA
+// for that key only, so a dialog's alpha lock stays as it is), every other
+// word is a key name of CalcPress.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kernel/calc_ram.h"
+#include "tests/support/harness.h"
+#include "ui/keycodes.h"
+
+// Empty main memory and formatted storage memory (e-activity and the
+// spreadsheet keep files there), booted to the main menu. Base is
+// testing::Test or a testing::TestWithParam.
+template <typename Base>
+class CalcFreshBoot : public Base {
+ protected:
+  void SetUp() override {
+    // Main memory outlives CalcStop within a process.
+    HostFreeCalcRam();
+    CalcStart(true);
+    ASSERT_TRUE(CalcBootToMenu());
+  }
+  void TearDown() override { CalcStop(); }
+};
+
+inline testing::AssertionResult CalcTypeName(const std::string &name) {
+  for (char c : name) {
+    testing::AssertionResult r = CalcPostCodes({static_cast<u16>(c | kKeyTypedAlphaOnce)});
+    if (!r) return r;
+  }
+  return testing::AssertionSuccess();
+}
+
+inline testing::AssertionResult CalcKeys(const std::string &keys) {
+  size_t at = 0;
+  while (at < keys.size()) {
+    size_t end = keys.find(' ', at);
+    if (end == std::string::npos) end = keys.size();
+    const std::string word = keys.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    testing::AssertionResult r = word[0] == '=' ? CalcTypeName(word.substr(1)) : CalcPress(word);
+    if (!r) return r;
+  }
+  return testing::AssertionSuccess();
+}
