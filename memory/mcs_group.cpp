@@ -99,12 +99,16 @@ void RecordName(const McsItemRecord &r, char out[9]) {
   out[8] = 0;
 }
 
-bool AddStoreItem(McsMember *m, const char *folder, const char *name) {
-  if (McsFindItem(folder, name, nullptr, nullptr, nullptr, nullptr) != 0) return false;
+void AddRef(McsMember *m, const char *folder, const char *name) {
   McsItemRef ref{};
   CopyName(ref.folder, folder, sizeof ref.folder);
   CopyName(ref.name, name, sizeof ref.name);
   m->items.push_back(ref);
+}
+
+bool AddStoreItem(McsMember *m, const char *folder, const char *name) {
+  if (McsFindItem(folder, name, nullptr, nullptr, nullptr, nullptr) != 0) return false;
+  AddRef(m, folder, name);
   return true;
 }
 
@@ -181,8 +185,9 @@ void MatrixMembers(std::vector<McsMember> *out) {
 // file is named after it.
 void ItemMembers(const char *folder, std::vector<McsMember> *out) {
   ForEachItem(folder, "", 0, [&](const char *name) {
+    // The walk found the item: it is taken without a second look-up.
     McsMember m{};
-    AddStoreItem(&m, folder, name);
+    AddRef(&m, folder, name);
     CopyName(m.title, name, sizeof m.title);
     std::snprintf(m.file, sizeof m.file, "%s.MCS", name);
     out->push_back(m);
@@ -196,10 +201,7 @@ void PlainMember(const GroupRow &row, std::vector<McsMember> *out) {
   for (const FixedItem &it : row.items) {
     if (!it.folder) break;
     if (!std::strcmp(it.folder, kMcsGlobalFolder)) {
-      McsItemRef ref{};
-      CopyName(ref.folder, it.folder, sizeof ref.folder);
-      CopyName(ref.name, it.name, sizeof ref.name);
-      m.items.push_back(ref);
+      AddRef(&m, it.folder, it.name);
     } else if (it.name) {
       AddStoreItem(&m, it.folder, it.name);
     } else {
@@ -349,6 +351,19 @@ i32 McsGroupItemInfo(const char *group, i32 member, char *title, u32 *size) {
   if (title) CopyName(title, m.title, 13);
   if (size) *size = MemberSize(m);
   return static_cast<size_t>(member) < members.size() ? member + 1 : 0;
+}
+
+i32 McsGroupItemList(const char *group, McsGroupMemberInfo *out, u32 cap) {
+  const i32 row = McsGroupRow(group);
+  if (row < 0 || !kGroups[row].numbered) return -1;
+  std::vector<McsMember> members;
+  McsGroupMembers(static_cast<u32>(row), &members);
+  u32 n = 0;
+  for (; n < members.size() && n < cap; ++n) {
+    CopyName(out[n].title, members[n].title, sizeof out[n].title);
+    out[n].size = MemberSize(members[n]);
+  }
+  return static_cast<i32>(n);
 }
 
 bool McsGroupCollect(const char *group, const char *member, std::vector<McsGroupDesc> *out) {
