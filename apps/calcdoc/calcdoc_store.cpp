@@ -50,14 +50,29 @@ EactEntryWord EntryWord(const u8 *data, u32 i) { return Get32(data + 4 + 4 * i);
 
 u8 ItemType() { return McsKindToType(kMcsKindFolder); }
 
+// Where the document item was last found, and for which names: a key reads
+// the item once per line it lays out, and the place holds until main
+// memory's change count moves.
+McsItemPlace g_place;
+char g_place_folder[9], g_place_name[9];
+
 // The item's bytes in place (null and 0 when it is missing).
 const u8 *Raw(u32 *size) {
   u8 *data = nullptr;
   *size = 0;
-  if (McsOpenInFolderPtr(g_doc.folder, g_doc.name, size, &data) != 0) {
+  if (std::strcmp(g_place_folder, g_doc.folder) == 0 && std::strcmp(g_place_name, g_doc.name) == 0) {
+    if (const McsItemRecord *r = McsItemAt(&g_place, &data)) {
+      *size = r->size;
+      return data;
+    }
+  }
+  McsItemRecord *record = nullptr;
+  if (McsFindItemPlace(g_doc.folder, g_doc.name, &g_place, nullptr, &record, &data, size) != 0) {
     *size = 0;
     return nullptr;
   }
+  std::memcpy(g_place_folder, g_doc.folder, sizeof g_place_folder);
+  std::memcpy(g_place_name, g_doc.name, sizeof g_place_name);
   return data;
 }
 
