@@ -2,6 +2,7 @@
 // the optimisation.
 #include "apps/system/memmgr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,7 +157,11 @@ void MemMgrBuildList(BrowseList *list) {
       BrowseEntrySetField(&e, kBrowseFieldMember, 1);
     }
     room -= static_cast<u32>(got);
-    std::qsort(list->entries + first, n - first, sizeof(BrowseEntry), CompareEntries);
+    // Members come in name order from the store, mostly the listed order
+    // already: they are sorted only when they are not.
+    BrowseEntry *from = list->entries + first, *to = list->entries + n;
+    if (!std::is_sorted(from, to, [](const BrowseEntry &a, const BrowseEntry &b) { return CompareEntries(&a, &b) < 0; }))
+      std::qsort(from, n - first, sizeof(BrowseEntry), CompareEntries);
   }
   list->count = static_cast<u16>(n);
   list->shown = 5;
