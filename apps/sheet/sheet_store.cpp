@@ -452,10 +452,8 @@ bool LoadText(const char *name, char res[9], i32 col, std::vector<TRow> *rows) {
   return true;
 }
 
-// Bytes the column's text block would change by, or kSheetNeedRefused.
-i32 TextGrowth(const char *res, i32 col, std::vector<TRow> rows) {
-  std::vector<u8> ser;
-  if (!SerText(&rows, &ser)) return kSheetNeedRefused;
+// Bytes the column's text block would change by with ser as its block.
+i32 SerGrowth(const char *res, i32 col, const std::vector<u8> &ser) {
   u32 size = 0;
   const u8 *d = SheetOpen(res, &size);
   if (!d) return kSheetNeedRefused;
@@ -466,11 +464,16 @@ i32 TextGrowth(const char *res, i32 col, std::vector<TRow> rows) {
   return grow;
 }
 
-// Replaces the column's text block by rows: 0, or 20 when it does not fit
-// (nothing changed).
-u32 StoreText(const char *res, i32 col, std::vector<TRow> rows) {
+// Bytes the column's text block would change by, or kSheetNeedRefused.
+i32 TextGrowth(const char *res, i32 col, std::vector<TRow> rows) {
   std::vector<u8> ser;
-  if (!SerText(&rows, &ser)) return kSheetErrText;
+  if (!SerText(&rows, &ser)) return kSheetNeedRefused;
+  return SerGrowth(res, col, ser);
+}
+
+// Replaces the column's text block by the serialised rows ser: 0, or 20
+// when it does not fit (nothing changed).
+u32 StoreSer(const char *res, i32 col, const std::vector<u8> &ser) {
   u32 size = 0;
   const u8 *d = SheetOpen(res, &size);
   if (!d) return kSheetErrOpen;
@@ -498,6 +501,24 @@ u32 StoreText(const char *res, i32 col, std::vector<TRow> rows) {
   if (n < old) Cut(res, at + n, old - n);
   AddToEntry(res, kText, col, static_cast<i32>(n) - static_cast<i32>(old));
   return 0;
+}
+
+// Replaces the column's text block by rows: 0, or 20 when it does not fit
+// (nothing changed).
+u32 StoreText(const char *res, i32 col, std::vector<TRow> *rows) {
+  std::vector<u8> ser;
+  if (!SerText(rows, &ser)) return kSheetErrText;
+  return StoreSer(res, col, ser);
+}
+
+// Replaces the column's text block by rows when free memory takes the
+// growth: 0, or 20 (nothing changed).
+u32 StoreTextIfRoom(const char *res, i32 col, std::vector<TRow> *rows) {
+  std::vector<u8> ser;
+  if (!SerText(rows, &ser)) return kSheetErrText;
+  const i32 grow = SerGrowth(res, col, ser);
+  if (grow == kSheetNeedRefused || (grow > 0 && static_cast<u32>(grow) > SheetFreeBytes())) return kSheetErrText;
+  return StoreSer(res, col, ser);
 }
 
 // Link word of (col,row) and its place, 0 when the row has no link.
@@ -1048,9 +1069,7 @@ u32 SheetWriteText(const char *name, i32 col, i32 row, const char *text, u32 kin
   std::vector<TRow> rows;
   if (!LoadText(name, res, col, &rows)) return kSheetErrOpen;
   PutText(&rows, row, text, kind);
-  const i32 grow = TextGrowth(res, col, rows);
-  if (grow == kSheetNeedRefused || (grow > 0 && static_cast<u32>(grow) > SheetFreeBytes())) return kSheetErrText;
-  return StoreText(res, col, rows);
+  return StoreTextIfRoom(res, col, &rows);
 }
 
 u32 SheetWriteTexts(const char *name, i32 col, const SheetTextPut *puts, u32 n) {
@@ -1064,9 +1083,7 @@ u32 SheetWriteTexts(const char *name, i32 col, const SheetTextPut *puts, u32 n) 
   std::vector<TRow> rows;
   if (!LoadText(name, res, col, &rows)) return kSheetErrOpen;
   for (u32 i = 0; i < n; ++i) PutText(&rows, puts[i].row, puts[i].text, puts[i].kind);
-  const i32 grow = TextGrowth(res, col, rows);
-  if (grow == kSheetNeedRefused || (grow > 0 && static_cast<u32>(grow) > SheetFreeBytes())) return kSheetErrText;
-  return StoreText(res, col, rows);
+  return StoreTextIfRoom(res, col, &rows);
 }
 
 u32 SheetWritePlainText(const char *name, i32 col, i32 row, const char *text) {
@@ -1105,7 +1122,7 @@ void SheetRemoveTexts(const char *name, i32 col, i32 row, i32 count, u32 keepLin
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(from), rows.begin() + static_cast<std::ptrdiff_t>(to));
     changed = true;
   }
-  if (changed) StoreText(res, col, rows);
+  if (changed) StoreText(res, col, &rows);
 }
 
 void SheetClearPlainText(const char *name, i32 col, i32 row, i32 count) {
@@ -1304,9 +1321,7 @@ u32 SheetInsertRows(const char *name, i32 col, i32 row, i32 count) {
   if (static_cast<size_t>(row) <= rows.size()) {
     if (rows.size() + static_cast<size_t>(count) > static_cast<size_t>(kSheetRows)) return kSheetErrLimit;
     rows.insert(rows.begin() + (row - 1), static_cast<size_t>(count), TRow{});
-    const i32 grow = TextGrowth(res, col, rows);
-    if (grow == kSheetNeedRefused || (grow > 0 && static_cast<u32>(grow) > SheetFreeBytes())) return kSheetErrMemory;
-    if (StoreText(res, col, rows) != 0) return kSheetErrMemory;
+    if (StoreTextIfRoom(res, col, &rows) != 0) return kSheetErrMemory;
   }
   if (hasValues) {
     u32 size = 0;
