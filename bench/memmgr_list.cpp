@@ -11,7 +11,7 @@
 
 #include "apps/system/browse.h"
 #include "apps/system/memmgr.h"
-#include "kernel/calc_ram.h"
+#include "bench/bench_memory.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_group.h"
 #include "memory/mcs_store.h"
@@ -24,10 +24,7 @@ double g_ms_at_100 = 0;
 // Main memory cleared, then `programs` programs (an 11-byte header each)
 // named P0000, P0001, ...
 bool Prepare(int programs) {
-  static bool ram = false;
-  if (!ram) ram = HostAllocCalcRam() == 1;
-  McsClearAll();
-  SetupResetAll();
+  bench_memory::Fresh();
   const u8 head[11] = {};
   for (int i = 0; i < programs; ++i) {
     char name[16];

@@ -19,7 +19,7 @@
 #include "apps/sheet/sheet_cmds.h"
 #include "apps/sheet/sheet_eval.h"
 #include "apps/sheet/sheet_store.h"
-#include "kernel/calc_ram.h"
+#include "bench/bench_memory.h"
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
 #include "ui/setup.h"
@@ -39,10 +39,7 @@ std::string Chained(int row) { return "=A" + std::to_string(row - 1) + kPlus + "
 
 // A fresh sheet holding the chain down to row `rows`, calculated.
 void Prepare(int rows) {
-  static bool ram = false;
-  if (!ram) ram = HostAllocCalcRam() == 1;
-  McsClearAll();
-  SetupResetAll();
+  bench_memory::Fresh();
   SheetSetCurrentName("SHEET");
   Value one{};
   NumFromInt32(1, &one.re);
