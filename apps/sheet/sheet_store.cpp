@@ -3,6 +3,7 @@
 // after, so a change that fails for want of memory leaves the item as it was.
 #include "apps/sheet/sheet_store.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -1082,6 +1083,10 @@ u32 SheetWriteTexts(const char *name, i32 col, const SheetTextPut *puts, u32 n) 
   char res[9];
   std::vector<TRow> rows;
   if (!LoadText(name, res, col, &rows)) return kSheetErrOpen;
+  // Room for the last row first: the rows are not grown one at a time.
+  i32 last = 0;
+  for (u32 i = 0; i < n; ++i) last = std::max(last, puts[i].row);
+  if (rows.size() < static_cast<size_t>(last)) rows.resize(static_cast<size_t>(last));
   for (u32 i = 0; i < n; ++i) PutText(&rows, puts[i].row, puts[i].text, puts[i].kind);
   return StoreTextIfRoom(res, col, &rows);
 }
