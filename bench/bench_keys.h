@@ -42,12 +42,10 @@ inline void Stop() {
   unlink(g_image);
 }
 
-// Boots a new calculator once per process and opens RUN-MAT: the two boot
-// notices close with MENU, EXE opens the first icon; `linear` sets Input Mode
-// Linear first (the plain run screen), else RUN-MAT opens in Math input (the
-// calculation document). Returns false when the calculator was already
+// Boots a new calculator once per process to the main menu: the two boot
+// notices close with MENU. Returns false when the calculator was already
 // started.
-inline bool StartRunMat(bool linear) {
+inline bool StartAtMainMenu() {
   static bool started = false;
   if (started) return false;
   started = true;
@@ -60,6 +58,15 @@ inline bool StartRunMat(bool linear) {
   while (HostIdleCount() == 0) std::this_thread::yield();
   Press(4, 9);
   Press(4, 9);
+  return true;
+}
+
+// Boots a new calculator once per process and opens RUN-MAT with EXE on the
+// first icon; `linear` sets Input Mode Linear first (the plain run screen),
+// else RUN-MAT opens in Math input (the calculation document). Returns false
+// when the calculator was already started.
+inline bool StartRunMat(bool linear) {
+  if (!StartAtMainMenu()) return false;
   // The calculator waits for a key at the main menu: SET UP may be written
   // until the next key is posted.
   if (linear) SetupSetItem(kSetupInputMode, 1);

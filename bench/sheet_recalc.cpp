@@ -10,8 +10,8 @@
 
 #include "apps/sheet/sheet_eval.h"
 #include "apps/sheet/sheet_store.h"
+#include "bench/bench_memory.h"
 #include "eval/eval.h"
-#include "kernel/calc_ram.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
@@ -22,10 +22,7 @@ namespace {
 constexpr char kPlus = static_cast<char>(0x89), kTimes = static_cast<char>(0xA9);
 
 void Prepare(std::vector<std::string> *texts) {
-  static bool ram = false;
-  if (!ram) ram = HostAllocCalcRam() == 1;
-  McsClearAll();
-  SetupResetAll();
+  bench_memory::Fresh();
   SheetSetCurrentName("SHEET");
   Value one{};
   ItemListDelete(0, 1);

@@ -90,7 +90,9 @@ enum : u32 {
 };
 
 void CopyName(char *dst, const char *src, size_t cap) {
-  std::snprintf(dst, cap, "%s", src);
+  size_t n = 0;
+  for (; n + 1 < cap && src[n]; ++n) dst[n] = src[n];
+  dst[n] = 0;
 }
 
 // The 8-byte name of an item record as text.
@@ -99,12 +101,16 @@ void RecordName(const McsItemRecord &r, char out[9]) {
   out[8] = 0;
 }
 
-bool AddStoreItem(McsMember *m, const char *folder, const char *name) {
-  if (McsFindItem(folder, name, nullptr, nullptr, nullptr, nullptr) != 0) return false;
+void AddRef(McsMember *m, const char *folder, const char *name) {
   McsItemRef ref{};
   CopyName(ref.folder, folder, sizeof ref.folder);
   CopyName(ref.name, name, sizeof ref.name);
   m->items.push_back(ref);
+}
+
+bool AddStoreItem(McsMember *m, const char *folder, const char *name) {
+  if (McsFindItem(folder, name, nullptr, nullptr, nullptr, nullptr) != 0) return false;
+  AddRef(m, folder, name);
   return true;
 }
 
@@ -122,7 +128,7 @@ void ForEachItem(const char *folder, const char *prefix, u8 type, Fn fn) {
     char name[9];
     RecordName(items[i], name);
     if (std::strncmp(name, prefix, n) != 0) continue;
-    fn(name);
+    fn(name, items[i]);
   }
 }
 
@@ -177,12 +183,19 @@ void MatrixMembers(std::vector<McsMember> *out) {
   }
 }
 
+// The folder whose items are the members of a numbered group one for one
+// (programs, sheets), or null.
+const char *ItemMembersFolder(u32 row) {
+  return row == kRowProgram ? "system" : row == kRowSheet ? "@SSHEET" : nullptr;
+}
+
 // One member per item of the folder: the item's name is the title, and the
 // file is named after it.
 void ItemMembers(const char *folder, std::vector<McsMember> *out) {
-  ForEachItem(folder, "", 0, [&](const char *name) {
+  ForEachItem(folder, "", 0, [&](const char *name, const McsItemRecord &) {
+    // The walk found the item: it is taken without a second look-up.
     McsMember m{};
-    AddStoreItem(&m, folder, name);
+    AddRef(&m, folder, name);
     CopyName(m.title, name, sizeof m.title);
     std::snprintf(m.file, sizeof m.file, "%s.MCS", name);
     out->push_back(m);
@@ -196,14 +209,12 @@ void PlainMember(const GroupRow &row, std::vector<McsMember> *out) {
   for (const FixedItem &it : row.items) {
     if (!it.folder) break;
     if (!std::strcmp(it.folder, kMcsGlobalFolder)) {
-      McsItemRef ref{};
-      CopyName(ref.folder, it.folder, sizeof ref.folder);
-      CopyName(ref.name, it.name, sizeof ref.name);
-      m.items.push_back(ref);
+      AddRef(&m, it.folder, it.name);
     } else if (it.name) {
       AddStoreItem(&m, it.folder, it.name);
     } else {
-      ForEachItem(it.folder, "", it.type, [&](const char *name) { AddStoreItem(&m, it.folder, name); });
+      ForEachItem(it.folder, "", it.type,
+                  [&](const char *name, const McsItemRecord &) { AddStoreItem(&m, it.folder, name); });
     }
   }
   if (!m.items.empty()) out->push_back(m);
@@ -240,10 +251,8 @@ void McsGroupMembers(u32 row, std::vector<McsMember> *out) {
       NumberedMembers("main", "PICT", 20, "PICT  %u", "PICT_%u.MCS", out);
       break;
     case kRowProgram:
-      ItemMembers("system", out);
-      break;
     case kRowSheet:
-      ItemMembers("@SSHEET", out);
+      ItemMembers(ItemMembersFolder(row), out);
       break;
     case kRowVwin:
       NumberedMembers("main", "VMEM", 6, "V-WIN  %u", "V-WIN_%u.MCS", out);
@@ -326,14 +335,54 @@ u32 MemberSize(const McsMember &m) {
 
 }  // namespace
 
+namespace {
+
+// Each group row's members with their titles and sizes as last listed, kept
+// until main memory's change count moves (an item made, removed, renamed or
+// resized): MEMORY asks every group for its size and then the numbered ones
+// for their members.
+struct ListedRow {
+  u64 count = 0;  // 0: not listed yet (the change count is never 0)
+  std::vector<McsGroupMemberInfo> members;
+};
+ListedRow g_listed[kMcsGroupCount];
+
+const std::vector<McsGroupMemberInfo> &Listed(u32 row) {
+  ListedRow &l = g_listed[row];
+  const u64 count = McsChangeCount();
+  if (l.count == count) return l.members;
+  l.members.clear();
+  l.count = count;
+  if (const char *folder = ItemMembersFolder(row)) {
+    // One member per item: its name and size straight from the walk.
+    ForEachItem(folder, "", 0, [&](const char *name, const McsItemRecord &record) {
+      McsGroupMemberInfo info{};
+      CopyName(info.title, name, sizeof info.title);
+      info.size = record.size;
+      l.members.push_back(info);
+    });
+    return l.members;
+  }
+  std::vector<McsMember> members;
+  McsGroupMembers(row, &members);
+  for (const McsMember &m : members) {
+    McsGroupMemberInfo info{};
+    CopyName(info.title, m.title, sizeof info.title);
+    info.size = MemberSize(m);
+    l.members.push_back(info);
+  }
+  return l.members;
+}
+
+}  // namespace
+
 i32 McsGroupInfo(const char *group, char *title, u32 *size) {
   const i32 row = McsGroupRow(group);
   if (row < 0) return -1;
-  std::vector<McsMember> members;
-  McsGroupMembers(static_cast<u32>(row), &members);
+  const std::vector<McsGroupMemberInfo> &members = Listed(static_cast<u32>(row));
   if (members.empty()) return -1;
   u32 total = 0;
-  for (const McsMember &m : members) total += MemberSize(m);
+  for (const McsGroupMemberInfo &m : members) total += m.size;
   if (title) CopyName(title, kGroups[row].title, 13);
   if (size) *size = total;
   return kGroups[row].numbered ? 1 : 0;
@@ -342,13 +391,21 @@ i32 McsGroupInfo(const char *group, char *title, u32 *size) {
 i32 McsGroupItemInfo(const char *group, i32 member, char *title, u32 *size) {
   const i32 row = McsGroupRow(group);
   if (row < 0 || member < 1 || !kGroups[row].numbered) return -1;
-  std::vector<McsMember> members;
-  McsGroupMembers(static_cast<u32>(row), &members);
+  const std::vector<McsGroupMemberInfo> &members = Listed(static_cast<u32>(row));
   if (static_cast<size_t>(member) > members.size()) return -1;
-  const McsMember &m = members[static_cast<size_t>(member - 1)];
+  const McsGroupMemberInfo &m = members[static_cast<size_t>(member - 1)];
   if (title) CopyName(title, m.title, 13);
-  if (size) *size = MemberSize(m);
+  if (size) *size = m.size;
   return static_cast<size_t>(member) < members.size() ? member + 1 : 0;
+}
+
+i32 McsGroupItemList(const char *group, McsGroupMemberInfo *out, u32 cap) {
+  const i32 row = McsGroupRow(group);
+  if (row < 0 || !kGroups[row].numbered) return -1;
+  const std::vector<McsGroupMemberInfo> &members = Listed(static_cast<u32>(row));
+  u32 n = 0;
+  for (; n < members.size() && n < cap; ++n) out[n] = members[n];
+  return static_cast<i32>(n);
 }
 
 bool McsGroupCollect(const char *group, const char *member, std::vector<McsGroupDesc> *out) {

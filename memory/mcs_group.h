@@ -85,6 +85,16 @@ i32 McsGroupInfo(const char *group, char *title, u32 *size);
 // the next member, 0 after the last, -1 when there is no member n.
 i32 McsGroupItemInfo(const char *group, i32 member, char *title, u32 *size);
 
+// One member of a numbered group: its title and the bytes it holds.
+struct McsGroupMemberInfo {
+  char title[13];
+  u32 size;
+};
+// The members of a numbered group in member order, as McsGroupItemInfo gives
+// them one by one, from one walk of the group: at most cap into out; the
+// number written, or -1 when the group is unknown or not numbered.
+i32 McsGroupItemList(const char *group, McsGroupMemberInfo *out, u32 cap);
+
 // The first item of the group (member null or empty) or of the member with
 // that title: 1, the position of the next item, or -1 when there is none.
 i32 McsGroupFileDesc(const char *group, const char *member, McsGroupDesc *out);

@@ -14,8 +14,15 @@ constexpr u32 kAreaEnd = kMcsAreaSize;
 // store; the count is atomic all the same, so that a reader elsewhere never
 // races with it.
 std::atomic<u64> g_changeCount{1};
+// The write count (McsWriteCount), kept the same way.
+std::atomic<u64> g_writeCount{1};
 
-void AdvanceChangeCount() { g_changeCount.store(g_changeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+void AdvanceWriteCount() { g_writeCount.store(g_writeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+
+void AdvanceChangeCount() {
+  g_changeCount.store(g_changeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  AdvanceWriteCount();
+}
 
 u8 *Area() { return CalcRamArea(); }
 McsAreaHeader *Hdr() { return reinterpret_cast<McsAreaHeader *>(Area()); }
@@ -701,12 +708,15 @@ void McsMarkAllChanged() {
 }
 
 void McsMarkChangedInPlace() {
+  AdvanceWriteCount();
   if (Area()) std::memset(Hdr()->changed, 0xFF, sizeof Hdr()->changed);
 }
 
 u64 McsChangeCount() { return g_changeCount.load(std::memory_order_relaxed); }
 
 void McsNoteAreaRewritten() { AdvanceChangeCount(); }
+
+u64 McsWriteCount() { return g_writeCount.load(std::memory_order_relaxed); }
 
 void McsClearChanged() {
   if (Area()) std::memset(Hdr()->changed, 0, sizeof Hdr()->changed);

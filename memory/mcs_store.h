@@ -222,6 +222,10 @@ u64 McsChangeCount();
 // Advances the change count, the change flags untouched: for code that
 // writes the whole area (a restore from a snapshot or a file).
 void McsNoteAreaRewritten();
+// The write count: advanced with the change count and by every write into
+// an item's bytes in place (McsMarkChangedInPlace). A reader that keeps a
+// verdict on an item's bytes keys it to this count. Never 0.
+u64 McsWriteCount();
 
 // Movable blocks. A handle is the calculator address of the block's table
 // entry (MemDeref reaches the block); 0 on failure.

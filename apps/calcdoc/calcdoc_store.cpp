@@ -51,14 +51,29 @@ EactEntryWord EntryWord(const u8 *data, u32 i) { return Get32(data + 4 + 4 * i);
 
 u8 ItemType() { return McsKindToType(kMcsKindFolder); }
 
+// Where the document item was last found, and for which names: a key reads
+// the item once per line it lays out, and the place holds until main
+// memory's change count moves.
+McsItemPlace g_place;
+char g_place_folder[9], g_place_name[9];
+
 // The item's bytes in place (null and 0 when it is missing).
 const u8 *Raw(u32 *size) {
   u8 *data = nullptr;
   *size = 0;
-  if (McsOpenInFolderPtr(g_doc.folder, g_doc.name, size, &data) != 0) {
+  if (std::strcmp(g_place_folder, g_doc.folder) == 0 && std::strcmp(g_place_name, g_doc.name) == 0) {
+    if (const McsItemRecord *r = McsItemAt(&g_place, &data)) {
+      *size = r->size;
+      return data;
+    }
+  }
+  McsItemRecord *record = nullptr;
+  if (McsFindItemPlace(g_doc.folder, g_doc.name, &g_place, nullptr, &record, &data, size) != 0) {
     *size = 0;
     return nullptr;
   }
+  std::memcpy(g_place_folder, g_doc.folder, sizeof g_place_folder);
+  std::memcpy(g_place_name, g_doc.name, sizeof g_place_name);
   return data;
 }
 
@@ -156,10 +171,35 @@ void Span(const u8 *data, u32 size, u32 i, u32 *off, u32 *len) {
   *len = next - *off;
 }
 
+// The verdict of the latest check of a document item, kept for the item's
+// bytes where they stand: a key reads the document once per line it lays
+// out, and each read would otherwise check it whole. The verdict holds while
+// the bytes are at the same address with the same size and main memory's
+// write count has not moved: every change of an item, in place or not, a
+// restore of the area, a cleared area, a deleted or new item moves it. The
+// one write into the document's bytes that the store does not see (the
+// strip offsets shifted in place) drops the verdict itself.
+struct Verdict {
+  const u8 *data = nullptr;
+  u32 size = 0;
+  u64 writes = 0;  // 0: no verdict (the write count is never 0)
+  bool ok = false;
+};
+Verdict g_verdict;
+
+void DropVerdict() { g_verdict = Verdict{}; }
+
+bool Checked(const u8 *data, u32 size) {
+  const u64 writes = McsWriteCount();
+  if (g_verdict.writes == writes && g_verdict.data == data && g_verdict.size == size) return g_verdict.ok;
+  g_verdict = Verdict{data, size, writes, CalcDocCheck(data, size)};
+  return g_verdict.ok;
+}
+
 // The checked item, or null (missing or damaged).
 const u8 *Doc(u32 *size) {
   const u8 *data = Raw(size);
-  if (data == nullptr || !CalcDocCheck(data, *size)) {
+  if (data == nullptr || !Checked(data, *size)) {
     *size = 0;
     return nullptr;
   }
@@ -362,7 +402,7 @@ u32 CalcDocOpen(const char *name, const char *title_name) {
   g_doc.strip = 0;
   u32 size = 0;
   const u8 *raw = Raw(&size);
-  if (raw != nullptr && (!CalcDocCheck(raw, size) || !Rewritable())) {
+  if (raw != nullptr && (!Checked(raw, size) || !Rewritable())) {
     // A damaged item is reported and replaced by a new document. An item of
     // another type or with write-protection flags (a file can carry one)
     // counts as damaged too: every later change would be refused. Its flags
@@ -718,7 +758,7 @@ u32 CalcDocStoreAns(Value *value) {
 i32 EactStripDataOffset() {
   u32 size = 0;
   u8 *data = nullptr;
-  if (McsOpenInFolderPtr(kDocEactFolder, kDocNameEact, &size, &data) != 0 || !CalcDocCheck(data, size)) return -1;
+  if (McsOpenInFolderPtr(kDocEactFolder, kDocNameEact, &size, &data) != 0 || !Checked(data, size)) return -1;
   const u32 n = Get32(data);
   if (g_doc.strip >= n || DocKindOf(EntryWord(data, g_doc.strip)) != kDocStrip) return -1;
   u32 off = 0, len = 0;
@@ -732,6 +772,7 @@ void EactShiftEntryOffsets(i32 delta) {
   if (McsOpenInFolderPtr(kDocEactFolder, kDocNameEact, &size, &data) != 0 || size < 8) return;
   const u32 n = Get32(data);
   if (n > (size - 8) / 4) return;
+  DropVerdict();
   for (u32 i = g_doc.strip + 1; i < n; ++i) {
     const u32 w = EntryWord(data, i);
     Put32(data + 4 + 4 * i, (w & 0xFF000000u) | ((w + static_cast<u32>(delta)) & 0xFFFFFF));

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "apps/sheet/sheet_eval.h"
 #include "apps/sheet/sheet_refs.h"
@@ -24,16 +26,10 @@ namespace {
 // The paste page.
 const FkeyItem kPastePage[6] = {Code(969, 49), Blank, Blank, Blank, Blank, Blank};
 
-}  // namespace
-
-u32 SheetPasteBlock(const i16 target[2], const i16 source[2], const SheetView *v, u32 op) {
-  if (target[0] == source[0] && target[1] == source[1]) return 0;
-  SheetRange src{v->markCol1, v->markRow1, v->markCol2, v->markRow2};
-  if (src.col1 > src.col2) std::swap(src.col1, src.col2);
-  if (src.row1 > src.row2) std::swap(src.row1, src.row2);
-  const i32 dc = target[0] - source[0], dr = target[1] - source[1];
-  // Room, before anything changes: the targets' numbers, texts, rewritten
-  // formulas, their links, bitmaps and index entries.
+// Room, before anything changes: the targets' numbers, texts, rewritten
+// formulas, their links, bitmaps and index entries. 0, 4 (no room, or a
+// rewritten formula too long) or 1 (Break, polled per cell).
+u32 PasteRoom(const SheetRange &src, i32 dc, i32 dr, u32 op) {
   u64 need = 4u * 2 * kSheetCols + (128u + 4u) * static_cast<u64>(src.col2 - src.col1 + 1);
   for (i32 c = src.col1; c <= src.col2; ++c) {
     for (i32 r = src.row1; r <= src.row2; ++r) {
@@ -54,44 +50,113 @@ u32 SheetPasteBlock(const i16 target[2], const i16 source[2], const SheetView *v
         need += (tlen + 4) & ~3u;
     }
   }
-  if (need > SheetFreeBytes()) return kSheetErrMemory;
-  // Order: away from the overlap, so every source is read before it is
-  // overwritten.
-  const i32 rStart = dr > 0 ? src.row2 : src.row1, rEnd = dr > 0 ? src.row1 : src.row2, rStep = dr > 0 ? -1 : 1;
-  const i32 cStart = dc < 0 ? src.col1 : src.col2, cEnd = dc < 0 ? src.col2 : src.col1, cStep = dc < 0 ? 1 : -1;
-  for (i32 r = rStart;; r += rStep) {
-    for (i32 c = cStart;; c += cStep) {
-      const i32 tc = c + dc, tr = r + dr;
-      const u32 kinds = SheetCellKinds(nullptr, c, r);
-      char formula[kSheetTextMax + 1] = {}, text[kSheetTextMax + 1] = {};
-      char *p = nullptr;
-      const bool hasFormula = (kinds & kSheetFlagFormula) && SheetReadFormula(nullptr, c, r, &p);
-      if (hasFormula) {
-        if (op == 2)
-          SheetMoveRefs(p, formula, &src, dc, dr);
-        else
-          SheetCopyRefs(p, formula, dc, dr);
-      }
-      const bool hasText = op != 3 && (kinds & kSheetFlagText) && SheetReadPlainText(nullptr, c, r, &p);
-      if (hasText) std::strcpy(text, p);
-      Value num{};
-      const bool hasNumber = op != 3 && (kinds & kSheetFlagNumber) && SheetReadValue(nullptr, c, r, &num);
-      const bool mark = hasFormula && (kinds & kSheetFlagMark);
-      SheetClearCell(nullptr, tc, tr);
-      if (hasFormula) {
-        SheetWriteFormula(nullptr, tc, tr, formula);
-        if (mark) SheetSetMark(nullptr, tc, tr);
-      }
-      if (hasNumber) SheetWriteValue(nullptr, tc, tr, &num);
-      if (hasText) SheetWritePlainText(nullptr, tc, tr, text);
-      // A cut clears its source only once the target holds the content.
-      // A source cell inside the target block is written by a later step.
-      if (op == 2 && !(c - dc >= src.col1 && c - dc <= src.col2 && r - dr >= src.row1 && r - dr <= src.row2))
-        SheetClearCell(nullptr, c, r);
-      if (c == cEnd) break;
-    }
-    if (r == rEnd) break;
+  return need > SheetFreeBytes() ? kSheetErrMemory : 0;
+}
+
+// A source cell as the paste writes it into its target.
+struct PastedCell {
+  bool hasFormula = false, hasText = false, hasNumber = false, mark = false;
+  std::string formula, text;
+  Value number{};
+};
+
+size_t CellIndex(const SheetRange &src, i32 c, i32 r) {
+  return static_cast<size_t>(c - src.col1) * static_cast<size_t>(src.row2 - src.row1 + 1) +
+         static_cast<size_t>(r - src.row1);
+}
+
+// Source cell (c, r): its formula rewritten for the target (a cut moves the
+// references into the block, a copy or fill shifts the relative ones), its
+// plain text and number unless filling, and its error mark.
+void ReadSource(i32 c, i32 r, const SheetRange *src, i32 dc, i32 dr, u32 op, PastedCell *out) {
+  const u32 kinds = SheetCellKinds(nullptr, c, r);
+  if (!kinds) return;
+  char *p = nullptr;
+  out->hasFormula = (kinds & kSheetFlagFormula) && SheetReadFormula(nullptr, c, r, &p);
+  if (out->hasFormula) {
+    char formula[kSheetTextMax + 1] = {};
+    if (op == 2)
+      SheetMoveRefs(p, formula, src, dc, dr);
+    else
+      SheetCopyRefs(p, formula, dc, dr);
+    out->formula = formula;
   }
+  out->hasText = op != 3 && (kinds & kSheetFlagText) && SheetReadPlainText(nullptr, c, r, &p);
+  if (out->hasText) out->text = p;
+  out->hasNumber = op != 3 && (kinds & kSheetFlagNumber) && SheetReadValue(nullptr, c, r, &out->number);
+  out->mark = out->hasFormula && (kinds & kSheetFlagMark);
+}
+
+// Rows first..last of a column emptied: numbers, plain texts and formulas.
+void ClearRows(i32 col, i32 first, i32 last) {
+  if (first > last) return;
+  SheetClearValues(nullptr, col, first, last - first + 1);
+  SheetRemoveTexts(nullptr, col, first, last - first + 1, 1, kSheetFlagText | kSheetFlagFormula);
+}
+
+// The cells of source column c written into their emptied targets: the
+// texts in one pass, then the error marks, then the numbers in one pass.
+// A column whose texts or numbers do not fit together is written cell by
+// cell, as far as the room goes.
+void WriteColumn(const SheetRange &src, i32 c, i32 dc, i32 dr, const std::vector<PastedCell> &cells) {
+  const i32 tc = c + dc;
+  std::vector<SheetTextPut> texts;
+  std::vector<i32> numberRows;
+  std::vector<Value> numbers;
+  for (i32 r = src.row1; r <= src.row2; ++r) {
+    const PastedCell &cell = cells[CellIndex(src, c, r)];
+    if (cell.hasFormula) texts.push_back({r + dr, cell.formula.c_str(), kSheetFlagFormula});
+    if (cell.hasText) texts.push_back({r + dr, cell.text.c_str(), kSheetFlagText});
+    if (cell.hasNumber) {
+      numberRows.push_back(r + dr);
+      numbers.push_back(cell.number);
+    }
+  }
+  if (SheetWriteTexts(nullptr, tc, texts.data(), static_cast<u32>(texts.size())) != 0)
+    for (const SheetTextPut &t : texts) SheetWriteText(nullptr, tc, t.row, t.text, t.kind);
+  for (i32 r = src.row1; r <= src.row2; ++r)
+    if (cells[CellIndex(src, c, r)].mark) SheetSetMark(nullptr, tc, r + dr);
+  if (SheetWriteValues(nullptr, tc, numberRows.data(), numbers.data(), static_cast<u32>(numbers.size())) != 0)
+    for (size_t i = 0; i < numbers.size(); ++i) SheetWriteValue(nullptr, tc, numberRows[i], &numbers[i]);
+}
+
+}  // namespace
+
+u32 SheetPasteBlock(const i16 target[2], const i16 source[2], const SheetView *v, u32 op) {
+  if (target[0] == source[0] && target[1] == source[1]) return 0;
+  SheetRange src{v->markCol1, v->markRow1, v->markCol2, v->markRow2};
+  if (src.col1 > src.col2) std::swap(src.col1, src.col2);
+  if (src.row1 > src.row2) std::swap(src.row1, src.row2);
+  const i32 dc = target[0] - source[0], dr = target[1] - source[1];
+  // The sheet is kept open while nothing changes: the check and the reads.
+  SheetSessionBegin();
+  const u32 room = PasteRoom(src, dc, dr, op);
+  if (room != 0) {
+    SheetSessionEnd();
+    return room;
+  }
+  // Every source cell is read before anything changes, so an overlap of
+  // source and target needs no order; then each target column is written
+  // in one pass over its blocks.
+  const i32 cols = src.col2 - src.col1 + 1, rows = src.row2 - src.row1 + 1;
+  std::vector<PastedCell> cells(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+  for (i32 c = src.col1; c <= src.col2; ++c)
+    for (i32 r = src.row1; r <= src.row2; ++r) ReadSource(c, r, &src, dc, dr, op, &cells[CellIndex(src, c, r)]);
+  SheetSessionEnd();
+  const SheetRange dst{static_cast<i16>(src.col1 + dc), static_cast<i16>(src.row1 + dr), static_cast<i16>(src.col2 + dc),
+                       static_cast<i16>(src.row2 + dr)};
+  for (i32 c = dst.col1; c <= dst.col2; ++c) ClearRows(c, dst.row1, dst.row2);
+  // A cut empties its sources outside the target block.
+  if (op == 2)
+    for (i32 c = src.col1; c <= src.col2; ++c) {
+      if (c < dst.col1 || c > dst.col2) {
+        ClearRows(c, src.row1, src.row2);
+        continue;
+      }
+      ClearRows(c, src.row1, std::min<i32>(src.row2, dst.row1 - 1));
+      ClearRows(c, std::max<i32>(src.row1, dst.row2 + 1), src.row2);
+    }
+  for (i32 c = src.col1; c <= src.col2; ++c) WriteColumn(src, c, dc, dr, cells);
   return 0;
 }
 

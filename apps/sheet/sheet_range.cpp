@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "apps/sheet/sheet_app.h"
 #include "apps/sheet/sheet_cmds.h"
@@ -79,6 +80,54 @@ u64 FillNeed(const SheetRange &r) {
     for (i32 w = r.row1; w <= r.row2; ++w) need += SheetValueNeed(nullptr, c, w);
   }
   return need;
+}
+
+// The rows of a range, top to bottom.
+std::vector<i32> RowsOf(const SheetRange &r) {
+  std::vector<i32> rows;
+  for (i32 w = r.row1; w <= r.row2; ++w) rows.push_back(w);
+  return rows;
+}
+
+// The formula of the range's top-left cell copied into every other cell of
+// the emptied range, its relative references shifted, column by column:
+// each column's formulas go in in one pass. A formula that cannot be
+// shifted (too long) or Break stops the fill with 4 after the cells before
+// it; a column whose formulas do not fit together is filled cell by cell as
+// a paste, up to the first that does not fit.
+u32 FillFormula(const char *name, const SheetRange &r) {
+  char *stored = nullptr;
+  if (!SheetReadFormula(nullptr, r.col1, r.row1, &stored)) return kSheetErrMemory;
+  const std::string top = stored;
+  SheetView v{};
+  v.markCol1 = v.markCol2 = r.col1;
+  v.markRow1 = v.markRow2 = r.row1;
+  const i16 src[2] = {r.col1, r.row1};
+  for (i32 c = r.col1; c <= r.col2; ++c) {
+    std::vector<std::string> texts;
+    std::vector<i32> rows;
+    bool stop = false;
+    for (i32 w = r.row1; w <= r.row2; ++w) {
+      if (c == r.col1 && w == r.row1) continue;
+      char out[kSheetTextMax + 1];
+      if (KeyBreakPoll() || SheetCopyRefs(top.c_str(), out, c - r.col1, w - r.row1) < 0) {
+        stop = true;
+        break;
+      }
+      texts.push_back(out);
+      rows.push_back(w);
+    }
+    std::vector<SheetTextPut> puts;
+    for (size_t i = 0; i < texts.size(); ++i) puts.push_back({rows[i], texts[i].c_str(), kSheetFlagFormula});
+    if (SheetWriteTexts(name, c, puts.data(), static_cast<u32>(puts.size())) != 0) {
+      for (i32 w = r.row1; w <= r.row2; ++w) {
+        const i16 target[2] = {static_cast<i16>(c), static_cast<i16>(w)};
+        if (SheetPasteBlock(target, src, &v, 3) != 0) return kSheetErrMemory;
+      }
+    }
+    if (stop) return kSheetErrMemory;
+  }
+  return 0;
 }
 
 u32 Recalculate() {
@@ -269,8 +318,13 @@ u32 SheetFillRange(const char *name, const SheetRange *range, const char *text) 
       return kSheetErrMa;
     }
     if (FillNeed(r) > SheetFreeBytes()) return kSheetErrMemory;
+    const std::vector<i32> rows = RowsOf(r);
+    const std::vector<Value> values(rows.size(), val);
     for (i32 c = r.col1; c <= r.col2; ++c) {
       ClearCells(c, r.row1, r.row2 - r.row1 + 1);
+      // The column's numbers in one pass; cell by cell when they do not all
+      // fit, as far as they go.
+      if (SheetWriteValues(name, c, rows.data(), values.data(), static_cast<u32>(rows.size())) == 0) continue;
       for (i32 w = r.row1; w <= r.row2; ++w) {
         if (SheetWriteValue(name, c, w, &val) != 0) {
           if (!err) err = kSheetErrMemory;
@@ -286,23 +340,18 @@ u32 SheetFillRange(const char *name, const SheetRange *range, const char *text) 
     LcdShowBusyIndicator();
     for (i32 c = r.col1; c <= r.col2; ++c) ClearCells(c, r.row1, r.row2 - r.row1 + 1);
     if (kind == 2) {
-      if (SheetWriteFormula(name, r.col1, r.row1, text) != 0) {
+      if (SheetWriteFormula(name, r.col1, r.row1, text) != 0)
         err = kSheetErrMemory;
-      } else {
-        SheetView v{};
-        v.markCol1 = v.markCol2 = r.col1;
-        v.markRow1 = v.markRow2 = r.row1;
-        const i16 src[2] = {r.col1, r.row1};
-        for (i32 c = r.col1; c <= r.col2 && !err; ++c)
-          for (i32 w = r.row1; w <= r.row2 && !err; ++w) {
-            const i16 target[2] = {static_cast<i16>(c), static_cast<i16>(w)};
-            if (SheetPasteBlock(target, src, &v, 3) != 0) err = kSheetErrMemory;
-          }
-      }
+      else
+        err = FillFormula(name, r);
     } else {
-      for (i32 c = r.col1; c <= r.col2 && !err; ++c)
+      for (i32 c = r.col1; c <= r.col2 && !err; ++c) {
+        std::vector<SheetTextPut> puts;
+        for (i32 w = r.row1; w <= r.row2; ++w) puts.push_back({w, text, kSheetFlagText});
+        if (SheetWriteTexts(name, c, puts.data(), static_cast<u32>(puts.size())) == 0) continue;
         for (i32 w = r.row1; w <= r.row2 && !err; ++w)
           if (SheetWritePlainText(name, c, w, text) != 0) err = kSheetErrMemory;
+      }
     }
     LcdBusyRestore(&busy);
   }

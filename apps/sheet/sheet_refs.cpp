@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -181,14 +182,35 @@ u32 SheetCheckRefPass(u32 rows, i32 first, u32 del, i32 count, u32 reserve) {
   return grow + reserve > SheetFreeBytes() ? kSheetErrMemory : 0;
 }
 
+namespace {
+
+// Rewritten formulas of one column written back in one pass; one by one
+// when they do not fit together.
+void StoreColumnFormulas(i32 col, std::vector<std::pair<i32, std::string>> *changed) {
+  if (changed->empty()) return;
+  std::vector<SheetTextPut> puts;
+  for (const auto &[row, text] : *changed) puts.push_back({row, text.c_str(), kSheetFlagFormula});
+  if (SheetWriteTexts(nullptr, col, puts.data(), static_cast<u32>(puts.size())) != 0)
+    for (const SheetTextPut &p : puts) SheetWriteFormula(nullptr, col, p.row, p.text);
+  changed->clear();
+}
+
+}  // namespace
+
 void SheetRefPass(u32 rows, i32 first, u32 del, i32 count) {
-  i32 c = 0, r = 0;
+  i32 c = 0, r = 0, col = 0;
   char *text = nullptr;
+  std::vector<std::pair<i32, std::string>> changed;
+  // The formulas are walked column by column; each column's rewritten ones
+  // are written when the walk leaves it.
   for (u32 f = SheetFirstFormula(nullptr, &c, &r, &text, 0xFF); f; f = SheetNextFormula(nullptr, &c, &r, &text, 0xFF)) {
     char out[kSheetTextMax + 1];
     const i32 len = rows ? SheetRewriteRowRefs(text, out, first, del, count)
                          : SheetRewriteColRefs(text, out, first, del, count);
     if (len < 0 || std::strcmp(out, text) == 0) continue;
-    SheetWriteFormula(nullptr, c, r, out);
+    if (c != col) StoreColumnFormulas(col, &changed);
+    col = c;
+    changed.emplace_back(r, out);
   }
+  StoreColumnFormulas(col, &changed);
 }

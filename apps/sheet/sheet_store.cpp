@@ -3,6 +3,7 @@
 // after, so a change that fails for want of memory leaves the item as it was.
 #include "apps/sheet/sheet_store.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -452,10 +453,8 @@ bool LoadText(const char *name, char res[9], i32 col, std::vector<TRow> *rows) {
   return true;
 }
 
-// Bytes the column's text block would change by, or kSheetNeedRefused.
-i32 TextGrowth(const char *res, i32 col, std::vector<TRow> rows) {
-  std::vector<u8> ser;
-  if (!SerText(&rows, &ser)) return kSheetNeedRefused;
+// Bytes the column's text block would change by with ser as its block.
+i32 SerGrowth(const char *res, i32 col, const std::vector<u8> &ser) {
   u32 size = 0;
   const u8 *d = SheetOpen(res, &size);
   if (!d) return kSheetNeedRefused;
@@ -466,11 +465,16 @@ i32 TextGrowth(const char *res, i32 col, std::vector<TRow> rows) {
   return grow;
 }
 
-// Replaces the column's text block by rows: 0, or 20 when it does not fit
-// (nothing changed).
-u32 StoreText(const char *res, i32 col, std::vector<TRow> rows) {
+// Bytes the column's text block would change by, or kSheetNeedRefused.
+i32 TextGrowth(const char *res, i32 col, std::vector<TRow> rows) {
   std::vector<u8> ser;
-  if (!SerText(&rows, &ser)) return kSheetErrText;
+  if (!SerText(&rows, &ser)) return kSheetNeedRefused;
+  return SerGrowth(res, col, ser);
+}
+
+// Replaces the column's text block by the serialised rows ser: 0, or 20
+// when it does not fit (nothing changed).
+u32 StoreSer(const char *res, i32 col, const std::vector<u8> &ser) {
   u32 size = 0;
   const u8 *d = SheetOpen(res, &size);
   if (!d) return kSheetErrOpen;
@@ -498,6 +502,24 @@ u32 StoreText(const char *res, i32 col, std::vector<TRow> rows) {
   if (n < old) Cut(res, at + n, old - n);
   AddToEntry(res, kText, col, static_cast<i32>(n) - static_cast<i32>(old));
   return 0;
+}
+
+// Replaces the column's text block by rows: 0, or 20 when it does not fit
+// (nothing changed).
+u32 StoreText(const char *res, i32 col, std::vector<TRow> *rows) {
+  std::vector<u8> ser;
+  if (!SerText(rows, &ser)) return kSheetErrText;
+  return StoreSer(res, col, ser);
+}
+
+// Replaces the column's text block by rows when free memory takes the
+// growth: 0, or 20 (nothing changed).
+u32 StoreTextIfRoom(const char *res, i32 col, std::vector<TRow> *rows) {
+  std::vector<u8> ser;
+  if (!SerText(rows, &ser)) return kSheetErrText;
+  const i32 grow = SerGrowth(res, col, ser);
+  if (grow == kSheetNeedRefused || (grow > 0 && static_cast<u32>(grow) > SheetFreeBytes())) return kSheetErrText;
+  return StoreSer(res, col, ser);
 }
 
 // Link word of (col,row) and its place, 0 when the row has no link.
@@ -871,6 +893,59 @@ u32 SheetWriteValue(const char *name, i32 col, i32 row, const Value *v) {
   return 0;
 }
 
+u32 SheetWriteValues(const char *name, i32 col, const i32 *rows, const Value *values, u32 n) {
+  if (n == 0) return 0;
+  if (col < 1 || col > kSheetCols) return kSheetErrLimit;
+  for (u32 i = 0; i < n; ++i)
+    if (!CellOk(col, rows[i])) return kSheetErrLimit;
+  char res[9];
+  const u8 *d;
+  Lay L;
+  if (!Open(name, res, &d, &L)) return kSheetErrOpen;
+  // The column's numbers by row, the new ones put over them.
+  std::vector<BcdReal> cells(kSheetRows + 1);
+  std::vector<bool> held(kSheetRows + 1, false);
+  const u32 old = EntryOf(d, L, kValue, col);
+  if (old >= 128) {
+    const u8 *bm = d + BlockAt(d, L, kValue, col);
+    u32 k = 0;
+    for (i32 r = 1; r <= kSheetRows; ++r) {
+      if (!Bit(bm, r)) continue;
+      std::memcpy(&cells[static_cast<u32>(r)], bm + 128 + 12 * k++, 12);
+      held[static_cast<u32>(r)] = true;
+    }
+  }
+  for (u32 i = 0; i < n; ++i) {
+    CplxPair parts;
+    ValSplit(&values[i], &parts);
+    cells[static_cast<u32>(rows[i])] = parts.re;
+    held[static_cast<u32>(rows[i])] = true;
+  }
+  std::vector<u8> block(128, 0);
+  for (i32 r = 1; r <= kSheetRows; ++r) {
+    if (!held[static_cast<u32>(r)]) continue;
+    SetBit(block.data(), r, true);
+    const u8 *p = reinterpret_cast<const u8 *>(&cells[static_cast<u32>(r)]);
+    block.insert(block.end(), p, p + 12);
+  }
+  const u32 bytes = static_cast<u32>(block.size());
+  const u32 entries = static_cast<u32>(col) > L.n[kValue] ? 4 * (static_cast<u32>(col) - L.n[kValue]) : 0;
+  if (bytes > old && bytes - old + entries > SheetFreeBytes()) return kSheetErrNoBlock;
+  u32 added = 0;
+  if (GrowIndex(res, kValue, col, &added) != 0) return kSheetErrNoBlock;
+  u32 size = 0;
+  d = SheetOpen(res, &size);
+  ReadLay(d, size, &L);
+  const u32 at = BlockAt(d, L, kValue, col);
+  if (bytes > old && Ins(res, at + old, bytes - old, nullptr) != 0) {
+    ShrinkIndex(res, kValue, added);
+    return kSheetErrNoBlock;
+  }
+  Wr(res, at, bytes, block.data());
+  AddToEntry(res, kValue, col, static_cast<i32>(bytes) - static_cast<i32>(old));
+  return 0;
+}
+
 namespace {
 
 // Rebuilds a column's values from a new bitmap and value list (bytes cut
@@ -995,9 +1070,25 @@ u32 SheetWriteText(const char *name, i32 col, i32 row, const char *text, u32 kin
   std::vector<TRow> rows;
   if (!LoadText(name, res, col, &rows)) return kSheetErrOpen;
   PutText(&rows, row, text, kind);
-  const i32 grow = TextGrowth(res, col, rows);
-  if (grow == kSheetNeedRefused || (grow > 0 && static_cast<u32>(grow) > SheetFreeBytes())) return kSheetErrText;
-  return StoreText(res, col, rows);
+  return StoreTextIfRoom(res, col, &rows);
+}
+
+u32 SheetWriteTexts(const char *name, i32 col, const SheetTextPut *puts, u32 n) {
+  if (n == 0) return 0;
+  if (col < 1 || col > kSheetCols) return kSheetErrLimit;
+  for (u32 i = 0; i < n; ++i) {
+    if (!CellOk(col, puts[i].row)) return kSheetErrLimit;
+    if (!puts[i].text || std::strlen(puts[i].text) > kSheetTextMax) return kSheetErrText;
+  }
+  char res[9];
+  std::vector<TRow> rows;
+  if (!LoadText(name, res, col, &rows)) return kSheetErrOpen;
+  // Room for the last row first: the rows are not grown one at a time.
+  i32 last = 0;
+  for (u32 i = 0; i < n; ++i) last = std::max(last, puts[i].row);
+  if (rows.size() < static_cast<size_t>(last)) rows.resize(static_cast<size_t>(last));
+  for (u32 i = 0; i < n; ++i) PutText(&rows, puts[i].row, puts[i].text, puts[i].kind);
+  return StoreTextIfRoom(res, col, &rows);
 }
 
 u32 SheetWritePlainText(const char *name, i32 col, i32 row, const char *text) {
@@ -1036,7 +1127,7 @@ void SheetRemoveTexts(const char *name, i32 col, i32 row, i32 count, u32 keepLin
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(from), rows.begin() + static_cast<std::ptrdiff_t>(to));
     changed = true;
   }
-  if (changed) StoreText(res, col, rows);
+  if (changed) StoreText(res, col, &rows);
 }
 
 void SheetClearPlainText(const char *name, i32 col, i32 row, i32 count) {
@@ -1235,9 +1326,7 @@ u32 SheetInsertRows(const char *name, i32 col, i32 row, i32 count) {
   if (static_cast<size_t>(row) <= rows.size()) {
     if (rows.size() + static_cast<size_t>(count) > static_cast<size_t>(kSheetRows)) return kSheetErrLimit;
     rows.insert(rows.begin() + (row - 1), static_cast<size_t>(count), TRow{});
-    const i32 grow = TextGrowth(res, col, rows);
-    if (grow == kSheetNeedRefused || (grow > 0 && static_cast<u32>(grow) > SheetFreeBytes())) return kSheetErrMemory;
-    if (StoreText(res, col, rows) != 0) return kSheetErrMemory;
+    if (StoreTextIfRoom(res, col, &rows) != 0) return kSheetErrMemory;
   }
   if (hasValues) {
     u32 size = 0;

@@ -97,6 +97,10 @@ u32 SheetListNames(char names[][9], u32 first, u32 max);
 // ---- numbers ----
 u32 SheetReadValue(const char *name, i32 col, i32 row, Value *out);
 u32 SheetWriteValue(const char *name, i32 col, i32 row, const Value *v);
+// Numbers of many rows of one column written in one pass over the column's
+// block: what SheetWriteValue gives for each (row, value) in turn when all
+// fit. 0; or, when they do not fit, 50 and nothing written.
+u32 SheetWriteValues(const char *name, i32 col, const i32 *rows, const Value *values, u32 n);
 void SheetClearValues(const char *name, i32 col, i32 row, i32 count);
 // Bytes a number written into the cell would add (0 when it has one).
 u32 SheetValueNeed(const char *name, i32 col, i32 row);
@@ -108,6 +112,18 @@ u32 SheetReadFormula(const char *name, i32 col, i32 row, char **out);
 u32 SheetWriteText(const char *name, i32 col, i32 row, const char *text, u32 kind);
 u32 SheetWritePlainText(const char *name, i32 col, i32 row, const char *text);
 u32 SheetWriteFormula(const char *name, i32 col, i32 row, const char *text);
+// Texts of many rows of one column (kind 2 or 4 each, rows in any order; a
+// later text of a row's kind replaces an earlier one) written in one pass
+// over the column: what SheetWriteText gives one text after another when
+// every one fits. 0; or, when the column cannot take them all (a text too
+// long, too little memory), the error SheetWriteText would give and nothing
+// written: the caller then writes them one by one where a part may go in.
+struct SheetTextPut {
+  i32 row;
+  const char *text;
+  u32 kind;
+};
+u32 SheetWriteTexts(const char *name, i32 col, const SheetTextPut *puts, u32 n);
 // Bytes writing text of that kind into the cell would add to the item
 // (negative when it shrinks), the cell's other texts removed when `alone`;
 // kSheetNeedRefused when the column could not hold it.

@@ -2,6 +2,7 @@
 // the optimisation.
 #include "apps/system/memmgr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,8 +117,10 @@ void MemMgrReport(i32 result) {
 
 void MemMgrBuildList(BrowseList *list) {
   const u32 capacity = list->count;
+  // Every group that holds something goes in first, so that the capacity
+  // can cut members but never a group.
   std::vector<BrowseEntry> groups;
-  for (u32 row = 0; row < kMcsGroupCount; ++row) {
+  for (u32 row = 0; row < kMcsGroupCount && groups.size() < capacity; ++row) {
     const char *name = McsGroupTitle(row);
     char title[13] = "";
     u32 size = 0;
@@ -131,29 +134,34 @@ void MemMgrBuildList(BrowseList *list) {
     groups.push_back(e);
   }
   std::qsort(groups.data(), groups.size(), sizeof(BrowseEntry), CompareEntries);
+  // Then each numbered group's members behind it, from one walk of the
+  // group, as far as the room left by the groups allows.
+  u32 room = capacity - static_cast<u32>(groups.size());
+  std::vector<McsGroupMemberInfo> members(room);
   u32 n = 0;
   for (const BrowseEntry &g : groups) {
-    if (n >= capacity) break;
     list->entries[n++] = g;
-    if (!BrowseEntryGetField(&g, kBrowseFieldFolder)) continue;
+    if (!BrowseEntryGetField(&g, kBrowseFieldFolder) || room == 0) continue;
     char group[13];
     std::memcpy(group, g.second, 12);
     group[12] = 0;
+    const i32 got = McsGroupItemList(group, members.data(), room);
+    if (got <= 0) continue;
     const u32 first = n;
-    for (i32 m = 1; m > 0 && n < capacity;) {
-      char title[13] = "";
-      u32 size = 0;
-      const i32 next = McsGroupItemInfo(group, m, title, &size);
-      if (next < 0) break;
+    for (i32 m = 0; m < got; ++m) {
       BrowseEntry &e = list->entries[n++];
       e = BrowseEntry{};
-      SetName(e.name, title);
+      SetName(e.name, members[static_cast<u32>(m)].title);
       SetName(e.second, group);
-      BrowseEntrySetSize(&e, size);
+      BrowseEntrySetSize(&e, members[static_cast<u32>(m)].size);
       BrowseEntrySetField(&e, kBrowseFieldMember, 1);
-      m = next;
     }
-    std::qsort(list->entries + first, n - first, sizeof(BrowseEntry), CompareEntries);
+    room -= static_cast<u32>(got);
+    // Members come in name order from the store, mostly the listed order
+    // already: they are sorted only when they are not.
+    BrowseEntry *from = list->entries + first, *to = list->entries + n;
+    if (!std::is_sorted(from, to, [](const BrowseEntry &a, const BrowseEntry &b) { return CompareEntries(&a, &b) < 0; }))
+      std::qsort(from, n - first, sizeof(BrowseEntry), CompareEntries);
   }
   list->count = static_cast<u16>(n);
   list->shown = 5;

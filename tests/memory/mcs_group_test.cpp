@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "kernel/boot.h"
@@ -284,6 +285,62 @@ TEST_F(GroupFileTest, GroupTableAnswers) {
   EXPECT_EQ(McsItemConvertCode(0x8A, "main", "VWIN"), 15);
   EXPECT_EQ(McsItemConvertCode(0x8A, "main", "1LIST1"), 10);
   EXPECT_EQ(McsItemConvertCode(0xC7, "system", "ALPHA"), 0x8002);
+}
+
+// The member list of a numbered group is what its members give one by one,
+// and it follows every change of main memory: a member made, grown or
+// removed.
+TEST_F(GroupFileTest, MemberListsMatchTheMembersOneByOneAndFollowChanges) {
+  Fill();
+  auto one_by_one = [](const char *group) {
+    std::vector<std::pair<std::string, u32>> out;
+    char title[13];
+    u32 size = 0;
+    for (i32 m = 1; m > 0;) {
+      const i32 next = McsGroupItemInfo(group, m, title, &size);
+      if (next < 0) break;
+      out.emplace_back(title, size);
+      m = next;
+    }
+    return out;
+  };
+  auto listed = [](const char *group) {
+    McsGroupMemberInfo list[64];
+    const i32 n = McsGroupItemList(group, list, 64);
+    std::vector<std::pair<std::string, u32>> out;
+    for (i32 i = 0; i < n; ++i) out.emplace_back(list[i].title, list[i].size);
+    return out;
+  };
+  for (u32 row = 0; row < kMcsGroupCount; ++row) {
+    const char *group = McsGroupTitle(row);
+    SCOPED_TRACE(group);
+    if (!McsGroupNumbered(row)) {
+      McsGroupMemberInfo one[1];
+      EXPECT_EQ(McsGroupItemList(group, one, 1), -1);
+      continue;
+    }
+    EXPECT_EQ(listed(group), one_by_one(group));
+  }
+  // Room for one: the first member.
+  McsGroupMemberInfo first[1];
+  ASSERT_EQ(McsGroupItemList("PROGRAM", first, 1), 1);
+  EXPECT_STREQ(first[0].title, "ALPHA");
+  u32 before = 0, now = 0;
+  ASSERT_EQ(McsGroupInfo("PROGRAM", nullptr, &before), 1);
+  const u8 text[12] = {};
+  ASSERT_EQ(McsCreateByKind(kMcsKindProgram, "BETA", sizeof text, text), 0u);
+  ASSERT_EQ(McsGroupInfo("PROGRAM", nullptr, &now), 1);
+  EXPECT_EQ(now, before + 12);
+  const auto three = listed("PROGRAM");
+  ASSERT_EQ(three.size(), 3u);
+  EXPECT_EQ(three[1], (std::pair<std::string, u32>{"BETA", 12}));
+  ASSERT_EQ(McsInsertInFolder("system", "BETA", 8, nullptr, 0), 0u);
+  EXPECT_EQ(listed("PROGRAM")[1].second, 20u);
+  ASSERT_EQ(McsDeleteInFolder("system", "BETA"), 0u);
+  ASSERT_EQ(McsGroupInfo("PROGRAM", nullptr, &now), 1);
+  EXPECT_EQ(now, before);
+  EXPECT_EQ(listed("PROGRAM"), one_by_one("PROGRAM"));
+  EXPECT_EQ(listed("PROGRAM").size(), 2u);
 }
 
 // A valid one-list storage file to spoil in the table below.

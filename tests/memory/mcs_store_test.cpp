@@ -519,15 +519,19 @@ TEST_F(Store, ChangeFlags) {
 // A place remembered for an item holds across what leaves every item where
 // it stands (writes in place, flags, reads, movable blocks) and lapses with
 // every change that may move, remove, rename or retype an item or change a
-// folder.
+// folder. The write count moves with every change of an item's bytes.
 TEST_F(Store, RememberedPlacesLapseWithEveryChangeThatMovesItems) {
   struct Change {
     const char *what;
     bool lapses;
     u32 (*run)();
+    // The write count moves as well: with every lapse, and with a write
+    // into an item's bytes in place.
+    bool written = false;
   };
   const Change changes[] = {
-      {"write in place", false, [] { return McsWriteBytes("main", "B", 4, 4, "wxyz"); }},
+      {"write in place", false, [] { return McsWriteBytes("main", "B", 4, 4, "wxyz"); }, true},
+      {"list element written in place", false, [] { return McsMarkChangedInPlace(), 0u; }, true},
       {"flags", false, [] { return McsLockItem("main", "B") | McsUnlockItem("main", "B"); }},
       {"read", false, [] { u8 d[4]; return McsReadBytes("main", "B", 0, 4, d); }},
       {"movable block", false, [] { McsBlockFree(McsBlockAlloc(16)); return 0u; }},
@@ -557,7 +561,12 @@ TEST_F(Store, RememberedPlacesLapseWithEveryChangeThatMovesItems) {
     u8 *data = nullptr;
     ASSERT_EQ(McsFindItemPlace("main", "B", &place, nullptr, &found, &data, nullptr), 0u);
     const u64 before = McsChangeCount();
+    const u64 writes = McsWriteCount();
     ASSERT_EQ(c.run(), 0u);
+    if (c.lapses || c.written)
+      EXPECT_GT(McsWriteCount(), writes);
+    else
+      EXPECT_EQ(McsWriteCount(), writes);
     u8 *now = nullptr;
     McsItemRecord *at = McsItemAt(&place, &now);
     if (c.lapses) {

@@ -125,6 +125,46 @@ TEST_F(Memory, GroupListCopyOfAMarkedMemberAndDeletingAlphaMem) {
   EXPECT_EQ(run.find("5"), std::string::npos) << run;
 }
 
+// More programs than the list holds: every group that holds something is
+// still listed (SETUP and SYSTEM sort after PROGRAM), and the programs
+// fill their group up to the list's end.
+TEST_F(Memory, EveryGroupIsListedWhenProgramsFillTheList) {
+  ASSERT_TRUE(Open("A", "@PROG"));
+  // NEW, the name, EXE, EXIT for each program, typed ahead as a quick user
+  // does: the keys wait in the key queue while it has room.
+  constexpr int kPrograms = 1200;
+  for (int i = 0; i < kPrograms; ++i) {
+    const u16 keys[] = {kKeyF3,
+                        'Q',
+                        static_cast<u16>('A' + i / 676),
+                        static_cast<u16>('A' + i / 26 % 26),
+                        static_cast<u16>('A' + i % 26),
+                        kKeyExe,
+                        kKeyExit};
+    for (u16 k : keys)
+      while (!CalcPost(-1, -1, k)) ASSERT_TRUE(CalcWaitIdle());
+  }
+  ASSERT_TRUE(CalcWaitIdle());
+  EXPECT_EQ(McsCountItemsOfType("system", McsKindToType(kMcsKindProgram)), static_cast<u32>(kPrograms));
+  ASSERT_TRUE(Open("D", "@MEMORY"));
+  ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_EQ(CalcRow(1).substr(0, 8), "Main Mem") << Screen();
+  // The groups' rows, walked with DOWN to the last one.
+  std::string seen;
+  for (int k = 0; k < 12; ++k) {
+    seen += CalcScreenText();
+    ASSERT_TRUE(CalcPress("DOWN"));
+  }
+  for (const char *group : {"ALPHA MEM", "<PROGRAM>", "SETUP", "SYSTEM"})
+    EXPECT_NE(seen.find(group), std::string::npos) << group << "\n" << seen;
+  // Inside PROGRAM, the first programs by name.
+  ASSERT_TRUE(CalcPress("F3"));
+  ASSERT_TRUE(Type("PROGRAM"));
+  ASSERT_TRUE(CalcPress("EXE EXE"));
+  EXPECT_NE(RowWith("QAAA"), 0) << Screen();
+  EXPECT_NE(RowWith("QAAB"), 0) << Screen();
+}
+
 TEST_F(Memory, StorageBrowserMakesRenamesSearchesCopiesAndDeletes) {
   MakeProgram("P1");
   ASSERT_TRUE(Open("D", "@MEMORY"));

@@ -12,6 +12,7 @@
 #include "kernel/calc_ram.h"
 #include "kernel/heap.h"
 #include "memory/mcs_api.h"
+#include "memory/mcs_store.h"
 #include "number/numparse.h"
 #include "number/value.h"
 #include "ui/keycodes.h"
@@ -365,6 +366,72 @@ TEST_F(CalcDocStore, PlainTextIsTextWithoutTemplatesOrCommands) {
   } cases[] = {{"", 1},           {"HELLO 12", 1}, {"\xE6\x9A", 1}, {"\xBB\x1D", 0},
                {"A\x86" "4", 0},  {"\x1A", 0},     {"\x7F", 0},     {"x\xF7\x00", 0}};
   for (const Case &c : cases) EXPECT_EQ(CalcDocIsPlainText(U(c.text)), c.plain) << c.text;
+}
+
+}  // namespace
+
+namespace {
+
+// A document's verdict is kept between reads, and every way its bytes can
+// change drops it, whether or not the item moved or changed size: the bytes
+// written in place, the item made again, the area put back from a copy (a
+// restore), the strip offsets shifted.
+class CalcDocVerdict : public CalcDocStore {};
+
+TEST_F(CalcDocVerdict, EveryWriteToTheItemDropsTheKeptCheck) {
+  const std::vector<u8> good = Cat(Cat(Words({2, 0x03000010, 0x8100001C, 0}), {6, 0, 8, 0, 0, 0, 0, 0, '1', 0, 0, 0}),
+                                   {'A', 'B', 'C', 0});
+  std::vector<u8> bad = good;
+  bad[18] = 0;  // a height of 0
+  ASSERT_FALSE(CalcDocCheck(bad.data(), static_cast<u32>(bad.size())));
+  struct Path {
+    const char *what;
+    void (*write)(const std::vector<u8> &bytes);
+  } paths[] = {
+      {"written in place",
+       [](const std::vector<u8> &b) {
+         ASSERT_LE(McsWriteInFolder(kDocRunFolder, kDocNameRun, static_cast<u32>(b.size()), b.data(), 0), 2u);
+       }},
+      {"made again",
+       [](const std::vector<u8> &b) {
+         ASSERT_EQ(McsDeleteInFolder(kDocRunFolder, kDocNameRun), 0u);
+         ASSERT_EQ(McsCreateInFolder(kDocRunFolder, kDocNameRun, static_cast<u32>(b.size()), b.data()), 0u);
+       }},
+      {"area put back",
+       [](const std::vector<u8> &b) {
+         u32 size = 0;
+         u8 *data = nullptr;
+         ASSERT_EQ(McsOpenInFolderPtr(kDocRunFolder, kDocNameRun, &size, &data), 0u);
+         std::vector<u8> area(McsAreaAddress(), McsAreaAddress() + kMcsAreaSize);
+         std::memcpy(area.data() + (data - McsAreaAddress()), b.data(), b.size());
+         std::memcpy(McsAreaAddress(), area.data(), area.size());
+         McsNoteAreaRewritten();
+       }},
+  };
+  for (const Path &p : paths) {
+    SCOPED_TRACE(p.what);
+    McsDeleteInFolder(kDocRunFolder, kDocNameRun);
+    ASSERT_EQ(McsCreateInFolder(kDocRunFolder, kDocNameRun, static_cast<u32>(good.size()), good.data()), 0u);
+    ASSERT_EQ(CalcDocOpen(kDocNameRun), 8u);
+    ASSERT_EQ(CalcDocEntryCount(), 2u);
+    p.write(bad);
+    EXPECT_EQ(CalcDocEntryCount(), 0u);
+    EXPECT_EQ(CalcDocEntryData(1), nullptr);
+    p.write(good);
+    EXPECT_EQ(CalcDocEntryCount(), 2u);
+    EXPECT_STREQ(reinterpret_cast<const char *>(CalcDocEntryText(1)), "ABC");
+  }
+  // The strip offsets shifted in place by the kernel: shifted without the
+  // bytes behind them the document is damaged, shifted back it is whole.
+  CalcDocOpen(kDocNameEact, "AB");
+  const CalcDocStripHead head{"@GRAPH", 5, 0, U("GRAPH")};
+  ASSERT_EQ(CalcDocInsertEntry(1, Info(kDocStrip, 128, 12), &head), 1u);
+  CalcDocGetState()->strip = 1;
+  ASSERT_EQ(CalcDocEntryCount(), 3u);
+  EactShiftEntryOffsets(8);
+  EXPECT_EQ(CalcDocEntryCount(), 0u);
+  EactShiftEntryOffsets(-8);
+  EXPECT_EQ(CalcDocEntryCount(), 3u);
 }
 
 }  // namespace
