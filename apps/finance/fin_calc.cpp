@@ -40,6 +40,40 @@ Ext XPow1pMinus1(Ext a, Ext b) {
   ShExtExp10s(&a.x);
   return a;
 }
+// (1 + a)^b itself for a > -1: the power keeps its relative digits however
+// small it is, which 1 + ((1 + a)^b - 1) does not.
+Ext XPow1p(Ext a, Ext b) {
+  ShExtLog10s(&a.x);
+  ShExtMul(&a.x, &b.x);
+  ShExtExp10(&a.x);
+  return a;
+}
+Ext XAbs(Ext a) { return ShExtSign(&a.x) == 2 ? XNeg(a) : a; }
+
+// One way of forming an amount in the extended form, with a bound on the
+// digits it loses: the sum of the sizes of the terms it adds (each term is
+// good to about 1E-22 of its size, so the amount is good to that much of the
+// bound).
+struct Formed {
+  Ext value, bound;
+};
+
+// The formed amount with the smallest bound among those that stayed
+// numbers; the first when none did (its packing then gives the error).
+template <size_t N>
+Ext LeastLoss(const Formed (&ways)[N]) {
+  const Formed *best = nullptr;
+  for (const Formed &w : ways) {
+    if (ShExtKind(&w.value.x) != 4 || ShExtKind(&w.bound.x) != 4) continue;
+    if (!best) {
+      best = &w;
+      continue;
+    }
+    Ext d = XSub(w.bound, best->bound);
+    if (ShExtSign(&d.x) == 2) best = &w;
+  }
+  return best ? best->value : ways[0].value;
+}
 
 bool Negative(const BcdReal &x) { return Lt(x, Zero()).Holds(); }
 bool IsZero(const BcdReal &x) { return Eq(x, Zero()).Holds(); }
@@ -82,8 +116,9 @@ u32 TvmEval(FinTvmState *st, const void *) {
   const BcdReal half = Scale(Int(5), -1);
   if (st->form == kFinFormFV) {
     BcdReal pw;
+    BcdReal grown;
     FinPow1pMinus1(&i, &n, &pw);
-    const BcdReal grown = AddPlain(One(), pw);
+    FinPow1p(&i, &n, &grown);
     const BcdReal b = zero ? n : Div(pw, i);
     const BcdReal db = tiny ? Mul(Mul(n, SubPlain(n, One())), half)
                             : Div(SubPlain(Div(Mul(Mul(n, grown), i), one_i), pw), Mul(i, i));
@@ -92,8 +127,9 @@ u32 TvmEval(FinTvmState *st, const void *) {
   } else {
     BcdReal pv_n;
     const BcdReal minus_n = Neg(n);
+    BcdReal shrunk;
     FinPow1pMinus1(&i, &minus_n, &pv_n);
-    const BcdReal shrunk = AddPlain(One(), pv_n);
+    FinPow1p(&i, &minus_n, &shrunk);
     const BcdReal a = zero ? n : Neg(Div(pv_n, i));
     const BcdReal da = tiny ? Neg(Mul(Mul(n, AddPlain(n, One())), half))
                             : Div(AddPlain(Div(Mul(Mul(n, shrunk), i), one_i), pv_n), Mul(i, i));
@@ -179,13 +215,29 @@ u32 SolverForm(const FinTvmState *st) {
 // n from the other four.
 BcdReal FinCmpdSolveN(const FinTvmState *st) {
   if (IsZero(st->i)) return Neg(Div(AddPlain(st->pv, st->fv), st->pmt));
-  // q = (P' - FV i) / (P' + PV i); q - 1 keeps its digits when q is near 1.
-  const BcdReal p = st->bgn ? AddPlain(st->pmt, Mul(st->pmt, st->i)) : st->pmt;
-  const BcdReal q_minus_1 = Neg(Div(Mul(st->i, AddPlain(st->fv, st->pv)), AddPlain(p, Mul(st->pv, st->i))));
-  BcdReal lq, li;
-  FinLog1p(&q_minus_1, &lq);
-  FinLog1p(&st->i, &li);
-  return Div(lq, li);
+  for (const BcdReal *x : {&st->i, &st->pv, &st->pmt, &st->fv})
+    if (!Plain(*x)) return MathError();
+  if (Le(st->i, Neg(One())).Holds()) return MathError();
+  // n = ln q / ln(1 + i), q = (P' - FV i) / (P' + PV i), in the extended
+  // form: near 1 q is taken as 1 + (q - 1), q - 1 = -i (FV + PV) / (P' + PV i)
+  // keeping its digits; elsewhere as the quotient itself (1 + (q - 1)
+  // would lose a small q).
+  const Ext i = XOf(st->i), pv = XOf(st->pv), fv = XOf(st->fv), one = XInt(1);
+  const Ext p = st->bgn ? XMul(XOf(st->pmt), XAdd(one, i)) : XOf(st->pmt);
+  const Ext below = XAdd(p, XMul(pv, i)), above = XSub(p, XMul(fv, i));
+  const BcdReal q = XRound(XDiv(above, below));
+  if (IsErr(q)) return q;
+  if (Le(q, Zero()).Holds()) return MathError();
+  Ext lq;
+  if (Gt(q, Half()).Holds() && Lt(q, Two()).Holds()) {
+    lq = XNeg(XDiv(XMul(i, XAdd(fv, pv)), below));
+    ShExtLogs(&lq.x);
+  } else {
+    lq = XLn(XDiv(above, below));
+  }
+  Ext li = i;
+  ShExtLogs(&li.x);
+  return XRound(XDiv(lq, li));
 }
 
 // PV, PMT or FV (the target) from the other four.
@@ -201,24 +253,51 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
   for (const BcdReal *x : {&st->n, &st->i, &st->pv, &st->pmt, &st->fv})
     if (!Plain(*x)) return MathError();
   if (Le(st->i, Neg(One())).Holds()) return MathError();
+  // Nothing to move: 0 however far the powers would overflow.
+  const BcdReal &first = target == kFinCmpdPV ? st->pmt : st->pv, &second = target == kFinCmpdFV ? st->pmt : st->fv;
+  if (IsZero(first) && IsZero(second)) return Zero();
   const Ext i = XOf(st->i), n = XOf(st->n), pv = XOf(st->pv), fv = XOf(st->fv);
   const Ext timing = st->bgn ? XOf(AddPlain(One(), st->i)) : XOf(One());
   const Ext pmt_s = XMul(XOf(st->pmt), timing);  // PMT' = PMT (1 + iS)
-  // PV and FV as the one amount given exactly plus a product whose second
-  // factor carries no cancellation, each with the factor of its own form:
-  //   PV = -(FV + A (PMT' - FV i)),  A = (1 - (1+i)^-n) / i;
-  //   FV = -(PV + B (PV i + PMT')),  B = ((1+i)^n - 1) / i.
+  // Two ways for each amount, and the one that loses fewer digits is kept:
+  // with v = (1+i)^-n, g = (1+i)^n, A = (1 - v) / i and B = (g - 1) / i,
+  //   PV = -(PMT' A + FV v)        or  -(FV + A (PMT' - FV i)),
+  //   FV = -(PV g + PMT' B)        or  -(PV + B (PV i + PMT')),
+  //   PMT' = -(PV + FV v) / A      or  -(PV + FV) / A + FV i,
+  //   PMT' = -(PV g + FV) / B      or  -(PV + FV) / B - PV i.
+  // The first forms the small power itself, so a tiny v or g keeps its
+  // digits; the second keeps them when the terms of the first cancel.
   const Ext a = XNeg(XDiv(XPow1pMinus1(i, XNeg(n)), i));
   const Ext b = XDiv(XPow1pMinus1(i, n), i);
+  const Ext v = XPow1p(i, XNeg(n)), g = XPow1p(i, n);
   switch (target) {
-    case kFinCmpdPV: return XRound(XNeg(XAdd(fv, XMul(a, XSub(pmt_s, XMul(fv, i))))));
-    case kFinCmpdFV: return XRound(XNeg(XAdd(pv, XMul(b, XAdd(XMul(pv, i), pmt_s)))));
+    case kFinCmpdPV: {
+      const Ext left = XMul(pmt_s, a), right = XMul(fv, v);
+      const Ext inner = XSub(pmt_s, XMul(fv, i)), carried = XMul(a, inner);
+      const Formed ways[] = {
+          {XNeg(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
+          {XNeg(XAdd(fv, carried)),
+           XAdd(XAdd(XAbs(fv), XAbs(carried)), XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(XMul(fv, i)))))}};
+      return XRound(LeastLoss(ways));
+    }
+    case kFinCmpdFV: {
+      const Ext left = XMul(pv, g), right = XMul(pmt_s, b);
+      const Ext inner = XAdd(XMul(pv, i), pmt_s), carried = XMul(b, inner);
+      const Formed ways[] = {
+          {XNeg(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
+          {XNeg(XAdd(pv, carried)),
+           XAdd(XAdd(XAbs(pv), XAbs(carried)), XMul(XAbs(b), XAdd(XAbs(XMul(pv, i)), XAbs(pmt_s))))}};
+      return XRound(LeastLoss(ways));
+    }
     default: {
-      // PMT' = -(PV + FV) / A + FV i, or -(PV + FV) / B - PV i in the
-      // future-value form.
-      const Ext sum = XAdd(pv, fv);
-      const Ext p = form == kFinFormFV ? XSub(XNeg(XDiv(sum, b)), XMul(pv, i)) : XAdd(XNeg(XDiv(sum, a)), XMul(fv, i));
-      return XRound(XDiv(p, timing));
+      const Ext sum = XAdd(pv, fv), sizes = XAdd(XAbs(pv), XAbs(fv));
+      const Ext fvv = XMul(fv, v), pvg = XMul(pv, g), fvi = XMul(fv, i), pvi = XMul(pv, i);
+      const Formed ways[] = {
+          {XNeg(XDiv(XAdd(pv, fvv), a)), XDiv(XAdd(XAbs(pv), XAbs(fvv)), XAbs(a))},
+          {XNeg(XDiv(XAdd(pvg, fv), b)), XDiv(XAdd(XAbs(pvg), XAbs(fv)), XAbs(b))},
+          {XAdd(XNeg(XDiv(sum, a)), fvi), XAdd(XDiv(sizes, XAbs(a)), XAbs(fvi))},
+          {XSub(XNeg(XDiv(sum, b)), pvi), XAdd(XDiv(sizes, XAbs(b)), XAbs(pvi))}};
+      return XRound(XDiv(LeastLoss(ways), timing));
     }
   }
 }
@@ -356,9 +435,15 @@ BcdReal FinAmortBalance(const FinTvmState *st, u32 k) {
   const BcdReal kk = Int(static_cast<i32>(k));
   if (IsZero(st->i)) return AddPlain(pv, Mul(kk, st->pmt));
   if (!Plain(pv) || !Plain(st->pmt) || !Plain(st->i) || Le(st->i, Neg(One())).Holds()) return MathError();
-  // PV (1+i)^k + PMT ((1+i)^k - 1) / i = PV + (PV i + PMT) ((1+i)^k - 1) / i.
-  const Ext i = XOf(st->i), p = XOf(pv);
-  return XRound(XAdd(p, XMul(XAdd(XMul(p, i), XOf(st->pmt)), XDiv(XPow1pMinus1(i, XOf(kk)), i))));
+  // PV (1+i)^k + PMT ((1+i)^k - 1) / i = PV + (PV i + PMT) ((1+i)^k - 1) / i:
+  // the form that loses fewer digits.
+  const Ext i = XOf(st->i), p = XOf(pv), pmt = XOf(st->pmt), k_ = XOf(kk);
+  const Ext b = XDiv(XPow1pMinus1(i, k_), i), grown = XMul(p, XPow1p(i, k_)), paid = XMul(pmt, b);
+  const Ext inner = XAdd(XMul(p, i), pmt), carried = XMul(inner, b);
+  const Formed ways[] = {
+      {XAdd(grown, paid), XAdd(XAbs(grown), XAbs(paid))},
+      {XAdd(p, carried), XAdd(XAdd(XAbs(p), XAbs(carried)), XMul(XAbs(b), XAdd(XAbs(XMul(p, i)), XAbs(pmt))))}};
+  return XRound(LeastLoss(ways));
 }
 
 // Payment k with the balance before it: its interest, negative with a
@@ -430,14 +515,13 @@ BcdReal *FinLog1p(const BcdReal *a, BcdReal *out) { return RealLog10s(a, out); }
 namespace {
 
 // (1 + a)^b - 1 (minus_one) or (1 + a)^b, with the logarithm, the product and
-// the power in the extended form and one rounding at the end.
+// the power in the extended form and one rounding at the end; each is formed
+// by its own power, so neither loses the digits the other keeps.
 BcdReal *PowNearOne(const BcdReal *a, const BcdReal *b, BcdReal *out, bool minus_one) {
   BcdReal l;
   RealLog10s(a, &l);  // Ma ERROR for a <= -1, and any error of a
   if (!IsErr(l) && Plain(*a) && Plain(*b)) {
-    Ext r = XPow1pMinus1(XOf(*a), XOf(*b));
-    if (!minus_one) r = XAdd(r, XOf(One()));
-    *out = XRound(r);
+    *out = XRound(minus_one ? XPow1pMinus1(XOf(*a), XOf(*b)) : XPow1p(XOf(*a), XOf(*b)));
     return out;
   }
   const BcdReal x = Mul(*b, l);

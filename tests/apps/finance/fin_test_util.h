@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,31 @@ inline testing::AssertionResult Near(const BcdReal &got, double want, double rel
   const double scale = want == 0 ? 1 : std::fabs(want);
   if (std::fabs(g - want) <= rel * scale) return testing::AssertionSuccess();
   return testing::AssertionFailure() << "got " << g << " want " << want << " rel " << std::fabs(g - want) / scale;
+}
+
+// The rows of a reference table of tests/data (its name given), each split
+// into its words; comment lines and empty lines are left out.
+inline std::vector<std::vector<std::string>> RefRows(const std::string &name) {
+  std::string path = __FILE__;
+  path = path.substr(0, path.rfind('/')) + "/../../data/" + name;
+  std::ifstream in(path);
+  EXPECT_TRUE(in.good()) << path;
+  std::vector<std::vector<std::string>> rows;
+  std::string line, word;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    rows.emplace_back();
+    while (s >> word) rows.back().push_back(word);
+  }
+  return rows;
+}
+
+// A row joined back into its line, for failure messages.
+inline std::string Joined(const std::vector<std::string> &row) {
+  std::string s;
+  for (const std::string &w : row) s += (s.empty() ? "" : " ") + w;
+  return s;
 }
 
 // A list of the current list file from number texts.

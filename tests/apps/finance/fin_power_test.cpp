@@ -1,0 +1,90 @@
+// The time-value solvers over wide rates, terms and amounts, against
+// tools/gen_stat_pd_fin_ref.py (mpmath): the cases a user met where a tiny
+// power of 1 + i lost its digits, then a grid of n, I% from -99 to 1000,
+// amounts from 1E-10 to 1E40, both payment timings and several P/Y, C/Y.
+// Every result must come out to 1E-10 relative (or as 0 where it is below
+// 1E-99, the smallest number the calculator holds); an equation without a
+// solution, or with one beyond the calculator's range, must be refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/apps/finance/fin_test_util.h"
+
+namespace {
+
+using fintest::D;
+using fintest::R;
+using Row = std::vector<std::string>;
+
+constexpr double kRel = 1e-10;
+
+class FinPower : public fintest::Memory {
+ protected:
+  enum Outcome { kRight, kWrong, kRefused };
+
+  // Row: cmpd TARGET TIMING PY CY N I PV PMT FV value.
+  Outcome Judge(const Row &r, std::string *why) {
+    FinDefaultMem(&mem);
+    SetupSetItem(kSetupPayment, r[2] == "bgn" ? 0 : 1);
+    mem.py = R(r[3]), mem.cy = R(r[4]), mem.n = R(r[5]), mem.i = R(r[6]);
+    mem.pv = R(r[7]), mem.pmt = R(r[8]), mem.fv = R(r[9]);
+    const std::string &t = r[1];
+    const u32 target = t == "n" ? kFinCmpdN : t == "pv" ? kFinCmpdPV : t == "pmt" ? kFinCmpdPMT : kFinCmpdFV;
+    FinTvmState st;
+    BcdReal out;
+    const u32 code = FinCmpdSolve(&mem, target, &out, &st);
+    if (r[10] == "none" || r[10] == "overflow") {
+      *why = "a number where there is " + std::string(r[10] == "none" ? "no solution" : "none in range");
+      return code ? kRight : kWrong;
+    }
+    if (code) {
+      *why = "error " + std::to_string(code);
+      return kRefused;
+    }
+    const double want = std::stod(r[10]), g = D(out);
+    if (std::fabs(want) < 1e-99 && g == 0) return kRight;  // below the calculator's range
+    const double err = want == 0 ? std::fabs(g) : std::fabs(g / want - 1);
+    if (err <= kRel) return kRight;
+    char text[96];
+    std::snprintf(text, sizeof text, "got %.17g relative error %.3g", g, err);
+    *why = text;
+    return kWrong;
+  }
+
+  static std::vector<Row> Rows(const std::string &set) {
+    std::vector<Row> rows;
+    for (const Row &r : fintest::RefRows("stat_pd_fin_refs.txt"))
+      if (r[0] == set && r[1] == "cmpd") rows.emplace_back(r.begin() + 1, r.end());
+    return rows;
+  }
+};
+
+TEST_F(FinPower, CasesAUserMetAreRight) {
+  // PV of 1E40 or 1E20 due in 300 or 100 periods at 36.5 %, and the FV of
+  // 1000 after 100000 months at -0.5 % compounded quarterly.
+  const std::vector<Row> rows = Rows("case");
+  ASSERT_FALSE(rows.empty());
+  for (const Row &r : rows) {
+    std::string why;
+    EXPECT_EQ(Judge(r, &why), kRight) << fintest::Joined(r) << ": " << why;
+  }
+}
+
+TEST_F(FinPower, GuardGridIsRightEverywhere) {
+  const std::vector<Row> rows = Rows("grid");
+  ASSERT_FALSE(rows.empty());
+  u32 count[3] = {0, 0, 0};
+  for (const Row &r : rows) {
+    std::string why;
+    const Outcome o = Judge(r, &why);
+    ++count[o];
+    EXPECT_EQ(o, kRight) << fintest::Joined(r) << ": " << why;
+  }
+  std::printf("time-value grid: %u right, %u wrong, %u refused\n", count[kRight], count[kWrong], count[kRefused]);
+}
+
+}  // namespace
