@@ -48,7 +48,43 @@ Ext XPow1p(Ext a, Ext b) {
   ShExtExp10(&a.x);
   return a;
 }
-Ext XAbs(Ext a) { return ShExtSign(&a.x) == 2 ? XNeg(a) : a; }
+
+// (1 + a)^b and (1 + a)^-b, each with itself less 1, from one logarithm.
+// The side at most 1 is formed directly: s - 1 by 10^x - 1, s as 1 + (s - 1)
+// unless that would lose a small s; the other side as 1/s and -(s - 1)/s,
+// which keep their relative digits (and overflow where s underflows).
+struct Powers {
+  Ext up, up_m1, down, down_m1;
+};
+Powers XPowers(Ext a, Ext b) {
+  Ext l = a;
+  ShExtLog10s(&l.x);
+  ShExtMul(&l.x, &b.x);
+  static const Ext one = XInt(1);
+  static const BcdReal minus_half = Neg(Half());
+  const bool grows = ShExtSign(&l.x) == 4;
+  if (grows) l = XNeg(l);
+  Ext m1 = l;
+  ShExtExp10s(&m1.x);
+  Ext s;
+  if (Lt(XRound(m1), minus_half).Holds()) {
+    s = l;
+    ShExtExp10(&s.x);
+  } else {
+    s = XAdd(one, m1);
+  }
+  const Ext big = XDiv(one, s), big_m1 = XNeg(XMul(m1, big));
+  return grows ? Powers{big, big_m1, s, m1} : Powers{s, m1, big, big_m1};
+}
+
+// The size of a: its exponent word (bytes 12-13) without the sign.
+Ext XAbs(Ext a) {
+  u16 w = static_cast<u16>(a.x.b[12] << 8 | a.x.b[13]);
+  ShExpAbs(&w);
+  a.x.b[12] = static_cast<u8>(w >> 8);
+  a.x.b[13] = static_cast<u8>(w);
+  return a;
+}
 
 // One way of forming an amount in the extended form, with a bound on the
 // digits it loses: the sum of the sizes of the terms it adds (each term is
@@ -103,6 +139,19 @@ BcdReal TimingFactor(const FinTvmState *st) { return st->bgn ? AddPlain(One(), s
 
 bool TinyRate(const BcdReal &i) { return Lt(Abs(i), Scale(One(), -10)).Holds(); }
 
+// (1 + a)^b and (1 + a)^b - 1 in 15 digits, from one logarithm where the
+// operands allow the extended form.
+void PowPair(const BcdReal &a, const BcdReal &b, BcdReal *pow, BcdReal *pow_m1) {
+  if (!Plain(a) || !Plain(b) || Le(a, Neg(One())).HoldsOrError()) {
+    FinPow1p(&a, &b, pow);
+    FinPow1pMinus1(&a, &b, pow_m1);
+    return;
+  }
+  const Powers p = XPowers(XOf(a), XOf(b));
+  *pow = XRound(p.up);
+  *pow_m1 = XRound(p.up_m1);
+}
+
 // The equation and its derivative at st->i in the state's form.
 u32 TvmEval(FinTvmState *st, const void *) {
   const BcdReal &i = st->i;
@@ -117,8 +166,7 @@ u32 TvmEval(FinTvmState *st, const void *) {
   if (st->form == kFinFormFV) {
     BcdReal pw;
     BcdReal grown;
-    FinPow1pMinus1(&i, &n, &pw);
-    FinPow1p(&i, &n, &grown);
+    PowPair(i, n, &grown, &pw);
     const BcdReal b = zero ? n : Div(pw, i);
     const BcdReal db = tiny ? Mul(Mul(n, SubPlain(n, One())), half)
                             : Div(SubPlain(Div(Mul(Mul(n, grown), i), one_i), pw), Mul(i, i));
@@ -128,8 +176,7 @@ u32 TvmEval(FinTvmState *st, const void *) {
     BcdReal pv_n;
     const BcdReal minus_n = Neg(n);
     BcdReal shrunk;
-    FinPow1pMinus1(&i, &minus_n, &pv_n);
-    FinPow1p(&i, &minus_n, &shrunk);
+    PowPair(i, minus_n, &shrunk, &pv_n);
     const BcdReal a = zero ? n : Neg(Div(pv_n, i));
     const BcdReal da = tiny ? Neg(Mul(Mul(n, AddPlain(n, One())), half))
                             : Div(AddPlain(Div(Mul(Mul(n, shrunk), i), one_i), pv_n), Mul(i, i));
@@ -219,21 +266,23 @@ BcdReal FinCmpdSolveN(const FinTvmState *st) {
     if (!Plain(*x)) return MathError();
   if (Le(st->i, Neg(One())).Holds()) return MathError();
   // n = ln q / ln(1 + i), q = (P' - FV i) / (P' + PV i), in the extended
-  // form: near 1 q is taken as 1 + (q - 1), q - 1 = -i (FV + PV) / (P' + PV i)
-  // keeping its digits; elsewhere as the quotient itself (1 + (q - 1)
-  // would lose a small q).
-  const Ext i = XOf(st->i), pv = XOf(st->pv), fv = XOf(st->fv), one = XInt(1);
+  // form: q is taken as 1 + (q - 1), q - 1 = -i (FV + PV) / (P' + PV i)
+  // keeping its digits, down to q = 1/2; below that as the quotient itself
+  // (1 + (q - 1) would lose a small q).
+  static const Ext one = XInt(1);
+  static const BcdReal minus_half = Neg(Half());
+  const Ext i = XOf(st->i), pv = XOf(st->pv), fv = XOf(st->fv);
   const Ext p = st->bgn ? XMul(XOf(st->pmt), XAdd(one, i)) : XOf(st->pmt);
-  const Ext below = XAdd(p, XMul(pv, i)), above = XSub(p, XMul(fv, i));
-  const BcdReal q = XRound(XDiv(above, below));
-  if (IsErr(q)) return q;
-  if (Le(q, Zero()).Holds()) return MathError();
-  Ext lq;
-  if (Gt(q, Half()).Holds() && Lt(q, Two()).Holds()) {
-    lq = XNeg(XDiv(XMul(i, XAdd(fv, pv)), below));
+  const Ext below = XAdd(p, XMul(pv, i));
+  Ext lq = XNeg(XDiv(XMul(i, XAdd(fv, pv)), below));
+  const BcdReal q_m1 = XRound(lq);
+  if (IsErr(q_m1)) return q_m1;
+  if (Gt(q_m1, minus_half).Holds()) {
     ShExtLogs(&lq.x);
   } else {
-    lq = XLn(XDiv(above, below));
+    Ext q = XDiv(XSub(p, XMul(fv, i)), below);
+    if (ShExtSign(&q.x) != 4) return MathError();  // no power of 1 + i
+    lq = XLn(q);
   }
   Ext li = i;
   ShExtLogs(&li.x);
@@ -263,41 +312,44 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
   // with v = (1+i)^-n, g = (1+i)^n, A = (1 - v) / i and B = (g - 1) / i,
   //   PV = -(PMT' A + FV v)        or  -(FV + A (PMT' - FV i)),
   //   FV = -(PV g + PMT' B)        or  -(PV + B (PV i + PMT')),
-  //   PMT' = -(PV + FV v) / A      or  -(PV + FV) / A + FV i,
-  //   PMT' = -(PV g + FV) / B      or  -(PV + FV) / B - PV i.
+  //   PMT' A = -(PV + FV v)       or  -(PV + FV) + FV i A  (present-value form),
+  //   PMT' B = -(PV g + FV)       or  -(PV + FV) - PV i B  (future-value form).
   // The first forms the small power itself, so a tiny v or g keeps its
   // digits; the second keeps them when the terms of the first cancel.
-  const Ext a = XNeg(XDiv(XPow1pMinus1(i, XNeg(n)), i));
-  const Ext b = XDiv(XPow1pMinus1(i, n), i);
-  const Ext v = XPow1p(i, XNeg(n)), g = XPow1p(i, n);
+  const Powers pw = XPowers(i, n);
+  const Ext g = pw.up, v = pw.down;
   switch (target) {
     case kFinCmpdPV: {
+      const Ext a = XNeg(XDiv(pw.down_m1, i));
       const Ext left = XMul(pmt_s, a), right = XMul(fv, v);
-      const Ext inner = XSub(pmt_s, XMul(fv, i)), carried = XMul(a, inner);
-      const Formed ways[] = {
-          {XNeg(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
-          {XNeg(XAdd(fv, carried)),
-           XAdd(XAdd(XAbs(fv), XAbs(carried)), XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(XMul(fv, i)))))}};
+      // |A X| <= |A| (|PMT'| + |FV i|): the second way's bound counts that
+      // sum twice, for the product and for the difference X in it.
+      const Ext fvi = XMul(fv, i), carried = XMul(a, XSub(pmt_s, fvi));
+      const Ext twice = XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi)));
+      const Formed ways[] = {{XNeg(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
+                             {XNeg(XAdd(fv, carried)), XAdd(XAbs(fv), XAdd(twice, twice))}};
       return XRound(LeastLoss(ways));
     }
     case kFinCmpdFV: {
+      const Ext b = XDiv(pw.up_m1, i);
       const Ext left = XMul(pv, g), right = XMul(pmt_s, b);
-      const Ext inner = XAdd(XMul(pv, i), pmt_s), carried = XMul(b, inner);
-      const Formed ways[] = {
-          {XNeg(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
-          {XNeg(XAdd(pv, carried)),
-           XAdd(XAdd(XAbs(pv), XAbs(carried)), XMul(XAbs(b), XAdd(XAbs(XMul(pv, i)), XAbs(pmt_s))))}};
+      const Ext pvi = XMul(pv, i), carried = XMul(b, XAdd(pvi, pmt_s));
+      const Ext twice = XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s)));
+      const Formed ways[] = {{XNeg(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
+                             {XNeg(XAdd(pv, carried)), XAdd(XAbs(pv), XAdd(twice, twice))}};
       return XRound(LeastLoss(ways));
     }
     default: {
-      const Ext sum = XAdd(pv, fv), sizes = XAdd(XAbs(pv), XAbs(fv));
-      const Ext fvv = XMul(fv, v), pvg = XMul(pv, g), fvi = XMul(fv, i), pvi = XMul(pv, i);
-      const Formed ways[] = {
-          {XNeg(XDiv(XAdd(pv, fvv), a)), XDiv(XAdd(XAbs(pv), XAbs(fvv)), XAbs(a))},
-          {XNeg(XDiv(XAdd(pvg, fv), b)), XDiv(XAdd(XAbs(pvg), XAbs(fv)), XAbs(b))},
-          {XAdd(XNeg(XDiv(sum, a)), fvi), XAdd(XDiv(sizes, XAbs(a)), XAbs(fvi))},
-          {XSub(XNeg(XDiv(sum, b)), pvi), XAdd(XDiv(sizes, XAbs(b)), XAbs(pvi))}};
-      return XRound(XDiv(LeastLoss(ways), timing));
+      // The numerator over A (present-value form) or B (future-value form),
+      // of the two ways the one that loses fewer digits.
+      const bool by_b = form == kFinFormFV;
+      const Ext a = by_b ? Ext{} : XNeg(XDiv(pw.down_m1, i)), b = by_b ? XDiv(pw.up_m1, i) : Ext{};
+      const Ext sum = XNeg(XAdd(pv, fv)), sizes = XAdd(XAbs(pv), XAbs(fv));
+      const Ext near = by_b ? XMul(pv, g) : XMul(fv, v), far = by_b ? fv : pv;
+      const Ext carried = by_b ? XNeg(XMul(XMul(pv, i), b)) : XMul(XMul(fv, i), a);
+      const Formed ways[] = {{XNeg(XAdd(near, far)), XAdd(XAbs(near), XAbs(far))},
+                             {XAdd(sum, carried), XAdd(sizes, XAbs(carried))}};
+      return XRound(XDiv(XDiv(LeastLoss(ways), by_b ? b : a), timing));
     }
   }
 }
@@ -438,7 +490,8 @@ BcdReal FinAmortBalance(const FinTvmState *st, u32 k) {
   // PV (1+i)^k + PMT ((1+i)^k - 1) / i = PV + (PV i + PMT) ((1+i)^k - 1) / i:
   // the form that loses fewer digits.
   const Ext i = XOf(st->i), p = XOf(pv), pmt = XOf(st->pmt), k_ = XOf(kk);
-  const Ext b = XDiv(XPow1pMinus1(i, k_), i), grown = XMul(p, XPow1p(i, k_)), paid = XMul(pmt, b);
+  const Powers pw = XPowers(i, k_);
+  const Ext b = XDiv(pw.up_m1, i), grown = XMul(p, pw.up), paid = XMul(pmt, b);
   const Ext inner = XAdd(XMul(p, i), pmt), carried = XMul(inner, b);
   const Formed ways[] = {
       {XAdd(grown, paid), XAdd(XAbs(grown), XAbs(paid))},
