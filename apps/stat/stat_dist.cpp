@@ -2,6 +2,7 @@
 // number core's 15-digit arithmetic.
 #include "apps/stat/stat_dist.h"
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -107,16 +108,30 @@ bool XBelow(const Ext &a, const Ext &b) {
   return ShExtSign(&d.x) == 2;
 }
 
-// S(z) for z >= 1/2: the series from 10 on, below it the recurrence
+// S(z) + (z + 1/2) ln(1 + 1/z) - 1 = S(z) one step down: the recurrence
 // S(z) = S(z + 1) + (z + 1/2) ln(1 + 1/z) - 1.
-Ext XStirling(Ext z) {
-  const Ext one = XInt(1), half = XDiv(one, XInt(2)), ten = XInt(10);
-  Ext sum = XInt(0);
-  while (XBelow(z, ten)) {
-    sum = XAdd(sum, XSub(XMul(XAdd(z, half), XLn1p(XDiv(one, z))), one));
-    z = XAdd(z, one);
-  }
-  return XAdd(sum, StatXStirlingTail(z));
+Ext XStirlingStep(const Ext &z, const Ext &above) {
+  static const Ext one = XInt(1), half = XDiv(XInt(1), XInt(2));
+  return XAdd(above, XSub(XMul(XAdd(z, half), XLn1p(XDiv(one, z))), one));
+}
+
+// S(z) for z >= 1/2: the series from 10 on, below it the recurrence; at
+// the halves and whole numbers (the only sizes the densities meet) from a
+// table the recurrence fills once.
+Ext XStirling(const Ext &z) {
+  static const std::array<Ext, 22> kHalves = [] {
+    std::array<Ext, 22> t{};
+    t[20] = StatXStirlingTail(XInt(10));
+    t[21] = StatXStirlingTail(XDiv(XInt(21), XInt(2)));
+    for (int k = 19; k >= 1; --k) t[k] = XStirlingStep(XDiv(XInt(k), XInt(2)), t[k + 2]);
+    return t;
+  }();
+  const R twice = XRound(XAdd(z, z));
+  if (Ge(twice, Int(20)).HoldsOrError()) return StatXStirlingTail(z);
+  if (RealIsInteger(&twice) == 1) return kHalves[static_cast<size_t>(NumToInt32(&twice))];
+  static const Ext one = XInt(1);
+  const Ext up = XAdd(z, one);
+  return XStirlingStep(z, XStirling(up));
 }
 
 // D(x, m) = x ln(x/m) + m - x for x, m > 0, given d = x - m. Near x = m by
@@ -125,19 +140,30 @@ Ext XStirling(Ext z) {
 // one digit, the logarithm taken of 1 + d/m while x/m is within 1/2 to 2
 // and of x/m itself further out (where 1 + d/m would round to 0).
 Ext XDeviance(const Ext &x, const Ext &m, const Ext &d) {
+  static const R tenth = Num("0.1");
   const Ext v = XDiv(d, XAdd(x, m));
   const R size = Abs(XRound(v));
-  if (Lt(size, Num("0.1")).Holds()) {
+  if (Lt(size, tenth).Holds()) {
+    // v^2j falls below 1E-24 after 12 / -log10|v| terms.
+    static const R bounds[] = {Num("1e-12"), Num("1e-6"), Num("1e-4"), Num("1e-3"), Num("0.01"), Num("0.03"),
+                               Num("0.05")};
+    static const i32 terms[] = {1, 2, 3, 4, 6, 8, 10};
+    i32 count = 12;
+    for (int k = 0; k < 7; ++k)
+      if (Lt(size, bounds[k]).Holds()) {
+        count = terms[k];
+        break;
+      }
+    static const std::array<Ext, 13> kOdd = [] {
+      std::array<Ext, 13> t{};
+      for (i32 j = 1; j <= 12; ++j) t[static_cast<size_t>(j)] = XDiv(XInt(1), XInt(2 * j + 1));
+      return t;
+    }();
+    // 2x v^3 (1/3 + v^2 (1/5 + v^2 (1/7 + ...))), by Horner's rule.
     const Ext v2 = XMul(v, v);
-    Ext power = XMul(XMul(XInt(2), x), v), sum = XInt(0);
-    for (i32 j = 1; j < 40; ++j) {
-      power = XMul(power, v2);
-      const Ext term = XDiv(power, XInt(2 * j + 1));
-      sum = XAdd(sum, term);
-      // The next terms add less than 1E-24 of the sum.
-      if (Le(Abs(XRound(term)), Mul(Num("1e-24"), Abs(XRound(sum)))).Holds()) break;
-    }
-    return XAdd(XMul(d, v), sum);
+    Ext poly = kOdd[static_cast<size_t>(count)];
+    for (i32 j = count - 1; j >= 1; --j) poly = XAdd(kOdd[static_cast<size_t>(j)], XMul(v2, poly));
+    return XAdd(XMul(d, v), XMul(XMul(XAdd(x, x), XMul(v, v2)), poly));
   }
   const Ext ratio = XDiv(x, m);
   const R r = XRound(ratio);
@@ -148,7 +174,8 @@ Ext XDeviance(const Ext &x, const Ext &m, const Ext &d) {
 // The logarithm of m^x e^-m / Gamma(x + 1) for x >= 1/2, m > 0, given
 // d = x - m.
 Ext XLnPoissonTerm(const Ext &x, const Ext &m, const Ext &d) {
-  const Ext lnRoot = XAdd(StatXHalfLn2Pi(), XDiv(XLn(x), XInt(2)));
+  static const Ext half = XDiv(XInt(1), XInt(2));
+  const Ext lnRoot = XAdd(StatXHalfLn2Pi(), XMul(XLn(x), half));
   return XNeg(XAdd(XAdd(XStirling(x), XDeviance(x, m, d)), lnRoot));
 }
 
@@ -166,7 +193,8 @@ Ext XLnBinomTerm(const Ext &x, const Ext &n, const Ext &p, const Ext &q, const E
 
 // e^l as a density, 0 below the smallest number the calculator holds.
 R ExpDensity(const Ext &l) {
-  if (XBelow(l, XInt(-228))) return Zero();
+  static const Ext floor = XInt(-228);
+  if (XBelow(l, floor)) return Zero();
   return XRound(XExp(l));
 }
 
