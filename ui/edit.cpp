@@ -341,8 +341,13 @@ i32 EditLoop(u32 typed, u32 *key, i32 col, i32 row, i32 width, u8 *buf, bool rep
         fresh = replace;
         break;
       }
-      fresh = false;
+      // A key that moves the cursor or changes the text edits the line as
+      // it stands; one that does neither leaves it to be replaced.
+      u8 before[kEditLineMax + 1];
+      const u32 cursor_before = cursor;
+      if (fresh) std::memcpy(before, buf, sizeof before);
       const i32 r = EditMoveCursorEx(buf, kEditLineMax, &start, &cursor, &k, col, row, width);
+      if (fresh && (cursor != cursor_before || std::memcmp(before, buf, sizeof before) != 0)) fresh = false;
       if (r == kEditHandBackChar) {
         is_char = 1;
         continue;

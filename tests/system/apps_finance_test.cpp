@@ -253,6 +253,9 @@ TEST_F(Finance, DaysMonthLineReadsAnExpression) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(CalcPress("F6 F2 RIGHT"));
   EXPECT_TRUE(CalcScreenHas("M[1~12]: 1")) << CalcScreenText();
+  // Keys that neither type nor edit leave the month line as it is.
+  EXPECT_TRUE(CalcKeysLeaveScreen(CalcScreenPicture(), {"UP", "DOWN", "F1", "F2", "F3", "F4", "F5", "F6", "OPTN",
+                                                         "VARS", "SHIFT SHIFT", "ALPHA ALPHA"}));
   ASSERT_TRUE(CalcPress("1 + 1 EXE 5 EXE 2 0 2 0 EXE"));
   EXPECT_EQ(CalcRow(2), "d1 =02M05D2020Y(WED)") << CalcScreenText();
   struct Case {
