@@ -7,24 +7,17 @@
 //   build/bench/bench_stat_pd_fin
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-
 #include "apps/finance/fin_calc.h"
 #include "apps/finance/fin_mem.h"
 #include "apps/stat/stat_dist.h"
+#include "bench/bench_values.h"
 #include "kernel/calc_ram.h"
 #include "memory/mcs_api.h"
-#include "number/numparse.h"
 #include "ui/setup.h"
 
 namespace {
 
-BcdReal R(const char *text) {
-  BcdReal r;
-  std::memset(&r, 0, sizeof r);
-  NumParse(text, &r);
-  return r;
-}
+BcdReal R(const char *text) { return BenchValue(text).re; }
 
 // One density: the distribution (0 binomial, 1 Poisson, 2 chi-square, 3 F)
 // and its arguments.

@@ -26,6 +26,8 @@ import random
 
 import mpmath as mp
 
+import gen_finance
+
 M = mp.mpf
 OUT = []
 
@@ -177,32 +179,18 @@ for n, d in [("1", "1"), ("2", "5"), ("5", "2"), ("30", "30"), ("1000", "10"), (
         density("grid", "fpd", f_pd, [x, n, d])
 
 
-# The time-value solvers.
-def rate(I, py, cy):
-    return (1 + M(I) / (100 * cy)) ** (M(cy) / py) - 1
-
-
+# The time-value solvers: the equations of tools/gen_finance.py, with the
+# term count refused where the logarithm it takes has no real value.
 def tvm(target, bgn, py, cy, n, I, pv, pmt, fv):
-    n, pv, pmt, fv = map(M, (n, pv, pmt, fv))
-    s = 1 if bgn else 0
-    i = rate(I, py, cy)
-    if i == 0:
-        if target == "n":
-            return -(pv + fv) / pmt if pmt != 0 else "none"
-        return {"pv": -(pmt * n + fv), "pmt": -(pv + fv) / n, "fv": -(pmt * n + pv)}[target]
     if target == "n":
-        p = pmt * (1 + i * s)
-        q = (p - fv * i) / (p + pv * i) if (p + pv * i) != 0 else M(-1)
-        if q <= 0:
+        pv, pmt, fv = map(M, (pv, pmt, fv))
+        i = gen_finance.rate(I, py, cy)
+        if i == 0:
+            return -(pv + fv) / pmt if pmt != 0 else "none"
+        p = pmt * (1 + i * (1 if bgn else 0))
+        if p + pv * i == 0 or (p - fv * i) / (p + pv * i) <= 0:
             return "none"
-        return mp.log(q) / mp.log(1 + i)
-    u = (1 + i) ** (-n)
-    annuity = (1 + i * s) * (1 - u) / i
-    if target == "pv":
-        return -(pmt * annuity + fv * u)
-    if target == "pmt":
-        return -(pv + fv * u) / annuity
-    return -(pv + pmt * annuity) / u
+    return gen_finance.tvm_solve(target, bgn, py, cy, n, I, pv, pmt, fv)
 
 
 def cmpd(kind, target, timing, py, cy, n, I, pv, pmt, fv):

@@ -24,10 +24,8 @@ constexpr double kRel = 1e-10;
 
 class FinPower : public fintest::Memory {
  protected:
-  enum Outcome { kRight, kWrong, kRefused };
-
   // Row: cmpd TARGET TIMING PY CY N I PV PMT FV value.
-  Outcome Judge(const Row &r, std::string *why) {
+  fintest::RowOutcome Judge(const Row &r, std::string *why) {
     FinDefaultMem(&mem);
     SetupSetItem(kSetupPayment, r[2] == "bgn" ? 0 : 1);
     mem.py = R(r[3]), mem.cy = R(r[4]), mem.n = R(r[5]), mem.i = R(r[6]);
@@ -39,20 +37,20 @@ class FinPower : public fintest::Memory {
     const u32 code = FinCmpdSolve(&mem, target, &out, &st);
     if (r[10] == "none" || r[10] == "overflow") {
       *why = "a number where there is " + std::string(r[10] == "none" ? "no solution" : "none in range");
-      return code ? kRight : kWrong;
+      return code ? fintest::kRowRight : fintest::kRowWrong;
     }
     if (code) {
       *why = "error " + std::to_string(code);
-      return kRefused;
+      return fintest::kRowRefused;
     }
     const double want = std::stod(r[10]), g = D(out);
-    if (std::fabs(want) < 1e-99 && g == 0) return kRight;  // below the calculator's range
+    if (std::fabs(want) < 1e-99 && g == 0) return fintest::kRowRight;  // below the calculator's range
     const double err = want == 0 ? std::fabs(g) : std::fabs(g / want - 1);
-    if (err <= kRel) return kRight;
+    if (err <= kRel) return fintest::kRowRight;
     char text[96];
     std::snprintf(text, sizeof text, "got %.17g relative error %.3g", g, err);
     *why = text;
-    return kWrong;
+    return fintest::kRowWrong;
   }
 
   static std::vector<Row> Rows(const std::string &set) {
@@ -66,25 +64,13 @@ class FinPower : public fintest::Memory {
 TEST_F(FinPower, CasesAUserMetAreRight) {
   // PV of 1E40 or 1E20 due in 300 or 100 periods at 36.5 %, and the FV of
   // 1000 after 100000 months at -0.5 % compounded quarterly.
-  const std::vector<Row> rows = Rows("case");
-  ASSERT_FALSE(rows.empty());
-  for (const Row &r : rows) {
-    std::string why;
-    EXPECT_EQ(Judge(r, &why), kRight) << fintest::Joined(r) << ": " << why;
-  }
+  fintest::ExpectEveryRowRight(Rows("case"), "time-value cases",
+                               [this](const Row &r, std::string *why) { return Judge(r, why); });
 }
 
 TEST_F(FinPower, GuardGridIsRightEverywhere) {
-  const std::vector<Row> rows = Rows("grid");
-  ASSERT_FALSE(rows.empty());
-  u32 count[3] = {0, 0, 0};
-  for (const Row &r : rows) {
-    std::string why;
-    const Outcome o = Judge(r, &why);
-    ++count[o];
-    EXPECT_EQ(o, kRight) << fintest::Joined(r) << ": " << why;
-  }
-  std::printf("time-value grid: %u right, %u wrong, %u refused\n", count[kRight], count[kWrong], count[kRefused]);
+  fintest::ExpectEveryRowRight(Rows("grid"), "time-value grid",
+                               [this](const Row &r, std::string *why) { return Judge(r, why); });
 }
 
 }  // namespace

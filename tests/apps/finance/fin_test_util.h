@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -69,6 +70,26 @@ inline std::string Joined(const std::vector<std::string> &row) {
   std::string s;
   for (const std::string &w : row) s += (s.empty() ? "" : " ") + w;
   return s;
+}
+
+// What a reference row came to: right, a wrong number, or refused (an
+// error where a number was due).
+enum RowOutcome { kRowRight, kRowWrong, kRowRefused };
+
+// Judges every row (judge(row, &why) gives its outcome and, for a row not
+// right, why); each row not right fails the test with its line. Prints the
+// counts of the three outcomes under name.
+template <typename Judge>
+void ExpectEveryRowRight(const std::vector<std::vector<std::string>> &rows, const char *name, Judge judge) {
+  ASSERT_FALSE(rows.empty()) << name;
+  unsigned count[3] = {0, 0, 0};
+  for (const std::vector<std::string> &r : rows) {
+    std::string why;
+    const RowOutcome o = judge(r, &why);
+    ++count[o];
+    EXPECT_EQ(o, kRowRight) << Joined(r) << ": " << why;
+  }
+  std::printf("%s: %u right, %u wrong, %u refused\n", name, count[kRowRight], count[kRowWrong], count[kRowRefused]);
 }
 
 // A list of the current list file from number texts.

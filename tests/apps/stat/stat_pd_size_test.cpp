@@ -55,24 +55,26 @@ u32 Density(const Row &r, BcdReal *out) {
   return code;
 }
 
-enum Outcome { kRight, kWrong, kRefused };
+using fintest::kRowRefused;
+using fintest::kRowRight;
+using fintest::kRowWrong;
 
-Outcome Judge(const Row &r, std::string *why) {
+fintest::RowOutcome Judge(const Row &r, std::string *why) {
   BcdReal got{};
   const u32 code = Density(r, &got);
   const double want = std::stod(r.back());
   if (code) {
     *why = "error " + std::to_string(code);
-    return kRefused;
+    return kRowRefused;
   }
   const double g = D(got);
-  if (want < 1e-99 && g == 0) return kRight;
+  if (want < 1e-99 && g == 0) return kRowRight;
   const double err = want == 0 ? std::fabs(g) : std::fabs(g / want - 1);
-  if (err <= kRel) return kRight;
+  if (err <= kRel) return kRowRight;
   char text[96];
   std::snprintf(text, sizeof text, "got %.17g relative error %.3g", g, err);
   *why = text;
-  return kWrong;
+  return kRowWrong;
 }
 
 // The rows of one set (`case` or `grid`) of the densities.
@@ -86,25 +88,11 @@ std::vector<Row> Densities(const std::string &set) {
 TEST(StatPdSize, CasesAUserMetAreRight) {
   // The binomial with n 1E14 and p 1E-14 at 0, with n 1E16 or 1E12 at the
   // middle; the Poisson at 1E14; the chi-square at df 1E12 and 1E6.
-  const std::vector<Row> rows = Densities("case");
-  ASSERT_FALSE(rows.empty());
-  for (const Row &r : rows) {
-    std::string why;
-    EXPECT_EQ(Judge(r, &why), kRight) << fintest::Joined(r) << ": " << why;
-  }
+  fintest::ExpectEveryRowRight(Densities("case"), "density cases", Judge);
 }
 
 TEST(StatPdSize, GuardGridIsRightEverywhere) {
-  const std::vector<Row> rows = Densities("grid");
-  ASSERT_FALSE(rows.empty());
-  u32 count[3] = {0, 0, 0};
-  for (const Row &r : rows) {
-    std::string why;
-    const Outcome o = Judge(r, &why);
-    ++count[o];
-    EXPECT_EQ(o, kRight) << fintest::Joined(r) << ": " << why;
-  }
-  std::printf("density grid: %u right, %u wrong, %u refused\n", count[kRight], count[kWrong], count[kRefused]);
+  fintest::ExpectEveryRowRight(Densities("grid"), "density grid", Judge);
 }
 
 }  // namespace
