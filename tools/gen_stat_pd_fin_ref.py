@@ -19,6 +19,9 @@ user met that came out wrong, `grid` for the guard grid around them.
                              the equation has no solution, `overflow` that
                              the solution is beyond 9.99E+99 (the solver
                              must refuse both).
+  amort CODE TIMING PY CY I PV PMT PM1 PM2 value
+                             the amortisation of tools/gen_finance.py
+                             (CODE bal or int), the same words for a value.
 A density below 1E-99 is written as it is: the calculator shows 0 there.
 Run: /usr/bin/python3 tools/gen_stat_pd_fin_ref.py > tests/data/stat_pd_fin_refs.txt
 """
@@ -228,6 +231,22 @@ for _ in range(3000):
     args[target] = "0"
     timing = rng.choice(["bgn", "end"])
     cmpd("grid", target, timing, py, cy, args["n"], I, args["pv"], args["pmt"], args["fv"])
+
+def amort(kind, code, timing, py, cy, I, pv, pmt, pm1, pm2):
+    with mp.workdps(80):
+        v = gen_finance.amort(code, timing == "bgn", py, cy, I, pv, pmt, pm1, pm2)
+        if abs(v) >= M("9.999999999999995e99"):
+            v = "overflow"
+    put(kind, "amort", [code, timing, str(py), str(cy), I, pv, pmt, str(pm1), str(pm2)], v)
+
+
+for _ in range(400):
+    py, cy = rng.choice(PERIODS)
+    I = rng.choice(RATES[1:])  # -99 % leaves nothing after a payment or two
+    code = rng.choice(["bal", "int"])
+    pm2 = rng.choice([1, 12, 60, 360, 1000, 9999])
+    pm1 = pm2 if code == "int" else 1
+    amort("grid", code, rng.choice(["bgn", "end"]), py, cy, I, amount(), amount(), pm1, pm2)
 
 print("# the densities and time-value solvers at every size (tools/gen_stat_pd_fin_ref.py)")
 print("\n".join(OUT))

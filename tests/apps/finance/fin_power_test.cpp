@@ -1,7 +1,8 @@
 // The time-value solvers over wide rates, terms and amounts, against
 // tools/gen_stat_pd_fin_ref.py (mpmath): the cases a user met where a tiny
 // power of 1 + i lost its digits, then a grid of n, I% from -99 to 1000,
-// amounts from 1E-10 to 1E40, both payment timings and several P/Y, C/Y.
+// amounts from 1E-10 to 1E40, both payment timings and several P/Y, C/Y,
+// with the amortisation's balance and interest over the same ranges.
 // Every result must come out to 1E-10 relative (or as 0 where it is below
 // 1E-99, the smallest number the calculator holds); an equation without a
 // solution, or with one beyond the calculator's range, must be refused.
@@ -24,17 +25,24 @@ constexpr double kRel = 1e-10;
 
 class FinPower : public fintest::Memory {
  protected:
-  // Row: cmpd TARGET TIMING PY CY N I PV PMT FV value.
+  // Row: cmpd TARGET TIMING PY CY N I PV PMT FV value, or
+  // amort CODE TIMING PY CY I PV PMT PM1 PM2 value.
   fintest::RowOutcome Judge(const Row &r, std::string *why) {
     FinDefaultMem(&mem);
     SetupSetItem(kSetupPayment, r[2] == "bgn" ? 0 : 1);
-    mem.py = R(r[3]), mem.cy = R(r[4]), mem.n = R(r[5]), mem.i = R(r[6]);
-    mem.pv = R(r[7]), mem.pmt = R(r[8]), mem.fv = R(r[9]);
+    mem.py = R(r[3]), mem.cy = R(r[4]);
     const std::string &t = r[1];
-    const u32 target = t == "n" ? kFinCmpdN : t == "pv" ? kFinCmpdPV : t == "pmt" ? kFinCmpdPMT : kFinCmpdFV;
     FinTvmState st;
     BcdReal out;
-    const u32 code = FinCmpdSolve(&mem, target, &out, &st);
+    u32 code = 0;
+    if (r[0] == "amort") {
+      mem.i = R(r[5]), mem.pv = R(r[6]), mem.pmt = R(r[7]), mem.pm1 = R(r[8]), mem.pm2 = R(r[9]);
+      code = FinAmortEngine(&mem, t == "bal" ? kFinAmortBAL : kFinAmortINT, &out, &st);
+    } else {
+      mem.n = R(r[5]), mem.i = R(r[6]), mem.pv = R(r[7]), mem.pmt = R(r[8]), mem.fv = R(r[9]);
+      const u32 target = t == "n" ? kFinCmpdN : t == "pv" ? kFinCmpdPV : t == "pmt" ? kFinCmpdPMT : kFinCmpdFV;
+      code = FinCmpdSolve(&mem, target, &out, &st);
+    }
     if (r[10] == "none" || r[10] == "overflow") {
       *why = "a number where there is " + std::string(r[10] == "none" ? "no solution" : "none in range");
       return code ? fintest::kRowRight : fintest::kRowWrong;
@@ -56,7 +64,7 @@ class FinPower : public fintest::Memory {
   static std::vector<Row> Rows(const std::string &set) {
     std::vector<Row> rows;
     for (const Row &r : fintest::RefRows("stat_pd_fin_refs.txt"))
-      if (r[0] == set && r[1] == "cmpd") rows.emplace_back(r.begin() + 1, r.end());
+      if (r[0] == set && (r[1] == "cmpd" || r[1] == "amort")) rows.emplace_back(r.begin() + 1, r.end());
     return rows;
   }
 };

@@ -81,7 +81,7 @@ fintest::RowOutcome Judge(const Row &r, std::string *why) {
 std::vector<Row> Densities(const std::string &set) {
   std::vector<Row> rows;
   for (const Row &r : fintest::RefRows("stat_pd_fin_refs.txt"))
-    if (r[0] == set && r[1] != "cmpd") rows.emplace_back(r.begin() + 1, r.end());
+    if (r[0] == set && r[1] != "cmpd" && r[1] != "amort") rows.emplace_back(r.begin() + 1, r.end());
   return rows;
 }
 
