@@ -144,14 +144,14 @@ Ext XDeviance(const Ext &x, const Ext &m, const Ext &d) {
   const Ext v = XDiv(d, XAdd(x, m));
   const R size = Abs(XRound(v));
   if (Lt(size, tenth).Holds()) {
-    // v^2j falls below 1E-24 after 12 / -log10|v| terms.
-    static const R bounds[] = {Num("1e-12"), Num("1e-6"), Num("1e-4"), Num("1e-3"), Num("0.01"), Num("0.03"),
-                               Num("0.05")};
-    static const i32 terms[] = {1, 2, 3, 4, 6, 8, 10};
-    i32 count = 12;
-    for (int k = 0; k < 7; ++k)
+    // Terms while v^2j is above 1E-20: D is at most a few hundred where
+    // its density is a number, so the rest is below 1E-17 of the exponent.
+    static const R bounds[] = {Num("1e-10"), Num("1e-5"), Num("4.6e-4"), Num("3e-3"), Num("0.01"),
+                               Num("0.02"),  Num("0.035"), Num("0.055"), Num("0.075")};
+    i32 count = 10;
+    for (i32 k = 0; k < 9; ++k)
       if (Lt(size, bounds[k]).Holds()) {
-        count = terms[k];
+        count = k + 1;
         break;
       }
     static const std::array<Ext, 13> kOdd = [] {
@@ -174,9 +174,8 @@ Ext XDeviance(const Ext &x, const Ext &m, const Ext &d) {
 // The logarithm of m^x e^-m / Gamma(x + 1) for x >= 1/2, m > 0, given
 // d = x - m.
 Ext XLnPoissonTerm(const Ext &x, const Ext &m, const Ext &d) {
-  static const Ext half = XDiv(XInt(1), XInt(2));
-  const Ext lnRoot = XAdd(StatXHalfLn2Pi(), XMul(XLn(x), half));
-  return XNeg(XAdd(XAdd(XStirling(x), XDeviance(x, m, d)), lnRoot));
+  static const Ext half = XDiv(XInt(1), XInt(2)), front = XNeg(StatXHalfLn2Pi());
+  return XSub(XSub(front, XMul(XLn(x), half)), XAdd(XStirling(x), XDeviance(x, m, d)));
 }
 
 // The logarithm of Gamma(n + 1) / (Gamma(x + 1) Gamma(n - x + 1)) p^x q^(n-x)
@@ -517,9 +516,10 @@ u32 OnePoissonPd(StatPoissonRec *r) {
     const R f = Exp(Neg(mu));
     return Finish(f, InUnit(f), &r->result);
   }
-  const R l = Ln(mu);
-  if (Le(l, One()).Holds() && Ge(x, Int(90)).Holds()) return Finish(zero, true, &r->result);
-  if (Gt(x, Num("4e97")).Holds()) return kStatErrMa;
+  // ln mu <= 1 is mu <= e.
+  static const R ninety = Int(90), largest = Num("4e97"), e = Constant<RealSetE>();
+  if (Le(mu, e).Holds() && Ge(x, ninety).Holds()) return Finish(zero, true, &r->result);
+  if (Gt(x, largest).Holds()) return kStatErrMa;
   const Ext xx = XOf(x), xm = XOf(mu);
   const R f = ExpDensity(XLnPoissonTerm(xx, xm, XSub(xx, xm)));
   return Finish(f, InUnit(f), &r->result);
