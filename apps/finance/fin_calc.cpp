@@ -49,6 +49,23 @@ Ext XPow1p(Ext a, Ext b) {
   return a;
 }
 
+// -a, by the sign of its exponent word (bytes 12-13).
+Ext XFlip(Ext a) {
+  u16 w = static_cast<u16>(a.x.b[12] << 8 | a.x.b[13]);
+  ShExpNegate(&w);
+  a.x.b[12] = static_cast<u8>(w >> 8);
+  a.x.b[13] = static_cast<u8>(w);
+  return a;
+}
+// The size of a: its exponent word (bytes 12-13) without the sign.
+Ext XAbs(Ext a) {
+  u16 w = static_cast<u16>(a.x.b[12] << 8 | a.x.b[13]);
+  ShExpAbs(&w);
+  a.x.b[12] = static_cast<u8>(w >> 8);
+  a.x.b[13] = static_cast<u8>(w);
+  return a;
+}
+
 // (1 + a)^b and (1 + a)^-b, each with itself less 1, from one logarithm.
 // The side at most 1 is formed directly: s - 1 by 10^x - 1, s as 1 + (s - 1)
 // unless that would lose a small s; the other side as 1/s and -(s - 1)/s,
@@ -63,7 +80,7 @@ Powers XPowers(Ext a, Ext b) {
   static const Ext one = XInt(1);
   static const BcdReal minus_half = Neg(Half());
   const bool grows = ShExtSign(&l.x) == 4;
-  if (grows) l = XNeg(l);
+  if (grows) l = XFlip(l);
   Ext m1 = l;
   ShExtExp10s(&m1.x);
   Ext s;
@@ -73,18 +90,10 @@ Powers XPowers(Ext a, Ext b) {
   } else {
     s = XAdd(one, m1);
   }
-  const Ext big = XDiv(one, s), big_m1 = XNeg(XMul(m1, big));
+  const Ext big = XDiv(one, s), big_m1 = XFlip(XMul(m1, big));
   return grows ? Powers{big, big_m1, s, m1} : Powers{s, m1, big, big_m1};
 }
 
-// The size of a: its exponent word (bytes 12-13) without the sign.
-Ext XAbs(Ext a) {
-  u16 w = static_cast<u16>(a.x.b[12] << 8 | a.x.b[13]);
-  ShExpAbs(&w);
-  a.x.b[12] = static_cast<u8>(w >> 8);
-  a.x.b[13] = static_cast<u8>(w);
-  return a;
-}
 
 // One way of forming an amount in the extended form, with a bound on the
 // digits it loses: the sum of the sizes of the terms it adds (each term is
@@ -264,29 +273,30 @@ BcdReal FinCmpdSolveN(const FinTvmState *st) {
   if (IsZero(st->i)) return Neg(Div(AddPlain(st->pv, st->fv), st->pmt));
   for (const BcdReal *x : {&st->i, &st->pv, &st->pmt, &st->fv})
     if (!Plain(*x)) return MathError();
-  if (Le(st->i, Neg(One())).Holds()) return MathError();
-  // n = ln q / ln(1 + i), q = (P' - FV i) / (P' + PV i), in the extended
-  // form: q is taken as 1 + (q - 1), q - 1 = -i (FV + PV) / (P' + PV i)
-  // keeping its digits, down to q = 1/2; below that as the quotient itself
-  // (1 + (q - 1) would lose a small q).
+  static const BcdReal minus_one = Neg(One());
+  if (Le(st->i, minus_one).Holds()) return MathError();
+  // n = log q / log(1 + i), q = (P' - FV i) / (P' + PV i), formed in the
+  // extended form: q is taken as 1 + (q - 1), q - 1 = -i (FV + PV) /
+  // (P' + PV i) keeping its digits, down to q = 1/2; below that as the
+  // quotient itself (1 + (q - 1) would lose a small q).
   static const Ext one = XInt(1);
   static const BcdReal minus_half = Neg(Half());
   const Ext i = XOf(st->i), pv = XOf(st->pv), fv = XOf(st->fv);
   const Ext p = st->bgn ? XMul(XOf(st->pmt), XAdd(one, i)) : XOf(st->pmt);
   const Ext below = XAdd(p, XMul(pv, i));
-  Ext lq = XNeg(XDiv(XMul(i, XAdd(fv, pv)), below));
-  const BcdReal q_m1 = XRound(lq);
+  const BcdReal q_m1 = XRound(XFlip(XDiv(XMul(i, XAdd(fv, pv)), below)));
   if (IsErr(q_m1)) return q_m1;
+  // Each logarithm needs only its own 15 digits once q - 1 has them.
+  BcdReal lq, li;
   if (Gt(q_m1, minus_half).Holds()) {
-    ShExtLogs(&lq.x);
+    FinLog1p(&q_m1, &lq);
   } else {
-    Ext q = XDiv(XSub(p, XMul(fv, i)), below);
-    if (ShExtSign(&q.x) != 4) return MathError();  // no power of 1 + i
-    lq = XLn(q);
+    const BcdReal q = XRound(XDiv(XSub(p, XMul(fv, i)), below));
+    if (Le(q, Zero()).HoldsOrError()) return MathError();  // no power of 1 + i
+    RealLog10(&q, &lq);
   }
-  Ext li = i;
-  ShExtLogs(&li.x);
-  return XRound(XDiv(lq, li));
+  FinLog1p(&st->i, &li);
+  return Div(lq, li);
 }
 
 // PV, PMT or FV (the target) from the other four.
@@ -301,7 +311,8 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
   }
   for (const BcdReal *x : {&st->n, &st->i, &st->pv, &st->pmt, &st->fv})
     if (!Plain(*x)) return MathError();
-  if (Le(st->i, Neg(One())).Holds()) return MathError();
+  static const BcdReal minus_one = Neg(One());
+  if (Le(st->i, minus_one).Holds()) return MathError();
   // Nothing to move: 0 however far the powers would overflow.
   const BcdReal &first = target == kFinCmpdPV ? st->pmt : st->pv, &second = target == kFinCmpdFV ? st->pmt : st->fv;
   if (IsZero(first) && IsZero(second)) return Zero();
@@ -320,14 +331,14 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
   const Ext g = pw.up, v = pw.down;
   switch (target) {
     case kFinCmpdPV: {
-      const Ext a = XNeg(XDiv(pw.down_m1, i));
+      const Ext a = XFlip(XDiv(pw.down_m1, i));
       const Ext left = XMul(pmt_s, a), right = XMul(fv, v);
       // |A X| <= |A| (|PMT'| + |FV i|): the second way's bound counts that
       // sum twice, for the product and for the difference X in it.
       const Ext fvi = XMul(fv, i), carried = XMul(a, XSub(pmt_s, fvi));
       const Ext twice = XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi)));
-      const Formed ways[] = {{XNeg(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
-                             {XNeg(XAdd(fv, carried)), XAdd(XAbs(fv), XAdd(twice, twice))}};
+      const Formed ways[] = {{XFlip(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
+                             {XFlip(XAdd(fv, carried)), XAdd(XAbs(fv), XAdd(twice, twice))}};
       return XRound(LeastLoss(ways));
     }
     case kFinCmpdFV: {
@@ -335,19 +346,19 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
       const Ext left = XMul(pv, g), right = XMul(pmt_s, b);
       const Ext pvi = XMul(pv, i), carried = XMul(b, XAdd(pvi, pmt_s));
       const Ext twice = XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s)));
-      const Formed ways[] = {{XNeg(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
-                             {XNeg(XAdd(pv, carried)), XAdd(XAbs(pv), XAdd(twice, twice))}};
+      const Formed ways[] = {{XFlip(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
+                             {XFlip(XAdd(pv, carried)), XAdd(XAbs(pv), XAdd(twice, twice))}};
       return XRound(LeastLoss(ways));
     }
     default: {
       // The numerator over A (present-value form) or B (future-value form),
       // of the two ways the one that loses fewer digits.
       const bool by_b = form == kFinFormFV;
-      const Ext a = by_b ? Ext{} : XNeg(XDiv(pw.down_m1, i)), b = by_b ? XDiv(pw.up_m1, i) : Ext{};
-      const Ext sum = XNeg(XAdd(pv, fv)), sizes = XAdd(XAbs(pv), XAbs(fv));
+      const Ext a = by_b ? Ext{} : XFlip(XDiv(pw.down_m1, i)), b = by_b ? XDiv(pw.up_m1, i) : Ext{};
+      const Ext sum = XFlip(XAdd(pv, fv)), sizes = XAdd(XAbs(pv), XAbs(fv));
       const Ext near = by_b ? XMul(pv, g) : XMul(fv, v), far = by_b ? fv : pv;
-      const Ext carried = by_b ? XNeg(XMul(XMul(pv, i), b)) : XMul(XMul(fv, i), a);
-      const Formed ways[] = {{XNeg(XAdd(near, far)), XAdd(XAbs(near), XAbs(far))},
+      const Ext carried = by_b ? XFlip(XMul(XMul(pv, i), b)) : XMul(XMul(fv, i), a);
+      const Formed ways[] = {{XFlip(XAdd(near, far)), XAdd(XAbs(near), XAbs(far))},
                              {XAdd(sum, carried), XAdd(sizes, XAbs(carried))}};
       return XRound(XDiv(XDiv(LeastLoss(ways), by_b ? b : a), timing));
     }
