@@ -49,22 +49,16 @@ Ext XPow1p(Ext a, Ext b) {
   return a;
 }
 
-// -a, by the sign of its exponent word (bytes 12-13).
-Ext XFlip(Ext a) {
-  u16 w = static_cast<u16>(a.x.b[12] << 8 | a.x.b[13]);
-  ShExpNegate(&w);
-  a.x.b[12] = static_cast<u8>(w >> 8);
-  a.x.b[13] = static_cast<u8>(w);
+// a with its exponent word (sign and exponent) passed through op.
+Ext XWord(Ext a, void (*op)(u16 *)) {
+  u16 w = BcdExtGetWord(&a.x);
+  op(&w);
+  BcdExtSetWord(&a.x, w);
   return a;
 }
-// The size of a: its exponent word (bytes 12-13) without the sign.
-Ext XAbs(Ext a) {
-  u16 w = static_cast<u16>(a.x.b[12] << 8 | a.x.b[13]);
-  ShExpAbs(&w);
-  a.x.b[12] = static_cast<u8>(w >> 8);
-  a.x.b[13] = static_cast<u8>(w);
-  return a;
-}
+// -a and the size of a, by the sign of the exponent word.
+Ext XFlip(Ext a) { return XWord(a, ShExpNegate); }
+Ext XAbs(Ext a) { return XWord(a, ShExpAbs); }
 
 // (1 + a)^b and (1 + a)^-b, each with itself less 1, from one logarithm.
 // The side at most 1 is formed directly: s - 1 by 10^x - 1, s as 1 + (s - 1)
