@@ -215,6 +215,11 @@ inline Ext XLn1p(Ext a) {
   ShExtLogs(&a.x);
   return a;
 }
+// e^x; far below the range it is 0, far above it an overflow.
+inline Ext XExp(Ext a) {
+  ShExtExp(&a.x);
+  return a;
+}
 inline Ext XPi() {
   Ext e;
   BcdExtPi(&e.x);

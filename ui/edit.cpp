@@ -298,37 +298,29 @@ bool NumberText(const u8 *text, char *out, u32 cap) {
   return true;
 }
 
-// The editing loop shared by the number and value inputs: EXE hands the
-// text to accept(), which returns 0 when it took it, else an error code to
-// show.
+// The editing loop shared by the number and value inputs, on the field of
+// width columns from column col of row: EXE hands the text to accept(),
+// which returns 0 when it took it, else an error code to show. With
+// replace, the text the line starts with (and a text refused by accept)
+// is replaced by the first character typed; an editing key first edits it
+// instead.
 template <typename Accept>
-i32 ReadLine(u32 typed, u32 *key, i32 row, const char *prompt, u8 *buf, Accept accept) {
-  TextLocate(1, row);
-  i32 col = 1;
-  if (prompt && prompt[0]) {
-    TextPrint(prompt);
-    for (const char *p = prompt;;) {
-      int n = 0;
-      FontReadChar(p, &n);
-      if (n == 0) break;
-      p += n;
-      ++col;
-    }
-  }
-  if (col > kLcdColumns) col = kLcdColumns;
-  const i32 width = FieldWidth(col);
+i32 EditLoop(u32 typed, u32 *key, i32 col, i32 row, i32 width, u8 *buf, bool replace, Accept accept) {
   u32 start = 0;
   u32 cursor = TextLen(buf);
   if (typed) {
     buf[0] = 0;
     cursor = EditPutChar(buf, kEditLineMax, 0, *key);
   }
+  bool fresh = replace;
   for (;;) {
     start = Redraw(buf, start, cursor, col, row, width, 0, 0);
     u32 k = 0;
     u32 is_char = KeyGetKey(&k);
     for (;;) {
       if (is_char) {
+        if (fresh) buf[0] = 0, cursor = 0, start = 0;
+        fresh = false;
         if (k != kChrNewline && k != kChrArrow) cursor = EditPutChar(buf, kEditLineMax, cursor, k);
         break;
       }
@@ -346,9 +338,16 @@ i32 ReadLine(u32 typed, u32 *key, i32 row, const char *prompt, u8 *buf, Accept a
           return 0;
         }
         ErrBox(err);
+        fresh = replace;
         break;
       }
+      // A key that moves the cursor or changes the text edits the line as
+      // it stands; one that does neither leaves it to be replaced.
+      u8 before[kEditLineMax + 1];
+      const u32 cursor_before = cursor;
+      if (fresh) std::memcpy(before, buf, sizeof before);
       const i32 r = EditMoveCursorEx(buf, kEditLineMax, &start, &cursor, &k, col, row, width);
+      if (fresh && (cursor != cursor_before || std::memcmp(before, buf, sizeof before) != 0)) fresh = false;
       if (r == kEditHandBackChar) {
         is_char = 1;
         continue;
@@ -357,6 +356,25 @@ i32 ReadLine(u32 typed, u32 *key, i32 row, const char *prompt, u8 *buf, Accept a
       break;
     }
   }
+}
+
+// EditLoop behind a prompt at column 1 of row, the field to column 21.
+template <typename Accept>
+i32 ReadLine(u32 typed, u32 *key, i32 row, const char *prompt, u8 *buf, Accept accept) {
+  TextLocate(1, row);
+  i32 col = 1;
+  if (prompt && prompt[0]) {
+    TextPrint(prompt);
+    for (const char *p = prompt;;) {
+      int n = 0;
+      FontReadChar(p, &n);
+      if (n == 0) break;
+      p += n;
+      ++col;
+    }
+  }
+  if (col > kLcdColumns) col = kLcdColumns;
+  return EditLoop(typed, key, col, row, FieldWidth(col), buf, false, accept);
 }
 
 // The value of the text: a plain number is read directly, anything else
@@ -482,6 +500,18 @@ i32 EditReadNumber(u32 typed, u32 *key, i32 row, BcdReal *value, const char *pro
   return ReadLine(typed, key, row, prompt, buf, [value](const u8 *text) -> i32 {
     BcdReal r;
     const i32 err = EditEvaluateNumber(text, &r);
+    if (err == 0) *value = r;
+    return err;
+  });
+}
+
+i32 EditReadNumberIn(u32 *key, i32 col, i32 row, i32 width, BcdReal *value, i32 (*check)(const BcdReal *)) {
+  u8 buf[kEditLineMax + 1] = {};
+  NumRealToTokens(value, buf);
+  return EditLoop(0, key, col, row, width, buf, true, [value, check](const u8 *text) -> i32 {
+    BcdReal r;
+    i32 err = EditEvaluateNumber(text, &r);
+    if (err == 0) err = check(&r);
     if (err == 0) *value = r;
     return err;
   });

@@ -81,6 +81,14 @@ i32 EditCharColumns(u16 code, char *text);
 // and -1 on SHIFT+EXIT (value unchanged); *key holds the key that ended the
 // input.
 i32 EditReadNumber(u32 typed, u32 *key, i32 row, BcdReal *value, const char *prompt);
+// The number line of a pop-up: a field of width columns from column col of
+// row, no prompt, starting with *value's text, which the first character
+// typed replaces (an editing key first edits it). EXE takes the text's value
+// as EditReadNumber does when check(value) gives 0; another code, or a text
+// without a value, shows its error box and the line is read again, the
+// refused text shown. Returns 0 with *value set, -2 on EXIT and -1 on
+// SHIFT+EXIT.
+i32 EditReadNumberIn(u32 *key, i32 col, i32 row, i32 width, BcdReal *value, i32 (*check)(const BcdReal *));
 // EditReadNumber under a blank F-key row of a menu level of its own: the
 // keys of the screen below show nothing and do nothing while the number is
 // typed (the menu groups its mask lets open still open). The screen's row

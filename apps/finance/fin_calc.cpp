@@ -40,6 +40,79 @@ Ext XPow1pMinus1(Ext a, Ext b) {
   ShExtExp10s(&a.x);
   return a;
 }
+// (1 + a)^b itself for a > -1: the power keeps its relative digits however
+// small it is, which 1 + ((1 + a)^b - 1) does not.
+Ext XPow1p(Ext a, Ext b) {
+  ShExtLog10s(&a.x);
+  ShExtMul(&a.x, &b.x);
+  ShExtExp10(&a.x);
+  return a;
+}
+
+// a with its exponent word (sign and exponent) passed through op.
+Ext XWord(Ext a, void (*op)(u16 *)) {
+  u16 w = BcdExtGetWord(&a.x);
+  op(&w);
+  BcdExtSetWord(&a.x, w);
+  return a;
+}
+// -a and the size of a, by the sign of the exponent word.
+Ext XFlip(Ext a) { return XWord(a, ShExpNegate); }
+Ext XAbs(Ext a) { return XWord(a, ShExpAbs); }
+
+// (1 + a)^b and (1 + a)^-b, each with itself less 1, from one logarithm.
+// The side at most 1 is formed directly: s - 1 by 10^x - 1, s as 1 + (s - 1)
+// unless that would lose a small s; the other side as 1/s and -(s - 1)/s,
+// which keep their relative digits (and overflow where s underflows).
+struct Powers {
+  Ext up, up_m1, down, down_m1;
+};
+Powers XPowers(Ext a, Ext b) {
+  Ext l = a;
+  ShExtLog10s(&l.x);
+  ShExtMul(&l.x, &b.x);
+  static const Ext one = XInt(1);
+  static const BcdReal minus_half = Neg(Half());
+  const bool grows = ShExtSign(&l.x) == 4;
+  if (grows) l = XFlip(l);
+  Ext m1 = l;
+  ShExtExp10s(&m1.x);
+  Ext s;
+  if (Lt(XRound(m1), minus_half).Holds()) {
+    s = l;
+    ShExtExp10(&s.x);
+  } else {
+    s = XAdd(one, m1);
+  }
+  const Ext big = XDiv(one, s), big_m1 = XFlip(XMul(m1, big));
+  return grows ? Powers{big, big_m1, s, m1} : Powers{s, m1, big, big_m1};
+}
+
+
+// One way of forming an amount in the extended form, with a bound on the
+// digits it loses: the sum of the sizes of the terms it adds (each term is
+// good to about 1E-22 of its size, so the amount is good to that much of the
+// bound).
+struct Formed {
+  Ext value, bound;
+};
+
+// The formed amount with the smallest bound among those that stayed
+// numbers; the first when none did (its packing then gives the error).
+template <size_t N>
+Ext LeastLoss(const Formed (&ways)[N]) {
+  const Formed *best = nullptr;
+  for (const Formed &w : ways) {
+    if (ShExtKind(&w.value.x) != 4 || ShExtKind(&w.bound.x) != 4) continue;
+    if (!best) {
+      best = &w;
+      continue;
+    }
+    Ext d = XSub(w.bound, best->bound);
+    if (ShExtSign(&d.x) == 2) best = &w;
+  }
+  return best ? best->value : ways[0].value;
+}
 
 bool Negative(const BcdReal &x) { return Lt(x, Zero()).Holds(); }
 bool IsZero(const BcdReal &x) { return Eq(x, Zero()).Holds(); }
@@ -69,6 +142,19 @@ BcdReal TimingFactor(const FinTvmState *st) { return st->bgn ? AddPlain(One(), s
 
 bool TinyRate(const BcdReal &i) { return Lt(Abs(i), Scale(One(), -10)).Holds(); }
 
+// (1 + a)^b and (1 + a)^b - 1 in 15 digits, from one logarithm where the
+// operands allow the extended form.
+void PowPair(const BcdReal &a, const BcdReal &b, BcdReal *pow, BcdReal *pow_m1) {
+  if (!Plain(a) || !Plain(b) || Le(a, Neg(One())).HoldsOrError()) {
+    FinPow1p(&a, &b, pow);
+    FinPow1pMinus1(&a, &b, pow_m1);
+    return;
+  }
+  const Powers p = XPowers(XOf(a), XOf(b));
+  *pow = XRound(p.up);
+  *pow_m1 = XRound(p.up_m1);
+}
+
 // The equation and its derivative at st->i in the state's form.
 u32 TvmEval(FinTvmState *st, const void *) {
   const BcdReal &i = st->i;
@@ -82,8 +168,8 @@ u32 TvmEval(FinTvmState *st, const void *) {
   const BcdReal half = Scale(Int(5), -1);
   if (st->form == kFinFormFV) {
     BcdReal pw;
-    FinPow1pMinus1(&i, &n, &pw);
-    const BcdReal grown = AddPlain(One(), pw);
+    BcdReal grown;
+    PowPair(i, n, &grown, &pw);
     const BcdReal b = zero ? n : Div(pw, i);
     const BcdReal db = tiny ? Mul(Mul(n, SubPlain(n, One())), half)
                             : Div(SubPlain(Div(Mul(Mul(n, grown), i), one_i), pw), Mul(i, i));
@@ -92,8 +178,8 @@ u32 TvmEval(FinTvmState *st, const void *) {
   } else {
     BcdReal pv_n;
     const BcdReal minus_n = Neg(n);
-    FinPow1pMinus1(&i, &minus_n, &pv_n);
-    const BcdReal shrunk = AddPlain(One(), pv_n);
+    BcdReal shrunk;
+    PowPair(i, minus_n, &shrunk, &pv_n);
     const BcdReal a = zero ? n : Neg(Div(pv_n, i));
     const BcdReal da = tiny ? Neg(Mul(Mul(n, AddPlain(n, One())), half))
                             : Div(AddPlain(Div(Mul(Mul(n, shrunk), i), one_i), pv_n), Mul(i, i));
@@ -179,11 +265,30 @@ u32 SolverForm(const FinTvmState *st) {
 // n from the other four.
 BcdReal FinCmpdSolveN(const FinTvmState *st) {
   if (IsZero(st->i)) return Neg(Div(AddPlain(st->pv, st->fv), st->pmt));
-  // q = (P' - FV i) / (P' + PV i); q - 1 keeps its digits when q is near 1.
-  const BcdReal p = st->bgn ? AddPlain(st->pmt, Mul(st->pmt, st->i)) : st->pmt;
-  const BcdReal q_minus_1 = Neg(Div(Mul(st->i, AddPlain(st->fv, st->pv)), AddPlain(p, Mul(st->pv, st->i))));
+  for (const BcdReal *x : {&st->i, &st->pv, &st->pmt, &st->fv})
+    if (!Plain(*x)) return MathError();
+  static const BcdReal minus_one = Neg(One());
+  if (Le(st->i, minus_one).Holds()) return MathError();
+  // n = log q / log(1 + i), q = (P' - FV i) / (P' + PV i), formed in the
+  // extended form: q is taken as 1 + (q - 1), q - 1 = -i (FV + PV) /
+  // (P' + PV i) keeping its digits, down to q = 1/2; below that as the
+  // quotient itself (1 + (q - 1) would lose a small q).
+  static const Ext one = XInt(1);
+  static const BcdReal minus_half = Neg(Half());
+  const Ext i = XOf(st->i), pv = XOf(st->pv), fv = XOf(st->fv);
+  const Ext p = st->bgn ? XMul(XOf(st->pmt), XAdd(one, i)) : XOf(st->pmt);
+  const Ext below = XAdd(p, XMul(pv, i));
+  const BcdReal q_m1 = XRound(XFlip(XDiv(XMul(i, XAdd(fv, pv)), below)));
+  if (IsErr(q_m1)) return q_m1;
+  // Each logarithm needs only its own 15 digits once q - 1 has them.
   BcdReal lq, li;
-  FinLog1p(&q_minus_1, &lq);
+  if (Gt(q_m1, minus_half).Holds()) {
+    FinLog1p(&q_m1, &lq);
+  } else {
+    const BcdReal q = XRound(XDiv(XSub(p, XMul(fv, i)), below));
+    if (Le(q, Zero()).HoldsOrError()) return MathError();  // no power of 1 + i
+    RealLog10(&q, &lq);
+  }
   FinLog1p(&st->i, &li);
   return Div(lq, li);
 }
@@ -200,25 +305,56 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
   }
   for (const BcdReal *x : {&st->n, &st->i, &st->pv, &st->pmt, &st->fv})
     if (!Plain(*x)) return MathError();
-  if (Le(st->i, Neg(One())).Holds()) return MathError();
+  static const BcdReal minus_one = Neg(One());
+  if (Le(st->i, minus_one).Holds()) return MathError();
+  // Nothing to move: 0 however far the powers would overflow.
+  const BcdReal &first = target == kFinCmpdPV ? st->pmt : st->pv, &second = target == kFinCmpdFV ? st->pmt : st->fv;
+  if (IsZero(first) && IsZero(second)) return Zero();
   const Ext i = XOf(st->i), n = XOf(st->n), pv = XOf(st->pv), fv = XOf(st->fv);
   const Ext timing = st->bgn ? XOf(AddPlain(One(), st->i)) : XOf(One());
   const Ext pmt_s = XMul(XOf(st->pmt), timing);  // PMT' = PMT (1 + iS)
-  // PV and FV as the one amount given exactly plus a product whose second
-  // factor carries no cancellation, each with the factor of its own form:
-  //   PV = -(FV + A (PMT' - FV i)),  A = (1 - (1+i)^-n) / i;
-  //   FV = -(PV + B (PV i + PMT')),  B = ((1+i)^n - 1) / i.
-  const Ext a = XNeg(XDiv(XPow1pMinus1(i, XNeg(n)), i));
-  const Ext b = XDiv(XPow1pMinus1(i, n), i);
+  // Two ways for each amount, and the one that loses fewer digits is kept:
+  // with v = (1+i)^-n, g = (1+i)^n, A = (1 - v) / i and B = (g - 1) / i,
+  //   PV = -(PMT' A + FV v)        or  -(FV + A (PMT' - FV i)),
+  //   FV = -(PV g + PMT' B)        or  -(PV + B (PV i + PMT')),
+  //   PMT' A = -(PV + FV v)       or  -(PV + FV) + FV i A  (present-value form),
+  //   PMT' B = -(PV g + FV)       or  -(PV + FV) - PV i B  (future-value form).
+  // The first forms the small power itself, so a tiny v or g keeps its
+  // digits; the second keeps them when the terms of the first cancel.
+  const Powers pw = XPowers(i, n);
+  const Ext g = pw.up, v = pw.down;
   switch (target) {
-    case kFinCmpdPV: return XRound(XNeg(XAdd(fv, XMul(a, XSub(pmt_s, XMul(fv, i))))));
-    case kFinCmpdFV: return XRound(XNeg(XAdd(pv, XMul(b, XAdd(XMul(pv, i), pmt_s)))));
+    case kFinCmpdPV: {
+      const Ext a = XFlip(XDiv(pw.down_m1, i));
+      const Ext left = XMul(pmt_s, a), right = XMul(fv, v);
+      // |A X| <= |A| (|PMT'| + |FV i|): the second way's bound counts that
+      // sum twice, for the product and for the difference X in it.
+      const Ext fvi = XMul(fv, i), carried = XMul(a, XSub(pmt_s, fvi));
+      const Ext twice = XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi)));
+      const Formed ways[] = {{XFlip(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
+                             {XFlip(XAdd(fv, carried)), XAdd(XAbs(fv), XAdd(twice, twice))}};
+      return XRound(LeastLoss(ways));
+    }
+    case kFinCmpdFV: {
+      const Ext b = XDiv(pw.up_m1, i);
+      const Ext left = XMul(pv, g), right = XMul(pmt_s, b);
+      const Ext pvi = XMul(pv, i), carried = XMul(b, XAdd(pvi, pmt_s));
+      const Ext twice = XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s)));
+      const Formed ways[] = {{XFlip(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
+                             {XFlip(XAdd(pv, carried)), XAdd(XAbs(pv), XAdd(twice, twice))}};
+      return XRound(LeastLoss(ways));
+    }
     default: {
-      // PMT' = -(PV + FV) / A + FV i, or -(PV + FV) / B - PV i in the
-      // future-value form.
-      const Ext sum = XAdd(pv, fv);
-      const Ext p = form == kFinFormFV ? XSub(XNeg(XDiv(sum, b)), XMul(pv, i)) : XAdd(XNeg(XDiv(sum, a)), XMul(fv, i));
-      return XRound(XDiv(p, timing));
+      // The numerator over A (present-value form) or B (future-value form),
+      // of the two ways the one that loses fewer digits.
+      const bool by_b = form == kFinFormFV;
+      const Ext a = by_b ? Ext{} : XFlip(XDiv(pw.down_m1, i)), b = by_b ? XDiv(pw.up_m1, i) : Ext{};
+      const Ext sum = XFlip(XAdd(pv, fv)), sizes = XAdd(XAbs(pv), XAbs(fv));
+      const Ext near = by_b ? XMul(pv, g) : XMul(fv, v), far = by_b ? fv : pv;
+      const Ext carried = by_b ? XFlip(XMul(XMul(pv, i), b)) : XMul(XMul(fv, i), a);
+      const Formed ways[] = {{XFlip(XAdd(near, far)), XAdd(XAbs(near), XAbs(far))},
+                             {XAdd(sum, carried), XAdd(sizes, XAbs(carried))}};
+      return XRound(XDiv(XDiv(LeastLoss(ways), by_b ? b : a), timing));
     }
   }
 }
@@ -356,9 +492,16 @@ BcdReal FinAmortBalance(const FinTvmState *st, u32 k) {
   const BcdReal kk = Int(static_cast<i32>(k));
   if (IsZero(st->i)) return AddPlain(pv, Mul(kk, st->pmt));
   if (!Plain(pv) || !Plain(st->pmt) || !Plain(st->i) || Le(st->i, Neg(One())).Holds()) return MathError();
-  // PV (1+i)^k + PMT ((1+i)^k - 1) / i = PV + (PV i + PMT) ((1+i)^k - 1) / i.
-  const Ext i = XOf(st->i), p = XOf(pv);
-  return XRound(XAdd(p, XMul(XAdd(XMul(p, i), XOf(st->pmt)), XDiv(XPow1pMinus1(i, XOf(kk)), i))));
+  // PV (1+i)^k + PMT ((1+i)^k - 1) / i = PV + (PV i + PMT) ((1+i)^k - 1) / i:
+  // the form that loses fewer digits.
+  const Ext i = XOf(st->i), p = XOf(pv), pmt = XOf(st->pmt), k_ = XOf(kk);
+  const Powers pw = XPowers(i, k_);
+  const Ext b = XDiv(pw.up_m1, i), grown = XMul(p, pw.up), paid = XMul(pmt, b);
+  const Ext inner = XAdd(XMul(p, i), pmt), carried = XMul(inner, b);
+  const Formed ways[] = {
+      {XAdd(grown, paid), XAdd(XAbs(grown), XAbs(paid))},
+      {XAdd(p, carried), XAdd(XAdd(XAbs(p), XAbs(carried)), XMul(XAbs(b), XAdd(XAbs(XMul(p, i)), XAbs(pmt))))}};
+  return XRound(LeastLoss(ways));
 }
 
 // Payment k with the balance before it: its interest, negative with a
@@ -430,14 +573,13 @@ BcdReal *FinLog1p(const BcdReal *a, BcdReal *out) { return RealLog10s(a, out); }
 namespace {
 
 // (1 + a)^b - 1 (minus_one) or (1 + a)^b, with the logarithm, the product and
-// the power in the extended form and one rounding at the end.
+// the power in the extended form and one rounding at the end; each is formed
+// by its own power, so neither loses the digits the other keeps.
 BcdReal *PowNearOne(const BcdReal *a, const BcdReal *b, BcdReal *out, bool minus_one) {
   BcdReal l;
   RealLog10s(a, &l);  // Ma ERROR for a <= -1, and any error of a
   if (!IsErr(l) && Plain(*a) && Plain(*b)) {
-    Ext r = XPow1pMinus1(XOf(*a), XOf(*b));
-    if (!minus_one) r = XAdd(r, XOf(One()));
-    *out = XRound(r);
+    *out = XRound(minus_one ? XPow1pMinus1(XOf(*a), XOf(*b)) : XPow1p(XOf(*a), XOf(*b)));
     return out;
   }
   const BcdReal x = Mul(*b, l);

@@ -10,6 +10,7 @@
 #include "kernel/apps.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
+#include "number/numparse.h"
 #include "number/numtext.h"
 #include "number/realop.h"
 #include "ui/edit.h"
@@ -179,7 +180,7 @@ void MoveHighlight(const FinSubApp &app, FinScreenState *st, bool down) {
 // pop-ups into the record copy. False when a pop-up was left or the date
 // refused (after its error box).
 bool FinDaysInput(const FinLine &line, FinMem *mem) {
-  FinDate d;
+  FinDate d = line.kind == kFinLineDate1 ? mem->d1 : mem->d2;
   const i32 r = FinReadDate(&d);
   if (r > 0) ErrBox(r);
   if (r != 0) return false;
@@ -554,9 +555,24 @@ i32 AskDigits(i32 msg, const char *prompt, i32 column, i32 width, i32 lo, i32 hi
   }
 }
 
-// The month pop-up: its two digits read in place (the month line,
-// FinReadMonthLine); a month outside 1-12 is Ma ERROR, and asked for again.
-i32 FinAskMonth(i32 *month) { return AskDigits(687, "     M[1~12]:", 17, 2, 1, 12, kFinErrMath, month); }
+// A month the month line takes: a whole number from 1 to 12, else Ma ERROR.
+i32 MonthCheck(const BcdReal *v) { return FinCheckWhole(v, 1, 12, nullptr) ? static_cast<i32>(kFinErrMath) : 0; }
+
+// The month pop-up: the month line (FinReadMonthLine), an expression read
+// with the line editor in the three columns behind the prompt, starting
+// from *month; until it is a whole month, Ma ERROR and the line again.
+i32 FinAskMonth(i32 *month) {
+  DateFrame(687, "     M[1~12]: ");
+  BcdReal v;
+  RealSetZero(&v);
+  NumFromInt32(*month, &v);
+  u32 key = 0;
+  const i32 r = EditReadNumberIn(&key, 17, 5, 3, &v, MonthCheck);
+  PopupCloseKind5();
+  if (r != 0) return r;
+  FinCheckWhole(&v, 1, 12, month);
+  return 0;
+}
 
 i32 FinAskDay(i32 *day) {
   DateFrame(688, "     D[1~31]:");
@@ -572,7 +588,7 @@ i32 FinAskYear(i32 *year) { return AskDigits(689, "     Y:", 10, 4, 1901, 2099, 
 }  // namespace
 
 i32 FinReadDate(FinDate *out) {
-  i32 month = 0, day = 0, year = 0;
+  i32 month = out->month, day = 0, year = 0;
   if (i32 r = FinAskMonth(&month)) return r;
   if (i32 r = FinAskDay(&day)) return r;
   if (i32 r = FinAskYear(&year)) return r;

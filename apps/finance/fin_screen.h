@@ -101,5 +101,6 @@ void FinMessage(i32 id, char *out, u32 size);
 // The list-number pop-up: 0 with *out 1-20, -1 SHIFT+EXIT, -2 EXIT.
 i32 FinSelectListNo(i32 *out);
 // The date pop-ups (month, day, year): 0 with the date, 3 when the day does
-// not exist in that month, or -1/-2 when a pop-up was left.
+// not exist in that month, or -1/-2 when a pop-up was left. The month line
+// starts from *out's month.
 i32 FinReadDate(FinDate *out);

@@ -2,12 +2,14 @@
 // number core's 15-digit arithmetic.
 #include "apps/stat/stat_dist.h"
 
+#include <array>
 #include <utility>
 #include <vector>
 
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_error.h"
 #include "apps/stat/stat_special.h"
+#include "apps/stat/stat_stirling.h"
 #include "kernel/keyqueue.h"
 #include "number/real_value.h"
 
@@ -90,6 +92,109 @@ R ClampedSum(const R &mu, const R &d, bool plus) {
   const R h = plus ? Add(Mul(mu, half), Mul(d, half)) : Sub(Mul(mu, half), Mul(d, half));
   if (Ge(Abs(h), Mul(Limit(), half)).Holds()) return Lt(h, Zero()).Holds() ? Neg(Limit()) : Limit();
   return plus ? Add(mu, d) : Sub(mu, d);
+}
+
+// ---- densities without large logarithms ----
+// A density such as mu^x e^-mu / x! at a large x is the exponential of a
+// sum of terms of the size of x ln x that nearly cancel: 15 digits of each
+// leave nothing of the sum. Here the sum is written so that its large terms
+// cancel before they are formed: with S the remainder of Stirling's series
+// and the deviance D(x, m) = x ln(x/m) + m - x, itself formed from the
+// exact difference x - m,
+//   m^x e^-m / Gamma(x + 1) = exp(-S(x) - D(x, m)) / sqrt(2 pi x).
+
+bool XBelow(const Ext &a, const Ext &b) {
+  Ext d = XSub(a, b);
+  return ShExtSign(&d.x) == 2;
+}
+
+// S(z) + (z + 1/2) ln(1 + 1/z) - 1 = S(z) one step down: the recurrence
+// S(z) = S(z + 1) + (z + 1/2) ln(1 + 1/z) - 1.
+Ext XStirlingStep(const Ext &z, const Ext &above) {
+  static const Ext one = XInt(1), half = XDiv(XInt(1), XInt(2));
+  return XAdd(above, XSub(XMul(XAdd(z, half), XLn1p(XDiv(one, z))), one));
+}
+
+// S(z) for z >= 1/2: the series from 10 on, below it the recurrence; at
+// the halves and whole numbers (the only sizes the densities meet) from a
+// table the recurrence fills once.
+Ext XStirling(const Ext &z) {
+  static const std::array<Ext, 22> kHalves = [] {
+    std::array<Ext, 22> t{};
+    t[20] = StatXStirlingTail(XInt(10));
+    t[21] = StatXStirlingTail(XDiv(XInt(21), XInt(2)));
+    for (int k = 19; k >= 1; --k) t[k] = XStirlingStep(XDiv(XInt(k), XInt(2)), t[k + 2]);
+    return t;
+  }();
+  const R twice = XRound(XAdd(z, z));
+  if (Ge(twice, Int(20)).HoldsOrError()) return StatXStirlingTail(z);
+  if (RealIsInteger(&twice) == 1) return kHalves[static_cast<size_t>(NumToInt32(&twice))];
+  static const Ext one = XInt(1);
+  const Ext up = XAdd(z, one);
+  return XStirlingStep(z, XStirling(up));
+}
+
+// D(x, m) = x ln(x/m) + m - x for x, m > 0, given d = x - m. Near x = m by
+// the series in v = d/(x + m): D = d v + 2x (v^3/3 + v^5/5 + ...), whose
+// terms all keep their digits; elsewhere x ln(x/m) + m - x loses at most
+// one digit, the logarithm taken of 1 + d/m while x/m is within 1/2 to 2
+// and of x/m itself further out (where 1 + d/m would round to 0).
+Ext XDeviance(const Ext &x, const Ext &m, const Ext &d) {
+  static const R tenth = Num("0.1");
+  const Ext v = XDiv(d, XAdd(x, m));
+  const R size = Abs(XRound(v));
+  if (Lt(size, tenth).Holds()) {
+    // Terms while v^2j is above 1E-20: D is at most a few hundred where
+    // its density is a number, so the rest is below 1E-17 of the exponent.
+    static const R bounds[] = {Num("1e-10"), Num("1e-5"), Num("4.6e-4"), Num("3e-3"), Num("0.01"),
+                               Num("0.02"),  Num("0.035"), Num("0.055"), Num("0.075")};
+    i32 count = 10;
+    for (i32 k = 0; k < 9; ++k)
+      if (Lt(size, bounds[k]).Holds()) {
+        count = k + 1;
+        break;
+      }
+    static const std::array<Ext, 13> kOdd = [] {
+      std::array<Ext, 13> t{};
+      for (i32 j = 1; j <= 12; ++j) t[static_cast<size_t>(j)] = XDiv(XInt(1), XInt(2 * j + 1));
+      return t;
+    }();
+    // 2x v^3 (1/3 + v^2 (1/5 + v^2 (1/7 + ...))), by Horner's rule.
+    const Ext v2 = XMul(v, v);
+    Ext poly = kOdd[static_cast<size_t>(count)];
+    for (i32 j = count - 1; j >= 1; --j) poly = XAdd(kOdd[static_cast<size_t>(j)], XMul(v2, poly));
+    return XAdd(XMul(d, v), XMul(XMul(XAdd(x, x), XMul(v, v2)), poly));
+  }
+  const Ext ratio = XDiv(x, m);
+  const R r = XRound(ratio);
+  const Ext ln = Gt(r, Half()).Holds() && Lt(r, Two()).Holds() ? XLn1p(XDiv(d, m)) : XLn(ratio);
+  return XSub(XMul(x, ln), d);
+}
+
+// The logarithm of m^x e^-m / Gamma(x + 1) for x >= 1/2, m > 0, given
+// d = x - m.
+Ext XLnPoissonTerm(const Ext &x, const Ext &m, const Ext &d) {
+  static const Ext half = XDiv(XInt(1), XInt(2)), front = XNeg(StatXHalfLn2Pi());
+  return XSub(XSub(front, XMul(XLn(x), half)), XAdd(XStirling(x), XDeviance(x, m, d)));
+}
+
+// The logarithm of Gamma(n + 1) / (Gamma(x + 1) Gamma(n - x + 1)) p^x q^(n-x)
+// for 1/2 <= x <= n - 1/2, q = 1 - p, given d = x - np:
+//   S(n) - S(x) - S(n - x) - D(x, np) - D(n - x, nq)
+//   - ln(2 pi x (n - x) / n) / 2,
+// where n - x - nq is -d.
+Ext XLnBinomTerm(const Ext &x, const Ext &n, const Ext &p, const Ext &q, const Ext &d) {
+  const Ext rest = XSub(n, x);
+  Ext l = XSub(XSub(XStirling(n), XStirling(x)), XStirling(rest));
+  l = XSub(XSub(l, XDeviance(x, XMul(n, p), d)), XDeviance(rest, XMul(n, q), XNeg(d)));
+  return XSub(l, XAdd(StatXHalfLn2Pi(), XDiv(XLn(XDiv(XMul(x, rest), n)), XInt(2))));
+}
+
+// e^l as a density, 0 below the smallest number the calculator holds.
+R ExpDensity(const Ext &l) {
+  static const Ext floor = XInt(-228);
+  if (XBelow(l, floor)) return Zero();
+  return XRound(XExp(l));
 }
 
 // List mode of a discrete kernel: the one-value kernel over every element
@@ -290,12 +395,21 @@ u32 StatChiPd(u32, StatChiRec *r) {
   if (u32 e = RealErrorCode(&r->x)) return e;
   const R x = r->x;
   if (Le(x, Zero()).Holds()) return Finish(Zero(), true, &r->pd);
-  const R h = Div(r->df, Two()), two = Two();
-  R ln2 = Zero(), lg;
-  RealSetLn2(&ln2);
-  StatLnGamma(&h, &lg);
-  const R s = Sub(Sub(Add(Neg(Mul(h, ln2)), Mul(Sub(h, One()), Ln(x))), Div(x, two)), lg);
-  const R f = Exp(s);
+  // x^(h-1) e^(-x/2) / (2^h Gamma(h)), h = df/2, is half the Poisson term
+  // of count h - 1 at the mean x/2; for df 1 it is that of count h times
+  // h / x instead (the count must be at least 1/2).
+  const Ext h = XDiv(XOf(r->df), XInt(2)), lambda = XDiv(XOf(x), XInt(2)), one = XInt(1);
+  R f;
+  if (Eq(r->df, Two()).Holds()) {
+    f = Div(Exp(Neg(XRound(lambda))), Two());
+  } else if (Eq(r->df, One()).Holds()) {
+    const Ext l = XAdd(XLnPoissonTerm(h, lambda, XSub(h, lambda)), XLn(XDiv(h, XOf(x))));
+    f = ExpDensity(l);
+  } else {
+    const Ext c = XSub(h, one);
+    const Ext l = XSub(XLnPoissonTerm(c, lambda, XSub(c, lambda)), XLn(XInt(2)));
+    f = ExpDensity(l);
+  }
   return Finish(f, Ge(f, Zero()).Holds(), &r->pd);
 }
 
@@ -330,12 +444,26 @@ u32 StatFPd(u32, StatFRec *r) {
   const R big = Num("1e10"), n = r->ndf, d = r->ddf, x = r->x;
   if (Ge(n, big).Holds() || Ge(d, big).Holds()) return kStatErrMa;
   if (Le(x, Zero()).Holds() || Ge(x, big).Holds()) return Finish(Zero(), true, &r->pd);
-  const R a = Div(n, Two()), b = Div(d, Two());
-  R lb;
-  StatLnBeta(&a, &b, &lb);
-  const R s = Sub(Add(Sub(Add(Mul(a, Ln(n)), Mul(b, Ln(d))), lb), Mul(Sub(a, One()), Ln(x))),
-                  Mul(Add(a, b), Ln(Add(d, Mul(n, x)))));
-  const R f = Exp(s);
+  // With u = x n / (d + x n) and w = d / (d + x n), the density is a
+  // binomial term in the half degrees of freedom: for n >= 2
+  //   n w / 2 times the term of count (n - 2)/2 of (n + d - 2)/2 at u,
+  // for n = 1 it is n^2 w / (2 u (n + d)) times that of 1/2 of (1 + d)/2.
+  const Ext xn = XOf(n), xd = XOf(d), xnx = XMul(xn, XOf(x)), sum = XAdd(xd, xnx);
+  const Ext u = XDiv(xnx, sum), w = XDiv(xd, sum), half = XDiv(XInt(1), XInt(2));
+  const bool one = Eq(n, One()).Holds();
+  const Ext count = one ? half : XMul(XSub(xn, XInt(2)), half);
+  const Ext size = XMul(XAdd(XSub(xn, XInt(one ? 0 : 2)), xd), half);
+  // count - size u = (count w - (size - count) u), each product formed
+  // directly: no large terms cancel.
+  const Ext dev = XSub(XMul(count, w), XMul(XSub(size, count), u));
+  const Ext front = one ? XLn(XDiv(w, XMul(XMul(XInt(2), u), XAdd(xn, xd)))) : XLn(XMul(XMul(xn, w), half));
+  Ext l;
+  if (Eq(n, Two()).Holds()) {
+    l = XMul(size, XLn(w));  // count 0: w^size
+  } else {
+    l = XLnBinomTerm(count, size, u, w, dev);
+  }
+  const R f = ExpDensity(XAdd(front, l));
   return Finish(f, Ge(f, Zero()).Holds(), &r->pd);
 }
 
@@ -397,21 +525,15 @@ u32 OneBinomPd(StatBinomRec *r) {
   if (Eq(p, zero).Holds()) return Finish(Eq(x, zero).Holds() ? one : zero, true, &r->result);
   if (Eq(p, one).Holds()) return Finish(Eq(x, n).Holds() ? one : zero, true, &r->result);
   if (Lt(x, zero).Holds() || Gt(x, n).Holds()) return Finish(zero, true, &r->result);
-  R l1p;  // ln(1 - p), by its series where 1 - p would lose the digits of p
-  if (Le(p, Num("1e-85")).Holds()) {
-    l1p = Neg(p);
-  } else if (Le(p, Num("0.1")).Holds()) {
-    R h = Div(p, Int(13));
-    for (i16 k = 12; k >= 1; --k) h = Mul(p, Add(Div(one, Int(k)), h));
-    l1p = Neg(h);
-  } else {
-    l1p = Ln(Sub(one, p));
-  }
-  const R a = Add(x, one), b = Add(Sub(n, x), one);
-  R lb;
-  StatLnBeta(&a, &b, &lb);
-  const R lf = Sub(Add(Add(Neg(Ln(Add(n, one))), Mul(x, Ln(p))), Mul(Sub(n, x), l1p)), lb);
-  const R f = Exp(lf);
+  const Ext xn = XOf(n), xx = XOf(x), xp = XOf(p);
+  if (Eq(x, zero).Holds()) return Finish(ExpDensity(XMul(xn, XLn1p(XNeg(xp)))), true, &r->result);
+  if (Eq(x, n).Holds()) return Finish(ExpDensity(XMul(xn, XLn(xp))), true, &r->result);
+  // d = x - np exactly: p split into two halves whose products with n are
+  // exact.
+  Ext high = xp;
+  ShExtRoundDigits(&high.x, 8);
+  const Ext d = XSub(XSub(xx, XMul(xn, high)), XMul(xn, XSub(xp, high)));
+  const R f = ExpDensity(XLnBinomTerm(xx, xn, xp, XSub(XInt(1), xp), d));
   return Finish(f, InUnit(f), &r->result);
 }
 }  // namespace
@@ -445,16 +567,12 @@ u32 OnePoissonPd(StatPoissonRec *r) {
     const R f = Exp(Neg(mu));
     return Finish(f, InUnit(f), &r->result);
   }
-  const R l = Ln(mu);
-  if (Le(l, One()).Holds() && Ge(x, Int(90)).Holds()) return Finish(zero, true, &r->result);
-  if (Gt(x, Num("4e97")).Holds()) return kStatErrMa;
-  const R x1 = Add(x, One());
-  R lg;
-  StatLnGamma(&x1, &lg);
-  const R s = Sub(Sub(Mul(x, l), mu), lg);
-  if (IsErr(s)) return RealErrorCode(&s);
-  if (Lt(s, Int(-226)).Holds()) return Finish(zero, true, &r->result);
-  const R f = Exp(s);
+  // ln mu <= 1 is mu <= e.
+  static const R ninety = Int(90), largest = Num("4e97"), e = Constant<RealSetE>();
+  if (Le(mu, e).Holds() && Ge(x, ninety).Holds()) return Finish(zero, true, &r->result);
+  if (Gt(x, largest).Holds()) return kStatErrMa;
+  const Ext xx = XOf(x), xm = XOf(mu);
+  const R f = ExpDensity(XLnPoissonTerm(xx, xm, XSub(xx, xm)));
   return Finish(f, InUnit(f), &r->result);
 }
 }  // namespace

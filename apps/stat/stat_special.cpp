@@ -6,6 +6,7 @@
 #include <array>
 
 #include "apps/stat/stat_error.h"
+#include "apps/stat/stat_stirling.h"
 #include "kernel/keyqueue.h"
 #include "number/real_value.h"
 
@@ -355,6 +356,9 @@ BcdReal *StatLnBetaHalf(const BcdReal *xp, BcdReal *out) {
   StatLnGamma(&xh, &g2);
   return Put(Add(Sub(g1, g2), kLnRootPi), out);
 }
+
+Ext StatXStirlingTail(const Ext &z) { return XStirlingTail(z); }
+Ext StatXHalfLn2Pi() { return XHalfLn2Pi(); }
 
 namespace {
 

@@ -27,11 +27,11 @@ class Finance : public CalcSystemTest {
     if (CalcTitle() != "@FINANCE") return testing::AssertionFailure() << "title " << CalcTitle();
     return testing::AssertionSuccess();
   }
-  // Types a number (a leading '-' by the (-) key) and EXE.
+  // Types a number (a '-' by the (-) key, 'E' by EXP) and EXE.
   static testing::AssertionResult Enter(const std::string &number) {
     std::string keys;
     for (char c : number) {
-      keys += c == '-' ? "(-)" : std::string(1, c);
+      keys += c == '-' ? "(-)" : c == 'E' ? "EXP" : std::string(1, c);
       keys += ' ';
     }
     return CalcPress(keys + "EXE");
@@ -118,6 +118,32 @@ TEST_F(Finance, CompoundInterestSolvesThePaymentWithEndPayments) {
   ASSERT_TRUE(Enter("60"));
   ASSERT_TRUE(CalcPress("F2"));
   EXPECT_EQ(CalcRow(2), "I% =12.35749331") << CalcScreenText();
+}
+
+// Amounts due far away: the power (1 + i)^-n is tiny, and the present or
+// future value is that power times an amount. The power used to be formed
+// as 1 + ((1 + i)^-n - 1), which keeps only its first digits there: the
+// screens showed 1E+18, 3067148.92 and 7.818E-16.
+TEST_F(Finance, CompoundInterestKeepsTheDigitsOfATinyPower) {
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(CalcPress("SHIFT MENU F2 EXIT F2"));
+  EXPECT_EQ(CalcRow(1), "Compound Interest:End") << CalcScreenText();
+  struct Case {
+    std::initializer_list<const char *> values;  // n, I%, PV, PMT, FV, P/Y, C/Y
+    const char *solve, *row;
+  } cases[] = {
+      {{"300", "36.5", "0", "0", "-1E40", "1", "1"}, "F3", "PV =0.288539043"},
+      {{"100", "36.5", "0", "0", "-1E20", "1", "1"}, "F3", "PV =3067148.916"},
+      {{"100000", "-0.5", "-1000", "0", "0", "12", "4"}, "F5",
+       "FV =7.817671216\xE1\xB4\x87\xE2\x88\x92" "16"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(EnterAll(c.values));
+    ASSERT_TRUE(CalcPress(c.solve));
+    EXPECT_EQ(CalcRow(2), c.row) << CalcScreenText();
+    // Back to the list, n on the top row.
+    ASSERT_TRUE(CalcPress("EXIT UP UP UP UP UP UP UP"));
+  }
 }
 
 TEST_F(Finance, PeriodsPerYearAreWholeAndSetTheCompoundingToo) {
@@ -216,6 +242,51 @@ TEST_F(Finance, DaysShowDatesAndRefuseADayTheMonthLacks) {
   ASSERT_TRUE(Enter("1000"));
   ASSERT_TRUE(CalcPress("F2"));
   EXPECT_EQ(CalcRow(2), "d+D=11M25D2001Y(SUN)") << CalcScreenText();
+}
+
+// The month pop-up reads its line as an expression, starting from the
+// month of the date: a typed character replaces it, EXE alone keeps it, a
+// fraction counts by its decimal value, and anything but a whole month
+// from 1 to 12 shows Ma ERROR and reads the line again. The month used to
+// be two digits read in place: `1 + 1` gave month 11 without a word.
+TEST_F(Finance, DaysMonthLineReadsAnExpression) {
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(CalcPress("F6 F2 RIGHT"));
+  EXPECT_TRUE(CalcScreenHas("M[1~12]: 1")) << CalcScreenText();
+  // Keys that neither type nor edit leave the month line as it is.
+  EXPECT_TRUE(CalcKeysLeaveScreen(CalcScreenPicture(), {"UP", "DOWN", "F1", "F2", "F3", "F4", "F5", "F6", "OPTN",
+                                                         "VARS", "SHIFT SHIFT", "ALPHA ALPHA"}));
+  ASSERT_TRUE(CalcPress("1 + 1 EXE 5 EXE 2 0 2 0 EXE"));
+  EXPECT_EQ(CalcRow(2), "d1 =02M05D2020Y(WED)") << CalcScreenText();
+  struct Case {
+    const char *keys;  // typed on the month line of d1
+    const char *date;  // d1 after day 1 and year 2021; "" when refused
+  } cases[] = {
+      {"1 3 EXE", ""},
+      {"1 . 5 EXE", ""},
+      {"0 EXE", ""},
+      {"2 3 ab/c 2 EXE", ""},  // 11.5
+      {"2 4 / 2 EXE", "d1 =12M01D2021Y(WED)"},
+      {"EXE", "d1 =12M01D2021Y(WED)"},  // the month shown is kept
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(CalcPress("UP RIGHT"));
+    ASSERT_TRUE(CalcPress(c.keys));
+    if (!*c.date) {
+      EXPECT_TRUE(CalcScreenHas("Ma ERROR")) << c.keys << "\n" << CalcScreenText();
+      // The box closes onto the month line, read again: 7 is taken.
+      ASSERT_TRUE(CalcPress("EXIT"));
+      EXPECT_TRUE(CalcScreenHas("M[1~12]:")) << c.keys << "\n" << CalcScreenText();
+      ASSERT_TRUE(CalcPress("7 EXE 1 EXE 2 0 2 1 EXE"));
+      EXPECT_EQ(CalcRow(2), "d1 =07M01D2021Y(THU)") << c.keys;
+      continue;
+    }
+    ASSERT_TRUE(CalcPress("1 EXE 2 0 2 1 EXE"));
+    EXPECT_EQ(CalcRow(2), c.date) << c.keys;
+  }
+  // EXIT on the month line leaves d1 as it was.
+  ASSERT_TRUE(CalcPress("UP RIGHT 5 EXIT"));
+  EXPECT_EQ(CalcRow(2), "d1 =12M01D2021Y(WED)") << CalcScreenText();
 }
 
 TEST_F(Finance, ProgramsReadAndAssignTheVariables) {

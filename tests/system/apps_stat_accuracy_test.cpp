@@ -109,4 +109,31 @@ TEST_F(StatAccuracy, AnovaSaveResOnAFullMemoryKeepsTheOldLists) {
   EXPECT_STREQ(text, "54.6");
 }
 
+// DIST, BINM and POISN, Bpd and Ppd at sizes where the logarithms of the
+// factorials are as large as 1E17: Variable data, the result saved in
+// List 1 and read on the editor's bottom line. They used to show
+// 3.679E-15, 1 and 1.
+TEST_F(StatAccuracy, DiscreteDensitiesAtLargeSizes) {
+  struct Case {
+    const char *command;  // DIST, the distribution, P.D
+    const char *params;   // x, then Numtrial and p or mu
+    const char *row, *bottom;
+  } cases[] = {
+      {"F5 F5 F1", "0 EXE 1 EXP 1 4 EXE 1 EXP (-) 1 4", "p    =0.36787944", "0.3678794412"},
+      {"F5 F5 F1", "5 EXP 1 5 EXE 1 EXP 1 6 EXE 0 . 5", "p    =7.9788\xE1\xB4\x87\xE2\x88\x92" "09",
+       "7.978845608\xE1\xB4\x87\xE2\x88\x92" "09"},
+      {"F5 F6 F1 F1", "1 EXP 1 4 EXE 1 EXP 1 4", "p    =3.9894\xE1\xB4\x87\xE2\x88\x92" "08",
+       "3.989422804\xE1\xB4\x87\xE2\x88\x92" "08"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(CalcPress(c.command));
+    ASSERT_TRUE(CalcPress(std::string("F2 DOWN ") + c.params + " EXE F2 1 EXE"));
+    ASSERT_TRUE(CalcScreenHas("Save Res:List1")) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("DOWN EXE"));
+    EXPECT_EQ(CalcRow(2), c.row) << c.params << "\n" << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT EXIT"));
+    EXPECT_EQ(Bottom(), c.bottom) << c.params;
+  }
+}
+
 }  // namespace

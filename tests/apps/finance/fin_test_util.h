@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,51 @@ inline testing::AssertionResult Near(const BcdReal &got, double want, double rel
   const double scale = want == 0 ? 1 : std::fabs(want);
   if (std::fabs(g - want) <= rel * scale) return testing::AssertionSuccess();
   return testing::AssertionFailure() << "got " << g << " want " << want << " rel " << std::fabs(g - want) / scale;
+}
+
+// The rows of a reference table of tests/data (its name given), each split
+// into its words; comment lines and empty lines are left out.
+inline std::vector<std::vector<std::string>> RefRows(const std::string &name) {
+  std::string path = __FILE__;
+  path = path.substr(0, path.rfind('/')) + "/../../data/" + name;
+  std::ifstream in(path);
+  EXPECT_TRUE(in.good()) << path;
+  std::vector<std::vector<std::string>> rows;
+  std::string line, word;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    rows.emplace_back();
+    while (s >> word) rows.back().push_back(word);
+  }
+  return rows;
+}
+
+// A row joined back into its line, for failure messages.
+inline std::string Joined(const std::vector<std::string> &row) {
+  std::string s;
+  for (const std::string &w : row) s += (s.empty() ? "" : " ") + w;
+  return s;
+}
+
+// What a reference row came to: right, a wrong number, or refused (an
+// error where a number was due).
+enum RowOutcome { kRowRight, kRowWrong, kRowRefused };
+
+// Judges every row (judge(row, &why) gives its outcome and, for a row not
+// right, why); each row not right fails the test with its line. Prints the
+// counts of the three outcomes under name.
+template <typename Judge>
+void ExpectEveryRowRight(const std::vector<std::vector<std::string>> &rows, const char *name, Judge judge) {
+  ASSERT_FALSE(rows.empty()) << name;
+  unsigned count[3] = {0, 0, 0};
+  for (const std::vector<std::string> &r : rows) {
+    std::string why;
+    const RowOutcome o = judge(r, &why);
+    ++count[o];
+    EXPECT_EQ(o, kRowRight) << Joined(r) << ": " << why;
+  }
+  std::printf("%s: %u right, %u wrong, %u refused\n", name, count[kRowRight], count[kRowWrong], count[kRowRefused]);
 }
 
 // A list of the current list file from number texts.

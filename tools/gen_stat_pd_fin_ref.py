@@ -1,0 +1,252 @@
+#!/usr/bin/python3
+"""Reference values for the discrete and chi-square densities at every size
+the screens accept, and for the time-value solvers over wide rates and
+amounts (mpmath, with the working precision raised to the size of the
+logarithms involved).
+
+Writes tests/data/stat_pd_fin_refs.txt: one case a line, `set name arg...
+value`, the value to 17 significant digits. `set` is `case` for a case a
+user met that came out wrong, `grid` for the guard grid around them.
+  binompd x n p value        P(X = x) of the binomial distribution
+  poissonpd x mu value       P(X = x) of the Poisson distribution
+  chipd x df value           the chi-square density
+  tpd x df value             Student's t density
+  fpd x n d value            the F density
+  cmpd TARGET TIMING PY CY N I PV PMT FV value
+                             the time-value solvers (TARGET n, pv, pmt,
+                             fv; TIMING bgn or end; the input of the solved
+                             quantity is written as 0). A value `none` means
+                             the equation has no solution, `overflow` that
+                             the solution is beyond 9.99E+99 (the solver
+                             must refuse both).
+  amort CODE TIMING PY CY I PV PMT PM1 PM2 value
+                             the amortisation of tools/gen_finance.py
+                             (CODE bal or int), the same words for a value.
+A density below 1E-99 is written as it is: the calculator shows 0 there.
+Run: /usr/bin/python3 tools/gen_stat_pd_fin_ref.py > tests/data/stat_pd_fin_refs.txt
+"""
+import random
+
+import mpmath as mp
+
+import gen_finance
+
+M = mp.mpf
+OUT = []
+
+
+def put(kind, name, args, value):
+    if not isinstance(value, str) and value != 0 and abs(value) < M("1e-300"):
+        value = M(0)  # far below what the calculator shows
+    text = value if isinstance(value, str) else mp.nstr(value, 17, min_fixed=-1, max_fixed=-1)
+    OUT.append("%s %s %s %s" % (kind, name, " ".join(args), text))
+
+
+def text(v):
+    """v (at most 15 significant digits) as the text a user types."""
+    t = mp.nstr(M(v), 15, min_fixed=-4, max_fixed=15, strip_zeros=True)
+    if "e" in t:
+        mant, exp = t.split("e")
+        if mant.endswith(".0"):
+            mant = mant[:-2]
+        t = "%se%d" % (mant, int(exp))
+    elif t.endswith(".0"):
+        t = t[:-2]
+    return t
+
+
+def r15(v):
+    """v rounded to 15 significant digits."""
+    return text(M(mp.nstr(M(v), 15)))
+
+
+def whole15(v):
+    """The nearest whole number that has at most 15 significant digits."""
+    return text(mp.nint(M(mp.nstr(mp.nint(v), 15))))
+
+
+def unique(values):
+    """The texts of distinct numbers, in increasing order."""
+    seen = {}
+    for t in values:
+        seen.setdefault(M(t), t)
+    return [seen[k] for k in sorted(seen)]
+
+
+def binom_pd(x, n, p):
+    x, n, p = M(x), M(n), M(p)
+    if x < 0 or x > n:
+        return M(0)
+    lf = (mp.loggamma(n + 1) - mp.loggamma(x + 1) - mp.loggamma(n - x + 1)
+          + (x * mp.log(p) if x > 0 else 0) + ((n - x) * mp.log1p(-p) if n > x else 0))
+    return mp.exp(lf)
+
+
+def poisson_pd(x, mu):
+    x, mu = M(x), M(mu)
+    if x == 0:
+        return mp.exp(-mu)
+    return mp.exp(x * mp.log(mu) - mu - mp.loggamma(x + 1))
+
+
+def chi_pd(x, k):
+    x, h = M(x), M(k) / 2
+    return mp.exp((h - 1) * mp.log(x) - x / 2 - h * mp.log(2) - mp.loggamma(h))
+
+
+def t_pd(x, n):
+    x, n = M(x), M(n)
+    return mp.exp(mp.loggamma((n + 1) / 2) - mp.loggamma(n / 2) - mp.log(n * mp.pi) / 2
+                  - (n + 1) / 2 * mp.log1p(x * x / n))
+
+
+def f_pd(x, n, d):
+    x, n, d = M(x), M(n), M(d)
+    a, b = n / 2, d / 2
+    lb = mp.loggamma(a) + mp.loggamma(b) - mp.loggamma(a + b)
+    return mp.exp(a * mp.log(n) + b * mp.log(d) - lb + (a - 1) * mp.log(x) - (a + b) * mp.log(d + n * x))
+
+
+def dps_for(*sizes):
+    """Digits enough for logarithms of the size of the largest argument."""
+    top = max(abs(M(s)) for s in sizes)
+    return 40 + (int(mp.log10(top)) + 1 if top > 1 else 0)
+
+
+def density(kind, name, fn, args):
+    with mp.workdps(dps_for(*args)):
+        put(kind, name, args, fn(*args))
+
+
+# The cases a user met.
+density("case", "binompd", binom_pd, ["0", "1e14", "1e-14"])
+density("case", "binompd", binom_pd, ["5e15", "1e16", "0.5"])
+density("case", "binompd", binom_pd, ["5e11", "1e12", "0.5"])
+density("case", "binompd", binom_pd, ["500001", "1000000", "0.5"])
+density("case", "binompd", binom_pd, ["300000000100", "1e12", "0.3"])
+density("case", "poissonpd", poisson_pd, ["1e14", "1e14"])
+density("case", "chipd", chi_pd, ["1e12", "1e12"])
+density("case", "chipd", chi_pd, ["1e6", "1e6"])
+density("case", "chipd", chi_pd, ["1001000", "1e6"])
+
+# The guard grid: sizes from the smallest to the largest the screens take,
+# and counts across the middle and both flanks of each distribution.
+SPREAD = [-10, -3, -1, 0, 1, 3, 10]
+
+for n in ["1", "2", "7", "20", "100", "1000", "12345", "1e6", "1e8", "1e10", "1e12", "1e14", "1e15", "1e16",
+          "1e20", "1e30", "1e50", "1e97"]:
+    for p in ["1e-15", "1e-9", "0.001", "0.1", "0.25", "0.5", "0.7", "0.999", "0.999999999"]:
+        with mp.workdps(dps_for(n)):
+            nn, pp = M(n), M(p)
+            mean, sd = nn * pp, mp.sqrt(nn * pp * (1 - pp))
+            xs = ["0", "1", "2", whole15(nn - 1), n]
+            for k in SPREAD:
+                v = mean + k * sd
+                if 0 <= v <= nn:
+                    xs.append(whole15(v))
+        for x in unique(xs):
+            if M(x) <= M(n) and M(x) >= 0:
+                density("grid", "binompd", binom_pd, [x, n, p])
+
+for mu in ["1e-10", "0.3", "1", "2.5", "10", "55.5", "100", "1000", "1e5", "1e8", "1e10", "1e12", "1e14", "1e15",
+           "1e20", "1e30", "1e50", "1e97", "9.99e99"]:
+    with mp.workdps(dps_for(mu)):
+        m = M(mu)
+        xs = ["0", "1", "2", "5", "20", "89", "90", "100"]
+        for k in SPREAD:
+            v = m + k * mp.sqrt(m)
+            if 0 <= v <= M("4e97"):
+                xs.append(whole15(v))
+    for x in unique(xs):
+        density("grid", "poissonpd", poisson_pd, [x, mu])
+
+for df in ["1", "2", "3", "5", "10", "30", "101", "1000", "1e4", "1e6", "1e8", "1e10", "1e12", "1e14", "1e16",
+           "1e20", "1e30", "1e50", "1e97"]:
+    with mp.workdps(dps_for(df)):
+        d = M(df)
+        xs = ["1e-10", "0.01", "0.5", "1", "2", "10", "100"]
+        for k in SPREAD:
+            v = d + k * mp.sqrt(2 * d)
+            if v > 0:
+                xs.append(r15(v))
+    for x in unique(xs):
+        density("grid", "chipd", chi_pd, [x, df])
+
+for df in ["0.5", "1", "2", "5", "30", "1000", "1e6", "1e10", "1e15", "1e20", "1e50"]:
+    for x in ["0", "0.5", "1", "3", "10", "1000"]:
+        density("grid", "tpd", t_pd, [x, df])
+
+for n, d in [("1", "1"), ("2", "5"), ("5", "2"), ("30", "30"), ("1000", "10"), ("10", "1000"), ("1e6", "1e6"),
+             ("1e9", "1e9"), ("5", "1e9"), ("1e9", "5")]:
+    for x in ["1e-5", "0.5", "1", "1.001", "1.5", "3", "10"]:
+        density("grid", "fpd", f_pd, [x, n, d])
+
+
+# The time-value solvers: the equations of tools/gen_finance.py, with the
+# term count refused where the logarithm it takes has no real value.
+def tvm(target, bgn, py, cy, n, I, pv, pmt, fv):
+    if target == "n":
+        pv, pmt, fv = map(M, (pv, pmt, fv))
+        i = gen_finance.rate(I, py, cy)
+        if i == 0:
+            return -(pv + fv) / pmt if pmt != 0 else "none"
+        p = pmt * (1 + i * (1 if bgn else 0))
+        if p + pv * i == 0 or (p - fv * i) / (p + pv * i) <= 0:
+            return "none"
+    return gen_finance.tvm_solve(target, bgn, py, cy, n, I, pv, pmt, fv)
+
+
+def cmpd(kind, target, timing, py, cy, n, I, pv, pmt, fv):
+    with mp.workdps(80):
+        v = tvm(target, timing == "bgn", py, cy, n, I, pv, pmt, fv)
+        if not isinstance(v, str) and abs(v) >= M("9.999999999999995e99"):
+            v = "overflow"
+    put(kind, "cmpd", [target, timing, str(py), str(cy), n, I, pv, pmt, fv], v)
+
+
+cmpd("case", "pv", "end", 1, 1, "300", "36.5", "0", "0", "-1e40")
+cmpd("case", "pv", "end", 1, 1, "100", "36.5", "0", "0", "-1e20")
+cmpd("case", "fv", "end", 12, 4, "100000", "-0.5", "-1000", "0", "0")
+
+rng = random.Random(60)
+NS = ["1", "2", "12", "12.5", "30", "100", "360", "1000", "10000", "100000"]
+RATES = ["-99", "-50", "-10", "-0.5", "-0.001", "0.001", "0.5", "5", "36.5", "100", "1000"]
+PERIODS = [(1, 1), (12, 12), (12, 4), (4, 12), (365, 1)]
+
+
+def amount():
+    if rng.random() < 0.2:
+        return "0"
+    mant = rng.randint(100000, 999999)
+    exp = rng.randint(-10, 40)
+    sign = "-" if rng.random() < 0.5 else ""
+    return "%s%d.%de%d" % (sign, mant // 100000, mant % 100000, exp)
+
+
+for _ in range(3000):
+    target = rng.choice(["n", "pv", "pmt", "fv"])
+    py, cy = rng.choice(PERIODS)
+    I = rng.choice(RATES) if rng.random() < 0.7 else r15(M(rng.uniform(-99, 1000)))
+    args = {"n": rng.choice(NS), "pv": amount(), "pmt": amount(), "fv": amount()}
+    args[target] = "0"
+    timing = rng.choice(["bgn", "end"])
+    cmpd("grid", target, timing, py, cy, args["n"], I, args["pv"], args["pmt"], args["fv"])
+
+def amort(kind, code, timing, py, cy, I, pv, pmt, pm1, pm2):
+    with mp.workdps(80):
+        v = gen_finance.amort(code, timing == "bgn", py, cy, I, pv, pmt, pm1, pm2)
+        if abs(v) >= M("9.999999999999995e99"):
+            v = "overflow"
+    put(kind, "amort", [code, timing, str(py), str(cy), I, pv, pmt, str(pm1), str(pm2)], v)
+
+
+for _ in range(400):
+    py, cy = rng.choice(PERIODS)
+    I = rng.choice(RATES[1:])  # -99 % leaves nothing after a payment or two
+    code = rng.choice(["bal", "int"])
+    pm2 = rng.choice([1, 12, 60, 360, 1000, 9999])
+    pm1 = pm2 if code == "int" else 1
+    amort("grid", code, rng.choice(["bgn", "end"]), py, cy, I, amount(), amount(), pm1, pm2)
+
+print("# the densities and time-value solvers at every size (tools/gen_stat_pd_fin_ref.py)")
+print("\n".join(OUT))
