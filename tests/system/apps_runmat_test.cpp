@@ -464,9 +464,41 @@ TEST_F(RunMat, MatrixResultOpensTheMatrixViewer) {
   // LEFT from the first element wraps to the last column of the last row.
   EXPECT_EQ(Row(7), Right("30")) << CalcScreenText();
   if (getenv("RUNMAT_PNG")) ScreenWritePng("/tmp/matview.png");
-  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(CalcPress("EXIT"));
   // The line took two rows.
   EXPECT_EQ(Row(3), Right("Done")) << CalcScreenText();
+}
+
+// A viewer shows the result; only EXIT and SHIFT EXIT leave "Done" behind
+// it, EXE and AC leave the run screen as it was with nothing new below the
+// line.
+TEST_F(RunMat, ViewerLeftWithExeOrAcShowsNothingNew) {
+  struct Case {
+    const char *line;
+    const char *leave;
+    const char *row2;
+  };
+  const Case cases[] = {
+      {"SHIFT * 1 , 2 , 3 SHIFT / EXE", "EXE", ""},
+      {"SHIFT * 1 , 2 , 3 SHIFT / EXE", "AC", ""},
+      {"SHIFT * 1 , 2 , 3 SHIFT / EXE", "EXIT", "Done"},
+      {"SHIFT * 1 , 2 , 3 SHIFT / EXE", "SHIFT EXIT", "Done"},
+      {"SHIFT + SHIFT + 7 SHIFT - SHIFT - EXE", "EXE", ""},
+      {"SHIFT + SHIFT + 7 SHIFT - SHIFT - EXE", "AC", ""},
+      {"SHIFT + SHIFT + 7 SHIFT - SHIFT - EXE", "EXIT", "Done"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " then " + c.leave);
+    ASSERT_TRUE(CalcPress("AC"));
+    ASSERT_TRUE(CalcPress(c.line));
+    ASSERT_TRUE(CalcPress(c.leave));
+    EXPECT_EQ(CalcTitle(), "@RUNMAT");
+    EXPECT_EQ(Row(2), c.row2[0] ? Right(c.row2) : std::string(21, ' ')) << CalcScreenText();
+    // The next line goes on the run screen as usual.
+    ASSERT_TRUE(CalcPress("1 + 1 EXE"));
+    EXPECT_TRUE(CalcScreenHas("1+1")) << CalcScreenText();
+    EXPECT_TRUE(CalcScreenHas("2")) << CalcScreenText();
+  }
 }
 
 // Any set dot in the box [x0, x1] x [y0, y1].
