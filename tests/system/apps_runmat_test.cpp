@@ -2,7 +2,6 @@
 // menu, a line typed, EXE, the result read back from the screen.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -10,8 +9,8 @@
 
 #include "kernel/host.h"
 #include "kernel/keyqueue.h"
-#include "memory/mcs_api.h"
 #include "tests/support/harness.h"
+#include "tests/system/apps_fill_fixture.h"
 #include "tests/support/key_screens.h"
 #include "tests/support/screen_reader.h"
 #include "ui/keycodes.h"
@@ -629,58 +628,14 @@ TEST_F(RunMat, MatrixDimensionedFilledRowOperatedAndUsed) {
   EXPECT_EQ(Row(7), Right("44"));
 }
 
-// Main memory filled by keys as a user fills it: Seq(X,X,1,n,1)->List k
-// lines, a list of 999 while there is room and shorter ones after, until a
-// short List Ans ({4,5}) leaves between 5 and 9 KB: room to run a line,
-// none for a List Ans of 999 elements.
+// Main memory filled by keys until a short List Ans ({4,5}) leaves between
+// 5 and 9 KB: room to run a line, none for a List Ans of 999 elements.
 class RunMatFull : public RunMat {
  protected:
-  static u32 FreeBytes() {
-    u32 total = 0, used = 0, left = 0;
-    McsGetMemoryUse(&total, &used, &left);
-    return left;
-  }
-  static std::vector<u16> Digits(u32 n) {
-    std::vector<u16> d;
-    for (char c : std::to_string(n)) d.push_back(static_cast<u16>(c));
-    return d;
-  }
-  static testing::AssertionResult Line(std::vector<u16> codes) {
-    for (u16 c : codes) {
-      if (!CalcPost(-1, -1, c)) return testing::AssertionFailure() << "code refused";
-    }
-    testing::AssertionResult idle = CalcWaitIdle();
-    if (!idle) return idle;
-    return CalcPress("EXE");
-  }
-  // Seq(X,X,1,n,1)->List k, its list viewer closed again.
-  static testing::AssertionResult SeqToList(u32 n, u32 k) {
-    std::vector<u16> codes = {0x7F2C, 'X', ',', 'X', ',', '1', ','};
-    for (u16 c : Digits(n)) codes.push_back(c);
-    for (u16 c : std::initializer_list<u16>{',', '1', ')', kChrArrow, kChrList}) codes.push_back(c);
-    for (u16 c : Digits(k)) codes.push_back(c);
-    testing::AssertionResult r = Line(codes);
-    if (!r) return r;
-    if (CalcScreenHas("ERROR")) return testing::AssertionFailure() << CalcScreenText();
-    return CalcPress("EXIT AC");
-  }
-  static testing::AssertionResult ShortListAns() {
-    testing::AssertionResult r = Line({kChrListOpen, '4', ',', '5', kChrListClose});
-    if (!r) return r;
-    return CalcPress("EXIT AC");
-  }
-  static void Fill() {
-    for (u32 k = 1; k <= 20; ++k) {
-      ASSERT_TRUE(ShortListAns());
-      const u32 left = FreeBytes();
-      if (left < 9000) break;
-      // The list and List Ans of the same length both have to fit.
-      const u32 n = std::min<u32>(999, (left - 7000) / 24);
-      ASSERT_TRUE(SeqToList(n, k)) << "List " << k << " of " << n << ", " << left << " bytes free";
-    }
-    ASSERT_GT(FreeBytes(), 5000u);
-    ASSERT_LT(FreeBytes(), 9000u);
-  }
+  static testing::AssertionResult Line(const std::vector<u16> &codes) { return FillRunLine(codes); }
+  static testing::AssertionResult SeqToList(u32 n, u32 k) { return FillSeqToList(n, k); }
+  static testing::AssertionResult ShortListAns() { return FillShortListAns(); }
+  static void Fill() { FillRunMatBelow(9000); }
   // The list viewer shows the elements in turn; DOWN from the last wraps.
   static std::vector<std::string> ViewerColumn(int shown) {
     std::vector<std::string> v;
