@@ -9,6 +9,7 @@
 #include "apps/system/sysmgr.h"
 #include "storage/file.h"
 #include "tests/support/harness.h"
+#include "tests/system/apps_prog_fixture.h"
 #include "tests/support/key_screens.h"
 #include "tests/support/screen_reader.h"
 #include "ui/keycodes.h"
@@ -300,3 +301,70 @@ TEST_F(System, EachResetChangesWhatItNamesAndNothingElse) {
 }
 
 }  // namespace
+
+// The window's restore while an application waits behind the main menu:
+// that application shows what memory holds when the user goes back to it,
+// by its icon or by MENU.
+TEST_F(System, AfterTheWindowsRestoreTheApplicationBehindTheMenuShowsMemory) {
+  const std::string root = testing::TempDir() + "corvanta-restore-" + std::to_string(::getpid());
+  std::filesystem::remove_all(root);
+  FileSetHostRoot(root.c_str());
+  const auto backup = [](u16 key) {
+    ASSERT_TRUE(CalcPress("MENU"));
+    ASSERT_TRUE(CalcMainMenuShown());
+    ASSERT_TRUE(CalcPost(-1, -1, key));
+    ASSERT_TRUE(CalcWaitIdle());
+    ASSERT_NE(RowWith("Complete!"), 0) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    ASSERT_TRUE(CalcMainMenuShown());
+  };
+  for (const char *back : {"A", "MENU"}) {
+    SCOPED_TRACE(std::string("back by ") + back);
+    // PROG: T backed up, then deleted.
+    ASSERT_TRUE(CalcPress("MENU"));
+    ASSERT_TRUE(NewProgramByKeys("T", false));
+    ASSERT_TRUE(CalcPress("1 EXIT"));
+    backup(kKeyBackupMain);
+    ASSERT_TRUE(CalcPress("A"));
+    ASSERT_NE(RowWith("T"), 0) << Screen();
+    ASSERT_TRUE(CalcPress("F4 F1"));
+    ASSERT_NE(RowWith("No Programs"), 0) << Screen();
+    backup(kKeyRestoreMain);
+    ASSERT_TRUE(CalcPress(back));
+    EXPECT_EQ(CalcTitle(), "@PROG");
+    EXPECT_EQ(RowWith("No Programs"), 0) << Screen();
+    EXPECT_NE(RowWith("T"), 0) << Screen();
+    // EXE runs it.
+    ASSERT_TRUE(CalcPress("EXE"));
+    EXPECT_NE(RowWith("1"), 0) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT EXIT F4 F1"));
+  }
+  // STAT: List 1 backed up as 1, 2, 3, then typed over with 9, 8, 7, 6;
+  // the editor shows 1, 2, 3 again (a restore puts back the items the
+  // backup holds).
+  ASSERT_TRUE(CalcPress("MENU 2"));
+  ASSERT_EQ(CalcTitle(), "@STAT");
+  ASSERT_TRUE(CalcPress("1 EXE 2 EXE 3 EXE UP UP UP"));
+  const std::string backed = CalcScreenPicture();
+  backup(kKeyBackupMain);
+  ASSERT_TRUE(CalcPress("2 9 EXE 8 EXE 7 EXE 6 EXE"));
+  ASSERT_NE(CalcScreenPicture(), backed);
+  backup(kKeyRestoreMain);
+  ASSERT_TRUE(CalcPress("MENU"));
+  EXPECT_EQ(CalcTitle(), "@STAT");
+  EXPECT_EQ(CalcScreenPicture(), backed);
+  // S-SHEET: A1 = 1 backed up, then 2 typed; the grid shows 1 again.
+  ASSERT_TRUE(CalcPress("MENU F"));
+  ASSERT_EQ(CalcTitle(), "@SSHEET");
+  ASSERT_TRUE(CalcPress("1 EXE UP"));
+  const std::string one = CalcScreenPicture();
+  backup(kKeyBackupMain);
+  ASSERT_TRUE(CalcPress("F"));
+  ASSERT_TRUE(CalcPress("2 EXE UP"));
+  ASSERT_NE(CalcScreenPicture(), one);
+  backup(kKeyRestoreMain);
+  ASSERT_TRUE(CalcPress("F"));
+  EXPECT_EQ(CalcTitle(), "@SSHEET");
+  EXPECT_EQ(CalcScreenPicture(), one);
+  std::filesystem::remove_all(root);
+}
