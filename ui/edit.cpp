@@ -302,9 +302,9 @@ bool NumberText(const u8 *text, char *out, u32 cap) {
 // text to accept(), which returns 0 when it took it, else an error code to
 // show.
 template <typename Accept>
-i32 ReadLine(u32 typed, u32 *key, i32 row, const char *prompt, u8 *buf, Accept accept) {
-  TextLocate(1, row);
-  i32 col = 1;
+i32 ReadLine(u32 typed, u32 *key, i32 first, i32 last, i32 row, const char *prompt, u8 *buf, Accept accept) {
+  TextLocate(first, row);
+  i32 col = first;
   if (prompt && prompt[0]) {
     TextPrint(prompt);
     for (const char *p = prompt;;) {
@@ -315,8 +315,8 @@ i32 ReadLine(u32 typed, u32 *key, i32 row, const char *prompt, u8 *buf, Accept a
       ++col;
     }
   }
-  if (col > kLcdColumns) col = kLcdColumns;
-  const i32 width = FieldWidth(col);
+  if (col > last) col = last;
+  const i32 width = last - col + 1;
   u32 start = 0;
   u32 cursor = TextLen(buf);
   if (typed) {
@@ -477,9 +477,13 @@ i32 EditEvaluateNumber(const u8 *text, BcdReal *out) {
 }
 
 i32 EditReadNumber(u32 typed, u32 *key, i32 row, BcdReal *value, const char *prompt) {
+  return EditReadNumberIn(typed, key, 1, kLcdColumns, row, value, prompt);
+}
+
+i32 EditReadNumberIn(u32 typed, u32 *key, i32 first, i32 last, i32 row, BcdReal *value, const char *prompt) {
   u8 buf[kEditLineMax + 1] = {};
   if (!typed) NumRealToTokens(value, buf);
-  return ReadLine(typed, key, row, prompt, buf, [value](const u8 *text) -> i32 {
+  return ReadLine(typed, key, first, last, row, prompt, buf, [value](const u8 *text) -> i32 {
     BcdReal r;
     const i32 err = EditEvaluateNumber(text, &r);
     if (err == 0) *value = r;
@@ -501,13 +505,17 @@ i32 EditReadNumberBlankMenu(u32 typed, u32 *key, i32 row, BcdReal *value, const 
 }
 
 i32 EditReadValue(u32 typed, u32 *key, i32 row, Value *value, const char *prompt) {
+  return EditReadValueIn(typed, key, 1, kLcdColumns, row, value, prompt);
+}
+
+i32 EditReadValueIn(u32 typed, u32 *key, i32 first, i32 last, i32 row, Value *value, const char *prompt) {
   u8 buf[kEditLineMax + 1] = {};
   if (!typed) {
     u8 text[45];
     NumToTokens(value, text);
     std::memcpy(buf, text, sizeof text);
   }
-  return ReadLine(typed, key, row, prompt, buf, [value](const u8 *text) -> i32 {
+  return ReadLine(typed, key, first, last, row, prompt, buf, [value](const u8 *text) -> i32 {
     Value v;
     const i32 err = Evaluate(text, &v);
     if (err != 0) return err;

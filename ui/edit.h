@@ -91,6 +91,11 @@ i32 EditReadNumberBlankMenu(u32 typed, u32 *key, i32 row, BcdReal *value, const 
 i32 EditEvaluateNumber(const u8 *text, BcdReal *out);
 // The same for a value: a real or complex result.
 i32 EditReadValue(u32 typed, u32 *key, i32 row, Value *value, const char *prompt);
+// EditReadNumber and EditReadValue in columns first..last of the row (the
+// prompt at column first): nothing outside them is written, so a pop-up's
+// frame beside the field stays.
+i32 EditReadNumberIn(u32 typed, u32 *key, i32 first, i32 last, i32 row, BcdReal *value, const char *prompt);
+i32 EditReadValueIn(u32 typed, u32 *key, i32 first, i32 last, i32 row, Value *value, const char *prompt);
 
 // Converts number text (digits, point, exponent mark 0x0F, minus signs 0x87
 // and 0x99, a leading plus 0x89, the fraction mark 0xBB) into a real: 1 with
