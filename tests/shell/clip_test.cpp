@@ -25,7 +25,19 @@ std::string ClipText() {
   return text.substr(0, text.find('\0'));
 }
 
-using ShellClip = LiveWindowTest;
+class ShellClip : public LiveWindowTest {
+ protected:
+  // MENU closes the boot notices a fresh image shows: the main menu.
+  void CloseBootNotices() {
+    u8 shown[1024];
+    for (int i = 0; i < 3; ++i) {
+      LiveShownScreen(shown);
+      if (ScreenText(shown).find("Press [MENU] KEY") == std::string::npos) break;
+      QTest::keyClick(view_, Qt::Key_PageDown);
+      ASSERT_TRUE(LiveWaitIdle());
+    }
+  }
+};
 
 TEST_F(ShellClip, PasteTakesTheClipboardAndCopyGivesItBack) {
   QClipboard *clipboard = QGuiApplication::clipboard();
@@ -58,12 +70,7 @@ QString OnesText(int length) {
 // longest.
 TEST_F(ShellClip, LongTextPastesWhatFitsAndSaysSo) {
   u8 shown[1024];
-  for (int i = 0; i < 3; ++i) {
-    LiveShownScreen(shown);
-    if (ScreenText(shown).find("Press [MENU] KEY") == std::string::npos) break;
-    QTest::keyClick(view_, Qt::Key_PageDown);  // MENU closes a boot notice
-    ASSERT_TRUE(LiveWaitIdle());
-  }
+  CloseBootNotices();
   QTest::keyClick(view_, Qt::Key_Return);  // RUN-MAT, the first icon
   ASSERT_TRUE(LiveWaitIdle());
   LiveShownScreen(shown);
@@ -112,12 +119,7 @@ std::string ProgramText(const char *name) {
 // out, and a text that fits shows none.
 TEST_F(ShellClip, ProgramEditorPasteSaysWhenTheTextWasCut) {
   u8 shown[1024];
-  for (int i = 0; i < 3; ++i) {
-    LiveShownScreen(shown);
-    if (ScreenText(shown).find("Press [MENU] KEY") == std::string::npos) break;
-    QTest::keyClick(view_, Qt::Key_PageDown);  // MENU closes a boot notice
-    ASSERT_TRUE(LiveWaitIdle());
-  }
+  CloseBootNotices();
   // PROG: the tenth icon, down two rows and right once.
   for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}) QTest::keyClick(view_, k);
   ASSERT_TRUE(LiveWaitIdle());

@@ -11,6 +11,7 @@
 #include "kernel/keyqueue.h"
 #include "tests/support/harness.h"
 #include "tests/system/apps_fill_fixture.h"
+#include "tests/system/apps_prog_fixture.h"
 #include "tests/support/key_screens.h"
 #include "tests/support/screen_reader.h"
 #include "ui/keycodes.h"
@@ -673,6 +674,15 @@ TEST_F(RunMatFull, ListAnsThatDoesNotFitIsMemoryErrorAndTheOldAnsStays) {
     EXPECT_EQ(ViewerColumn(3), (std::vector<std::string>{"4", "5", "4"})) << CalcScreenText();
     ASSERT_TRUE(CalcPress("EXIT AC"));
   }
+  // A program's line the same: PROG, a new program Q of List 1x2, EXE.
+  ASSERT_TRUE(CalcPress("MENU"));
+  ASSERT_TRUE(NewProgramByKeys("Q", false));
+  ASSERT_TRUE(CalcPostCodes({kChrList, '1', kChrTimes, '2'}));
+  ASSERT_TRUE(CalcPress("EXIT F1"));
+  EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT MENU 1 AC"));
+  ASSERT_TRUE(Line({kChrList, kChrAns, kChrTimes, '1'}));
+  EXPECT_EQ(ViewerColumn(3), (std::vector<std::string>{"4", "5", "4"})) << CalcScreenText();
 }
 
 TEST_F(RunMatFull, MatAnsThatDoesNotFitIsMemoryErrorAndTheOldAnsStays) {

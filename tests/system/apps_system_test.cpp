@@ -339,32 +339,35 @@ TEST_F(System, AfterTheWindowsRestoreTheApplicationBehindTheMenuShowsMemory) {
     EXPECT_NE(RowWith("1"), 0) << Screen();
     ASSERT_TRUE(CalcPress("EXIT EXIT F4 F1"));
   }
-  // STAT: List 1 backed up as 1, 2, 3, then typed over with 9, 8, 7, 6;
-  // the editor shows 1, 2, 3 again (a restore puts back the items the
-  // backup holds).
-  ASSERT_TRUE(CalcPress("MENU 2"));
-  ASSERT_EQ(CalcTitle(), "@STAT");
-  ASSERT_TRUE(CalcPress("1 EXE 2 EXE 3 EXE UP UP UP"));
-  const std::string backed = CalcScreenPicture();
-  backup(kKeyBackupMain);
-  ASSERT_TRUE(CalcPress("2 9 EXE 8 EXE 7 EXE 6 EXE"));
-  ASSERT_NE(CalcScreenPicture(), backed);
-  backup(kKeyRestoreMain);
-  ASSERT_TRUE(CalcPress("MENU"));
-  EXPECT_EQ(CalcTitle(), "@STAT");
-  EXPECT_EQ(CalcScreenPicture(), backed);
-  // S-SHEET: A1 = 1 backed up, then 2 typed; the grid shows 1 again.
-  ASSERT_TRUE(CalcPress("MENU F"));
-  ASSERT_EQ(CalcTitle(), "@SSHEET");
-  ASSERT_TRUE(CalcPress("1 EXE UP"));
-  const std::string one = CalcScreenPicture();
-  backup(kKeyBackupMain);
-  ASSERT_TRUE(CalcPress("F"));
-  ASSERT_TRUE(CalcPress("2 EXE UP"));
-  ASSERT_NE(CalcScreenPicture(), one);
-  backup(kKeyRestoreMain);
-  ASSERT_TRUE(CalcPress("F"));
-  EXPECT_EQ(CalcTitle(), "@SSHEET");
-  EXPECT_EQ(CalcScreenPicture(), one);
+  // An application's screen backed up, changed, the memory restored: back
+  // in it (by `back` from the main menu) it shows the backed-up screen.
+  const struct {
+    const char *key;  // its icon's key
+    const char *title;
+    const char *setup;   // the data backed up
+    const char *change;  // typed after the backup
+    const char *back;
+  } apps[] = {
+      // STAT: List 1 as 1, 2, 3, typed over with 9, 8, 7, 6 (a restore puts
+      // back the items the backup holds).
+      {"2", "@STAT", "1 EXE 2 EXE 3 EXE UP UP UP", "9 EXE 8 EXE 7 EXE 6 EXE", "MENU"},
+      // S-SHEET: A1 = 1, then 2.
+      {"F", "@SSHEET", "1 EXE UP", "2 EXE UP", "F"},
+  };
+  for (const auto &app : apps) {
+    SCOPED_TRACE(app.title);
+    ASSERT_TRUE(CalcPress(std::string("MENU ") + app.key));
+    ASSERT_EQ(CalcTitle(), app.title);
+    ASSERT_TRUE(CalcPress(app.setup));
+    const std::string backed = CalcScreenPicture();
+    backup(kKeyBackupMain);
+    ASSERT_TRUE(CalcPress(app.key));
+    ASSERT_TRUE(CalcPress(app.change));
+    ASSERT_NE(CalcScreenPicture(), backed);
+    backup(kKeyRestoreMain);
+    ASSERT_TRUE(CalcPress(app.back));
+    EXPECT_EQ(CalcTitle(), app.title);
+    EXPECT_EQ(CalcScreenPicture(), backed);
+  }
   std::filesystem::remove_all(root);
 }
