@@ -229,6 +229,16 @@ TEST_F(SheetOnFullMemory, NoRoomForTheDefaultSheetIsMemoryError) {
   EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
   EXPECT_FALSE(CalcScreenHas("Version")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT"));
+  // Every key of the grid on the full memory: a box at most, EXIT back to
+  // the grid.
+  for (const char *key : {"F1", "F2", "F3", "F4", "F5", "F6", "UP", "DOWN", "LEFT", "RIGHT", "EXE", "DEL", "OPTN",
+                          "VARS", "SHIFT F1", "SHIFT F2", "SHIFT F3", "SHIFT F4", "SHIFT F5", "SHIFT F6", "2 EXE"}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(CalcPress(key));
+    EXPECT_FALSE(CalcScreenHas("Version")) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+    EXPECT_EQ(CalcTitle(), "@SSHEET");
+  }
   ASSERT_TRUE(CalcPress("MENU"));
   EXPECT_TRUE(CalcMainMenuShown());
 }

@@ -310,6 +310,10 @@ TEST_F(TestModeScreen, NumberPopupsKeepTheirFrameWhileANumberIsTyped) {
   } cases[] = {
       {5, {kKeyRight, '1', '2', kKeyExe, kKeyDown, '3', '4', kKeyDel, kKeyExe, kKeyExit}},
       {6, {'5', '6', kKeyLeft, kKeyDel, kKeyExe, '7', kKeyExit}},
+      // The other keys of the editor and the pop-ups: AC, EXE on an empty
+      // field, the arrows, EXIT out of an edit and out of the pop-up.
+      {5, {kKeyRight, kKeyAc, kKeyExe, '9', kKeyLeft, kKeyRight, kKeyExe, kKeyUp, kKeyDown, '1', kKeyExit, kKeyExit}},
+      {6, {kKeyAc, kKeyExe, '3', kKeyRight, kKeyExe, kKeyExit}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.size);
@@ -323,7 +327,7 @@ TEST_F(TestModeScreen, NumberPopupsKeepTheirFrameWhileANumberIsTyped) {
     ASSERT_EQ(g_pictures.size(), c.keys.size());
     for (size_t i = 0; i < g_pictures.size(); ++i) EXPECT_TRUE(FrameWhole(g_pictures[i], c.size)) << "before key " << i;
     // The sum took both numbers typed: X 12, Y 3 (34 less its last digit).
-    if (c.size == 5) {
+    if (&c == &cases[0]) {
       EXPECT_NE(Row(g_texts.back(), 2).find("X+Y=15"), std::string::npos) << g_texts.back();
     }
   }
