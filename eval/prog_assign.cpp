@@ -252,22 +252,21 @@ u32 ProgStringAssign(ProgRunState *run, const u8 *text, u32 len) {
   return ProgFail(run, kProgErrSyntax);
 }
 
-void ProgStoreAns(ProgRunContext *ctx, Value *v) {
+// 0 when a list or matrix does not fit as List Ans or Mat Ans: the old one
+// stays and the caller raises Memory ERROR.
+u32 ProgStoreAns(ProgRunContext *ctx, Value *v) {
   const int kind = ValKind(v);
   if (kind == kValKindList || kind == kValKindMatrix) {
-    if (OwnElements(v)) {
-      if (kind == kValKindList) {
-        ItemListStoreValue(0, 0, v);
-      } else {
-        ItemMatStoreValue(0, v);
-      }
-    }
+    u32 e = 1;
+    if (OwnElements(v)) e = kind == kValKindList ? ItemListStoreValue(0, 0, v) : ItemMatStoreValue(0, v);
     ValFreeTemp(v);
+    if (e != 0) return 0;
     ctx->last = *v;
-    return;
+    return 1;
   }
   if (kind != kValKindError) SysStoreRunAnswer(v);
   ctx->last = *v;
+  return 1;
 }
 
 u32 ProgClearItems(ProgRunState *run, u32 tok) {
@@ -351,6 +350,6 @@ u32 ProgPrintListName(ProgRunState *run, u32 n) {
     ctx->displayForm = form;
     run->p += 2;
   }
-  ProgStoreAns(ctx, &v);
+  if (!ProgStoreAns(ctx, &v)) return ProgFail(run, kProgErrMemory);
   return ProgStatementEndInline(run);
 }

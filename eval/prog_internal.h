@@ -367,7 +367,7 @@ u32 ProgStringAssign(ProgRunState *run, const u8 *text, u32 len);
 bool ProgIsTextTarget(const u8 *p);
 // Stores a statement's value as Ans (a list as List Ans, a matrix as Mat
 // Ans), keeps it as the context's last value and frees a temporary block.
-void ProgStoreAns(ProgRunContext *ctx, Value *v);
+u32 ProgStoreAns(ProgRunContext *ctx, Value *v);
 // ClrList and ClrMat (the token consumed, its operand at run->p).
 u32 ProgClearItems(ProgRunState *run, u32 tok);
 // Prints the sub-name of list n as a text line.

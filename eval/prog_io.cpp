@@ -139,17 +139,19 @@ u32 ProgDispWait(ProgRunState *run, u32 valueRows) {
 }  // namespace
 
 // Shows a list, matrix, graph, capture or table result. 0 on an error
-// (raised), 2 when it was left with EXE, else 1 (the text screen is back and
-// the statement shows "Done").
+// (raised), 2 when it was left with EXE, else 1 (the text screen is back).
+// Only EXIT, SHIFT+EXIT and the graph key leave "Done" to show; a viewer left
+// with EXE or AC has shown the result, and nothing new follows it.
 u32 ProgShowResult(ProgRunState *run, bool textGoesOn) {
   ProgRunContext *ctx = run->ctx;
   if (ctx->keepArrays && (ctx->outputMode == kProgOutList || ctx->outputMode == kProgOutMatrix)) return 1;
   ctx->screenChanged = 1;
   u32 key = kKeyExit;
   if (const u32 code = ProgGlueShowResult(ctx, &key)) return ProgFail(run, code);
+  if (key == kKeyExe || key == kKeyAc) ctx->outputMode = kProgOutNothing;
   if (key == kKeyExe) return 2;
   ProgRedrawText(ctx);
-  if (key == kKeyAc && textGoesOn) return ProgFail(run, kProgErrBreak);
+  if (key == kKeyAc) return textGoesOn ? ProgFail(run, kProgErrBreak) : 1;
   ctx->outputMode = kProgOutDone;
   return 1;
 }

@@ -28,6 +28,11 @@ void OrPixel(u8 *vram, u32 x, u32 y) {
   if (x < 128 && y < 64) vram[y * 16 + x / 8] |= static_cast<u8>(0x80 >> (x % 8));
 }
 
+// Set when main memory was restored from a backup while the menu showed:
+// the application behind the menu holds what it read from the old memory,
+// so it starts again when the user goes back to it.
+bool g_memory_restored = false;
+
 void LeaveMenu() {
   SysSetInMainMenu(0);
   SysSetKernelState(SysGetSavedState());
@@ -39,7 +44,23 @@ void LeaveMenu() {
 void Launch(u16 index) {
   SysSetInMainMenu(0);
   SysSetKernelState(SysGetSavedState());
-  SysMenuLaunch(index);
+  const bool restart = g_memory_restored;
+  g_memory_restored = false;
+  SysRunApp(0, 0, index, restart ? 1 : 0);
+  LeaveMenu();
+}
+
+// MENU goes back to the application behind the menu, started anew after a
+// restore.
+void ReturnToApp() {
+  if (g_memory_restored) {
+    g_memory_restored = false;
+    const SysAppPair running = SysGetRunningMain();
+    SysSetInMainMenu(0);
+    SysSetKernelState(SysGetSavedState());
+    SysGlueClearKeyQueue();
+    SysRunApp(0, running.sub_id, running.id, 1);
+  }
   LeaveMenu();
 }
 
@@ -149,7 +170,7 @@ void SysMainMenu() {
             return;
           case kKeyMenu:
             if (SysInMainMenu() == 1) {
-              LeaveMenu();
+              ReturnToApp();
               return;
             }
             break;
@@ -159,6 +180,9 @@ void SysMainMenu() {
           case kKeyBackupMain:
           case kKeyRestoreMain:
             SysGlueHostBackup(code == kKeyRestoreMain);
+            // A running e-activity works on its file's memory: the restore
+            // went into the user's memory held aside, and it goes on as it was.
+            if (code == kKeyRestoreMain && SysIsEactMain() != 1) g_memory_restored = true;
             break;
           default:
             break;

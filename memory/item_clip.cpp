@@ -139,7 +139,8 @@ void ItemClipToHost() {
   HostClipboardPut(utf8.data());
 }
 
-u32 ItemClipFromHost() {
+u32 ItemClipFromHost(bool *cut) {
+  if (cut != nullptr) *cut = false;
   // One byte of calculator text comes from at most kCharsetUtf8PerChar bytes
   // of PC text (a token's name with its blanks, a character's reading, or a
   // character without a code, at most four bytes), so this much PC text
@@ -150,6 +151,13 @@ u32 ItemClipFromHost() {
   if (g_last_put.size() == got && std::memcmp(g_last_put.data(), utf8.data(), got) == 0) return 0;
   std::vector<char> text(kItemClipHostMax);
   const u32 n = CharsetFromUtf8(utf8.data(), got, text.data(), kItemClipHostMax);
+  // The PC text did not fit when converting the whole of it gives more than
+  // the bound took (or the PC text itself filled the buffer read).
+  if (cut != nullptr) {
+    std::vector<char> whole(static_cast<size_t>(got) + 1);
+    *cut = CharsetFromUtf8(utf8.data(), got, whole.data(), static_cast<u32>(whole.size())) > n ||
+           got + 1 >= utf8.size();
+  }
   return StoreBoth(text.data(), n);
 }
 

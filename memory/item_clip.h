@@ -36,7 +36,9 @@ void ItemClipToHost();
 // left as it stands when the PC clipboard holds no text, or holds exactly the
 // text the calculator last put there (its own copy, which the conversion
 // could not give back whole). Returns 0, or a code as ItemClipStore does.
-u32 ItemClipFromHost();
+// *cut (when given) tells whether the PC text was longer than the bound and
+// only its start was taken.
+u32 ItemClipFromHost(bool *cut = nullptr);
 
 // Keeps a textbook text (length bytes, ending earlier at a zero byte) as
 // "NAT_CLIP" and its linear form as "CLIP", and puts the linear form, in

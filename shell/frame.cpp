@@ -51,6 +51,17 @@ ShellFrame::ShellFrame(bool run_calculator) {
     const i32 command = a.command;
     connect(shortcut, &QShortcut::activated, this, [this, command] { view_->RunCommand(command); });
   }
+  // The keys of commands that nothing serves (new, open, save, cut, undo,
+  // the previous pane): the command stays disabled and the key does nothing,
+  // it never reaches the calculator as the key it names alone.
+  static const QKeyCombination kDeadKeys[] = {
+      Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_O,          Qt::CTRL | Qt::Key_S,     Qt::CTRL | Qt::Key_X,
+      Qt::CTRL | Qt::Key_Z, Qt::SHIFT | Qt::Key_Delete,    Qt::ALT | Qt::Key_Backspace, Qt::SHIFT | Qt::Key_F6,
+  };
+  for (const QKeyCombination keys : kDeadKeys) {
+    auto *shortcut = new QShortcut(QKeySequence(keys), this);
+    shortcut->setContext(Qt::WindowShortcut);
+  }
   view_->on_status_changed = [this] { RefreshStatus(); };
   view_->setFocus();
 }

@@ -334,8 +334,10 @@ QMenu *ShellView::BuildPopupMenu(bool japanese) {
   menu->addSeparator();
   add(menu, japanese ? "画面のコピー" : "Display Copy", kCmdDisplayCopy);
   menu->addSeparator();
-  add(menu, "&Back up main memory", kCmdBackupMain)->setEnabled(CalcLinkInMainMenu());
-  add(menu, "&Restore main memory", kCmdRestoreMain)->setEnabled(CalcLinkInMainMenu());
+  add(menu, japanese ? "メインメモリのバックアップ(&B)" : "&Back up main memory", kCmdBackupMain)
+      ->setEnabled(CalcLinkInMainMenu());
+  add(menu, japanese ? "メインメモリの復元(&R)" : "&Restore main memory", kCmdRestoreMain)
+      ->setEnabled(CalcLinkInMainMenu());
   menu->addSeparator();
   add(menu, japanese ? "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)" : "E&xit", kCmdExit);
   return menu;

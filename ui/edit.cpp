@@ -358,11 +358,11 @@ i32 EditLoop(u32 typed, u32 *key, i32 col, i32 row, i32 width, u8 *buf, bool rep
   }
 }
 
-// EditLoop behind a prompt at column 1 of row, the field to column 21.
+// EditLoop behind a prompt at column first of row, the field to column last.
 template <typename Accept>
-i32 ReadLine(u32 typed, u32 *key, i32 row, const char *prompt, u8 *buf, Accept accept) {
-  TextLocate(1, row);
-  i32 col = 1;
+i32 ReadLine(u32 typed, u32 *key, i32 first, i32 last, i32 row, const char *prompt, u8 *buf, Accept accept) {
+  TextLocate(first, row);
+  i32 col = first;
   if (prompt && prompt[0]) {
     TextPrint(prompt);
     for (const char *p = prompt;;) {
@@ -373,8 +373,8 @@ i32 ReadLine(u32 typed, u32 *key, i32 row, const char *prompt, u8 *buf, Accept a
       ++col;
     }
   }
-  if (col > kLcdColumns) col = kLcdColumns;
-  return EditLoop(typed, key, col, row, FieldWidth(col), buf, false, accept);
+  if (col > last) col = last;
+  return EditLoop(typed, key, col, row, last - col + 1, buf, false, accept);
 }
 
 // The value of the text: a plain number is read directly, anything else
@@ -495,9 +495,13 @@ i32 EditEvaluateNumber(const u8 *text, BcdReal *out) {
 }
 
 i32 EditReadNumber(u32 typed, u32 *key, i32 row, BcdReal *value, const char *prompt) {
+  return EditReadNumberIn(typed, key, 1, kLcdColumns, row, value, prompt);
+}
+
+i32 EditReadNumberIn(u32 typed, u32 *key, i32 first, i32 last, i32 row, BcdReal *value, const char *prompt) {
   u8 buf[kEditLineMax + 1] = {};
   if (!typed) NumRealToTokens(value, buf);
-  return ReadLine(typed, key, row, prompt, buf, [value](const u8 *text) -> i32 {
+  return ReadLine(typed, key, first, last, row, prompt, buf, [value](const u8 *text) -> i32 {
     BcdReal r;
     const i32 err = EditEvaluateNumber(text, &r);
     if (err == 0) *value = r;
@@ -505,7 +509,7 @@ i32 EditReadNumber(u32 typed, u32 *key, i32 row, BcdReal *value, const char *pro
   });
 }
 
-i32 EditReadNumberIn(u32 *key, i32 col, i32 row, i32 width, BcdReal *value, i32 (*check)(const BcdReal *)) {
+i32 EditReadNumberField(u32 *key, i32 col, i32 row, i32 width, BcdReal *value, i32 (*check)(const BcdReal *)) {
   u8 buf[kEditLineMax + 1] = {};
   NumRealToTokens(value, buf);
   return EditLoop(0, key, col, row, width, buf, true, [value, check](const u8 *text) -> i32 {
@@ -531,13 +535,17 @@ i32 EditReadNumberBlankMenu(u32 typed, u32 *key, i32 row, BcdReal *value, const 
 }
 
 i32 EditReadValue(u32 typed, u32 *key, i32 row, Value *value, const char *prompt) {
+  return EditReadValueIn(typed, key, 1, kLcdColumns, row, value, prompt);
+}
+
+i32 EditReadValueIn(u32 typed, u32 *key, i32 first, i32 last, i32 row, Value *value, const char *prompt) {
   u8 buf[kEditLineMax + 1] = {};
   if (!typed) {
     u8 text[45];
     NumToTokens(value, text);
     std::memcpy(buf, text, sizeof text);
   }
-  return ReadLine(typed, key, row, prompt, buf, [value](const u8 *text) -> i32 {
+  return ReadLine(typed, key, first, last, row, prompt, buf, [value](const u8 *text) -> i32 {
     Value v;
     const i32 err = Evaluate(text, &v);
     if (err != 0) return err;

@@ -88,7 +88,7 @@ i32 EditReadNumber(u32 typed, u32 *key, i32 row, BcdReal *value, const char *pro
 // without a value, shows its error box and the line is read again, the
 // refused text shown. Returns 0 with *value set, -2 on EXIT and -1 on
 // SHIFT+EXIT.
-i32 EditReadNumberIn(u32 *key, i32 col, i32 row, i32 width, BcdReal *value, i32 (*check)(const BcdReal *));
+i32 EditReadNumberField(u32 *key, i32 col, i32 row, i32 width, BcdReal *value, i32 (*check)(const BcdReal *));
 // EditReadNumber under a blank F-key row of a menu level of its own: the
 // keys of the screen below show nothing and do nothing while the number is
 // typed (the menu groups its mask lets open still open). The screen's row
@@ -99,6 +99,11 @@ i32 EditReadNumberBlankMenu(u32 typed, u32 *key, i32 row, BcdReal *value, const 
 i32 EditEvaluateNumber(const u8 *text, BcdReal *out);
 // The same for a value: a real or complex result.
 i32 EditReadValue(u32 typed, u32 *key, i32 row, Value *value, const char *prompt);
+// EditReadNumber and EditReadValue in columns first..last of the row (the
+// prompt at column first): nothing outside them is written, so a pop-up's
+// frame beside the field stays.
+i32 EditReadNumberIn(u32 typed, u32 *key, i32 first, i32 last, i32 row, BcdReal *value, const char *prompt);
+i32 EditReadValueIn(u32 typed, u32 *key, i32 first, i32 last, i32 row, Value *value, const char *prompt);
 
 // Converts number text (digits, point, exponent mark 0x0F, minus signs 0x87
 // and 0x99, a leading plus 0x89, the fraction mark 0xBB) into a real: 1 with

@@ -182,14 +182,24 @@ u32 DeliverTypedLetter(u32 *key, u16 code) {
 
 }  // namespace
 
+namespace {
+// Whether the key KeyGetKey gave last is the window's paste of a PC text cut
+// to the clipboard's bound.
+bool g_paste_cut = false;
+}  // namespace
+
+bool KeyPasteWasCut() { return g_paste_cut; }
+
 u32 KeyGetKey(u32 *key) {
   KeyBreakDisarm();
+  g_paste_cut = false;
   for (;;) {
     RedrawRowIfChanged();
     ShellUpdateDisplay();
     i32 column = 0, row = 0;
     u16 code = 0;
     HostWaitKey(&column, &row, &code);
+    g_paste_cut = false;
 
     if (column == -1 && row == -1) {
       if (IsTypedLetter(code)) return DeliverTypedLetter(key, code);
@@ -197,7 +207,8 @@ u32 KeyGetKey(u32 *key) {
       // when it cannot be kept the paste is dropped, so that no older text
       // is pasted in its place. The calculator's own paste (SHIFT 9) keeps
       // "CLIP" as the calculator copied it.
-      if (code == kKeyPaste && ItemClipFromHost() != 0) {
+      if (code == kKeyPaste && ItemClipFromHost(&g_paste_cut) != 0) {
+        g_paste_cut = false;
         EndOneKeyState();
         ErrBox(kErrMemory);
         continue;

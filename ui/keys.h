@@ -42,6 +42,10 @@ u32 KeyXthetaTAs(u32 isChar, u32 *key, u32 ch);
 // KeyGetKey for input lines whose variable is always X: the X,theta,T key
 // types the letter X (result 1, *key 'X').
 u32 KeyGetKeyTypingX(u32 *key);
+// True when the key KeyGetKey gave last is the window's paste and the PC
+// text was longer than the clipboard holds: the editor that pastes it tells
+// the user that text was left out (EditPasteCutNotice).
+bool KeyPasteWasCut();
 // Queues a key or character code as if typed (position (-1, -1)).
 void KeyPost(u32 code);
 // Makes the next KeyGetKey redraw the function-key row.

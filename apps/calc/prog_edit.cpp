@@ -870,10 +870,16 @@ u32 ProgEditMain(u32 start, ProgList *list) {
         v.clip = 0;
         ProgEditDrawRows(&v);
         break;
-      case kKeyPaste:
+      case kKeyPaste: {
+        const bool cut = KeyPasteWasCut();
+        v.item_error = 0;
         if (!v.base_n) ProgEditPaste(&v);
         ProgEditDrawRows(&v);
+        // The PC text was longer than the clipboard holds: the end of it is
+        // not in the program.
+        if (!v.base_n && cut && !v.item_error) EditPasteCutNotice();
         break;
+      }
       case kKeyCut:
         if (!v.base_n) {
           ProgEditCopySelection(&v);

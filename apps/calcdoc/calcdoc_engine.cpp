@@ -389,8 +389,9 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
       out.cursor = at;
       return out;
     }
-    const bool stored = StoreResult(i, &v, form);
-    if (stored) CalcDocStoreAns(&v);
+    // A result that does not fit as Ans is Memory ERROR: the old Ans must
+    // not pass for the new one.
+    const bool stored = StoreResult(i, &v, form) && CalcDocStoreAns(&v);
     FreeSince(mark);
     if (!stored) {
       d.current = i;
@@ -1141,9 +1142,16 @@ void InstallPages() {
 void CalcDocViewResult(u32 index) {
   Value v{};
   if (!CalcDocResultValue(index, &v)) return;
-  CalcDocStoreAns(&v);
   const int kind = ValKind(&v);
-  ValFreeTemp(&v);
+  Value taken = v;
+  const u32 ans = CalcDocStoreAns(&v);
+  ValFreeTemp(&taken);
+  // The viewers show List Ans and Mat Ans: a result that did not fit there
+  // is Memory ERROR, not the old Ans.
+  if (!ans) {
+    ErrBox(kErrMemory);
+    return;
+  }
   i32 exit_key = 0;
   if (kind == kValKindList) {
     if (AnsViewList(0, 0, &exit_key) != 0) ErrBox(kErrMemory);

@@ -567,7 +567,7 @@ i32 FinAskMonth(i32 *month) {
   RealSetZero(&v);
   NumFromInt32(*month, &v);
   u32 key = 0;
-  const i32 r = EditReadNumberIn(&key, 17, 5, 3, &v, MonthCheck);
+  const i32 r = EditReadNumberField(&key, 17, 5, 3, &v, MonthCheck);
   PopupCloseKind5();
   if (r != 0) return r;
   FinCheckWhole(&v, 1, 12, month);

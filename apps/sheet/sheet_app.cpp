@@ -337,14 +337,18 @@ u32 SheetAppMain(u32, u16) {
   SheetView *v = &view;
   view.visibleRows = 5;
   ResetCursor(v);
-  if (SheetClassifyName(kSheetDefaultName) == 1) SheetMakeDefault();
+  u32 made = 1;
+  if (SheetClassifyName(kSheetDefaultName) == 1) made = SheetMakeDefault();
   char name[9];
   SheetGetCurrentName(name);
-  if (!SheetOpen(nullptr)) {
+  if (made == 1 && !SheetOpen(nullptr)) {
     // A current item that is no sheet: the default sheet takes its place.
-    SheetMakeDefault();
-    if (!SheetOpen(nullptr)) ErrBox(kSheetErrNotSheet);
+    made = SheetMakeDefault();
+    if (made == 1 && !SheetOpen(nullptr)) made = 2;
   }
+  // No room for the default sheet is Memory ERROR; "Version Error" is for
+  // a name that an item other than a sheet holds.
+  if (made != 1) ErrBox(made == 0 ? kSheetErrMemory : kSheetErrNotSheet);
   bool graphFlag = false;
   InitGroups();
   InstallCellPages();

@@ -706,13 +706,14 @@ char *SheetGetCurrentName(char buf[9]) {
   return buf;
 }
 
-void SheetMakeDefault() {
+u32 SheetMakeDefault() {
   char name[9];
   CopyName(name, kSheetDefaultName);
-  if (SheetCreate(name, nullptr) && SheetClassifyName(name) == 0)
-    SheetSetCurrentName(name);
-  else
-    SheetSetCurrentName("");
+  const bool made = SheetCreate(name, nullptr);
+  const u32 kind = made ? SheetClassifyName(name) : 1;
+  if (kind == 0 && SheetSetCurrentName(name) == 1) return 1;
+  SheetSetCurrentName("");
+  return kind == 2 ? 2 : 0;
 }
 
 u8 *SheetOpen(const char *name, u32 *size) {
@@ -759,12 +760,7 @@ u32 SheetDelete(const char *name) {
   if (const u32 r = McsDeleteInFolder(kSheetFolder, res)) return r;
   if (std::strcmp(res, g_trusted.name) == 0) g_trusted = {};
   if (std::strcmp(res, cur) == 0) {
-    char def[9];
-    CopyName(def, kSheetDefaultName);
-    if (SheetCreate(def, nullptr) && SheetClassifyName(def) == 0)
-      SheetSetCurrentName(def);
-    else
-      SheetSetCurrentName("");
+    SheetMakeDefault();
   }
   return 0;
 }

@@ -84,7 +84,9 @@ u32 SheetReadNameItem(u8 buf[10]);
 // 1 done, 0 refused or failed, 2 the name belongs to an item that is no sheet.
 u32 SheetSetCurrentName(const char *name);
 char *SheetGetCurrentName(char buf[9]);
-void SheetMakeDefault();
+// Creates "SHEET" when missing and makes it current: 1 done, 0 no room
+// (Memory ERROR), 2 the name belongs to an item that is no sheet.
+u32 SheetMakeDefault();
 // The sheet's data (valid until main memory changes) or null; size may be null.
 u8 *SheetOpen(const char *name, u32 *size = nullptr);
 // 0, or the item interface's error when the item could not be deleted.

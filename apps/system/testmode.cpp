@@ -401,8 +401,9 @@ void PopupAdder() {
     if (is_char || key == kKeyRight) {
       u32 end = key;
       BcdReal edited = value[current];
-      const i32 r = EditReadNumber(is_char ? key : 0, &end, static_cast<i32>(4 + current), &edited,
-                                   current ? "  Y:" : "  X:");
+      // The field stays inside the frame, columns 3-19 as the rows above.
+      const i32 r = EditReadNumberIn(is_char ? key : 0, &end, 3, 19, static_cast<i32>(4 + current), &edited,
+                                     current ? "Y:" : "X:");
       if (r == 0) value[current] = edited;
       else if (r == -1) return;
     }
@@ -425,7 +426,7 @@ void PopupValueForms(u8 bytes[32]) {
     }
     Value entered = v;
     u32 key = 0;
-    const i32 r = EditReadValue(0, &key, 2, &entered, ">");
+    const i32 r = EditReadValueIn(0, &key, 3, 19, 2, &entered, ">");
     if (r != 0) return;
     SysSwapValueBytes(bytes, &entered);
     if (!WriteInpDat(bytes)) ErrBox(4);

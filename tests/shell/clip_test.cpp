@@ -8,6 +8,7 @@
 #include <string>
 
 #include "live_fixture.h"
+#include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
 #include "shell/calc_link.h"
 #include "shell/view.h"
@@ -24,7 +25,19 @@ std::string ClipText() {
   return text.substr(0, text.find('\0'));
 }
 
-using ShellClip = LiveWindowTest;
+class ShellClip : public LiveWindowTest {
+ protected:
+  // MENU closes the boot notices a fresh image shows: the main menu.
+  void CloseBootNotices() {
+    u8 shown[1024];
+    for (int i = 0; i < 3; ++i) {
+      LiveShownScreen(shown);
+      if (ScreenText(shown).find("Press [MENU] KEY") == std::string::npos) break;
+      QTest::keyClick(view_, Qt::Key_PageDown);
+      ASSERT_TRUE(LiveWaitIdle());
+    }
+  }
+};
 
 TEST_F(ShellClip, PasteTakesTheClipboardAndCopyGivesItBack) {
   QClipboard *clipboard = QGuiApplication::clipboard();
@@ -57,12 +70,7 @@ QString OnesText(int length) {
 // longest.
 TEST_F(ShellClip, LongTextPastesWhatFitsAndSaysSo) {
   u8 shown[1024];
-  for (int i = 0; i < 3; ++i) {
-    LiveShownScreen(shown);
-    if (ScreenText(shown).find("Press [MENU] KEY") == std::string::npos) break;
-    QTest::keyClick(view_, Qt::Key_PageDown);  // MENU closes a boot notice
-    ASSERT_TRUE(LiveWaitIdle());
-  }
+  CloseBootNotices();
   QTest::keyClick(view_, Qt::Key_Return);  // RUN-MAT, the first icon
   ASSERT_TRUE(LiveWaitIdle());
   LiveShownScreen(shown);
@@ -92,6 +100,58 @@ TEST_F(ShellClip, LongTextPastesWhatFitsAndSaysSo) {
     std::string real, imag;
     CalcLinkAnswer(&real, &imag);
     EXPECT_EQ(real, c.sum);
+  }
+}
+
+// The text of program name up to its terminator (the program item's text
+// starts after its 10-byte header), "<none>" when there is none.
+std::string ProgramText(const char *name) {
+  u32 size = 0;
+  u8 *data = nullptr;
+  if (McsOpenByKindPtr(kMcsKindProgram, name, &size, &data) != 0 || data == nullptr || size < 10) return "<none>";
+  std::string text(reinterpret_cast<const char *>(data) + 10, size - 10);
+  return text.substr(0, text.find('\0'));
+}
+
+// A text pasted with Ctrl+V into the program editor: the program takes all
+// the clipboard holds; a PC text longer than the 4,095 bytes "CLIP" keeps
+// shows the box "Too Many Data", as every other editor does for text left
+// out, and a text that fits shows none.
+TEST_F(ShellClip, ProgramEditorPasteSaysWhenTheTextWasCut) {
+  u8 shown[1024];
+  CloseBootNotices();
+  // PROG: the tenth icon, down two rows and right once.
+  for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}) QTest::keyClick(view_, k);
+  ASSERT_TRUE(LiveWaitIdle());
+  LiveShownScreen(shown);
+  ASSERT_NE(ScreenText(shown).find("Program"), std::string::npos) << ScreenText(shown);
+  const std::string digits(4090, '7');
+  // '+' is the plus token 0x89 in a program.
+  const struct {
+    const char *name;
+    std::string text;
+    bool cut;
+    std::string program;
+  } cases[] = {{"L", digits + "+ABCDEFGHIJ", true, digits + "\x89" "ABCD"}, {"S", "12+AB", false, "12\x89" "AB"}};
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    QTest::keyClick(view_, Qt::Key_F3);  // NEW
+    QTest::keyClicks(view_, c.name);
+    QTest::keyClick(view_, Qt::Key_Return);
+    ASSERT_TRUE(LiveWaitIdle());
+    clipboard->setText(QString::fromStdString(c.text));
+    QCoreApplication::processEvents();
+    QTest::keyClick(view_, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(LiveWaitIdle(60000));
+    EXPECT_EQ(ProgramText(c.name), c.program);
+    LiveShownScreen(shown);
+    EXPECT_EQ(ScreenText(shown).find("Too Many Data") != std::string::npos, c.cut) << ScreenText(shown);
+    if (c.cut) QTest::keyClick(view_, Qt::Key_Escape);  // EXIT closes the box
+    QTest::keyClick(view_, Qt::Key_Escape);  // EXIT to the list
+    ASSERT_TRUE(LiveWaitIdle());
+    LiveShownScreen(shown);
+    EXPECT_EQ(ScreenText(shown).find("Too Many Data"), std::string::npos) << ScreenText(shown);
   }
 }
 

@@ -20,8 +20,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "kernel/calc_ram.h"
+#include "kernel/keyqueue.h"
 #include "kernel/task_glue.h"
 #include "number/real.h"
 #include "shell/frame.h"
@@ -149,6 +151,67 @@ TEST_F(LiveWindow, MenuAtTheBootBoxThenArrowsWalkTheMainMenuAndExeOpensAnApplica
   ASSERT_TRUE(LiveWaitIdle());
   EXPECT_TRUE(CalcMainMenuShown()) << ScreenText();
   EXPECT_EQ(CalcMenuCursor(), 3);
+}
+
+// The PC keys of commands that nothing serves (cut, undo, the previous
+// pane, new, open and save) do nothing: in RUN-MAT Shift+Delete and
+// Alt+Backspace leave the line as it is where Delete deletes; in PROG's list
+// Shift+Delete asks nothing and Shift+F6 leaves the F-key page.
+TEST_F(LiveWindow, KeysOfCommandsThatNothingServesDoNothing) {
+  for (int i = 0; i < 3 && !CalcMainMenuShown(); ++i) {
+    QTest::keyClick(view_, Qt::Key_PageDown);  // MENU closes a boot notice
+    ASSERT_TRUE(LiveWaitIdle());
+  }
+  ASSERT_TRUE(CalcMainMenuShown()) << ScreenText();
+  QTest::keyClick(view_, Qt::Key_Return);  // RUN-MAT, the first icon
+  QTest::keyClicks(view_, "12");
+  ASSERT_TRUE(LiveWaitIdle());
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  const std::string typed = ScreenText();
+  ASSERT_NE(typed.find("12"), std::string::npos) << typed;
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } dead[] = {{Qt::Key_F6, Qt::ShiftModifier},     {Qt::Key_Delete, Qt::ShiftModifier},
+              {Qt::Key_Backspace, Qt::AltModifier}, {Qt::Key_X, Qt::ControlModifier},
+              {Qt::Key_Z, Qt::ControlModifier},     {Qt::Key_N, Qt::ControlModifier},
+              {Qt::Key_O, Qt::ControlModifier},     {Qt::Key_S, Qt::ControlModifier}};
+  for (const auto &d : dead) {
+    SCOPED_TRACE(QKeySequence(d.key | d.mods).toString().toStdString());
+    QTest::keyClick(view_, d.key, d.mods);
+    ASSERT_TRUE(LiveWaitIdle());
+    EXPECT_EQ(ScreenText(), typed);
+  }
+  QTest::keyClick(view_, Qt::Key_Delete);  // DEL
+  ASSERT_TRUE(LiveWaitIdle());
+  EXPECT_NE(ScreenText(), typed);
+  // PROG, the tenth icon, with one program P.
+  QTest::keyClick(view_, Qt::Key_PageDown);
+  for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}) QTest::keyClick(view_, k);
+  QTest::keyClick(view_, Qt::Key_F3);  // NEW
+  QTest::keyClicks(view_, "P");
+  QTest::keyClick(view_, Qt::Key_Return);
+  QTest::keyClick(view_, Qt::Key_Escape);  // back to the list
+  ASSERT_TRUE(LiveWaitIdle());
+  ASSERT_EQ(CalcTitle(), "@PROG");
+  const std::string list = ScreenText();
+  ASSERT_NE(list.find("P"), std::string::npos) << list;
+  std::vector<std::string> labels;
+  for (u32 f = 0; f < 6; ++f) labels.push_back(HostFkeyLabelText(f));
+  // Each key from the list as it was (EXIT closes a question a key opened).
+  for (const auto &d : dead) {
+    SCOPED_TRACE(QKeySequence(d.key | d.mods).toString().toStdString());
+    QTest::keyClick(view_, d.key, d.mods);
+    ASSERT_TRUE(LiveWaitIdle());
+    const std::string after = ScreenText();
+    if (after != list) QTest::keyClick(view_, Qt::Key_Escape);
+    EXPECT_EQ(after, list);
+    for (u32 f = 0; f < 6; ++f) EXPECT_EQ(HostFkeyLabelText(f), labels[f]) << "F" << f + 1;
+  }
+  // F4 (DEL) asks.
+  QTest::keyClick(view_, Qt::Key_F4);
+  ASSERT_TRUE(LiveWaitIdle());
+  EXPECT_NE(ScreenText().find("Delete Program?"), std::string::npos) << ScreenText();
 }
 
 // Back up and Restore of the window's menu are offered only where they act:

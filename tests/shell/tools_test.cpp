@@ -486,6 +486,14 @@ TEST_F(ToolsTest, PopupMenusCarryEveryCommand) {
   EXPECT_EQ(jgot[0].first, "キーログを取る");
   EXPECT_EQ(jgot[12].first, "常に大文字");
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(jgot[i].second, want[i].second);
+  // Every item of the Japanese menu has a Japanese text, the window's own
+  // backup and restore too.
+  for (const auto &[text, command] : jgot) {
+    EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char c) { return static_cast<u8>(c) >= 0x80; }))
+        << text << " (command " << command << ")";
+  }
+  EXPECT_EQ(jgot[16].first, "メインメモリのバックアップ(&B)");
+  EXPECT_EQ(jgot[17].first, "メインメモリの復元(&R)");
 
   // Caps lock toggles and shows its check mark.
   const int caps = view_->Options().caps_lock;

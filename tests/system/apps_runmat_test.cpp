@@ -10,6 +10,8 @@
 #include "kernel/host.h"
 #include "kernel/keyqueue.h"
 #include "tests/support/harness.h"
+#include "tests/system/apps_fill_fixture.h"
+#include "tests/system/apps_prog_fixture.h"
 #include "tests/support/key_screens.h"
 #include "tests/support/screen_reader.h"
 #include "ui/keycodes.h"
@@ -464,9 +466,41 @@ TEST_F(RunMat, MatrixResultOpensTheMatrixViewer) {
   // LEFT from the first element wraps to the last column of the last row.
   EXPECT_EQ(Row(7), Right("30")) << CalcScreenText();
   if (getenv("RUNMAT_PNG")) ScreenWritePng("/tmp/matview.png");
-  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(CalcPress("EXIT"));
   // The line took two rows.
   EXPECT_EQ(Row(3), Right("Done")) << CalcScreenText();
+}
+
+// A viewer shows the result; only EXIT and SHIFT EXIT leave "Done" behind
+// it, EXE and AC leave the run screen as it was with nothing new below the
+// line.
+TEST_F(RunMat, ViewerLeftWithExeOrAcShowsNothingNew) {
+  struct Case {
+    const char *line;
+    const char *leave;
+    const char *row2;
+  };
+  const Case cases[] = {
+      {"SHIFT * 1 , 2 , 3 SHIFT / EXE", "EXE", ""},
+      {"SHIFT * 1 , 2 , 3 SHIFT / EXE", "AC", ""},
+      {"SHIFT * 1 , 2 , 3 SHIFT / EXE", "EXIT", "Done"},
+      {"SHIFT * 1 , 2 , 3 SHIFT / EXE", "SHIFT EXIT", "Done"},
+      {"SHIFT + SHIFT + 7 SHIFT - SHIFT - EXE", "EXE", ""},
+      {"SHIFT + SHIFT + 7 SHIFT - SHIFT - EXE", "AC", ""},
+      {"SHIFT + SHIFT + 7 SHIFT - SHIFT - EXE", "EXIT", "Done"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " then " + c.leave);
+    ASSERT_TRUE(CalcPress("AC"));
+    ASSERT_TRUE(CalcPress(c.line));
+    ASSERT_TRUE(CalcPress(c.leave));
+    EXPECT_EQ(CalcTitle(), "@RUNMAT");
+    EXPECT_EQ(Row(2), c.row2[0] ? Right(c.row2) : std::string(21, ' ')) << CalcScreenText();
+    // The next line goes on the run screen as usual.
+    ASSERT_TRUE(CalcPress("1 + 1 EXE"));
+    EXPECT_TRUE(CalcScreenHas("1+1")) << CalcScreenText();
+    EXPECT_TRUE(CalcScreenHas("2")) << CalcScreenText();
+  }
 }
 
 // Any set dot in the box [x0, x1] x [y0, y1].
@@ -593,6 +627,79 @@ TEST_F(RunMat, MatrixDimensionedFilledRowOperatedAndUsed) {
   EXPECT_EQ(Row(7), Right("14"));
   ASSERT_TRUE(CalcPress("DOWN"));
   EXPECT_EQ(Row(7), Right("44"));
+}
+
+// Main memory filled by keys until a short List Ans ({4,5}) leaves between
+// 5 and 9 KB: room to run a line, none for a List Ans of 999 elements.
+class RunMatFull : public RunMat {
+ protected:
+  static testing::AssertionResult Line(const std::vector<u16> &codes) { return FillRunLine(codes); }
+  static testing::AssertionResult SeqToList(u32 n, u32 k) { return FillSeqToList(n, k); }
+  static testing::AssertionResult ShortListAns() { return FillShortListAns(); }
+  static void Fill() { FillRunMatBelow(9000); }
+  // The list viewer shows the elements in turn; DOWN from the last wraps.
+  static std::vector<std::string> ViewerColumn(int shown) {
+    std::vector<std::string> v;
+    for (int i = 0; i < shown; ++i) {
+      std::string r = CalcRow(7);
+      v.push_back(r.substr(r.find_first_not_of(' ') == std::string::npos ? 0 : r.find_first_not_of(' ')));
+      if (!CalcPress("DOWN")) break;
+    }
+    return v;
+  }
+};
+
+TEST_F(RunMatFull, ListAnsThatDoesNotFitIsMemoryErrorAndTheOldAnsStays) {
+  // With room, List 1x2 shows 2, 4, 6, 8.
+  ASSERT_TRUE(SeqToList(999, 1));
+  ASSERT_TRUE(Line({kChrList, '1', kChrTimes, '2'}));
+  EXPECT_EQ(ViewerColumn(4), (std::vector<std::string>{"2", "4", "6", "8"})) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT AC"));
+  Fill();
+  // Math input first, linear input after; List Ans is read in linear input
+  // (List Ans x1 opens the viewer on it).
+  for (const bool math : {true, false}) {
+    SCOPED_TRACE(math ? "Math input" : "linear input");
+    if (math) {
+      ASSERT_TRUE(CalcPress("SHIFT MENU F1 EXIT"));
+    }
+    ASSERT_TRUE(ShortListAns());
+    ASSERT_TRUE(Line({kChrList, '1', kChrTimes, '2'}));
+    EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT AC"));
+    if (math) {
+      ASSERT_TRUE(CalcPress("SHIFT MENU F2 EXIT"));
+    }
+    ASSERT_TRUE(Line({kChrList, kChrAns, kChrTimes, '1'}));
+    EXPECT_EQ(ViewerColumn(3), (std::vector<std::string>{"4", "5", "4"})) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT AC"));
+  }
+  // A program's line the same: PROG, a new program Q of List 1x2, EXE.
+  ASSERT_TRUE(CalcPress("MENU"));
+  ASSERT_TRUE(NewProgramByKeys("Q", false));
+  ASSERT_TRUE(CalcPostCodes({kChrList, '1', kChrTimes, '2'}));
+  ASSERT_TRUE(CalcPress("EXIT F1"));
+  EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT MENU 1 AC"));
+  ASSERT_TRUE(Line({kChrList, kChrAns, kChrTimes, '1'}));
+  EXPECT_EQ(ViewerColumn(3), (std::vector<std::string>{"4", "5", "4"})) << CalcScreenText();
+}
+
+TEST_F(RunMatFull, MatAnsThatDoesNotFitIsMemoryErrorAndTheOldAnsStays) {
+  // {30,30}->Dim Mat A: 900 elements.
+  ASSERT_TRUE(Line({kChrListOpen, '3', '0', ',', '3', '0', kChrListClose, kChrArrow, 0x7F46, kChrMat, 'A'}));
+  ASSERT_TRUE(CalcPress("EXIT AC"));
+  Fill();
+  ASSERT_TRUE(Line({kChrMatOpen, kChrMatOpen, '7', kChrMatClose, kChrMatClose}));
+  ASSERT_TRUE(CalcPress("EXIT AC"));
+  ASSERT_TRUE(Line({kChrMat, 'A', kChrTimes, '2'}));
+  EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT AC"));
+  // Mat Ans is still [[7]]: its viewer shows the one element.
+  ASSERT_TRUE(Line({kChrMat, kChrAns}));
+  EXPECT_EQ(Row(7), Right("7")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("RIGHT DOWN"));
+  EXPECT_EQ(Row(7), Right("7")) << CalcScreenText();
 }
 
 TEST_F(RunMat, LineOf255BytesRunsAndIsStoredWhole) {

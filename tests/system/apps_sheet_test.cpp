@@ -3,6 +3,8 @@
 // recalculation, rows deleted and inserted with their references rewritten,
 // errors shown once, and the cursor's moves and jumps.
 #include "memory/mcs_api.h"
+#include "tests/system/apps_fill_fixture.h"
+#include "tests/system/apps_prog_fixture.h"
 #include "tests/system/apps_sheet_fixture.h"
 #include "tests/support/key_screens.h"
 
@@ -185,3 +187,58 @@ TEST_F(SheetApp, Row7InFormulaAndValueAndTheColumnHeading) {
 }
 
 }  // namespace
+
+// S-SHEET opened for the first time on a main memory filled by keys (run
+// lines of lists, then a program typed until Memory Full): no room for the
+// default sheet is Memory ERROR, not the box of a name held by another item.
+class SheetOnFullMemory : public CalcSystemTest {
+ protected:
+  void SetUp() override {
+    HostFreeCalcRam();
+    CalcSystemTest::SetUp();
+    ASSERT_TRUE(CalcBootToMenu());
+  }
+};
+
+TEST_F(SheetOnFullMemory, NoRoomForTheDefaultSheetIsMemoryError) {
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  FillRunMatBelow(6000);
+  // One more list leaves a few hundred bytes.
+  const u32 n = (FillFreeBytes() - 400) / 24;
+  ASSERT_TRUE(FillSeqToList(n, 26));
+  ASSERT_LT(FillFreeBytes(), 1000u);
+  ASSERT_TRUE(CalcPress("MENU"));
+  ASSERT_TRUE(NewProgramByKeys("F", false));
+  bool full = false;
+  for (int i = 0; i < 1200 && !full; ++i) {
+    ASSERT_TRUE(CalcPostCodes({'1'}));
+    full = CalcScreenHas("Memory Full");
+  }
+  ASSERT_TRUE(full) << CalcScreenText();
+  ASSERT_LT(FillFreeBytes(), 40u);
+  ASSERT_TRUE(CalcPress("EXIT EXIT MENU F"));
+  ASSERT_EQ(CalcTitle(), "@SSHEET");
+  EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
+  EXPECT_FALSE(CalcScreenHas("Version")) << CalcScreenText();
+  // EXIT closes the box on the grid; the application goes on.
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+  // A number typed into a cell finds no room either.
+  ASSERT_TRUE(CalcPress("1 EXE"));
+  EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
+  EXPECT_FALSE(CalcScreenHas("Version")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  // Every key of the grid on the full memory: a box at most, EXIT back to
+  // the grid.
+  for (const char *key : {"F1", "F2", "F3", "F4", "F5", "F6", "UP", "DOWN", "LEFT", "RIGHT", "EXE", "DEL", "OPTN",
+                          "VARS", "SHIFT F1", "SHIFT F2", "SHIFT F3", "SHIFT F4", "SHIFT F5", "SHIFT F6", "2 EXE"}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(CalcPress(key));
+    EXPECT_FALSE(CalcScreenHas("Version")) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+    EXPECT_EQ(CalcTitle(), "@SSHEET");
+  }
+  ASSERT_TRUE(CalcPress("MENU"));
+  EXPECT_TRUE(CalcMainMenuShown());
+}

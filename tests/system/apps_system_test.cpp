@@ -9,6 +9,7 @@
 #include "apps/system/sysmgr.h"
 #include "storage/file.h"
 #include "tests/support/harness.h"
+#include "tests/system/apps_prog_fixture.h"
 #include "tests/support/key_screens.h"
 #include "tests/support/screen_reader.h"
 #include "ui/keycodes.h"
@@ -300,3 +301,73 @@ TEST_F(System, EachResetChangesWhatItNamesAndNothingElse) {
 }
 
 }  // namespace
+
+// The window's restore while an application waits behind the main menu:
+// that application shows what memory holds when the user goes back to it,
+// by its icon or by MENU.
+TEST_F(System, AfterTheWindowsRestoreTheApplicationBehindTheMenuShowsMemory) {
+  const std::string root = testing::TempDir() + "corvanta-restore-" + std::to_string(::getpid());
+  std::filesystem::remove_all(root);
+  FileSetHostRoot(root.c_str());
+  const auto backup = [](u16 key) {
+    ASSERT_TRUE(CalcPress("MENU"));
+    ASSERT_TRUE(CalcMainMenuShown());
+    ASSERT_TRUE(CalcPost(-1, -1, key));
+    ASSERT_TRUE(CalcWaitIdle());
+    ASSERT_NE(RowWith("Complete!"), 0) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    ASSERT_TRUE(CalcMainMenuShown());
+  };
+  for (const char *back : {"A", "MENU"}) {
+    SCOPED_TRACE(std::string("back by ") + back);
+    // PROG: T backed up, then deleted.
+    ASSERT_TRUE(CalcPress("MENU"));
+    ASSERT_TRUE(NewProgramByKeys("T", false));
+    ASSERT_TRUE(CalcPress("1 EXIT"));
+    backup(kKeyBackupMain);
+    ASSERT_TRUE(CalcPress("A"));
+    ASSERT_NE(RowWith("T"), 0) << Screen();
+    ASSERT_TRUE(CalcPress("F4 F1"));
+    ASSERT_NE(RowWith("No Programs"), 0) << Screen();
+    backup(kKeyRestoreMain);
+    ASSERT_TRUE(CalcPress(back));
+    EXPECT_EQ(CalcTitle(), "@PROG");
+    EXPECT_EQ(RowWith("No Programs"), 0) << Screen();
+    EXPECT_NE(RowWith("T"), 0) << Screen();
+    // EXE runs it.
+    ASSERT_TRUE(CalcPress("EXE"));
+    EXPECT_NE(RowWith("1"), 0) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT EXIT F4 F1"));
+  }
+  // An application's screen backed up, changed, the memory restored: back
+  // in it (by `back` from the main menu) it shows the backed-up screen.
+  const struct {
+    const char *key;  // its icon's key
+    const char *title;
+    const char *setup;   // the data backed up
+    const char *change;  // typed after the backup
+    const char *back;
+  } apps[] = {
+      // STAT: List 1 as 1, 2, 3, typed over with 9, 8, 7, 6 (a restore puts
+      // back the items the backup holds).
+      {"2", "@STAT", "1 EXE 2 EXE 3 EXE UP UP UP", "9 EXE 8 EXE 7 EXE 6 EXE", "MENU"},
+      // S-SHEET: A1 = 1, then 2.
+      {"F", "@SSHEET", "1 EXE UP", "2 EXE UP", "F"},
+  };
+  for (const auto &app : apps) {
+    SCOPED_TRACE(app.title);
+    ASSERT_TRUE(CalcPress(std::string("MENU ") + app.key));
+    ASSERT_EQ(CalcTitle(), app.title);
+    ASSERT_TRUE(CalcPress(app.setup));
+    const std::string backed = CalcScreenPicture();
+    backup(kKeyBackupMain);
+    ASSERT_TRUE(CalcPress(app.key));
+    ASSERT_TRUE(CalcPress(app.change));
+    ASSERT_NE(CalcScreenPicture(), backed);
+    backup(kKeyRestoreMain);
+    ASSERT_TRUE(CalcPress(app.back));
+    EXPECT_EQ(CalcTitle(), app.title);
+    EXPECT_EQ(CalcScreenPicture(), backed);
+  }
+  std::filesystem::remove_all(root);
+}

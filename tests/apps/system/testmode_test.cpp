@@ -272,3 +272,65 @@ TEST_F(TestModeScreen, FourDigitPopupWritesTheWorkItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen as each key arrived, as pictures ('#' a set dot).
+std::vector<std::string> g_pictures;
+std::vector<std::string> g_texts;
+u32 PictureHook(i32 *, i32 *) {
+  g_pictures.push_back(ScreenPicture());
+  g_texts.push_back(ScreenText());
+  return 1;
+}
+
+// Whether the pop-up frame of the size stands whole in the picture: its
+// sides at x 9 and 117 and the shadow at x 118, every row from the top to
+// the bottom.
+testing::AssertionResult FrameWhole(const std::string &picture, i32 size) {
+  i32 top = 0, bottom = 0;
+  LcdPopupRows(size, &top, &bottom);
+  for (i32 y = top; y <= bottom; ++y) {
+    const std::string row = picture.substr(static_cast<size_t>(y) * 129, 128);
+    for (i32 x : {9, 117}) {
+      if (row[static_cast<size_t>(x)] != '#') return testing::AssertionFailure() << "no dot at " << x << "," << y << "\n" << picture;
+    }
+    if (y > top && row[118] != '#') return testing::AssertionFailure() << "no shadow at 118," << y << "\n" << picture;
+  }
+  return testing::AssertionSuccess();
+}
+
+// The pop-ups that read a number keep their frame while the line editor
+// writes its row: X+Y (5) edits X and Y on rows 4 and 5, the value entry
+// (6) edits on row 2.
+TEST_F(TestModeScreen, NumberPopupsKeepTheirFrameWhileANumberIsTyped) {
+  const struct {
+    i32 size;
+    std::vector<u32> keys;
+  } cases[] = {
+      {5, {kKeyRight, '1', '2', kKeyExe, kKeyDown, '3', '4', kKeyDel, kKeyExe, kKeyExit}},
+      {6, {'5', '6', kKeyLeft, kKeyDel, kKeyExe, '7', kKeyExit}},
+      // The other keys of the editor and the pop-ups: AC, EXE on an empty
+      // field, the arrows, EXIT out of an edit and out of the pop-up.
+      {5, {kKeyRight, kKeyAc, kKeyExe, '9', kKeyLeft, kKeyRight, kKeyExe, kKeyUp, kKeyDown, '1', kKeyExit, kKeyExit}},
+      {6, {kKeyAc, kKeyExe, '3', kKeyRight, kKeyExe, kKeyExit}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.size);
+    LcdClearVram();
+    g_pictures.clear();
+    g_texts.clear();
+    HostSetKeyHook(PictureHook);
+    for (u32 k : c.keys) Post(k);
+    TestPopupSize(c.size);
+    HostSetKeyHook(keyfeed::Hook);
+    ASSERT_EQ(g_pictures.size(), c.keys.size());
+    for (size_t i = 0; i < g_pictures.size(); ++i) EXPECT_TRUE(FrameWhole(g_pictures[i], c.size)) << "before key " << i;
+    // The sum took both numbers typed: X 12, Y 3 (34 less its last digit).
+    if (&c == &cases[0]) {
+      EXPECT_NE(Row(g_texts.back(), 2).find("X+Y=15"), std::string::npos) << g_texts.back();
+    }
+  }
+}
+
+}  // namespace
