@@ -8,7 +8,7 @@
 #include "apps/calcdoc/calcdoc.h"
 #include "apps/calcdoc/calcdoc_draw.h"
 #include "apps/system/browse.h"
-#include "graph/progress_bar.h"
+#include "ui/progress_bar.h"
 #include "kernel/apps.h"
 #include "kernel/task.h"
 #include "memory/mcs_api.h"

@@ -9,7 +9,7 @@
 #include "graph/memory/gmem_func.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/memory/gmem_vwin.h"
-#include "graph/progress_bar.h"
+#include "ui/progress_bar.h"
 #include "graph/screen/graph_screen.h"
 #include "kernel/host.h"
 #include "kernel/keyqueue.h"

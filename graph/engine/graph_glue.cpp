@@ -3,6 +3,7 @@
 #include "graph/engine/graph_glue.h"
 
 #include "apps/stat/statgraph.h"
+#include "apps/system/basetool.h"
 
 #include "graph/recur/recur_graph.h"
 #include "graph/recur/recur_web.h"
@@ -41,3 +42,7 @@ u32 GraphGlueRecurWebKey(GraphContext *ctx, i32 *result) {
 }
 
 i32 GraphGlueRecurWebEntries(GraphContext *ctx) { return RecurWebEntries(ctx); }
+
+u32 GraphGlueBaseToolGate() { return BaseToolCheckGate(); }
+
+void GraphGlueBaseTool() { BaseToolMain(); }

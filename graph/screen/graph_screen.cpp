@@ -14,7 +14,7 @@
 #include "graph/memory/gmem_record.h"
 #include "graph/screen/graph_tools.h"
 #include "graph/screen/vwin_screen.h"
-#include "graph/screen_save.h"
+#include "ui/screen_save.h"
 #include "kernel/task.h"
 #include "memory/item_array.h"
 #include "ui/errbox.h"

@@ -4,7 +4,7 @@
 
 #include "graph/app/graph_funcs.h"
 #include "graph/memory/gmem_record.h"
-#include "graph/screen_save.h"
+#include "ui/screen_save.h"
 #include "number/numtext.h"
 #include "number/realop.h"
 #include "ui/edit.h"
