@@ -7,6 +7,7 @@
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
+#include "number/real_value.h"
 #include "number/value.h"
 #include "numeric/array.h"
 #include "numeric/list_stats.h"
@@ -17,6 +18,8 @@
 #include "number/valop.h"
 
 namespace {
+
+using realvalue::Decimal;
 
 // The item's data size, or 0 when the item does not exist.
 u32 ItemSize(u8 kind, const char *name) {
@@ -106,12 +109,6 @@ struct Work {
 u32 FailCode(u32 code, Value *out) {
   ArrFail(out, static_cast<u8>(code));
   return code;
-}
-
-BcdReal Decimal(const BcdReal &x) {
-  BcdReal d;
-  RealFracToDecimal(&x, &d);
-  return d;
 }
 
 }  // namespace

@@ -9,10 +9,16 @@
 #include "number/realop.h"
 #include "number/valop.h"
 #include "number/value.h"
+#include "number/value_ops.h"
 #include "numeric/array.h"
 #include "numeric/sort.h"
 
 namespace {
+
+using valueops::Add;
+using valueops::FromReal;
+using valueops::IsErr;
+using valueops::Norm;
 
 bool IsList(const Value *v) { return ValKind(v) == kValKindList; }
 
@@ -29,13 +35,6 @@ int FailR(BcdReal *out, u8 code) {
 Value Elem(const ArrInfo &a, u32 i) {
   Value v;
   ArrGet(ArrElems(a.handle), a.count, a.complex, i, &v);
-  return v;
-}
-
-Value FromReal(const BcdReal &r) {
-  Value v;
-  v.re = r;
-  RealSetZero(&v.im);
   return v;
 }
 
@@ -429,18 +428,6 @@ Value Sq(const Value &x) {
   return r;
 }
 
-Value Add(const Value &a, const Value &b) {
-  Value r;
-  ValAddMaru(&a, &b, &r, 0);
-  return r;
-}
-
-Value Norm(const Value &a) {
-  Value r;
-  ValNormalize(&a, &r);
-  return r;
-}
-
 // sqrt(d / n), a variance at or below 0 taken as 0.
 Value StdDev(const Value &d, const Value &n) {
   Value v, z, r;
@@ -450,8 +437,6 @@ Value StdDev(const Value &d, const Value &n) {
   ValSqrt(&v, &r, 0);
   return Norm(r);
 }
-
-bool Err(const Value &v) { return ValErrorCode(&v) != 0; }
 
 }  // namespace
 
@@ -487,7 +472,7 @@ int ListOneVarStats(const Value *list, Value *out[6]) {
   *out[0] = n;
   *out[2] = sx;
   *out[3] = sxx;
-  if (Err(sx)) {
+  if (IsErr(sx)) {
     for (int k : {1, 2, 3, 4, 5}) ArrFail(out[k], kArrErrMath);
     return 1;
   }
@@ -495,7 +480,7 @@ int ListOneVarStats(const Value *list, Value *out[6]) {
   ValDiv(&sx, &n, &mean, 0);
   mean = Norm(mean);
   *out[1] = mean;
-  if (Err(sxx)) {
+  if (IsErr(sxx)) {
     for (int k : {3, 4, 5}) ArrFail(out[k], kArrErrMath);
     return 1;
   }
@@ -571,11 +556,11 @@ int ListOneVarStatsFreq(const Value *data, const Value *freq, Value *out[6]) {
   *out[0] = sf;
   *out[2] = sfx;
   *out[3] = sfxx;
-  if (Err(sf)) {
+  if (IsErr(sf)) {
     ListSetSixErrors(kArrErrMath, out);
     return 0;
   }
-  if (Err(sfx)) {
+  if (IsErr(sfx)) {
     for (int k : {1, 2, 3, 4, 5}) ArrFail(out[k], kArrErrMath);
     return 1;
   }
@@ -587,7 +572,7 @@ int ListOneVarStatsFreq(const Value *data, const Value *freq, Value *out[6]) {
   ValDiv(&sfx, &sf, &mean, 0);
   mean = Norm(mean);
   *out[1] = mean;
-  if (Err(sfxx)) {
+  if (IsErr(sfxx)) {
     for (int k : {3, 4, 5}) ArrFail(out[k], kArrErrMath);
     return 1;
   }
@@ -654,7 +639,7 @@ int SumProducts(const Value *x, const Value *y, const Value *f, BcdReal *out) {
     s = Add(s, p);
     if (KeyBreakPoll() != 0) return FailR(out, kArrErrBreak);
   }
-  if (Err(s)) return FailR(out, kArrErrMath);
+  if (IsErr(s)) return FailR(out, kArrErrMath);
   *out = s.re;
   return 1;
 }
@@ -694,13 +679,13 @@ u8 OnePass(const Value *x, const Value *f, Value *n, Value *sx, Value *sxx) {
     *sx = Add(*sx, fx);
     *sxx = Add(*sxx, fxx);
   }
-  if (Err(*n) || Err(*sx) || Err(*sxx)) return kArrErrMath;
+  if (IsErr(*n) || IsErr(*sx) || IsErr(*sxx)) return kArrErrMath;
   return 0;
 }
 
 int OneOut(u8 code, const Value &v, BcdReal *out) {
   if (code != 0) return FailR(out, code);
-  if (Err(v)) return FailR(out, kArrErrMath);
+  if (IsErr(v)) return FailR(out, kArrErrMath);
   const Value nv = Norm(v);
   *out = nv.re;
   return 1;
@@ -719,7 +704,7 @@ int Deviation(const Value *x, const Value *f, int less, BcdReal *out) {
   ValSub(&n, &one, &den, 0);
   ValDiv(&d, &den, &var, 0);
   ArrInt(0, &m);
-  if (!Err(var) && RealIsLess(&var.re, &m.re) == 1) var = m;
+  if (!IsErr(var) && RealIsLess(&var.re, &m.re) == 1) var = m;
   ValSqrt(&var, &r, 0);
   return OneOut(0, r, out);
 }

@@ -10,9 +10,14 @@
 #include "number/realop.h"
 #include "number/valop.h"
 #include "number/value.h"
+#include "number/value_ops.h"
 #include "numeric/array.h"
 
 namespace {
+
+using valueops::Abs;
+using valueops::DivFrac;
+using valueops::IsErr;
 
 // A square working matrix in a heap block (split layout when complex).
 struct Sq {
@@ -32,26 +37,11 @@ Sq SqOf(const Value *w) {
   return Sq{ArrElems(a.handle), a.rows, a.complex};
 }
 
-bool IsErr(const Value &v) { return ValErrorCode(&v) != 0; }
-
-// Magnitude of an element (the modulus of a complex one).
-Value Mag(const Value &v) {
-  Value r;
-  ValAbs(&v, &r);
-  return r;
-}
-
 // s - a*b with the rounding subtracter.
 Value SubProd(const Value &s, const Value &a, const Value &b) {
   Value p, r;
   ValMul(&a, &b, &p, 1);
   ValSubMaru(&s, &p, &r, 1);
-  return r;
-}
-
-Value Div(const Value &a, const Value &b) {
-  Value r;
-  ValDivFrac(&a, &b, &r, 1);
   return r;
 }
 
@@ -81,10 +71,10 @@ int MatPivotColumn(Value *w, int k, Value *perm, u32 *exchanges) {
   }
   Sq s = SqOf(w);
   const u32 kk = static_cast<u32>(k);
-  Value best = Mag(s.Get(kk, kk));
+  Value best = Abs(s.Get(kk, kk));
   u32 row = kk;
   for (u32 r = kk + 1; r < s.n; ++r) {
-    const Value m = Mag(s.Get(r, kk));
+    const Value m = Abs(s.Get(r, kk));
     const int lt = RealIsLess(&best.re, &m.re);
     if (lt < 0) {
       ArrFail(w, kArrErrMath);
@@ -123,7 +113,7 @@ int MatCroutDecompose(Value *w, Value *perm, u32 *exchanges) {
   // Row 0 of U.
   const Value p0 = s.Get(0, 0);
   for (u32 c = 1; c < n; ++c) {
-    const Value q = Div(s.Get(0, c), p0);
+    const Value q = DivFrac(s.Get(0, c), p0, 1);
     if (IsErr(q)) return fail(q);
     s.Put(0, c, q);
   }
@@ -146,7 +136,7 @@ int MatCroutDecompose(Value *w, Value *perm, u32 *exchanges) {
     for (u32 c = k + 1; c < n; ++c) {
       Value acc = s.Get(k, c);
       for (u32 l = 0; l < k; ++l) acc = SubProd(acc, s.Get(k, l), s.Get(l, c));
-      const Value q = Div(acc, pk);
+      const Value q = DivFrac(acc, pk, 1);
       if (IsErr(q)) return fail(q);
       s.Put(k, c, q);
     }
@@ -158,7 +148,7 @@ int MatCroutDecompose(Value *w, Value *perm, u32 *exchanges) {
     if (IsErr(acc)) return fail(acc);
     s.Put(n - 1, n - 1, acc);
   }
-  const Value last = Mag(s.Get(n - 1, n - 1));
+  const Value last = Abs(s.Get(n - 1, n - 1));
   BcdReal zero;
   RealSetZero(&zero);
   if (RealIsEqual(&last.re, &zero) == 1) {
@@ -394,7 +384,7 @@ int MatInverse(const Value *m, Value *out) {
     for (u32 i = 0; i < n; ++i) {
       Value s = p[i] == j ? one : zero;
       for (u32 l = 0; l < i; ++l) s = SubProd(s, w.Get(i, l), Y(l));
-      const Value y = Div(s, w.Get(i, i));
+      const Value y = DivFrac(s, w.Get(i, i), 1);
       if (IsErr(y)) return fail(y);
       SetY(i, y);
     }

@@ -13,12 +13,13 @@
 #include "number/realop.h"
 #include "number/valop.h"
 #include "number/value.h"
+#include "number/value_ops.h"
 #include "numeric/array.h"
 #include "numeric/mat_alg.h"
 
 namespace {
 
-bool IsErr(const Value &v) { return ValErrorCode(&v) != 0; }
+using valueops::IsErr;
 
 // Element i of a vector or matrix value's block.
 Value At(const Value *m, u32 i) {

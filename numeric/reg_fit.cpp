@@ -12,6 +12,7 @@
 #include "number/realop.h"
 #include "number/valop.h"
 #include "number/value.h"
+#include "number/value_ops.h"
 #include "numeric/array.h"
 #include "numeric/list_stats.h"
 #include "numeric/mat_solve.h"
@@ -19,68 +20,31 @@
 
 namespace {
 
-bool Err(const Value &v) { return ValErrorCode(&v) != 0; }
+using valueops::Abs;
+using valueops::Add;
+using valueops::Cos;
+using valueops::Dec;
+using valueops::Div;
+using valueops::Eq;
+using valueops::Exp;
+using valueops::Frac;
+using valueops::FromReal;
+using valueops::Gt;
+using valueops::Int;
+using valueops::IsErr;
+using valueops::Lt;
+using valueops::Mul;
+using valueops::Neg;
+using valueops::Norm;
+using valueops::Num;
+using valueops::Sign;
+using valueops::Sin;
+using valueops::Sqrt;
+using valueops::Sub;
 
 int Fail(Value *out, u8 code) {
   ArrFail(out, code);
   return 0;
-}
-
-Value FromReal(const BcdReal &r) {
-  Value v;
-  v.re = r;
-  RealSetZero(&v.im);
-  return v;
-}
-
-Value Int(i32 n) {
-  Value v;
-  ArrInt(n, &v);
-  return v;
-}
-
-Value Add(const Value &a, const Value &b) {
-  Value r;
-  ValAddMaru(&a, &b, &r, 0);
-  return r;
-}
-Value Sub(const Value &a, const Value &b) {
-  Value r;
-  ValSubMaru(&a, &b, &r, 0);
-  return r;
-}
-Value Mul(const Value &a, const Value &b) {
-  Value r;
-  ValMul(&a, &b, &r, 0);
-  return r;
-}
-Value Div(const Value &a, const Value &b) {
-  Value r;
-  ValDiv(&a, &b, &r, 0);
-  return r;
-}
-// The fraction form of a real where it has one, so that sums stay exact.
-Value Frac(const Value &a) {
-  if (Err(a)) return a;
-  Value r = a;
-  RealToFrac(&a.re, &r.re);
-  return r;
-}
-Value Dec(const Value &a) {
-  if (Err(a)) return a;
-  Value r = a;
-  if (RealIsFrac(&a.re)) RealFracToDecimal(&a.re, &r.re);
-  return r;
-}
-Value Neg(const Value &a) {
-  Value r;
-  ValNeg(&a, &r);
-  return r;
-}
-Value Norm(const Value &a) {
-  Value r;
-  ValNormalize(&a, &r);
-  return r;
 }
 
 bool IsRealList(const Value *v) { return ValErrorCode(v) == 0 && ValKind(v) == kValKindList && ValIsComplex(v) != 1; }
@@ -119,7 +83,7 @@ int NormalizeList(Value *list, Value *out) {
   const u32 n = Count(list);
   for (u32 i = 0; i < n; ++i) {
     const Value v = Norm(Dec(GetElem(list, i)));
-    if (Err(v)) return Drop(list, out, kArrErrMath);
+    if (IsErr(v)) return Drop(list, out, kArrErrMath);
     SetElem(list, i, v);
   }
   *out = *list;
@@ -243,7 +207,7 @@ int RegLinearFit(const Value *x, const Value *y, const Value *f, Value *out) {
   for (u32 i = 0; i < n; ++i) {
     if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
     const Value w = Weight(f, i);
-    if (Err(w)) return (*out = w), 0;
+    if (IsErr(w)) return (*out = w), 0;
     const Value xi = Sub(Frac(Elem(x, i)), mx), yi = Sub(Frac(Elem(y, i)), my);
     const Value wx = Mul(w, xi), wy = Mul(w, yi);
     N = Add(N, w);
@@ -254,7 +218,7 @@ int RegLinearFit(const Value *x, const Value *y, const Value *f, Value *out) {
     syy = Add(syy, Mul(wy, yi));
   }
   for (const Value &s : {N, sx, sy, sxy, sxx, syy}) {
-    if (Err(s)) return Fail(out, kArrErrMath);
+    if (IsErr(s)) return Fail(out, kArrErrMath);
   }
   const Value qxy = Sub(Mul(N, sxy), Mul(sx, sy));
   const Value qxx = Sub(Mul(N, sxx), Mul(sx, sx));
@@ -262,17 +226,17 @@ int RegLinearFit(const Value *x, const Value *y, const Value *f, Value *out) {
   Value list;
   if (!NewList(7, &list)) return Fail(out, kArrErrMemory);
   const Value a = Div(qxy, qxx);
-  if (Err(a)) return Drop(&list, out, kArrErrMath);
+  if (IsErr(a)) return Drop(&list, out, kArrErrMath);
   Value b = Div(Sub(sy, Mul(a, sx)), N);
   b = Add(Sub(b, Mul(a, mx)), my);
-  if (Err(b)) return Drop(&list, out, kArrErrMath);
+  if (IsErr(b)) return Drop(&list, out, kArrErrMath);
   const Value pq = Mul(qxx, qyy);
   Value root;
   ValSqrt(&pq, &root, 0);
   Value r = Div(qxy, root);
-  if (Err(r)) return Drop(&list, out, kArrErrMath);
+  if (IsErr(r)) return Drop(&list, out, kArrErrMath);
   Value r2 = Div(Mul(qxy, qxy), pq);
-  if (Err(r2)) return Drop(&list, out, kArrErrMath);
+  if (IsErr(r2)) return Drop(&list, out, kArrErrMath);
   if (n == 2) {
     const Value zero = Int(0);
     r = Int(RealIsLess(&r.re, &zero.re) == 1 ? -1 : 1);
@@ -291,7 +255,7 @@ int RegLinearFit(const Value *x, const Value *y, const Value *f, Value *out) {
   Value fr;
   ValFrac(&r, &fr);
   const Value zero = Int(0);
-  if (!Err(fr) && RealIsEqual(&fr.re, &zero.re) == 1) r2 = Mul(r, r);
+  if (!IsErr(fr) && RealIsEqual(&fr.re, &zero.re) == 1) r2 = Mul(r, r);
   SetElem(&list, 0, Dec(a));
   SetElem(&list, 1, Dec(b));
   SetElem(&list, 5, Dec(r));
@@ -332,10 +296,10 @@ int RegPolynomialFit(const Value *x, const Value *y, const Value *f, int degree,
   for (u32 i = 0; i < n; ++i) {
     if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
     const Value w = Weight(f, i);
-    if (Err(w)) return (*out = w), 0;
+    if (IsErr(w)) return (*out = w), 0;
     const Value xi = Sub(Frac(Elem(x, i)), mx), yi = Sub(Frac(Elem(y, i)), my);
-    if (Err(xi)) return (*out = xi), 0;
-    if (Err(yi)) return (*out = yi), 0;
+    if (IsErr(xi)) return (*out = xi), 0;
+    if (IsErr(yi)) return (*out = yi), 0;
     for (int p = 0; p <= 2 * degree; ++p) {
       Value pw = Int(1);
       if (p > 0) pw = xi, RegPowerInt(&pw.re, p, &pw.re);
@@ -345,10 +309,10 @@ int RegPolynomialFit(const Value *x, const Value *y, const Value *f, int degree,
     }
   }
   for (const Value &s : sxp) {
-    if (Err(s)) return (*out = s), 0;
+    if (IsErr(s)) return (*out = s), 0;
   }
   for (const Value &s : sxy) {
-    if (Err(s)) return (*out = s), 0;
+    if (IsErr(s)) return (*out = s), 0;
   }
   Value list, a, b;
   if (!NewList(7, &list)) return Fail(out, kArrErrMemory);
@@ -381,14 +345,14 @@ int RegPolynomialFit(const Value *x, const Value *y, const Value *f, int degree,
   MemFree(hb);
   if (!ok) {
     ValFreeTemp(&list);
-    *out = Err(sol) ? sol : *ArrFail(&sol, kArrErrMath);
+    *out = IsErr(sol) ? sol : *ArrFail(&sol, kArrErrMath);
     return 0;
   }
   std::vector<Value> c(m);
   for (int i = 0; i < m; ++i) c[i] = Norm(Dec(GetElem(&sol, static_cast<u32>(i))));
   ValFreeTemp(&sol);
   for (const Value &v : c) {
-    if (Err(v)) return Drop(&list, out, kArrErrMath);
+    if (IsErr(v)) return Drop(&list, out, kArrErrMath);
   }
   // Back to the unshifted x and y: expand c0·(x − mx)^deg + ... + my.
   const Value m1 = mx, m2 = Mul(mx, mx), m3 = Mul(mx, m2), m4 = Mul(mx, m3);
@@ -439,7 +403,7 @@ int TransformedFit(const Value *x, const Value *y, const Value *f, Transform t, 
       const Value v = yi;
       ValLn(&v, &yi, 0);
     }
-    if (Err(xi) || Err(yi)) code = kArrErrMath;
+    if (IsErr(xi) || IsErr(yi)) code = kArrErrMath;
     SetElem(&lx, i, xi);
     SetElem(&ly, i, yi);
   }
@@ -453,7 +417,7 @@ int TransformedFit(const Value *x, const Value *y, const Value *f, Transform t, 
   const Value slope = GetElem(&line, 0), icpt = GetElem(&line, 1);
   Value a = icpt;
   if (t != Transform::kLog) ValExp(&icpt, &a, 0);
-  if (Err(a)) return Drop(&line, out, kArrErrMath);
+  if (IsErr(a)) return Drop(&line, out, kArrErrMath);
   SetElem(&line, 0, a);
   SetElem(&line, 1, slope);
   return NormalizeList(&line, out);
@@ -499,7 +463,7 @@ int RegMedMedMiddle(const BcdReal *data, int i, int count, BcdReal *out) {
   const Value s = Add(FromReal(data[i]), FromReal(data[i + 1]));
   const Value m = Norm(Dec(Mul(s, FromReal(half))));
   *out = m.re;
-  return Err(m) ? 0 : 1;
+  return IsErr(m) ? 0 : 1;
 }
 
 int RegMedMedGroupMedian(const BcdReal *data, int lo, int hi, BcdReal *out) {
@@ -657,13 +621,13 @@ int RegMedMedFit(const Value *x, const Value *y, const Value *f, Value *out) {
   const Value X1 = FromReal(mx[0]), X2 = FromReal(mx[1]), X3 = FromReal(mx[2]);
   const Value Y1 = FromReal(my[0]), Y2 = FromReal(my[1]), Y3 = FromReal(my[2]);
   const Value a = Norm(Dec(Div(Sub(Y3, Y1), Sub(X3, X1))));
-  if (Err(a)) return Fail(out, kArrErrMath);
+  if (IsErr(a)) return Fail(out, kArrErrMath);
   // The outer groups' line, moved a third of the way towards the middle
   // group's point.
   const Value t = Mul(a, X2), u = Sub(Y1, Mul(a, X1));
   const Value tu = Add(t, u);
   const Value b = Norm(Dec(Sub(Div(Add(Add(tu, tu), Y2), Int(3)), t)));
-  if (Err(b)) return Fail(out, kArrErrMath);
+  if (IsErr(b)) return Fail(out, kArrErrMath);
   Value list;
   if (!NewList(8, &list)) return Fail(out, kArrErrMemory);
   const Value items[8] = {a, b, X1, Y1, X2, Y2, X3, Y3};
@@ -755,7 +719,7 @@ int RegFitMeasuresOf(int model, const Value *x, const Value *y, const Value *f, 
     return 0;
   }
   const Value minimum = Int(used);
-  if (Err(N) || RealIsLessEqual(&N.re, &minimum.re) == 1) {
+  if (IsErr(N) || RealIsLessEqual(&N.re, &minimum.re) == 1) {
     RealMakeError(kArrErrMath, mse);
   } else {
     const Value m = Norm(Dec(Div(sse, Sub(N, minimum))));
@@ -765,7 +729,7 @@ int RegFitMeasuresOf(int model, const Value *x, const Value *y, const Value *f, 
   if (model >= 11 && model <= 13) {
     const Value r = Norm(Dec(Sub(Int(1), Div(sse, sst))));
     *r2 = r.re;
-    if (negative || (!Err(r) && RealIsLess(&r.re, &zero.re) == 1)) RealMakeError(kArrErrMath, r2);
+    if (negative || (!IsErr(r) && RealIsLess(&r.re, &zero.re) == 1)) RealMakeError(kArrErrMath, r2);
   }
   return 0;
 }
@@ -796,52 +760,13 @@ Value SolveSmall(int m, const Vals &a, const Vals &r, Vals *s) {
   else ok = MatSolveLinear(static_cast<u32>(m), &ma, &mb, &sol);
   MemFree(ha);
   MemFree(hb);
-  if (!ok) return Err(sol) ? sol : *ArrFail(&sol, kArrErrMath);
+  if (!ok) return IsErr(sol) ? sol : *ArrFail(&sol, kArrErrMath);
   s->assign(m, Int(0));
   for (int i = 0; i < m; ++i) (*s)[i] = Dec(GetElem(&sol, static_cast<u32>(i)));
   ValFreeTemp(&sol);
   for (const Value &v : *s)
-    if (Err(v)) return v;
+    if (IsErr(v)) return v;
   return Int(0);
-}
-
-Value Abs(const Value &a) {
-  Value r;
-  ValAbs(&a, &r);
-  return r;
-}
-Value Sqrt(const Value &a) {
-  Value r;
-  ValSqrt(&a, &r, 0);
-  return r;
-}
-Value ExpV(const Value &a) {
-  Value r;
-  ValExp(&a, &r, 0);
-  return r;
-}
-Value SinRad(const Value &a) {
-  Value r;
-  ValSin(&a, &r, 1);
-  return r;
-}
-Value CosRad(const Value &a) {
-  Value r;
-  ValCos(&a, &r, 1);
-  return r;
-}
-Value Num(const char *text) {
-  Value v{};
-  NumParse(text, &v.re);
-  return v;
-}
-bool Lt(const Value &a, const Value &b) { return RealIsLess(&a.re, &b.re) == 1; }
-bool Gt(const Value &a, const Value &b) { return RealIsGreater(&a.re, &b.re) == 1; }
-bool Eq(const Value &a, const Value &b) { return RealIsEqual(&a.re, &b.re) == 1; }
-// 1, 0 or -1 by the sign; an error value counts as 0.
-int Sign(const Value &a) {
-  const Value z = Int(0);
-  return Gt(a, z) ? 1 : Lt(a, z) ? -1 : 0;
 }
 
 // Copies of x and y (decimal) sorted ascending by x, y carried along.
@@ -854,7 +779,7 @@ void SortedPairs(const Value *x, const Value *y, Vals *xs, Vals *ys) {
     ex[i] = Dec(Elem(x, i));
     ey[i] = Dec(Elem(y, i));
   }
-  std::stable_sort(idx.begin(), idx.end(), [&](u32 a, u32 b) { return Lt(ex[a], ex[b]); });
+  std::stable_sort(idx.begin(), idx.end(), [&](u32 a, u32 b) { return Lt(ex[a], ex[b]).Holds(); });
   xs->resize(n);
   ys->resize(n);
   for (u32 i = 0; i < n; ++i) {
@@ -875,7 +800,7 @@ Value RegSinSpacing(const Vals &x) {
   const Value d = Sub(x[1], x[0]);
   const Value tol = Abs(Mul(d, Num("5E-13")));
   for (size_t i = 2; i < x.size(); ++i) {
-    if (Gt(Abs(Sub(Sub(x[i], x[i - 1]), d)), tol)) return Int(0);
+    if (Gt(Abs(Sub(Sub(x[i], x[i - 1]), d)), tol).Holds()) return Int(0);
   }
   return d;
 }
@@ -885,18 +810,18 @@ void RegSinCosTable(SinData *w, const Value &b) {
   const size_t n = w->x.size();
   w->co.resize(n);
   w->si.resize(n);
-  if (Eq(w->spacing, Int(0))) {
+  if (Eq(w->spacing, Int(0)).Holds()) {
     for (size_t i = 0; i < n; ++i) {
       const Value t = Mul(b, w->x[i]);
-      w->co[i] = CosRad(t);
-      w->si[i] = SinRad(t);
+      w->co[i] = Cos(t);
+      w->si[i] = Sin(t);
     }
     return;
   }
   const Value th = Mul(b, w->spacing);
-  const Value ct = CosRad(th), st = SinRad(th);
+  const Value ct = Cos(th), st = Sin(th);
   const Value t0 = Mul(b, w->x[0]);
-  Value c = CosRad(t0), s = SinRad(t0);
+  Value c = Cos(t0), s = Sin(t0);
   for (size_t i = 0; i < n; ++i) {
     if (i > 0) {
       const Value nc = Sub(Mul(ct, c), Mul(st, s));
@@ -927,24 +852,24 @@ Value RegSinSolveAt(SinData *w, const Value &b, Vals *p, Value *D) {
     sys = Add(sys, Mul(y, s));
   }
   for (const Value &v : {sc, ss, scc, scs, sss, sy, syc, sys})
-    if (Err(v)) return v;
+    if (IsErr(v)) return v;
   // Sums that are rounding noise beside their companions are flushed.
   const Value eps = Num("1E-14");
-  if (Lt(Abs(sc), Mul(eps, Abs(scc)))) sc = Int(0);
-  if (Lt(Abs(ss), Mul(eps, Abs(sss)))) ss = Int(0);
-  if (Lt(Abs(scs), Mul(eps, Abs(scc)))) scs = Int(0);
-  if (Gt(Mul(eps, Abs(sys)), Abs(sy))) sy = Int(0);
-  if (Gt(Mul(eps, Abs(sys)), Abs(syc))) syc = Int(0);
+  if (Lt(Abs(sc), Mul(eps, Abs(scc))).Holds()) sc = Int(0);
+  if (Lt(Abs(ss), Mul(eps, Abs(sss))).Holds()) ss = Int(0);
+  if (Lt(Abs(scs), Mul(eps, Abs(scc))).Holds()) scs = Int(0);
+  if (Gt(Mul(eps, Abs(sys)), Abs(sy)).Holds()) sy = Int(0);
+  if (Gt(Mul(eps, Abs(sys)), Abs(syc)).Holds()) syc = Int(0);
   const Value nn = Int(static_cast<i32>(n));
   const Value e = SolveSmall(3, {nn, sc, ss, sc, scc, scs, ss, scs, sss}, {sy, syc, sys}, p);
-  if (Err(e)) return e;
+  if (IsErr(e)) return e;
   Value d = Int(0);
   for (size_t i = 0; i < n; ++i) {
     const Value r = Sub(Sub(Sub(w->y[i], (*p)[0]), Mul((*p)[1], w->co[i])), Mul((*p)[2], w->si[i]));
     d = Add(d, Mul(Mul(r, Sub(Mul((*p)[1], w->si[i]), Mul((*p)[2], w->co[i]))), w->x[i]));
   }
   *D = d;
-  return Err(d) ? d : Int(0);
+  return IsErr(d) ? d : Int(0);
 }
 
 // Counts D values repeating the last distinct one: five in a row, or one
@@ -953,8 +878,8 @@ struct RepeatGuard {
   Value last;
   int repeats = 0;
   bool Take(const Value &d) {
-    if (Err(d)) return false;
-    if (!Eq(d, last)) {
+    if (IsErr(d)) return false;
+    if (!Eq(d, last).Holds()) {
       repeats = 0;
       last = d;
       return true;
@@ -981,7 +906,7 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
       }
     }
     first = false;
-    if (Lt(Abs(fc), Abs(fb))) {
+    if (Lt(Abs(fc), Abs(fb)).Holds()) {
       a = b;
       b = c;
       c = a;
@@ -990,14 +915,14 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
       fc = fa;
     }
     const Value xm = Mul(Num("0.5"), Sub(c, b));
-    const Value big = Gt(Abs(b), Abs(h)) ? Abs(b) : Abs(h);
+    const Value big = Gt(Abs(b), Abs(h)).Holds() ? Abs(b) : Abs(h);
     const Value tol1 = Mul(Num("5E-7"), big);
-    if (Lt(Abs(xm), tol1) || Sign(fb) == 0) break;
+    if (Lt(Abs(xm), tol1).Holds() || Sign(fb) == 0) break;
     if (iter >= maxIter) return *ArrFail(root, kArrErrMath);
-    if (!Lt(Abs(e), tol1) && !Lt(Abs(fa), Abs(fb))) {
+    if (!Lt(Abs(e), tol1).Holds() && !Lt(Abs(fa), Abs(fb)).Holds()) {
       const Value s = Div(fb, fa);
       Value pp, q;
-      if (Eq(a, c)) {
+      if (Eq(a, c).Holds()) {
         pp = Mul(Mul(Int(2), xm), s);
         q = Sub(Int(1), s);
       } else {
@@ -1005,12 +930,12 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
         pp = Mul(s, Sub(Mul(Mul(Mul(Int(2), xm), q0), Sub(q0, r)), Mul(Sub(b, a), Sub(r, Int(1)))));
         q = Mul(Mul(Sub(q0, Int(1)), Sub(r, Int(1))), Sub(s, Int(1)));
       }
-      if (Err(pp) || Err(q)) return *ArrFail(root, kArrErrMath);
-      if (Gt(pp, Int(0))) q = Neg(q);
+      if (IsErr(pp) || IsErr(q)) return *ArrFail(root, kArrErrMath);
+      if (Gt(pp, Int(0)).Holds()) q = Neg(q);
       else pp = Neg(pp);
       const Value lim1 = Sub(Mul(Mul(Int(3), xm), q), Abs(Mul(tol1, q)));
       const Value lim2 = Abs(Mul(Mul(Num("0.5"), e), q));
-      if (Lt(Mul(Int(2), pp), lim1) && Lt(pp, lim2)) {
+      if (Lt(Mul(Int(2), pp), lim1).Holds() && Lt(pp, lim2).Holds()) {
         e = d;
         d = Div(pp, q);
       } else {
@@ -1021,10 +946,10 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
     }
     a = b;
     fa = fb;
-    if (Gt(Abs(d), tol1)) b = Add(b, d);
-    else b = Gt(b, c) ? Sub(b, tol1) : Add(b, tol1);
+    if (Gt(Abs(d), tol1).Holds()) b = Add(b, d);
+    else b = Gt(b, c).Holds() ? Sub(b, tol1) : Add(b, tol1);
     const Value err = RegSinSolveAt(w, b, &p, &fb);
-    if (Err(err)) return *root = err;
+    if (IsErr(err)) return *root = err;
     if (!g->Take(fb)) return *ArrFail(root, kArrErrMath);
   }
   if (KeyBreakPoll()) return *ArrFail(root, kArrErrBreak);
@@ -1039,8 +964,8 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
 // the error in out.
 int FitPairChecks(const Value *x, const Value *y, u32 least, Value *out, u32 *n) {
   KeyBreakArm();
-  if (Err(*x)) return (*out = *x), 0;
-  if (Err(*y)) return (*out = *y), 0;
+  if (IsErr(*x)) return (*out = *x), 0;
+  if (IsErr(*y)) return (*out = *y), 0;
   if (ValKind(x) != kValKindList || ValKind(y) != kValKindList) return Fail(out, kArrErrMath);
   if (ValIsComplex(x) == 1 || ValIsComplex(y) == 1) return Fail(out, kArrErrComplexList);
   *n = Count(x);
@@ -1072,7 +997,7 @@ bool RegSinStartFreq(const SinData &w, Value *b0, Value *h) {
   const Value range = Abs(Sub(w.x[n - 1], w.x[0]));
   *b0 = Div(Mul(Int(k), pi), range);
   *h = Div(Mul(Num("0.25"), pi), range);
-  return !Err(*b0) && !Err(*h);
+  return !IsErr(*b0) && !IsErr(*h);
 }
 
 }  // namespace
@@ -1084,7 +1009,7 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
   SortedPairs(x, y, &w.x, &w.y);
   int distinct = 1;
   for (u32 i = 1, last = 0; i < n && distinct < 4; ++i) {
-    if (!Eq(w.x[i], w.x[last])) {
+    if (!Eq(w.x[i], w.x[last]).Holds()) {
       ++distinct;
       last = i;
     }
@@ -1096,29 +1021,29 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
   if (!RegSinStartFreq(w, &b0, &h)) return Fail(out, kArrErrMath);
   Value b;
   Vals p;
-  if (Eq(b0, Int(0))) {
+  if (Eq(b0, Int(0)).Holds()) {
     b = Mul(Int(4), h);
   } else {
     Value d0;
     Value e = RegSinSolveAt(&w, b0, &p, &d0);
-    if (Err(e)) return (*out = e), 0;
+    if (IsErr(e)) return (*out = e), 0;
     RepeatGuard g;
     g.last = d0;
     Value lo, hi, dlo, dhi;
     int steps = 0;
-    if (Gt(d0, Int(0))) {
+    if (Gt(d0, Int(0)).Holds()) {
       lo = b0;
       dlo = d0;
       do {
         hi = lo;
         dhi = dlo;
         lo = Sub(hi, h);
-        if (!Lt(lo, h)) {
+        if (!Lt(lo, h).Holds()) {
           e = RegSinSolveAt(&w, lo, &p, &dlo);
-          if (Err(e)) return (*out = e), 0;
+          if (IsErr(e)) return (*out = e), 0;
           if (!g.Take(dlo) || ++steps > maxWalk) return Fail(out, kArrErrMath);
         }
-      } while (Gt(dlo, Int(0)) && !Lt(lo, h));
+      } while (Gt(dlo, Int(0)).Holds() && !Lt(lo, h).Holds());
     } else {
       hi = b0;
       dhi = d0;
@@ -1127,24 +1052,24 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
         dlo = dhi;
         hi = Add(lo, h);
         e = RegSinSolveAt(&w, hi, &p, &dhi);
-        if (Err(e)) return (*out = e), 0;
+        if (IsErr(e)) return (*out = e), 0;
         // The upward walk has no natural end but the sign change: it is
         // bounded like the downward one.
         if (!g.Take(dhi) || ++steps > maxWalk) return Fail(out, kArrErrMath);
-      } while (Lt(dhi, Int(0)));
+      } while (Lt(dhi, Int(0)).Holds());
     }
-    if (Lt(lo, h)) {
+    if (Lt(lo, h).Holds()) {
       b = h;
     } else {
       e = RegSinBrent(&w, lo, hi, dlo, dhi, h, maxBrent, &g, &b);
-      if (Err(e)) return (*out = e), 0;
+      if (IsErr(e)) return (*out = e), 0;
     }
   }
   Value dfinal;
   const Value e = RegSinSolveAt(&w, b, &p, &dfinal);
-  if (Err(e)) return (*out = e), 0;
+  if (IsErr(e)) return (*out = e), 0;
   Value a = Int(0), c = Int(0);
-  if (!Eq(p[1], Int(0)) || !Eq(p[2], Int(0))) {
+  if (!Eq(p[1], Int(0)).Holds() || !Eq(p[2], Int(0)).Holds()) {
     a = Sqrt(Add(Mul(p[1], p[1]), Mul(p[2], p[2])));
     RealAtan2(&p[1].re, &p[2].re, &c.re, 1);
   }
@@ -1175,7 +1100,7 @@ struct Logistic {
 Value LogisticSum(const Vals &x, const Vals &y, const Value &c, const Value &a, const Value &b) {
   Value s = Int(0);
   for (size_t i = 0; i < x.size(); ++i) {
-    const Value f = Div(c, Add(Int(1), Mul(a, ExpV(Neg(Mul(b, x[i]))))));
+    const Value f = Div(c, Add(Int(1), Mul(a, Exp(Neg(Mul(b, x[i]))))));
     const Value r = Sub(f, y[i]);
     s = Add(s, Mul(r, r));
   }
@@ -1200,13 +1125,13 @@ Value RegLogisticStart(const Vals &x, const Vals &y, Logistic *L) {
   }
   Vals s;
   const Value e = SolveSmall(2, {spp, spq, spq, sqq}, {spy, sqy}, &s);
-  if (Err(e)) return e;
+  if (IsErr(e)) return e;
   L->b = s[0];
   L->c = Div(s[0], s[1]);
   Value num = Int(0), den = Int(0);
   Vals E(n);
   for (size_t i = 0; i < n; ++i) {
-    E[i] = ExpV(Neg(Mul(L->b, x[i])));
+    E[i] = Exp(Neg(Mul(L->b, x[i])));
     const Value ye = Mul(y[i], E[i]);
     num = Add(num, Mul(Sub(L->c, y[i]), ye));
     den = Add(den, Mul(ye, ye));
@@ -1222,7 +1147,7 @@ Value RegLogisticStart(const Vals &x, const Vals &y, Logistic *L) {
   L->S = LogisticSum(x, y, L->c, L->a, L->b);
   if (KeyBreakPoll()) return *ArrFail(&sy, kArrErrBreak);
   for (const Value &v : {L->a, L->b, L->c, L->S})
-    if (Err(v)) return v;
+    if (IsErr(v)) return v;
   return Int(0);
 }
 
@@ -1232,7 +1157,7 @@ Value RegLogisticDerivs(const Vals &x, const Vals &y, const Logistic &L, Vals *g
   H->assign(9, Int(0));
   const Value two = Int(2);
   for (size_t i = 0; i < x.size(); ++i) {
-    const Value E = ExpV(Neg(Mul(L.b, x[i])));
+    const Value E = Exp(Neg(Mul(L.b, x[i])));
     const Value G = Div(Int(1), Add(Int(1), Mul(L.a, E)));
     const Value G2 = Mul(G, G), G3 = Mul(G2, G);
     const Value xi = x[i];
@@ -1259,9 +1184,9 @@ Value RegLogisticDerivs(const Vals &x, const Vals &y, const Logistic &L, Vals *g
     return *ArrFail(&b, kArrErrBreak);
   }
   for (const Value &v : *g)
-    if (Err(v)) return v;
+    if (IsErr(v)) return v;
   for (const Value &v : *H)
-    if (Err(v)) return v;
+    if (IsErr(v)) return v;
   return Int(0);
 }
 
@@ -1282,8 +1207,8 @@ int LogisticSearch(const Vals &x, const Vals &y, Logistic *L, const Vals &delta,
     *lambda = Mul(*lambda, Num("0.1"));
     const Logistic q = RegLogisticTrial(x, y, *L, *lambda, delta);
     if (KeyBreakPoll()) return ArrFail(err, kArrErrBreak), 0;
-    if (Err(q.S)) continue;
-    if (!Gt(q.S, L->S)) {
+    if (IsErr(q.S)) continue;
+    if (!Gt(q.S, L->S).Holds()) {
       *L = q;
       return 1;
     }
@@ -1302,15 +1227,15 @@ Value RegLogisticNewton(const Vals &xs, const Vals &ys, Logistic *Lp) {
   for (int iter = 0; iter < 10; ++iter) {
     Vals g, H, s;
     Value e = RegLogisticDerivs(xs, ys, L, &g, &H);
-    if (Err(e)) return e;
+    if (IsErr(e)) return e;
     e = SolveSmall(3, H, g, &s);
-    if (Err(e)) return e;
+    if (IsErr(e)) return e;
     Vals delta = {Neg(s[0]), Neg(s[1]), Neg(s[2])};
     const Logistic old = L;
     Value lambda = Int(10);
     Value err = Int(0);
     int moved = LogisticSearch(xs, ys, &L, delta, &lambda, &err);
-    if (Err(err)) return err;
+    if (IsErr(err)) return err;
     if (!moved) {
       // Steepest descent, with the step that minimises the quadratic model.
       delta = {Neg(g[0]), Neg(g[1]), Neg(g[2])};
@@ -1320,16 +1245,16 @@ Value RegLogisticNewton(const Vals &xs, const Vals &ys, Logistic *Lp) {
         for (int k2 = 0; k2 < 3; ++k2) gHg = Add(gHg, Mul(Mul(g[j], H[j * 3 + k2]), g[k2]));
       }
       lambda = Mul(Int(10), Div(gg, gHg));
-      if (Err(lambda)) lambda = Int(0);
+      if (IsErr(lambda)) lambda = Int(0);
       moved = LogisticSearch(xs, ys, &L, delta, &lambda, &err);
-      if (Err(err)) return err;
+      if (IsErr(err)) return err;
     }
     // No trial lowered S: the last accepted coefficients stand.
     if (!moved) break;
     const Value ma = Abs(Div(Mul(lambda, delta[1]), old.a));
     const Value mb = Abs(Div(Mul(lambda, delta[2]), old.b));
-    const Value m = Gt(ma, mb) ? ma : mb;
-    if (!Gt(m, tol)) break;
+    const Value m = Gt(ma, mb).Holds() ? ma : mb;
+    if (!Gt(m, tol).Holds()) break;
   }
   return Int(0);
 }
@@ -1350,9 +1275,9 @@ int RegLogisticFit(const Value *x, const Value *y, Value *out) {
   SortedPairs(x, y, &xs, &ys);
   Logistic L;
   Value e = RegLogisticStart(xs, ys, &L);
-  if (Err(e)) return (*out = e), 0;
+  if (IsErr(e)) return (*out = e), 0;
   e = RegLogisticNewton(xs, ys, &L);
-  if (Err(e)) return (*out = e), 0;
+  if (IsErr(e)) return (*out = e), 0;
   if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
   Value list;
   if (!NewList(7, &list)) return Fail(out, kArrErrMemory);
