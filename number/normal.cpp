@@ -14,11 +14,10 @@
 #include "number/stat_glue.h"
 #include "number/valop_glue.h"
 #include "number/value.h"
+#include "ui/errcode.h"
 
 namespace {
 
-constexpr u8 kErrMa = 3;
-constexpr u8 kErrMemory = 4;
 
 // Statistics result tokens.
 constexpr u8 kTokMean = 0xC2;

@@ -19,15 +19,11 @@
 #include "numeric/array.h"
 #include "numeric/mat_solve.h"
 #include "numeric/solve.h"
+#include "ui/errcode.h"
 #include "ui/setup.h"
 
 namespace {
 
-constexpr u32 kErrBreak = 1;
-constexpr u32 kErrMath = 3;
-constexpr u32 kErrMemory = 4;
-constexpr u32 kErrNonReal = 17;
-constexpr u32 kErrNoRealRoots = 35;
 constexpr u16 kRadians = 1;
 
 // Real arithmetic in the forms the closed formulas use: sums by the rounding
@@ -382,12 +378,12 @@ int PolySolveRoots(u32 degree, const BcdReal *list, Value *roots, Value *mults) 
 u32 NumericSolvePolynomial(u32 degree) {
   ItemMatDelete(kEquaPolyResult);
   ItemMatDelete(kEquaPolyMult);
-  if (degree < 2 || degree > 3) return kErrMath;
+  if (degree < 2 || degree > 3) return kErrMa;
   Value lead;
   if (ItemMatGet(kEquaPolyCoef, 1, 1, &lead) != 0) return kErrMemory;
   if (ValIsComplex(&lead) == 1) return kErrNonReal;
   if (ValErrorCode(&lead) != 0) return ValErrorCode(&lead);
-  if (Sign(lead.re) == 0) return kErrMath;
+  if (Sign(lead.re) == 0) return kErrMa;
   BcdReal list[3];
   for (u32 k = 1; k <= degree; ++k) {
     Value c;
@@ -491,7 +487,6 @@ u32 NumericSolveSimultaneous(u32 n) {
 u32 NumericSolveEquation(const u8 **pos, u8 variable, const BcdReal *upper, const BcdReal *lower, Value *left,
                          Value *right) {
   constexpr u32 kCopyMax = 1024;
-  constexpr u8 kErrTimeOut = 29;
   u8 copy[2 + kCopyMax + 1];
   const u32 len = static_cast<u32>(std::strlen(reinterpret_cast<const char *>(*pos)));
   TokPos text = *pos;

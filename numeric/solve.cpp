@@ -10,6 +10,7 @@
 #include "number/real_value.h"
 #include "number/value.h"
 #include "numeric/calc_point.h"
+#include "ui/errcode.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"
 
@@ -18,7 +19,6 @@ namespace {
 using realvalue::Abs;
 using realvalue::Lt;
 
-constexpr u8 kErrBreak = 1, kErrSyntax = 2, kErrMa = 3, kErrNonReal = 17, kErrCantSolve = 27;
 constexpr u8 kRelationEndsOperand = 2;  // bit of the evaluator byte
 constexpr int kNewtonLimit = 40, kDampingLimit = 50, kAttemptLimit = 30, kPerturbLimit = 9, kRestartLimit = 11;
 

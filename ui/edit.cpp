@@ -7,6 +7,7 @@
 #include "number/numparse.h"
 #include "number/value.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/font.h"
 #include "ui/keys.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr i32 kErrMa = 3;
 // The first of the three lines of the notice "Too Many Data".
 constexpr i32 kMsgTooManyData = 666;
 

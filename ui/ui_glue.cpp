@@ -3,6 +3,7 @@
 #include "apps/system/testmode.h"
 #include "eval/eval.h"
 #include "graph/memory/gmem_vwin.h"
+#include "ui/errcode.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ void UiGlueSetZoomFactorStore(UiGlueZoomRead read, UiGlueZoomWrite write) {
 }
 
 i32 UiGlueEvalFormula(const u8 *text, Value *out) {
-  constexpr i32 kErrSyntax = 2;
   TokPos pos = text;
   EvalCell cell;
   if (EvalFormula(&pos, 5, &cell) == 0) {

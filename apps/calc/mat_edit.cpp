@@ -19,6 +19,7 @@
 #include "numeric/mat_rowop.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -32,14 +33,9 @@
 
 namespace {
 
-constexpr i32 kErrSyntax = 2;
-constexpr i32 kErrMa = 3;
-constexpr u32 kErrMemory = 4;
-constexpr u32 kErrArgument = 8;
 // While an element is typed: the catalog, the ALPHA and the SHIFT groups
 // rest.
 constexpr u16 kElementInputMask = 224;
-constexpr u32 kErrDimension = 9;
 constexpr u32 kMatCount = 27;  // Mat A..Z and Mat Ans (the 27th row)
 constexpr u32 kMatMaxSide = 255;
 

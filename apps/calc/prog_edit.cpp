@@ -16,6 +16,7 @@
 #include "ui/catalog.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-constexpr i32 kErrNotFound = 21;
-constexpr i32 kErrMemoryFull = 13;
 constexpr u32 kItemMax = 65508;
 constexpr u32 kRows = 6;
 constexpr u32 kCols = 21;

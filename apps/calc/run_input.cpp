@@ -8,6 +8,7 @@
 #include "apps/calc/runmat.h"
 #include "apps/calc/runmat_glue.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr u8 kErrMemory = 4;
-constexpr u8 kErrMemoryFull = 13;
 
 u32 Fail(Value *status, u8 code, RunScreen *rs) {
   std::memset(status, 0, sizeof *status);

@@ -14,13 +14,13 @@
 #include "memory/mcs_store.h"
 #include "memory/str.h"
 #include "number/value.h"
+#include "ui/errcode.h"
 #include "ui/keycodes.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"
 
 namespace {
 
-constexpr u8 kErrMemory = 4;
 constexpr u32 kCmdBottom = 8;
 constexpr u32 kCmdNothing = 23;
 constexpr u32 kTitleBody = 14;

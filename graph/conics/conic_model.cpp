@@ -7,6 +7,7 @@
 #include "number/numparse.h"
 #include "number/real_value.h"
 #include "number/realop.h"
+#include "ui/errcode.h"
 #include "ui/sysvar.h"
 
 namespace {
@@ -14,9 +15,6 @@ namespace {
 using realvalue::Int;
 using realvalue::IsErr;
 
-constexpr u32 kErrSyntax = 2;
-constexpr u32 kErrMa = 3;
-constexpr u32 kErrNotFound = 21;
 
 struct Coef {
   BcdReal a, b, c, d, h, k, r;
