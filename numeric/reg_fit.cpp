@@ -83,7 +83,7 @@ int NormalizeList(Value *list, Value *out) {
   const u32 n = Count(list);
   for (u32 i = 0; i < n; ++i) {
     const Value v = Norm(Dec(GetElem(list, i)));
-    if (IsErr(v)) return Drop(list, out, kArrErrMath);
+    if (IsErr(v)) return Drop(list, out, kErrMa);
     SetElem(list, i, v);
   }
   *out = *list;
@@ -95,18 +95,18 @@ u8 CheckLists(const Value *x, const Value *y, const Value *f, bool refuseComplex
   for (const Value *v : {x, y, f}) {
     if (v == nullptr) continue;
     if (ValErrorCode(v) != 0) return ValErrorCode(v);
-    if (ValKind(v) != kValKindList) return kArrErrMath;
-    if (refuseComplex && ValIsComplex(v) == 1) return kArrErrComplexList;
+    if (ValKind(v) != kValKindList) return kErrMa;
+    if (refuseComplex && ValIsComplex(v) == 1) return kErrComplexList;
   }
-  if (Count(y) != Count(x)) return kArrErrDimension;
-  if (f != nullptr && Count(f) != Count(x)) return kArrErrDimension;
+  if (Count(y) != Count(x)) return kErrDimension;
+  if (f != nullptr && Count(f) != Count(x)) return kErrDimension;
   // A negative frequency is no weight of a least-squares fit.
   if (f != nullptr) {
     BcdReal zero;
     RealSetZero(&zero);
     for (u32 i = 0; i < Count(f); ++i) {
       const Value w = Elem(f, i);
-      if (RealIsLess(&w.re, &zero) == 1) return kArrErrMath;
+      if (RealIsLess(&w.re, &zero) == 1) return kErrMa;
     }
   }
   return 0;
@@ -115,7 +115,7 @@ u8 CheckLists(const Value *x, const Value *y, const Value *f, bool refuseComplex
 // The minima of x and y in fraction form: 0 or the error value in out.
 int Minima(const Value *x, const Value *y, Value *mx, Value *my, Value *out) {
   BcdReal lo, hi;
-  if (!IsRealList(x) || !IsRealList(y)) return Fail(out, kArrErrComplexList), 0;
+  if (!IsRealList(x) || !IsRealList(y)) return Fail(out, kErrComplexList), 0;
   if (!RegListMinMax(x, &lo, &hi)) return (*out = FromReal(lo)), 0;
   *mx = Frac(FromReal(lo));
   if (!RegListMinMax(y, &lo, &hi)) return (*out = FromReal(lo)), 0;
@@ -133,20 +133,20 @@ int RegListMinMax(const Value *list, BcdReal *min, BcdReal *max) {
     return 0;
   }
   if (ValKind(list) != kValKindList || ValIsComplex(list) == 1) {
-    RealMakeError(kArrErrComplexList, min);
+    RealMakeError(kErrComplexList, min);
     *max = *min;
     return 0;
   }
   const u32 n = Count(list);
   if (n == 0) {
-    RealMakeError(kArrErrDimension, min);
+    RealMakeError(kErrDimension, min);
     *max = *min;
     return 0;
   }
   BcdReal lo = Elem(list, 0).re, hi = lo;
   for (u32 i = 0; i < n; ++i) {
     if (KeyBreakPoll()) {
-      RealMakeError(kArrErrBreak, min);
+      RealMakeError(kErrBreak, min);
       *max = *min;
       return 0;
     }
@@ -205,7 +205,7 @@ int RegLinearFit(const Value *x, const Value *y, const Value *f, Value *out) {
   const u32 n = Count(x);
   Value N = Int(0), sx = N, sy = N, sxy = N, sxx = N, syy = N;
   for (u32 i = 0; i < n; ++i) {
-    if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
+    if (KeyBreakPoll()) return Fail(out, kErrBreak);
     const Value w = Weight(f, i);
     if (IsErr(w)) return (*out = w), 0;
     const Value xi = Sub(Frac(Elem(x, i)), mx), yi = Sub(Frac(Elem(y, i)), my);
@@ -218,25 +218,25 @@ int RegLinearFit(const Value *x, const Value *y, const Value *f, Value *out) {
     syy = Add(syy, Mul(wy, yi));
   }
   for (const Value &s : {N, sx, sy, sxy, sxx, syy}) {
-    if (IsErr(s)) return Fail(out, kArrErrMath);
+    if (IsErr(s)) return Fail(out, kErrMa);
   }
   const Value qxy = Sub(Mul(N, sxy), Mul(sx, sy));
   const Value qxx = Sub(Mul(N, sxx), Mul(sx, sx));
   const Value qyy = Sub(Mul(N, syy), Mul(sy, sy));
   Value list;
-  if (!NewList(7, &list)) return Fail(out, kArrErrMemory);
+  if (!NewList(7, &list)) return Fail(out, kErrMemory);
   const Value a = Div(qxy, qxx);
-  if (IsErr(a)) return Drop(&list, out, kArrErrMath);
+  if (IsErr(a)) return Drop(&list, out, kErrMa);
   Value b = Div(Sub(sy, Mul(a, sx)), N);
   b = Add(Sub(b, Mul(a, mx)), my);
-  if (IsErr(b)) return Drop(&list, out, kArrErrMath);
+  if (IsErr(b)) return Drop(&list, out, kErrMa);
   const Value pq = Mul(qxx, qyy);
   Value root;
   ValSqrt(&pq, &root, 0);
   Value r = Div(qxy, root);
-  if (IsErr(r)) return Drop(&list, out, kArrErrMath);
+  if (IsErr(r)) return Drop(&list, out, kErrMa);
   Value r2 = Div(Mul(qxy, qxy), pq);
-  if (IsErr(r2)) return Drop(&list, out, kArrErrMath);
+  if (IsErr(r2)) return Drop(&list, out, kErrMa);
   if (n == 2) {
     const Value zero = Int(0);
     r = Int(RealIsLess(&r.re, &zero.re) == 1 ? -1 : 1);
@@ -248,7 +248,7 @@ int RegLinearFit(const Value *x, const Value *y, const Value *f, Value *out) {
   ValAbs(&r, &ar);
   const Value dar = Dec(ar), dr2 = Dec(r2);
   if (RealIsLess(&limit.re, &dar.re) == 1 || RealIsLess(&limit.re, &dr2.re) == 1) {
-    return Drop(&list, out, kArrErrMath);
+    return Drop(&list, out, kErrMa);
   }
   r = Norm(Dec(r));
   r2 = Norm(Dec(r2));
@@ -267,12 +267,12 @@ int RegLinearFit(const Value *x, const Value *y, const Value *f, Value *out) {
 int RegPolynomialFit(const Value *x, const Value *y, const Value *f, int degree, Value *out) {
   KeyBreakArm();
   if (f != nullptr && ValKind(f) == kValKindList && ValKind(x) == kValKindList && Count(f) != Count(x)) {
-    return Fail(out, kArrErrDimension);
+    return Fail(out, kErrDimension);
   }
   if (const u8 e = CheckLists(x, y, f, false)) return Fail(out, e);
-  if (degree < 1 || degree > 4) return Fail(out, kArrErrArgument);
+  if (degree < 1 || degree > 4) return Fail(out, kErrArgument);
   const u32 n = Count(x);
-  if (n <= static_cast<u32>(degree)) return Fail(out, kArrErrMath);
+  if (n <= static_cast<u32>(degree)) return Fail(out, kErrMa);
   if (degree == 1) {
     Value list;
     if (!RegLinearFit(x, y, f, &list)) return (*out = list), 0;
@@ -294,7 +294,7 @@ int RegPolynomialFit(const Value *x, const Value *y, const Value *f, int degree,
   // the shifted data.
   std::vector<Value> sxp(2 * degree + 1, Int(0)), sxy(m, Int(0));
   for (u32 i = 0; i < n; ++i) {
-    if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
+    if (KeyBreakPoll()) return Fail(out, kErrBreak);
     const Value w = Weight(f, i);
     if (IsErr(w)) return (*out = w), 0;
     const Value xi = Sub(Frac(Elem(x, i)), mx), yi = Sub(Frac(Elem(y, i)), my);
@@ -315,12 +315,12 @@ int RegPolynomialFit(const Value *x, const Value *y, const Value *f, int degree,
     if (IsErr(s)) return (*out = s), 0;
   }
   Value list, a, b;
-  if (!NewList(7, &list)) return Fail(out, kArrErrMemory);
+  if (!NewList(7, &list)) return Fail(out, kErrMemory);
   const MemHandle ha = MemAlloc(static_cast<u32>(m * m * 12));
   const MemHandle hb = ha ? MemAlloc(static_cast<u32>(m * 12)) : 0;
   if (hb == 0) {
     if (ha) MemFree(ha);
-    return Drop(&list, out, kArrErrMemory);
+    return Drop(&list, out, kErrMemory);
   }
   ArrSetMatrix(&a, false, static_cast<u16>(m), static_cast<u16>(m), ha);
   ArrSetMatrix(&b, false, static_cast<u16>(m), 1, hb);
@@ -333,11 +333,11 @@ int RegPolynomialFit(const Value *x, const Value *y, const Value *f, int degree,
   Value sol;
   int ok = 0;
   if (KeyBreakPoll()) {
-    ArrFail(&sol, kArrErrBreak);
+    ArrFail(&sol, kErrBreak);
   } else if (!MatRealizeRhs(static_cast<u32>(m), &a, &b)) {
     sol = a;
   } else if (KeyBreakPoll()) {
-    ArrFail(&sol, kArrErrBreak);
+    ArrFail(&sol, kErrBreak);
   } else {
     ok = MatSolveLinear(static_cast<u32>(m), &a, &b, &sol);
   }
@@ -345,14 +345,14 @@ int RegPolynomialFit(const Value *x, const Value *y, const Value *f, int degree,
   MemFree(hb);
   if (!ok) {
     ValFreeTemp(&list);
-    *out = IsErr(sol) ? sol : *ArrFail(&sol, kArrErrMath);
+    *out = IsErr(sol) ? sol : *ArrFail(&sol, kErrMa);
     return 0;
   }
   std::vector<Value> c(m);
   for (int i = 0; i < m; ++i) c[i] = Norm(Dec(GetElem(&sol, static_cast<u32>(i))));
   ValFreeTemp(&sol);
   for (const Value &v : c) {
-    if (IsErr(v)) return Drop(&list, out, kArrErrMath);
+    if (IsErr(v)) return Drop(&list, out, kErrMa);
   }
   // Back to the unshifted x and y: expand c0·(x − mx)^deg + ... + my.
   const Value m1 = mx, m2 = Mul(mx, mx), m3 = Mul(mx, m2), m4 = Mul(mx, m3);
@@ -383,15 +383,15 @@ int TransformedFit(const Value *x, const Value *y, const Value *f, Transform t, 
   KeyBreakArm();
   if (const u8 e = CheckLists(x, y, f, true)) return Fail(out, e);
   const u32 n = Count(x);
-  if (n == 1) return Fail(out, kArrErrMath);
-  if (t != Transform::kExp && KeyBreakPoll()) return Fail(out, kArrErrBreak);
+  if (n == 1) return Fail(out, kErrMa);
+  if (t != Transform::kExp && KeyBreakPoll()) return Fail(out, kErrBreak);
   Value lx, ly;
-  if (!NewList(static_cast<u16>(n), &lx)) return Fail(out, kArrErrMemory);
-  if (!NewList(static_cast<u16>(n), &ly)) return Drop(&lx, out, kArrErrMemory);
+  if (!NewList(static_cast<u16>(n), &lx)) return Fail(out, kErrMemory);
+  if (!NewList(static_cast<u16>(n), &ly)) return Drop(&lx, out, kErrMemory);
   u8 code = 0;
   for (u32 i = 0; i < n && code == 0; ++i) {
     if (KeyBreakPoll()) {
-      code = kArrErrBreak;
+      code = kErrBreak;
       break;
     }
     Value xi = Elem(x, i), yi = Elem(y, i);
@@ -403,7 +403,7 @@ int TransformedFit(const Value *x, const Value *y, const Value *f, Transform t, 
       const Value v = yi;
       ValLn(&v, &yi, 0);
     }
-    if (IsErr(xi) || IsErr(yi)) code = kArrErrMath;
+    if (IsErr(xi) || IsErr(yi)) code = kErrMa;
     SetElem(&lx, i, xi);
     SetElem(&ly, i, yi);
   }
@@ -417,7 +417,7 @@ int TransformedFit(const Value *x, const Value *y, const Value *f, Transform t, 
   const Value slope = GetElem(&line, 0), icpt = GetElem(&line, 1);
   Value a = icpt;
   if (t != Transform::kLog) ValExp(&icpt, &a, 0);
-  if (IsErr(a)) return Drop(&line, out, kArrErrMath);
+  if (IsErr(a)) return Drop(&line, out, kErrMa);
   SetElem(&line, 0, a);
   SetElem(&line, 1, slope);
   return NormalizeList(&line, out);
@@ -469,7 +469,7 @@ int RegMedMedMiddle(const BcdReal *data, int i, int count, BcdReal *out) {
 int RegMedMedGroupMedian(const BcdReal *data, int lo, int hi, BcdReal *out) {
   const int count = hi - lo;
   if (count <= 0) {
-    RealMakeError(kArrErrMath, out);
+    RealMakeError(kErrMa, out);
     return 0;
   }
   if (count % 2 == 1) {
@@ -483,7 +483,7 @@ int RegMedMedGroupMedianFreq(const BcdReal *data, const u32 *freq, int lo, int h
   u32 total = 0;
   for (int i = lo; i < hi; ++i) total += freq[i];
   if (hi <= lo || total == 0) {
-    RealMakeError(kArrErrMath, out);
+    RealMakeError(kErrMa, out);
     return 0;
   }
   i32 h = static_cast<i32>(total / 2);
@@ -572,21 +572,21 @@ int RegMedMedFit(const Value *x, const Value *y, const Value *f, Value *out) {
   KeyBreakArm();
   if (const u8 e = CheckLists(x, y, f, true)) return Fail(out, e);
   const u32 n = Count(x);
-  if (n < 3) return Fail(out, kArrErrMath);
+  if (n < 3) return Fail(out, kErrMa);
   std::vector<MedPoint> pts;
   pts.reserve(n);
   u32 total = 0;
   for (u32 i = 0; i < n; ++i) {
-    if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
+    if (KeyBreakPoll()) return Fail(out, kErrBreak);
     MedPoint p{Elem(x, i).re, Elem(y, i).re, 1};
-    if (RealErrorCode(&p.x) != 0 || RealErrorCode(&p.y) != 0) return Fail(out, kArrErrMath);
+    if (RealErrorCode(&p.x) != 0 || RealErrorCode(&p.y) != 0) return Fail(out, kErrMa);
     if (f != nullptr) {
       const BcdReal w = Elem(f, i).re;
       BcdReal zero, max;
       RealSetZero(&zero);
       RealSet65536(&max);
       if (RealIsFrac(&w) || !ListFreqIsWhole(&w) || RealIsLess(&w, &zero) == 1 || RealIsLess(&w, &max) != 1) {
-        return Fail(out, kArrErrMath);
+        return Fail(out, kErrMa);
       }
       p.f = static_cast<u32>(NumToInt32(&w));
       if (p.f == 0) continue;
@@ -594,7 +594,7 @@ int RegMedMedFit(const Value *x, const Value *y, const Value *f, Value *out) {
     total += p.f;
     pts.push_back(p);
   }
-  if (pts.size() < 3) return Fail(out, kArrErrMath);
+  if (pts.size() < 3) return Fail(out, kErrMa);
   std::stable_sort(pts.begin(), pts.end(), [](const MedPoint &a, const MedPoint &b) { return RealIsLess(&a.x, &b.x) == 1; });
   const int m = static_cast<int>(pts.size());
   std::vector<BcdReal> xs(m);
@@ -604,32 +604,32 @@ int RegMedMedFit(const Value *x, const Value *y, const Value *f, Value *out) {
   const u32 s = rem == 2 ? k + 1 : k;
   const int p = Boundary(xs, fs, s, rem, false);
   const int q = Boundary(xs, fs, s, rem, true);
-  if (p <= 0 || q < 0 || q >= m || p >= q) return Fail(out, kArrErrMath);
+  if (p <= 0 || q < 0 || q >= m || p >= q) return Fail(out, kErrMa);
   const int lo[3] = {0, p, q}, hi[3] = {p, q, m};
   BcdReal mx[3], my[3];
   for (int g = 0; g < 3; ++g) {
-    if (!RegMedMedGroupMedianFreq(xs.data(), fs.data(), lo[g], hi[g], &mx[g])) return Fail(out, kArrErrMath);
+    if (!RegMedMedGroupMedianFreq(xs.data(), fs.data(), lo[g], hi[g], &mx[g])) return Fail(out, kErrMa);
     std::vector<MedPoint> grp(pts.begin() + lo[g], pts.begin() + hi[g]);
     std::stable_sort(grp.begin(), grp.end(), [](const MedPoint &a, const MedPoint &b) { return RealIsLess(&a.y, &b.y) == 1; });
     std::vector<BcdReal> ys(grp.size());
     std::vector<u32> gf(grp.size());
     for (size_t i = 0; i < grp.size(); ++i) ys[i] = grp[i].y, gf[i] = grp[i].f;
     if (!RegMedMedGroupMedianFreq(ys.data(), gf.data(), 0, static_cast<int>(ys.size()), &my[g])) {
-      return Fail(out, kArrErrMath);
+      return Fail(out, kErrMa);
     }
   }
   const Value X1 = FromReal(mx[0]), X2 = FromReal(mx[1]), X3 = FromReal(mx[2]);
   const Value Y1 = FromReal(my[0]), Y2 = FromReal(my[1]), Y3 = FromReal(my[2]);
   const Value a = Norm(Dec(Div(Sub(Y3, Y1), Sub(X3, X1))));
-  if (IsErr(a)) return Fail(out, kArrErrMath);
+  if (IsErr(a)) return Fail(out, kErrMa);
   // The outer groups' line, moved a third of the way towards the middle
   // group's point.
   const Value t = Mul(a, X2), u = Sub(Y1, Mul(a, X1));
   const Value tu = Add(t, u);
   const Value b = Norm(Dec(Sub(Div(Add(Add(tu, tu), Y2), Int(3)), t)));
-  if (IsErr(b)) return Fail(out, kArrErrMath);
+  if (IsErr(b)) return Fail(out, kErrMa);
   Value list;
-  if (!NewList(8, &list)) return Fail(out, kArrErrMemory);
+  if (!NewList(8, &list)) return Fail(out, kErrMemory);
   const Value items[8] = {a, b, X1, Y1, X2, Y2, X3, Y3};
   for (u32 i = 0; i < 8; ++i) SetElem(&list, i, Dec(items[i]));
   *out = list;
@@ -639,7 +639,7 @@ int RegMedMedFit(const Value *x, const Value *y, const Value *f, Value *out) {
 int RegFitMeasuresOf(int model, const Value *x, const Value *y, const Value *f, const Value *coef, u16 angle,
                      BcdReal *mse, BcdReal *r2) {
   const u32 n = Count(y);
-  if (n == 0) return kArrErrDimension;
+  if (n == 0) return kErrDimension;
   RealSetZero(mse);
   RealSetZero(r2);
   const bool curve = model == 17 || model == 18;
@@ -713,23 +713,23 @@ int RegFitMeasuresOf(int model, const Value *x, const Value *y, const Value *f, 
     sst = Add(sst, Mul(w, Mul(dy, dy)));
   }
   if (curve) {
-    RealMakeError(kArrErrMath, r2);
+    RealMakeError(kErrMa, r2);
     const Value m = Norm(Dec(Div(sse, Int(static_cast<i32>(n) - 2))));
     *mse = m.re;
     return 0;
   }
   const Value minimum = Int(used);
   if (IsErr(N) || RealIsLessEqual(&N.re, &minimum.re) == 1) {
-    RealMakeError(kArrErrMath, mse);
+    RealMakeError(kErrMa, mse);
   } else {
     const Value m = Norm(Dec(Div(sse, Sub(N, minimum))));
     *mse = m.re;
-    if (negative) RealMakeError(kArrErrMath, mse);
+    if (negative) RealMakeError(kErrMa, mse);
   }
   if (model >= 11 && model <= 13) {
     const Value r = Norm(Dec(Sub(Int(1), Div(sse, sst))));
     *r2 = r.re;
-    if (negative || (!IsErr(r) && RealIsLess(&r.re, &zero.re) == 1)) RealMakeError(kArrErrMath, r2);
+    if (negative || (!IsErr(r) && RealIsLess(&r.re, &zero.re) == 1)) RealMakeError(kErrMa, r2);
   }
   return 0;
 }
@@ -748,19 +748,19 @@ Value SolveSmall(int m, const Vals &a, const Vals &r, Vals *s) {
   const MemHandle hb = ha ? MemAlloc(static_cast<u32>(m * 12)) : 0;
   if (hb == 0) {
     if (ha) MemFree(ha);
-    return *ArrFail(&sol, kArrErrMemory);
+    return *ArrFail(&sol, kErrMemory);
   }
   ArrSetMatrix(&ma, false, static_cast<u16>(m), static_cast<u16>(m), ha);
   ArrSetMatrix(&mb, false, static_cast<u16>(m), 1, hb);
   for (int i = 0; i < m * m; ++i) ArrElems(ha)[i] = a[i].re;
   for (int i = 0; i < m; ++i) ArrElems(hb)[i] = r[i].re;
   int ok = 0;
-  if (KeyBreakPoll()) ArrFail(&sol, kArrErrBreak);
+  if (KeyBreakPoll()) ArrFail(&sol, kErrBreak);
   else if (!MatRealizeRhs(static_cast<u32>(m), &ma, &mb)) sol = ma;
   else ok = MatSolveLinear(static_cast<u32>(m), &ma, &mb, &sol);
   MemFree(ha);
   MemFree(hb);
-  if (!ok) return IsErr(sol) ? sol : *ArrFail(&sol, kArrErrMath);
+  if (!ok) return IsErr(sol) ? sol : *ArrFail(&sol, kErrMa);
   s->assign(m, Int(0));
   for (int i = 0; i < m; ++i) (*s)[i] = Dec(GetElem(&sol, static_cast<u32>(i)));
   ValFreeTemp(&sol);
@@ -836,7 +836,7 @@ void RegSinCosTable(SinData *w, const Value &b) {
 // The linear least squares y = p0 + p1 cos(bx) + p2 sin(bx) at a fixed b and
 // D(b), half the derivative of the residual sum: 0, or the error value.
 Value RegSinSolveAt(SinData *w, const Value &b, Vals *p, Value *D) {
-  if (KeyBreakPoll()) return Int(0), *ArrFail(D, kArrErrBreak);
+  if (KeyBreakPoll()) return Int(0), *ArrFail(D, kErrBreak);
   RegSinCosTable(w, b);
   const size_t n = w->x.size();
   Value sc = Int(0), ss = sc, scc = sc, scs = sc, sss = sc, sy = sc, syc = sc, sys = sc;
@@ -918,7 +918,7 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
     const Value big = Gt(Abs(b), Abs(h)).Holds() ? Abs(b) : Abs(h);
     const Value tol1 = Mul(Num("5E-7"), big);
     if (Lt(Abs(xm), tol1).Holds() || Sign(fb) == 0) break;
-    if (iter >= maxIter) return *ArrFail(root, kArrErrMath);
+    if (iter >= maxIter) return *ArrFail(root, kErrMa);
     if (!Lt(Abs(e), tol1).Holds() && !Lt(Abs(fa), Abs(fb)).Holds()) {
       const Value s = Div(fb, fa);
       Value pp, q;
@@ -930,7 +930,7 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
         pp = Mul(s, Sub(Mul(Mul(Mul(Int(2), xm), q0), Sub(q0, r)), Mul(Sub(b, a), Sub(r, Int(1)))));
         q = Mul(Mul(Sub(q0, Int(1)), Sub(r, Int(1))), Sub(s, Int(1)));
       }
-      if (IsErr(pp) || IsErr(q)) return *ArrFail(root, kArrErrMath);
+      if (IsErr(pp) || IsErr(q)) return *ArrFail(root, kErrMa);
       if (Gt(pp, Int(0)).Holds()) q = Neg(q);
       else pp = Neg(pp);
       const Value lim1 = Sub(Mul(Mul(Int(3), xm), q), Abs(Mul(tol1, q)));
@@ -950,9 +950,9 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
     else b = Gt(b, c).Holds() ? Sub(b, tol1) : Add(b, tol1);
     const Value err = RegSinSolveAt(w, b, &p, &fb);
     if (IsErr(err)) return *root = err;
-    if (!g->Take(fb)) return *ArrFail(root, kArrErrMath);
+    if (!g->Take(fb)) return *ArrFail(root, kErrMa);
   }
-  if (KeyBreakPoll()) return *ArrFail(root, kArrErrBreak);
+  if (KeyBreakPoll()) return *ArrFail(root, kErrBreak);
   *root = b;
   return Int(0);
 }
@@ -966,11 +966,11 @@ int FitPairChecks(const Value *x, const Value *y, u32 least, Value *out, u32 *n)
   KeyBreakArm();
   if (IsErr(*x)) return (*out = *x), 0;
   if (IsErr(*y)) return (*out = *y), 0;
-  if (ValKind(x) != kValKindList || ValKind(y) != kValKindList) return Fail(out, kArrErrMath);
-  if (ValIsComplex(x) == 1 || ValIsComplex(y) == 1) return Fail(out, kArrErrComplexList);
+  if (ValKind(x) != kValKindList || ValKind(y) != kValKindList) return Fail(out, kErrMa);
+  if (ValIsComplex(x) == 1 || ValIsComplex(y) == 1) return Fail(out, kErrComplexList);
   *n = Count(x);
-  if (*n < least) return Fail(out, kArrErrMath);
-  if (Count(y) != *n) return Fail(out, kArrErrDimension);
+  if (*n < least) return Fail(out, kErrMa);
+  if (Count(y) != *n) return Fail(out, kErrDimension);
   return 1;
 }
 
@@ -1014,11 +1014,11 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
       last = i;
     }
   }
-  if (distinct < 4) return Fail(out, kArrErrMath);
-  if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
+  if (distinct < 4) return Fail(out, kErrMa);
+  if (KeyBreakPoll()) return Fail(out, kErrBreak);
   w.spacing = RegSinSpacing(w.x);
   Value b0, h;
-  if (!RegSinStartFreq(w, &b0, &h)) return Fail(out, kArrErrMath);
+  if (!RegSinStartFreq(w, &b0, &h)) return Fail(out, kErrMa);
   Value b;
   Vals p;
   if (Eq(b0, Int(0)).Holds()) {
@@ -1041,7 +1041,7 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
         if (!Lt(lo, h).Holds()) {
           e = RegSinSolveAt(&w, lo, &p, &dlo);
           if (IsErr(e)) return (*out = e), 0;
-          if (!g.Take(dlo) || ++steps > maxWalk) return Fail(out, kArrErrMath);
+          if (!g.Take(dlo) || ++steps > maxWalk) return Fail(out, kErrMa);
         }
       } while (Gt(dlo, Int(0)).Holds() && !Lt(lo, h).Holds());
     } else {
@@ -1055,7 +1055,7 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
         if (IsErr(e)) return (*out = e), 0;
         // The upward walk has no natural end but the sign change: it is
         // bounded like the downward one.
-        if (!g.Take(dhi) || ++steps > maxWalk) return Fail(out, kArrErrMath);
+        if (!g.Take(dhi) || ++steps > maxWalk) return Fail(out, kErrMa);
       } while (Lt(dhi, Int(0)).Holds());
     }
     if (Lt(lo, h).Holds()) {
@@ -1076,9 +1076,9 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
   const u16 unit = SetupGetAngle();
   RealFromRadians(&b.re, &b.re, unit);
   RealFromRadians(&c.re, &c.re, unit);
-  if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
+  if (KeyBreakPoll()) return Fail(out, kErrBreak);
   Value list;
-  if (!NewList(4, &list)) return Fail(out, kArrErrMemory);
+  if (!NewList(4, &list)) return Fail(out, kErrMemory);
   SetElem(&list, 0, a);
   SetElem(&list, 1, b);
   SetElem(&list, 2, c);
@@ -1145,7 +1145,7 @@ Value RegLogisticStart(const Vals &x, const Vals &y, Logistic *L) {
   }
   L->c = Div(sy, sg);
   L->S = LogisticSum(x, y, L->c, L->a, L->b);
-  if (KeyBreakPoll()) return *ArrFail(&sy, kArrErrBreak);
+  if (KeyBreakPoll()) return *ArrFail(&sy, kErrBreak);
   for (const Value &v : {L->a, L->b, L->c, L->S})
     if (IsErr(v)) return v;
   return Int(0);
@@ -1181,7 +1181,7 @@ Value RegLogisticDerivs(const Vals &x, const Vals &y, const Logistic &L, Vals *g
   }
   if (KeyBreakPoll()) {
     Value b;
-    return *ArrFail(&b, kArrErrBreak);
+    return *ArrFail(&b, kErrBreak);
   }
   for (const Value &v : *g)
     if (IsErr(v)) return v;
@@ -1206,7 +1206,7 @@ int LogisticSearch(const Vals &x, const Vals &y, Logistic *L, const Vals &delta,
   for (int t = 0; t < 6; ++t) {
     *lambda = Mul(*lambda, Num("0.1"));
     const Logistic q = RegLogisticTrial(x, y, *L, *lambda, delta);
-    if (KeyBreakPoll()) return ArrFail(err, kArrErrBreak), 0;
+    if (KeyBreakPoll()) return ArrFail(err, kErrBreak), 0;
     if (IsErr(q.S)) continue;
     if (!Gt(q.S, L->S).Holds()) {
       *L = q;
@@ -1270,7 +1270,7 @@ int RegLogisticFit(const Value *x, const Value *y, Value *out) {
     const Value a = Elem(x, i), b = Elem(x, i + 1);
     if (RealIsEqual(&a.re, &b.re) != 1) ++runs;
   }
-  if (runs < 3) return Fail(out, kArrErrMath);
+  if (runs < 3) return Fail(out, kErrMa);
   Vals xs, ys;
   SortedPairs(x, y, &xs, &ys);
   Logistic L;
@@ -1278,9 +1278,9 @@ int RegLogisticFit(const Value *x, const Value *y, Value *out) {
   if (IsErr(e)) return (*out = e), 0;
   e = RegLogisticNewton(xs, ys, &L);
   if (IsErr(e)) return (*out = e), 0;
-  if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
+  if (KeyBreakPoll()) return Fail(out, kErrBreak);
   Value list;
-  if (!NewList(7, &list)) return Fail(out, kArrErrMemory);
+  if (!NewList(7, &list)) return Fail(out, kErrMemory);
   SetElem(&list, 0, L.a);
   SetElem(&list, 1, L.b);
   SetElem(&list, 2, L.c);

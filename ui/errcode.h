@@ -1,7 +1,7 @@
-// The calculator's error codes: what an error value carries (its second
-// byte), what the evaluator, the interpreter and the applications return,
-// and what the error box (ui/errbox.h) turns into its message. One name per
-// code; the comment is the box's English line.
+// The calculator's error codes (CalcErrorCode): what an error value carries
+// (its second byte), what the evaluator, the interpreter and the
+// applications return, and what the error box (ui/errbox.h) turns into its
+// message. One name per code; the comment is the box's English line.
 #pragma once
 #include "kernel/types.h"
 
