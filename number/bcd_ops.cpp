@@ -30,8 +30,11 @@ bool IsError(const BcdExt *x) { return ExtKindNib(x) == BCD_NIB_ERROR; }
 u16 FormWord(const BcdWork *x) { return WorkWord(x); }
 u16 FormWord(const BcdExt *x) { return ExtWord(x); }
 
-// Step 1 and 2 of the common sequence, for the working and the extended form.
-// Returns true when an error operand decided the result (*code set).
+// The error screening every digit operation begins with, for the working
+// and the extended form: an error first operand is the result as it is;
+// else an error second operand (when there is one) is copied into the first
+// and is the result. Returns true when an error operand decided the result
+// (*code set to the code it carries).
 template <typename Form>
 bool ScreenFormErrors(Form *a, const Form *b, i16 *code) {
   if (IsError(a)) {
