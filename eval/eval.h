@@ -12,11 +12,14 @@
 //
 // Every entry point and handler returns non-zero on success, or 0 with the
 // error value (byte 0 0xF0, byte 1 the CalcErrorCode) in its result cell.
+// (The seams of eval/eval_glue.h answer the other way: 0 for success, else
+// an error code.)
 // Calculator thread only.
 #pragma once
 #include "eval/token.h"
 #include "kernel/types.h"
 #include "number/real.h"
+#include "ui/errcode.h"
 
 // ---- the stack area ----
 
@@ -204,19 +207,7 @@ u32 EvalErrorCodeInto(EvalCell *cell, u8 code);
 // Frees the cell's list or matrix payload, then writes the error value.
 u32 EvalRaiseError(u8 code, EvalCell *cell);
 
-// Error codes the evaluator raises.
-enum EvalErrorCode : u8 {
-  kEvalErrBreak = 1,
-  kEvalErrSyntax = 2,
-  kEvalErrMa = 3,
-  kEvalErrMemory = 4,
-  kEvalErrStack = 7,
-  kEvalErrArgument = 8,
-  kEvalErrDimension = 9,
-  kEvalErrNonReal = 17,
-  kEvalErrSystem = 23,
-  kEvalErrTimeOut = 29,
-};
+// The error codes the evaluator raises are the calculator's (ui/errcode.h).
 
 // ---- number literals and engineering suffixes ----
 

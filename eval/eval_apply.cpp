@@ -37,9 +37,9 @@ u32 EvalBaseNResult(const Value *in, Value *out, u8 mode) {
   if (EvalIsArrayCell(out)) {
     // Base-N has no lists or matrices: a result's own block goes with it.
     if (out == in) EvalFreeCell(out);
-    return Fail(out, kEvalErrMa);
+    return Fail(out, kErrMa);
   }
-  if (out->re.b[0] & 0x80) return Fail(out, kEvalErrMa);
+  if (out->re.b[0] & 0x80) return Fail(out, kErrMa);
   BcdReal lo, hi;
   if (mode == 1) {
     RealSetMinus32768(&lo);
@@ -50,7 +50,7 @@ u32 EvalBaseNResult(const Value *in, Value *out, u8 mode) {
   }
   BcdReal x;
   RealFracToDecimal(&out->re, &x);
-  if (RealIsLess(&x, &lo) == 1 || RealIsGreater(&x, &hi) == 1) return Fail(out, kEvalErrMa);
+  if (RealIsLess(&x, &lo) == 1 || RealIsGreater(&x, &hi) == 1) return Fail(out, kErrMa);
   // The integer part toward zero: -7/2 is -3, -1/2 is 0.
   RealInt(&x, &out->re);
   std::memset(&out->im, 0, sizeof out->im);
@@ -71,7 +71,7 @@ u32 EvalBinaryToken(const u8 *op, const Value *l, const Value *r, Value *res, u1
   const u8 t = op[0];
   const u8 mode = BaseNMode();
   if (mode != 0) {
-    if (t == 0x7F) return Fail(res, kEvalErrArgument);
+    if (t == 0x7F) return Fail(res, kErrArgument);
     switch (t) {
       case '=': ValEq(l, r, res, ac); return Status(res);
       case 0x11: ValNe(l, r, res, ac); return Status(res);
@@ -87,7 +87,7 @@ u32 EvalBinaryToken(const u8 *op, const Value *l, const Value *r, Value *res, u1
       case 0x99: ValSub(l, r, res, ac); break;
       case 0xA9: case 0xF8: case 0xFA: ValMul(l, r, res, ac); break;
       case 0xB9: ValDiv(l, r, res, ac); break;
-      default: return Fail(res, kEvalErrArgument);
+      default: return Fail(res, kErrArgument);
     }
     return EvalBaseNResult(res, res, mode);
   }
@@ -96,7 +96,7 @@ u32 EvalBinaryToken(const u8 *op, const Value *l, const Value *r, Value *res, u1
       case 0x54: ValFromPolar(l, r, res, angle); return Status(res);
       case 0xB0: ValLogicAnd(l, r, res, ac); return Status(res);
       case 0xB1: ValLogicOr(l, r, res, ac); return Status(res);
-      default: return Fail(res, kEvalErrArgument);
+      default: return Fail(res, kErrArgument);
     }
   }
   switch (t) {
@@ -118,7 +118,7 @@ u32 EvalBinaryToken(const u8 *op, const Value *l, const Value *r, Value *res, u1
     case 0xAA: ValBitOr(l, r, res); break;
     case 0x9A: ValBitXor(l, r, res); break;
     case 0x8A: ValBitXnor(l, r, res); break;
-    default: return Fail(res, kEvalErrArgument);
+    default: return Fail(res, kErrArgument);
   }
   return Status(res);
 }
@@ -146,7 +146,7 @@ u32 EvalUnaryToken(const u8 *op, const Value *x, Value *res, u16 angle, u32 ac) 
       ValBitNot(x, res);
       return Status(res);
     }
-    return Fail(res, kEvalErrArgument);
+    return Fail(res, kErrArgument);
   }
   if (t == 0x7F) {
     switch (op[1]) {
@@ -163,7 +163,7 @@ u32 EvalUnaryToken(const u8 *op, const Value *x, Value *res, u16 angle, u32 ac) 
       case 0x4E: ListPercentToken(x, res); break;
       case 0x4F: ListCumlToken(x, res); break;
       case 0xB3: ValLogicNot(x, res); break;
-      default: return Fail(res, kEvalErrArgument);
+      default: return Fail(res, kErrArgument);
     }
     return Status(res);
   }
@@ -194,7 +194,7 @@ u32 EvalUnaryToken(const u8 *op, const Value *x, Value *res, u16 angle, u32 ac) 
     case 0xA7: ValBitNot(x, res); break;
     case 0xFB: case 0xFC: case 0xFD: case 0xFE:
       return InPlace(x, res, t == 0xFB ? ValNormalP : t == 0xFC ? ValNormalQ : t == 0xFD ? ValNormalR : ValNormVariate);
-    default: return Fail(res, kEvalErrArgument);
+    default: return Fail(res, kErrArgument);
   }
   return Status(res);
 }
@@ -209,7 +209,7 @@ u32 EvalPostfixToken(const u8 *op, const Value *x, Value *res, u16 angle, u32 ac
     case 0xBC: ValGradMark(x, res, angle); break;
     case 0xCB: return InPlace(x, res, ValEstimateX);
     case 0xCC: return InPlace(x, res, ValEstimateY);
-    default: return Fail(res, kEvalErrArgument);
+    default: return Fail(res, kErrArgument);
   }
   return Status(res);
 }
@@ -220,7 +220,7 @@ u32 EvalPolRecToken(u8 op, const Value *first, const Value *second, Value *res, 
   } else if (op == kTokRec) {
     ValRec(first, second, res, angle);
   } else {
-    return Fail(res, kEvalErrArgument);
+    return Fail(res, kErrArgument);
   }
   return Status(res);
 }

@@ -365,12 +365,12 @@ namespace {
 // error raised.
 u32 PixelArgument(TokPos *pos, EvalCell *tok, EvalCell *result, EvalStackArea *area, i32 high, i32 *n) {
   if (!EvalExpr(pos, tok, result, area, kEvalScalarArg)) return 0;
-  if (EvalIsArrayCell(result) || ValIsComplex(result)) return EvalRaiseError(kEvalErrArgument, result);
+  if (EvalIsArrayCell(result) || ValIsComplex(result)) return EvalRaiseError(kErrArgument, result);
   BcdReal v;
   RealFracToDecimal(&result->re, &v);
-  if (RealIsInteger(&v) != 1) return EvalRaiseError(kEvalErrArgument, result);
+  if (RealIsInteger(&v) != 1) return EvalRaiseError(kErrArgument, result);
   const i32 k = NumToInt32(&v);
-  if (k < 1 || k > high) return EvalRaiseError(kEvalErrArgument, result);
+  if (k < 1 || k > high) return EvalRaiseError(kErrArgument, result);
   *n = k;
   return 1;
 }
@@ -404,7 +404,7 @@ u32 EvalPxlTest(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *are
   if (!PixelArgument(pos, tok, result, area, 127, &col)) return 0;
   CloseArguments(pos, tok);
   const i32 lit = EvalGluePixelTest(col, row);
-  if (lit == -1) return EvalRaiseError(kEvalErrMemory, result);
+  if (lit == -1) return EvalRaiseError(kErrMemory, result);
   std::memset(result, 0, sizeof *result);
   NumFromInt32(lit, &result->re);
   return 1;

@@ -178,15 +178,15 @@ u32 Raise(EvalCell *cell, u8 code) {
 
 }  // namespace
 
-u32 EvalErrBreak(EvalCell *cell) { return Raise(cell, kEvalErrBreak); }
-u32 EvalErrSyntax(EvalCell *cell) { return Raise(cell, kEvalErrSyntax); }
-u32 EvalErrMa(EvalCell *cell) { return Raise(cell, kEvalErrMa); }
-u32 EvalErrMemory(EvalCell *cell) { return Raise(cell, kEvalErrMemory); }
-u32 EvalErrStack(EvalCell *cell) { return Raise(cell, kEvalErrStack); }
-u32 EvalErrArgument(EvalCell *cell) { return Raise(cell, kEvalErrArgument); }
-u32 EvalErrDimension(EvalCell *cell) { return Raise(cell, kEvalErrDimension); }
-u32 EvalErrSystem(EvalCell *cell) { return Raise(cell, kEvalErrSystem); }
-u32 EvalErrTimeOut(EvalCell *cell) { return Raise(cell, kEvalErrTimeOut); }
+u32 EvalErrBreak(EvalCell *cell) { return Raise(cell, kErrBreak); }
+u32 EvalErrSyntax(EvalCell *cell) { return Raise(cell, kErrSyntax); }
+u32 EvalErrMa(EvalCell *cell) { return Raise(cell, kErrMa); }
+u32 EvalErrMemory(EvalCell *cell) { return Raise(cell, kErrMemory); }
+u32 EvalErrStack(EvalCell *cell) { return Raise(cell, kErrStack); }
+u32 EvalErrArgument(EvalCell *cell) { return Raise(cell, kErrArgument); }
+u32 EvalErrDimension(EvalCell *cell) { return Raise(cell, kErrDimension); }
+u32 EvalErrSystem(EvalCell *cell) { return Raise(cell, kErrSystem); }
+u32 EvalErrTimeOut(EvalCell *cell) { return Raise(cell, kErrTimeOut); }
 
 u32 EvalRaiseError(u8 code, EvalCell *cell) {
   EvalFreeCell(cell);

@@ -382,7 +382,7 @@ u32 CheckResultKind(EvalCell *result, u32 flags) {
   if ((complex && !(flags & kEvalAcceptComplex)) || (kind == kValKindList && !(flags & kEvalAcceptList)) ||
       (kind == kValKindMatrix && !(flags & kEvalAcceptMatrix)) ||
       (kind == kValKindScalar && !(flags & kEvalAcceptScalar))) {
-    return EvalRaiseError(kEvalErrMa, result);
+    return EvalRaiseError(kErrMa, result);
   }
   if (flags & kEvalFracToDecimal) return FracToDecimal(result);
   return 1;
@@ -460,7 +460,7 @@ u32 EvalExpr(TokPos *pos, EvalCell *tok, EvalCell *result, EvalStackArea *area, 
     if (!CallHandler(pos, tok, result, area, flags)) goto fail;
 
     if (!TokFollowsOperand(tok)) {
-      EvalRaiseError(kEvalErrSyntax, result);
+      EvalRaiseError(kErrSyntax, result);
       goto fail;
     }
     if (TokEndsOperand(tok)) break;
@@ -475,7 +475,7 @@ u32 EvalExpr(TokPos *pos, EvalCell *tok, EvalCell *result, EvalStackArea *area, 
       if (TokEndsOperand(tok)) break;
     }
     if (!TokIsInfixOp(tok)) {
-      EvalRaiseError(kEvalErrSyntax, result);
+      EvalRaiseError(kErrSyntax, result);
       goto fail;
     }
     // Apply what binds at least as tightly as the new operator.
@@ -485,7 +485,7 @@ u32 EvalExpr(TokPos *pos, EvalCell *tok, EvalCell *result, EvalStackArea *area, 
       if (!ApplyPopped(&op, result, area, flags)) goto fail;
     }
     if (!EvalPushOperator(tok, operators) || !EvalPushOperand(result, operands)) {
-      EvalRaiseError(kEvalErrStack, result);
+      EvalRaiseError(kErrStack, result);
       goto fail;
     }
     if (g_evalRecording != nullptr) [[unlikely]]
@@ -692,16 +692,16 @@ u32 EvalFormula(TokPos *pos, u32 mode, EvalCell *result) {
   u32 ok = EvalWholeExpr(pos, &tok, result, 1);
   if (ok && (mode == 2 || mode == 3 || mode == 5)) {
     const int kind = ValKind(result);
-    if (kind == kValKindList || kind == kValKindMatrix) ok = EvalRaiseError(kEvalErrSyntax, result);
+    if (kind == kValKindList || kind == kValKindMatrix) ok = EvalRaiseError(kErrSyntax, result);
   }
-  if (ok && mode == 3 && (result->re.b[0] & 0x80)) ok = EvalRaiseError(kEvalErrMa, result);
+  if (ok && mode == 3 && (result->re.b[0] & 0x80)) ok = EvalRaiseError(kErrMa, result);
   if (ok && mode == 5) {
     FracToDecimal(result);
     ok = ValErrorCode(result) == 0;
   }
   if (ok && mode == 3) SysStoreVariable(kVarAns, result);
   if (ok && (mode == 3 || mode == 5) && TokByte0(&tok) == kTokAssign) ok = EvalGlueAssign(pos, &tok, result);
-  if (ok && TokByte0(&tok) != kTokEnd) ok = EvalRaiseError(kEvalErrSyntax, result);
+  if (ok && TokByte0(&tok) != kTokEnd) ok = EvalRaiseError(kErrSyntax, result);
   ReturnPosition(pos, &copy);
   return ok;
 }

@@ -45,7 +45,7 @@ u8 EvalGlueDynaValue(u32 which, BcdReal *out) { return DynaGlueValue(which, out)
 // The table range record, made with its defaults when missing.
 u8 EvalGlueTableRange(u32 which, BcdReal *out) {
   TableRange r;
-  if (TableReadRange(&r) != 0) return kEvalErrMemory;
+  if (TableReadRange(&r) != 0) return kErrMemory;
   *out = which == 0 ? r.start : which == 1 ? r.end : r.step;
   return 0;
 }

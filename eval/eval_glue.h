@@ -1,7 +1,9 @@
 // The evaluator's seam to the subsystems above it: the records of the graph,
 // table, recursion, statistics, equation, spreadsheet and financial
 // applications, the calculation document, random numbers and assignment.
-// Each seam answers 0 with the value, or the owner's error code.
+// Each seam answers 0 with the value, or the owner's error code: 0 is
+// success here, the other way round from the evaluator's entry points and
+// handlers (eval/eval.h), whose non-zero result is success.
 #pragma once
 #include "eval/eval.h"
 

@@ -492,14 +492,14 @@ u32 EvalListToMat(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *a
     }
     const ArrInfo ni = ArrInfoOf(&next);
     u32 err = 0;
-    if (ni.count != f.count || cols + 1 > kValMatrixMax) err = kEvalErrDimension;
-    else if (ni.complex || f.complex) err = kEvalErrMa;
+    if (ni.count != f.count || cols + 1 > kValMatrixMax) err = kErrDimension;
+    else if (ni.complex || f.complex) err = kErrMa;
     if (err == 0) {
       EvalCell grown;
       std::memset(&grown, 0, sizeof grown);
       const int ok = haveMat ? MatAppendListColumn(&next, &mat, &grown) : ListPairToMat(&first, &next, &grown);
       if (!ok) {
-        err = ValErrorCode(&grown) ? ValErrorCode(&grown) : static_cast<u32>(kEvalErrMemory);
+        err = ValErrorCode(&grown) ? ValErrorCode(&grown) : static_cast<u32>(kErrMemory);
       } else {
         if (haveMat) Release(&mat);
         mat = grown;

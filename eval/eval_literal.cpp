@@ -307,7 +307,7 @@ u32 EvalScaleReal(BcdReal *x, u16 shift, u8 suffix) {
   } else {
     ok = EvalBcdWordAdd(x, shift);
     if (!ok) {
-      RealMakeError(kEvalErrMa, x);
+      RealMakeError(kErrMa, x);
       return 0;
     }
   }

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "eval/eval_glue.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "kernel/keyqueue.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"

@@ -64,7 +64,7 @@ ProgLevel *ProgCurrentLevel(ProgRunState *run) {
 u32 ProgEndOfText(ProgRunState *run) {
   ProgLevel *lv = ProgCurrentLevel(run);
   while (lv->depth > 0 && lv->block.kind == kProgBlockIf) ProgPopBlock(lv);
-  if (lv->depth > 0) return ProgFail(run, kProgErrSyntax);
+  if (lv->depth > 0) return ProgFail(run, kErrSyntax);
   if (run->count >= 2) {
     CloseLevel(lv);
     SetLevelCount(run, run->count - 1);
@@ -88,7 +88,7 @@ u32 ProgEndAsNewline(ProgRunState *run) {
     return 1;
   }
   if (c == 0) return ProgEndOfText(run);
-  return ProgFail(run, kProgErrSyntax);
+  return ProgFail(run, kErrSyntax);
 }
 
 u32 ProgStatementEnd(ProgRunState *run) {
@@ -104,7 +104,7 @@ u32 ProgStatementEnd(ProgRunState *run) {
     case kProgDispStop:
       return ProgDisplayStop(run);
     default:
-      return ProgFail(run, kProgErrSyntax);
+      return ProgFail(run, kErrSyntax);
   }
 }
 
@@ -115,7 +115,7 @@ namespace {
 // Opens a level on a copy of `len` bytes of text.
 u32 OpenLevel(ProgRunState *run, const char *name, const u8 *text, u32 len) {
   const MemHandle h = MemAlloc(len + 3);
-  if (h == 0) return ProgFail(run, kProgErrMemory);
+  if (h == 0) return ProgFail(run, kErrMemory);
   u8 *copy = MemDeref(h);
   std::memcpy(copy, text, len);
   std::memset(copy + len, 0, 3);
@@ -145,9 +145,9 @@ bool ProgFindProgram(const char *name, u8 **data, u32 *size) {
 
 // Prog "NAME": run->p is just after the Prog token.
 u32 ProgCall(ProgRunState *run) {
-  if (run->count >= kProgMaxLevels) return ProgFail(run, kProgErrNesting);
+  if (run->count >= kProgMaxLevels) return ProgFail(run, kErrNesting);
   const u8 *p = run->p;
-  if (*p != '"') return ProgFail(run, kProgErrSyntax);
+  if (*p != '"') return ProgFail(run, kErrSyntax);
   ++p;
   char name[9] = {};
   u32 n = 0;
@@ -158,19 +158,19 @@ u32 ProgCall(ProgRunState *run) {
       p = ProgTokNext(p);
       break;
     }
-    if (n >= 8) return ProgFail(run, kProgErrSyntax);
+    if (n >= 8) return ProgFail(run, kErrSyntax);
     name[n++] = static_cast<char>(*p);
     p = ProgTokNext(p);
   }
   if (!closed || !ProgTokIsEnd(p)) {
     run->p = p;
-    return ProgFail(run, kProgErrSyntax);
+    return ProgFail(run, kErrSyntax);
   }
   run->p = p;
   if (run->count > 0) ProgCurrentLevel(run)->ret = p;
   u32 size = 0;
   u8 *data = nullptr;
-  if (!ProgFindProgram(name, &data, &size)) return ProgFail(run, kProgErrGo);
+  if (!ProgFindProgram(name, &data, &size)) return ProgFail(run, kErrGo);
   // The item is copied whole (its size bounds the text), then the text is
   // measured token by token in the copy.
   if (!OpenLevel(run, name, data + 10, size - 10)) return 0;
@@ -192,7 +192,7 @@ u32 ProgReturn(ProgRunState *run) {
 }
 
 u32 ProgStop(ProgRunState *run) {
-  if (!ProgTokIsEnd(run->p)) return ProgFail(run, kProgErrSyntax);
+  if (!ProgTokIsEnd(run->p)) return ProgFail(run, kErrSyntax);
   run->stopped = true;
   run->p = kEndText;
   return 1;
@@ -294,12 +294,12 @@ namespace {
       u32 n = 0;
       if (!ProgEvalIntArg(&run->p, run->result, &n, 20)) return 0;
       ctx->captureNumber = n;
-      if (!ProgTokIsEnd(run->p)) return ProgFail(run, kProgErrSyntax);
+      if (!ProgTokIsEnd(run->p)) return ProgFail(run, kErrSyntax);
       return ProgStatementEnd(run);
     }
     default:
       if (cls <= 10) run->p = ProgTokNext(run->p);
-      return ProgFail(run, kProgErrSyntax);
+      return ProgFail(run, kErrSyntax);
   }
 }
 
@@ -373,7 +373,7 @@ u32 ProgRun(const u8 **text, u32 lineMode, Value *result, ProgRunContext *ctx) {
     SetLevelCount(&run, 0);
     run.p = orig;
     if (*run.p != 0xED) {
-      ok = ProgFail(&run, kProgErrSyntax);
+      ok = ProgFail(&run, kErrSyntax);
     } else {
       ++run.p;
       ok = ProgCall(&run);
@@ -389,7 +389,7 @@ u32 ProgRun(const u8 **text, u32 lineMode, Value *result, ProgRunContext *ctx) {
     u32 usedBytes = 0;
     u32 freeBytes = 0;
     McsGetMemoryUse(&total, &usedBytes, &freeBytes);
-    if (freeBytes <= kProgMinFree) ok = ProgFail(&run, kProgErrMemory);
+    if (freeBytes <= kProgMinFree) ok = ProgFail(&run, kErrMemory);
   }
   while (ok && !run.stopped) {
     if (*run.p == 0) {
@@ -402,7 +402,7 @@ u32 ProgRun(const u8 **text, u32 lineMode, Value *result, ProgRunContext *ctx) {
     if (!ok) break;
     KeyBreakArm();
     if (*run.p == 0 && run.count <= 1) continue;
-    if (KeyBreakPoll()) ok = ProgFail(&run, kProgErrBreak);
+    if (KeyBreakPoll()) ok = ProgFail(&run, kErrBreak);
   }
   // Where the run ended, for the error box and the editor.
   if (lineMode) {

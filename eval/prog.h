@@ -11,7 +11,7 @@
 //
 // Calculator thread only.
 #pragma once
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "kernel/heap.h"
 #include "kernel/types.h"
 #include "number/real.h"

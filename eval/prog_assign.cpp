@@ -68,11 +68,11 @@ u32 ItemError(u32 code) {
     case 0: return 0;
     case kItemListNoRoom:
     case kItemMatNoRoom:
-    case kItemArrayStoreFailed: return kProgErrMemory;
+    case kItemArrayStoreFailed: return kErrMemory;
     case kItemArrayBadIndex:
-    case kItemArrayBadSize: return kProgErrDimension;
-    case kItemArrayBadValue: return kProgErrMa;
-    default: return kProgErrMemory;
+    case kItemArrayBadSize: return kErrDimension;
+    case kItemArrayBadValue: return kErrMa;
+    default: return kErrMemory;
   }
 }
 
@@ -100,7 +100,7 @@ u32 ReadIndex(ProgRunState *run, u32 *i, u32 *j, bool two) {
   ++run->p;  // '['
   if (!ProgEvalIntArg(&run->p, run->result, i, two ? kItemMatMaxDim : kItemListMaxCount)) return 0;
   if (two) {
-    if (*run->p != ',') return ProgFail(run, kProgErrSyntax);
+    if (*run->p != ',') return ProgFail(run, kErrSyntax);
     ++run->p;
     if (!ProgEvalIntArg(&run->p, run->result, j, kItemMatMaxDim)) return 0;
   }
@@ -123,52 +123,52 @@ u32 AssignDim(ProgRunState *run, Value *v) {
   if (ReadListName(&run->p, &n)) {
     u32 count = 0;
     if (n == kBadList || !ProgIsScalar(v) || (v->re.b[0] & 0x80) || !CountOf(&v->re, kItemListMaxCount, &count)) {
-      return ProgFail(run, kProgErrArgument);
+      return ProgFail(run, kErrArgument);
     }
     const u32 e = ItemListCreate(0, static_cast<u8>(n), count);
-    return e ? ProgFail(run, ItemError(e) == kProgErrDimension ? kProgErrArgument : kProgErrMemory) : 1;
+    return e ? ProgFail(run, ItemError(e) == kErrDimension ? kErrArgument : kErrMemory) : 1;
   }
   if (ReadMatName(&run->p, &n)) {
     // The size comes as the list {rows, columns}.
     EvalArrayHeader h;
     ValGetHeader(v, &h);
     if (ValKind(v) != kValKindList || (v->re.b[0] & 0x80) || h.count != 2) {
-      return ProgFail(run, kProgErrArgument);
+      return ProgFail(run, kErrArgument);
     }
     const u8 *cells = MemDeref(h.handle);
     BcdReal r;
     BcdReal c;
-    if (!cells) return ProgFail(run, kProgErrArgument);
+    if (!cells) return ProgFail(run, kErrArgument);
     std::memcpy(&r, cells, 12);
     std::memcpy(&c, cells + 12, 12);
     u32 rows = 0;
     u32 cols = 0;
     if (!CountOf(&r, kItemMatMaxDim, &rows) || !CountOf(&c, kItemMatMaxDim, &cols)) {
-      return ProgFail(run, kProgErrArgument);
+      return ProgFail(run, kErrArgument);
     }
     const u32 e = ItemMatCreate(static_cast<u8>(n), rows, cols);
-    return e ? ProgFail(run, e == kItemArrayBadSize ? kProgErrArgument : kProgErrMemory) : 1;
+    return e ? ProgFail(run, e == kItemArrayBadSize ? kErrArgument : kErrMemory) : 1;
   }
-  return ProgFail(run, kProgErrSyntax);
+  return ProgFail(run, kErrSyntax);
 }
 
 u32 AssignList(ProgRunState *run, Value *v, u32 n) {
-  if (n == kBadList) return ProgFail(run, kProgErrArgument);
+  if (n == kBadList) return ProgFail(run, kErrArgument);
   const u8 list = static_cast<u8>(n);
   if (*run->p == '[') {
     u32 i = 0;
     if (!ReadIndex(run, &i, nullptr, false)) return 0;
-    if (!ProgIsScalar(v)) return ProgFail(run, kProgErrMa);
+    if (!ProgIsScalar(v)) return ProgFail(run, kErrMa);
     // Element 1 can always be written (a missing list is made); past it the
     // element must exist or follow the last one.
-    if (i > 1 && i > ItemListSize(0, list) + 1) return ProgFail(run, kProgErrDimension);
+    if (i > 1 && i > ItemListSize(0, list) + 1) return ProgFail(run, kErrDimension);
     const u32 e = ItemListSet(0, list, i, v);
     return e ? ProgFail(run, ItemError(e)) : 1;
   }
-  if (ValKind(v) != kValKindList) return ProgFail(run, kProgErrMa);
-  if (!OwnElements(v)) return ProgFail(run, kProgErrMemory);
+  if (ValKind(v) != kValKindList) return ProgFail(run, kErrMa);
+  if (!OwnElements(v)) return ProgFail(run, kErrMemory);
   const u32 e = ItemListStoreValue(0, list, v);
-  return e ? ProgFail(run, kProgErrMemory) : 1;
+  return e ? ProgFail(run, kErrMemory) : 1;
 }
 
 u32 AssignMat(ProgRunState *run, Value *v, u32 n) {
@@ -177,17 +177,17 @@ u32 AssignMat(ProgRunState *run, Value *v, u32 n) {
     u32 i = 0;
     u32 j = 0;
     if (!ReadIndex(run, &i, &j, true)) return 0;
-    if (!ProgIsScalar(v)) return ProgFail(run, kProgErrMa);
+    if (!ProgIsScalar(v)) return ProgFail(run, kErrMa);
     u32 rows = 0;
     u32 cols = 0;
-    if (ItemMatDims(mat, &rows, &cols) != 0 || i > rows || j > cols) return ProgFail(run, kProgErrDimension);
+    if (ItemMatDims(mat, &rows, &cols) != 0 || i > rows || j > cols) return ProgFail(run, kErrDimension);
     const u32 e = ItemMatSet(mat, i, j, v);
     return e ? ProgFail(run, ItemError(e)) : 1;
   }
-  if (ValKind(v) != kValKindMatrix) return ProgFail(run, kProgErrMa);
-  if (!OwnElements(v)) return ProgFail(run, kProgErrMemory);
+  if (ValKind(v) != kValKindMatrix) return ProgFail(run, kErrMa);
+  if (!OwnElements(v)) return ProgFail(run, kErrMemory);
   const u32 e = ItemMatStoreValue(mat, v);
-  return e ? ProgFail(run, kProgErrMemory) : 1;
+  return e ? ProgFail(run, kErrMemory) : 1;
 }
 
 }  // namespace
@@ -195,12 +195,12 @@ u32 AssignMat(ProgRunState *run, Value *v, u32 n) {
 u32 ProgAssign(ProgRunState *run, Value *v) {
   const u8 c = *run->p;
   if (ProgIsVariableLetter(c)) {
-    if (!ProgIsScalar(v)) return ProgFail(run, kProgErrSyntax);
+    if (!ProgIsScalar(v)) return ProgFail(run, kErrSyntax);
     ++run->p;
     if (*run->p == '~') {
       const u8 last = run->p[1];
       if (c < 'A' || c > 'Z' || last < 'A' || last > 'Z' || last < c) {
-        return ProgFail(run, kProgErrSyntax);
+        return ProgFail(run, kErrSyntax);
       }
       run->p += 2;
       for (u32 x = c; x <= last; ++x) SysStoreVariable(static_cast<u8>(x), v);
@@ -219,7 +219,7 @@ u32 ProgAssign(ProgRunState *run, Value *v) {
   // System variables (V-Window, zoom, table, recursion and financial values)
   // and recursion terms belong to the records of their applications.
   if (run->p[0] == 0x7F || run->p[0] == 0xF9) return ProgGlueAssignSystem(&run->p, v, run->result);
-  return ProgFail(run, kProgErrSyntax);
+  return ProgFail(run, kErrSyntax);
 }
 
 bool ProgIsTextTarget(const u8 *p) {
@@ -235,7 +235,7 @@ u32 ProgStringAssign(ProgRunState *run, const u8 *text, u32 len) {
   u32 n = 0;
   if (ReadListName(&run->p, &n)) {
     if (run->p[0] == '[' && run->p[1] == '0' && run->p[2] == ']') run->p += 3;
-    if (n == 0 || n == kBadList) return ProgFail(run, kProgErrArgument);
+    if (n == 0 || n == kBadList) return ProgFail(run, kErrArgument);
     char name[9] = {};
     u32 k = 0;
     while (k < len && k < 8) {
@@ -245,11 +245,11 @@ u32 ProgStringAssign(ProgRunState *run, const u8 *text, u32 len) {
     // A lead byte cut from its second byte is dropped.
     if (k == 8 && len > 8 && ProgTokLen(text + 7) == 2) name[7] = 0;
     const u32 e = ItemListSetSubName(0, static_cast<u8>(n), name);
-    return e ? ProgFail(run, kProgErrMemory) : 1;
+    return e ? ProgFail(run, kErrMemory) : 1;
   }
   // Function memories, graph functions and recursion formulas.
   if (run->p[0] == 0x7F || run->p[0] == 0xF9) return ProgGlueAssignText(&run->p, text, len, run->result);
-  return ProgFail(run, kProgErrSyntax);
+  return ProgFail(run, kErrSyntax);
 }
 
 // 0 when a list or matrix does not fit as List Ans or Mat Ans: the old one
@@ -290,12 +290,12 @@ u32 ProgClearItems(ProgRunState *run, u32 tok) {
   } else if (lists && c >= '0' && c <= '9') {
     n = *run->p++ - '0';
     if (*run->p >= '0' && *run->p <= '9') n = n * 10 + (*run->p++ - '0');
-    if (n < 1 || n > 26) return ProgFail(run, kProgErrArgument);
+    if (n < 1 || n > 26) return ProgFail(run, kErrArgument);
   } else if (!lists && c >= 'A' && c <= 'Z') {
     n = c - 'A' + 1u;
     ++run->p;
   } else {
-    return ProgFail(run, kProgErrSyntax);
+    return ProgFail(run, kErrSyntax);
   }
   if (lists) {
     ItemListDelete(0, static_cast<u8>(n));
@@ -307,9 +307,9 @@ u32 ProgClearItems(ProgRunState *run, u32 tok) {
 }
 
 u32 ProgPrintListName(ProgRunState *run, u32 n) {
-  if (n == 0) return ProgFail(run, kProgErrArgument);
+  if (n == 0) return ProgFail(run, kErrArgument);
   char name[9] = {};
-  if (!ItemListGetSubName(0, static_cast<u8>(n), name)) return ProgFail(run, kProgErrMemory);
+  if (!ItemListGetSubName(0, static_cast<u8>(n), name)) return ProgFail(run, kErrMemory);
   ProgPrintText(run->ctx, reinterpret_cast<const u8 *>(name), static_cast<u32>(std::strlen(name)));
   return 1;
 }
@@ -337,19 +337,19 @@ u32 ProgPrintListName(ProgRunState *run, u32 n) {
     const u8 form = run->p[1];
     if ((form == 6 || form == 7) && kind == kValKindMatrix) {
       ValFreeTemp(&v);
-      return ProgFail(run, kProgErrMa);
+      return ProgFail(run, kErrMa);
     }
     if (form == 3) {
       // Binary shows 16 bits: a value outside them stops the run.
       Value bits;
       if (!EvalBaseNOperand(&v, &bits, 1)) {
         ValFreeTemp(&v);
-        return ProgFail(run, kProgErrMa);
+        return ProgFail(run, kErrMa);
       }
     }
     ctx->displayForm = form;
     run->p += 2;
   }
-  if (!ProgStoreAns(ctx, &v)) return ProgFail(run, kProgErrMemory);
+  if (!ProgStoreAns(ctx, &v)) return ProgFail(run, kErrMemory);
   return ProgStatementEndInline(run);
 }

@@ -311,9 +311,9 @@ u32 ProgEvalReal(const u8 **p, Value *out, bool refuse_complex) {
   const int kind = ValKind(out);
   if (kind == kValKindList || kind == kValKindMatrix) {
     ValFreeTemp(out);
-    return ProgRaise(kProgErrSyntax, out);
+    return ProgRaise(kErrSyntax, out);
   }
-  if (refuse_complex && (out->re.b[0] & 0x80)) return ProgRaise(kProgErrMa, out);
+  if (refuse_complex && (out->re.b[0] & 0x80)) return ProgRaise(kErrMa, out);
   return 1;
 }
 
@@ -344,24 +344,24 @@ bool PlainIndex(const u8 **p, u32 *n) {
 u32 ProgEvalIntArg(const u8 **p, Value *result, u32 *out, u32 limit) {
   u32 plain = 0;
   if (PlainIndex(p, &plain)) {
-    if (plain < 1 || plain > limit) return ProgRaise(kProgErrArgument, result);
+    if (plain < 1 || plain > limit) return ProgRaise(kErrArgument, result);
     *out = plain;
     return 1;
   }
   Value v;
   if (!ProgEvalAt(p, &v, 0x0F00)) {
     const u8 code = ValErrorCode(&v);
-    return ProgRaise(code == kProgErrBreak ? kProgErrBreak : kProgErrArgument, result);
+    return ProgRaise(code == kErrBreak ? kErrBreak : kErrArgument, result);
   }
   const int kind = ValKind(&v);
   if (kind != kValKindScalar || (v.re.b[0] & 0x80)) {
     ValFreeTemp(&v);
-    return ProgRaise(kProgErrArgument, result);
+    return ProgRaise(kErrArgument, result);
   }
   BcdReal r = v.re;
   if (RealIsFrac(&r)) RealFracToDecimal(&r, &r);
   u64 n = 0;
-  if (!NumToU64(&r, &n) || n < 1 || n > limit) return ProgRaise(kProgErrArgument, result);
+  if (!NumToU64(&r, &n) || n < 1 || n > limit) return ProgRaise(kErrArgument, result);
   *out = static_cast<u32>(n);
   return 1;
 }

@@ -114,7 +114,7 @@ u32 ProgPushBlock(ProgRunState *run, ProgLevel *lv, u32 kind) {
   lv->spare = 0;
   if (h == 0) {
     h = MemAlloc(sizeof(ProgBlock));
-    if (h == 0) return ProgFail(run, kProgErrMemory);
+    if (h == 0) return ProgFail(run, kErrMemory);
   }
   if (lv->heldFor != 0) {
     u8 *save = MemDeref(lv->heldFor);
@@ -188,7 +188,7 @@ u32 EvalCondition(ProgRunState *run, bool refuse_complex, bool *truth) {
     *run->result = v;
     return 0;
   }
-  if (refuse_complex && (v.re.b[0] & 0x80)) return ProgFail(run, kProgErrSyntax);
+  if (refuse_complex && (v.re.b[0] & 0x80)) return ProgFail(run, kErrSyntax);
   *truth = IsTrue(&v);
   return 1;
 }
@@ -222,13 +222,13 @@ void StoreReal(u8 var, const BcdReal *r) {
 u32 ProgIf(ProgRunState *run, u32 tok) {
   ProgLevel *lv = ProgCurrentLevel(run);
   if (tok == kTokIfEnd) {
-    if (lv->depth == 0 || lv->block.kind != kProgBlockIf) return ProgFail(run, kProgErrSyntax);
+    if (lv->depth == 0 || lv->block.kind != kProgBlockIf) return ProgFail(run, kErrSyntax);
     ProgPopBlock(lv);
     return ProgStatementEndInline(run);
   }
   if (tok == kTokElse) {
     if (lv->depth == 0 || lv->block.kind != kProgBlockIf || lv->block.word != 0) {
-      return ProgFail(run, kProgErrSyntax);
+      return ProgFail(run, kErrSyntax);
     }
     lv->block.word = 1;
     const u8 *q = LevelCloser(lv, run->p, kTokIf, kTokIfEnd, 0);
@@ -250,10 +250,10 @@ u32 ProgIf(ProgRunState *run, u32 tok) {
     // The condition's statement end: a display-stop pauses there.
     if (!ProgStatementEndInline(run)) return 0;
   }
-  if (ProgTokCode(run->p) != kTokThen) return ProgFail(run, kProgErrSyntax);
+  if (ProgTokCode(run->p) != kTokThen) return ProgFail(run, kErrSyntax);
   run->p += 2;
   if (truth) {
-    if (*run->p == 0) return ProgFail(run, kProgErrSyntax);
+    if (*run->p == 0) return ProgFail(run, kErrSyntax);
     if (*run->p == ':' || *run->p == kProgNewline) ++run->p;
     return 1;
   }
@@ -303,11 +303,11 @@ u32 ForStatementEnd(ProgRunState *run, const BcdReal *value) {
 [[gnu::noinline]] u32 ProgFor(ProgRunState *run, u32 tok) {
   ProgLevel *lv = ProgCurrentLevel(run);
   if (tok == kProgTokNext) {
-    if (lv->depth == 0 || lv->block.kind != kProgBlockFor) return ProgFail(run, kProgErrSyntax);
+    if (lv->depth == 0 || lv->block.kind != kProgBlockFor) return ProgFail(run, kErrSyntax);
     Value v;
     SysReadVariable(static_cast<u8>(lv->block.word), &v);
-    if (!ProgIsScalar(&v)) return ProgFail(run, kProgErrSyntax);
-    if (v.re.b[0] & 0x80) return ProgFail(run, kProgErrMa);
+    if (!ProgIsScalar(&v)) return ProgFail(run, kErrSyntax);
+    if (v.re.b[0] & 0x80) return ProgFail(run, kErrMa);
     ToDecimal(&v.re);
     BcdReal nv{};
     int go;
@@ -332,7 +332,7 @@ u32 ForStatementEnd(ProgRunState *run, const BcdReal *value) {
       if (const u8 e = RealErrorCode(&nv)) return ProgFail(run, e);
       go = ForGoesOn(&nv, &lv->block.forEnd, lv->block.forUp);
     }
-    if (go < 0) return ProgFail(run, kProgErrSyntax);
+    if (go < 0) return ProgFail(run, kErrSyntax);
     if (go) {
       StoreReal(static_cast<u8>(lv->block.word), &nv);
       run->p = lv->block.loopStart;
@@ -348,22 +348,22 @@ u32 ForStatementEnd(ProgRunState *run, const BcdReal *value) {
     *run->result = start;
     return 0;
   }
-  if (start.re.b[0] & 0x80) return ProgFail(run, kProgErrSyntax);
+  if (start.re.b[0] & 0x80) return ProgFail(run, kErrSyntax);
   ToDecimal(&start.re);
-  if (*run->p != kProgArrow) return ProgFail(run, kProgErrSyntax);
+  if (*run->p != kProgArrow) return ProgFail(run, kErrSyntax);
   ++run->p;
   const u8 var = *run->p;
-  if (!ProgIsVariableLetter(var)) return ProgFail(run, kProgErrSyntax);
+  if (!ProgIsVariableLetter(var)) return ProgFail(run, kErrSyntax);
   ++run->p;
   StoreReal(var, &start.re);
-  if (ProgTokCode(run->p) != kTokTo) return ProgFail(run, kProgErrSyntax);
+  if (ProgTokCode(run->p) != kTokTo) return ProgFail(run, kErrSyntax);
   run->p += 2;
   Value end;
   if (!ProgEvalReal(&run->p, &end, false)) {
     *run->result = end;
     return 0;
   }
-  if (end.re.b[0] & 0x80) return ProgFail(run, kProgErrSyntax);
+  if (end.re.b[0] & 0x80) return ProgFail(run, kErrSyntax);
   ToDecimal(&end.re);
   BcdReal step;
   RealSetOne(&step);
@@ -375,16 +375,16 @@ u32 ForStatementEnd(ProgRunState *run, const BcdReal *value) {
       *run->result = s;
       return 0;
     }
-    if (s.re.b[0] & 0x80) return ProgFail(run, kProgErrSyntax);
+    if (s.re.b[0] & 0x80) return ProgFail(run, kErrSyntax);
     step = s.re;
     ToDecimal(&step);
   }
   const u8 c = *run->p;
-  if (c != ':' && c != kProgNewline && c != kProgDispStop) return ProgFail(run, kProgErrSyntax);
+  if (c != ':' && c != kProgNewline && c != kProgDispStop) return ProgFail(run, kErrSyntax);
   BcdReal moved;
   RealAdd(&start.re, &step, &moved);
   if (RealErrorCode(&moved) == 0 && RealCompare(kRealCmpEq, &moved, &start.re) == 1) {
-    return ProgFail(run, kProgErrArgument);
+    return ProgFail(run, kErrArgument);
   }
   // The loop starts at the For statement's end: a display-stop there
   // pauses on every pass.
@@ -399,11 +399,11 @@ u32 ForStatementEnd(ProgRunState *run, const BcdReal *value) {
     lv->block.forWorkReady = lv->block.forUp >= 0;
   }
   const int go = ForGoesOn(&start.re, &end.re, lv->block.forUp);
-  if (go < 0) return ProgFail(run, kProgErrSyntax);
+  if (go < 0) return ProgFail(run, kErrSyntax);
   if (go) return ForStatementEnd(run, &start.re);
   ++run->p;
   const u8 *q = ScanForCloser(run->p, kTokFor, kProgTokNext, 0);
-  if (!q) return ProgFail(run, kProgErrSyntax);
+  if (!q) return ProgFail(run, kErrSyntax);
   return LeaveLoopAt(run, q);
 }
 
@@ -414,14 +414,14 @@ u32 WhileTest(ProgRunState *run) {
   bool truth = false;
   if (!EvalCondition(run, true, &truth)) return 0;
   const u8 c = *run->p;
-  if (c != ':' && c != kProgNewline && c != kProgDispStop) return ProgFail(run, kProgErrSyntax);
+  if (c != ':' && c != kProgNewline && c != kProgDispStop) return ProgFail(run, kErrSyntax);
   if (truth) {
     if (c == kProgDispStop) return ProgStatementEnd(run);
     ++run->p;
     return 1;
   }
   const u8 *q = ScanForCloser(run->p, kTokWhile, kTokWhileEnd, 0);
-  if (!q) return ProgFail(run, kProgErrSyntax);
+  if (!q) return ProgFail(run, kErrSyntax);
   return LeaveLoopAt(run, q);
 }
 
@@ -430,7 +430,7 @@ u32 WhileTest(ProgRunState *run) {
 u32 ProgWhile(ProgRunState *run, u32 tok) {
   ProgLevel *lv = ProgCurrentLevel(run);
   if (tok == kTokWhileEnd) {
-    if (lv->depth == 0 || lv->block.kind != kProgBlockWhile) return ProgFail(run, kProgErrSyntax);
+    if (lv->depth == 0 || lv->block.kind != kProgBlockWhile) return ProgFail(run, kErrSyntax);
     run->p = lv->block.loopStart;
     return WhileTest(run);
   }
@@ -442,11 +442,11 @@ u32 ProgWhile(ProgRunState *run, u32 tok) {
 u32 ProgDo(ProgRunState *run, u32 tok) {
   ProgLevel *lv = ProgCurrentLevel(run);
   if (tok == kTokLpWhile) {
-    if (lv->depth == 0 || lv->block.kind != kProgBlockDo) return ProgFail(run, kProgErrSyntax);
+    if (lv->depth == 0 || lv->block.kind != kProgBlockDo) return ProgFail(run, kErrSyntax);
     bool truth = false;
     if (!EvalCondition(run, false, &truth)) return 0;
     if (truth) {
-      if (!ProgTokIsEnd(run->p)) return ProgFail(run, kProgErrSyntax);
+      if (!ProgTokIsEnd(run->p)) return ProgFail(run, kErrSyntax);
       // Back to Do's statement end, which is processed again.
       run->p = lv->block.loopStart;
       return ProgStatementEnd(run);
@@ -456,7 +456,7 @@ u32 ProgDo(ProgRunState *run, u32 tok) {
   }
   if (!ProgPushBlock(run, lv, kProgBlockDo)) return 0;
   const u8 c = *run->p;
-  if (c != ':' && c != kProgNewline && c != kProgDispStop) return ProgFail(run, kProgErrSyntax);
+  if (c != ':' && c != kProgNewline && c != kProgDispStop) return ProgFail(run, kErrSyntax);
   // The loop starts at Do's statement end: a display-stop there pauses on
   // every pass.
   lv->block.loopStart = run->p;
@@ -469,16 +469,16 @@ u32 ProgDo(ProgRunState *run, u32 tok) {
 u32 ProgBreak(ProgRunState *run) {
   if (*run->p == 0) return ProgEndOfText(run);
   const u8 c = *run->p;
-  if (c != ':' && c != kProgNewline && c != kProgDispStop) return ProgFail(run, kProgErrSyntax);
+  if (c != ':' && c != kProgNewline && c != kProgDispStop) return ProgFail(run, kErrSyntax);
   ++run->p;
   ProgLevel *lv = ProgCurrentLevel(run);
   while (lv->depth > 0 && lv->block.kind == kProgBlockIf) ProgPopBlock(lv);
-  if (lv->depth == 0) return ProgFail(run, kProgErrSyntax);
+  if (lv->depth == 0) return ProgFail(run, kErrSyntax);
   const u32 closer = CloserOf(lv->block.kind);
   const u8 *q = run->p;
   u32 depth = 0;
   for (;;) {
-    if (*q == 0) return ProgFail(run, kProgErrSyntax);
+    if (*q == 0) return ProgFail(run, kErrSyntax);
     const u32 t = ProgTokCode(q);
     if (IsLoopOpener(t)) {
       ++depth;
@@ -486,7 +486,7 @@ u32 ProgBreak(ProgRunState *run) {
       if (depth == 0) {
         if (t != closer) {
           run->p = q;
-          return ProgFail(run, kProgErrSyntax);
+          return ProgFail(run, kErrSyntax);
         }
         break;
       }
@@ -498,7 +498,7 @@ u32 ProgBreak(ProgRunState *run) {
   if (closer == kTokLpWhile) q = ProgSkipStatement(q);
   if (!ProgTokIsEnd(q)) {
     run->p = q;
-    return ProgFail(run, kProgErrSyntax);
+    return ProgFail(run, kErrSyntax);
   }
   ProgPopBlock(lv);
   run->p = q;
@@ -518,7 +518,7 @@ int LabelSlot(u8 label) {
 
 u32 ReadLabel(ProgRunState *run, u8 *label) {
   const u8 c = *run->p;
-  if (!((c >= '0' && c <= '9') || ProgIsVariableLetter(c))) return ProgFail(run, kProgErrArgument);
+  if (!((c >= '0' && c <= '9') || ProgIsVariableLetter(c))) return ProgFail(run, kErrArgument);
   *label = c;
   ++run->p;
   return 1;
@@ -535,7 +535,7 @@ u32 ProgGoto(ProgRunState *run, u32 tok) {
     // The Goto's statement end (a display-stop pauses) comes before the jump.
     if (!ProgStatementEnd(run)) return 0;
   } else if (c != 0) {
-    return ProgFail(run, kProgErrSyntax);
+    return ProgFail(run, kErrSyntax);
   }
   // Where the label stands and the kinds of the blocks open there: found
   // once per level (the text is the level's own copy, so what the scan found
@@ -567,13 +567,13 @@ u32 ProgGoto(ProgRunState *run, u32 tok) {
         while (n > 0 && n <= sizeof kinds && kinds[n - 1] == kProgBlockIf) --n;
         if (n == 0) {
           run->p = q;
-          return ProgFail(run, kProgErrSyntax);
+          return ProgFail(run, kErrSyntax);
         }
         --n;
       }
       q = ScanStep(q);
     }
-    if (!target || n > sizeof kinds) return ProgFail(run, kProgErrGo);
+    if (!target || n > sizeof kinds) return ProgFail(run, kErrGo);
     if (n <= sizeof cached.kinds) {
       cached.target = static_cast<u32>(target - lv->start);
       cached.depth = static_cast<u8>(n);
@@ -583,7 +583,7 @@ u32 ProgGoto(ProgRunState *run, u32 tok) {
   // The kinds of the blocks open now, outermost first.
   u8 open[256];
   u32 m = lv->depth;
-  if (m > sizeof open) return ProgFail(run, kProgErrGo);
+  if (m > sizeof open) return ProgFail(run, kErrGo);
   {
     ProgBlock b = lv->block;
     for (u32 i = m; i > 0; --i) {
@@ -594,7 +594,7 @@ u32 ProgGoto(ProgRunState *run, u32 tok) {
   u32 same = 0;
   while (same < m && same < n && open[same] == kinds[same]) ++same;
   for (u32 i = same; i < n; ++i) {
-    if (kinds[i] != kProgBlockIf) return ProgFail(run, kProgErrGo);
+    if (kinds[i] != kProgBlockIf) return ProgFail(run, kErrGo);
   }
   while (lv->depth > same) ProgPopBlock(lv);
   for (u32 i = same; i < n; ++i) {
@@ -619,11 +619,11 @@ u32 JumpOn(ProgRunState *run, bool skip) {
 
 u32 ProgJumpCount(ProgRunState *run, u32 tok) {
   const u8 var = *run->p;
-  if (!ProgIsVariableLetter(var)) return ProgFail(run, kProgErrArgument);
+  if (!ProgIsVariableLetter(var)) return ProgFail(run, kErrArgument);
   ++run->p;
   Value v;
   SysReadVariable(var, &v);
-  if (!ProgIsScalar(&v) || (v.re.b[0] & 0x80)) return ProgFail(run, kProgErrMa);
+  if (!ProgIsScalar(&v) || (v.re.b[0] & 0x80)) return ProgFail(run, kErrMa);
   BcdReal one;
   RealSetOne(&one);
   BcdReal nv;
@@ -644,10 +644,10 @@ u32 ProgJumpCount(ProgRunState *run, u32 tok) {
 u32 ProgJumpArrow(ProgRunState *run, Value *v) {
   if (!ProgIsScalar(v)) {
     ValFreeTemp(v);
-    return ProgFail(run, kProgErrMa);
+    return ProgFail(run, kErrMa);
   }
-  if (v->re.b[0] & 0x80) return ProgFail(run, kProgErrMa);
-  if (ProgTokIsEnd(run->p)) return ProgFail(run, kProgErrSyntax);
+  if (v->re.b[0] & 0x80) return ProgFail(run, kErrMa);
+  if (ProgTokIsEnd(run->p)) return ProgFail(run, kErrSyntax);
   run->ctx->last = *v;
   return JumpOn(run, IsZeroReal(&v->re));
 }

@@ -86,8 +86,8 @@ i32 GraphTarget(const u8 *t, bool *right) {
 // Stores a real into a V-Window value or zoom factor: 0 or an error code.
 u32 AssignGraphValue(i32 target, bool right, const Value *v) {
   if (const u32 e = ValErrorCode(v)) return e;
-  if (ValKind(v) != 1) return kProgErrSyntax;  // a list or matrix
-  if (ValIsComplex(v)) return kProgErrMa;
+  if (ValKind(v) != 1) return kErrSyntax;  // a list or matrix
+  if (ValIsComplex(v)) return kErrMa;
   BcdReal x;
   RealFracToDecimal(&v->re, &x);
   if (const u32 e = RealErrorCode(&x)) return e;
@@ -99,15 +99,15 @@ u32 AssignGraphValue(i32 target, bool right, const Value *v) {
 // Stores a real into Start, End or Step of the table range.
 u32 AssignTableRange(u32 which, const Value *v) {
   if (const u32 e = ValErrorCode(v)) return e;
-  if (ValKind(v) != 1) return kProgErrSyntax;
-  if (ValIsComplex(v)) return kProgErrMa;
+  if (ValKind(v) != 1) return kErrSyntax;
+  if (ValIsComplex(v)) return kErrMa;
   TableRange r;
-  if (TableReadRange(&r) != 0) return kProgErrMemory;
+  if (TableReadRange(&r) != 0) return kErrMemory;
   BcdReal x;
   RealFracToDecimal(&v->re, &x);
   RealNormalize(&x, &x);
   (which == 0 ? r.start : which == 1 ? r.end : r.step) = x;
-  return TableWriteRange(&r) == 0 ? 0u : u32{kProgErrMemory};
+  return TableWriteRange(&r) == 0 ? 0u : u32{kErrMemory};
 }
 
 }  // namespace
@@ -129,7 +129,7 @@ u32 ProgGlueAssignSystem(const u8 **p, const Value *v, Value *result) {
     return owned_err ? ProgRaise(owned_err, result) : 1;
   bool right = false;
   const i32 target = GraphTarget(*p, &right);
-  if (target == kNoGraphTarget) return ProgRaise(kProgErrSystem, result);
+  if (target == kNoGraphTarget) return ProgRaise(kErrSystem, result);
   if (const u32 err = AssignGraphValue(target, right, v)) return ProgRaise(err, result);
   *p += 2;
   return 1;
@@ -145,18 +145,18 @@ u32 ProgGlueAssignText(const u8 **p, const u8 *text, u32 len, Value *result) {
   const u8 *q = *p;
   const bool fmem = q[0] == 0xF9 && q[1] == 0x1B;
   const bool func = q[0] == 0x7F && q[1] >= 0xF0 && q[1] <= 0xF4;
-  if (!fmem && !func) return ProgRaise(kProgErrSystem, result);
+  if (!fmem && !func) return ProgRaise(kErrSystem, result);
   const u8 which = q[1];
   q += 2;
   int n = 0;
-  if (GraphParseMemNumber(&q, &n) != 0) return ProgRaise(kProgErrArgument, result);
+  if (GraphParseMemNumber(&q, &n) != 0) return ProgRaise(kErrArgument, result);
   u32 err = 0;
   if (fmem) {
     char buf[kGraphFuncTextRoom + 1];
-    if (len > kGraphFuncTextRoom) return ProgRaise(kProgErrMemory, result);
+    if (len > kGraphFuncTextRoom) return ProgRaise(kErrMemory, result);
     std::memcpy(buf, text, len);
     buf[len] = 0;
-    err = ItemFmemStore(static_cast<u32>(n), buf) == 0 ? 0u : u32{kProgErrMemory};
+    err = ItemFmemStore(static_cast<u32>(n), buf) == 0 ? 0u : u32{kErrMemory};
   } else {
     err = GraphAssignFuncText(which, n, text, len);
   }
@@ -226,7 +226,7 @@ u32 ProgStatCommand(ProgRunState *run, u8 code) {
   u32 x = 0, y = 0, f = 0;
   if (!ProgReadListOperand(run, &x)) return 0;
   if (type != 20) {
-    if (*run->p != ',') return ProgFail(run, kProgErrSyntax);
+    if (*run->p != ',') return ProgFail(run, kErrSyntax);
     ++run->p;
     if (!ProgReadListOperand(run, &y)) return 0;
   }
@@ -238,7 +238,7 @@ u32 ProgStatCommand(ProgRunState *run, u8 code) {
     else if (!ProgReadListOperand(run, &f)) return 0;
   }
   const u8 end = *run->p;
-  if (!ProgTokIsEnd(run->p) && end != kProgDispStop) return ProgFail(run, kProgErrSyntax);
+  if (!ProgTokIsEnd(run->p) && end != kProgDispStop) return ProgFail(run, kErrSyntax);
   // The result screen follows when a display-stop follows or the command
   // ends the outer program.
   const bool show = end == kProgDispStop || (end == 0 && run->count <= 1);
@@ -250,7 +250,7 @@ u32 ProgStatCommand(ProgRunState *run, u8 code) {
   KeyBreakArm();
   LcdShowBusyIndicator();
   if (err != 0) return ProgFail(run, err);
-  if (out == -13 && end != 0) return ProgFail(run, kProgErrBreak);
+  if (out == -13 && end != 0) return ProgFail(run, kErrBreak);
   return out == -1 || out == -2 ? 2 : 1;
 }
 
@@ -277,16 +277,16 @@ u32 ProgSetStatGraph(ProgRunState *run, u8 code) {
   enum Operand { kX, kY, kFreq, kMark };
   const int slot = code - 0x49;
   u16 cond[kStatGraphWords];
-  if (StatLoadGraphCond(cond) != 0) return ProgFail(run, kProgErrMemory);
+  if (StatLoadGraphCond(cond) != 0) return ProgFail(run, kErrMemory);
   u16 *block = cond + 7 * slot;
   const u8 *p = run->p;
-  if (p[0] != 0xF7 || (p[1] != 0xCC && p[1] != 0xDC)) return ProgFail(run, kProgErrSyntax);
+  if (p[0] != 0xF7 || (p[1] != 0xCC && p[1] != 0xDC)) return ProgFail(run, kErrSyntax);
   block[0] = p[1] == 0xCC ? 1 : 0;
   run->p += 2;
   if (run->p[0] == ',' && !IsColourWord(run->p + 1)) {
     ++run->p;
     const u16 type = StatGraphTypeOfToken(run->p);
-    if (type == 0) return ProgFail(run, kProgErrSyntax);
+    if (type == 0) return ProgFail(run, kErrSyntax);
     block[1] = type;
     run->p += 2;
     static const Operand kPaired[] = {kX, kY, kFreq, kMark};
@@ -299,7 +299,7 @@ u32 ProgSetStatGraph(ProgRunState *run, u8 code) {
       ++run->p;
       u32 n = 0;
       if (ops[i] == kMark) {
-        if (run->p[0] != 0xF7 || run->p[1] < 0x4D || run->p[1] > 0x4F) return ProgFail(run, kProgErrSyntax);
+        if (run->p[0] != 0xF7 || run->p[1] < 0x4D || run->p[1] > 0x4F) return ProgFail(run, kErrSyntax);
         block[5] = static_cast<u16>(0x4F - run->p[1]);
         run->p += 2;
         continue;
@@ -314,8 +314,8 @@ u32 ProgSetStatGraph(ProgRunState *run, u8 code) {
     }
   }
   if (run->p[0] == ',' && IsColourWord(run->p + 1)) run->p += 3;
-  if (!ProgTokIsEnd(run->p)) return ProgFail(run, kProgErrSyntax);
-  if (StatWriteGraphCond(cond) != 0) return ProgFail(run, kProgErrMemory);
+  if (!ProgTokIsEnd(run->p)) return ProgFail(run, kErrSyntax);
+  if (StatWriteGraphCond(cond) != 0) return ProgFail(run, kErrMemory);
   StatClearResultLists();
   return 1;
 }

@@ -11,22 +11,10 @@
 #include "number/bcd.h"
 #include "number/real.h"
 #include "number/value.h"
+#include "ui/errcode.h"
 #include "ui/sysvar.h"
 
-// Error codes the interpreter raises.
-enum ProgError : u32 {
-  kProgErrBreak = 1,
-  kProgErrSyntax = 2,
-  kProgErrMa = 3,
-  kProgErrMemory = 4,
-  kProgErrGo = 5,
-  kProgErrNesting = 6,
-  kProgErrArgument = 8,
-  kProgErrDimension = 9,
-  kProgErrCom = 10,
-  kProgErrSystem = 23,
-  kProgErrRange = 28,
-};
+// The interpreter raises the calculator's error codes (ui/errcode.h).
 
 // Kinds of open blocks.
 enum ProgBlockKind : u32 {

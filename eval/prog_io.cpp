@@ -6,7 +6,7 @@
 
 #include "eval/eval.h"
 #include "eval/prog_internal.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "kernel/keyqueue.h"
 #include "number/numtext.h"
 #include "number/value.h"
@@ -102,7 +102,7 @@ u32 ProgDispWait(ProgRunState *run, u32 valueRows) {
         TextPrintField("", 21);
       }
       KeyBreakArm();
-      if (key == kKeyAc) result = ProgFail(run, kProgErrBreak);
+      if (key == kKeyAc) result = ProgFail(run, kErrBreak);
       break;
     }
     if (KeyIsValueConversion(key)) {
@@ -125,7 +125,7 @@ u32 ProgDispWait(ProgRunState *run, u32 valueRows) {
       }
       if (exitKey == kKeyExe) break;
       if (exitKey == kKeyAc) {
-        result = ProgFail(run, kProgErrBreak);
+        result = ProgFail(run, kErrBreak);
         break;
       }
       drawPause();
@@ -151,7 +151,7 @@ u32 ProgShowResult(ProgRunState *run, bool textGoesOn) {
   if (key == kKeyExe || key == kKeyAc) ctx->outputMode = kProgOutNothing;
   if (key == kKeyExe) return 2;
   ProgRedrawText(ctx);
-  if (key == kKeyAc) return textGoesOn ? ProgFail(run, kProgErrBreak) : 1;
+  if (key == kKeyAc) return textGoesOn ? ProgFail(run, kErrBreak) : 1;
   ctx->outputMode = kProgOutDone;
   return 1;
 }
@@ -198,7 +198,7 @@ u32 CollectText(ProgRunState *run, u8 *buf, u32 *len) {
   const u8 *p = run->p;
   while (*p && *p != '"') {
     const u32 l = ProgTokLen(p);
-    if (n + l > 255) return ProgFail(run, kProgErrMemory);
+    if (n + l > 255) return ProgFail(run, kErrMemory);
     std::memcpy(buf + n, p, l);
     n += l;
     p += l;
@@ -229,17 +229,17 @@ u32 ProgTextStatement(ProgRunState *run) {
     ++run->p;
     return ProgStringAssign(run, text, len) ? ProgStatementEnd(run) : 0;
   }
-  return ProgFail(run, kProgErrSyntax);
+  return ProgFail(run, kErrSyntax);
 }
 
 u32 ProgLocate(ProgRunState *run) {
   u32 col = 0;
   u32 row = 0;
   if (!ProgEvalIntArg(&run->p, run->result, &col, 21)) return 0;
-  if (*run->p != ',') return ProgFail(run, kProgErrSyntax);
+  if (*run->p != ',') return ProgFail(run, kErrSyntax);
   ++run->p;
   if (!ProgEvalIntArg(&run->p, run->result, &row, 7)) return 0;
-  if (*run->p != ',') return ProgFail(run, kProgErrSyntax);
+  if (*run->p != ',') return ProgFail(run, kErrSyntax);
   ++run->p;
   if (*run->p == '"') {
     ++run->p;
@@ -300,10 +300,10 @@ u32 InputLine(const u8 **pos, Value *status, ProgRunContext *ctx, u8 *line) {
 }  // namespace
 
 u32 ProgInput(ProgRunState *run, const u8 *prompt, u32 promptLen) {
-  if (*run->p != kProgArrow) return ProgFail(run, kProgErrSyntax);
+  if (*run->p != kProgArrow) return ProgFail(run, kErrSyntax);
   ++run->p;
   const u8 *target = run->p;
-  if (ProgTokIsEnd(target)) return ProgFail(run, kProgErrSyntax);
+  if (ProgTokIsEnd(target)) return ProgFail(run, kErrSyntax);
   ProgRunContext *ctx = run->ctx;
   u8 line[260] = {};
   Value status{};
@@ -318,10 +318,10 @@ u32 ProgInput(ProgRunState *run, const u8 *prompt, u32 promptLen) {
     KeyBreakArm();
     if (r == 0) {
       *run->result = status;
-      return ValErrorCode(&status) ? 0 : ProgFail(run, kProgErrSystem);
+      return ValErrorCode(&status) ? 0 : ProgFail(run, kErrSystem);
     }
     if (r == 1) {
-      if (line[0] == 0) return ProgFail(run, kProgErrBreak);
+      if (line[0] == 0) return ProgFail(run, kErrBreak);
       line[0] = 0;
       status = Value{};
       pos = line;
@@ -341,7 +341,7 @@ u32 ProgInput(ProgRunState *run, const u8 *prompt, u32 promptLen) {
     if (!ProgEvalAt(&lp, &v, 0x0F00) || *lp != 0) {
       if (ValErrorCode(&v) == 0) {
         ValFreeTemp(&v);
-        ProgRaise(kProgErrSyntax, &v);
+        ProgRaise(kErrSyntax, &v);
       }
       // The error of the imaginary part when only that part holds one.
       u8 code = ValErrorCode(&v);
@@ -407,7 +407,7 @@ bool LinkTarget(const u8 **p, bool receive) {
 u32 LinkStatement(ProgRunState *run, bool receive) {
   const u8 *q = run->p;
   if (!LinkTarget(&q, receive)) {
-    if (receive) return ProgFail(run, kProgErrSyntax);
+    if (receive) return ProgFail(run, kErrSyntax);
     // Send( of an expression: a scalar goes as Ans, a list as List Ans.
     Value v;
     if (!ProgEvalAt(&q, &v, 0x0F00)) {
@@ -418,10 +418,10 @@ u32 LinkStatement(ProgRunState *run, bool receive) {
     ValFreeTemp(&v);
     if (*q == ')') ++q;
     run->p = q;
-    if (!ProgTokIsEnd(q)) return ProgFail(run, kProgErrSyntax);
+    if (!ProgTokIsEnd(q)) return ProgFail(run, kErrSyntax);
   }
   run->p = q;
-  return ProgFail(run, kProgErrCom);
+  return ProgFail(run, kErrCom);
 }
 
 }  // namespace
@@ -431,4 +431,4 @@ u32 ProgSend(ProgRunState *run) { return LinkStatement(run, false); }
 u32 ProgReceive(ProgRunState *run) { return LinkStatement(run, true); }
 
 // OpenComport38k and CloseComport38k: there is no link port.
-u32 ProgComPort(ProgRunState *run) { return ProgFail(run, kProgErrCom); }
+u32 ProgComPort(ProgRunState *run) { return ProgFail(run, kErrCom); }

@@ -77,19 +77,19 @@ u32 RowCommand(const u8 **p, Value *result, u8 which, u32 *number) {
     }
     if (ValKind(&k) != kValKindScalar) {
       ValFreeTemp(&k);
-      return Raise(kProgErrMa, result);
+      return Raise(kErrMa, result);
     }
-    if (ValIsComplex(&k) == 1) return Raise(kProgErrMa, result);
-    if (!Comma(p)) return Raise(kProgErrSyntax, result);
+    if (ValIsComplex(&k) == 1) return Raise(kErrMa, result);
+    if (!Comma(p)) return Raise(kErrSyntax, result);
   }
   const int mat = MatOperand(p);
-  if (mat < 0) return Raise(kProgErrSyntax, result);
+  if (mat < 0) return Raise(kErrSyntax, result);
   if (number) *number = static_cast<u32>(mat);
-  if (!Comma(p)) return Raise(kProgErrSyntax, result);
+  if (!Comma(p)) return Raise(kErrSyntax, result);
   int m = 0, n = 0;
   if (!Row(p, result, &m)) return 0;
   if (which != 0x42) {
-    if (!Comma(p)) return Raise(kProgErrSyntax, result);
+    if (!Comma(p)) return Raise(kErrSyntax, result);
     if (!Row(p, result, &n)) return 0;
   }
   const u8 code = which == 0x42 ? kMatRowScale : which == 0x43 ? kMatRowScaleAdd : which == 0x44 ? kMatRowAdd : kMatRowSwap;
@@ -107,31 +107,31 @@ u32 FillCommand(const u8 **p, Value *result, u32 *number) {
   }
   if (ValKind(&v) != kValKindScalar) {
     ValFreeTemp(&v);
-    return Raise(kProgErrMa, result);
+    return Raise(kErrMa, result);
   }
-  if (!Comma(p)) return Raise(kProgErrSyntax, result);
+  if (!Comma(p)) return Raise(kErrSyntax, result);
   const bool complex = ValIsComplex(&v) == 1;
   const int mat = MatOperand(p);
   if (mat >= 0) {
     if (number) *number = static_cast<u32>(mat);
-    if (complex) return Raise(kProgErrMa, result);
+    if (complex) return Raise(kErrMa, result);
     Value m;
-    if (!MatFromMemory(mat, &m)) return Raise(kProgErrDimension, result);
+    if (!MatFromMemory(mat, &m)) return Raise(kErrDimension, result);
     // A complex matrix takes a real value as a real matrix.
-    if (!MatFill(&v, &m)) return Raise(kProgErrMemory, result);
-    if (ItemMatToReal(static_cast<u8>(mat)) > 1) return Raise(kProgErrMemory, result);
+    if (!MatFill(&v, &m)) return Raise(kErrMemory, result);
+    if (ItemMatToReal(static_cast<u8>(mat)) > 1) return Raise(kErrMemory, result);
   } else {
     const int list = ListOperand(p);
-    if (list < 0) return Raise(kProgErrSyntax, result);
+    if (list < 0) return Raise(kErrSyntax, result);
     if (number) *number = static_cast<u32>(list);
     Value l;
-    if (!ListRecall(list, &l)) return Raise(kProgErrDimension, result);
+    if (!ListRecall(list, &l)) return Raise(kErrDimension, result);
     // A complex value first makes the item complex, so the fill has room.
     if (complex && ItemListIsReal(0, static_cast<u8>(list)) && ItemListSet(0, static_cast<u8>(list), 1, &v) != 0) {
-      return Raise(kProgErrMemory, result);
+      return Raise(kErrMemory, result);
     }
-    if (!ListRecall(list, &l) || !ListFill(&v, &l)) return Raise(kProgErrMemory, result);
-    if (!complex && ItemListToReal(0, static_cast<u8>(list)) > 1) return Raise(kProgErrMemory, result);
+    if (!ListRecall(list, &l) || !ListFill(&v, &l)) return Raise(kErrMemory, result);
+    if (!complex && ItemListToReal(0, static_cast<u8>(list)) > 1) return Raise(kErrMemory, result);
     ProgListsChanged();
   }
   if (**p == ')') ++*p;
@@ -143,23 +143,23 @@ u32 SortCommand(const u8 **p, Value *result, bool descending, u32 *number) {
   int count = 0;
   for (;;) {
     const int n = ListOperand(p);
-    if (n < 0) return Raise(kProgErrSyntax, result);
-    if (count == kMaxSortLists) return Raise(kProgErrSyntax, result);
+    if (n < 0) return Raise(kErrSyntax, result);
+    if (count == kMaxSortLists) return Raise(kErrSyntax, result);
     for (int i = 0; i < count; ++i) {
-      if (numbers[i] == n) return Raise(kProgErrDimension, result);
+      if (numbers[i] == n) return Raise(kErrDimension, result);
     }
     numbers[count++] = n;
     if (!Comma(p)) break;
   }
   if (**p == ')') ++*p;
-  if (!ProgTokIsEnd(*p)) return Raise(kProgErrSyntax, result);
+  if (!ProgTokIsEnd(*p)) return Raise(kErrSyntax, result);
   if (number) *number = static_cast<u32>(numbers[0]);
   Value lists[kMaxSortLists];
   Value *ptrs[kMaxSortLists];
   for (int i = 0; i < count; ++i) {
-    if (!ListRecall(numbers[i], &lists[i])) return Raise(kProgErrDimension, result);
+    if (!ListRecall(numbers[i], &lists[i])) return Raise(kErrDimension, result);
     const ArrInfo a = ArrInfoOf(&lists[i]);
-    if (a.count == 0 || a.count != ArrInfoOf(&lists[0]).count) return Raise(kProgErrDimension, result);
+    if (a.count == 0 || a.count != ArrInfoOf(&lists[0]).count) return Raise(kErrDimension, result);
     ptrs[i] = &lists[i];
   }
   const u32 r = descending ? SortListsDescending(count, ptrs) : SortListsAscending(count, ptrs);

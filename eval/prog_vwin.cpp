@@ -28,11 +28,11 @@ void SetDots(Vwin *w) { VwinSetDots(w); }
 // The current V-Window, made when it is missing: 0, or Memory ERROR.
 u32 ReadVwin(Vwin *w) {
   if (GmemReadVwin(w) == 0) return 0;
-  if (GmemResetVwin(1) != 0 || GmemReadVwin(w) != 0) return kProgErrMemory;
+  if (GmemResetVwin(1) != 0 || GmemReadVwin(w) != 0) return kErrMemory;
   return 0;
 }
 
-u32 WriteVwin(const Vwin *w) { return GmemWriteVwin(w) == 0 ? 0 : u32{kProgErrMemory}; }
+u32 WriteVwin(const Vwin *w) { return GmemWriteVwin(w) == 0 ? 0 : u32{kErrMemory}; }
 
 // -1E98 < v < 1E98.
 bool InRange(const BcdReal *v) { return VwinCheckRange(v) == 0; }
@@ -45,9 +45,9 @@ bool IsZero(const BcdReal *v) {
 // Every value in range, Xdot, T pitch and half-width Xdot not zero.
 u32 CheckVwin(const Vwin *w) {
   for (const BcdReal &v : w->f) {
-    if (!InRange(&v)) return kProgErrRange;
+    if (!InRange(&v)) return kErrRange;
   }
-  if (IsZero(&w->f[3]) || IsZero(&w->f[9]) || IsZero(&w->f[10])) return kProgErrRange;
+  if (IsZero(&w->f[3]) || IsZero(&w->f[9]) || IsZero(&w->f[10])) return kErrRange;
   return 0;
 }
 
@@ -81,7 +81,7 @@ u32 ProgViewWindow(ProgRunState *run) {
   u32 values = 0;
   for (;;) {
     if (ProgTokIsEnd(run->p)) break;
-    if (k >= sizeof kSlot) return ProgFail(run, kProgErrSyntax);
+    if (k >= sizeof kSlot) return ProgFail(run, kErrSyntax);
     if (*run->p != ',') {
       if (!RealArg(run, &w.f[kSlot[k]])) return 0;
       ++values;
@@ -90,7 +90,7 @@ u32 ProgViewWindow(ProgRunState *run) {
     if (*run->p != ',') break;
     ++run->p;
   }
-  if (values == 0) return ProgFail(run, kProgErrSyntax);
+  if (values == 0) return ProgFail(run, kErrSyntax);
   SetDots(&w);
   MakePositive(&w.f[2]);
   MakePositive(&w.f[6]);
@@ -103,14 +103,14 @@ u32 ProgViewWindow(ProgRunState *run) {
 u32 ProgFactor(ProgRunState *run) {
   BcdReal xf;
   if (!RealArg(run, &xf)) return 0;
-  if (!InRange(&xf)) return ProgFail(run, kProgErrRange);
-  if (IsZero(&xf)) return ProgFail(run, kProgErrMa);
+  if (!InRange(&xf)) return ProgFail(run, kErrRange);
+  if (IsZero(&xf)) return ProgFail(run, kErrMa);
   BcdReal yf = xf;
   if (*run->p == ',') {
     ++run->p;
     if (!RealArg(run, &yf)) return 0;
-    if (!InRange(&yf)) return ProgFail(run, kProgErrRange);
-    if (IsZero(&yf)) return ProgFail(run, kProgErrMa);
+    if (!InRange(&yf)) return ProgFail(run, kErrRange);
+    if (IsZero(&yf)) return ProgFail(run, kErrMa);
   }
   Vwin w;
   if (const u32 e = ReadVwin(&w)) return ProgFail(run, e);
@@ -139,7 +139,7 @@ namespace {
 // A V-Window memory number 1..6 typed directly after the command.
 u32 MemoryNumber(ProgRunState *run, u32 *n) {
   const u8 c = *run->p;
-  if (c < '1' || c > '6' || (run->p[1] >= '0' && run->p[1] <= '9')) return ProgFail(run, kProgErrArgument);
+  if (c < '1' || c > '6' || (run->p[1] >= '0' && run->p[1] <= '9')) return ProgFail(run, kErrArgument);
   *n = c - '0';
   ++run->p;
   return 1;
@@ -152,14 +152,14 @@ u32 ProgStoreVwinMem(ProgRunState *run) {
   if (!MemoryNumber(run, &n)) return 0;
   Vwin w;
   if (const u32 e = ReadVwin(&w)) return ProgFail(run, e);
-  return GmemStoreVwinMem(static_cast<i32>(n), &w) == 0 ? 1 : ProgFail(run, kProgErrMemory);
+  return GmemStoreVwinMem(static_cast<i32>(n), &w) == 0 ? 1 : ProgFail(run, kErrMemory);
 }
 
 u32 ProgRecallVwinMem(ProgRunState *run) {
   u32 n = 0;
   if (!MemoryNumber(run, &n)) return 0;
   Vwin w;
-  if (GmemRecallVwinMem(static_cast<i32>(n), &w) != 0) return ProgFail(run, kProgErrMemory);
+  if (GmemRecallVwinMem(static_cast<i32>(n), &w) != 0) return ProgFail(run, kErrMemory);
   if (const u32 e = WriteVwin(&w)) return ProgFail(run, e);
   ProgDropMarks();
   return 1;
@@ -172,10 +172,10 @@ namespace {
 // A graph memory number 1..20 typed directly after the command.
 u32 GmemNumber(ProgRunState *run, u32 *n) {
   const u8 *p = run->p;
-  if (*p < '0' || *p > '9') return ProgFail(run, kProgErrArgument);
+  if (*p < '0' || *p > '9') return ProgFail(run, kErrArgument);
   u32 v = *p++ - '0';
   if (*p >= '0' && *p <= '9') v = v * 10 + (*p++ - '0');
-  if (v < 1 || v > 20) return ProgFail(run, kProgErrArgument);
+  if (v < 1 || v > 20) return ProgFail(run, kErrArgument);
   run->p = p;
   *n = v;
   return 1;
@@ -187,7 +187,7 @@ u32 ProgStoreGmem(ProgRunState *run) {
   u32 n = 0;
   if (!GmemNumber(run, &n)) return 0;
   const u32 e = GmemStoreGraphMem(static_cast<i32>(n));
-  return e == 0 ? 1 : ProgFail(run, e == kGmemNoRoom ? kProgErrMemory : e);
+  return e == 0 ? 1 : ProgFail(run, e == kGmemNoRoom ? kErrMemory : e);
 }
 
 // Nothing changes unless the whole memory fits.
@@ -197,9 +197,9 @@ u32 ProgRecallGmem(ProgRunState *run) {
   char name[12];
   u32 size = 0;
   if (McsOpenInFolder("@GRAPH", GmemGmemName(static_cast<i32>(n), name), &size) != 0) {
-    return ProgFail(run, kProgErrMemory);
+    return ProgFail(run, kErrMemory);
   }
   const u32 e = GmemRecallGraphMem(static_cast<i32>(n));
-  if (e != 0) return ProgFail(run, e == kGmemNoRoom ? kProgErrMemory : e);
+  if (e != 0) return ProgFail(run, e == kGmemNoRoom ? kErrMemory : e);
   return 1;
 }

@@ -75,10 +75,10 @@ bool AtEnd(const u8 *p) { return ProgTokIsEnd(p); }
 // anything else gives Argument ERROR.
 u32 ReadSmallNumber(ProgRunState *run, u32 limit, u32 *out) {
   const u8 *p = run->p;
-  if (*p < '0' || *p > '9') return ProgFail(run, kProgErrArgument);
+  if (*p < '0' || *p > '9') return ProgFail(run, kErrArgument);
   u32 n = *p++ - '0';
   if (*p >= '0' && *p <= '9') n = n * 10 + (*p++ - '0');
-  if (n < 1 || n > limit) return ProgFail(run, kProgErrArgument);
+  if (n < 1 || n > limit) return ProgFail(run, kErrArgument);
   run->p = p;
   *out = n;
   return 1;
@@ -97,7 +97,7 @@ u32 ProgReadListOperand(ProgRunState *run, u32 *out) {
     run->p = p + 2;
     return ReadSmallNumber(run, 26, out);
   }
-  return ProgFail(run, kProgErrArgument);
+  return ProgFail(run, kErrArgument);
 }
 
 namespace {
@@ -146,7 +146,7 @@ u32 OneByteCommand(ProgRunState *run, u8 c) {
     case 0xD5:
     case 0xD6:
     case 0xD7: {
-      if (SetupGetItem(kSetupMode) == 0) return ProgFail(run, kProgErrSyntax);
+      if (SetupGetItem(kSetupMode) == 0) return ProgFail(run, kErrSyntax);
       static const u8 kBase[] = {9, 15, 1, 7};
       SetupSetItem(kSetupMode, kBase[c - 0xD4]);
       return 1;
@@ -164,14 +164,14 @@ u32 OneByteCommand(ProgRunState *run, u8 c) {
         ++run->p;
         return 1;
       }
-      if (!AtEnd(run->p)) return ProgFail(run, kProgErrArgument);
+      if (!AtEnd(run->p)) return ProgFail(run, kErrArgument);
       SetupSetItem(kSetupDisplay, static_cast<u8>(((display & 0x70) == 0x00 ? 0x10 : 0x00) | eng));
       return 1;
     }
     case 0xE3:
     case 0xE4: {
       const u8 d = *run->p;
-      if (d < '0' || d > '9') return ProgFail(run, kProgErrArgument);
+      if (d < '0' || d > '9') return ProgFail(run, kErrArgument);
       ++run->p;
       SetupSetItem(kSetupDisplay, static_cast<u8>((c == 0xE3 ? 0x20 : 0x30) + (d - '0') + (display & kEngBit)));
       return 1;
@@ -207,7 +207,7 @@ u32 F7Command(ProgRunState *run, u8 code) {
       return 1;
     }
   }
-  if (IsOptionWord(code)) return ProgFail(run, kProgErrSyntax);
+  if (IsOptionWord(code)) return ProgFail(run, kErrSyntax);
   switch (code) {
     case 0x77: {  // Resid-List
       u32 n = 0;
@@ -239,7 +239,7 @@ u32 F7Command(ProgRunState *run, u8 code) {
       const u8 type = code == 0x90 ? 0 : code == 0x91 ? (fromOne ? 2 : 1) : (fromOne ? 4 : 3);
       SetupSetItem(kSetupRecurType, type);
       for (u32 r = 0; r < 3; ++r) {
-        if (SetFuncByte(100 + r, 2, 0, 0x10, false)) return ProgFail(run, kProgErrMemory);
+        if (SetFuncByte(100 + r, 2, 0, 0x10, false)) return ProgFail(run, kErrMemory);
       }
       return 1;
     }
@@ -275,7 +275,7 @@ u32 F7Command(ProgRunState *run, u8 code) {
     }
     default:
       // The StatGraph settings need the statistics graphs.
-      return ProgFail(run, kProgErrSystem);
+      return ProgFail(run, kErrSystem);
   }
 }
 
@@ -324,7 +324,7 @@ u32 ProgSetCommand(ProgRunState *run) {
     case 0x7F:
       if (p[1] == 0xB8) {
         run->p += 2;
-        return ProgFail(run, kProgErrSyntax);
+        return ProgFail(run, kErrSyntax);
       }
       // Colour words: the rest of the statement changes nothing.
       run->p += 2;
@@ -389,7 +389,7 @@ u32 SetFuncByte(u32 n, u32 at, u8 value, u8 bit, bool on) {
   } else {
     b = value;
   }
-  return McsWriteByKind(kKindGraphFunc, name, 1, &b, at) <= 2 ? 0 : u32{kProgErrMemory};
+  return McsWriteByKind(kKindGraphFunc, name, 1, &b, at) <= 2 ? 0 : u32{kErrMemory};
 }
 
 // A recursion formula token: 0 an, 1 bn, 2 cn; -1 for any other.
@@ -408,7 +408,7 @@ int FuncNumber(ProgRunState *run, u32 *n) {
   u32 v = *run->p++ - '0';
   if (*run->p >= '0' && *run->p <= '9') v = v * 10 + (*run->p++ - '0');
   if (v < 1 || v > 20) {
-    ProgFail(run, kProgErrArgument);
+    ProgFail(run, kErrArgument);
     return -1;
   }
   *n = v;
@@ -429,10 +429,10 @@ u32 ProgLineStyle(ProgRunState *run, u8 code) {
     u32 n = 0;
     const int got = FuncNumber(run, &n);
     if (got < 0) return 0;
-    if (got == 0) return ProgFail(run, kProgErrArgument);
+    if (got == 0) return ProgFail(run, kErrArgument);
     e = SetFuncByte(n, 3, style, 0, false);
   }
-  if (!AtEnd(run->p)) return ProgFail(run, kProgErrSyntax);
+  if (!AtEnd(run->p)) return ProgFail(run, kErrSyntax);
   return e ? ProgFail(run, e) : 1;
 }
 
@@ -446,7 +446,7 @@ u32 ProgSelectFunc(ProgRunState *run, u8 code) {
       const u32 e = SetFuncByte(100 + static_cast<u32>(recur), 2, 0, 0x10, on);
       return e ? ProgFail(run, e) : 1;
     }
-    if (!AtEnd(run->p)) return ProgFail(run, kProgErrSyntax);
+    if (!AtEnd(run->p)) return ProgFail(run, kErrSyntax);
     for (u32 r = 0; r < 3; ++r) {
       if (const u32 e = SetFuncByte(100 + r, 2, 0, 0x10, on)) return ProgFail(run, e);
     }
@@ -467,7 +467,7 @@ u32 ProgSelectFunc(ProgRunState *run, u8 code) {
 // "D Var" letter: the moving coefficient of the dynamic graph's condition.
 u32 ProgSetDynaVar(ProgRunState *run) {
   const u8 c = *run->p;
-  if (c < 'A' || c > 'Z' || c == 'T' || c == 'X' || c == 'Y') return ProgFail(run, kProgErrSyntax);
+  if (c < 'A' || c > 'Z' || c == 'T' || c == 'X' || c == 'Y') return ProgFail(run, kErrSyntax);
   ++run->p;
-  return ProgGlueSetDynaVar(static_cast<u16>(c - 'A' + 1)) == 0 ? 1 : ProgFail(run, kProgErrMemory);
+  return ProgGlueSetDynaVar(static_cast<u16>(c - 'A' + 1)) == 0 ? 1 : ProgFail(run, kErrMemory);
 }

@@ -8,7 +8,7 @@
 // EvalCell) and a text position: the address of the next unread byte. Once
 // the cell holds the end token 0x00 it stays there.
 #pragma once
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "kernel/types.h"
 #include "number/real.h"
 

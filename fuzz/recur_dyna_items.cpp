@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz/fresh_memory.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "fuzz/fuzz_util.h"
 #include "graph/dyna/dyna_cond.h"
 #include "graph/dyna/dyna_mem.h"

@@ -83,7 +83,7 @@ void BuildPristine() {
   FUZZ_CHECK(FlsFormat(2) == 0, "format");
   FlsResetOpenFiles();
   FUZZ_CHECK(FileCreateEntry(W("\\\\fls0\\DIR").data(), 5) == 0, "folder");
-  const char *files[] = {"\\\\fls0\\A.TXT", "\\\\fls0\\DIR\\B.MCS", "\\\\fls0\\C.G1M", "\\\\fls0\\DIR\\D.TXT"};
+  const char *files[] = {"\\\\fls0\\A.TXT", "\\\\fls0\\DIR\\B.MCS", "\\\\fls0\\C.EAC", "\\\\fls0\\DIR\\D.TXT"};
   for (int k = 0; k < 4; ++k) {
     const auto data = Pattern(2000u * static_cast<u32>(k + 1), static_cast<u32>(k));
     FUZZ_CHECK(FileCreateEntry(W(files[k]).data(), 1) == 0, "file");
@@ -92,7 +92,7 @@ void BuildPristine() {
     FileWrite(h, data.data() + data.size() / 2, static_cast<i32>(data.size() - data.size() / 2));
     FileClose(h);
   }
-  FileDelete(W("\\\\fls0\\C.G1M").data());
+  FileDelete(W("\\\\fls0\\C.EAC").data());
   const auto work = Pattern(300, 9);
   FileWriteWorkFile(work.data(), 300, 40);
   FlsImageClose();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "fuzz/fresh_memory.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"

@@ -24,7 +24,7 @@
 #include "ui/msg.h"
 #include "ui/text.h"
 #include "memory/mcs_store.h"
-#include "graph/screen_save.h"
+#include "ui/screen_save.h"
 #include "ui/catalog.h"
 #include "ui/fkey.h"
 #include "ui/keys.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "kernel/host.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"

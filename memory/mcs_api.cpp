@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "memory/mcs_store.h"
 
 namespace {

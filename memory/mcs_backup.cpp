@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "kernel/task_glue.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_group.h"
 #include "memory/mcs_group_internal.h"

@@ -6,15 +6,12 @@
 #include "number/bcd.h"
 #include "number/digits/digits.h"
 #include "number/digits/reg.h"
+#include "ui/errcode.h"
 
 using namespace dig;
 
 namespace {
 
-constexpr u16 kErrMa = 3;
-constexpr u16 kErrArgument = 8;
-constexpr u16 kErrDomain = 16;
-constexpr u16 kErrDomainNeg = 17;
 
 // kind nibble and 15 digits as one 16-nibble literal, then the word.
 BcdWork *Const(BcdWork *dst, u64 digits, u16 word) {
@@ -33,8 +30,11 @@ bool IsError(const BcdExt *x) { return ExtKindNib(x) == BCD_NIB_ERROR; }
 u16 FormWord(const BcdWork *x) { return WorkWord(x); }
 u16 FormWord(const BcdExt *x) { return ExtWord(x); }
 
-// Step 1 and 2 of the common sequence, for the working and the extended form.
-// Returns true when an error operand decided the result (*code set).
+// The error screening every digit operation begins with, for the working
+// and the extended form: an error first operand is the result as it is;
+// else an error second operand (when there is one) is copied into the first
+// and is the result. Returns true when an error operand decided the result
+// (*code set to the code it carries).
 template <typename Form>
 bool ScreenFormErrors(Form *a, const Form *b, i16 *code) {
   if (IsError(a)) {
@@ -475,7 +475,7 @@ i16 BcdRelGe(BcdWork *a, const BcdWork *b) { return Relation(a, b, false, 1 | 4)
 i16 BcdSqrt(BcdWork *a) {
   i16 code;
   if (ScreenErrors(a, nullptr, &code)) return code;
-  if (IsNeg(a)) return Fail(a, kErrDomainNeg);
+  if (IsNeg(a)) return Fail(a, kErrNonReal);
   if (FastSqrt(a)) return 0;
   return RunUnary(a, ShExtSqrt, true);
 }
@@ -494,7 +494,7 @@ i16 BcdExp10s(BcdWork *a) {
 static i16 Logarithm(BcdWork *a, Unary routine) {
   i16 code;
   if (ScreenErrors(a, nullptr, &code)) return code;
-  if (IsNeg(a)) return Fail(a, kErrDomainNeg);
+  if (IsNeg(a)) return Fail(a, kErrNonReal);
   if (IsZero(a)) return Fail(a, kErrMa);
   return RunUnary(a, routine, true);
 }
@@ -507,7 +507,7 @@ static i16 LogOnePlus(BcdWork *a, Unary routine) {
   if (ScreenErrors(a, nullptr, &code)) return code;
   BcdWork minusOne;
   Const(&minusOne, 0x0100000000000000ull, 0x6000);
-  if (ShWorkCompare(a, &minusOne) == BCD_CMP_LESS) return Fail(a, kErrDomainNeg);
+  if (ShWorkCompare(a, &minusOne) == BCD_CMP_LESS) return Fail(a, kErrNonReal);
   return RunUnary(a, routine, true);
 }
 
@@ -552,7 +552,7 @@ i16 Inverse(BcdWork *a, u16 unit, Unary routine, bool rangeTest) {
   i16 code;
   if (ScreenErrors(a, nullptr, &code)) return code;
   BcdWork one;
-  if (rangeTest && AbsCompare(a, BcdOne(&one)) == BCD_CMP_GREATER) return Fail(a, kErrDomainNeg);
+  if (rangeTest && AbsCompare(a, BcdOne(&one)) == BCD_CMP_GREATER) return Fail(a, kErrNonReal);
   BcdExt t;
   ShExtWiden(a, &t);
   routine(&t);
@@ -660,7 +660,7 @@ i16 BcdAcosh(BcdWork *a) {
   if (ScreenErrors(a, nullptr, &code)) return code;
   BcdWork c;
   if (ShWorkCompare(a, BcdHugeArg(&c)) != BCD_CMP_LESS) return Fail(a, kErrDomain);
-  if (ShWorkCompare(a, BcdOne(&c)) == BCD_CMP_LESS) return Fail(a, kErrDomainNeg);
+  if (ShWorkCompare(a, BcdOne(&c)) == BCD_CMP_LESS) return Fail(a, kErrNonReal);
   return RunUnary(a, ShExtAcosh, true);
 }
 
@@ -669,7 +669,7 @@ i16 BcdAtanh(BcdWork *a) {
   if (ScreenErrors(a, nullptr, &code)) return code;
   BcdWork one;
   const u16 c = AbsCompare(a, BcdOne(&one));
-  if (c == BCD_CMP_GREATER) return Fail(a, kErrDomainNeg);
+  if (c == BCD_CMP_GREATER) return Fail(a, kErrNonReal);
   if (c == BCD_CMP_EQUAL) return Fail(a, kErrMa);
   return Split(a, ShExtAtanhA, ShExtAtanhB);
 }
@@ -1008,7 +1008,7 @@ i16 BcdExtSquare(BcdExt *a) {
 i16 BcdExtSqrt(BcdExt *a) {
   i16 code;
   if (ScreenExt(a, nullptr, &code)) return code;
-  if (WordNeg(ExtWord(a)) && !ExtIsZero(a)) return static_cast<i16>(BcdExtMakeError(kErrDomainNeg, a));
+  if (WordNeg(ExtWord(a)) && !ExtIsZero(a)) return static_cast<i16>(BcdExtMakeError(kErrNonReal, a));
   ShExtSqrt(a);
   return static_cast<i16>(ShExtErrorCode(a));
 }

@@ -10,9 +10,8 @@
 #include "number/digits/digits.h"
 #include "number/numparse.h"
 #include "number/realop.h"
+#include "number/valop_glue.h"
 #include "number/value.h"
-#include "numeric/list_ops.h"
-#include "numeric/mat_ops.h"
 
 namespace {
 
@@ -473,8 +472,8 @@ Value *ValFracToDecimal(const Value *src, Value *dst) {
     return dst;
   }
   const int kind = ValKind(src);
-  if (kind == kValKindList) return ListToDecimal(src, dst, 1);
-  if (kind == kValKindMatrix) return MatToDecimal(src, dst, 1);
+  if (kind == kValKindList) return NumGlueListToDecimal(src, dst);
+  if (kind == kValKindMatrix) return NumGlueMatToDecimal(src, dst);
   CplxPair p;
   ValSplit(src, &p);
   RealFracToDecimal(&p.re, &p.re);

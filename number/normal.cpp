@@ -8,16 +8,16 @@
 
 #include <cstring>
 
+#include "number/list_opcode.h"
 #include "number/numparse.h"
 #include "number/realop.h"
 #include "number/stat_glue.h"
+#include "number/valop_glue.h"
 #include "number/value.h"
-#include "numeric/list_ops.h"
+#include "ui/errcode.h"
 
 namespace {
 
-constexpr u8 kErrMa = 3;
-constexpr u8 kErrMemory = 4;
 
 // Statistics result tokens.
 constexpr u8 kTokMean = 0xC2;
@@ -270,7 +270,7 @@ int OnScalar(Value *v, int (*op)(BcdReal *), u8 code) {
     RealMakeError(kErrMa, &v->re);
     return 0;
   }
-  if (ValKind(v) == kValKindList) return ListStatFuncOp(code, v);
+  if (ValKind(v) == kValKindList) return NumGlueListStatFunc(code, v);
   if (ValIsComplex(v)) {
     // A complex number is outside these functions' domain (a complex list
     // is refused by the list engine as a complex list).

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "ui/errcode.h"
+
 u16 BcdGetWord(const BcdWork *w) { return static_cast<u16>(w->b[10] << 8 | w->b[11]); }
 
 void BcdSetWord(BcdWork *w, u16 word) {
@@ -24,9 +26,8 @@ void RealUnpack(const BcdReal *src, BcdWork *dst) {
     BcdMakeError(code, dst);
     return;
   }
-  constexpr u16 kMaError = 3;
   if (!RealIsWellFormed(src)) {
-    BcdMakeError(kMaError, dst);
+    BcdMakeError(kErrMa, dst);
     return;
   }
   RealUnpackChecked(src, dst);
@@ -137,17 +138,16 @@ u8 RealErrorCode(const void *v) { return ValErrorCode(v); }
 int RealIsFrac(const BcdReal *x) { return (x->b[0] & 0x0F) == 0x0A; }
 
 BcdReal *RealPack(const BcdWork *src, BcdReal *dst) {
-  constexpr u8 kMaError = 3;
-  if (src->b[0] >> 4) return RealMakeError(kMaError, dst);
+  if (src->b[0] >> 4) return RealMakeError(kErrMa, dst);
   if ((src->b[0] & 0x0F) == 0) return RealSetZero(dst);
   const u16 word = BcdGetWord(src);
   const u8 t = word >> 12, h = (word >> 8) & 0x0F, x1 = (word >> 4) & 0x0F, x2 = word & 0x0F;
   if (t == 1 || t == 6) {
-    if (h != 0) return RealMakeError(kMaError, dst);
+    if (h != 0) return RealMakeError(kErrMa, dst);
   } else if (t == 0 || t == 5) {
     if (h != 9 || (word & 0xFF) == 0) return RealSetZero(dst);
   } else {
-    return RealMakeError(kMaError, dst);
+    return RealMakeError(kErrMa, dst);
   }
   std::memmove(dst->b + 1, src->b, 8);
   dst->b[0] = static_cast<u8>(t << 4 | x1);

@@ -81,9 +81,14 @@ inline R AddPlain(const R &a, const R &b) { return Apply<RealAdd>(a, b); }
 inline R SubPlain(const R &a, const R &b) { return Apply<RealSub>(a, b); }
 inline R Mul(const R &a, const R &b) { return Apply<RealMul>(a, b); }
 inline R Div(const R &a, const R &b) { return Apply<RealDiv>(a, b); }
+// A quotient that stays an exact fraction where both operands are.
+inline R DivFrac(const R &a, const R &b) { return Apply<RealDivToFrac>(a, b); }
 inline R Exp(const R &a) { return Apply<RealExp>(a); }
 inline R Ln(const R &a) { return Apply<RealLn>(a); }
 inline R Sqrt(const R &a) { return Apply<RealSqrt>(a); }
+// The real cube root, a negative radicand included: a power by the exact
+// fraction one third.
+inline R Cbrt(const R &a) { return Apply<RealPow>(a, Constant<RealSetOneThird>()); }
 inline R Abs(const R &a) { return Apply<RealAbs>(a); }
 inline R Neg(const R &a) { return Apply<RealNeg>(a); }
 inline R Sin(const R &a) { return Apply<RealSin>(a); }
@@ -138,6 +143,14 @@ class Truth {
 [[nodiscard]] inline Truth Gt(const R &a, const R &b) { return Truth(RealIsGreater(&a, &b)); }
 [[nodiscard]] inline Truth Ge(const R &a, const R &b) { return Truth(RealIsGreaterEqual(&a, &b)); }
 [[nodiscard]] inline Truth Eq(const R &a, const R &b) { return Truth(RealIsEqual(&a, &b)); }
+
+// -1, 0 or 1 by the sign of a; an error value counts as 0.
+inline int Sign(const R &a) {
+  const R zero = Zero();
+  if (Lt(a, zero).Holds()) return -1;
+  if (Gt(a, zero).Holds()) return 1;
+  return 0;
+}
 
 // The larger of a and b; an error value in either is the result.
 inline R Larger(const R &a, const R &b) {

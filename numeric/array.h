@@ -6,21 +6,14 @@
 #include "kernel/types.h"
 #include "number/real.h"
 #include "number/value.h"
+#include "ui/errcode.h"
 
 // Answers of MemClassify.
 inline constexpr u32 kArrHeapBlock = 0;
 inline constexpr u32 kArrStoredBlock = 1;
 inline constexpr u32 kArrUnknownBlock = 2;
 
-// Error codes the engines raise.
-inline constexpr u8 kArrErrBreak = 1;
-inline constexpr u8 kArrErrSyntax = 2;
-inline constexpr u8 kArrErrMath = 3;
-inline constexpr u8 kArrErrMemory = 4;
-inline constexpr u8 kArrErrArgument = 8;
-inline constexpr u8 kArrErrDimension = 9;
-inline constexpr u8 kArrErrNonReal = 17;
-inline constexpr u8 kArrErrComplexList = 25;
+// The engines raise the calculator's error codes (ui/errcode.h).
 
 // The header fields of a list or matrix value.
 struct ArrInfo {

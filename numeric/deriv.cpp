@@ -10,10 +10,10 @@
 #include "number/value.h"
 #include "numeric/array.h"
 #include "numeric/calc_point.h"
+#include "ui/errcode.h"
 
 namespace {
 
-constexpr u8 kErrMa = 3, kErrMemory = 4, kErrNonReal = 17, kErrTimeOut = 29;
 constexpr int kTries = 7;
 
 int EvalF(const BcdReal *x, TokPos pos, const EvalCell *tok, EvalStackArea *area, Value *out) {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "kernel/heap.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
@@ -14,92 +14,34 @@
 #include "number/numparse.h"
 #include "number/realop.h"
 #include "number/valop.h"
+#include "number/real_value.h"
 #include "number/value.h"
+#include "number/value_ops.h"
 #include "numeric/array.h"
 #include "numeric/mat_solve.h"
 #include "numeric/solve.h"
+#include "ui/errcode.h"
 #include "ui/setup.h"
 
 namespace {
 
-constexpr u32 kErrBreak = 1;
-constexpr u32 kErrMath = 3;
-constexpr u32 kErrMemory = 4;
-constexpr u32 kErrNonReal = 17;
-constexpr u32 kErrNoRealRoots = 35;
 constexpr u16 kRadians = 1;
 
 // Real arithmetic in the forms the closed formulas use: sums by the rounding
 // adder and subtracter, quotients exact where both sides are fractions.
-BcdReal Int(i32 n) {
-  BcdReal r;
-  RealSetZero(&r);
-  NumFromInt32(n, &r);
-  return r;
-}
-BcdReal Mul(const BcdReal &a, const BcdReal &b) {
-  BcdReal r;
-  RealMul(&a, &b, &r);
-  return r;
-}
-BcdReal Add(const BcdReal &a, const BcdReal &b) {
-  BcdReal r;
-  RealAddMaru(&a, &b, &r);
-  return r;
-}
-BcdReal Sub(const BcdReal &a, const BcdReal &b) {
-  BcdReal r;
-  RealSubMaru(&a, &b, &r);
-  return r;
-}
-BcdReal Div(const BcdReal &a, const BcdReal &b) {
-  BcdReal r;
-  RealDivToFrac(&a, &b, &r);
-  return r;
-}
-BcdReal Neg(const BcdReal &a) {
-  BcdReal r;
-  RealNeg(&a, &r);
-  return r;
-}
-BcdReal Abs(const BcdReal &a) {
-  BcdReal r;
-  RealAbs(&a, &r);
-  return r;
-}
-BcdReal Sqrt(const BcdReal &a) {
-  BcdReal r;
-  RealSqrt(&a, &r);
-  return r;
-}
-// The real cube root, a negative radicand included: a power by the exact
-// fraction one third.
-BcdReal Cbrt(const BcdReal &a) {
-  BcdReal third, r;
-  RealSetOneThird(&third);
-  RealPow(&a, &third, &r);
-  return r;
-}
-// -1, 0 or 1 by the sign of a (0 also for an error value).
-int Sign(const BcdReal &a) {
-  const BcdReal zero = Int(0);
-  if (RealIsLess(&a, &zero) == 1) return -1;
-  if (RealIsGreater(&a, &zero) == 1) return 1;
-  return 0;
-}
-bool IsErr(const BcdReal &a) { return ValErrorCode(&a) != 0; }
-
-Value Real(const BcdReal &re) {
-  Value v;
-  v.re = re;
-  RealSetZero(&v.im);
-  return v;
-}
-Value Complex(const BcdReal &re, const BcdReal &im) {
-  Value v;
-  ValFromParts(&re, &im, &v);
-  return v;
-}
+using realvalue::Abs;
+using realvalue::Add;
+using realvalue::Cbrt;
+using realvalue::DivFrac;
+using realvalue::Int;
+using realvalue::IsErr;
+using realvalue::Mul;
+using realvalue::Neg;
+using realvalue::Sign;
+using realvalue::Sqrt;
+using realvalue::Sub;
+using valueops::FromParts;
+using valueops::FromReal;
 
 // Gives the error value of the first root that has one (in r[0]) and 0, or
 // 1 when all n are numbers.
@@ -139,7 +81,7 @@ BcdReal Distance(const Value &x, const Value &y) {
   ValAbs(&d, &m);
   ValAbs(&y, &ym);
   if (Sign(ym.re) == 0) return m.re;
-  return Div(m.re, ym.re);
+  return DivFrac(m.re, ym.re);
 }
 
 // Complex numbers in the 23-digit extended form, for residuals that must
@@ -242,27 +184,27 @@ int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
   const BcdReal d = Sub(Mul(p, p), Mul(two, Mul(two, q)));
   if (Breaks(r)) return 0;
   if (IsErr(d)) {
-    r[0] = Real(d);
+    r[0] = FromReal(d);
     return 0;
   }
   const int sd = Sign(d);
   if (sd == 0) {
-    r[0] = r[1] = Real(Div(Neg(p), two));
+    r[0] = r[1] = FromReal(DivFrac(Neg(p), two));
   } else if (sd < 0) {
     *complexFlag = 2;
-    const BcdReal re = Div(Neg(p), two), im = Div(Sqrt(Neg(d)), two);
-    r[0] = Complex(re, im);
-    r[1] = Complex(re, Neg(im));
+    const BcdReal re = DivFrac(Neg(p), two), im = DivFrac(Sqrt(Neg(d)), two);
+    r[0] = FromParts(re, im);
+    r[1] = FromParts(re, Neg(im));
   } else {
     // One root from s = |p| + sqrt(D), the other from the product of the
     // roots: no difference of nearly equal numbers is formed.
     const BcdReal s = Add(Abs(p), Sqrt(d));
     if (Sign(p) >= 0) {
-      r[0] = Real(Neg(Mul(Div(q, s), two)));
-      r[1] = Real(Neg(Div(s, two)));
+      r[0] = FromReal(Neg(Mul(DivFrac(q, s), two)));
+      r[1] = FromReal(Neg(DivFrac(s, two)));
     } else {
-      r[0] = Real(Div(s, two));
-      r[1] = Real(Mul(Div(q, s), two));
+      r[0] = FromReal(DivFrac(s, two));
+      r[1] = FromReal(Mul(DivFrac(q, s), two));
     }
   }
   return CheckRoots(r, 2);
@@ -273,7 +215,7 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
   const BcdReal two = Int(2), three = Int(3), four = Int(4);
   if (Sign(c) == 0 && !IsErr(c)) {
     const int ok = PolySolveQuadratic(list, r, complexFlag);
-    r[2] = Real(Int(0));
+    r[2] = FromReal(Int(0));
     return ok;
   }
   const BcdReal a2 = Mul(a, a), a3 = Mul(a2, a);
@@ -287,24 +229,24 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
   delta = Sub(delta, Mul(a2, Mul(b, b)));
   if (Breaks(r)) return 0;
   if (IsErr(delta)) {
-    r[0] = Real(delta);
+    r[0] = FromReal(delta);
     return 0;
   }
   const int sd = Sign(delta);
   if (sd == 0) {
     // A repeated root.
-    r[0] = r[1] = Real(Div(Sub(Cbrt(Div(q, two)), a), three));
-    r[2] = Real(Neg(Div(Add(Cbrt(Mul(four, q)), a), three)));
+    r[0] = r[1] = FromReal(DivFrac(Sub(Cbrt(DivFrac(q, two)), a), three));
+    r[2] = FromReal(Neg(DivFrac(Add(Cbrt(Mul(four, q)), a), three)));
   } else if (sd > 0) {
     // One real root and a conjugate pair.
     *complexFlag = 2;
     const BcdReal s = Sqrt(Abs(Mul(Int(27), delta)));
-    const BcdReal u = Cbrt(Div(Sub(s, q), two)), v = Cbrt(Div(Add(s, q), two));
+    const BcdReal u = Cbrt(DivFrac(Sub(s, q), two)), v = Cbrt(DivFrac(Add(s, q), two));
     const BcdReal uv = Sub(u, v);
-    const BcdReal re = Neg(Div(Add(Div(uv, two), a), three));
-    const BcdReal im = Div(Div(Add(u, v), two), Sqrt(three));
-    r[0] = Complex(re, im);
-    r[2] = Real(Div(Sub(uv, a), three));
+    const BcdReal re = Neg(DivFrac(Add(DivFrac(uv, two), a), three));
+    const BcdReal im = DivFrac(DivFrac(Add(u, v), two), Sqrt(three));
+    r[0] = FromParts(re, im);
+    r[2] = FromReal(DivFrac(Sub(uv, a), three));
     Polish(list, &r[0]);
     Polish(list, &r[2]);
     // The pair stays exactly conjugate.
@@ -313,7 +255,7 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
     // Three real roots by the trigonometric form.
     const BcdReal s = Sqrt(Abs(Mul(Int(27), delta)));
     BcdReal theta;
-    const BcdReal ratio = Div(s, q);
+    const BcdReal ratio = DivFrac(s, q);
     if (IsErr(ratio)) RealAtan2(&s, &q, &theta, kRadians);
     else RealAtan(&ratio, &theta, kRadians);
     BcdReal m = Mul(two, Sqrt(Neg(p)));
@@ -322,10 +264,10 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
     RealSetZero(&twoPi);
     RealSetTwoPi(&twoPi);
     for (i32 k = 0; k < 3; ++k) {
-      const BcdReal angle = Div(Add(theta, Mul(Int(k), twoPi)), three);
+      const BcdReal angle = DivFrac(Add(theta, Mul(Int(k), twoPi)), three);
       BcdReal cs;
       RealCos(&angle, &cs, kRadians);
-      r[k] = Real(Neg(Div(Add(Mul(m, cs), a), three)));
+      r[k] = FromReal(Neg(DivFrac(Add(Mul(m, cs), a), three)));
       Polish(list, &r[k]);
     }
   }
@@ -357,7 +299,7 @@ u32 PolyGroupRoots(Value *values, BcdReal *counts, u32 n, const BcdReal *toleran
       CplxPair pi, pj;
       ValSplit(&tmp[i], &pi);
       ValSplit(&tmp[j], &pj);
-      const BcdReal dre = Distance(Real(pj.re), Real(pi.re));
+      const BcdReal dre = Distance(FromReal(pj.re), FromReal(pi.re));
       if (RealIsGreater(&dre, tolerance) == 1) break;
       const BcdReal d = Distance(tmp[j], tmp[i]);
       if (RealIsLessEqual(&d, tolerance) == 1) {
@@ -370,7 +312,7 @@ u32 PolyGroupRoots(Value *values, BcdReal *counts, u32 n, const BcdReal *toleran
     }
     Value mean = tmp[i];
     if (!exact && count > 1) {
-      Value k = Real(Int(static_cast<i32>(count)));
+      Value k = FromReal(Int(static_cast<i32>(count)));
       ValDiv(&sum, &k, &mean, 1);
     }
     values[m] = mean;
@@ -378,7 +320,7 @@ u32 PolyGroupRoots(Value *values, BcdReal *counts, u32 n, const BcdReal *toleran
     ++m;
   }
   for (u32 i = m; i < n; ++i) {
-    values[i] = Real(Int(0));
+    values[i] = FromReal(Int(0));
     counts[i] = Int(0);
   }
   delete[] merged;
@@ -437,18 +379,18 @@ int PolySolveRoots(u32 degree, const BcdReal *list, Value *roots, Value *mults) 
 u32 NumericSolvePolynomial(u32 degree) {
   ItemMatDelete(kEquaPolyResult);
   ItemMatDelete(kEquaPolyMult);
-  if (degree < 2 || degree > 3) return kErrMath;
+  if (degree < 2 || degree > 3) return kErrMa;
   Value lead;
   if (ItemMatGet(kEquaPolyCoef, 1, 1, &lead) != 0) return kErrMemory;
   if (ValIsComplex(&lead) == 1) return kErrNonReal;
   if (ValErrorCode(&lead) != 0) return ValErrorCode(&lead);
-  if (Sign(lead.re) == 0) return kErrMath;
+  if (Sign(lead.re) == 0) return kErrMa;
   BcdReal list[3];
   for (u32 k = 1; k <= degree; ++k) {
     Value c;
     if (ItemMatGet(kEquaPolyCoef, 1, k + 1, &c) != 0) return kErrMemory;
     if (ValIsComplex(&c) == 1) return kErrNonReal;
-    BcdReal q = Div(c.re, lead.re), nq, f;
+    BcdReal q = DivFrac(c.re, lead.re), nq, f;
     RealNormalize(&q, &nq);
     RealToFrac(&nq, &f);
     if (u8 code = ValErrorCode(&f)) return code;
@@ -463,12 +405,12 @@ u32 NumericSolvePolynomial(u32 degree) {
   if (ItemMatCreate(kEquaPolyResult, m, cols) > 2 || ItemMatCreate(kEquaPolyMult, m, 1) > 2) code = kErrMemory;
   const BcdReal *er = ArrElems(ri.handle), *em = ArrElems(ArrInfoOf(&mults).handle);
   for (u32 k = 0; k < m && code == 0; ++k) {
-    const Value mk = Real(em[k]);
+    const Value mk = FromReal(em[k]);
     Value rk;
     ArrGet(er, m, ri.complex, k, &rk);
     CplxPair part;
     ValSplit(&rk, &part);
-    const Value re = Real(part.re), im = Real(part.im);
+    const Value re = FromReal(part.re), im = FromReal(part.im);
     if (ItemMatSet(kEquaPolyMult, k + 1, 1, &mk) > 2 || ItemMatSet(kEquaPolyResult, k + 1, 1, &re) > 2 ||
         (cols == 2 && ItemMatSet(kEquaPolyResult, k + 1, 2, &im) > 2)) {
       code = kErrMemory;
@@ -546,7 +488,6 @@ u32 NumericSolveSimultaneous(u32 n) {
 u32 NumericSolveEquation(const u8 **pos, u8 variable, const BcdReal *upper, const BcdReal *lower, Value *left,
                          Value *right) {
   constexpr u32 kCopyMax = 1024;
-  constexpr u8 kErrTimeOut = 29;
   u8 copy[2 + kCopyMax + 1];
   const u32 len = TokTextLen(*pos);
   TokPos text = *pos;

@@ -8,10 +8,10 @@
 #include "number/realop.h"
 #include "number/value.h"
 #include "numeric/calc_point.h"
+#include "ui/errcode.h"
 
 namespace {
 
-constexpr u8 kErrBreak = 1, kErrMa = 3, kErrArgument = 8;
 constexpr u32 kLaterFlags = 0x0104;  // the points after the first
 
 int FailBoth(Value *outX, Value *outY, const Value &err) {

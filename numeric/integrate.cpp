@@ -8,11 +8,11 @@
 #include "number/realop.h"
 #include "number/value.h"
 #include "numeric/calc_point.h"
+#include "ui/errcode.h"
 #include "ui/setup.h"
 
 namespace {
 
-constexpr u8 kErrSyntax = 2, kErrMa = 3, kErrTimeOut = 29;
 constexpr int kDepthLimit = 47, kGrowthLimit = 256;
 
 // The 15-point Kronrod nodes from the outermost inwards (the second, fourth

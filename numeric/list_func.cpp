@@ -43,7 +43,7 @@ int ListCuml(const Value *list, Value *out) {
   const ArrInfo a = ArrInfoOf(list);
   const u32 n = a.count, parts = a.complex ? 2 : 1;
   const MemHandle h = MemAlloc(n * 12 * parts);
-  if (h == 0) return Fail(out, kArrErrMemory);
+  if (h == 0) return Fail(out, kErrMemory);
   const BcdReal *src = ArrElems(a.handle);
   BcdReal *dst = ArrElems(h);
   Value s, x, t;
@@ -78,18 +78,18 @@ int ListPercent(const Value *list, Value *out, Value *scratch) {
   for (u32 i = 0; i < n; ++i) {
     BcdReal x = src[i];
     if (RealIsLess(&x, &zero) == 1) {
-      ArrFail(scratch, kArrErrMath);
-      return Fail(out, kArrErrMath);
+      ArrFail(scratch, kErrMa);
+      return Fail(out, kErrMa);
     }
   }
   const MemHandle h = MemAlloc(n * 12);
   if (h == 0) {
-    ArrFail(scratch, kArrErrMemory);
-    return Fail(out, kArrErrMemory);
+    ArrFail(scratch, kErrMemory);
+    return Fail(out, kErrMemory);
   }
   if (!ListSum(list, scratch)) {
     MemFree(h);
-    return Fail(out, kArrErrMath);
+    return Fail(out, kErrMa);
   }
   src = ArrElems(a.handle);
   BcdReal *dst = ArrElems(h);
@@ -121,7 +121,7 @@ Value *Token(const Value *v, Value *out, int which) {
     return out;
   }
   if (!IsList(v)) {
-    ArrFail(out, kArrErrMath);
+    ArrFail(out, kErrMa);
     return out;
   }
   const Value list = *v;
@@ -145,10 +145,10 @@ Value *ListPercentToken(const Value *v, Value *out) { return Token(v, out, 3); }
 int ListToMatColumn(const Value *list, Value *out) {
   if (ValErrorCode(list) != 0) return 0;
   const ArrInfo a = ArrInfoOf(list);
-  if (a.count < 1 || a.count > kValMatrixMax) return Fail(out, kArrErrDimension);
+  if (a.count < 1 || a.count > kValMatrixMax) return Fail(out, kErrDimension);
   const u32 parts = a.complex ? 2 : 1;
   const MemHandle h = MemAlloc(a.count * 12 * parts);
-  if (h == 0) return Fail(out, kArrErrMemory);
+  if (h == 0) return Fail(out, kErrMemory);
   std::memcpy(MemDeref(h), MemDeref(a.handle), a.count * 12 * parts);
   ArrSetMatrix(out, a.complex, a.rows, 1, h);
   return 1;
@@ -157,11 +157,11 @@ int ListToMatColumn(const Value *list, Value *out) {
 int ListPairToMat(const Value *a, const Value *b, Value *out) {
   if (ValErrorCode(a) != 0 || ValErrorCode(b) != 0) return 0;
   const ArrInfo ia = ArrInfoOf(a), ib = ArrInfoOf(b);
-  if (ia.count < 1 || ia.count > kValMatrixMax || ia.count != ib.count) return Fail(out, kArrErrDimension);
+  if (ia.count < 1 || ia.count > kValMatrixMax || ia.count != ib.count) return Fail(out, kErrDimension);
   const bool two = ia.complex || ib.complex;
   const u32 n = ia.count, total = 2 * n;
   const MemHandle h = MemAlloc(total * 12 * (two ? 2 : 1));
-  if (h == 0) return Fail(out, kArrErrMemory);
+  if (h == 0) return Fail(out, kErrMemory);
   BcdReal *dst = ArrElems(h);
   std::memset(dst, 0, total * 12 * (two ? 2 : 1));
   CopyElems(ia, dst, total, two, 0, 2, 1);
@@ -175,10 +175,10 @@ int MatAppendListColumn(const Value *list, const Value *mat, Value *out) {
   const ArrInfo il = ArrInfoOf(list), im = ArrInfoOf(mat);
   const bool two = il.complex || im.complex;
   const u32 cols = im.cols + 1u, total = static_cast<u32>(im.rows) * cols;
-  if (total * 12 * (two ? 2 : 1) > 65519 || cols > kValMatrixMax) return Fail(out, kArrErrMemory);
-  if (im.rows != il.count) return Fail(out, kArrErrDimension);
+  if (total * 12 * (two ? 2 : 1) > 65519 || cols > kValMatrixMax) return Fail(out, kErrMemory);
+  if (im.rows != il.count) return Fail(out, kErrDimension);
   const MemHandle h = MemAlloc(total * 12 * (two ? 2 : 1));
-  if (h == 0) return Fail(out, kArrErrMemory);
+  if (h == 0) return Fail(out, kErrMemory);
   BcdReal *dst = ArrElems(h);
   std::memset(dst, 0, total * 12 * (two ? 2 : 1));
   CopyElems(im, dst, total, two, 0, cols, im.cols);
@@ -202,11 +202,11 @@ int Fill(const Value *v, Value *arr, bool matrix) {
   const u32 need = a.count * 12 * (two ? 2 : 1);
   MemHandle h = a.handle;
   const u32 where = MemClassify(h);
-  if (where == kArrUnknownBlock) return Fail(arr, kArrErrMemory);
+  if (where == kArrUnknownBlock) return Fail(arr, kErrMemory);
   if (MemRoom(h) < need) {
     // Room for the imaginary parts: a heap block grows; a stored block must
     // have been made complex by the caller.
-    if (where != kArrHeapBlock || MemRealloc(h, need) == 0) return Fail(arr, kArrErrMemory);
+    if (where != kArrHeapBlock || MemRealloc(h, need) == 0) return Fail(arr, kErrMemory);
   }
   BcdReal *e = ArrElems(h);
   for (u32 i = 0; i < a.count; ++i) ArrPut(e, a.count, two, i, &val);
@@ -222,10 +222,10 @@ int MatFill(const Value *v, Value *mat) { return Fill(v, mat, true); }
 
 int MatTranspose(const Value *m, Value *out) {
   const ArrInfo a = ArrInfoOf(m);
-  if (a.rows > kValMatrixMax || a.cols > kValMatrixMax) return Fail(out, kArrErrDimension);
+  if (a.rows > kValMatrixMax || a.cols > kValMatrixMax) return Fail(out, kErrDimension);
   const u32 parts = a.complex ? 2 : 1;
   const MemHandle h = MemAlloc(a.count * 12 * parts);
-  if (h == 0) return Fail(out, kArrErrMemory);
+  if (h == 0) return Fail(out, kErrMemory);
   const BcdReal *src = ArrElems(a.handle);
   BcdReal *dst = ArrElems(h);
   for (u32 i = 0; i < a.rows; ++i) {
@@ -241,12 +241,12 @@ int MatTranspose(const Value *m, Value *out) {
 
 int MatAugment(const Value *a, const Value *b, Value *out) {
   const ArrInfo ia = ArrInfoOf(a), ib = ArrInfoOf(b);
-  if (!IsMat(a) || !IsMat(b)) return Fail(out, kArrErrMath);
-  if (ia.rows != ib.rows || ia.cols + ib.cols > kValMatrixMax) return Fail(out, kArrErrDimension);
+  if (!IsMat(a) || !IsMat(b)) return Fail(out, kErrMa);
+  if (ia.rows != ib.rows || ia.cols + ib.cols > kValMatrixMax) return Fail(out, kErrDimension);
   const bool two = ia.complex || ib.complex;
   const u32 cols = ia.cols + ib.cols, total = ia.rows * cols;
   const MemHandle h = MemAlloc(total * 12 * (two ? 2 : 1));
-  if (h == 0) return Fail(out, kArrErrMemory);
+  if (h == 0) return Fail(out, kErrMemory);
   BcdReal *dst = ArrElems(h);
   std::memset(dst, 0, total * 12 * (two ? 2 : 1));
   CopyElems(ia, dst, total, two, 0, cols, ia.cols);

@@ -120,7 +120,7 @@ void Element(const Op &op, const Value *a, const Value *b, Value *out, u16 angle
     case kListOpAtan: ValAtan(a, out, angle); return;
     case kListOpAsin: ValAsin(a, out, angle); return;
     case kListOpAcos: ValAcos(a, out, angle); return;
-    default: RealMakeError(kArrErrMath, &out->re); return;
+    default: RealMakeError(kErrMa, &out->re); return;
   }
 }
 
@@ -168,7 +168,7 @@ Value *Run(const Op &op, const Value *a, const Value *b, Value *out) {
 
   // Real-only engines refuse complex operands before anything is taken.
   if ((e == kEngRealBinary && (cA || cB)) || ((e == kEngRealUnary || e == kEngAngleMark) && cA)) {
-    return ArrFail(out, kArrErrMath);
+    return ArrFail(out, kErrMa);
   }
 
   // Take-over: out is a list operand with a heap block, and no list operand
@@ -178,8 +178,8 @@ Value *Run(const Op &op, const Value *a, const Value *b, Value *out) {
   {
     const u32 ka = listA ? MemClassify(ia.handle) : kArrHeapBlock;
     const u32 kb = listB ? MemClassify(ib.handle) : kArrHeapBlock;
-    if (ka == kArrUnknownBlock || kb == kArrUnknownBlock) return ArrFail(out, kArrErrMemory);
-    if ((listA && !ArrFits(ia)) || (listB && !ArrFits(ib))) return ArrFail(out, kArrErrMemory);
+    if (ka == kArrUnknownBlock || kb == kArrUnknownBlock) return ArrFail(out, kErrMemory);
+    if ((listA && !ArrFits(ia)) || (listB && !ArrFits(ib))) return ArrFail(out, kErrMemory);
     const bool stored = ka == kArrStoredBlock || kb == kArrStoredBlock;
     // The heap block of the operand that the output replaces belongs to the
     // operation: taken over, or freed when the operation ends.
@@ -203,7 +203,7 @@ Value *Run(const Op &op, const Value *a, const Value *b, Value *out) {
   const bool matrix = listA ? ia.matrix : ib.matrix;
   const u16 rows = listA ? ia.rows : ib.rows, cols = listA ? ia.cols : ib.cols;
   const u32 n = listA ? ia.count : ib.count;
-  if (listA && listB && (ia.rows != ib.rows || ia.cols != ib.cols)) return failFree(kArrErrDimension);
+  if (listA && listB && (ia.rows != ib.rows || ia.cols != ib.cols)) return failFree(kErrDimension);
 
   // Parts of the computation and of the result block.
   bool two = false;
@@ -222,11 +222,11 @@ Value *Run(const Op &op, const Value *a, const Value *b, Value *out) {
       if (!cA) {
         bool bad = false;
         const BcdReal *el = ArrElems(ia.handle);
-        if (el == nullptr) return failFree(kArrErrMemory);
+        if (el == nullptr) return failFree(kErrMemory);
         const bool hit = PreScan(e == kEngArcTrig ? kEngAtanh : e, el, n, &bad);
-        if (bad) return failFree(kArrErrMath);
+        if (bad) return failFree(kErrMa);
         if (hit) {
-          if (op.allowComplex == 0) return failFree(e == kEngRootLog ? kArrErrNonReal : kArrErrMath);
+          if (op.allowComplex == 0) return failFree(e == kEngRootLog ? kErrNonReal : kErrMa);
           two = true;
         }
       }
@@ -244,11 +244,11 @@ Value *Run(const Op &op, const Value *a, const Value *b, Value *out) {
   if (taken) {
     res = taken;
     if (takenReal && blockParts == 2) {
-      if (MemRealloc(res, n * 24) == 0) return failFree(kArrErrMemory);
+      if (MemRealloc(res, n * 24) == 0) return failFree(kErrMemory);
     }
   } else {
     res = MemAlloc(n * 12 * blockParts);
-    if (res == 0) return failFree(kArrErrMemory);
+    if (res == 0) return failFree(kErrMemory);
   }
   auto failRes = [&](const Value *err) {
     const Value copy = *err;
@@ -276,7 +276,7 @@ Value *Run(const Op &op, const Value *a, const Value *b, Value *out) {
       r.re.b[0] &= 0x7F;
     }
     ArrPut(er, n, blockParts == 2, i, &r);
-    if (op.poll && KeyBreakPoll() != 0) return failRes(ArrFail(&r, kArrErrBreak));
+    if (op.poll && KeyBreakPoll() != 0) return failRes(ArrFail(&r, kErrBreak));
   }
 
   // The final size and kind.
@@ -294,14 +294,14 @@ Value *Run(const Op &op, const Value *a, const Value *b, Value *out) {
     if (blockParts == 1 && anyComplex) {
       // A one-part block cannot hold complex results: only engines whose
       // elements stay real get here, so this is a fault of an element.
-      return failRes(ArrFail(&r, kArrErrMath));
+      return failRes(ArrFail(&r, kErrMa));
     }
   }
   const u32 want = n * 12 * finalParts;
   if (MemSize(res) != want && (e != kEngKindKeeping)) {
     if (MemRealloc(res, want) == 0) {
       Value err;
-      return failRes(ArrFail(&err, kArrErrMemory));
+      return failRes(ArrFail(&err, kErrMemory));
     }
   }
   if (consumed && consumed != res) MemFree(consumed);
@@ -456,20 +456,20 @@ int ListStatFuncOp(u8 code, Value *v) {
     case kListOpNormVariate: fn = RealNormVariate; break;
     case kListOpEstimateX: fn = RealEstimateX; break;
     case kListOpEstimateY: fn = RealEstimateY; break;
-    default: ArrFail(v, kArrErrMath); return 0;
+    default: ArrFail(v, kErrMa); return 0;
   }
   if (ValIsComplex(v) == 1) {
     ValFreeTemp(v);
-    ArrFail(v, kArrErrComplexList);
+    ArrFail(v, kErrComplexList);
     return 0;
   }
   const ArrInfo a = ArrInfoOf(v);
   const u32 where = MemClassify(a.handle);
-  if (where == kArrUnknownBlock) return ArrFail(v, kArrErrMemory), 0;
+  if (where == kArrUnknownBlock) return ArrFail(v, kErrMemory), 0;
   MemHandle h = a.handle;
   if (where == kArrStoredBlock) {
     h = MemAlloc(a.count * 12);
-    if (h == 0) return ArrFail(v, kArrErrMemory), 0;
+    if (h == 0) return ArrFail(v, kErrMemory), 0;
   }
   const BcdReal *src = ArrElems(a.handle);
   BcdReal *dst = ArrElems(h);

@@ -42,17 +42,17 @@ int EvalAt(const Value &x, TokPos pos, const EvalCell *tok, EvalStackArea *area,
 }  // namespace
 
 int ListSeqCheckStep(Value *out, const Value *start, const Value *end, const Value *step) {
-  if (ValIsComplex(start) == 1 || ValIsComplex(end) == 1 || ValIsComplex(step) == 1) return Fail(out, kArrErrMath);
+  if (ValIsComplex(start) == 1 || ValIsComplex(end) == 1 || ValIsComplex(step) == 1) return Fail(out, kErrMa);
   BcdReal zero;
   RealSetZero(&zero);
   const int lt = RealIsLess(&start->re, &end->re), gt = RealIsGreater(&start->re, &end->re);
-  if (lt < 0 || gt < 0) return Fail(out, kArrErrArgument);
+  if (lt < 0 || gt < 0) return Fail(out, kErrArgument);
   int ok;
   if (lt == 1) ok = RealIsGreater(&step->re, &zero);
   else if (gt == 1) ok = RealIsLess(&step->re, &zero);
   else ok = RealIsNotEqual(&step->re, &zero);
-  if (ok < 0) return Fail(out, kArrErrArgument);
-  return ok == 1 ? 1 : Fail(out, kArrErrMath);
+  if (ok < 0) return Fail(out, kErrArgument);
+  return ok == 1 ? 1 : Fail(out, kErrMa);
 }
 
 int ListSequence(Value *out, const Value *start, const Value *end, const Value *step, TokPos pos,
@@ -71,11 +71,11 @@ int ListSequence(Value *out, const Value *start, const Value *end, const Value *
   }
   BcdReal max;
   NumFromInt32(kValListMax, RealSetZero(&max));
-  if (RealIsGreater(&count.re, &max) == 1) return Fail(out, kArrErrDimension);
+  if (RealIsGreater(&count.re, &max) == 1) return Fail(out, kErrDimension);
   const i32 k = NumToInt16(&count.re);
-  if (k <= 0) return Fail(out, kArrErrArgument);
+  if (k <= 0) return Fail(out, kErrArgument);
   const MemHandle h = MemAlloc(static_cast<u32>(k) * 12);
-  if (h == 0) return Fail(out, kArrErrMemory);
+  if (h == 0) return Fail(out, kErrMemory);
   for (i32 i = 0; i < k; ++i) {
     // x = start + i * step, from i rather than by repeated addition.
     Value iv, p, x, xs, r;
@@ -95,12 +95,12 @@ int ListSequence(Value *out, const Value *start, const Value *end, const Value *
     }
     if (ValIsComplex(&r) == 1) {
       MemFree(h);
-      return Fail(out, kArrErrComplexList);
+      return Fail(out, kErrComplexList);
     }
     ArrElems(h)[i] = r.re;
     if (KeyBreakPoll() != 0) {
       MemFree(h);
-      return Fail(out, kArrErrBreak);
+      return Fail(out, kErrBreak);
     }
   }
   ArrSetList(out, false, static_cast<u16>(k), h);
@@ -109,16 +109,16 @@ int ListSequence(Value *out, const Value *start, const Value *end, const Value *
 
 int NumericSumSequence(const Value *start, const Value *end, const Value *step, Value *out, TokPos pos,
                        const EvalCell *tok, EvalStackArea *area, u8 var) {
-  if (!ListFreqIsWhole(&start->re) || !ListFreqIsWhole(&end->re)) return Fail(out, kArrErrMath);
+  if (!ListFreqIsWhole(&start->re) || !ListFreqIsWhole(&end->re)) return Fail(out, kErrMa);
   BcdReal zero;
   RealSetZero(&zero);
-  if (ValIsComplex(step) == 1 || RealIsLess(&step->re, &zero) != 0) return Fail(out, kArrErrArgument);
-  if (RealIsGreater(&start->re, &end->re) != 0) return Fail(out, kArrErrMath);
+  if (ValIsComplex(step) == 1 || RealIsLess(&step->re, &zero) != 0) return Fail(out, kErrArgument);
+  if (RealIsGreater(&start->re, &end->re) != 0) return Fail(out, kErrMa);
   // A step too small to change the difference (0 included) never ends.
   Value d, ds;
   ValSubMaru(end, start, &d, 0);
   ValSubMaru(&d, step, &ds, 0);
-  if (RealIsEqual(&ds.re, &d.re) != 0) return Fail(out, kArrErrMath);
+  if (RealIsEqual(&ds.re, &d.re) != 0) return Fail(out, kErrMa);
   Value x = *start, s;
   ArrInt(0, &s);
   for (;;) {
@@ -136,8 +136,8 @@ int NumericSumSequence(const Value *start, const Value *end, const Value *step, 
     Value next;
     ValAdd(&x, step, &next, 0);
     const int same = RealIsEqual(&next.re, &x.re), past = RealIsGreater(&next.re, &end->re);
-    if (same != 0) return Fail(out, kArrErrMath);
-    if (past < 0) return Fail(out, kArrErrMath);
+    if (same != 0) return Fail(out, kErrMa);
+    if (past < 0) return Fail(out, kErrMa);
     if (past == 1) break;
     x = next;
   }

@@ -7,8 +7,9 @@
 #include "kernel/types.h"
 #include "number/real.h"
 
-// The step test of Seq(: 1, or 0 with the error in out (a complex bound or
-// step 3; a step of the wrong sign 3; bounds that cannot be compared 8).
+// The step test of Seq(: 1, or 0 with the error in out (Ma ERROR, 3, for a
+// complex bound or step and for a step of the wrong sign; Argument ERROR, 8,
+// for bounds that cannot be compared).
 int ListSeqCheckStep(Value *out, const Value *start, const Value *end, const Value *step);
 // Seq(expression, variable, start, end, step): a real list of the values at
 // start, start + step, ... up to end (at most 999). 1, or 0 with the error

@@ -9,10 +9,16 @@
 #include "number/realop.h"
 #include "number/valop.h"
 #include "number/value.h"
+#include "number/value_ops.h"
 #include "numeric/array.h"
 #include "numeric/sort.h"
 
 namespace {
+
+using valueops::Add;
+using valueops::FromReal;
+using valueops::IsErr;
+using valueops::Norm;
 
 bool IsList(const Value *v) { return ValKind(v) == kValKindList; }
 
@@ -29,13 +35,6 @@ int FailR(BcdReal *out, u8 code) {
 Value Elem(const ArrInfo &a, u32 i) {
   Value v;
   ArrGet(ArrElems(a.handle), a.count, a.complex, i, &v);
-  return v;
-}
-
-Value FromReal(const BcdReal &r) {
-  Value v;
-  v.re = r;
-  RealSetZero(&v.im);
   return v;
 }
 
@@ -61,8 +60,8 @@ MemHandle RealCopy(const ArrInfo &a) {
 // Checks shared by the routines on real lists: 0 or an error code.
 u8 RealListCheck(const Value *list) {
   if (ValErrorCode(list) != 0) return ValErrorCode(list);
-  if (!IsList(list)) return kArrErrMath;
-  if (ValIsComplex(list) == 1) return kArrErrComplexList;
+  if (!IsList(list)) return kErrMa;
+  if (ValIsComplex(list) == 1) return kErrComplexList;
   return 0;
 }
 
@@ -73,10 +72,10 @@ int ListCountAsReal(const Value *list, Value *out) {
     *out = *list;
     return 0;
   }
-  if (!IsList(list)) return FailV(out, kArrErrMath);
-  if (ValIsComplex(list) == 1) return FailV(out, kArrErrComplexList);
+  if (!IsList(list)) return FailV(out, kErrMa);
+  if (ValIsComplex(list) == 1) return FailV(out, kErrComplexList);
   const ArrInfo a = ArrInfoOf(list);
-  if (a.count == 0) return FailV(out, kArrErrDimension);
+  if (a.count == 0) return FailV(out, kErrDimension);
   ArrInt(static_cast<i32>(a.count), out);
   return 1;
 }
@@ -92,7 +91,7 @@ int SumOrProd(const Value *list, Value *out, bool prod) {
     *out = *list;
     return 0;
   }
-  if (!IsList(list)) return FailV(out, kArrErrMath);
+  if (!IsList(list)) return FailV(out, kErrMa);
   const ArrInfo a = ArrInfoOf(list);
   Value s;
   ArrInt(prod ? 1 : 0, &s);
@@ -171,8 +170,8 @@ int ListMeanFreq(const Value *data, const Value *freq, Value *out) {
     return 0;
   }
   const int eq = RealIsEqual(&n1.re, &n2.re);
-  if (eq < 0) return FailV(out, kArrErrMath);
-  if (eq == 0) return FailV(out, kArrErrDimension);
+  if (eq < 0) return FailV(out, kErrMa);
+  if (eq == 0) return FailV(out, kErrDimension);
   Value total;
   if (!ListSum(freq, &total)) {
     *out = total;
@@ -204,7 +203,7 @@ int MedianPlain(const Value *list, Value *out) {
   }
   const ArrInfo a = ArrInfoOf(list);
   const MemHandle h = RealCopy(a);
-  if (h == 0) return FailV(out, kArrErrMemory);
+  if (h == 0) return FailV(out, kErrMemory);
   const u32 r = ListHeapSort(static_cast<int>(a.count), h);
   if (r != 0) {
     MemFree(h);
@@ -220,14 +219,14 @@ int MedianPlain(const Value *list, Value *out) {
 u8 Pairs(const Value *data, const Value *freq, MemHandle *hv, MemHandle *hf, u32 *m, u32 *total) {
   if (ValErrorCode(data) != 0) return ValErrorCode(data);
   if (ValErrorCode(freq) != 0) return ValErrorCode(freq);
-  if (!IsList(data) || !IsList(freq)) return kArrErrMath;
+  if (!IsList(data) || !IsList(freq)) return kErrMa;
   const ArrInfo a = ArrInfoOf(data), f = ArrInfoOf(freq);
-  if (a.count != f.count) return kArrErrDimension;
-  if (a.complex || f.complex) return kArrErrComplexList;
-  if (a.count == 0) return kArrErrDimension;
+  if (a.count != f.count) return kErrDimension;
+  if (a.complex || f.complex) return kErrComplexList;
+  if (a.count == 0) return kErrDimension;
   *hv = MemAlloc(a.count * 12 + 12);
   *hf = MemAlloc(a.count * 12 + 12);
-  if (*hv == 0 || *hf == 0) return kArrErrMemory;
+  if (*hv == 0 || *hf == 0) return kErrMemory;
   BcdReal *v = ArrElems(*hv), *w = ArrElems(*hf);
   const BcdReal *ev = ArrElems(a.handle), *ef = ArrElems(f.handle);
   BcdReal zero;
@@ -236,7 +235,7 @@ u8 Pairs(const Value *data, const Value *freq, MemHandle *hv, MemHandle *hf, u32
   for (u32 i = 0; i < a.count; ++i) {
     BcdReal fi = ef[i];
     const int z = RealIsEqual(&fi, &zero);
-    if (z < 0) return kArrErrMath;
+    if (z < 0) return kErrMa;
     if (z == 1) continue;
     v[k] = ev[i];
     w[k] = fi;
@@ -270,7 +269,7 @@ int ListMedianFreq(const Value *data, const Value *freq, Value *out) {
   const BcdReal *v = ArrElems(hv), *w = ArrElems(hf);
   i32 r = static_cast<i32>(total / 2);
   Value res;
-  ArrFail(&res, kArrErrMath);
+  ArrFail(&res, kErrMa);
   for (u32 j = 0; j < m; ++j) {
     r -= static_cast<i32>(ListFreqWord(&w[j]));
     if (r < 0) {
@@ -302,15 +301,15 @@ int QuartilePlain(const Value *list, BcdReal *out, bool third) {
   const ArrInfo a = ArrInfoOf(list);
   const u32 n = a.count;
   // An empty list has no quartiles.
-  if (n == 0) return FailR(out, kArrErrDimension);
-  if (third && n > kValListMax) return FailR(out, kArrErrMath);
-  if (KeyBreakPoll() != 0) return FailR(out, kArrErrBreak);
+  if (n == 0) return FailR(out, kErrDimension);
+  if (third && n > kValListMax) return FailR(out, kErrMa);
+  if (KeyBreakPoll() != 0) return FailR(out, kErrBreak);
   const MemHandle h = RealCopy(a);
-  if (h == 0) return FailR(out, kArrErrMemory);
+  if (h == 0) return FailR(out, kErrMemory);
   const u32 r = ListHeapSort(static_cast<int>(n), h);
   if (r != 0 || KeyBreakPoll() != 0) {
     MemFree(h);
-    return FailR(out, r != 0 ? static_cast<u8>(r) : kArrErrBreak);
+    return FailR(out, r != 0 ? static_cast<u8>(r) : kErrBreak);
   }
   const int ok = ListQuartileSorted(ArrElems(h), n, third, out);
   MemFree(h);
@@ -322,13 +321,13 @@ int QuartileFreq(const Value *data, const Value *freq, BcdReal *out, bool third)
   // before unequal sizes.
   if (ValErrorCode(data) == 0 && ValErrorCode(freq) == 0 && IsList(data) && IsList(freq) &&
       (ValIsComplex(data) == 1 || ValIsComplex(freq) == 1)) {
-    return FailR(out, kArrErrComplexList);
+    return FailR(out, kErrComplexList);
   }
   MemHandle hv = 0, hf = 0;
   u32 m = 0, total = 0;
   u8 e = Pairs(data, freq, &hv, &hf, &m, &total);
-  if (e == 0 && m == 0) e = kArrErrMath;
-  if (e == 0 && KeyBreakPoll() != 0) e = kArrErrBreak;
+  if (e == 0 && m == 0) e = kErrMa;
+  if (e == 0 && KeyBreakPoll() != 0) e = kErrBreak;
   if (e == 0) {
     e = static_cast<u8>(third ? ListHeapSortPairDesc(static_cast<int>(m), hv, hf)
                               : ListHeapSortPair(static_cast<int>(m), hv, hf));
@@ -339,7 +338,7 @@ int QuartileFreq(const Value *data, const Value *freq, BcdReal *out, bool third)
   }
   const BcdReal *v = ArrElems(hv), *w = ArrElems(hf);
   Value q;
-  ArrFail(&q, kArrErrMath);
+  ArrFail(&q, kErrMa);
   if (total == 1) {
     q = FromReal(v[0]);
   } else {
@@ -386,16 +385,16 @@ int ListFreqIsWhole(const BcdReal *f) {
 }
 
 u32 ListFreqCheck(MemHandle freq, MemHandle copy, u16 n, u32 *total) {
-  if (n == 0) return kArrErrMath;
+  if (n == 0) return kErrMa;
   *total = 0;
   const BcdReal *src = ArrElems(freq);
   BcdReal *dst = ArrElems(copy);
-  if (src == nullptr || dst == nullptr) return kArrErrMemory;
+  if (src == nullptr || dst == nullptr) return kErrMemory;
   BcdReal zero, max;
   RealSetZero(&zero);
   NumFromInt32(65535, RealSetZero(&max));
   for (u32 i = 0; i < n; ++i) {
-    if (KeyBreakPoll() != 0) return kArrErrBreak;
+    if (KeyBreakPoll() != 0) return kErrBreak;
     BcdReal f = src[i];
     if (RealIsEqual(&f, &zero) == 1) {
       dst[i] = f;
@@ -403,7 +402,7 @@ u32 ListFreqCheck(MemHandle freq, MemHandle copy, u16 n, u32 *total) {
     }
     // A whole number from 1 to 65535, as a plain decimal.
     if (RealIsFrac(&f) || !ListFreqIsWhole(&f) || RealIsLess(&f, &zero) != 0 || RealIsGreater(&f, &max) != 0) {
-      return kArrErrMath;
+      return kErrMa;
     }
     const u32 w = static_cast<u32>(NumToInt32(&f));
     dst[i] = f;
@@ -415,9 +414,9 @@ u32 ListFreqCheck(MemHandle freq, MemHandle copy, u16 n, u32 *total) {
 }
 
 int ListFreqTotal(const Value *data, const Value *freq, BcdReal *total) {
-  if (ValIsComplex(data) == 1 || ValIsComplex(freq) == 1) return FailR(total, kArrErrComplexList);
+  if (ValIsComplex(data) == 1 || ValIsComplex(freq) == 1) return FailR(total, kErrComplexList);
   const ArrInfo a = ArrInfoOf(data), f = ArrInfoOf(freq);
-  if (a.count != f.count || a.count == 0) return FailR(total, kArrErrDimension);
+  if (a.count != f.count || a.count == 0) return FailR(total, kErrDimension);
   return ListSumReal(freq, total);
 }
 
@@ -426,18 +425,6 @@ namespace {
 Value Sq(const Value &x) {
   Value r;
   ValMul(&x, &x, &r, 0);
-  return r;
-}
-
-Value Add(const Value &a, const Value &b) {
-  Value r;
-  ValAddMaru(&a, &b, &r, 0);
-  return r;
-}
-
-Value Norm(const Value &a) {
-  Value r;
-  ValNormalize(&a, &r);
   return r;
 }
 
@@ -451,8 +438,6 @@ Value StdDev(const Value &d, const Value &n) {
   return Norm(r);
 }
 
-bool Err(const Value &v) { return ValErrorCode(&v) != 0; }
-
 }  // namespace
 
 int ListOneVarStats(const Value *list, Value *out[6]) {
@@ -461,12 +446,12 @@ int ListOneVarStats(const Value *list, Value *out[6]) {
     return 0;
   }
   if (ValIsComplex(list) == 1) {
-    ListSetSixErrors(kArrErrComplexList, out);
+    ListSetSixErrors(kErrComplexList, out);
     return 0;
   }
   const ArrInfo a = ArrInfoOf(list);
   if (a.count < 1 || a.count > kValListMax) {
-    ListSetSixErrors(kArrErrDimension, out);
+    ListSetSixErrors(kErrDimension, out);
     return 0;
   }
   Value n, sx, sxx;
@@ -478,7 +463,7 @@ int ListOneVarStats(const Value *list, Value *out[6]) {
     sx = Add(sx, x);
     sxx = Add(sxx, Sq(x));
     if (KeyBreakPoll() != 0) {
-      ListSetSixErrors(kArrErrBreak, out);
+      ListSetSixErrors(kErrBreak, out);
       return 0;
     }
   }
@@ -487,16 +472,16 @@ int ListOneVarStats(const Value *list, Value *out[6]) {
   *out[0] = n;
   *out[2] = sx;
   *out[3] = sxx;
-  if (Err(sx)) {
-    for (int k : {1, 2, 3, 4, 5}) ArrFail(out[k], kArrErrMath);
+  if (IsErr(sx)) {
+    for (int k : {1, 2, 3, 4, 5}) ArrFail(out[k], kErrMa);
     return 1;
   }
   Value mean;
   ValDiv(&sx, &n, &mean, 0);
   mean = Norm(mean);
   *out[1] = mean;
-  if (Err(sxx)) {
-    for (int k : {3, 4, 5}) ArrFail(out[k], kArrErrMath);
+  if (IsErr(sxx)) {
+    for (int k : {3, 4, 5}) ArrFail(out[k], kErrMa);
     return 1;
   }
   Value d;
@@ -507,13 +492,13 @@ int ListOneVarStats(const Value *list, Value *out[6]) {
     ValSubMaru(&x, &mean, &diff, 0);
     d = Add(d, Sq(diff));
     if (KeyBreakPoll() != 0) {
-      ListSetSixErrors(kArrErrBreak, out);
+      ListSetSixErrors(kErrBreak, out);
       return 0;
     }
   }
   *out[4] = StdDev(d, n);
   if (a.count <= 1) {
-    ArrFail(out[5], kArrErrMath);
+    ArrFail(out[5], kErrMa);
   } else {
     Value one, n1;
     ArrInt(1, &one);
@@ -531,23 +516,23 @@ int ListOneVarStatsFreq(const Value *data, const Value *freq, Value *out[6]) {
     }
   }
   if (ValIsComplex(data) == 1 || ValIsComplex(freq) == 1) {
-    ListSetSixErrors(kArrErrComplexList, out);
+    ListSetSixErrors(kErrComplexList, out);
     return 0;
   }
   const ArrInfo a = ArrInfoOf(data), f = ArrInfoOf(freq);
   if (a.count != f.count || a.count < 1 || a.count > kValListMax) {
-    ListSetSixErrors(kArrErrDimension, out);
+    ListSetSixErrors(kErrDimension, out);
     return 0;
   }
   Value total;
   if (!ListSum(freq, &total)) {
-    ListSetSixErrors(kArrErrMath, out);
+    ListSetSixErrors(kErrMa, out);
     return 0;
   }
   Value zero;
   ArrInt(0, &zero);
   if (RealIsEqual(&total.re, &zero.re) == 1) {
-    ListSetSixErrors(kArrErrMath, out);
+    ListSetSixErrors(kErrMa, out);
     *out[0] = zero;
     return 1;
   }
@@ -561,7 +546,7 @@ int ListOneVarStatsFreq(const Value *data, const Value *freq, Value *out[6]) {
     sfx = Add(sfx, fx);
     sfxx = Add(sfxx, fxx);
     if (KeyBreakPoll() != 0) {
-      ListSetSixErrors(kArrErrBreak, out);
+      ListSetSixErrors(kErrBreak, out);
       return 0;
     }
   }
@@ -571,24 +556,24 @@ int ListOneVarStatsFreq(const Value *data, const Value *freq, Value *out[6]) {
   *out[0] = sf;
   *out[2] = sfx;
   *out[3] = sfxx;
-  if (Err(sf)) {
-    ListSetSixErrors(kArrErrMath, out);
+  if (IsErr(sf)) {
+    ListSetSixErrors(kErrMa, out);
     return 0;
   }
-  if (Err(sfx)) {
-    for (int k : {1, 2, 3, 4, 5}) ArrFail(out[k], kArrErrMath);
+  if (IsErr(sfx)) {
+    for (int k : {1, 2, 3, 4, 5}) ArrFail(out[k], kErrMa);
     return 1;
   }
   if (RealIsEqual(&sf.re, &zero.re) == 1) {
-    for (int k : {1, 4, 5}) ArrFail(out[k], kArrErrMath);
+    for (int k : {1, 4, 5}) ArrFail(out[k], kErrMa);
     return 0;
   }
   Value mean;
   ValDiv(&sfx, &sf, &mean, 0);
   mean = Norm(mean);
   *out[1] = mean;
-  if (Err(sfxx)) {
-    for (int k : {3, 4, 5}) ArrFail(out[k], kArrErrMath);
+  if (IsErr(sfxx)) {
+    for (int k : {3, 4, 5}) ArrFail(out[k], kErrMa);
     return 1;
   }
   Value d = zero;
@@ -600,7 +585,7 @@ int ListOneVarStatsFreq(const Value *data, const Value *freq, Value *out[6]) {
     ValMul(&w, &s2, &t, 0);
     d = Add(d, t);
     if (KeyBreakPoll() != 0) {
-      ListSetSixErrors(kArrErrBreak, out);
+      ListSetSixErrors(kErrBreak, out);
       return 0;
     }
   }
@@ -613,13 +598,13 @@ int ListOneVarStatsFreq(const Value *data, const Value *freq, Value *out[6]) {
     ValDiv(&d, &sf, &pv, 0);
     ValDiv(&d, &sf1, &sv, 0);
     if (RealIsGreaterEqual(&pv.re, &zero.re) == 1) *out[4] = zero;
-    else ArrFail(out[4], kArrErrMath);
+    else ArrFail(out[4], kErrMa);
     if (RealIsGreaterEqual(&sv.re, &zero.re) == 1) *out[5] = zero;
-    else ArrFail(out[5], kArrErrMath);
+    else ArrFail(out[5], kErrMa);
     return 1;
   }
   *out[4] = StdDev(d, sf);
-  if (RealIsLessEqual(&sf.re, &one.re) == 1) ArrFail(out[5], kArrErrMath);
+  if (RealIsLessEqual(&sf.re, &one.re) == 1) ArrFail(out[5], kErrMa);
   else *out[5] = StdDev(d, sf1);
   return 1;
 }
@@ -631,14 +616,14 @@ int SumProducts(const Value *x, const Value *y, const Value *f, BcdReal *out) {
     if (v && ValErrorCode(v) != 0) return FailR(out, ValErrorCode(v));
   }
   const ArrInfo ax = ArrInfoOf(x), ay = ArrInfoOf(y);
-  if (ax.count != ay.count) return FailR(out, kArrErrDimension);
+  if (ax.count != ay.count) return FailR(out, kErrDimension);
   ArrInfo af{};
   if (f) {
     af = ArrInfoOf(f);
-    if (ax.count != af.count) return FailR(out, kArrErrDimension);
+    if (ax.count != af.count) return FailR(out, kErrDimension);
     Value t, zero;
     ArrInt(0, &zero);
-    if (!ListSum(f, &t) || RealIsEqual(&t.re, &zero.re) == 1) return FailR(out, kArrErrMath);
+    if (!ListSum(f, &t) || RealIsEqual(&t.re, &zero.re) == 1) return FailR(out, kErrMa);
   }
   Value s;
   ArrInt(0, &s);
@@ -652,9 +637,9 @@ int SumProducts(const Value *x, const Value *y, const Value *f, BcdReal *out) {
       p = q;
     }
     s = Add(s, p);
-    if (KeyBreakPoll() != 0) return FailR(out, kArrErrBreak);
+    if (KeyBreakPoll() != 0) return FailR(out, kErrBreak);
   }
-  if (Err(s)) return FailR(out, kArrErrMath);
+  if (IsErr(s)) return FailR(out, kErrMa);
   *out = s.re;
   return 1;
 }
@@ -674,7 +659,7 @@ u8 OnePass(const Value *x, const Value *f, Value *n, Value *sx, Value *sxx) {
   if (!ListCountAsReal(x, &cx)) return ValErrorCode(&cx);
   if (f) {
     if (!ListCountAsReal(f, &cf)) return ValErrorCode(&cf);
-    if (RealIsEqual(&cx.re, &cf.re) != 1) return kArrErrDimension;
+    if (RealIsEqual(&cx.re, &cf.re) != 1) return kErrDimension;
   }
   const ArrInfo a = ArrInfoOf(x);
   ArrInfo w{};
@@ -694,13 +679,13 @@ u8 OnePass(const Value *x, const Value *f, Value *n, Value *sx, Value *sxx) {
     *sx = Add(*sx, fx);
     *sxx = Add(*sxx, fxx);
   }
-  if (Err(*n) || Err(*sx) || Err(*sxx)) return kArrErrMath;
+  if (IsErr(*n) || IsErr(*sx) || IsErr(*sxx)) return kErrMa;
   return 0;
 }
 
 int OneOut(u8 code, const Value &v, BcdReal *out) {
   if (code != 0) return FailR(out, code);
-  if (Err(v)) return FailR(out, kArrErrMath);
+  if (IsErr(v)) return FailR(out, kErrMa);
   const Value nv = Norm(v);
   *out = nv.re;
   return 1;
@@ -719,7 +704,7 @@ int Deviation(const Value *x, const Value *f, int less, BcdReal *out) {
   ValSub(&n, &one, &den, 0);
   ValDiv(&d, &den, &var, 0);
   ArrInt(0, &m);
-  if (!Err(var) && RealIsLess(&var.re, &m.re) == 1) var = m;
+  if (!IsErr(var) && RealIsLess(&var.re, &m.re) == 1) var = m;
   ValSqrt(&var, &r, 0);
   return OneOut(0, r, out);
 }

@@ -10,9 +10,14 @@
 #include "number/realop.h"
 #include "number/valop.h"
 #include "number/value.h"
+#include "number/value_ops.h"
 #include "numeric/array.h"
 
 namespace {
+
+using valueops::Abs;
+using valueops::DivFrac;
+using valueops::IsErr;
 
 // A square working matrix in a heap block (split layout when complex).
 struct Sq {
@@ -32,26 +37,11 @@ Sq SqOf(const Value *w) {
   return Sq{ArrElems(a.handle), a.rows, a.complex};
 }
 
-bool IsErr(const Value &v) { return ValErrorCode(&v) != 0; }
-
-// Magnitude of an element (the modulus of a complex one).
-Value Mag(const Value &v) {
-  Value r;
-  ValAbs(&v, &r);
-  return r;
-}
-
 // s - a*b with the rounding subtracter.
 Value SubProd(const Value &s, const Value &a, const Value &b) {
   Value p, r;
   ValMul(&a, &b, &p, 1);
   ValSubMaru(&s, &p, &r, 1);
-  return r;
-}
-
-Value Div(const Value &a, const Value &b) {
-  Value r;
-  ValDivFrac(&a, &b, &r, 1);
   return r;
 }
 
@@ -81,13 +71,13 @@ int MatPivotColumn(Value *w, int k, Value *perm, u32 *exchanges) {
   }
   Sq s = SqOf(w);
   const u32 kk = static_cast<u32>(k);
-  Value best = Mag(s.Get(kk, kk));
+  Value best = Abs(s.Get(kk, kk));
   u32 row = kk;
   for (u32 r = kk + 1; r < s.n; ++r) {
-    const Value m = Mag(s.Get(r, kk));
+    const Value m = Abs(s.Get(r, kk));
     const int lt = RealIsLess(&best.re, &m.re);
     if (lt < 0) {
-      ArrFail(w, kArrErrMath);
+      ArrFail(w, kErrMa);
       return 0;
     }
     if (lt == 1) {
@@ -98,7 +88,7 @@ int MatPivotColumn(Value *w, int k, Value *perm, u32 *exchanges) {
   const BcdReal tiny = Tiny();
   const int small = RealIsLess(&best.re, &tiny);
   if (small != 0) {
-    ArrFail(w, kArrErrMath);
+    ArrFail(w, kErrMa);
     return small < 0 ? 0 : 2;
   }
   if (row == kk) return 1;
@@ -123,7 +113,7 @@ int MatCroutDecompose(Value *w, Value *perm, u32 *exchanges) {
   // Row 0 of U.
   const Value p0 = s.Get(0, 0);
   for (u32 c = 1; c < n; ++c) {
-    const Value q = Div(s.Get(0, c), p0);
+    const Value q = DivFrac(s.Get(0, c), p0, 1);
     if (IsErr(q)) return fail(q);
     s.Put(0, c, q);
   }
@@ -138,7 +128,7 @@ int MatCroutDecompose(Value *w, Value *perm, u32 *exchanges) {
     const int piv = MatPivotColumn(w, static_cast<int>(k), perm, exchanges);
     if (piv != 1) return piv;
     if (KeyBreakPoll() != 0) {
-      ArrFail(w, kArrErrBreak);
+      ArrFail(w, kErrBreak);
       return 0;
     }
     // Row k of U.
@@ -146,7 +136,7 @@ int MatCroutDecompose(Value *w, Value *perm, u32 *exchanges) {
     for (u32 c = k + 1; c < n; ++c) {
       Value acc = s.Get(k, c);
       for (u32 l = 0; l < k; ++l) acc = SubProd(acc, s.Get(k, l), s.Get(l, c));
-      const Value q = Div(acc, pk);
+      const Value q = DivFrac(acc, pk, 1);
       if (IsErr(q)) return fail(q);
       s.Put(k, c, q);
     }
@@ -158,11 +148,11 @@ int MatCroutDecompose(Value *w, Value *perm, u32 *exchanges) {
     if (IsErr(acc)) return fail(acc);
     s.Put(n - 1, n - 1, acc);
   }
-  const Value last = Mag(s.Get(n - 1, n - 1));
+  const Value last = Abs(s.Get(n - 1, n - 1));
   BcdReal zero;
   RealSetZero(&zero);
   if (RealIsEqual(&last.re, &zero) == 1) {
-    ArrFail(w, kArrErrMath);
+    ArrFail(w, kErrMa);
     return 2;
   }
   return 1;
@@ -210,12 +200,12 @@ int Decompose(Work *k, u32 *exchanges) {
 int MatDeterminant(const Value *m, Value *out) {
   const ArrInfo a = ArrInfoOf(m);
   if (a.rows != a.cols) {
-    ArrFail(out, kArrErrDimension);
+    ArrFail(out, kErrDimension);
     return 0;
   }
   const BcdReal *e = ArrElems(a.handle);
   if (e == nullptr || !ArrFits(a)) {
-    ArrFail(out, kArrErrMemory);
+    ArrFail(out, kErrMemory);
     return 0;
   }
   const u32 n = a.rows;
@@ -240,7 +230,7 @@ int MatDeterminant(const Value *m, Value *out) {
   } else {
     Work k;
     if (!MakeWork(a, &k)) {
-      ArrFail(out, kArrErrMemory);
+      ArrFail(out, kErrMemory);
       return 0;
     }
     u32 ex = 0;
@@ -258,7 +248,7 @@ int MatDeterminant(const Value *m, Value *out) {
     }
     if (KeyBreakPoll() != 0) {
       k.Free();
-      ArrFail(out, kArrErrBreak);
+      ArrFail(out, kErrBreak);
       return 0;
     }
     Sq s = SqOf(&k.wv);
@@ -296,7 +286,7 @@ int MatInverse2x2(const Value *m, Value *out, u32 complex) {
   const u32 parts = complex ? 2 : 1;
   const MemHandle h = MemAlloc(4 * 12 * parts);
   if (h == 0) {
-    ArrFail(out, kArrErrMemory);
+    ArrFail(out, kErrMemory);
     return 0;
   }
   Sq r{ArrElems(h), 2, complex != 0};
@@ -330,11 +320,11 @@ int MatInverse(const Value *m, Value *out) {
   }
   const ArrInfo a = ArrInfoOf(m);
   if (a.rows != a.cols) {
-    ArrFail(out, kArrErrDimension);
+    ArrFail(out, kErrDimension);
     return 0;
   }
   if (ArrElems(a.handle) == nullptr || !ArrFits(a)) {
-    ArrFail(out, kArrErrMemory);
+    ArrFail(out, kErrMemory);
     return 0;
   }
   const u32 n = a.rows;
@@ -345,7 +335,7 @@ int MatInverse(const Value *m, Value *out) {
     BcdReal zero;
     RealSetZero(&zero);
     if (ValErrorCode(&det) == 0 && ValIsComplex(&det) == 0 && RealIsEqual(&det.re, &zero) == 1) {
-      ArrFail(out, kArrErrMath);
+      ArrFail(out, kErrMa);
       return 0;
     }
   }
@@ -356,7 +346,7 @@ int MatInverse(const Value *m, Value *out) {
   if (res == 0 || yz == 0 || !MakeWork(a, &k)) {
     if (res) MemFree(res);
     if (yz) MemFree(yz);
-    ArrFail(out, kArrErrMemory);
+    ArrFail(out, kErrMemory);
     return 0;
   }
   auto fail = [&](const Value &err) {
@@ -394,7 +384,7 @@ int MatInverse(const Value *m, Value *out) {
     for (u32 i = 0; i < n; ++i) {
       Value s = p[i] == j ? one : zero;
       for (u32 l = 0; l < i; ++l) s = SubProd(s, w.Get(i, l), Y(l));
-      const Value y = Div(s, w.Get(i, i));
+      const Value y = DivFrac(s, w.Get(i, i), 1);
       if (IsErr(y)) return fail(y);
       SetY(i, y);
     }

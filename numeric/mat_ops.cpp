@@ -109,25 +109,25 @@ Value *MatScale(const Value *a, const Value *b, Value *out, u32 cf) {
 }
 
 Value *MatMultiply(const Value *a, const Value *b, Value *out, u32 cf) {
-  if (!KnownBlock(a) || !KnownBlock(b)) return ArrFail(out, kArrErrMemory);
+  if (!KnownBlock(a) || !KnownBlock(b)) return ArrFail(out, kErrMemory);
   const MemHandle consumed = Consumed(out, a, b);
   const ArrInfo ia = ArrInfoOf(a), ib = ArrInfoOf(b);
   auto fail = [&](u8 code) {
     if (consumed) MemFree(consumed);
     return ArrFail(out, code);
   };
-  if (ia.cols != ib.rows) return fail(kArrErrDimension);
+  if (ia.cols != ib.rows) return fail(kErrDimension);
   const bool two = ia.complex || ib.complex;
   const u32 r = ia.rows, c = ib.cols, count = r * c;
   const MemHandle h = MemAlloc(count * 12 * (two ? 2 : 1));
-  if (h == 0) return fail(kArrErrMemory);
+  if (h == 0) return fail(kErrMemory);
   const BcdReal *ea = ArrElems(ia.handle), *eb = ArrElems(ib.handle);
   BcdReal *er = ArrElems(h);
   bool anyComplex = false;
   for (u32 i = 0; i < r; ++i) {
     for (u32 j = 0; j < c; ++j) {
       Value s = DotRow(ea, ia, eb, ib, i, j, cf);
-      if (ValErrorCode(&s) == 0 && KeyBreakPoll() != 0) ArrFail(&s, kArrErrBreak);
+      if (ValErrorCode(&s) == 0 && KeyBreakPoll() != 0) ArrFail(&s, kErrBreak);
       if (ValErrorCode(&s) != 0) {
         MemFree(h);
         if (consumed) MemFree(consumed);
@@ -141,7 +141,7 @@ Value *MatMultiply(const Value *a, const Value *b, Value *out, u32 cf) {
   if (consumed) MemFree(consumed);
   if (two && !anyComplex && MemRealloc(h, count * 12) == 0) {
     MemFree(h);
-    return ArrFail(out, kArrErrMemory);
+    return ArrFail(out, kErrMemory);
   }
   ArrSetMatrix(out, anyComplex, static_cast<u16>(r), static_cast<u16>(c), h);
   return out;
@@ -150,30 +150,30 @@ Value *MatMultiply(const Value *a, const Value *b, Value *out, u32 cf) {
 Value *MatReciprocal(const Value *x, Value *out, u32) {
   const MemHandle consumed = Consumed(out, x, nullptr);
   const Value m = *x;
-  if (!KnownBlock(&m)) return ArrFail(out, kArrErrMemory);
+  if (!KnownBlock(&m)) return ArrFail(out, kErrMemory);
   MatInverse(&m, out);
   if (consumed) MemFree(consumed);
   return out;
 }
 
 Value *MatPower(const Value *m, const Value *nv, Value *out, u32 cf) {
-  if (!KnownBlock(m)) return ArrFail(out, kArrErrMemory);
+  if (!KnownBlock(m)) return ArrFail(out, kErrMemory);
   const MemHandle consumed = Consumed(out, m, nullptr);
   auto fail = [&](u8 code) {
     if (consumed) MemFree(consumed);
     return ArrFail(out, code);
   };
-  if (ValIsComplex(nv) == 1 || RealIsInteger(&nv->re) != 1) return fail(kArrErrMath);
+  if (ValIsComplex(nv) == 1 || RealIsInteger(&nv->re) != 1) return fail(kErrMa);
   BcdReal minus1, big;
   NumFromInt32(-1, RealSetZero(&minus1));
   RealSet32767(&big);
   if (RealIsEqual(&nv->re, &minus1) == 1) return MatReciprocal(m, out, cf);
   BcdReal zero;
   RealSetZero(&zero);
-  if (RealIsLessEqual(&nv->re, &zero) == 1 || RealIsGreaterEqual(&nv->re, &big) == 1) return fail(kArrErrMath);
+  if (RealIsLessEqual(&nv->re, &zero) == 1 || RealIsGreaterEqual(&nv->re, &big) == 1) return fail(kErrMa);
   const i32 n = NumToInt32(&nv->re);
   const ArrInfo im = ArrInfoOf(m);
-  if (im.rows != im.cols) return fail(kArrErrDimension);
+  if (im.rows != im.cols) return fail(kErrDimension);
   const u32 r = im.rows, count = r * r, parts = im.complex ? 2 : 1;
   // The power P starts as a copy of M; T holds the previous power.
   const MemHandle hp = MemAlloc(count * 12 * parts);
@@ -181,7 +181,7 @@ Value *MatPower(const Value *m, const Value *nv, Value *out, u32 cf) {
   if (hp == 0 || ht == 0) {
     if (hp) MemFree(hp);
     if (ht) MemFree(ht);
-    return fail(kArrErrMemory);
+    return fail(kErrMemory);
   }
   std::memcpy(MemDeref(hp), MemDeref(im.handle), count * 12 * parts);
   ArrInfo it = im;
@@ -195,7 +195,7 @@ Value *MatPower(const Value *m, const Value *nv, Value *out, u32 cf) {
     for (u32 i = 0; i < r; ++i) {
       for (u32 j = 0; j < r; ++j) {
         Value s = DotRow(em, im, et, it, i, j, cf);
-        if (ValErrorCode(&s) == 0 && KeyBreakPoll() != 0) ArrFail(&s, kArrErrBreak);
+        if (ValErrorCode(&s) == 0 && KeyBreakPoll() != 0) ArrFail(&s, kErrBreak);
         if (ValErrorCode(&s) != 0) {
           MemFree(hp);
           MemFree(ht);
@@ -212,7 +212,7 @@ Value *MatPower(const Value *m, const Value *nv, Value *out, u32 cf) {
   if (consumed) MemFree(consumed);
   if (parts == 2 && !anyComplex && MemRealloc(hp, count * 12) == 0) {
     MemFree(hp);
-    return ArrFail(out, kArrErrMemory);
+    return ArrFail(out, kErrMemory);
   }
   ArrSetMatrix(out, parts == 2 && anyComplex, static_cast<u16>(r), static_cast<u16>(r), hp);
   return out;
@@ -227,8 +227,8 @@ Value *OnMatrixOperand(const Value *x, Value *out, int (*op)(const Value *, Valu
     *out = *x;
     return out;
   }
-  if (!IsMat(x)) return ArrFail(out, kArrErrMath);
-  if (!KnownBlock(x)) return ArrFail(out, kArrErrMemory);
+  if (!IsMat(x)) return ArrFail(out, kErrMa);
+  if (!KnownBlock(x)) return ArrFail(out, kErrMemory);
   const MemHandle consumed = Consumed(out, x, nullptr);
   const Value m = *x;
   op(&m, out);
@@ -248,7 +248,7 @@ Value *MatDimToken(const Value *x, Value *out) {
     return out;
   }
   const int k = ValKind(x);
-  if (k != kValKindList && k != kValKindMatrix) return ArrFail(out, kArrErrSyntax);
+  if (k != kValKindList && k != kValKindMatrix) return ArrFail(out, kErrSyntax);
   const ArrInfo a = ArrInfoOf(x);
   const bool owned = out == x && MemClassify(a.handle) == kArrHeapBlock;
   if (k == kValKindList) {
@@ -262,7 +262,7 @@ Value *MatDimToken(const Value *x, Value *out) {
   } else {
     h = MemAlloc(24);
   }
-  if (h == 0) return ArrFail(out, kArrErrMemory);
+  if (h == 0) return ArrFail(out, kErrMemory);
   BcdReal *e = ArrElems(h);
   NumFromInt32(a.rows, RealSetZero(&e[0]));
   NumFromInt32(a.cols, RealSetZero(&e[1]));
@@ -275,16 +275,16 @@ Value *MatIdentityToken(const Value *nv, Value *out) {
     *out = *nv;
     return out;
   }
-  if (ValKind(nv) != kValKindScalar || ValIsComplex(nv) == 1) return ArrFail(out, kArrErrMath);
+  if (ValKind(nv) != kValKindScalar || ValIsComplex(nv) == 1) return ArrFail(out, kErrMa);
   BcdReal zero, max;
   RealSetZero(&zero);
   NumFromInt32(kValMatrixMax, RealSetZero(&max));
   if (RealIsInteger(&nv->re) != 1 || RealIsLessEqual(&nv->re, &zero) == 1 || RealIsGreater(&nv->re, &max) == 1) {
-    return ArrFail(out, kArrErrArgument);
+    return ArrFail(out, kErrArgument);
   }
   const u32 n = static_cast<u32>(NumToInt32(&nv->re));
   const MemHandle h = MemAlloc(n * n * 12);
-  if (h == 0) return ArrFail(out, kArrErrMemory);
+  if (h == 0) return ArrFail(out, kErrMemory);
   BcdReal *e = ArrElems(h);
   std::memset(e, 0, n * n * 12);
   for (u32 i = 0; i < n; ++i) RealSetOne(&e[i * n + i]);

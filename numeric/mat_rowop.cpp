@@ -14,16 +14,16 @@
 
 u32 MatRowOperation(u8 matrix, u8 code, const Value *k, int m, int n) {
   Value stored;
-  if (!MatFromMemory(matrix, &stored)) return kArrErrMemory;
+  if (!MatFromMemory(matrix, &stored)) return kErrMemory;
   const ArrInfo a = ArrInfoOf(&stored);
   // Rows are checked before anything is read: 1..rows, and 0 only as the
   // absent second row of *Row.
-  if (m < 1 || m > a.rows) return kArrErrDimension;
-  if (code == kMatRowScale ? (n < 0 || n > a.rows) : (n < 1 || n > a.rows)) return kArrErrDimension;
+  if (m < 1 || m > a.rows) return kErrDimension;
+  if (code == kMatRowScale ? (n < 0 || n > a.rows) : (n < 1 || n > a.rows)) return kErrDimension;
   const u32 cf = SetupGetItem(kSetupComplexMode) != 0 ? 1 : 0;
   const u32 cols = a.cols;
   const BcdReal *e = ArrElems(a.handle);
-  if (e == nullptr) return kArrErrMemory;
+  if (e == nullptr) return kErrMemory;
   const u32 rm = static_cast<u32>(m - 1), rn = n > 0 ? static_cast<u32>(n - 1) : rm;
   // The trial pass: every new element, nothing written yet.
   std::vector<Value> row(cols);
@@ -38,7 +38,7 @@ u32 MatRowOperation(u8 matrix, u8 code, const Value *k, int m, int n) {
       case kMatRowScale: ValMul(k, &x, &t, cf); r = t; break;
       case kMatRowScaleAdd: ValMul(k, &x, &t, cf); ValAdd(&t, &y, &r, cf); break;
       case kMatRowAdd: ValAdd(&x, &y, &r, cf); break;
-      default: return kArrErrMath;
+      default: return kErrMa;
     }
     if (ValErrorCode(&r) != 0) return ValErrorCode(&r);
     ValNormalize(&r, &row[c]);
@@ -49,7 +49,7 @@ u32 MatRowOperation(u8 matrix, u8 code, const Value *k, int m, int n) {
   const bool complex = a.complex || anyComplex;
   const u32 bytes = a.count * 12 * (complex ? 2 : 1);
   const MemHandle h = MemAlloc(bytes);
-  if (h == 0) return kArrErrMemory;
+  if (h == 0) return kErrMemory;
   BcdReal *w = ArrElems(h);
   std::memset(w, 0, bytes);
   e = ArrElems(a.handle);
@@ -70,7 +70,7 @@ u32 MatRowOperation(u8 matrix, u8 code, const Value *k, int m, int n) {
   ArrSetMatrix(&v, complex, a.rows, a.cols, h);
   const u32 r = ItemMatStoreValue(matrix, &v);
   MemFree(h);
-  return r == 0 ? 0 : kArrErrMemory;
+  return r == 0 ? 0 : kErrMemory;
 }
 
 namespace {

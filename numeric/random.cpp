@@ -10,11 +10,11 @@
 #include "number/value.h"
 #include "eval/eval.h"
 #include "numeric/calc_point.h"
+#include "ui/errcode.h"
 #include "ui/setup.h"
 
 namespace {
 
-constexpr u8 kErrMa = 3, kErrArgument = 8;
 constexpr u8 kStateByte = kSetupRandomState;      // 50..58: the last result
 constexpr u8 kDigitByte = kSetupRandomState + 10;  // 60: the running sequence's digit
 

@@ -12,6 +12,7 @@
 #include "number/realop.h"
 #include "number/valop.h"
 #include "number/value.h"
+#include "number/value_ops.h"
 #include "numeric/array.h"
 #include "numeric/list_stats.h"
 #include "numeric/mat_solve.h"
@@ -19,68 +20,31 @@
 
 namespace {
 
-bool Err(const Value &v) { return ValErrorCode(&v) != 0; }
+using valueops::Abs;
+using valueops::Add;
+using valueops::Cos;
+using valueops::Dec;
+using valueops::Div;
+using valueops::Eq;
+using valueops::Exp;
+using valueops::Frac;
+using valueops::FromReal;
+using valueops::Gt;
+using valueops::Int;
+using valueops::IsErr;
+using valueops::Lt;
+using valueops::Mul;
+using valueops::Neg;
+using valueops::Norm;
+using valueops::Num;
+using valueops::Sign;
+using valueops::Sin;
+using valueops::Sqrt;
+using valueops::Sub;
 
 int Fail(Value *out, u8 code) {
   ArrFail(out, code);
   return 0;
-}
-
-Value FromReal(const BcdReal &r) {
-  Value v;
-  v.re = r;
-  RealSetZero(&v.im);
-  return v;
-}
-
-Value Int(i32 n) {
-  Value v;
-  ArrInt(n, &v);
-  return v;
-}
-
-Value Add(const Value &a, const Value &b) {
-  Value r;
-  ValAddMaru(&a, &b, &r, 0);
-  return r;
-}
-Value Sub(const Value &a, const Value &b) {
-  Value r;
-  ValSubMaru(&a, &b, &r, 0);
-  return r;
-}
-Value Mul(const Value &a, const Value &b) {
-  Value r;
-  ValMul(&a, &b, &r, 0);
-  return r;
-}
-Value Div(const Value &a, const Value &b) {
-  Value r;
-  ValDiv(&a, &b, &r, 0);
-  return r;
-}
-// The fraction form of a real where it has one, so that sums stay exact.
-Value Frac(const Value &a) {
-  if (Err(a)) return a;
-  Value r = a;
-  RealToFrac(&a.re, &r.re);
-  return r;
-}
-Value Dec(const Value &a) {
-  if (Err(a)) return a;
-  Value r = a;
-  if (RealIsFrac(&a.re)) RealFracToDecimal(&a.re, &r.re);
-  return r;
-}
-Value Neg(const Value &a) {
-  Value r;
-  ValNeg(&a, &r);
-  return r;
-}
-Value Norm(const Value &a) {
-  Value r;
-  ValNormalize(&a, &r);
-  return r;
 }
 
 bool IsRealList(const Value *v) { return ValErrorCode(v) == 0 && ValKind(v) == kValKindList && ValIsComplex(v) != 1; }
@@ -119,7 +83,7 @@ int NormalizeList(Value *list, Value *out) {
   const u32 n = Count(list);
   for (u32 i = 0; i < n; ++i) {
     const Value v = Norm(Dec(GetElem(list, i)));
-    if (Err(v)) return Drop(list, out, kArrErrMath);
+    if (IsErr(v)) return Drop(list, out, kErrMa);
     SetElem(list, i, v);
   }
   *out = *list;
@@ -131,18 +95,18 @@ u8 CheckLists(const Value *x, const Value *y, const Value *f, bool refuseComplex
   for (const Value *v : {x, y, f}) {
     if (v == nullptr) continue;
     if (ValErrorCode(v) != 0) return ValErrorCode(v);
-    if (ValKind(v) != kValKindList) return kArrErrMath;
-    if (refuseComplex && ValIsComplex(v) == 1) return kArrErrComplexList;
+    if (ValKind(v) != kValKindList) return kErrMa;
+    if (refuseComplex && ValIsComplex(v) == 1) return kErrComplexList;
   }
-  if (Count(y) != Count(x)) return kArrErrDimension;
-  if (f != nullptr && Count(f) != Count(x)) return kArrErrDimension;
+  if (Count(y) != Count(x)) return kErrDimension;
+  if (f != nullptr && Count(f) != Count(x)) return kErrDimension;
   // A negative frequency is no weight of a least-squares fit.
   if (f != nullptr) {
     BcdReal zero;
     RealSetZero(&zero);
     for (u32 i = 0; i < Count(f); ++i) {
       const Value w = Elem(f, i);
-      if (RealIsLess(&w.re, &zero) == 1) return kArrErrMath;
+      if (RealIsLess(&w.re, &zero) == 1) return kErrMa;
     }
   }
   return 0;
@@ -151,7 +115,7 @@ u8 CheckLists(const Value *x, const Value *y, const Value *f, bool refuseComplex
 // The minima of x and y in fraction form: 0 or the error value in out.
 int Minima(const Value *x, const Value *y, Value *mx, Value *my, Value *out) {
   BcdReal lo, hi;
-  if (!IsRealList(x) || !IsRealList(y)) return Fail(out, kArrErrComplexList), 0;
+  if (!IsRealList(x) || !IsRealList(y)) return Fail(out, kErrComplexList), 0;
   if (!RegListMinMax(x, &lo, &hi)) return (*out = FromReal(lo)), 0;
   *mx = Frac(FromReal(lo));
   if (!RegListMinMax(y, &lo, &hi)) return (*out = FromReal(lo)), 0;
@@ -169,20 +133,20 @@ int RegListMinMax(const Value *list, BcdReal *min, BcdReal *max) {
     return 0;
   }
   if (ValKind(list) != kValKindList || ValIsComplex(list) == 1) {
-    RealMakeError(kArrErrComplexList, min);
+    RealMakeError(kErrComplexList, min);
     *max = *min;
     return 0;
   }
   const u32 n = Count(list);
   if (n == 0) {
-    RealMakeError(kArrErrDimension, min);
+    RealMakeError(kErrDimension, min);
     *max = *min;
     return 0;
   }
   BcdReal lo = Elem(list, 0).re, hi = lo;
   for (u32 i = 0; i < n; ++i) {
     if (KeyBreakPoll()) {
-      RealMakeError(kArrErrBreak, min);
+      RealMakeError(kErrBreak, min);
       *max = *min;
       return 0;
     }
@@ -241,9 +205,9 @@ int RegLinearFit(const Value *x, const Value *y, const Value *f, Value *out) {
   const u32 n = Count(x);
   Value N = Int(0), sx = N, sy = N, sxy = N, sxx = N, syy = N;
   for (u32 i = 0; i < n; ++i) {
-    if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
+    if (KeyBreakPoll()) return Fail(out, kErrBreak);
     const Value w = Weight(f, i);
-    if (Err(w)) return (*out = w), 0;
+    if (IsErr(w)) return (*out = w), 0;
     const Value xi = Sub(Frac(Elem(x, i)), mx), yi = Sub(Frac(Elem(y, i)), my);
     const Value wx = Mul(w, xi), wy = Mul(w, yi);
     N = Add(N, w);
@@ -254,25 +218,25 @@ int RegLinearFit(const Value *x, const Value *y, const Value *f, Value *out) {
     syy = Add(syy, Mul(wy, yi));
   }
   for (const Value &s : {N, sx, sy, sxy, sxx, syy}) {
-    if (Err(s)) return Fail(out, kArrErrMath);
+    if (IsErr(s)) return Fail(out, kErrMa);
   }
   const Value qxy = Sub(Mul(N, sxy), Mul(sx, sy));
   const Value qxx = Sub(Mul(N, sxx), Mul(sx, sx));
   const Value qyy = Sub(Mul(N, syy), Mul(sy, sy));
   Value list;
-  if (!NewList(7, &list)) return Fail(out, kArrErrMemory);
+  if (!NewList(7, &list)) return Fail(out, kErrMemory);
   const Value a = Div(qxy, qxx);
-  if (Err(a)) return Drop(&list, out, kArrErrMath);
+  if (IsErr(a)) return Drop(&list, out, kErrMa);
   Value b = Div(Sub(sy, Mul(a, sx)), N);
   b = Add(Sub(b, Mul(a, mx)), my);
-  if (Err(b)) return Drop(&list, out, kArrErrMath);
+  if (IsErr(b)) return Drop(&list, out, kErrMa);
   const Value pq = Mul(qxx, qyy);
   Value root;
   ValSqrt(&pq, &root, 0);
   Value r = Div(qxy, root);
-  if (Err(r)) return Drop(&list, out, kArrErrMath);
+  if (IsErr(r)) return Drop(&list, out, kErrMa);
   Value r2 = Div(Mul(qxy, qxy), pq);
-  if (Err(r2)) return Drop(&list, out, kArrErrMath);
+  if (IsErr(r2)) return Drop(&list, out, kErrMa);
   if (n == 2) {
     const Value zero = Int(0);
     r = Int(RealIsLess(&r.re, &zero.re) == 1 ? -1 : 1);
@@ -284,14 +248,14 @@ int RegLinearFit(const Value *x, const Value *y, const Value *f, Value *out) {
   ValAbs(&r, &ar);
   const Value dar = Dec(ar), dr2 = Dec(r2);
   if (RealIsLess(&limit.re, &dar.re) == 1 || RealIsLess(&limit.re, &dr2.re) == 1) {
-    return Drop(&list, out, kArrErrMath);
+    return Drop(&list, out, kErrMa);
   }
   r = Norm(Dec(r));
   r2 = Norm(Dec(r2));
   Value fr;
   ValFrac(&r, &fr);
   const Value zero = Int(0);
-  if (!Err(fr) && RealIsEqual(&fr.re, &zero.re) == 1) r2 = Mul(r, r);
+  if (!IsErr(fr) && RealIsEqual(&fr.re, &zero.re) == 1) r2 = Mul(r, r);
   SetElem(&list, 0, Dec(a));
   SetElem(&list, 1, Dec(b));
   SetElem(&list, 5, Dec(r));
@@ -303,12 +267,12 @@ int RegLinearFit(const Value *x, const Value *y, const Value *f, Value *out) {
 int RegPolynomialFit(const Value *x, const Value *y, const Value *f, int degree, Value *out) {
   KeyBreakArm();
   if (f != nullptr && ValKind(f) == kValKindList && ValKind(x) == kValKindList && Count(f) != Count(x)) {
-    return Fail(out, kArrErrDimension);
+    return Fail(out, kErrDimension);
   }
   if (const u8 e = CheckLists(x, y, f, false)) return Fail(out, e);
-  if (degree < 1 || degree > 4) return Fail(out, kArrErrArgument);
+  if (degree < 1 || degree > 4) return Fail(out, kErrArgument);
   const u32 n = Count(x);
-  if (n <= static_cast<u32>(degree)) return Fail(out, kArrErrMath);
+  if (n <= static_cast<u32>(degree)) return Fail(out, kErrMa);
   if (degree == 1) {
     Value list;
     if (!RegLinearFit(x, y, f, &list)) return (*out = list), 0;
@@ -330,12 +294,12 @@ int RegPolynomialFit(const Value *x, const Value *y, const Value *f, int degree,
   // the shifted data.
   std::vector<Value> sxp(2 * degree + 1, Int(0)), sxy(m, Int(0));
   for (u32 i = 0; i < n; ++i) {
-    if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
+    if (KeyBreakPoll()) return Fail(out, kErrBreak);
     const Value w = Weight(f, i);
-    if (Err(w)) return (*out = w), 0;
+    if (IsErr(w)) return (*out = w), 0;
     const Value xi = Sub(Frac(Elem(x, i)), mx), yi = Sub(Frac(Elem(y, i)), my);
-    if (Err(xi)) return (*out = xi), 0;
-    if (Err(yi)) return (*out = yi), 0;
+    if (IsErr(xi)) return (*out = xi), 0;
+    if (IsErr(yi)) return (*out = yi), 0;
     for (int p = 0; p <= 2 * degree; ++p) {
       Value pw = Int(1);
       if (p > 0) pw = xi, RegPowerInt(&pw.re, p, &pw.re);
@@ -345,18 +309,18 @@ int RegPolynomialFit(const Value *x, const Value *y, const Value *f, int degree,
     }
   }
   for (const Value &s : sxp) {
-    if (Err(s)) return (*out = s), 0;
+    if (IsErr(s)) return (*out = s), 0;
   }
   for (const Value &s : sxy) {
-    if (Err(s)) return (*out = s), 0;
+    if (IsErr(s)) return (*out = s), 0;
   }
   Value list, a, b;
-  if (!NewList(7, &list)) return Fail(out, kArrErrMemory);
+  if (!NewList(7, &list)) return Fail(out, kErrMemory);
   const MemHandle ha = MemAlloc(static_cast<u32>(m * m * 12));
   const MemHandle hb = ha ? MemAlloc(static_cast<u32>(m * 12)) : 0;
   if (hb == 0) {
     if (ha) MemFree(ha);
-    return Drop(&list, out, kArrErrMemory);
+    return Drop(&list, out, kErrMemory);
   }
   ArrSetMatrix(&a, false, static_cast<u16>(m), static_cast<u16>(m), ha);
   ArrSetMatrix(&b, false, static_cast<u16>(m), 1, hb);
@@ -369,11 +333,11 @@ int RegPolynomialFit(const Value *x, const Value *y, const Value *f, int degree,
   Value sol;
   int ok = 0;
   if (KeyBreakPoll()) {
-    ArrFail(&sol, kArrErrBreak);
+    ArrFail(&sol, kErrBreak);
   } else if (!MatRealizeRhs(static_cast<u32>(m), &a, &b)) {
     sol = a;
   } else if (KeyBreakPoll()) {
-    ArrFail(&sol, kArrErrBreak);
+    ArrFail(&sol, kErrBreak);
   } else {
     ok = MatSolveLinear(static_cast<u32>(m), &a, &b, &sol);
   }
@@ -381,14 +345,14 @@ int RegPolynomialFit(const Value *x, const Value *y, const Value *f, int degree,
   MemFree(hb);
   if (!ok) {
     ValFreeTemp(&list);
-    *out = Err(sol) ? sol : *ArrFail(&sol, kArrErrMath);
+    *out = IsErr(sol) ? sol : *ArrFail(&sol, kErrMa);
     return 0;
   }
   std::vector<Value> c(m);
   for (int i = 0; i < m; ++i) c[i] = Norm(Dec(GetElem(&sol, static_cast<u32>(i))));
   ValFreeTemp(&sol);
   for (const Value &v : c) {
-    if (Err(v)) return Drop(&list, out, kArrErrMath);
+    if (IsErr(v)) return Drop(&list, out, kErrMa);
   }
   // Back to the unshifted x and y: expand c0·(x − mx)^deg + ... + my.
   const Value m1 = mx, m2 = Mul(mx, mx), m3 = Mul(mx, m2), m4 = Mul(mx, m3);
@@ -419,15 +383,15 @@ int TransformedFit(const Value *x, const Value *y, const Value *f, Transform t, 
   KeyBreakArm();
   if (const u8 e = CheckLists(x, y, f, true)) return Fail(out, e);
   const u32 n = Count(x);
-  if (n == 1) return Fail(out, kArrErrMath);
-  if (t != Transform::kExp && KeyBreakPoll()) return Fail(out, kArrErrBreak);
+  if (n == 1) return Fail(out, kErrMa);
+  if (t != Transform::kExp && KeyBreakPoll()) return Fail(out, kErrBreak);
   Value lx, ly;
-  if (!NewList(static_cast<u16>(n), &lx)) return Fail(out, kArrErrMemory);
-  if (!NewList(static_cast<u16>(n), &ly)) return Drop(&lx, out, kArrErrMemory);
+  if (!NewList(static_cast<u16>(n), &lx)) return Fail(out, kErrMemory);
+  if (!NewList(static_cast<u16>(n), &ly)) return Drop(&lx, out, kErrMemory);
   u8 code = 0;
   for (u32 i = 0; i < n && code == 0; ++i) {
     if (KeyBreakPoll()) {
-      code = kArrErrBreak;
+      code = kErrBreak;
       break;
     }
     Value xi = Elem(x, i), yi = Elem(y, i);
@@ -439,7 +403,7 @@ int TransformedFit(const Value *x, const Value *y, const Value *f, Transform t, 
       const Value v = yi;
       ValLn(&v, &yi, 0);
     }
-    if (Err(xi) || Err(yi)) code = kArrErrMath;
+    if (IsErr(xi) || IsErr(yi)) code = kErrMa;
     SetElem(&lx, i, xi);
     SetElem(&ly, i, yi);
   }
@@ -453,7 +417,7 @@ int TransformedFit(const Value *x, const Value *y, const Value *f, Transform t, 
   const Value slope = GetElem(&line, 0), icpt = GetElem(&line, 1);
   Value a = icpt;
   if (t != Transform::kLog) ValExp(&icpt, &a, 0);
-  if (Err(a)) return Drop(&line, out, kArrErrMath);
+  if (IsErr(a)) return Drop(&line, out, kErrMa);
   SetElem(&line, 0, a);
   SetElem(&line, 1, slope);
   return NormalizeList(&line, out);
@@ -499,13 +463,13 @@ int RegMedMedMiddle(const BcdReal *data, int i, int count, BcdReal *out) {
   const Value s = Add(FromReal(data[i]), FromReal(data[i + 1]));
   const Value m = Norm(Dec(Mul(s, FromReal(half))));
   *out = m.re;
-  return Err(m) ? 0 : 1;
+  return IsErr(m) ? 0 : 1;
 }
 
 int RegMedMedGroupMedian(const BcdReal *data, int lo, int hi, BcdReal *out) {
   const int count = hi - lo;
   if (count <= 0) {
-    RealMakeError(kArrErrMath, out);
+    RealMakeError(kErrMa, out);
     return 0;
   }
   if (count % 2 == 1) {
@@ -519,7 +483,7 @@ int RegMedMedGroupMedianFreq(const BcdReal *data, const u32 *freq, int lo, int h
   u32 total = 0;
   for (int i = lo; i < hi; ++i) total += freq[i];
   if (hi <= lo || total == 0) {
-    RealMakeError(kArrErrMath, out);
+    RealMakeError(kErrMa, out);
     return 0;
   }
   i32 h = static_cast<i32>(total / 2);
@@ -608,21 +572,21 @@ int RegMedMedFit(const Value *x, const Value *y, const Value *f, Value *out) {
   KeyBreakArm();
   if (const u8 e = CheckLists(x, y, f, true)) return Fail(out, e);
   const u32 n = Count(x);
-  if (n < 3) return Fail(out, kArrErrMath);
+  if (n < 3) return Fail(out, kErrMa);
   std::vector<MedPoint> pts;
   pts.reserve(n);
   u32 total = 0;
   for (u32 i = 0; i < n; ++i) {
-    if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
+    if (KeyBreakPoll()) return Fail(out, kErrBreak);
     MedPoint p{Elem(x, i).re, Elem(y, i).re, 1};
-    if (RealErrorCode(&p.x) != 0 || RealErrorCode(&p.y) != 0) return Fail(out, kArrErrMath);
+    if (RealErrorCode(&p.x) != 0 || RealErrorCode(&p.y) != 0) return Fail(out, kErrMa);
     if (f != nullptr) {
       const BcdReal w = Elem(f, i).re;
       BcdReal zero, max;
       RealSetZero(&zero);
       RealSet65536(&max);
       if (RealIsFrac(&w) || !ListFreqIsWhole(&w) || RealIsLess(&w, &zero) == 1 || RealIsLess(&w, &max) != 1) {
-        return Fail(out, kArrErrMath);
+        return Fail(out, kErrMa);
       }
       p.f = static_cast<u32>(NumToInt32(&w));
       if (p.f == 0) continue;
@@ -630,7 +594,7 @@ int RegMedMedFit(const Value *x, const Value *y, const Value *f, Value *out) {
     total += p.f;
     pts.push_back(p);
   }
-  if (pts.size() < 3) return Fail(out, kArrErrMath);
+  if (pts.size() < 3) return Fail(out, kErrMa);
   std::stable_sort(pts.begin(), pts.end(), [](const MedPoint &a, const MedPoint &b) { return RealIsLess(&a.x, &b.x) == 1; });
   const int m = static_cast<int>(pts.size());
   std::vector<BcdReal> xs(m);
@@ -640,32 +604,32 @@ int RegMedMedFit(const Value *x, const Value *y, const Value *f, Value *out) {
   const u32 s = rem == 2 ? k + 1 : k;
   const int p = Boundary(xs, fs, s, rem, false);
   const int q = Boundary(xs, fs, s, rem, true);
-  if (p <= 0 || q < 0 || q >= m || p >= q) return Fail(out, kArrErrMath);
+  if (p <= 0 || q < 0 || q >= m || p >= q) return Fail(out, kErrMa);
   const int lo[3] = {0, p, q}, hi[3] = {p, q, m};
   BcdReal mx[3], my[3];
   for (int g = 0; g < 3; ++g) {
-    if (!RegMedMedGroupMedianFreq(xs.data(), fs.data(), lo[g], hi[g], &mx[g])) return Fail(out, kArrErrMath);
+    if (!RegMedMedGroupMedianFreq(xs.data(), fs.data(), lo[g], hi[g], &mx[g])) return Fail(out, kErrMa);
     std::vector<MedPoint> grp(pts.begin() + lo[g], pts.begin() + hi[g]);
     std::stable_sort(grp.begin(), grp.end(), [](const MedPoint &a, const MedPoint &b) { return RealIsLess(&a.y, &b.y) == 1; });
     std::vector<BcdReal> ys(grp.size());
     std::vector<u32> gf(grp.size());
     for (size_t i = 0; i < grp.size(); ++i) ys[i] = grp[i].y, gf[i] = grp[i].f;
     if (!RegMedMedGroupMedianFreq(ys.data(), gf.data(), 0, static_cast<int>(ys.size()), &my[g])) {
-      return Fail(out, kArrErrMath);
+      return Fail(out, kErrMa);
     }
   }
   const Value X1 = FromReal(mx[0]), X2 = FromReal(mx[1]), X3 = FromReal(mx[2]);
   const Value Y1 = FromReal(my[0]), Y2 = FromReal(my[1]), Y3 = FromReal(my[2]);
   const Value a = Norm(Dec(Div(Sub(Y3, Y1), Sub(X3, X1))));
-  if (Err(a)) return Fail(out, kArrErrMath);
+  if (IsErr(a)) return Fail(out, kErrMa);
   // The outer groups' line, moved a third of the way towards the middle
   // group's point.
   const Value t = Mul(a, X2), u = Sub(Y1, Mul(a, X1));
   const Value tu = Add(t, u);
   const Value b = Norm(Dec(Sub(Div(Add(Add(tu, tu), Y2), Int(3)), t)));
-  if (Err(b)) return Fail(out, kArrErrMath);
+  if (IsErr(b)) return Fail(out, kErrMa);
   Value list;
-  if (!NewList(8, &list)) return Fail(out, kArrErrMemory);
+  if (!NewList(8, &list)) return Fail(out, kErrMemory);
   const Value items[8] = {a, b, X1, Y1, X2, Y2, X3, Y3};
   for (u32 i = 0; i < 8; ++i) SetElem(&list, i, Dec(items[i]));
   *out = list;
@@ -675,7 +639,7 @@ int RegMedMedFit(const Value *x, const Value *y, const Value *f, Value *out) {
 int RegFitMeasuresOf(int model, const Value *x, const Value *y, const Value *f, const Value *coef, u16 angle,
                      BcdReal *mse, BcdReal *r2) {
   const u32 n = Count(y);
-  if (n == 0) return kArrErrDimension;
+  if (n == 0) return kErrDimension;
   RealSetZero(mse);
   RealSetZero(r2);
   const bool curve = model == 17 || model == 18;
@@ -749,23 +713,23 @@ int RegFitMeasuresOf(int model, const Value *x, const Value *y, const Value *f, 
     sst = Add(sst, Mul(w, Mul(dy, dy)));
   }
   if (curve) {
-    RealMakeError(kArrErrMath, r2);
+    RealMakeError(kErrMa, r2);
     const Value m = Norm(Dec(Div(sse, Int(static_cast<i32>(n) - 2))));
     *mse = m.re;
     return 0;
   }
   const Value minimum = Int(used);
-  if (Err(N) || RealIsLessEqual(&N.re, &minimum.re) == 1) {
-    RealMakeError(kArrErrMath, mse);
+  if (IsErr(N) || RealIsLessEqual(&N.re, &minimum.re) == 1) {
+    RealMakeError(kErrMa, mse);
   } else {
     const Value m = Norm(Dec(Div(sse, Sub(N, minimum))));
     *mse = m.re;
-    if (negative) RealMakeError(kArrErrMath, mse);
+    if (negative) RealMakeError(kErrMa, mse);
   }
   if (model >= 11 && model <= 13) {
     const Value r = Norm(Dec(Sub(Int(1), Div(sse, sst))));
     *r2 = r.re;
-    if (negative || (!Err(r) && RealIsLess(&r.re, &zero.re) == 1)) RealMakeError(kArrErrMath, r2);
+    if (negative || (!IsErr(r) && RealIsLess(&r.re, &zero.re) == 1)) RealMakeError(kErrMa, r2);
   }
   return 0;
 }
@@ -784,64 +748,25 @@ Value SolveSmall(int m, const Vals &a, const Vals &r, Vals *s) {
   const MemHandle hb = ha ? MemAlloc(static_cast<u32>(m * 12)) : 0;
   if (hb == 0) {
     if (ha) MemFree(ha);
-    return *ArrFail(&sol, kArrErrMemory);
+    return *ArrFail(&sol, kErrMemory);
   }
   ArrSetMatrix(&ma, false, static_cast<u16>(m), static_cast<u16>(m), ha);
   ArrSetMatrix(&mb, false, static_cast<u16>(m), 1, hb);
   for (int i = 0; i < m * m; ++i) ArrElems(ha)[i] = a[i].re;
   for (int i = 0; i < m; ++i) ArrElems(hb)[i] = r[i].re;
   int ok = 0;
-  if (KeyBreakPoll()) ArrFail(&sol, kArrErrBreak);
+  if (KeyBreakPoll()) ArrFail(&sol, kErrBreak);
   else if (!MatRealizeRhs(static_cast<u32>(m), &ma, &mb)) sol = ma;
   else ok = MatSolveLinear(static_cast<u32>(m), &ma, &mb, &sol);
   MemFree(ha);
   MemFree(hb);
-  if (!ok) return Err(sol) ? sol : *ArrFail(&sol, kArrErrMath);
+  if (!ok) return IsErr(sol) ? sol : *ArrFail(&sol, kErrMa);
   s->assign(m, Int(0));
   for (int i = 0; i < m; ++i) (*s)[i] = Dec(GetElem(&sol, static_cast<u32>(i)));
   ValFreeTemp(&sol);
   for (const Value &v : *s)
-    if (Err(v)) return v;
+    if (IsErr(v)) return v;
   return Int(0);
-}
-
-Value Abs(const Value &a) {
-  Value r;
-  ValAbs(&a, &r);
-  return r;
-}
-Value Sqrt(const Value &a) {
-  Value r;
-  ValSqrt(&a, &r, 0);
-  return r;
-}
-Value ExpV(const Value &a) {
-  Value r;
-  ValExp(&a, &r, 0);
-  return r;
-}
-Value SinRad(const Value &a) {
-  Value r;
-  ValSin(&a, &r, 1);
-  return r;
-}
-Value CosRad(const Value &a) {
-  Value r;
-  ValCos(&a, &r, 1);
-  return r;
-}
-Value Num(const char *text) {
-  Value v{};
-  NumParse(text, &v.re);
-  return v;
-}
-bool Lt(const Value &a, const Value &b) { return RealIsLess(&a.re, &b.re) == 1; }
-bool Gt(const Value &a, const Value &b) { return RealIsGreater(&a.re, &b.re) == 1; }
-bool Eq(const Value &a, const Value &b) { return RealIsEqual(&a.re, &b.re) == 1; }
-// 1, 0 or -1 by the sign; an error value counts as 0.
-int Sign(const Value &a) {
-  const Value z = Int(0);
-  return Gt(a, z) ? 1 : Lt(a, z) ? -1 : 0;
 }
 
 // Copies of x and y (decimal) sorted ascending by x, y carried along.
@@ -854,7 +779,7 @@ void SortedPairs(const Value *x, const Value *y, Vals *xs, Vals *ys) {
     ex[i] = Dec(Elem(x, i));
     ey[i] = Dec(Elem(y, i));
   }
-  std::stable_sort(idx.begin(), idx.end(), [&](u32 a, u32 b) { return Lt(ex[a], ex[b]); });
+  std::stable_sort(idx.begin(), idx.end(), [&](u32 a, u32 b) { return Lt(ex[a], ex[b]).Holds(); });
   xs->resize(n);
   ys->resize(n);
   for (u32 i = 0; i < n; ++i) {
@@ -875,7 +800,7 @@ Value RegSinSpacing(const Vals &x) {
   const Value d = Sub(x[1], x[0]);
   const Value tol = Abs(Mul(d, Num("5E-13")));
   for (size_t i = 2; i < x.size(); ++i) {
-    if (Gt(Abs(Sub(Sub(x[i], x[i - 1]), d)), tol)) return Int(0);
+    if (Gt(Abs(Sub(Sub(x[i], x[i - 1]), d)), tol).Holds()) return Int(0);
   }
   return d;
 }
@@ -885,18 +810,18 @@ void RegSinCosTable(SinData *w, const Value &b) {
   const size_t n = w->x.size();
   w->co.resize(n);
   w->si.resize(n);
-  if (Eq(w->spacing, Int(0))) {
+  if (Eq(w->spacing, Int(0)).Holds()) {
     for (size_t i = 0; i < n; ++i) {
       const Value t = Mul(b, w->x[i]);
-      w->co[i] = CosRad(t);
-      w->si[i] = SinRad(t);
+      w->co[i] = Cos(t);
+      w->si[i] = Sin(t);
     }
     return;
   }
   const Value th = Mul(b, w->spacing);
-  const Value ct = CosRad(th), st = SinRad(th);
+  const Value ct = Cos(th), st = Sin(th);
   const Value t0 = Mul(b, w->x[0]);
-  Value c = CosRad(t0), s = SinRad(t0);
+  Value c = Cos(t0), s = Sin(t0);
   for (size_t i = 0; i < n; ++i) {
     if (i > 0) {
       const Value nc = Sub(Mul(ct, c), Mul(st, s));
@@ -911,7 +836,7 @@ void RegSinCosTable(SinData *w, const Value &b) {
 // The linear least squares y = p0 + p1 cos(bx) + p2 sin(bx) at a fixed b and
 // D(b), half the derivative of the residual sum: 0, or the error value.
 Value RegSinSolveAt(SinData *w, const Value &b, Vals *p, Value *D) {
-  if (KeyBreakPoll()) return Int(0), *ArrFail(D, kArrErrBreak);
+  if (KeyBreakPoll()) return Int(0), *ArrFail(D, kErrBreak);
   RegSinCosTable(w, b);
   const size_t n = w->x.size();
   Value sc = Int(0), ss = sc, scc = sc, scs = sc, sss = sc, sy = sc, syc = sc, sys = sc;
@@ -927,24 +852,24 @@ Value RegSinSolveAt(SinData *w, const Value &b, Vals *p, Value *D) {
     sys = Add(sys, Mul(y, s));
   }
   for (const Value &v : {sc, ss, scc, scs, sss, sy, syc, sys})
-    if (Err(v)) return v;
+    if (IsErr(v)) return v;
   // Sums that are rounding noise beside their companions are flushed.
   const Value eps = Num("1E-14");
-  if (Lt(Abs(sc), Mul(eps, Abs(scc)))) sc = Int(0);
-  if (Lt(Abs(ss), Mul(eps, Abs(sss)))) ss = Int(0);
-  if (Lt(Abs(scs), Mul(eps, Abs(scc)))) scs = Int(0);
-  if (Gt(Mul(eps, Abs(sys)), Abs(sy))) sy = Int(0);
-  if (Gt(Mul(eps, Abs(sys)), Abs(syc))) syc = Int(0);
+  if (Lt(Abs(sc), Mul(eps, Abs(scc))).Holds()) sc = Int(0);
+  if (Lt(Abs(ss), Mul(eps, Abs(sss))).Holds()) ss = Int(0);
+  if (Lt(Abs(scs), Mul(eps, Abs(scc))).Holds()) scs = Int(0);
+  if (Gt(Mul(eps, Abs(sys)), Abs(sy)).Holds()) sy = Int(0);
+  if (Gt(Mul(eps, Abs(sys)), Abs(syc)).Holds()) syc = Int(0);
   const Value nn = Int(static_cast<i32>(n));
   const Value e = SolveSmall(3, {nn, sc, ss, sc, scc, scs, ss, scs, sss}, {sy, syc, sys}, p);
-  if (Err(e)) return e;
+  if (IsErr(e)) return e;
   Value d = Int(0);
   for (size_t i = 0; i < n; ++i) {
     const Value r = Sub(Sub(Sub(w->y[i], (*p)[0]), Mul((*p)[1], w->co[i])), Mul((*p)[2], w->si[i]));
     d = Add(d, Mul(Mul(r, Sub(Mul((*p)[1], w->si[i]), Mul((*p)[2], w->co[i]))), w->x[i]));
   }
   *D = d;
-  return Err(d) ? d : Int(0);
+  return IsErr(d) ? d : Int(0);
 }
 
 // Counts D values repeating the last distinct one: five in a row, or one
@@ -953,8 +878,8 @@ struct RepeatGuard {
   Value last;
   int repeats = 0;
   bool Take(const Value &d) {
-    if (Err(d)) return false;
-    if (!Eq(d, last)) {
+    if (IsErr(d)) return false;
+    if (!Eq(d, last).Holds()) {
       repeats = 0;
       last = d;
       return true;
@@ -981,7 +906,7 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
       }
     }
     first = false;
-    if (Lt(Abs(fc), Abs(fb))) {
+    if (Lt(Abs(fc), Abs(fb)).Holds()) {
       a = b;
       b = c;
       c = a;
@@ -990,14 +915,14 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
       fc = fa;
     }
     const Value xm = Mul(Num("0.5"), Sub(c, b));
-    const Value big = Gt(Abs(b), Abs(h)) ? Abs(b) : Abs(h);
+    const Value big = Gt(Abs(b), Abs(h)).Holds() ? Abs(b) : Abs(h);
     const Value tol1 = Mul(Num("5E-7"), big);
-    if (Lt(Abs(xm), tol1) || Sign(fb) == 0) break;
-    if (iter >= maxIter) return *ArrFail(root, kArrErrMath);
-    if (!Lt(Abs(e), tol1) && !Lt(Abs(fa), Abs(fb))) {
+    if (Lt(Abs(xm), tol1).Holds() || Sign(fb) == 0) break;
+    if (iter >= maxIter) return *ArrFail(root, kErrMa);
+    if (!Lt(Abs(e), tol1).Holds() && !Lt(Abs(fa), Abs(fb)).Holds()) {
       const Value s = Div(fb, fa);
       Value pp, q;
-      if (Eq(a, c)) {
+      if (Eq(a, c).Holds()) {
         pp = Mul(Mul(Int(2), xm), s);
         q = Sub(Int(1), s);
       } else {
@@ -1005,12 +930,12 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
         pp = Mul(s, Sub(Mul(Mul(Mul(Int(2), xm), q0), Sub(q0, r)), Mul(Sub(b, a), Sub(r, Int(1)))));
         q = Mul(Mul(Sub(q0, Int(1)), Sub(r, Int(1))), Sub(s, Int(1)));
       }
-      if (Err(pp) || Err(q)) return *ArrFail(root, kArrErrMath);
-      if (Gt(pp, Int(0))) q = Neg(q);
+      if (IsErr(pp) || IsErr(q)) return *ArrFail(root, kErrMa);
+      if (Gt(pp, Int(0)).Holds()) q = Neg(q);
       else pp = Neg(pp);
       const Value lim1 = Sub(Mul(Mul(Int(3), xm), q), Abs(Mul(tol1, q)));
       const Value lim2 = Abs(Mul(Mul(Num("0.5"), e), q));
-      if (Lt(Mul(Int(2), pp), lim1) && Lt(pp, lim2)) {
+      if (Lt(Mul(Int(2), pp), lim1).Holds() && Lt(pp, lim2).Holds()) {
         e = d;
         d = Div(pp, q);
       } else {
@@ -1021,13 +946,13 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
     }
     a = b;
     fa = fb;
-    if (Gt(Abs(d), tol1)) b = Add(b, d);
-    else b = Gt(b, c) ? Sub(b, tol1) : Add(b, tol1);
+    if (Gt(Abs(d), tol1).Holds()) b = Add(b, d);
+    else b = Gt(b, c).Holds() ? Sub(b, tol1) : Add(b, tol1);
     const Value err = RegSinSolveAt(w, b, &p, &fb);
-    if (Err(err)) return *root = err;
-    if (!g->Take(fb)) return *ArrFail(root, kArrErrMath);
+    if (IsErr(err)) return *root = err;
+    if (!g->Take(fb)) return *ArrFail(root, kErrMa);
   }
-  if (KeyBreakPoll()) return *ArrFail(root, kArrErrBreak);
+  if (KeyBreakPoll()) return *ArrFail(root, kErrBreak);
   *root = b;
   return Int(0);
 }
@@ -1039,13 +964,13 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
 // the error in out.
 int FitPairChecks(const Value *x, const Value *y, u32 least, Value *out, u32 *n) {
   KeyBreakArm();
-  if (Err(*x)) return (*out = *x), 0;
-  if (Err(*y)) return (*out = *y), 0;
-  if (ValKind(x) != kValKindList || ValKind(y) != kValKindList) return Fail(out, kArrErrMath);
-  if (ValIsComplex(x) == 1 || ValIsComplex(y) == 1) return Fail(out, kArrErrComplexList);
+  if (IsErr(*x)) return (*out = *x), 0;
+  if (IsErr(*y)) return (*out = *y), 0;
+  if (ValKind(x) != kValKindList || ValKind(y) != kValKindList) return Fail(out, kErrMa);
+  if (ValIsComplex(x) == 1 || ValIsComplex(y) == 1) return Fail(out, kErrComplexList);
   *n = Count(x);
-  if (*n < least) return Fail(out, kArrErrMath);
-  if (Count(y) != *n) return Fail(out, kArrErrDimension);
+  if (*n < least) return Fail(out, kErrMa);
+  if (Count(y) != *n) return Fail(out, kErrDimension);
   return 1;
 }
 
@@ -1072,7 +997,7 @@ bool RegSinStartFreq(const SinData &w, Value *b0, Value *h) {
   const Value range = Abs(Sub(w.x[n - 1], w.x[0]));
   *b0 = Div(Mul(Int(k), pi), range);
   *h = Div(Mul(Num("0.25"), pi), range);
-  return !Err(*b0) && !Err(*h);
+  return !IsErr(*b0) && !IsErr(*h);
 }
 
 }  // namespace
@@ -1084,41 +1009,41 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
   SortedPairs(x, y, &w.x, &w.y);
   int distinct = 1;
   for (u32 i = 1, last = 0; i < n && distinct < 4; ++i) {
-    if (!Eq(w.x[i], w.x[last])) {
+    if (!Eq(w.x[i], w.x[last]).Holds()) {
       ++distinct;
       last = i;
     }
   }
-  if (distinct < 4) return Fail(out, kArrErrMath);
-  if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
+  if (distinct < 4) return Fail(out, kErrMa);
+  if (KeyBreakPoll()) return Fail(out, kErrBreak);
   w.spacing = RegSinSpacing(w.x);
   Value b0, h;
-  if (!RegSinStartFreq(w, &b0, &h)) return Fail(out, kArrErrMath);
+  if (!RegSinStartFreq(w, &b0, &h)) return Fail(out, kErrMa);
   Value b;
   Vals p;
-  if (Eq(b0, Int(0))) {
+  if (Eq(b0, Int(0)).Holds()) {
     b = Mul(Int(4), h);
   } else {
     Value d0;
     Value e = RegSinSolveAt(&w, b0, &p, &d0);
-    if (Err(e)) return (*out = e), 0;
+    if (IsErr(e)) return (*out = e), 0;
     RepeatGuard g;
     g.last = d0;
     Value lo, hi, dlo, dhi;
     int steps = 0;
-    if (Gt(d0, Int(0))) {
+    if (Gt(d0, Int(0)).Holds()) {
       lo = b0;
       dlo = d0;
       do {
         hi = lo;
         dhi = dlo;
         lo = Sub(hi, h);
-        if (!Lt(lo, h)) {
+        if (!Lt(lo, h).Holds()) {
           e = RegSinSolveAt(&w, lo, &p, &dlo);
-          if (Err(e)) return (*out = e), 0;
-          if (!g.Take(dlo) || ++steps > maxWalk) return Fail(out, kArrErrMath);
+          if (IsErr(e)) return (*out = e), 0;
+          if (!g.Take(dlo) || ++steps > maxWalk) return Fail(out, kErrMa);
         }
-      } while (Gt(dlo, Int(0)) && !Lt(lo, h));
+      } while (Gt(dlo, Int(0)).Holds() && !Lt(lo, h).Holds());
     } else {
       hi = b0;
       dhi = d0;
@@ -1127,33 +1052,33 @@ int RegSinFitCapped(const Value *x, const Value *y, Value *out, int maxWalk, int
         dlo = dhi;
         hi = Add(lo, h);
         e = RegSinSolveAt(&w, hi, &p, &dhi);
-        if (Err(e)) return (*out = e), 0;
+        if (IsErr(e)) return (*out = e), 0;
         // The upward walk has no natural end but the sign change: it is
         // bounded like the downward one.
-        if (!g.Take(dhi) || ++steps > maxWalk) return Fail(out, kArrErrMath);
-      } while (Lt(dhi, Int(0)));
+        if (!g.Take(dhi) || ++steps > maxWalk) return Fail(out, kErrMa);
+      } while (Lt(dhi, Int(0)).Holds());
     }
-    if (Lt(lo, h)) {
+    if (Lt(lo, h).Holds()) {
       b = h;
     } else {
       e = RegSinBrent(&w, lo, hi, dlo, dhi, h, maxBrent, &g, &b);
-      if (Err(e)) return (*out = e), 0;
+      if (IsErr(e)) return (*out = e), 0;
     }
   }
   Value dfinal;
   const Value e = RegSinSolveAt(&w, b, &p, &dfinal);
-  if (Err(e)) return (*out = e), 0;
+  if (IsErr(e)) return (*out = e), 0;
   Value a = Int(0), c = Int(0);
-  if (!Eq(p[1], Int(0)) || !Eq(p[2], Int(0))) {
+  if (!Eq(p[1], Int(0)).Holds() || !Eq(p[2], Int(0)).Holds()) {
     a = Sqrt(Add(Mul(p[1], p[1]), Mul(p[2], p[2])));
     RealAtan2(&p[1].re, &p[2].re, &c.re, 1);
   }
   const u16 unit = SetupGetAngle();
   RealFromRadians(&b.re, &b.re, unit);
   RealFromRadians(&c.re, &c.re, unit);
-  if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
+  if (KeyBreakPoll()) return Fail(out, kErrBreak);
   Value list;
-  if (!NewList(4, &list)) return Fail(out, kArrErrMemory);
+  if (!NewList(4, &list)) return Fail(out, kErrMemory);
   SetElem(&list, 0, a);
   SetElem(&list, 1, b);
   SetElem(&list, 2, c);
@@ -1175,7 +1100,7 @@ struct Logistic {
 Value LogisticSum(const Vals &x, const Vals &y, const Value &c, const Value &a, const Value &b) {
   Value s = Int(0);
   for (size_t i = 0; i < x.size(); ++i) {
-    const Value f = Div(c, Add(Int(1), Mul(a, ExpV(Neg(Mul(b, x[i]))))));
+    const Value f = Div(c, Add(Int(1), Mul(a, Exp(Neg(Mul(b, x[i]))))));
     const Value r = Sub(f, y[i]);
     s = Add(s, Mul(r, r));
   }
@@ -1200,13 +1125,13 @@ Value RegLogisticStart(const Vals &x, const Vals &y, Logistic *L) {
   }
   Vals s;
   const Value e = SolveSmall(2, {spp, spq, spq, sqq}, {spy, sqy}, &s);
-  if (Err(e)) return e;
+  if (IsErr(e)) return e;
   L->b = s[0];
   L->c = Div(s[0], s[1]);
   Value num = Int(0), den = Int(0);
   Vals E(n);
   for (size_t i = 0; i < n; ++i) {
-    E[i] = ExpV(Neg(Mul(L->b, x[i])));
+    E[i] = Exp(Neg(Mul(L->b, x[i])));
     const Value ye = Mul(y[i], E[i]);
     num = Add(num, Mul(Sub(L->c, y[i]), ye));
     den = Add(den, Mul(ye, ye));
@@ -1220,9 +1145,9 @@ Value RegLogisticStart(const Vals &x, const Vals &y, Logistic *L) {
   }
   L->c = Div(sy, sg);
   L->S = LogisticSum(x, y, L->c, L->a, L->b);
-  if (KeyBreakPoll()) return *ArrFail(&sy, kArrErrBreak);
+  if (KeyBreakPoll()) return *ArrFail(&sy, kErrBreak);
   for (const Value &v : {L->a, L->b, L->c, L->S})
-    if (Err(v)) return v;
+    if (IsErr(v)) return v;
   return Int(0);
 }
 
@@ -1232,7 +1157,7 @@ Value RegLogisticDerivs(const Vals &x, const Vals &y, const Logistic &L, Vals *g
   H->assign(9, Int(0));
   const Value two = Int(2);
   for (size_t i = 0; i < x.size(); ++i) {
-    const Value E = ExpV(Neg(Mul(L.b, x[i])));
+    const Value E = Exp(Neg(Mul(L.b, x[i])));
     const Value G = Div(Int(1), Add(Int(1), Mul(L.a, E)));
     const Value G2 = Mul(G, G), G3 = Mul(G2, G);
     const Value xi = x[i];
@@ -1256,12 +1181,12 @@ Value RegLogisticDerivs(const Vals &x, const Vals &y, const Logistic &L, Vals *g
   }
   if (KeyBreakPoll()) {
     Value b;
-    return *ArrFail(&b, kArrErrBreak);
+    return *ArrFail(&b, kErrBreak);
   }
   for (const Value &v : *g)
-    if (Err(v)) return v;
+    if (IsErr(v)) return v;
   for (const Value &v : *H)
-    if (Err(v)) return v;
+    if (IsErr(v)) return v;
   return Int(0);
 }
 
@@ -1281,9 +1206,9 @@ int LogisticSearch(const Vals &x, const Vals &y, Logistic *L, const Vals &delta,
   for (int t = 0; t < 6; ++t) {
     *lambda = Mul(*lambda, Num("0.1"));
     const Logistic q = RegLogisticTrial(x, y, *L, *lambda, delta);
-    if (KeyBreakPoll()) return ArrFail(err, kArrErrBreak), 0;
-    if (Err(q.S)) continue;
-    if (!Gt(q.S, L->S)) {
+    if (KeyBreakPoll()) return ArrFail(err, kErrBreak), 0;
+    if (IsErr(q.S)) continue;
+    if (!Gt(q.S, L->S).Holds()) {
       *L = q;
       return 1;
     }
@@ -1302,15 +1227,15 @@ Value RegLogisticNewton(const Vals &xs, const Vals &ys, Logistic *Lp) {
   for (int iter = 0; iter < 10; ++iter) {
     Vals g, H, s;
     Value e = RegLogisticDerivs(xs, ys, L, &g, &H);
-    if (Err(e)) return e;
+    if (IsErr(e)) return e;
     e = SolveSmall(3, H, g, &s);
-    if (Err(e)) return e;
+    if (IsErr(e)) return e;
     Vals delta = {Neg(s[0]), Neg(s[1]), Neg(s[2])};
     const Logistic old = L;
     Value lambda = Int(10);
     Value err = Int(0);
     int moved = LogisticSearch(xs, ys, &L, delta, &lambda, &err);
-    if (Err(err)) return err;
+    if (IsErr(err)) return err;
     if (!moved) {
       // Steepest descent, with the step that minimises the quadratic model.
       delta = {Neg(g[0]), Neg(g[1]), Neg(g[2])};
@@ -1320,16 +1245,16 @@ Value RegLogisticNewton(const Vals &xs, const Vals &ys, Logistic *Lp) {
         for (int k2 = 0; k2 < 3; ++k2) gHg = Add(gHg, Mul(Mul(g[j], H[j * 3 + k2]), g[k2]));
       }
       lambda = Mul(Int(10), Div(gg, gHg));
-      if (Err(lambda)) lambda = Int(0);
+      if (IsErr(lambda)) lambda = Int(0);
       moved = LogisticSearch(xs, ys, &L, delta, &lambda, &err);
-      if (Err(err)) return err;
+      if (IsErr(err)) return err;
     }
     // No trial lowered S: the last accepted coefficients stand.
     if (!moved) break;
     const Value ma = Abs(Div(Mul(lambda, delta[1]), old.a));
     const Value mb = Abs(Div(Mul(lambda, delta[2]), old.b));
-    const Value m = Gt(ma, mb) ? ma : mb;
-    if (!Gt(m, tol)) break;
+    const Value m = Gt(ma, mb).Holds() ? ma : mb;
+    if (!Gt(m, tol).Holds()) break;
   }
   return Int(0);
 }
@@ -1345,17 +1270,17 @@ int RegLogisticFit(const Value *x, const Value *y, Value *out) {
     const Value a = Elem(x, i), b = Elem(x, i + 1);
     if (RealIsEqual(&a.re, &b.re) != 1) ++runs;
   }
-  if (runs < 3) return Fail(out, kArrErrMath);
+  if (runs < 3) return Fail(out, kErrMa);
   Vals xs, ys;
   SortedPairs(x, y, &xs, &ys);
   Logistic L;
   Value e = RegLogisticStart(xs, ys, &L);
-  if (Err(e)) return (*out = e), 0;
+  if (IsErr(e)) return (*out = e), 0;
   e = RegLogisticNewton(xs, ys, &L);
-  if (Err(e)) return (*out = e), 0;
-  if (KeyBreakPoll()) return Fail(out, kArrErrBreak);
+  if (IsErr(e)) return (*out = e), 0;
+  if (KeyBreakPoll()) return Fail(out, kErrBreak);
   Value list;
-  if (!NewList(7, &list)) return Fail(out, kArrErrMemory);
+  if (!NewList(7, &list)) return Fail(out, kErrMemory);
   SetElem(&list, 0, L.a);
   SetElem(&list, 1, L.b);
   SetElem(&list, 2, L.c);

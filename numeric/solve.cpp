@@ -7,14 +7,18 @@
 
 #include "kernel/keyqueue.h"
 #include "number/realop.h"
+#include "number/real_value.h"
 #include "number/value.h"
 #include "numeric/calc_point.h"
+#include "ui/errcode.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"
 
 namespace {
 
-constexpr u8 kErrBreak = 1, kErrSyntax = 2, kErrMa = 3, kErrNonReal = 17, kErrCantSolve = 27;
+using realvalue::Abs;
+using realvalue::Lt;
+
 constexpr u8 kRelationEndsOperand = 2;  // bit of the evaluator byte
 constexpr int kNewtonLimit = 40, kDampingLimit = 50, kAttemptLimit = 30, kPerturbLimit = 9, kRestartLimit = 11;
 
@@ -114,14 +118,6 @@ int EvalBoth(Solver &s) {
 // f = L - R.
 void Residual(Solver &s) { RealSub(&s.L, &s.R, &s.f); }
 
-int Less(const BcdReal *a, const BcdReal *b) { return RealIsLess(a, b) == 1; }
-
-BcdReal Abs(const BcdReal &a) {
-  BcdReal r;
-  RealAbs(&a, &r);
-  return r;
-}
-
 // The slope at s.x by a central difference: 1, 0 (failure or an error
 // value), -1 (syntax).
 int SolveSlope(Solver &s, BcdReal *slope) {
@@ -131,7 +127,7 @@ int SolveSlope(Solver &s, BcdReal *slope) {
     h = s.slopeFactor;
   } else {
     const BcdReal ax = Abs(x);
-    if (Less(&ax, &s.slopeMin)) h = s.slopeMin;
+    if (Lt(ax, s.slopeMin).Holds()) h = s.slopeMin;
     else RealMul(&ax, &s.slopeFactor, &h);
   }
   BcdReal fp, fm;
@@ -170,7 +166,7 @@ bool SolveSnapZero(Solver &s, bool *changed) {
   BcdReal zero;
   RealSetZero(&zero);
   const BcdReal ax = Abs(s.x);
-  if (!Less(&ax, &s.tiny) || !HoldsAt(s, zero)) return false;
+  if (!Lt(ax, s.tiny).Holds() || !HoldsAt(s, zero)) return false;
   *changed = RealIsEqual(&s.x, &zero) != 1;
   s.x = zero;
   return true;
@@ -237,7 +233,7 @@ Next Perturb(Solver &s) {
     }
     if (++s.attempts >= kPerturbLimit) return Next::kRestart;
     BcdReal lo = s.x, hi = s.xOld;
-    if (Less(&hi, &lo)) std::swap(lo, hi);
+    if (Lt(hi, lo).Holds()) std::swap(lo, hi);
     BcdReal diff, half, mid, two;
     RealSub(&hi, &lo, &diff);
     RealSetTwo(&two);
@@ -308,7 +304,7 @@ Next OneStart(Solver &s) {
       RealSub(&s.x, &s.xPrev, &step);
       const BcdReal as = Abs(step), asc = Abs(scale);
       RealDiv(&as, &asc, &rel);
-      if (ValErrorCode(&rel) == 0 && Less(&rel, &s.tiny)) return Next::kConverged;
+      if (ValErrorCode(&rel) == 0 && Lt(rel, s.tiny).Holds()) return Next::kConverged;
       BcdReal gain;
       const BcdReal afp = Abs(s.fPrev), af = Abs(s.f);
       RealSub(&afp, &af, &gain);
@@ -364,7 +360,7 @@ Next OneStart(Solver &s) {
       }
       Residual(s);
       const BcdReal af = Abs(s.f), afp = Abs(s.fPrev);
-      if (Less(&af, &afp)) break;
+      if (Lt(af, afp).Holds()) break;
     }
     if (!perturbed) ++s.dampings;
   }
@@ -378,7 +374,7 @@ bool RestartPoint(const Solver &s, int n, BcdReal *x) {
     return true;
   }
   const BcdReal au = Abs(s.upper), al = Abs(s.lower);
-  const bool upperFar = !Less(&au, &s.restartBound), lowerFar = !Less(&al, &s.restartBound);
+  const bool upperFar = !Lt(au, s.restartBound).Holds(), lowerFar = !Lt(al, s.restartBound).Holds();
   if (n == 8) {
     *x = s.upper;
     return !upperFar;

@@ -28,12 +28,12 @@ u32 IndexSort(u16 n, u32 complex, Value *key, u16 *perm, bool desc) {
   const ArrInfo a = ArrInfoOf(key);
   const BcdReal *e = ArrElems(a.handle);
   if (e == nullptr) {
-    ArrFail(key, kArrErrMemory);
+    ArrFail(key, kErrMemory);
     return 4;
   }
   const MemHandle stackBlock = MemAlloc(4u * n + 4);
   if (stackBlock == 0) {
-    ArrFail(key, kArrErrMemory);
+    ArrFail(key, kErrMemory);
     return 4;
   }
   u16 *stack = reinterpret_cast<u16 *>(MemDeref(stackBlock));
@@ -235,7 +235,7 @@ u32 SortIndexDescending(u16 n, u32 complex, Value *key, u16 *perm) { return Inde
 u32 SortApplyPermutation(Value *list, const u16 *perm, u16 n) {
   ListCopy c;
   if (CopyOf(list, n, &c) != 0) {
-    ArrFail(list, kArrErrMemory);
+    ArrFail(list, kErrMemory);
     return 4;
   }
   Rewrite(list, c, perm, n);

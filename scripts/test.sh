@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a normal build, then an AddressSanitizer +
+# Checks that includes run down the layers (scripts/check-layers.sh), then
+# builds and runs every test twice: a normal build, then an AddressSanitizer +
 # UndefinedBehaviorSanitizer build; then runs each fuzz target for a bounded
 # time (scripts/fuzz.sh) and the thread-checker build. Fails on the first
 # failure.
@@ -12,6 +13,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+echo "== layer check"
+bash scripts/check-layers.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 

@@ -1,5 +1,5 @@
 // Format and mount check of the storage memory.
-#include "graph/progress_bar.h"
+#include "ui/progress_bar.h"
 #include "storage/fls.h"
 #include "storage/fls_error.h"
 #include "storage/fls_file.h"

@@ -2,22 +2,21 @@
 
 #include <cstring>
 
-#include "eval/eval.h"
 #include "memory/item_clip.h"
 #include "memory/str.h"
 #include "number/numparse.h"
 #include "number/value.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/font.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
 #include "ui/text.h"
+#include "ui/ui_glue.h"
 
 namespace {
 
-constexpr i32 kErrSyntax = 2;
-constexpr i32 kErrMa = 3;
 // The first of the three lines of the notice "Too Many Data".
 constexpr i32 kMsgTooManyData = 666;
 
@@ -387,14 +386,7 @@ i32 Evaluate(const u8 *text, Value *out) {
     RealSetZero(&out->im);
     return 0;
   }
-  TokPos pos = text;
-  EvalCell cell;
-  if (EvalFormula(&pos, 5, &cell) == 0) {
-    const i32 code = ValErrorCode(&cell);
-    return code != 0 ? code : kErrSyntax;
-  }
-  *out = cell;
-  return 0;
+  return UiGlueEvalFormula(text, out);
 }
 
 }  // namespace

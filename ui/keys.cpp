@@ -6,6 +6,7 @@
 #include "memory/item_clip.h"
 #include "ui/catalog.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/lcd.h"
 #include "ui/lcd_shadow.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr u32 kNoMenu = 0xFFFFFFFFu;
-constexpr i32 kErrMemory = 4;  // "Memory ERROR"
 
 // The menu and page the function-key row shows, to redraw it on a change.
 u32 g_drawnMenu = kNoMenu;

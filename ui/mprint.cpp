@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "kernel/heap.h"
 #include "memory/mcs_store.h"
 #include "number/numtext.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "kernel/task.h"
 #include "memory/str.h"
 #include "ui/lcd.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "graph/screen_save.h"
+#include "ui/screen_save.h"
 #include "memory/mcs_api.h"
 
 #include "ui/keycodes.h"

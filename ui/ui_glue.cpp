@@ -1,7 +1,9 @@
 #include "ui/ui_glue.h"
 
 #include "apps/system/testmode.h"
+#include "eval/eval.h"
 #include "graph/memory/gmem_vwin.h"
+#include "ui/errcode.h"
 
 namespace {
 
@@ -24,6 +26,17 @@ i32 UiGlueWriteZoomFactor(u32 isY, const BcdReal *f) { return g_write(isY, f); }
 void UiGlueSetZoomFactorStore(UiGlueZoomRead read, UiGlueZoomWrite write) {
   g_read = read ? read : ReadFactor;
   g_write = write ? write : WriteFactor;
+}
+
+i32 UiGlueEvalFormula(const u8 *text, Value *out) {
+  TokPos pos = text;
+  EvalCell cell;
+  if (EvalFormula(&pos, 5, &cell) == 0) {
+    const i32 code = ValErrorCode(&cell);
+    return code != 0 ? code : kErrSyntax;
+  }
+  *out = cell;
+  return 0;
 }
 
 u32 UiGlueTestModeGate() { return TestModeCheckGate(); }

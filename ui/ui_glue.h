@@ -1,8 +1,15 @@
-// The screen layer's seam to the subsystems above it: the zoom factors of
-// the graph memory and the hidden service mode.
+// The screen layer's seam to the subsystems above it: the evaluator behind
+// the line editor's numbers, the zoom factors of the graph memory and the
+// hidden service mode.
 #pragma once
 #include "kernel/types.h"
 #include "number/real.h"
+
+// The value of the token text `text` (ending in a zero byte) as the
+// evaluator computes a formula of an application's editor, a fraction turned
+// into a decimal (EvalFormula mode 5): 0 with the value in *out, or the
+// error code to show (Syntax ERROR when the evaluator gave no code).
+i32 UiGlueEvalFormula(const u8 *text, Value *out);
 
 // The zoom factor of the graph screen (isY: Yfact, else Xfact) into out:
 // 0, or an error code.

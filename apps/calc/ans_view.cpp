@@ -9,6 +9,7 @@
 #include "apps/calc/runmat_glue.h"
 #include "memory/item_array.h"
 #include "number/numtext.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr i32 kErrMemory = 4;
 constexpr i32 kMiniNormal = 16;
 constexpr i32 kMiniReverse = 18;
 constexpr u16 kListMaxShown = 999;

@@ -5,7 +5,7 @@
 
 #include "apps/calc/equa.h"
 #include "eval/eval.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "graph/app/graph_fmem.h"
 #include "kernel/apps.h"
 #include "kernel/keyqueue.h"
@@ -14,6 +14,7 @@
 #include "number/value.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -26,9 +27,6 @@
 
 namespace {
 
-constexpr u32 kErrSyntax = 2;
-constexpr u32 kErrMath = 3;
-constexpr u32 kErrMemory = 4;
 constexpr u32 kSolveFailed = 65535;
 constexpr u32 kEditSize = 255;
 constexpr u32 kTokFn = 0xF91B;  // "fn", the function-memory token
@@ -276,7 +274,7 @@ u32 CoefEditor(u8 coef, u32 *size) {
             break;
           }
           if (ValIsComplex(&v) == 1) {
-            ErrBox(static_cast<i32>(kErrMath));
+            ErrBox(static_cast<i32>(kErrMa));
             KeyCursorFromState();
             break;
           }

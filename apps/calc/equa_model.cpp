@@ -4,21 +4,19 @@
 
 #include <cstring>
 
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "memory/item_array.h"
 #include "memory/item_system.h"
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
 #include "number/realop.h"
 #include "number/value.h"
+#include "ui/errcode.h"
 #include "ui/keycodes.h"
 #include "ui/sysvar.h"
 
 namespace {
 
-constexpr u32 kErrSyntax = 2;
-constexpr u32 kErrMemory = 4;
-constexpr u32 kErrNoVariable = 20;
 constexpr u32 kWindow = 4;
 
 bool IsSiml(u8 m) { return m == kEquaSimlCoef || m == kEquaSimlResult; }

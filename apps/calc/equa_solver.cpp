@@ -15,6 +15,7 @@
 #include "numeric/equa_solve.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr u32 kErrMath = 3;
-constexpr u32 kErrTimeOut = 29;
 constexpr u32 kEditSize = 255;
 constexpr u32 kShownLines = 6;
 constexpr size_t kLineBytes = 96;
@@ -405,7 +404,7 @@ void EquaSolverScreen() {
               break;
             }
             if (RealIsLessEqual(&upper, &lower) == 1) {
-              ErrBox(static_cast<i32>(kErrMath));
+              ErrBox(static_cast<i32>(kErrMa));
               break;
             }
             if (EquaSolverResult(text, entry) == 0) leave = true;

@@ -9,7 +9,7 @@
 #include "apps/calc/ans_view.h"
 #include "apps/calc/runmat_glue.h"
 #include "eval/eval.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
@@ -20,6 +20,7 @@
 #include "numeric/mat_rowop.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -33,14 +34,9 @@
 
 namespace {
 
-constexpr i32 kErrSyntax = 2;
-constexpr i32 kErrMa = 3;
-constexpr u32 kErrMemory = 4;
-constexpr u32 kErrArgument = 8;
 // While an element is typed: the catalog, the ALPHA and the SHIFT groups
 // rest.
 constexpr u16 kElementInputMask = 224;
-constexpr u32 kErrDimension = 9;
 constexpr u32 kMatCount = 27;  // Mat A..Z and Mat Ans (the 27th row)
 constexpr u32 kMatMaxSide = 255;
 

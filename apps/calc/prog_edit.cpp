@@ -10,13 +10,14 @@
 #include "apps/calc/prog_list.h"
 #include "apps/calc/runmat.h"
 #include "apps/calc/runmat_glue.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "memory/item_clip.h"
 #include "memory/mcs_api.h"
 #include "memory/str.h"
 #include "ui/catalog.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr i32 kErrNotFound = 21;
-constexpr i32 kErrMemoryFull = 13;
 constexpr u32 kItemMax = 65508;
 constexpr u32 kRows = 6;
 constexpr u32 kCols = 21;

@@ -17,6 +17,7 @@
 #include "number/numtext.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -30,11 +31,6 @@
 
 namespace {
 
-constexpr i32 kErrMemory = 4;
-constexpr i32 kErrMemoryFull = 13;
-constexpr i32 kErrMismatch = 19;
-constexpr i32 kErrNotFound = 21;
-constexpr i32 kErrExists = 24;
 constexpr u8 kTokProg = 0xED;
 // Key codes from here up come from the graph screens' pages.
 constexpr u32 kGraphKeysFrom = 30200;

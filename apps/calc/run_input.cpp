@@ -7,8 +7,9 @@
 #include "apps/calc/run_screen.h"
 #include "apps/calc/runmat.h"
 #include "apps/calc/runmat_glue.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr u8 kErrMemory = 4;
-constexpr u8 kErrMemoryFull = 13;
 
 u32 Fail(Value *status, u8 code, RunScreen *rs) {
   std::memset(status, 0, sizeof *status);

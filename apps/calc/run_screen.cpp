@@ -13,11 +13,12 @@
 
 #include "apps/calc/runmat.h"
 #include "apps/calc/runmat_glue.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_clip.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
@@ -29,8 +30,6 @@ namespace {
 constexpr u8 kBlank = 0x20;
 // The most bytes of the clipboard's text a paste takes.
 constexpr u32 kRunPasteMax = 256;
-constexpr i32 kErrMemory = 4;
-constexpr i32 kErrBreak = 1;
 constexpr i32 kShapeSelect = 11;
 
 

@@ -11,6 +11,7 @@
 #include "kernel/keyqueue.h"
 #include "number/numtext.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr i32 kErrMemory = 4;
 constexpr u16 kTokAns = 0xC0;
 
 // The seven function-key pages of the calculation screen.

@@ -7,7 +7,7 @@
 #include "kernel/task.h"
 #include "eval/prog.h"
 #include "eval/token.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/screen/graph_screen.h"
 #include "graph/screen/vwin_screen.h"

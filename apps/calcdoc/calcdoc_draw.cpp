@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "apps/calcdoc/calcdoc.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "kernel/heap.h"
 #include "number/value.h"
 #include "memory/str.h"

@@ -12,7 +12,7 @@
 #include "apps/stat/stat_app.h"
 #include "eval/prog.h"
 #include "eval/prog_matlist.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "kernel/apps.h"
 #include "kernel/heap.h"
 #include "kernel/task.h"
@@ -29,6 +29,7 @@
 #include "ui/catalog.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -44,9 +45,6 @@
 
 namespace {
 
-constexpr i32 kErrSyntax = 2;
-constexpr i32 kErrMemory = 4;
-constexpr i32 kErrArgument = 8;
 constexpr u16 kTokAns = 0xC0;
 constexpr u32 kRunMaxEntries = 62;
 constexpr u32 kLinearMax = 1024;

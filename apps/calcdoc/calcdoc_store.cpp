@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "kernel/heap.h"
 #include "kernel/task.h"
 #include "memory/item_array.h"
@@ -15,13 +15,13 @@
 #include "memory/mcs_store.h"
 #include "memory/str.h"
 #include "number/value.h"
+#include "ui/errcode.h"
 #include "ui/keycodes.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"
 
 namespace {
 
-constexpr u8 kErrMemory = 4;
 constexpr u32 kCmdBottom = 8;
 constexpr u32 kCmdNothing = 23;
 constexpr u32 kTitleBody = 14;

@@ -8,7 +8,8 @@
 #include "apps/calcdoc/calcdoc.h"
 #include "apps/calcdoc/calcdoc_draw.h"
 #include "apps/system/browse.h"
-#include "graph/progress_bar.h"
+#include "ui/errcode.h"
+#include "ui/progress_bar.h"
 #include "kernel/apps.h"
 #include "kernel/task.h"
 #include "memory/mcs_api.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr i32 kErrMemory = 4;
 constexpr i32 kPathMax = 260;
 constexpr u8 kDeviceStorage = 0x11;
 constexpr u8 kDeviceCard = 0x12;

@@ -8,17 +8,18 @@
 #include "apps/finance/fin_mem.h"
 #include "kernel/types.h"
 #include "number/real.h"
+#include "ui/errcode.h"
 
 // Error codes the kernels return.
 enum FinError : u32 {
   kFinOk = 0,
-  kFinErrBreak = 1,
-  kFinErrMath = 3,
-  kFinErrMem = 4,
-  kFinErrArg = 8,
-  kFinErrDim = 9,
-  kFinErrComplex = 25,
-  kFinErrRange = 28,
+  kFinErrBreak = kErrBreak,
+  kFinErrMath = kErrMa,
+  kFinErrMem = kErrMemory,
+  kFinErrArg = kErrArgument,
+  kFinErrDim = kErrDimension,
+  kFinErrComplex = kErrComplexList,
+  kFinErrRange = kErrRange,
 };
 
 // Solve codes of the sub-applications.

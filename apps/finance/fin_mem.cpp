@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr u8 kFinErrSyntax = 2;
-constexpr u8 kFinErrMa = 3;
-constexpr u8 kFinErrArgument = 8;
-
 // Creates the item with the defaults: 0, or the item interface's result.
 u32 CreateDefault() {
   FinMem mem;
@@ -89,7 +85,7 @@ bool FinIsVariableToken(const u8 *p) {
 }
 
 u8 FinValueAt(u32 offset, BcdReal *out) {
-  if (offset > 72 || offset % 12 != 0) return kFinErrArgument;
+  if (offset > 72 || offset % 12 != 0) return kErrArgument;
   FinMem mem;
   if (FinReadMem(&mem) != 0) return kFinErrMemory;
   std::memcpy(out, reinterpret_cast<const u8 *>(&mem) + offset, sizeof *out);
@@ -97,15 +93,15 @@ u8 FinValueAt(u32 offset, BcdReal *out) {
 }
 
 u32 FinAssignToken(const u8 **p, const Value *v) {
-  if (!FinIsVariableToken(*p)) return kFinErrSyntax;
+  if (!FinIsVariableToken(*p)) return kErrSyntax;
   const u8 second = (*p)[1];
   if (ValErrorCode(v)) return ValErrorCode(v);
-  if (ValKind(v) != 1) return kFinErrSyntax;  // a list or matrix
-  if (ValIsComplex(v)) return kFinErrMa;
+  if (ValKind(v) != 1) return kErrSyntax;  // a list or matrix
+  if (ValIsComplex(v)) return kErrMa;
   BcdReal x;
   RealFracToDecimal(&v->re, &x);
   if (RealErrorCode(&x)) return RealErrorCode(&x);
-  if ((second == 0xCC || second == 0xCD) && FinCheckPeriod(&x, nullptr) != 0) return kFinErrArgument;
+  if ((second == 0xCC || second == 0xCD) && FinCheckPeriod(&x, nullptr) != 0) return kErrArgument;
   if (FinInitMem() != 0) return kFinErrMemory;
   FinMem mem;
   if (FinReadMem(&mem) != 0) return kFinErrMemory;

@@ -7,6 +7,7 @@
 
 #include "kernel/types.h"
 #include "number/real.h"
+#include "ui/errcode.h"
 
 inline constexpr const char *kFinFolder = "@FINANCE";
 inline constexpr const char *kFinItem = "fina_mem";
@@ -53,7 +54,7 @@ static_assert(offsetof(FinMem, d) == 144 && offsetof(FinMem, d1) == 228 && offse
 static_assert(offsetof(FinMem, valid) == 250);
 
 // Results of the record functions besides 0.
-inline constexpr u32 kFinErrMemory = 4;
+inline constexpr u32 kFinErrMemory = kErrMemory;
 
 // The record with every field at its default.
 void FinDefaultMem(FinMem *out);

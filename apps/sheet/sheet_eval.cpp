@@ -128,14 +128,14 @@ u32 SheetEvalFormulaText(const char *text, Value *out, const i16 cell[2], u32 wh
     EvalCell tok;
     std::memset(&tok, 0, sizeof tok);
     ok = EvalWholeExpr(&pos, &tok, out, 1);
-    if (ok && TokByte0(&tok) != 0) ok = EvalRaiseError(kEvalErrSyntax, out);
+    if (ok && TokByte0(&tok) != 0) ok = EvalRaiseError(kErrSyntax, out);
   } else {
     ok = EvalFormula(&pos, 2, out);
   }
   --g_depth;
   if (ok && IsArray(out)) {
     EvalFreeCell(out);
-    ok = EvalRaiseError(kEvalErrSyntax, out);
+    ok = EvalRaiseError(kErrSyntax, out);
   }
   if (!ok && !g_deferred) {
     u32 code = ValErrorCode(out);
@@ -392,8 +392,8 @@ u32 SheetCellRangeFunc(u8 func, SheetRange *r, Value *out) {
     default: break;
   }
   if (!ok) {
-    SheetLatchError(kEvalErrSystem);
-    if (ValErrorCode(out) == 0) MakeError(out, kEvalErrSystem);
+    SheetLatchError(kErrSystem);
+    if (ValErrorCode(out) == 0) MakeError(out, kErrSystem);
   }
   ItemListDelete(kFile, kList);
   return 1;

@@ -9,7 +9,7 @@
 #include "apps/sheet/sheet_cmds.h"
 #include "apps/sheet/sheet_eval.h"
 #include "eval/eval.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "graph/app/graph_fmem.h"
 #include "kernel/keyqueue.h"
 #include "number/numparse.h"

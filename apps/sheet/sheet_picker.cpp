@@ -10,7 +10,7 @@
 #include "apps/sheet/sheet_cmds.h"
 #include "apps/sheet/sheet_refs.h"
 #include "eval/eval.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "memory/str.h"
 #include "number/numparse.h"
 #include "ui/fkey.h"

@@ -19,6 +19,7 @@
 #include "memory/item_array.h"
 #include "memory/str.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
@@ -29,9 +30,6 @@
 
 namespace {
 
-constexpr u32 kErrDimension = 9;
-constexpr u32 kErrComplexList = 25;
-constexpr u32 kErrComplexMat = 26;
 constexpr u8 kTempFile = 253;  // the scratch list file (list file -3)
 constexpr u32 kElementBytes = 12;
 constexpr u32 kHeaderBytes = 36;

@@ -23,6 +23,7 @@
 #pragma once
 #include "kernel/types.h"
 #include "number/real.h"
+#include "ui/errcode.h"
 
 inline constexpr char kSheetFolder[] = "@SSHEET";
 inline constexpr char kSheetNameItem[] = "@SNAME";
@@ -39,13 +40,13 @@ inline constexpr u8 kSheetStateBusy = 1;
 inline constexpr u8 kSheetStateDone = 16;
 
 // Error codes of the store.
-inline constexpr u32 kSheetErrBreak = 1;
-inline constexpr u32 kSheetErrSyntax = 2;
-inline constexpr u32 kSheetErrMa = 3;
-inline constexpr u32 kSheetErrMemory = 4;
+inline constexpr u32 kSheetErrBreak = kErrBreak;
+inline constexpr u32 kSheetErrSyntax = kErrSyntax;
+inline constexpr u32 kSheetErrMa = kErrMa;
+inline constexpr u32 kSheetErrMemory = kErrMemory;
 inline constexpr u32 kSheetErrText = 20;
-inline constexpr u32 kSheetErrRange = 28;
-inline constexpr u32 kSheetErrLimit = 33;
+inline constexpr u32 kSheetErrRange = kErrRange;
+inline constexpr u32 kSheetErrLimit = kErrRangeLimit;
 inline constexpr u32 kSheetErrNotSheet = 36;
 inline constexpr u32 kSheetErrNoBlock = 50;
 inline constexpr u32 kSheetErrOpen = 64;

@@ -6,7 +6,7 @@
 #include "apps/stat/stat_editor.h"
 #include "apps/stat/stat_error.h"
 #include "eval/eval.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "graph/app/graph_fmem.h"
 #include "memory/item_array.h"
 #include "memory/str.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "graph/memory/gmem_func.h"
-#include "graph/screen_save.h"
+#include "ui/screen_save.h"
 #include "kernel/task.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_group.h"

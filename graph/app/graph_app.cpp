@@ -2,12 +2,12 @@
 // graph screen and the table screen are opened.
 #include <cstring>
 
-#include "apps/system/basetool.h"
 #include "graph/app/graph_app.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/app/graph_list.h"
 #include "graph/engine/graph_context.h"
+#include "graph/engine/graph_glue.h"
 #include "graph/memory/gmem_func.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/screen/graph_screen.h"
@@ -87,8 +87,8 @@ void AfterLineEdit(Editor *ed, i32 r) {
 
 void Draw(Editor *ed, u32 key) {
   FkeyBackToLevelRoot();
-  if (BaseToolCheckGate()) {
-    BaseToolMain();
+  if (GraphGlueBaseToolGate()) {
+    GraphGlueBaseTool();
     LcdClearVram();
     return;
   }

@@ -3,11 +3,12 @@
 #include <cstring>
 
 #include "eval/token.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "memory/item_system.h"
 #include "memory/str.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr u32 kErrMemory = 4;
 constexpr i32 kFmemCount = 20;
 constexpr i32 kListRows = 6;
 constexpr i32 kLastFirst = kFmemCount - kListRows + 1;  // 15

@@ -4,19 +4,18 @@
 #include <cstring>
 
 #include "eval/token.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "graph/engine/graph_context.h"
 #include "graph/memory/gmem_func.h"
 #include "graph/memory/gmem_record.h"
 #include "kernel/task.h"
 #include "memory/mcs_api.h"
+#include "ui/errcode.h"
 #include "ui/keycodes.h"
 #include "ui/setup.h"
 
 namespace {
 
-constexpr u32 kErrMemory = 4;
-constexpr u32 kErrArgument = 8;
 
 u8 StyleOfType(u16 type) { return type == kGraphFuncYLt || type == kGraphFuncYGt ? 8 : 2; }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "eval/token.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/engine/graph_context.h"
@@ -18,6 +18,7 @@
 #include "number/realop.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr i32 kFirstRow = 2;
 constexpr i32 kLastRow = 7;
-constexpr u32 kErrMemory = 4;
 constexpr i32 kEditMenu = 0;
 
 constexpr FkeyItem Blank{0, kFkeyBlank, 0};

@@ -5,15 +5,10 @@
 #include "graph/engine/graph_context.h"
 #include "kernel/types.h"
 #include "number/value.h"
+#include "ui/errcode.h"
 
 namespace gcmd {
 
-constexpr u32 kErrSyntax = 2;
-constexpr u32 kErrMa = 3;
-constexpr u32 kErrMemory = 4;
-constexpr u32 kErrArgument = 8;
-constexpr u32 kErrSystem = 23;
-constexpr u32 kErrNothing = 30;
 constexpr u8 kGrpSketch = 11;
 constexpr u8 kPlanesOnly = kGraphRunPlanesOnly;
 

@@ -378,14 +378,14 @@ u32 GraphRunDrawCommand(u32 cmd, const u8 **p, u32 *show) {
     // DispF-Tbl: the table is made when the run's end shows it.
     std::memset(&ctx, 0, sizeof ctx);
     GraphInitContext(&ctx);
-    if (GraphDrawKind(&ctx, kGraphSelTable) == 0) return kErrNothing;
+    if (GraphDrawKind(&ctx, kGraphSelTable) == 0) return kErrCondition;
     *show = kGraphShowFTable;
     return 0;
   }
   if (cmd != 0xF720) return kErrSystem;
   u8 style = 0;
   if (const u32 e = OpenSketch(&ctx, &style)) return e;
-  if (GraphDrawKind(&ctx, kGraphSelGraph) == 0) return kErrNothing;
+  if (GraphDrawKind(&ctx, kGraphSelGraph) == 0) return kErrCondition;
   ctx.entries = GraphEntryTable();
   GmemDeleteCommands();
   const u32 e = GraphPlotAll(&ctx);

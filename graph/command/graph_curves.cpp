@@ -405,7 +405,7 @@ u32 RunTableGraph(u32 cmd, const u8 **p) {
   if (const u32 e = OpenSketch(&ctx, &style)) return e;
   ctx.tableKind = kTableMatrix;
   if (MatrixRows(kTableMatrix) == 0) {
-    if (GraphDrawKind(&ctx, kGraphSelTable) == 0) return kErrNothing;
+    if (GraphDrawKind(&ctx, kGraphSelTable) == 0) return kErrCondition;
     if (const u32 e = GraphGlueBuildTable(&ctx)) return e;
   }
   const bool joined = cmd == 0xF724;
@@ -457,9 +457,9 @@ u32 RunZoomAuto(const u8 **p) {
         break;
       }
       default:
-        return kErrNothing;
+        return kErrCondition;
     }
-    return ctx.entries[0].style == 0 ? kErrNothing : 0u;
+    return ctx.entries[0].style == 0 ? kErrCondition : 0u;
   };
   if (const u32 e = build()) return e;
   if (const u32 e = GraphZoomApply(kGraphKeyZoomAuto, &ctx)) return Fail(e);

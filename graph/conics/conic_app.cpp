@@ -19,6 +19,7 @@
 #include "number/realop.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr u32 kErrMa = 3;
 constexpr u8 kSq[] = "\xE5\xC2";
 
 constexpr FkeyItem B{0, kFkeyBlank, 0};

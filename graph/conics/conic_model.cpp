@@ -5,14 +5,16 @@
 
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
+#include "number/real_value.h"
 #include "number/realop.h"
+#include "ui/errcode.h"
 #include "ui/sysvar.h"
 
 namespace {
 
-constexpr u32 kErrSyntax = 2;
-constexpr u32 kErrMa = 3;
-constexpr u32 kErrNotFound = 21;
+using realvalue::Int;
+using realvalue::IsErr;
+
 
 struct Coef {
   BcdReal a, b, c, d, h, k, r;
@@ -31,19 +33,11 @@ Coef Read() {
   return Coef{Var('A'), Var('B'), Var('C'), Var('D'), Var('H'), Var('K'), Var('R')};
 }
 
-BcdReal Num(i32 n) {
-  BcdReal r;
-  NumFromInt32(n, &r);
-  return r;
-}
-
 int Sign(const BcdReal *v) {
-  const BcdReal zero = Num(0);
+  const BcdReal zero = Int(0);
   if (RealCompare(kRealCmpLt, v, &zero)) return -1;
   return RealCompare(kRealCmpGt, v, &zero) ? 1 : 0;
 }
-
-bool Bad(const BcdReal *v) { return RealErrorCode(v) != 0; }
 
 BcdReal Sq(const BcdReal *v) {
   BcdReal r;
@@ -111,7 +105,7 @@ u32 EvalCircle(const BcdReal *t, BcdReal *x, BcdReal *y, GraphContext *ctx, i32)
 
 // The radius of form 6: sqrt((B^2 + C^2) / (4A^2) - D/A).
 BcdReal GeneralRadius(const Coef &c) {
-  BcdReal s, q, four = Num(4), r;
+  BcdReal s, q, four = Int(4), r;
   ConicAdd(&(s = Sq(&c.b)), &(q = Sq(&c.c)), &s);
   q = Sq(&c.a);
   ConicMul(&four, &q, &q);
@@ -140,7 +134,7 @@ u32 EvalEllipse(const BcdReal *t, BcdReal *x, BcdReal *y, GraphContext *ctx, i32
 
 // centre +- A sqrt((v - shift)^2 / B^2 + 1).
 void Branch(const BcdReal *v, const BcdReal *shift, const BcdReal *centre, const Coef &c, bool minus, BcdReal *out) {
-  BcdReal t, one = Num(1);
+  BcdReal t, one = Int(1);
   ConicSub(v, shift, &t);
   t = Sq(&t);
   BcdReal b2 = Sq(&c.b);
@@ -197,10 +191,10 @@ BcdReal PolyVertex(const Coef &c) {
 // `single`), Not Found for t < 0. (x, y) as given by `onX`.
 u32 TwoPoints(ConicResult *r, const BcdReal &t, const BcdReal &centre, const BcdReal &half, const BcdReal &single,
               bool onX) {
-  if (Bad(&t)) return kErrMa;
+  if (IsErr(t)) return kErrMa;
   const int s = Sign(&t);
   if (s < 0) return kErrNotFound;
-  const BcdReal zero = Num(0);
+  const BcdReal zero = Int(0);
   if (s == 0) {
     onX ? Point(r, single, zero) : Point(r, zero, single);
     return 0;
@@ -216,7 +210,7 @@ u32 TwoPoints(ConicResult *r, const BcdReal &t, const BcdReal &centre, const Bcd
 // (-P +- sqrt(P^2 - 4 A Q)) / (2A): the roots of A v^2 + P v + Q. The
 // half-width is taken as sqrt(t / (2A)^2), which keeps the last digit.
 u32 Quadratic(ConicResult *r, const BcdReal &a, const BcdReal &p, const BcdReal &q, bool onX) {
-  BcdReal t, four = Num(4), two = Num(2), aq, twoA, centre, half;
+  BcdReal t, four = Int(4), two = Int(2), aq, twoA, centre, half;
   ConicMul(&a, &q, &aq);
   ConicMul(&four, &aq, &aq);
   ConicSub(&(t = Sq(&p)), &aq, &t);
@@ -228,7 +222,7 @@ u32 Quadratic(ConicResult *r, const BcdReal &a, const BcdReal &p, const BcdReal 
     half = Sqrt(&half);
     if (Sign(&a) < 0) RealNeg(&half, &half);
   } else {
-    half = Num(0);
+    half = Int(0);
   }
   return TwoPoints(r, t, centre, half, centre, onX);
 }
@@ -238,7 +232,7 @@ u32 Quadratic(ConicResult *r, const BcdReal &a, const BcdReal &p, const BcdReal 
 // how many there are.
 u32 ScaledRoot(ConicResult *r, const BcdReal &t, const BcdReal &u, const BcdReal &w, int sign, const BcdReal &centre,
                const BcdReal &scale, bool onX) {
-  BcdReal half = Num(0);
+  BcdReal half = Int(0);
   if (Sign(&t) > 0) {
     BcdReal u2 = Sq(&u), w2 = Sq(&w), inner, aw;
     if (sign < 0) {
@@ -257,7 +251,7 @@ u32 ScaledRoot(ConicResult *r, const BcdReal &t, const BcdReal &u, const BcdReal
 }
 
 u32 Intercepts(const Coef &c, u32 form, bool onX, ConicResult *r) {
-  const BcdReal zero = Num(0);
+  const BcdReal zero = Int(0);
   BcdReal t, u;
   switch (form) {
     case 1:
@@ -270,11 +264,11 @@ u32 Intercepts(const Coef &c, u32 form, bool onX, ConicResult *r) {
         ConicMul(&c.a, &(u = Sq(&inner)), &u);
         ConicAdd(&u, &outer, &u);
         onX ? Point(r, u, zero) : Point(r, zero, u);
-        return Bad(&u) ? kErrMa : 0;
+        return IsErr(u) ? kErrMa : 0;
       }
       ConicMul(&c.a, &outer, &t);
       RealNeg(&t, &t);
-      BcdReal half = Num(0);
+      BcdReal half = Int(0);
       if (Sign(&t) > 0) {
         ConicDiv(&outer, &c.a, &u);
         RealNeg(&u, &u);
@@ -311,7 +305,7 @@ u32 Intercepts(const Coef &c, u32 form, bool onX, ConicResult *r) {
       const bool opensAlongX = form == 8;
       const BcdReal &off = onX ? c.k : c.h, &centre = onX ? c.h : c.k;
       if (opensAlongX == onX) {
-        const BcdReal one = Num(1);
+        const BcdReal one = Int(1);
         return ScaledRoot(r, one, off, c.b, 0, centre, c.a, onX);
       }
       ConicSub(&(t = Sq(&off)), &(u = Sq(&c.a)), &t);
@@ -412,7 +406,7 @@ u32 Analyze(u32 code, u32 form, const Coef &c, ConicResult *r) {
       if (!parabola) return kErrSyntax;
       r->kind = kConicValue;
       r->name = 'L';
-      v = Num(1);
+      v = Int(1);
       ConicDiv(&v, &c.a, &v);
       RealAbs(&v, &r->value);
       return 0;
@@ -420,18 +414,18 @@ u32 Analyze(u32 code, u32 form, const Coef &c, ConicResult *r) {
       r->kind = kConicValue;
       r->name = 'e';
       if (parabola) {
-        r->value = Num(1);
+        r->value = Int(1);
         return 0;
       }
       if (form == 7) {
         if (RealCompare(kRealCmpEq, &c.a, &c.b)) {
-          r->value = Num(0);
+          r->value = Int(0);
           return 0;
         }
         const bool aLarger = RealCompare(kRealCmpGt, &c.a, &c.b) != 0;
         ConicDiv(aLarger ? &c.b : &c.a, aLarger ? &c.a : &c.b, &v);
         v = Sq(&v);
-        w = Num(1);
+        w = Int(1);
         ConicSub(&w, &v, &v);
         r->value = Sqrt(&v);
         if (RealCompare(kRealCmpEq, &r->value, &w)) return kErrMa;
@@ -440,7 +434,7 @@ u32 Analyze(u32 code, u32 form, const Coef &c, ConicResult *r) {
       if (form == 8 || form == 9) {
         ConicDiv(&c.b, &c.a, &v);
         v = Sq(&v);
-        w = Num(1);
+        w = Int(1);
         ConicAdd(&w, &v, &v);
         r->value = Sqrt(&v);
         if (RealCompare(kRealCmpLe, &r->value, &w)) return kErrMa;
@@ -499,14 +493,14 @@ void ConicDiv(const BcdReal *a, const BcdReal *b, BcdReal *out) {
 }
 
 void ConicFocalDist(const BcdReal *a, BcdReal *out) {
-  const BcdReal one = Num(1), four = Num(4);
+  const BcdReal one = Int(1), four = Int(4);
   BcdReal t;
   ConicMul(&four, a, &t);
   ConicDiv(&one, &t, out);
 }
 
 void ConicAxis(const BcdReal *a, const BcdReal *b, BcdReal *out) {
-  const BcdReal two = Num(2);
+  const BcdReal two = Int(2);
   BcdReal t;
   ConicMul(&two, a, &t);
   ConicDiv(b, &t, out);
@@ -527,7 +521,7 @@ void ConicHyperbolaC(const BcdReal *a, const BcdReal *b, BcdReal *out) {
 }
 
 void ConicVertexShift(const BcdReal *a, const BcdReal *b, BcdReal *out) {
-  const BcdReal four = Num(4);
+  const BcdReal four = Int(4);
   BcdReal t, s = Sq(b);
   ConicMul(&four, a, &t);
   ConicDiv(&s, &t, out);
@@ -549,7 +543,7 @@ u32 ConicCheckCoefficients(u32 form) {
     case 5: return Sign(&c.r) <= 0 ? 1 : 0;
     case 6: {
       if (Sign(&c.a) <= 0) return 1;
-      BcdReal s, q, four = Num(4);
+      BcdReal s, q, four = Int(4);
       ConicAdd(&(s = Sq(&c.b)), &(q = Sq(&c.c)), &s);
       ConicMul(&four, &c.a, &q);
       ConicMul(&q, &c.d, &q);
@@ -612,9 +606,9 @@ u32 ConicAnalyze(u32 code, u32 form, ConicResult *out) {
   const u32 e = Analyze(code, form, c, out);
   if (e != 0) return e;
   for (u32 i = 0; i < out->count; ++i) {
-    if (Bad(&out->x[i]) || Bad(&out->y[i])) return kErrMa;
+    if (IsErr(out->x[i]) || IsErr(out->y[i])) return kErrMa;
   }
-  if ((out->kind != kConicPoints) && Bad(&out->value)) return kErrMa;
+  if ((out->kind != kConicPoints) && IsErr(out->value)) return kErrMa;
   return 0;
 }
 

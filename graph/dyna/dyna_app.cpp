@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/app/graph_list.h"

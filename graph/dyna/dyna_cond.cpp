@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "eval/token.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/engine/graph_context.h"
 #include "graph/memory/gmem_func.h"

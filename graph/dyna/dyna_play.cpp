@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_plot.h"
 #include "graph/memory/gmem_func.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/memory/gmem_vwin.h"
-#include "graph/progress_bar.h"
+#include "ui/progress_bar.h"
 #include "graph/screen/graph_screen.h"
 #include "kernel/host.h"
 #include "kernel/keyqueue.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "graph/engine/graph_context.h"
-#include "graph/screen_save.h"
+#include "ui/screen_save.h"
 #include "memory/item_array.h"
 #include "ui/keycodes.h"
 #include "ui/lcd.h"

@@ -61,7 +61,7 @@ i32 GraphLcdTestPixel(i32 x, i32 y);  // 0 outside the display
 
 // ---- small services of the graph screens -------------------------------------
 
-// The pointer cursor's column, row and shown flag (graph/screen_save.h),
+// The pointer cursor's column, row and shown flag (ui/screen_save.h),
 // saved into and restored from 9 bytes.
 void GraphSaveCursorState(u8 rec[9]);
 void GraphRestoreCursorState(const u8 rec[9]);

@@ -3,14 +3,15 @@
 #include "graph/engine/graph_glue.h"
 
 #include "apps/stat/statgraph.h"
+#include "apps/system/basetool.h"
 
 #include "graph/recur/recur_graph.h"
 #include "graph/recur/recur_web.h"
 #include "graph/screen/graph_screen.h"
 #include "graph/table/graph_table.h"
+#include "ui/errcode.h"
 
 namespace {
-constexpr u32 kSystemError = 23;
 }
 
 u32 GraphGlueTablePoint(i32 row, BcdReal *x, BcdReal *y, GraphContext *ctx, i32 idx) {
@@ -23,7 +24,7 @@ void GraphGluePrepareScreen(GraphContext *ctx) { GraphPrepareScreen(ctx); }
 
 u32 GraphGlueSpecialLabel(GraphContext *, i32, u8 *text, u32 cap) {
   if (cap > 0) text[0] = 0;
-  return kSystemError;
+  return kErrSystem;
 }
 
 u32 GraphGlueBuildTable(GraphContext *ctx) { return GraphBuildTable(ctx); }
@@ -41,3 +42,7 @@ u32 GraphGlueRecurWebKey(GraphContext *ctx, i32 *result) {
 }
 
 i32 GraphGlueRecurWebEntries(GraphContext *ctx) { return RecurWebEntries(ctx); }
+
+u32 GraphGlueBaseToolGate() { return BaseToolCheckGate(); }
+
+void GraphGlueBaseTool() { BaseToolMain(); }

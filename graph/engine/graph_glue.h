@@ -1,6 +1,7 @@
 // The graph engine's seam to the layers built on it: the points of table
 // graphs, the screen preparation of the graph screens, the function table,
-// the statistical graphs and the recursion web graph. The labels of
+// the statistical graphs, the recursion web graph and the hidden number-base
+// tool that the GRAPH list opens. The labels of
 // recursion and conic graphs have no owner: their seam answers System
 // ERROR (23) and the graph goes without them.
 #pragma once
@@ -37,3 +38,9 @@ u32 GraphGlueRecurWebKey(GraphContext *ctx, i32 *result);
 // first-order formulas and the line y = x) into ctx: the count of formula
 // entries, 0 when there is no web to trace.
 i32 GraphGlueRecurWebEntries(GraphContext *ctx);
+
+// The hidden number-base tool: 1 when its gate is open (graph function 7
+// holds the access text with bit 0x80 of its attribute byte), and the tool
+// itself, run until EXIT or SHIFT+EXIT.
+u32 GraphGlueBaseToolGate();
+void GraphGlueBaseTool();

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "graph/memory/gmem_func.h"
 #include "graph/memory/gmem_record.h"
 #include "memory/mcs_api.h"

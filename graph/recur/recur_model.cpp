@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "eval/eval.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "graph/memory/gmem_func.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/memory/gmem_recur.h"
@@ -14,6 +14,7 @@
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
 #include "number/realop.h"
+#include "ui/errcode.h"
 #include "ui/setup.h"
 
 namespace {
@@ -24,13 +25,6 @@ constexpr u32 kRangeValues = 14;
 constexpr u32 kRangeBytes = kRangeValues * sizeof(BcdReal);
 constexpr u32 kWorkValues = 14;
 
-constexpr u32 kErrBreak = 1;
-constexpr u32 kErrSyntax = 2;
-constexpr u32 kErrMa = 3;
-constexpr u32 kErrMemory = 4;
-constexpr u32 kErrNonReal = 17;
-constexpr u32 kErrRange = 28;
-constexpr u32 kErrCondition = 30;
 
 // The work record of one generation: an an+1 an+2, bn.., cn.., n, the three
 // sums and the index of the term being produced.

@@ -5,7 +5,7 @@
 
 #include "eval/eval.h"
 #include "eval/token.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "graph/command/command_util.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_eval.h"
@@ -26,6 +26,7 @@
 #include "number/value.h"
 #include "number/realop.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -33,9 +34,6 @@
 
 namespace {
 
-constexpr u32 kErrSyntax = 2;
-constexpr u32 kErrMemory = 4;
-constexpr u32 kErrNothing = 30;
 constexpr u8 kWebGrpMode = 10;     // "GRPMODE" of the web graph on the graph screen
 constexpr u8 kSketchGrpMode = 11;  // ... and of a program's DrawWeb
 constexpr u8 kStyleNormal = 2;
@@ -119,7 +117,7 @@ u32 DrawTableGraph(u16 token) {
   ctx.tableKind = kRecurTableMatrix;
   if (SetupGetItem(kSetupSumDisplay) == 0) ctx.optionFlags |= kGraphOptDerivative;
   GraphEntry entries[4];
-  if (RecurBuildEntries(kModes[i], entries) == 0) return kErrNothing;
+  if (RecurBuildEntries(kModes[i], entries) == 0) return kErrCondition;
   ctx.entries = entries;
   if (const u32 e = GraphPlotAll(&ctx)) {
     GmemDeleteGraphRecord();
@@ -145,10 +143,10 @@ u32 DrawWeb(const u8 **p) {
   }
   if (!gcmd::AtStatementEnd(*p)) return kErrSyntax;
   const u8 type = RecurType();
-  if (type != 1 && type != 2) return kErrNothing;
+  if (type != 1 && type != 2) return kErrCondition;
   static GraphEntry entries[5];
   static u8 texts[3][kRecurWebTextRoom];
-  if (RecurBuildWebEntries(1u << k, entries, texts) <= 0) return kErrNothing;
+  if (RecurBuildWebEntries(1u << k, entries, texts) <= 0) return kErrCondition;
   GraphContext ctx;
   if (const u32 e = OpenDrawing(&ctx)) return e;
   ctx.entries = entries;
@@ -302,7 +300,7 @@ i32 RecurWebTrace(GraphContext *ctx) {
 
 i32 RecurWebGraph(GraphContext *ctx) {
   if (RecurWebEntries(ctx) == 0) {
-    ErrBox(static_cast<i32>(kErrNothing));
+    ErrBox(static_cast<i32>(kErrCondition));
     return kRecurTableMode;
   }
   // Drawn once: the stored picture serves while nothing changed.
@@ -357,7 +355,7 @@ i32 RecurRunProgramCommand(const u8 **p, Value *result, u32 *show) {
 
 u32 RecurShowTableFromProgram(u32 *key) {
   *key = kKeyExit;
-  if ((RecurDependencyFlags() & (kRecurSelA | kRecurSelB | kRecurSelC)) == 0) return kErrNothing;
+  if ((RecurDependencyFlags() & (kRecurSelA | kRecurSelB | kRecurSelC)) == 0) return kErrCondition;
   u32 rows = 0, cols = 0;
   if (ItemMatDims(kRecurTableMatrix, &rows, &cols) != 0 || rows == 0) return kErrMemory;
   *key = RecurTableView();

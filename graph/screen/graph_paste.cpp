@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "graph/engine/graph_plot.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/screen/graph_cursor.h"

@@ -14,7 +14,8 @@
 #include "graph/memory/gmem_record.h"
 #include "graph/screen/graph_tools.h"
 #include "graph/screen/vwin_screen.h"
-#include "graph/screen_save.h"
+#include "ui/errcode.h"
+#include "ui/screen_save.h"
 #include "kernel/task.h"
 #include "memory/item_array.h"
 #include "ui/errbox.h"
@@ -31,7 +32,6 @@ constexpr u8 kTableMatrix = 35;
 constexpr u8 kRecurMatrix = 36;
 constexpr u16 kGraphMenuMask = 198;
 constexpr u32 kNoFunction = 30;
-constexpr u32 kSyntaxError = 2;
 
 u32 MatrixRows(u8 matrix) {
   u32 rows = 0, cols = 0;
@@ -172,7 +172,7 @@ i32 DrawBesideTable(GraphContext *ctx, u32 mode) {
     i32 count = 0;
     e = GraphScanEntries(ctx, &count);
     for (i32 i = 0; e == 0 && ctx->entries[i].style != 0; ++i)
-      if (ctx->entries[i].type & 0xE000) e = kSyntaxError;  // lists and ranges take no table column
+      if (ctx->entries[i].type & 0xE000) e = kErrSyntax;  // lists and ranges take no table column
     if (e == 0) ItemMatDelete(kTableMatrix);
   }
   if (e == 0) {

@@ -17,6 +17,7 @@
 #include "memory/mcs_api.h"
 #include "number/realop.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr i32 kEntryMax = 30;
 constexpr u8 kTableMatrix = 35;
-constexpr u32 kRangeError = 28;
 
 GraphEntry g_entries[kEntryMax + 1];
 
@@ -333,10 +333,10 @@ void GraphSwapScreens(GraphContext *ctx) {
 
 u32 VwinCheckValues(const VwinRecord *rec) {
   for (i32 i = 0; i < kVwinFieldCount; ++i)
-    if (VwinCheckRange(&rec->f[i]) != 0) return kRangeError;
+    if (VwinCheckRange(&rec->f[i]) != 0) return kErrRange;
   using gscreen::IsZero;
   if (IsZero(&rec->f[kVwinXdot]) || IsZero(&rec->f[kVwinTpitch]) || IsZero(&rec->f[kVwinXdotHalf]))
-    return kRangeError;
+    return kErrRange;
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "graph/screen/gscreen_util.h"
 #include "number/realop.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/msg.h"
 #include "ui/popup.h"
@@ -23,7 +24,6 @@ using namespace gscreen;
 namespace {
 
 constexpr u32 kNoPrevious = 21;
-constexpr u32 kRangeError = 28;
 
 bool HalfScreen(const GraphContext *ctx) { return (ctx->runFlags & kGraphRunHalf) != 0; }
 
@@ -54,7 +54,7 @@ u32 Rounded(GraphContext *ctx, VwinRecord *r) {
   const BcdReal s = RoundSig(HalfScreen(ctx) ? r->f[kVwinXdotHalf] : r->f[kVwinXdot], 3);
   const BcdReal ymin = RoundSig(r->f[kVwinYmin], 6);
   const BcdReal t = RoundSig(Div(Sub(r->f[kVwinYmax], r->f[kVwinYmin]), Int(62)), 3);
-  if (IsError(&xmin) || IsError(&s) || IsError(&ymin) || IsError(&t) || IsZero(&s) || IsZero(&t)) return kRangeError;
+  if (IsError(&xmin) || IsError(&s) || IsError(&ymin) || IsError(&t) || IsZero(&s) || IsZero(&t)) return kErrRange;
   r->f[kVwinXmin] = xmin;
   r->f[kVwinXmax] = Add(xmin, Mul(s, Int(HalfScreen(ctx) ? 62 : 126)));
   r->f[kVwinYmin] = ymin;
@@ -139,7 +139,7 @@ u32 GraphZoomApply(u32 key, GraphContext *ctx) {
   }
   VwinSetDots(&r);
   const BcdReal ydot = Div(Sub(r.f[kVwinYmax], r.f[kVwinYmin]), Int(62));
-  if (IsError(&ydot) || IsZero(&ydot)) return kRangeError;
+  if (IsError(&ydot) || IsZero(&ydot)) return kErrRange;
   if (const u32 e = VwinCheckValues(&r)) return e;
   const bool right = GraphScreenMode(ctx) == 1;
   if (GmemSavePrevVwin(GraphScreenMode(ctx) == 1 ? 1 : 0) != 0) return 4;

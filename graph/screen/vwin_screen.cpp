@@ -4,8 +4,8 @@
 
 #include "graph/app/graph_funcs.h"
 #include "graph/memory/gmem_record.h"
-#include "graph/screen_save.h"
 #include "kernel/task.h"
+#include "ui/screen_save.h"
 #include "number/numtext.h"
 #include "number/realop.h"
 #include "ui/edit.h"

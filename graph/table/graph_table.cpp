@@ -16,6 +16,7 @@
 #include "number/numtext.h"
 #include "number/realop.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/keycodes.h"
 #include "ui/lcd.h"
 #include "ui/setup.h"
@@ -24,10 +25,6 @@
 
 namespace {
 
-constexpr u32 kErrSyntax = 2;
-constexpr u32 kErrMemory = 4;
-constexpr u32 kErrDimension = 9;
-constexpr u32 kErrRange = 28;
 constexpr i32 kViewRows = 4;
 constexpr u8 kRecurTable = 36;  // the recursion table, "RECURTBL"
 constexpr u8 kTheta = 0xCE;

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "graph_testutil.h"
-#include "graph/screen_save.h"
+#include "ui/screen_save.h"
 #include "memory/item_array.h"
 #include "ui/lcd_shadow.h"
 

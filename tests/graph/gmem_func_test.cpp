@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "graph/memory/gmem_graphmem.h"
 #include "kernel/calc_ram.h"
 #include "kernel/heap.h"

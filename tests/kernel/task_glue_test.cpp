@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "graph/screen_save.h"
+#include "ui/screen_save.h"
 #include "kernel/calc_ram.h"
 #include "kernel/heap.h"
 #include "memory/mcs_api.h"

@@ -146,7 +146,7 @@ TEST(MatSolve, DimensionMemoryAndBreak) {
   arrtest::Drop(&a);
   arrtest::Drop(&b);
   Value err;
-  ArrFail(&err, kArrErrMemory);
+  ArrFail(&err, kErrMemory);
   b = Mat(1, 1, {"1"});
   EXPECT_EQ(MatSolveLinear(1, &err, &b, &x), 0);
   EXPECT_EQ(Show(x), "E4");

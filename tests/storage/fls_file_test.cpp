@@ -211,7 +211,7 @@ TEST_F(FlsFile, SearchesByPattern) {
   EXPECT_EQ(Find("\\\\fls0\\*"), (V{"NOEXT", "DIR"}));
   EXPECT_EQ(Find("\\\\fls0\\*.*"), (V{"A.TXT", "b.txt", "C.MCS", "LONGNAME.TXT"}));
   EXPECT_EQ(Find("\\\\fls0\\DIR\\*.*"), (V{"IN.TXT"}));
-  EXPECT_EQ(Find("\\\\fls0\\*.G1M"), V{});
+  EXPECT_EQ(Find("\\\\fls0\\*.EAC"), V{});
   i32 h = -1;
   u16 name[13];
   FileFindInfo info;

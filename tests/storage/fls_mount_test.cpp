@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "graph/progress_bar.h"
+#include "ui/progress_bar.h"
 #include "storage/fls_file.h"
 #include "storage/fls_record.h"
 #include "storage_fixture.h"

@@ -68,7 +68,7 @@ void BuildPristine() {
   ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\DIR").data(), 5), 0);
   std::vector<u8> data(40000);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<u8>(i * 7);
-  const char *files[] = {"\\\\fls0\\A.TXT", "\\\\fls0\\DIR\\B.MCS", "\\\\fls0\\C.G1M", "\\\\fls0\\DIR\\D.TXT"};
+  const char *files[] = {"\\\\fls0\\A.TXT", "\\\\fls0\\DIR\\B.MCS", "\\\\fls0\\C.EAC", "\\\\fls0\\DIR\\D.TXT"};
   for (int k = 0; k < 4; ++k) {
     ASSERT_EQ(FileCreateEntry(W(files[k]).data(), 1), 0);
     i32 h = FileOpen(W(files[k]).data());
@@ -76,7 +76,7 @@ void BuildPristine() {
     for (int part = 0; part < 3; ++part) ASSERT_GT(FileWrite(h, data.data(), 3000 * (k + 1) + part * 777), 0);
     ASSERT_EQ(FileClose(h), 0);
   }
-  ASSERT_EQ(FileDelete(W("\\\\fls0\\C.G1M").data()), 0);
+  ASSERT_EQ(FileDelete(W("\\\\fls0\\C.EAC").data()), 0);
   ASSERT_EQ(FileWriteWorkFile(data.data(), 100, 10), 100);
   FlsImageClose();
 }

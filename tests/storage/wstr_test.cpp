@@ -102,7 +102,7 @@ TEST(Collation, OrderOfNames) {
   };
   const Case cases[] = {
       {"abc", "ABC", 0},      {"A", "B", -1},         {"A", "9", 1},           {"A", "AB", -1},
-      {"PROG.TXT", "PROG.G1M", 1}, {"Z", "[", -1},    {"-", "+", 1},           {"ABCDEFGHIJKL", "ABCDEFGHIJKM", -1},
+      {"PROG.TXT", "PROG.EAC", 1}, {"Z", "[", -1},    {"-", "+", 1},           {"ABCDEFGHIJKL", "ABCDEFGHIJKM", -1},
       {"A_B", "A#B", 1},      {"A\xCD", "A-", 1},     {"A\xCE", "A\xCD", 1},   {"A\xCE", "A\x89", -1},
       {"A\x99", "A\x89", 1},  {"A\x80", "A\x99", 1},
   };

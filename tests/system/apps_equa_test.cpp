@@ -37,14 +37,7 @@ class Equa : public CalcSystemTest {
     ASSERT_TRUE(CalcPress("DOWN DOWN EXE"));
     ASSERT_EQ(CalcTitle(), "@EQUA");
   }
-  static testing::AssertionResult Codes(std::initializer_list<u16> codes) {
-    for (u16 c : codes) {
-      if (!CalcPost(-1, -1, c)) return testing::AssertionFailure() << "code refused";
-      testing::AssertionResult idle = CalcWaitIdle();
-      if (!idle) return idle;
-    }
-    return testing::AssertionSuccess();
-  }
+  static testing::AssertionResult Codes(std::initializer_list<u16> codes) { return CalcPostCodes(codes); }
   // Types each number of a list followed by EXE ("-4" with the (-) key).
   static testing::AssertionResult Cells(std::initializer_list<const char *> numbers) {
     for (const char *n : numbers) {

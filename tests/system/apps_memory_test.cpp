@@ -19,14 +19,7 @@ class Memory : public CalcSystemTest {
     ASSERT_TRUE(CalcBootToMenu());
   }
 
-  static testing::AssertionResult Codes(std::initializer_list<u16> codes) {
-    for (u16 c : codes) {
-      if (!CalcPost(-1, -1, c)) return testing::AssertionFailure() << "code refused";
-      testing::AssertionResult idle = CalcWaitIdle();
-      if (!idle) return idle;
-    }
-    return testing::AssertionSuccess();
-  }
+  static testing::AssertionResult Codes(std::initializer_list<u16> codes) { return CalcPostCodes(codes); }
   // Types text into a field that is under ALPHA lock (names, searches).
   static testing::AssertionResult Type(const std::string &text) {
     for (unsigned char c : text) {

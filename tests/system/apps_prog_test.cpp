@@ -33,14 +33,7 @@ class Prog : public CalcSystemTest {
     if (CalcTitle() != "@PROG") return testing::AssertionFailure() << "title " << CalcTitle();
     return testing::AssertionSuccess();
   }
-  static testing::AssertionResult Codes(std::initializer_list<u16> codes) {
-    for (u16 c : codes) {
-      if (!CalcPost(-1, -1, c)) return testing::AssertionFailure() << "code refused";
-      testing::AssertionResult idle = CalcWaitIdle();
-      if (!idle) return idle;
-    }
-    return testing::AssertionSuccess();
-  }
+  static testing::AssertionResult Codes(std::initializer_list<u16> codes) { return CalcPostCodes(codes); }
   // Types letters as the PC keyboard does (ALPHA for the one key) and any
   // other character by its code.
   static testing::AssertionResult Type(const std::string &text) {

@@ -28,14 +28,7 @@ class RunMat : public CalcSystemTest {
     ASSERT_EQ(CalcTitle(), "@RUNMAT");
   }
   // Types calculator codes (tokens and key codes) as the window posts them.
-  static testing::AssertionResult Codes(std::initializer_list<u16> codes) {
-    for (u16 c : codes) {
-      if (!CalcPost(-1, -1, c)) return testing::AssertionFailure() << "code refused";
-      testing::AssertionResult idle = CalcWaitIdle();
-      if (!idle) return idle;
-    }
-    return testing::AssertionSuccess();
-  }
+  static testing::AssertionResult Codes(std::initializer_list<u16> codes) { return CalcPostCodes(codes); }
   static std::string Right(const std::string &text) {
     size_t chars = 0;
     for (unsigned char c : text) chars += (c & 0xC0) != 0x80;

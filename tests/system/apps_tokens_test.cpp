@@ -14,7 +14,7 @@
 #include "apps/calc/equa_model.h"
 #include "apps/calcdoc/calcdoc_store.h"
 #include "apps/sheet/sheet_store.h"
-#include "eval/token_len.h"
+#include "memory/token_len.h"
 #include "kernel/calc_ram.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/memory/gmem_func.h"

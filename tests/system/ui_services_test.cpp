@@ -36,7 +36,7 @@ TEST_F(UiServices, CatalogEntryGoesIntoTheRunLineAndComputes) {
   ASSERT_TRUE(CalcPress(keys + "EXE"));
   EXPECT_EQ(CalcRow(1), "Abs") << CalcScreenText();
   ASSERT_TRUE(CalcPress("(-) 3 EXE"));
-  EXPECT_EQ(CalcRow(2).substr(CalcRow(2).size() - 1), "3") << CalcScreenText();
+  EXPECT_EQ(CalcRow(2), std::string(20, ' ') + "3") << CalcScreenText();
 }
 
 TEST_F(UiServices, SetupScreenSetsTheAngleUnit) {
@@ -48,14 +48,14 @@ TEST_F(UiServices, SetupScreenSetsTheAngleUnit) {
   ASSERT_TRUE(CalcPress("EXIT"));
   // sin of pi/2 in radians: 1. (SHIFT EXP types pi.)
   ASSERT_TRUE(CalcPress("sin ( SHIFT EXP / 2 ) EXE"));
-  EXPECT_EQ(CalcRow(2).substr(CalcRow(2).size() - 1), "1") << CalcScreenText();
+  EXPECT_EQ(CalcRow(2), std::string(20, ' ') + "1") << CalcScreenText();
 }
 
 TEST_F(UiServices, OptnPagesTypeTheirCommands) {
   // OPTN, page 2 (F6), HYP (F1), sinh (F1): "sinh 0" computes 0.
   ASSERT_TRUE(CalcPress("OPTN F6 F1 F1 0 EXE"));
   EXPECT_EQ(CalcRow(1), "sinh 0") << CalcScreenText();
-  EXPECT_EQ(CalcRow(2).substr(CalcRow(2).size() - 1), "0") << CalcScreenText();
+  EXPECT_EQ(CalcRow(2), std::string(20, ' ') + "0") << CalcScreenText();
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "graph/screen_save.h"
+#include "ui/screen_save.h"
 #include "kernel/calc_ram.h"
 #include "kernel/keyqueue.h"
 #include "memory/mcs_api.h"

@@ -1,5 +1,6 @@
-// Token lengths over token text, shared by the evaluator's reader and the
-// interpreter's scans so that both step over the same bytes.
+// Token lengths over token text, shared by the evaluator's reader, the
+// interpreter's scans, the item store and the editors, so that all of them
+// step over the same bytes.
 #pragma once
 #include "kernel/types.h"
 

@@ -1,6 +1,6 @@
 // The progress bar of long operations (the storage format): a notice and a
 // frame on a cleared screen, then a bar that grows to done / total of it.
-#include "graph/progress_bar.h"
+#include "ui/progress_bar.h"
 
 #include "ui/lcd.h"
 #include "ui/msg.h"

@@ -1,4 +1,4 @@
-#include "graph/screen_save.h"
+#include "ui/screen_save.h"
 
 #include "ui/lcd.h"
 

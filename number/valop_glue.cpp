@@ -1,4 +1,6 @@
-// Generic value operations: routing by operand kind.
+// Generic value operations: routing by operand kind. Lists and matrices go
+// to the list and matrix engines of numeric/, so this file is the number
+// core's seam to them (with the three members of number/valop_glue.h).
 #include "number/valop.h"
 
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "number/frac.h"
 #include "number/numparse.h"
 #include "number/realop.h"
+#include "number/valop_glue.h"
 #include "number/value.h"
 #include "numeric/list_ops.h"
 #include "numeric/mat_ops.h"
@@ -546,3 +549,7 @@ Value *ValAddClean(const Value *a, const Value *b, Value *out, u32 ac) { return 
 Value *ValSubClean(const Value *a, const Value *b, Value *out, u32 ac) { return Clean(ValSub, a, b, out, ac); }
 Value *ValMulClean(const Value *a, const Value *b, Value *out, u32 ac) { return Clean(ValMul, a, b, out, ac); }
 Value *ValDivClean(const Value *a, const Value *b, Value *out, u32 ac) { return Clean(ValDiv, a, b, out, ac); }
+
+Value *NumGlueListToDecimal(const Value *x, Value *out) { return ListToDecimal(x, out, 1); }
+Value *NumGlueMatToDecimal(const Value *x, Value *out) { return MatToDecimal(x, out, 1); }
+int NumGlueListStatFunc(u8 code, Value *v) { return ListStatFuncOp(code, v); }

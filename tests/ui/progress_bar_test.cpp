@@ -1,5 +1,5 @@
 // The progress bar the storage format shows.
-#include "graph/progress_bar.h"
+#include "ui/progress_bar.h"
 
 #include <gtest/gtest.h>
 
