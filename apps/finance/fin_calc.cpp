@@ -31,7 +31,7 @@ constexpr u32 kNewtonSteps = 256;
 // round once at the end. Operands are screened first: only well-formed
 // numbers go in; an overflow or a division by zero comes out as Ma ERROR
 // when the result is packed.
-BcdReal MathError() { return Error(kFinErrMath); }
+BcdReal MathError() { return Error(kErrMa); }
 bool Plain(const BcdReal &r) { return !RealErrorCode(&r) && !RealIsFrac(&r) && RealIsWellFormed(&r); }
 // (1 + a)^b - 1 for a > -1 (screened by the caller).
 Ext XPow1pMinus1(Ext a, Ext b) {
@@ -186,7 +186,7 @@ u32 TvmEval(FinTvmState *st, const void *) {
     st->f = AddPlain(AddPlain(st->pv, Mul(Mul(st->pmt, timing), a)), Mul(st->fv, shrunk));
     st->f1 = SubPlain(Mul(st->pmt, AddPlain(Mul(s, a), Mul(timing, da))), Div(Mul(Mul(st->fv, n), shrunk), one_i));
   }
-  if (IsErr(st->f) || IsErr(st->f1)) return kFinErrMath;
+  if (IsErr(st->f) || IsErr(st->f1)) return kErrMa;
   return kFinOk;
 }
 
@@ -204,28 +204,28 @@ u32 Newton(FinTvmState *st, RateEval eval, const void *ctx, BcdReal *rate) {
   st->best_i = st->i;
   st->best_f = Abs(st->f);
   for (;;) {
-    if (IsErr(st->f) || IsErr(st->f1)) return kFinErrMath;
+    if (IsErr(st->f) || IsErr(st->f1)) return kErrMa;
     if (IsZero(st->f)) {
       *rate = st->i;
       return kFinOk;
     }
-    if (IsZero(st->f1)) return kFinErrMath;
+    if (IsZero(st->f1)) return kErrMa;
     const BcdReal next = SubPlain(st->i, Div(st->f, st->f1));
-    if (Le(next, minus_one).HoldsOrError()) return kFinErrMath;
+    if (Le(next, minus_one).HoldsOrError()) return kErrMa;
     const BcdReal change = Abs(SubPlain(st->i, next));
     const bool done = IsZero(next) ? Le(change, tol).Holds() : Le(Div(change, Abs(next)), tol).Holds();
     if (done) {
       *rate = next;
       return kFinOk;
     }
-    if (++st->steps >= kNewtonSteps) return kFinErrMath;
+    if (++st->steps >= kNewtonSteps) return kErrMa;
     st->i = next;
     if (u32 e = eval(st, ctx)) return e;
     if (Lt(Abs(st->f), st->best_f).Holds()) {
       st->best_f = Abs(st->f);
       st->best_i = st->i;
     }
-    if (Break()) return kFinErrBreak;
+    if (Break()) return kErrBreak;
   }
 }
 
@@ -387,20 +387,20 @@ u32 FinCmpdSolveI(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal
   const BcdReal &n = st->n, &pv = st->pv, &pmt = st->pmt, &fv = st->fv;
   const bool any_neg = Negative(pv) || Negative(pmt) || Negative(fv);
   const bool any_pos = Lt(Zero(), pv).Holds() || Lt(Zero(), pmt).Holds() || Lt(Zero(), fv).Holds();
-  if (Negative(n) || !any_neg || !any_pos) return Fail(kFinErrMath, out);
+  if (Negative(n) || !any_neg || !any_pos) return Fail(kErrMa, out);
   const BcdReal s = AddPlain(AddPlain(Mul(n, pmt), pv), fv);
   if (IsErr(s)) return Fail(ErrOf(s), out);
   if (IsZero(s)) return Result(Zero(), out);
-  if (!RateSignsAllowed(st)) return Fail(kFinErrMath, out);
+  if (!RateSignsAllowed(st)) return Fail(kErrMa, out);
   const bool v_is_pv = st->bgn ? IsZero(fv) : !IsZero(pv);
   const BcdReal &v = v_is_pv ? pv : fv;
   const bool same = Negative(v) == Negative(s);
   st->form = (v_is_pv == same) ? kFinFormFV : kFinFormPV;
   // Period checks.
   if (IsZero(pv)) {
-    if (IsZero(n) || (!st->bgn && Eq(n, One()).Holds())) return Fail(kFinErrMath, out);
+    if (IsZero(n) || (!st->bgn && Eq(n, One()).Holds())) return Fail(kErrMa, out);
   } else if (IsZero(fv) || !Opposite(pv, fv)) {
-    if (IsZero(n)) return Fail(kFinErrMath, out);
+    if (IsZero(n)) return Fail(kErrMa, out);
   }
   BcdReal rate;
   if (st->form == kFinFormFV && IsZero(Mul(n, pmt))) {
@@ -408,13 +408,13 @@ u32 FinCmpdSolveI(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal
     const BcdReal ratio = Neg(Div(AddPlain(fv, pv), pv));
     const BcdReal inv_n = Div(One(), n);
     FinPow1pMinus1(&ratio, &inv_n, &rate);
-    if (IsErr(rate)) return Fail(kFinErrMath, out);
+    if (IsErr(rate)) return Fail(kErrMa, out);
   } else {
     st->i = Zero();
     TvmEval(st, nullptr);
     if (u32 e = Newton(st, TvmEval, nullptr, &rate)) return Fail(e, out);
   }
-  if (Le(rate, Neg(One())).Holds()) return Fail(kFinErrMath, out);
+  if (Le(rate, Neg(One())).Holds()) return Fail(kErrMa, out);
   st->i = rate;
   return Result(PercentFromRate(rate, py, cy), out);
 }
@@ -435,7 +435,7 @@ struct CashPass {
 u32 CashRun(FinTvmState *st, const void *ctx) {
   CashPass *c = static_cast<CashPass *>(const_cast<void *>(ctx));
   c->size = ItemListSize(0, static_cast<u8>(c->list));
-  if (c->size == 0) return kFinErrDim;
+  if (c->size == 0) return kErrDimension;
   c->npv = Zero();
   c->deriv = Zero();
   c->sign_flag = 0;
@@ -443,9 +443,9 @@ u32 CashRun(FinTvmState *st, const void *ctx) {
   BcdReal d = One();
   for (u32 k = 1; k <= c->size; ++k) {
     Value v;
-    if (ItemListGet(0, static_cast<u8>(c->list), k, &v) != 0) return kFinErrMem;
-    if (ValErrorCode(&v)) return kFinErrMem;
-    if (ValIsComplex(&v)) return kFinErrComplex;
+    if (ItemListGet(0, static_cast<u8>(c->list), k, &v) != 0) return kErrMemory;
+    if (ValErrorCode(&v)) return kErrMemory;
+    if (ValIsComplex(&v)) return kErrComplexList;
     const BcdReal cf = Decimal(v.re);
     if (IsErr(cf)) return ErrOf(cf);
     const bool neg = Negative(cf);
@@ -460,7 +460,7 @@ u32 CashRun(FinTvmState *st, const void *ctx) {
     const BcdReal minus_k = Int(-static_cast<i32>(k));
     FinPow1p(&st->i, &minus_k, &d);
     if (IsErr(d)) return ErrOf(d);
-    if (IsZero(d)) return kFinErrMath;
+    if (IsZero(d)) return kErrMa;
     if (IsErr(c->npv)) return ErrOf(c->npv);
     if (c->code == kFinCashPBP && !Negative(c->npv)) {
       BcdReal r = Int(static_cast<i32>(k - 1));
@@ -471,7 +471,7 @@ u32 CashRun(FinTvmState *st, const void *ctx) {
       return kFinOk;
     }
     if (c->code == kFinCashIRR) c->deriv = SubPlain(c->deriv, Mul(Mul(Int(static_cast<i32>(k - 1)), cf), d));
-    if (Break()) return kFinErrBreak;
+    if (Break()) return kErrBreak;
   }
   st->f = c->npv;
   st->f1 = c->deriv;
@@ -523,9 +523,9 @@ BcdReal FinAmortPrincipal(const FinTvmState *st, u32 k, const BcdReal &bal) {
 // whose first payment is not below its last.
 u32 FinAmortStart(const FinMem *mem, u32 code, FinTvmState *st) {
   i32 pm1 = 0, pm2 = 0;
-  if (FinCheckPeriod(&mem->pm1, &pm1) || FinCheckPeriod(&mem->pm2, &pm2)) return kFinErrArg;
+  if (FinCheckPeriod(&mem->pm1, &pm1) || FinCheckPeriod(&mem->pm2, &pm2)) return kErrArgument;
   const bool sum = code == kFinAmortSumINT || code == kFinAmortSumPRN;
-  if (sum && pm1 >= pm2) return kFinErrArg;
+  if (sum && pm1 >= pm2) return kErrArgument;
   st->start = static_cast<u32>(pm1);
   st->end = code == kFinAmortBAL || sum ? static_cast<u32>(pm2) : static_cast<u32>(pm1);
   st->k = 0;
@@ -556,14 +556,14 @@ u32 DaysBeforeMonth(u32 year, u32 month) {
 
 u32 FinCheckWhole(const BcdReal *value, i32 lo, i32 hi, i32 *out) {
   const BcdReal v = Decimal(*value);
-  if (IsErr(v) || RealIsInteger(&v) != 1) return kFinErrMath;
-  if (Lt(v, Int(lo)).Holds() || Lt(Int(hi), v).Holds()) return kFinErrMath;
+  if (IsErr(v) || RealIsInteger(&v) != 1) return kErrMa;
+  if (Lt(v, Int(lo)).Holds() || Lt(Int(hi), v).Holds()) return kErrMa;
   if (out) *out = NumToInt32(&v);
   return kFinOk;
 }
 
 u32 FinCheckPeriod(const BcdReal *value, i32 *out) {
-  return FinCheckWhole(value, 1, 9999, out) ? kFinErrArg : kFinOk;
+  return FinCheckWhole(value, 1, 9999, out) ? kErrArgument : 0;
 }
 
 // ---- powers ----
@@ -598,7 +598,7 @@ u32 FinPrepareTvm(const FinMem *mem, u32 mode, FinTvmState *st) {
   std::memset(st, 0, sizeof *st);
   st->mode = mode;
   st->bgn = SetupGetItem(kSetupPayment) == 0;
-  if (FinCheckPeriod(&mem->py, nullptr) || FinCheckPeriod(&mem->cy, nullptr)) return kFinErrArg;
+  if (FinCheckPeriod(&mem->py, nullptr) || FinCheckPeriod(&mem->cy, nullptr)) return kErrArgument;
   const BcdReal py = Decimal(mem->py), cy = Decimal(mem->cy);
   st->ratio = Div(cy, py);
   st->n = Decimal(mem->n);
@@ -614,7 +614,7 @@ u32 FinCmpdSolve(const FinMem *mem, u32 target, BcdReal *out, FinTvmState *st) {
   const BcdReal percent = Decimal(mem->i);
   if (IsErr(percent)) return Fail(ErrOf(percent), out);
   // A rate of -100 % or less leaves nothing to compound.
-  if (target != kFinCmpdI && Le(percent, Int(-100)).Holds()) return Fail(kFinErrMath, out);
+  if (target != kFinCmpdI && Le(percent, Int(-100)).Holds()) return Fail(kErrMa, out);
   if (u32 e = FinPrepareTvm(mem, kFinCmpdList, st)) return Fail(e, out);
   st->target = target;
   switch (target) {
@@ -632,7 +632,7 @@ u32 FinCmpdSolve(const FinMem *mem, u32 target, BcdReal *out, FinTvmState *st) {
       st->form = SolverForm(st);
       return Result(FinCmpdSolveFV(st), out);
     default:
-      return Fail(kFinErrArg, out);
+      return Fail(kErrArgument, out);
   }
 }
 
@@ -641,10 +641,10 @@ u32 FinCmpdSolve(const FinMem *mem, u32 target, BcdReal *out, FinTvmState *st) {
 u32 FinCashSolve(const FinMem *mem, u32 code, BcdReal *out, FinTvmState *st) {
   std::memset(st, 0, sizeof *st);
   st->target = code;
-  if (mem->list < 1 || mem->list > 20) return Fail(kFinErrArg, out);
+  if (mem->list < 1 || mem->list > 20) return Fail(kErrArgument, out);
   const BcdReal percent = Decimal(mem->i);
   if (IsErr(percent)) return Fail(ErrOf(percent), out);
-  if (code != kFinCashIRR && Le(percent, Int(-100)).Holds()) return Fail(kFinErrMath, out);
+  if (code != kFinCashIRR && Le(percent, Int(-100)).Holds()) return Fail(kErrMa, out);
   st->i = code == kFinCashIRR ? Zero() : Scale(percent, -2);
   st->best_i = st->i;
   CashPass pass{};
@@ -661,25 +661,25 @@ u32 FinCashSolve(const FinMem *mem, u32 code, BcdReal *out, FinTvmState *st) {
       return Result(Mul(pass.npv, g), out);
     }
     case kFinCashPBP:
-      if (!pass.paid_back) return Fail(kFinErrMath, out);
+      if (!pass.paid_back) return Fail(kErrMa, out);
       return Result(pass.payback, out);
     case kFinCashIRR: {
-      if (pass.sign_flag < 8) return Fail(kFinErrMath, out);
+      if (pass.sign_flag < 8) return Fail(kErrMa, out);
       BcdReal rate;
       if (u32 e = Newton(st, CashRun, &pass, &rate)) return Fail(e, out);
-      if (Le(rate, Neg(One())).Holds()) return Fail(kFinErrMath, out);
+      if (Le(rate, Neg(One())).Holds()) return Fail(kErrMa, out);
       st->i = rate;
       return Result(Scale(rate, 2), out);
     }
     default:
-      return Fail(kFinErrArg, out);
+      return Fail(kErrArgument, out);
   }
 }
 
 // ---- amortisation ----
 
 u32 FinAmortEngine(const FinMem *mem, u32 code, BcdReal *out, FinTvmState *st) {
-  if (FinCheckPeriod(&mem->pm1, nullptr) || FinCheckPeriod(&mem->pm2, nullptr)) return Fail(kFinErrArg, out);
+  if (FinCheckPeriod(&mem->pm1, nullptr) || FinCheckPeriod(&mem->pm2, nullptr)) return Fail(kErrArgument, out);
   if (u32 e = FinPrepareTvm(mem, kFinAmortList, st)) return Fail(e, out);
   st->target = code;
   if (u32 e = FinAmortStart(mem, code, st)) return Fail(e, out);
@@ -701,7 +701,7 @@ u32 FinAmortEngine(const FinMem *mem, u32 code, BcdReal *out, FinTvmState *st) {
     }
     st->bal = AddPlain(st->bal, p);
     if (IsErr(st->bal) || IsErr(st->intr) || IsErr(st->prn)) break;
-    if (Break()) return Fail(kFinErrBreak, out);
+    if (Break()) return Fail(kErrBreak, out);
   }
   const bool interest = code == kFinAmortINT || code == kFinAmortSumINT;
   return Result(interest ? st->intr : st->prn, out);
@@ -823,7 +823,7 @@ char *FinFormatDate(const FinDate &d, char *out) {
 }
 
 u32 FinDaysBetween(const FinMem *mem, u32 basis360, BcdReal *out) {
-  if (!FinDateValid(mem->d1) || !FinDateValid(mem->d2)) return Fail(kFinErrMath, out);
+  if (!FinDateValid(mem->d1) || !FinDateValid(mem->d2)) return Fail(kErrMa, out);
   if (!basis360) {
     const i32 days = static_cast<i32>(FinDaySerial365(mem->d2)) - static_cast<i32>(FinDaySerial365(mem->d1));
     return Result(Int(days), out);
@@ -838,11 +838,11 @@ u32 FinDaysBetween(const FinMem *mem, u32 basis360, BcdReal *out) {
 }
 
 u32 FinDateShift(const FinMem *mem, u32 minus, u32 basis360, FinDate *out) {
-  if (basis360 || !FinDateValid(mem->d1)) return kFinErrMath;
+  if (basis360 || !FinDateValid(mem->d1)) return kErrMa;
   const BcdReal d = Decimal(mem->d);
   const BcdReal s = minus ? SubPlain(Int(static_cast<i32>(FinDaySerial365(mem->d1))), d)
                           : AddPlain(Int(static_cast<i32>(FinDaySerial365(mem->d1))), d);
   i32 serial = 0;
-  if (FinCheckWhole(&s, 1, static_cast<i32>(kFinSerialLast), &serial)) return kFinErrMath;
-  return FinSerialToDate365(static_cast<u32>(serial), out) ? kFinOk : kFinErrMath;
+  if (FinCheckWhole(&s, 1, static_cast<i32>(kFinSerialLast), &serial)) return kErrMa;
+  return FinSerialToDate365(static_cast<u32>(serial), out) ? 0 : kErrMa;
 }

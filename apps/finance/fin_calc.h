@@ -10,16 +10,10 @@
 #include "number/real.h"
 #include "ui/errcode.h"
 
-// Error codes the kernels return.
+// The kernels return 0 (kFinOk) or one of the calculator's error codes
+// (ui/errcode.h).
 enum FinError : u32 {
   kFinOk = 0,
-  kFinErrBreak = kErrBreak,
-  kFinErrMath = kErrMa,
-  kFinErrMem = kErrMemory,
-  kFinErrArg = kErrArgument,
-  kFinErrDim = kErrDimension,
-  kFinErrComplex = kErrComplexList,
-  kFinErrRange = kErrRange,
 };
 
 // Solve codes of the sub-applications.

@@ -41,19 +41,19 @@ void FinDefaultMem(FinMem *out) {
 u32 FinInitMem() {
   const u32 r = CreateDefault();
   if (r == 0) return 0;
-  if (r != 37) return kFinErrMemory;
+  if (r != 37) return kErrMemory;
   u32 size = 0;
   u8 *data = nullptr;
   if (McsOpenInFolderPtr(kFinFolder, kFinItem, &size, &data) == 0 && IsOwnRecord(size, data)) return 0;
   // A foreign record: the folder is emptied and a default record made.
   McsDeleteAllInFolder(kFinFolder);
-  return CreateDefault() == 0 ? 0 : kFinErrMemory;
+  return CreateDefault() == 0 ? 0 : kErrMemory;
 }
 
 u32 FinReadMem(FinMem *out) {
   u32 size = 0;
   u8 *data = nullptr;
-  if (McsOpenInFolderPtr(kFinFolder, kFinItem, &size, &data) != 0 || !IsOwnRecord(size, data)) return kFinErrMemory;
+  if (McsOpenInFolderPtr(kFinFolder, kFinItem, &size, &data) != 0 || !IsOwnRecord(size, data)) return kErrMemory;
   std::memcpy(out, data, kFinMemBytes);
   return 0;
 }
@@ -62,7 +62,7 @@ u32 FinWriteMem(const FinMem *mem) {
   return McsWriteInFolder(kFinFolder, kFinItem, kFinMemBytes, mem, 0) & 0xFF;
 }
 
-u32 FinWriteMemChecked(const FinMem *mem) { return FinWriteMem(mem) <= 2 ? 0 : kFinErrMemory; }
+u32 FinWriteMemChecked(const FinMem *mem) { return FinWriteMem(mem) <= 2 ? 0 : kErrMemory; }
 
 u32 FinDeleteMem() { return McsDeleteAllInFolder(kFinFolder); }
 
@@ -87,7 +87,7 @@ bool FinIsVariableToken(const u8 *p) {
 u8 FinValueAt(u32 offset, BcdReal *out) {
   if (offset > 72 || offset % 12 != 0) return kErrArgument;
   FinMem mem;
-  if (FinReadMem(&mem) != 0) return kFinErrMemory;
+  if (FinReadMem(&mem) != 0) return kErrMemory;
   std::memcpy(out, reinterpret_cast<const u8 *>(&mem) + offset, sizeof *out);
   return 0;
 }
@@ -102,11 +102,11 @@ u32 FinAssignToken(const u8 **p, const Value *v) {
   RealFracToDecimal(&v->re, &x);
   if (RealErrorCode(&x)) return RealErrorCode(&x);
   if ((second == 0xCC || second == 0xCD) && FinCheckPeriod(&x, nullptr) != 0) return kErrArgument;
-  if (FinInitMem() != 0) return kFinErrMemory;
+  if (FinInitMem() != 0) return kErrMemory;
   FinMem mem;
-  if (FinReadMem(&mem) != 0) return kFinErrMemory;
+  if (FinReadMem(&mem) != 0) return kErrMemory;
   RealNormalize(&x, FinTokenField(&mem, second));
-  if (FinWriteMemChecked(&mem) != 0) return kFinErrMemory;
+  if (FinWriteMemChecked(&mem) != 0) return kErrMemory;
   *p += 2;
   return 0;
 }

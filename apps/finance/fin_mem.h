@@ -53,9 +53,6 @@ static_assert(sizeof(FinMem) == kFinMemBytes);
 static_assert(offsetof(FinMem, d) == 144 && offsetof(FinMem, d1) == 228 && offsetof(FinMem, list) == 240);
 static_assert(offsetof(FinMem, valid) == 250);
 
-// Results of the record functions besides 0.
-inline constexpr u32 kFinErrMemory = kErrMemory;
-
 // The record with every field at its default.
 void FinDefaultMem(FinMem *out);
 // Makes sure a valid record exists: one of another size or without the

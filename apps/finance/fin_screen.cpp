@@ -195,7 +195,7 @@ bool FinDaysInput(const FinLine &line, FinMem *mem) {
 void Input(const FinSubApp &app, FinScreenState *st) {
   FinMem mem;
   if (FinReadMem(&mem) != 0) {
-    ErrBox(kFinErrMemory);
+    ErrBox(kErrMemory);
     return;
   }
   const FinLine &line = app.lines[LineIndex(st)];
@@ -209,14 +209,14 @@ void Input(const FinSubApp &app, FinScreenState *st) {
     const bool period = line.kind == kFinLinePY || line.kind == kFinLineCY;
     if (FinReadNumberChecked(st->typed, &st->key, st->row, &v, line.label, period) != 0) return;
     if (line.kind == kFinLineDays && FinCheckWhole(&v, 1, static_cast<i32>(kFinSerialLast), nullptr) != 0) {
-      ErrBox(kFinErrArg);
+      ErrBox(kErrArgument);
       return;
     }
     *field = v;
     if (line.kind == kFinLinePY) mem.cy = v;
   }
   if (FinWriteMemChecked(&mem) != 0) {
-    ErrBox(kFinErrMemory);
+    ErrBox(kErrMemory);
     return;
   }
   MoveAfterStore(app, st);
@@ -229,7 +229,7 @@ u32 ResultScreen(const FinSubApp &app, FinScreenState *st) {
   std::memset(&a, 0, sizeof a);
   a.field = -1;
   if (FinReadMem(&mem) != 0) {
-    FinShowError(st, kFinErrMemory);
+    FinShowError(st, kErrMemory);
     return 0;
   }
   app.solve(st->code, &mem, &a);
@@ -240,7 +240,7 @@ u32 ResultScreen(const FinSubApp &app, FinScreenState *st) {
   if (a.field >= 0) {
     RealNormalize(&a.value, reinterpret_cast<BcdReal *>(reinterpret_cast<u8 *>(&mem) + a.field));
     if (FinWriteMemChecked(&mem) != 0) {
-      FinShowError(st, kFinErrMemory);
+      FinShowError(st, kErrMemory);
       return 0;
     }
   }
@@ -334,7 +334,7 @@ void MenuPage(u32 *page, bool first) {
     if (KeyGetKey(&key)) continue;
     if (key >= 1 && key <= 5 && (first || key <= 2)) {
       if (FinInitMem() != 0) {
-        ErrBox(kFinErrMemory);
+        ErrBox(kErrMemory);
         continue;
       }
       static u32 (*const kApps1[5])() = {FinSimpleMain, FinCmpdMain, FinCashMain, FinAmortMain, FinCnvtMain};
@@ -495,7 +495,7 @@ i32 FinReadNumberChecked(u32 typed, u32 *key, i32 row, BcdReal *value, const cha
     if (r != 0) return r;
     RealFracToDecimal(&v, &v);
     if (whole && FinCheckPeriod(&v, nullptr) != 0) {
-      ErrBox(kFinErrArg);
+      ErrBox(kErrArgument);
       // Edited again from the refused text.
       *value = v;
       typed = 0;
@@ -556,7 +556,7 @@ i32 AskDigits(i32 msg, const char *prompt, i32 column, i32 width, i32 lo, i32 hi
 }
 
 // A month the month line takes: a whole number from 1 to 12, else Ma ERROR.
-i32 MonthCheck(const BcdReal *v) { return FinCheckWhole(v, 1, 12, nullptr) ? static_cast<i32>(kFinErrMath) : 0; }
+i32 MonthCheck(const BcdReal *v) { return FinCheckWhole(v, 1, 12, nullptr) ? static_cast<i32>(kErrMa) : 0; }
 
 // The month pop-up: the month line (FinReadMonthLine), an expression read
 // with the line editor in the three columns behind the prompt, starting
@@ -583,7 +583,7 @@ i32 FinAskDay(i32 *day) {
 
 // The year pop-up: four digits read in place (FinReadYearDigits); a year
 // outside 1901-2099 is Argument ERROR, and asked for again.
-i32 FinAskYear(i32 *year) { return AskDigits(689, "     Y:", 10, 4, 1901, 2099, kFinErrArg, year); }
+i32 FinAskYear(i32 *year) { return AskDigits(689, "     Y:", 10, 4, 1901, 2099, kErrArgument, year); }
 
 }  // namespace
 
@@ -593,7 +593,7 @@ i32 FinReadDate(FinDate *out) {
   if (i32 r = FinAskDay(&day)) return r;
   if (i32 r = FinAskYear(&year)) return r;
   const FinDate d{static_cast<u16>(day), static_cast<u16>(month), static_cast<u16>(year)};
-  if (!FinDateValid(d)) return kFinErrMath;
+  if (!FinDateValid(d)) return kErrMa;
   *out = d;
   return 0;
 }

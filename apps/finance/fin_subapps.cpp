@@ -38,7 +38,7 @@ const FinLine kDaysLines[] = {{"d1 =", kFinLineDate1, 0}, {"d2 =", kFinLineDate2
 // A result from a kernel: its value, or its error (every error shown as
 // Ma ERROR where the sub-application knows no other).
 void Take(FinAnswer *a, u32 err, const BcdReal &value, bool math_only) {
-  a->err = err && math_only ? kFinErrMath : err;
+  a->err = err && math_only ? kErrMa : err;
   a->value = value;
   a->to_ans = true;
 }
@@ -128,11 +128,11 @@ bool CashKey(u32 key, FinScreenState *st) {
     if (FinSelectListNo(&n) != 0) return true;
     FinMem mem;
     if (FinReadMem(&mem) != 0) {
-      ErrBox(kFinErrMemory);
+      ErrBox(kErrMemory);
       return true;
     }
     mem.list = static_cast<u16>(n);
-    if (FinWriteMemChecked(&mem) != 0) ErrBox(kFinErrMemory);
+    if (FinWriteMemChecked(&mem) != 0) ErrBox(kErrMemory);
     return true;
   }
   return false;

@@ -147,7 +147,7 @@ void DeleteRows(i32 first, i32 count) {
   }
   for (i32 c = 1; c <= kSheetCols; ++c)
     if (SheetDeleteRows(nullptr, c, first, count) != 0) {
-      ErrBox(kSheetErrMemory);
+      ErrBox(kErrMemory);
       break;
     }
   SheetRefPass(1, first, 1, count);
@@ -232,7 +232,7 @@ i32 GoTo(SheetView *v) {
     }
     i16 col = 0, row = 0;
     if (!SheetParseGoTo(field, &col, &row)) {
-      ErrBox(kSheetErrSyntax);
+      ErrBox(kErrSyntax);
       continue;
     }
     v->curCol = col;
@@ -348,7 +348,7 @@ u32 SheetAppMain(u32, u16) {
   }
   // No room for the default sheet is Memory ERROR; "Version Error" is for
   // a name that an item other than a sheet holds.
-  if (made != 1) ErrBox(made == 0 ? kSheetErrMemory : kSheetErrNotSheet);
+  if (made != 1) ErrBox(made == 0 ? kErrMemory : kSheetErrNotSheet);
   bool graphFlag = false;
   InitGroups();
   InstallCellPages();
@@ -484,7 +484,7 @@ u32 SheetAppMain(u32, u16) {
         SheetRange r = range;
         const u32 e = SheetSortRange(&r, k == 15);
         if (e) {
-          ErrBox(static_cast<i32>(e == kSheetErrLimit ? kSheetErrRange : e));
+          ErrBox(static_cast<i32>(e == kErrRangeLimit ? kErrRange : e));
           break;
         }
         EndSelection(v);

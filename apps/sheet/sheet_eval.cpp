@@ -97,15 +97,15 @@ u32 SheetParseCellRef(i16 out[2], const char **text) {
 
 u32 SheetEvalFormulaText(const char *text, Value *out, const i16 cell[2], u32 whole) {
   if (StackShort()) {
-    MakeError(out, kSheetErrMemory);
+    MakeError(out, kErrMemory);
     g_deferred = true;
     g_deferredCell[0] = cell[0];
     g_deferredCell[1] = cell[1];
     return 0;
   }
   if (!SheetSetEvalState(nullptr, cell[0], cell[1], kSheetStateBusy)) {
-    SheetLatchError(kSheetErrMemory);
-    return kSheetErrMemory;
+    SheetLatchError(kErrMemory);
+    return kErrMemory;
   }
   // The formula is evaluated from a copy: the store's text buffers are
   // shared by every level of the chain. Zeros follow its end, so that a
@@ -140,10 +140,10 @@ u32 SheetEvalFormulaText(const char *text, Value *out, const i16 cell[2], u32 wh
   if (!ok && !g_deferred) {
     u32 code = ValErrorCode(out);
     if (code == 31) {
-      code = kSheetErrSyntax;
+      code = kErrSyntax;
       MakeError(out, code);
     }
-    if (code == 0) code = kSheetErrSyntax;
+    if (code == 0) code = kErrSyntax;
     SheetLatchError(code);
   }
   if (ValErrorCode(out) != kSheetErrPlainText) {
@@ -151,17 +151,17 @@ u32 SheetEvalFormulaText(const char *text, Value *out, const i16 cell[2], u32 wh
     if (!g_deferred && SheetFinishFormulaCell(nullptr, cell[0], cell[1], out, kSheetStateDone)) return 0;
     if (SheetTextKinds(nullptr, cell[0], cell[1]) & kSheetFlagText) SheetClearPlainText(nullptr, cell[0], cell[1], 1);
     if (SheetWriteValue(nullptr, cell[0], cell[1], out) != 0) {
-      SheetLatchError(kSheetErrMemory);
+      SheetLatchError(kErrMemory);
       SheetSetMark(nullptr, cell[0], cell[1]);
-      return kSheetErrMemory;
+      return kErrMemory;
     }
     // Stored again: other formulas may read it. The mark is cleared with
     // the state set to "evaluated" in one write when the pass is not
     // deferred.
     if (!g_deferred) {
       if (!SheetCellFlags(nullptr, cell[0], cell[1], kSheetStateDone, 7)) {
-        SheetLatchError(kSheetErrMemory);
-        return kSheetErrMemory;
+        SheetLatchError(kErrMemory);
+        return kErrMemory;
       }
       return 0;
     }
@@ -172,20 +172,20 @@ u32 SheetEvalFormulaText(const char *text, Value *out, const i16 cell[2], u32 wh
     const char *p = formula;
     char *plain = nullptr;
     if (!SheetParseCellRef(ref, &p)) {
-      SheetLatchError(kSheetErrSyntax);
+      SheetLatchError(kErrSyntax);
     } else if (SheetReadPlainText(nullptr, ref[0], ref[1], &plain)) {
       char copy[kSheetTextMax + 1];
       std::memcpy(copy, plain, std::strlen(plain) + 1);
       if (SheetWritePlainText(nullptr, cell[0], cell[1], copy) != 0) {
-        SheetLatchError(kSheetErrMemory);
+        SheetLatchError(kErrMemory);
         SheetSetMark(nullptr, cell[0], cell[1]);
-        return kSheetErrMemory;
+        return kErrMemory;
       }
     }
   }
   if (!g_deferred && !SheetSetEvalState(nullptr, cell[0], cell[1], kSheetStateDone)) {
-    SheetLatchError(kSheetErrMemory);
-    return kSheetErrMemory;
+    SheetLatchError(kErrMemory);
+    return kErrMemory;
   }
   return 0;
 }
@@ -195,7 +195,7 @@ namespace {
 // A cell's formula text as stored, "=" first: anything else is Syntax ERROR.
 u32 EvalStoredFormula(const char *text, Value *out, const i16 cell[2], u32 whole) {
   if (text[0] != '=') {
-    MakeError(out, kSheetErrSyntax);
+    MakeError(out, kErrSyntax);
     return 0;
   }
   return SheetEvalFormulaText(text + 1, out, cell, whole);
@@ -225,14 +225,14 @@ u32 SheetGetCellValue(const i16 cell[2], Value *out) {
     return ValErrorCode(out) == 0 && (kinds & kSheetFlagNumber) ? 1 : 0;
   }
   if (kinds & kSheetFlagMark) {
-    SheetLatchError(kSheetErrMemory);
-    MakeError(out, kSheetErrMemory);
+    SheetLatchError(kErrMemory);
+    MakeError(out, kErrMemory);
     return 0;
   }
   const u32 state = look.state;
   if (state == kSheetStateBusy) {
-    SheetLatchError(kSheetErrCircular);
-    MakeError(out, kSheetErrCircular);
+    SheetLatchError(kErrCircular);
+    MakeError(out, kErrCircular);
     return 0;
   }
   if (state != kSheetStateDone && SheetAutoCalcOn()) {
@@ -289,13 +289,13 @@ void FromTop(Task *t) {
     Value v;
     Task first{{g_deferredCell[0], g_deferredCell[1]}, false, 1, &v, 0, nullptr};
     if (first.cell[0] == t->cell[0] && first.cell[1] == t->cell[1]) {
-      SheetLatchError(kSheetErrMemory);
+      SheetLatchError(kErrMemory);
       return;
     }
     FromTop(&first);
     if (g_deferred || SheetCellFlags(nullptr, first.cell[0], first.cell[1], 0, 3) != kSheetStateDone) {
       g_deferred = false;
-      SheetLatchError(kSheetErrMemory);
+      SheetLatchError(kErrMemory);
       return;
     }
     SheetMaskEvalStates(nullptr, kSheetStateDone);
@@ -326,9 +326,9 @@ u32 RecalcPass() {
     Value v;
     Task t{{static_cast<i16>(col), static_cast<i16>(row)}, false, 1, &v, 0, text};
     FromTop(&t);
-    if (ValErrorCode(&v) == kSheetErrBreak || KeyBreakPoll()) {
+    if (ValErrorCode(&v) == kErrBreak || KeyBreakPoll()) {
       SheetMaskEvalStates(nullptr, 0);
-      return kSheetErrBreak;
+      return kErrBreak;
     }
     found = SheetNextFormula(nullptr, &col, &row, &text, 0);
   }
@@ -366,7 +366,7 @@ u32 SheetCellRangeFunc(u8 func, SheetRange *r, Value *out) {
     }
   }
   if (failed) {
-    MakeError(out, kSheetErrSyntax);
+    MakeError(out, kErrSyntax);
     return 0;
   }
   std::memset(out, 0, sizeof *out);
@@ -376,8 +376,8 @@ u32 SheetCellRangeFunc(u8 func, SheetRange *r, Value *out) {
   for (u32 i = 0; stored && i < values.size(); ++i) stored = ItemListSet(kFile, kList, i + 1, &values[i]) == 0;
   Value list;
   if (!stored || !ListFromMemory(kFile, kList, &list)) {
-    SheetLatchError(kSheetErrMemory);
-    MakeError(out, kSheetErrMemory);
+    SheetLatchError(kErrMemory);
+    MakeError(out, kErrMemory);
     ItemListDelete(kFile, kList);
     return 1;
   }

@@ -40,8 +40,8 @@ void PaddedName(const char *name, char out[11]) {
 u32 SaveAs(const char *name) {
   char old[9];
   SheetGetCurrentName(old);
-  if (SheetSaveAs(name, old) != 0) return kSheetErrMemory;
-  return SheetSetCurrentName(name) == 1 ? 0 : kSheetErrMemory;
+  if (SheetSaveAs(name, old) != 0) return kErrMemory;
+  return SheetSetCurrentName(name) == 1 ? 0 : kErrMemory;
 }
 
 // NEW: an empty sheet of that name (or the sheet that has it) becomes
@@ -49,8 +49,8 @@ u32 SaveAs(const char *name) {
 u32 MakeCurrent(const char *name) {
   const u32 kind = SheetClassifyName(name);
   if (kind == 2) return kSheetErrNotSheet;
-  if (kind == 1 && !SheetCreate(name, nullptr)) return kSheetErrMemory;
-  return SheetSetCurrentName(name) == 1 ? 0 : kSheetErrMemory;
+  if (kind == 1 && !SheetCreate(name, nullptr)) return kErrMemory;
+  return SheetSetCurrentName(name) == 1 ? 0 : kErrMemory;
 }
 
 }  // namespace
@@ -339,7 +339,7 @@ u32 SheetFieldInput(u32 isChar, u32 key, u32 column, u32 row, u32 maximum, u32 *
         else if (kind == kSheetFieldVariable && (buf[0] == kChrR || buf[0] == kChrTheta))
           *result = buf[0] == kChrR ? 27 : 28;
         else {
-          ErrBox(kSheetErrSyntax);
+          ErrBox(kErrSyntax);
           continue;
         }
         end = k;
@@ -352,7 +352,7 @@ u32 SheetFieldInput(u32 isChar, u32 key, u32 column, u32 row, u32 maximum, u32 *
         else n = n * 10 + static_cast<u32>(*p - '0');
       }
       if (!digits) {
-        ErrBox(kSheetErrSyntax);
+        ErrBox(kErrSyntax);
         continue;
       }
       if (n < 1 || n > maximum) {

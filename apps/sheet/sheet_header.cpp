@@ -137,13 +137,13 @@ i32 SheetHeaderMode(SheetView *v, bool *graphFlag) {
       }
       case 14: case 15: {  // SRT-A, SRT-D: one row or one column
         if (v->selecting && v->selStartCol != v->selEndCol && v->selStartRow != v->selEndRow) {
-          ErrBox(kSheetErrRange);
+          ErrBox(kErrRange);
           break;
         }
         SheetRange r = rows ? SheetRange{1, v->curRow, kSheetCols, v->curRow}
                             : SheetRange{v->curCol, 1, v->curCol, kSheetRows};
         if (const u32 e = SheetSortRange(&r, k == 15)) {
-          ErrBox(static_cast<i32>(e == kSheetErrLimit ? kSheetErrRange : e));
+          ErrBox(static_cast<i32>(e == kErrRangeLimit ? kErrRange : e));
           break;
         }
         RecalcIfAuto();

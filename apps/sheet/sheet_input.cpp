@@ -50,30 +50,30 @@ i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
     Value val;
     if (EvalFormula(&pos, 2, &val) == 0) {
       u32 code = ValErrorCode(&val);
-      if (code == 31 || code == 0) code = kSheetErrSyntax;
+      if (code == 31 || code == 0) code = kErrSyntax;
       ErrBox(static_cast<i32>(code));
       *cursor = static_cast<u32>(pos - buf);
       return 1;
     }
     if (ValIsComplex(&val) == 1) {
-      ErrBox(kSheetErrMa);
+      ErrBox(kErrMa);
       return 1;
     }
     // The need is checked before anything is removed.
     if (SheetValueNeed(nullptr, col, row) > SheetFreeBytes()) {
-      ErrBox(kSheetErrMemory);
+      ErrBox(kErrMemory);
       return 0;
     }
     SheetRemoveTexts(nullptr, col, row, 1, 1, kSheetFlagText | kSheetFlagFormula);
     if (SheetWriteValue(nullptr, col, row, &val) != 0) {
-      ErrBox(kSheetErrMemory);
+      ErrBox(kErrMemory);
       return 0;
     }
     RecalcIfAuto();
     return 0;
   }
   if (kind == 2 && len == 1) {
-    ErrBox(kSheetErrSyntax);
+    ErrBox(kErrSyntax);
     *cursor = 1;
     return 1;
   }
@@ -81,19 +81,19 @@ i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
   // byte is 0 (Xmin) would end one there and lose what follows. Refused,
   // the cursor after that token.
   if (TokTextLen(buf) != len) {
-    ErrBox(kSheetErrSyntax);
+    ErrBox(kErrSyntax);
     *cursor = len + 1;
     return 1;
   }
   const u32 flag = kind == 3 ? kSheetFlagText : kSheetFlagFormula;
   const i32 need = SheetTextNeed(nullptr, col, row, len, flag, true);
   if (need == kSheetNeedRefused || (need > 0 && static_cast<u32>(need) > SheetFreeBytes())) {
-    ErrBox(kSheetErrMemory);
+    ErrBox(kErrMemory);
     return 0;
   }
   SheetClearCell(nullptr, col, row);
   if (SheetWriteText(nullptr, col, row, text, flag) != 0) {
-    ErrBox(kSheetErrMemory);
+    ErrBox(kErrMemory);
     return 0;
   }
   if (kind == 2 && !SheetAutoCalcOn()) {

@@ -33,7 +33,7 @@ u32 PasteRoom(const SheetRange &src, i32 dc, i32 dr, u32 op) {
   u64 need = 4u * 2 * kSheetCols + (128u + 4u) * static_cast<u64>(src.col2 - src.col1 + 1);
   for (i32 c = src.col1; c <= src.col2; ++c) {
     for (i32 r = src.row1; r <= src.row2; ++r) {
-      if (KeyBreakPoll()) return kSheetErrBreak;
+      if (KeyBreakPoll()) return kErrBreak;
       const u32 kinds = SheetCellKinds(nullptr, c, r);
       if (!kinds) continue;
       need += 4;
@@ -42,7 +42,7 @@ u32 PasteRoom(const SheetRange &src, i32 dc, i32 dr, u32 op) {
       if ((kinds & kSheetFlagFormula) && SheetReadFormula(nullptr, c, r, &text)) {
         char out[kSheetTextMax + 1];
         const i32 len = op == 2 ? SheetMoveRefs(text, out, &src, dc, dr) : SheetCopyRefs(text, out, dc, dr);
-        if (len < 0) return kSheetErrMemory;
+        if (len < 0) return kErrMemory;
         need += (static_cast<u32>(len) + 4) & ~3u;
       }
       u32 tlen = 0;
@@ -50,7 +50,7 @@ u32 PasteRoom(const SheetRange &src, i32 dc, i32 dr, u32 op) {
         need += (tlen + 4) & ~3u;
     }
   }
-  return need > SheetFreeBytes() ? kSheetErrMemory : 0;
+  return need > SheetFreeBytes() ? kErrMemory : 0;
 }
 
 // A source cell as the paste writes it into its target.
@@ -213,7 +213,7 @@ i32 SheetPasteMode(SheetView *v, u32 sourceKind, u32 op, u32 *lastError) {
     } else if (k == 49) {
       const i16 target[2] = {static_cast<i16>(v->curCol ? v->curCol : 1), static_cast<i16>(v->curRow ? v->curRow : 1)};
       if (v->markCol2 - v->markCol1 + target[0] > kSheetCols || target[1] + v->markRow2 - v->markRow1 > kSheetRows) {
-        ErrBox(kSheetErrRange);
+        ErrBox(kErrRange);
         continue;
       }
       const i16 source[2] = {v->markCol1, v->markRow1};
@@ -242,7 +242,7 @@ i32 SheetPasteMode(SheetView *v, u32 sourceKind, u32 op, u32 *lastError) {
 u32 SheetRowInsert(i32 first, i32 count) {
   for (i32 c = 1; c <= kSheetCols; ++c) {
     const u32 r = SheetInsertRows(nullptr, c, first, count);
-    if (r == kSheetErrMemory || r == kSheetErrLimit) {
+    if (r == kErrMemory || r == kErrRangeLimit) {
       for (i32 u = c - 1; u >= 1; --u) SheetDeleteRows(nullptr, u, first, count);
       return r;
     }

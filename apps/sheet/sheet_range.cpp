@@ -95,7 +95,7 @@ std::vector<i32> RowsOf(const SheetRange &r) {
 // a paste, up to the first that does not fit.
 u32 FillFormula(const char *name, const SheetRange &r) {
   char *stored = nullptr;
-  if (!SheetReadFormula(nullptr, r.col1, r.row1, &stored)) return kSheetErrMemory;
+  if (!SheetReadFormula(nullptr, r.col1, r.row1, &stored)) return kErrMemory;
   const std::string top = stored;
   SheetView v{};
   v.markCol1 = v.markCol2 = r.col1;
@@ -120,10 +120,10 @@ u32 FillFormula(const char *name, const SheetRange &r) {
     if (SheetWriteTexts(name, c, puts.data(), static_cast<u32>(puts.size())) != 0) {
       for (i32 w = r.row1; w <= r.row2; ++w) {
         const i16 target[2] = {static_cast<i16>(c), static_cast<i16>(w)};
-        if (SheetPasteBlock(target, src, &v, 3) != 0) return kSheetErrMemory;
+        if (SheetPasteBlock(target, src, &v, 3) != 0) return kErrMemory;
       }
     }
-    if (stop) return kSheetErrMemory;
+    if (stop) return kErrMemory;
   }
   return 0;
 }
@@ -136,10 +136,10 @@ u32 Recalculate() {
 }  // namespace
 
 u32 SheetStoreCellValue(const char *name, i32 col, i32 row, const Value *v) {
-  if (!InSheet(col, row)) return kSheetErrLimit;
+  if (!InSheet(col, row)) return kErrRangeLimit;
   Value real{};
   if (!ValErrorCode(v)) real.re = v->re;
-  return SheetWriteValue(name, col, row, &real) == 0 ? 0 : kSheetErrMemory;
+  return SheetWriteValue(name, col, row, &real) == 0 ? 0 : kErrMemory;
 }
 
 u32 SheetListToCells(u8 file, u8 list, const i16 first[2], const i16 last[2], u32 alongRow) {
@@ -151,7 +151,7 @@ u32 SheetListToCells(u8 file, u8 list, const i16 first[2], const i16 last[2], u3
   }
   KeyBreakArm();
   for (i32 i = 0; i < n; ++i) {
-    if (KeyBreakPoll()) return kSheetErrBreak;
+    if (KeyBreakPoll()) return kErrBreak;
     Value v{};
     if (ItemListGet(file, list, static_cast<u32>(i + 1), &v) != 0) v = Value{};
     const i32 c = alongRow ? first[0] + i : first[0], r = alongRow ? first[1] : first[1] + i;
@@ -163,47 +163,47 @@ u32 SheetListToCells(u8 file, u8 list, const i16 first[2], const i16 last[2], u3
 u32 SheetCellsToList(u8 file, u8 list, u32 alongRow, const SheetRange *range) {
   const i32 n = alongRow ? range->col2 - range->col1 + 1 : range->row2 - range->row1 + 1;
   ItemListDelete(file, list);
-  if (ItemListCreate(file, list, static_cast<u32>(n)) != 0) return kSheetErrMemory;
+  if (ItemListCreate(file, list, static_cast<u32>(n)) != 0) return kErrMemory;
   KeyBreakArm();
   for (i32 i = 0; i < n; ++i) {
-    if (KeyBreakPoll()) return kSheetErrBreak;
+    if (KeyBreakPoll()) return kErrBreak;
     const Value v = alongRow ? CellNumber(range->col1 + i, range->row1) : CellNumber(range->col1, range->row1 + i);
-    if (ItemListSet(file, list, static_cast<u32>(i + 1), &v) != 0) return kSheetErrMemory;
+    if (ItemListSet(file, list, static_cast<u32>(i + 1), &v) != 0) return kErrMemory;
   }
   return 0;
 }
 
 u32 SheetStoreRange(const i16 first[2], const i16 last[2], u32 number, u32 kind) {
   const SheetRange r = Ordered(first, last);
-  if (!InSheet(r.col1, r.row1) || !InSheet(r.col2, r.row2)) return kSheetErrLimit;
+  if (!InSheet(r.col1, r.row1) || !InSheet(r.col2, r.row2)) return kErrRangeLimit;
   const u32 rows = static_cast<u32>(r.row2 - r.row1 + 1), cols = static_cast<u32>(r.col2 - r.col1 + 1);
   const u64 free = SheetFreeBytes();
   if (kind == 1) {
     Value v;
-    if (!SheetReadValue(nullptr, r.col1, r.row1, &v) || ValErrorCode(&v)) return kSheetErrSyntax;
+    if (!SheetReadValue(nullptr, r.col1, r.row1, &v) || ValErrorCode(&v)) return kErrSyntax;
     const u8 code = number <= 26 ? static_cast<u8>(64 + number) : number == 27 ? 0xCD : 0xCE;
     SysStoreVariable(code, &v);
     return 0;
   }
   if (kind == 2) {
-    if (cols != 1 && rows != 1) return kSheetErrLimit;
+    if (cols != 1 && rows != 1) return kErrRangeLimit;
     const u8 list = static_cast<u8>(number);
     const u32 count = cols == 1 ? rows : cols;
     const u32 had = ListBytes(0, list);
-    if (u64{count} * kElementBytes + kHeaderBytes > free + had) return kSheetErrMemory;
+    if (u64{count} * kElementBytes + kHeaderBytes > free + had) return kErrMemory;
     return SheetCellsToList(0, list, cols == 1 ? 0 : 1, &r);
   }
   if (kind == 3) {
     const u8 file = static_cast<u8>(number);
     u64 had = 0;
     for (u32 j = 1; j <= cols; ++j) had += ListBytes(file, static_cast<u8>(j));
-    if (u64{cols} * (rows * kElementBytes + kHeaderBytes) > free + had) return kSheetErrMemory;
+    if (u64{cols} * (rows * kElementBytes + kHeaderBytes) > free + had) return kErrMemory;
     u32 err = 0;
     for (u32 j = 1; j <= cols; ++j) {
       const i16 c = static_cast<i16>(r.col1 + j - 1);
       const SheetRange column{c, r.row1, c, r.row2};
       const u32 e = SheetCellsToList(file, static_cast<u8>(j), 0, &column);
-      if (e == kSheetErrBreak) return e;
+      if (e == kErrBreak) return e;
       if (e && !err) err = e;
     }
     return err;
@@ -213,15 +213,15 @@ u32 SheetStoreRange(const i16 first[2], const i16 last[2], u32 number, u32 kind)
   u32 mr = 0, mc = 0;
   u64 had = 0;
   if (ItemMatDims(mat, &mr, &mc) == 0) had = ItemArrayBytes(mr * mc, ItemMatIsReal(mat) == 0);
-  if (u64{rows} * cols * kElementBytes + kHeaderBytes > free + had) return kSheetErrMemory;
+  if (u64{rows} * cols * kElementBytes + kHeaderBytes > free + had) return kErrMemory;
   ItemMatDelete(mat);
-  if (ItemMatCreate(mat, rows, cols) != 0) return kSheetErrMemory;
+  if (ItemMatCreate(mat, rows, cols) != 0) return kErrMemory;
   KeyBreakArm();
   for (u32 j = 0; j < cols; ++j) {
     for (u32 i = 0; i < rows; ++i) {
-      if (KeyBreakPoll()) return kSheetErrBreak;
+      if (KeyBreakPoll()) return kErrBreak;
       const Value v = CellNumber(r.col1 + static_cast<i32>(j), r.row1 + static_cast<i32>(i));
-      if (ItemMatSet(mat, i + 1, j + 1, &v) != 0) return kSheetErrMa;
+      if (ItemMatSet(mat, i + 1, j + 1, &v) != 0) return kErrMa;
     }
   }
   return 0;
@@ -230,7 +230,7 @@ u32 SheetStoreRange(const i16 first[2], const i16 last[2], u32 number, u32 kind)
 u32 SheetRecallRange(const i16 first[2], const i16 last[2], u32 number, u32 kind) {
   (void)last;
   const i32 col = first[0], row = first[1];
-  if (!InSheet(col, row)) return kSheetErrLimit;
+  if (!InSheet(col, row)) return kErrRangeLimit;
   const u64 free = SheetFreeBytes();
   if (kind == 2) {
     const u8 list = static_cast<u8>(number);
@@ -244,13 +244,13 @@ u32 SheetRecallRange(const i16 first[2], const i16 last[2], u32 number, u32 kind
       end[0] = static_cast<i16>(std::min(col + count - 1, kSheetCols));
       cut = col + count - 1 > kSheetCols;
     } else {
-      if (row + count - 1 > kSheetRows) return kSheetErrLimit;
+      if (row + count - 1 > kSheetRows) return kErrRangeLimit;
       end[1] = static_cast<i16>(row + count - 1);
     }
     const u32 written = along ? static_cast<u32>(end[0] - col + 1) : static_cast<u32>(count);
-    if (CellsBytes(written, along ? written : 1) > free) return kSheetErrMemory;
+    if (CellsBytes(written, along ? written : 1) > free) return kErrMemory;
     if (const u32 e = SheetListToCells(0, list, first, end, along)) return e;
-    return cut ? kSheetErrLimit : 0;
+    return cut ? kErrRangeLimit : 0;
   }
   if (kind == 3) {
     const u8 file = static_cast<u8>(number);
@@ -264,7 +264,7 @@ u32 SheetRecallRange(const i16 first[2], const i16 last[2], u32 number, u32 kind
       cells += static_cast<u64>(std::min(n, kSheetRows - row + 1));
     }
     if (!any) return kErrDimension;
-    if (CellsBytes(cells, static_cast<u32>(lists)) > free) return kSheetErrMemory;
+    if (CellsBytes(cells, static_cast<u32>(lists)) > free) return kErrMemory;
     u32 err = 0;
     for (i32 j = 1; j <= lists; ++j) {
       const i32 n = static_cast<i32>(ItemListSize(file, static_cast<u8>(j)));
@@ -272,9 +272,9 @@ u32 SheetRecallRange(const i16 first[2], const i16 last[2], u32 number, u32 kind
       const i16 top[2] = {static_cast<i16>(col + j - 1), static_cast<i16>(row)};
       const i16 bottom[2] = {top[0], static_cast<i16>(std::min(row + n - 1, kSheetRows))};
       const u32 e = SheetListToCells(file, static_cast<u8>(j), top, bottom, 0);
-      if (e == kSheetErrBreak) return e;
+      if (e == kErrBreak) return e;
       // A list longer than the rows left is cut: said, not kept quiet.
-      if (!err) err = e ? e : row + n - 1 > kSheetRows ? kSheetErrLimit : 0;
+      if (!err) err = e ? e : row + n - 1 > kSheetRows ? kErrRangeLimit : 0;
     }
     return err;
   }
@@ -283,13 +283,13 @@ u32 SheetRecallRange(const i16 first[2], const i16 last[2], u32 number, u32 kind
   if (ItemMatDims(mat, &rows, &cols) != 0 || rows == 0 || cols == 0) return kErrDimension;
   if (ItemMatIsReal(mat) == 0) return kErrComplexMat;
   const i32 lastCol = col + static_cast<i32>(cols) - 1, lastRow = row + static_cast<i32>(rows) - 1;
-  if (lastCol > kSheetCols || lastRow > kSheetRows) return kSheetErrLimit;
-  if (CellsBytes(u64{rows} * cols, cols) > free) return kSheetErrMemory;
+  if (lastCol > kSheetCols || lastRow > kSheetRows) return kErrRangeLimit;
+  if (CellsBytes(u64{rows} * cols, cols) > free) return kErrMemory;
   for (i32 c = col; c <= lastCol; ++c) ClearCells(c, row, static_cast<i32>(rows));
   KeyBreakArm();
   for (u32 j = 0; j < cols; ++j) {
     for (u32 i = 0; i < rows; ++i) {
-      if (KeyBreakPoll()) return kSheetErrBreak;
+      if (KeyBreakPoll()) return kErrBreak;
       Value v{};
       if (ItemMatGet(mat, i + 1, j + 1, &v) != 0) v = Value{};
       if (const u32 e = SheetStoreCellValue(nullptr, col + static_cast<i32>(j), row + static_cast<i32>(i), &v))
@@ -301,7 +301,7 @@ u32 SheetRecallRange(const i16 first[2], const i16 last[2], u32 number, u32 kind
 
 u32 SheetFillRange(const char *name, const SheetRange *range, const char *text) {
   const i16 a[2] = {range->col1, range->row1}, b[2] = {range->col2, range->row2};
-  if (!InSheet(a[0], a[1]) || !InSheet(b[0], b[1])) return kSheetErrRange;
+  if (!InSheet(a[0], a[1]) || !InSheet(b[0], b[1])) return kErrRange;
   const SheetRange r = Ordered(a, b);
   const u32 kind = SheetInputKind(text);
   u32 err = 0;
@@ -311,11 +311,11 @@ u32 SheetFillRange(const char *name, const SheetRange *range, const char *text) 
     Value val{};
     if (EvalFormula(&pos, 2, &val) == 0) {
       err = ValErrorCode(&val);
-      if (err == 0 || err == 31) err = kSheetErrSyntax;
+      if (err == 0 || err == 31) err = kErrSyntax;
     } else if (ValIsComplex(&val) == 1) {
-      return kSheetErrMa;
+      return kErrMa;
     }
-    if (FillNeed(r) > SheetFreeBytes()) return kSheetErrMemory;
+    if (FillNeed(r) > SheetFreeBytes()) return kErrMemory;
     const std::vector<i32> rows = RowsOf(r);
     const std::vector<Value> values(rows.size(), val);
     for (i32 c = r.col1; c <= r.col2; ++c) {
@@ -325,7 +325,7 @@ u32 SheetFillRange(const char *name, const SheetRange *range, const char *text) 
       if (SheetWriteValues(name, c, rows.data(), values.data(), static_cast<u32>(rows.size())) == 0) continue;
       for (i32 w = r.row1; w <= r.row2; ++w) {
         if (SheetWriteValue(name, c, w, &val) != 0) {
-          if (!err) err = kSheetErrMemory;
+          if (!err) err = kErrMemory;
           SheetClearValues(name, c, w, r.row2 - w + 1);
           for (i32 rest = c + 1; rest <= r.col2; ++rest) ClearCells(rest, r.row1, r.row2 - r.row1 + 1);
           c = r.col2;
@@ -339,7 +339,7 @@ u32 SheetFillRange(const char *name, const SheetRange *range, const char *text) 
     for (i32 c = r.col1; c <= r.col2; ++c) ClearCells(c, r.row1, r.row2 - r.row1 + 1);
     if (kind == 2) {
       if (SheetWriteFormula(name, r.col1, r.row1, text) != 0)
-        err = kSheetErrMemory;
+        err = kErrMemory;
       else
         err = FillFormula(name, r);
     } else {
@@ -348,7 +348,7 @@ u32 SheetFillRange(const char *name, const SheetRange *range, const char *text) 
         for (i32 w = r.row1; w <= r.row2; ++w) puts.push_back({w, text, kSheetFlagText});
         if (SheetWriteTexts(name, c, puts.data(), static_cast<u32>(puts.size())) == 0) continue;
         for (i32 w = r.row1; w <= r.row2 && !err; ++w)
-          if (SheetWritePlainText(name, c, w, text) != 0) err = kSheetErrMemory;
+          if (SheetWritePlainText(name, c, w, text) != 0) err = kErrMemory;
       }
     }
     LcdBusyRestore(&busy);
@@ -427,7 +427,7 @@ i32 SeqEdit(SeqState *s, u32 isChar, u32 key) {
     if (SeqText(*s).size() <= kSheetTextMax) return 0;
     // Too long for the sequence's text: the typed field is edited again.
     std::strcpy(field, keep);
-    ErrBox(kSheetErrMemory);
+    ErrBox(kErrMemory);
     isChar = 0;
     key = kKeyRight;
   }
@@ -440,18 +440,18 @@ u32 SeqRun(const SeqState &s) {
   Value list{};
   if (EvalFormula(&pos, 4, &list) == 0) {
     const u32 code = ValErrorCode(&list);
-    return code ? code : kSheetErrSyntax;
+    return code ? code : kErrSyntax;
   }
   u32 busy = 0;
   LcdBusySave(&busy);
   LcdShowBusyIndicator();
-  u32 e = ValKind(&list) == kValKindList ? ItemListStoreValue(kTempFile, 0, &list) : kSheetErrSyntax;
+  u32 e = ValKind(&list) == kValKindList ? ItemListStoreValue(kTempFile, 0, &list) : kErrSyntax;
   EvalFreeCell(&list);
   if (e == 0) {
     e = SheetStoreList(nullptr, kTempFile, 0, s.cell[0], s.cell[1]);
     // Past the sheet's edge nothing was written: Range ERROR; any other
     // failure is memory.
-    if (e != 0 && e != kSheetErrLimit) e = kSheetErrMemory;
+    if (e != 0 && e != kErrRangeLimit) e = kErrMemory;
   }
   ItemListDelete(kTempFile, 0);
   LcdBusyRestore(&busy);

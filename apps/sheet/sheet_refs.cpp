@@ -175,11 +175,11 @@ u32 SheetCheckRefPass(u32 rows, i32 first, u32 del, i32 count, u32 reserve) {
     char out[kSheetTextMax + 1];
     const i32 len = rows ? SheetRewriteRowRefs(text, out, first, del, count)
                          : SheetRewriteColRefs(text, out, first, del, count);
-    if (len < 0) return kSheetErrMemory;
+    if (len < 0) return kErrMemory;
     const u32 before = Padded(std::strlen(text)), after = Padded(static_cast<size_t>(len));
     if (after > before) grow += after - before;
   }
-  return grow + reserve > SheetFreeBytes() ? kSheetErrMemory : 0;
+  return grow + reserve > SheetFreeBytes() ? kErrMemory : 0;
 }
 
 namespace {

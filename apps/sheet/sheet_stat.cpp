@@ -26,7 +26,7 @@ u32 Nibble(u16 options, int n) { return (options >> (4 * n)) & 15u; }
 }  // namespace
 
 u32 SheetReadRangeToListOpt(SheetRange *r, u8 listFile, u8 list, u16 options) {
-  if (r->col1 != r->col2 && r->row1 != r->row2) return kSheetErrLimit;
+  if (r->col1 != r->col2 && r->row1 != r->row2) return kErrRangeLimit;
   if (r->col1 > r->col2) std::swap(r->col1, r->col2);
   if (r->row1 > r->row2) std::swap(r->row1, r->row2);
   ItemListDelete(listFile, list);
@@ -37,23 +37,23 @@ u32 SheetReadRangeToListOpt(SheetRange *r, u8 listFile, u8 list, u16 options) {
     const i32 c = down ? r->col1 : r->col1 + i, w = down ? r->row1 + i : r->row1;
     KeyBreakArm();
     if (KeyBreakPoll()) {
-      result = kSheetErrBreak;
+      result = kErrBreak;
       break;
     }
     const u32 kinds = SheetCellKinds(nullptr, c, w);
     Value v{};
     bool take = false;
     if (kinds & kSheetFlagMark) {
-      result = kSheetErrSyntax;
+      result = kErrSyntax;
     } else if (kinds & kSheetFlagFormula) {
-      if (Nibble(options, 1) == 1) result = kSheetErrSyntax;
+      if (Nibble(options, 1) == 1) result = kErrSyntax;
       else if (SheetReadValue(nullptr, c, w, &v)) {
-        if (ValErrorCode(&v)) result = kSheetErrSyntax;
+        if (ValErrorCode(&v)) result = kErrSyntax;
         else take = true;
       }
     } else if (kinds & kSheetFlagText) {
       const u32 o = Nibble(options, 0);
-      if (o == 1) result = kSheetErrSyntax;
+      if (o == 1) result = kErrSyntax;
       else take = o == 2;
     } else if (kinds & kSheetFlagNumber) {
       SheetReadValue(nullptr, c, w, &v);
@@ -69,10 +69,10 @@ u32 SheetReadRangeToListOpt(SheetRange *r, u8 listFile, u8 list, u16 options) {
       }
     } else {
       const u32 o = Nibble(options, 2);
-      if (o == 1) result = kSheetErrSyntax;
+      if (o == 1) result = kErrSyntax;
       else take = o == 2;
     }
-    if (take && ItemListSet(listFile, list, 0, &v) != 0) result = kSheetErrMemory;
+    if (take && ItemListSet(listFile, list, 0, &v) != 0) result = kErrMemory;
   }
   if (result != 0) ItemListDelete(listFile, list);
   return result;
@@ -106,7 +106,7 @@ u32 SheetSortRange(const SheetRange *range, u32 descending) {
     Value v;
     if (ItemListGet(kFile, kList, static_cast<u32>(i), &v) != 0 || SheetWriteValue(nullptr, c, w, &v) != 0) {
       ItemListDelete(kFile, kList);
-      return kSheetErrMemory;
+      return kErrMemory;
     }
   }
   ItemListDelete(kFile, kList);
@@ -125,13 +125,13 @@ u32 SheetWriteHistogramChecked(const BcdReal *start, const BcdReal *width, int c
   const bool widthOk = RealCompare(kRealCmpGt, width, &zero) == 1 && RealCompare(kRealCmpLt, width, &high) == 1;
   u32 size = 0;
   if (McsOpenInFolder(kSheetFolder, kSheetGraphCondItem, &size) != 0) {
-    if (!create) return kSheetErrMemory;
+    if (!create) return kErrMemory;
     if (McsCreateInFolder(kSheetFolder, kSheetGraphCondItem, kSheetGraphCondBytes, nullptr) != 0)
-      return kSheetErrMemory;
+      return kErrMemory;
   }
-  if (startOk && McsWriteInFolder(kSheetFolder, kSheetGraphCondItem, 12, start, 0) > 2) return kSheetErrMemory;
-  if (widthOk && McsWriteInFolder(kSheetFolder, kSheetGraphCondItem, 12, width, 12) > 2) return kSheetErrMemory;
-  return startOk && widthOk ? 0 : kSheetErrRange;
+  if (startOk && McsWriteInFolder(kSheetFolder, kSheetGraphCondItem, 12, start, 0) > 2) return kErrMemory;
+  if (widthOk && McsWriteInFolder(kSheetFolder, kSheetGraphCondItem, 12, width, 12) > 2) return kErrMemory;
+  return startOk && widthOk ? 0 : kErrRange;
 }
 
 // ---- the statistics application's seams ----
@@ -143,7 +143,7 @@ u32 SheetReadRangeToList(const i16 range[4], u8 list) {
   // A corner outside the sheet (an unset range) is no range of numbers.
   if (r.col1 < 1 || r.col1 > kSheetCols || r.col2 < 1 || r.col2 > kSheetCols || r.row1 < 1 || r.row1 > kSheetRows ||
       r.row2 < 1 || r.row2 > kSheetRows)
-    return kSheetErrLimit;
+    return kErrRangeLimit;
   return SheetReadRangeToListOpt(&r, 0, list, kSheetOptStat);
 }
 
@@ -206,7 +206,7 @@ u32 ReadGraph(u8 buf[kSheetGraphBlockBytes]) {
   if (McsOpenInFolderPtr(kSheetFolder, kSheetGraphCondItem, &size, &d) != 0 || !GraphSound(d, size)) {
     if (const u32 e = SheetResetGraphCond()) return e;
     if (McsOpenInFolderPtr(kSheetFolder, kSheetGraphCondItem, &size, &d) != 0 || !GraphSound(d, size))
-      return kSheetErrMemory;
+      return kErrMemory;
   }
   std::memcpy(buf, d + kSheetGraphBlocksAt, kSheetGraphBlockBytes);
   return 0;
@@ -225,10 +225,10 @@ u32 SheetWriteGraphBlocks(const u8 buf[kSheetGraphBlockBytes]) {
     if (GmemReadVwin(&w) != 0 && (GmemResetVwin(1) != 0 || GmemReadVwin(&w) != 0)) return kErrVwin;
     BcdReal one;
     NumParse("1", &one);
-    if (const u32 e = SheetWriteHistogramChecked(&w.f[kVwinXmin], &one, 1); e == kSheetErrMemory) return e;
+    if (const u32 e = SheetWriteHistogramChecked(&w.f[kVwinXmin], &one, 1); e == kErrMemory) return e;
   }
   const u32 r = McsWriteInFolder(kSheetFolder, kSheetGraphCondItem, kSheetGraphBlockBytes, buf, kSheetGraphBlocksAt);
-  return r <= 2 ? 0 : kSheetErrMemory;
+  return r <= 2 ? 0 : kErrMemory;
 }
 
 u32 SheetReadCalcCond(u8 buf[kSheetCalcCondBytes]) {
@@ -236,7 +236,7 @@ u32 SheetReadCalcCond(u8 buf[kSheetCalcCondBytes]) {
   u8 *d = nullptr;
   if (McsOpenInFolderPtr(kSheetFolder, kSheetCalcCondItem, &size, &d) != 0 || !CalcSound(d, size)) {
     if (const u32 e = SheetResetCalcCond()) return e;
-    if (McsOpenInFolderPtr(kSheetFolder, kSheetCalcCondItem, &size, &d) != 0) return kSheetErrMemory;
+    if (McsOpenInFolderPtr(kSheetFolder, kSheetCalcCondItem, &size, &d) != 0) return kErrMemory;
   }
   std::memcpy(buf, d, kSheetCalcCondBytes);
   return 0;
@@ -246,10 +246,10 @@ u32 SheetWriteCalcCondItem(const u8 buf[kSheetCalcCondBytes]) {
   u32 size = 0;
   if (McsOpenInFolder(kSheetFolder, kSheetCalcCondItem, &size) != 0 || size < kSheetCalcCondBytes) {
     McsDeleteInFolder(kSheetFolder, kSheetCalcCondItem);
-    if (McsCreateInFolder(kSheetFolder, kSheetCalcCondItem, kSheetCalcCondBytes, buf) != 0) return kSheetErrMemory;
+    if (McsCreateInFolder(kSheetFolder, kSheetCalcCondItem, kSheetCalcCondBytes, buf) != 0) return kErrMemory;
     return 0;
   }
-  return McsWriteInFolder(kSheetFolder, kSheetCalcCondItem, kSheetCalcCondBytes, buf, 0) <= 2 ? 0 : kSheetErrMemory;
+  return McsWriteInFolder(kSheetFolder, kSheetCalcCondItem, kSheetCalcCondBytes, buf, 0) <= 2 ? 0 : kErrMemory;
 }
 
 u32 SheetResetGraphCond() {
@@ -296,7 +296,7 @@ namespace {
 i32 DrawGraphs(const u8 blocks[kSheetGraphBlockBytes], u32 direct) {
   i16 cond[29];
   if (const u32 e = StatSheetRangeCalc(cond, reinterpret_cast<const u16 *>(blocks))) {
-    ErrBox(static_cast<i32>(e == kSheetErrLimit ? kSheetErrRange : e));
+    ErrBox(static_cast<i32>(e == kErrRangeLimit ? kErrRange : e));
     return -21;
   }
   return StatDrawGraphsCode(cond, direct);
@@ -313,7 +313,7 @@ i32 SheetStatCommand(u32 command, const SheetRange *sel) {
   u8 *blocks = record + kSheetGraphBlocksAt;
   alignas(2) u8 calc[kSheetCalcCondBytes];
   if (ReadGraph(blocks) != 0 || SheetReadCalcCond(calc) != 0) {
-    ErrBox(kSheetErrMemory);
+    ErrBox(kErrMemory);
     return -2;
   }
   i16 *words = reinterpret_cast<i16 *>(blocks);

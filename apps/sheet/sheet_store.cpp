@@ -325,7 +325,7 @@ u32 GrowIndex(const char *res, int w, i32 c, u32 *added) {
   ReadLay(d, size, &L);
   if (static_cast<u32>(c) <= L.n[w]) return 0;
   const u32 k = static_cast<u32>(c) - L.n[w];
-  if (Ins(res, L.idx[w] + 4 * L.n[w], 4 * k, nullptr) != 0) return kSheetErrMemory;
+  if (Ins(res, L.idx[w] + 4 * L.n[w], 4 * k, nullptr) != 0) return kErrMemory;
   Wr16(res, 2 + 2 * static_cast<u32>(w == kValue ? 0 : w == kReserved ? 1 : 2), static_cast<u32>(c));
   *added = k;
   return 0;
@@ -673,12 +673,12 @@ u32 SheetReadNameItem(u8 buf[10]) {
   u8 *d = nullptr;
   if (McsOpenInFolderPtr(kSheetFolder, kSheetNameItem, &size, &d) != 0) {
     if (const u32 r = SheetResetNameItem()) return r;
-    if (McsOpenInFolderPtr(kSheetFolder, kSheetNameItem, &size, &d) != 0) return kSheetErrMemory;
+    if (McsOpenInFolderPtr(kSheetFolder, kSheetNameItem, &size, &d) != 0) return kErrMemory;
   }
   // A record of the wrong size or form is rebuilt empty.
   if (size < 10 || d[0] != 1 || d[1] != 0) {
     if (const u32 r = SheetResetNameItem()) return r;
-    if (McsOpenInFolderPtr(kSheetFolder, kSheetNameItem, &size, &d) != 0 || size < 10) return kSheetErrMemory;
+    if (McsOpenInFolderPtr(kSheetFolder, kSheetNameItem, &size, &d) != 0 || size < 10) return kErrMemory;
   }
   std::memcpy(buf, d, 10);
   return 0;
@@ -841,7 +841,7 @@ u32 SheetValueNeed(const char *name, i32 col, i32 row) {
 }
 
 u32 SheetWriteValue(const char *name, i32 col, i32 row, const Value *v) {
-  if (!CellOk(col, row)) return kSheetErrLimit;
+  if (!CellOk(col, row)) return kErrRangeLimit;
   CplxPair parts;
   ValSplit(v, &parts);
   char res[9];
@@ -881,7 +881,7 @@ u32 SheetWriteValue(const char *name, i32 col, i32 row, const Value *v) {
     }
     ShrinkIndex(res, kValue, added);
     TrimIndex(res, kValue);
-    return kSheetErrMemory;
+    return kErrMemory;
   }
   AddToEntry(res, kValue, col, 12);
   SetBit(bm, row, true);
@@ -891,9 +891,9 @@ u32 SheetWriteValue(const char *name, i32 col, i32 row, const Value *v) {
 
 u32 SheetWriteValues(const char *name, i32 col, const i32 *rows, const Value *values, u32 n) {
   if (n == 0) return 0;
-  if (col < 1 || col > kSheetCols) return kSheetErrLimit;
+  if (col < 1 || col > kSheetCols) return kErrRangeLimit;
   for (u32 i = 0; i < n; ++i)
-    if (!CellOk(col, rows[i])) return kSheetErrLimit;
+    if (!CellOk(col, rows[i])) return kErrRangeLimit;
   char res[9];
   const u8 *d;
   Lay L;
@@ -1060,7 +1060,7 @@ i32 SheetTextNeed(const char *name, i32 col, i32 row, u32 length, u32 kind, bool
 }
 
 u32 SheetWriteText(const char *name, i32 col, i32 row, const char *text, u32 kind) {
-  if (!CellOk(col, row)) return kSheetErrLimit;
+  if (!CellOk(col, row)) return kErrRangeLimit;
   if (!text || std::strlen(text) > kSheetTextMax) return kSheetErrText;
   char res[9];
   std::vector<TRow> rows;
@@ -1071,9 +1071,9 @@ u32 SheetWriteText(const char *name, i32 col, i32 row, const char *text, u32 kin
 
 u32 SheetWriteTexts(const char *name, i32 col, const SheetTextPut *puts, u32 n) {
   if (n == 0) return 0;
-  if (col < 1 || col > kSheetCols) return kSheetErrLimit;
+  if (col < 1 || col > kSheetCols) return kErrRangeLimit;
   for (u32 i = 0; i < n; ++i) {
-    if (!CellOk(col, puts[i].row)) return kSheetErrLimit;
+    if (!CellOk(col, puts[i].row)) return kErrRangeLimit;
     if (!puts[i].text || std::strlen(puts[i].text) > kSheetTextMax) return kSheetErrText;
   }
   char res[9];
@@ -1298,7 +1298,7 @@ u32 SheetNextFormula(const char *name, i32 *col, i32 *row, char **text, u8 mask)
 // ---- rows and columns ----
 
 u32 SheetInsertRows(const char *name, i32 col, i32 row, i32 count) {
-  if (col < 1 || col > kSheetCols || row < 1 || row > kSheetRows || count < 1) return kSheetErrLimit;
+  if (col < 1 || col > kSheetCols || row < 1 || row > kSheetRows || count < 1) return kErrRangeLimit;
   char res[9];
   const u8 *d;
   Lay L;
@@ -1313,16 +1313,16 @@ u32 SheetInsertRows(const char *name, i32 col, i32 row, i32 count) {
     for (i32 r = 1; r <= kSheetRows; ++r) {
       if (!Bit(old, r)) continue;
       const i32 to = r >= row ? r + count : r;
-      if (to > kSheetRows) return kSheetErrLimit;
+      if (to > kSheetRows) return kErrRangeLimit;
       SetBit(bm, to, true);
     }
   }
   std::vector<TRow> rows;
   LoadText(res, res, col, &rows);
   if (static_cast<size_t>(row) <= rows.size()) {
-    if (rows.size() + static_cast<size_t>(count) > static_cast<size_t>(kSheetRows)) return kSheetErrLimit;
+    if (rows.size() + static_cast<size_t>(count) > static_cast<size_t>(kSheetRows)) return kErrRangeLimit;
     rows.insert(rows.begin() + (row - 1), static_cast<size_t>(count), TRow{});
-    if (StoreTextIfRoom(res, col, &rows) != 0) return kSheetErrMemory;
+    if (StoreTextIfRoom(res, col, &rows) != 0) return kErrMemory;
   }
   if (hasValues) {
     u32 size = 0;
@@ -1334,7 +1334,7 @@ u32 SheetInsertRows(const char *name, i32 col, i32 row, i32 count) {
 }
 
 u32 SheetDeleteRows(const char *name, i32 col, i32 row, i32 count) {
-  if (col < 1 || col > kSheetCols || row < 1 || row > kSheetRows || count < 1) return kSheetErrLimit;
+  if (col < 1 || col > kSheetCols || row < 1 || row > kSheetRows || count < 1) return kErrRangeLimit;
   if (row + count - 1 > kSheetRows) count = kSheetRows - row + 1;
   char res[9];
   const u8 *d;
@@ -1357,15 +1357,15 @@ u32 SheetDeleteRows(const char *name, i32 col, i32 row, i32 count) {
 }
 
 u32 SheetInsertColumns(const char *name, i32 col, i32 count) {
-  if (col < 1 || col > kSheetCols || count < 1) return kSheetErrLimit;
+  if (col < 1 || col > kSheetCols || count < 1) return kErrRangeLimit;
   char res[9];
   const u8 *d;
   Lay L;
   if (!Open(name, res, &d, &L)) return kSheetErrOpen;
-  if (SheetFreeBytes() < 12u * static_cast<u32>(count)) return kSheetErrMemory;
+  if (SheetFreeBytes() < 12u * static_cast<u32>(count)) return kErrMemory;
   for (int w = 0; w < 3; ++w)
     if (static_cast<u32>(col) <= L.n[w] && L.n[w] + static_cast<u32>(count) > static_cast<u32>(kSheetCols))
-      return kSheetErrLimit;
+      return kErrRangeLimit;
   bool done[3] = {false, false, false};
   for (int w = 0; w < 3; ++w) {
     u32 size = 0;
@@ -1381,7 +1381,7 @@ u32 SheetInsertColumns(const char *name, i32 col, i32 count) {
         Cut(res, L.idx[u] + 4 * (static_cast<u32>(col) - 1), 4 * static_cast<u32>(count));
         Wr16(res, 2 + 2 * static_cast<u32>(u), L.n[u] - static_cast<u32>(count));
       }
-      return kSheetErrMemory;
+      return kErrMemory;
     }
     Wr16(res, 2 + 2 * static_cast<u32>(w), L.n[w] + static_cast<u32>(count));
     done[w] = true;
@@ -1452,7 +1452,7 @@ u32 SheetStoreList(const char *name, u8 listFile, u8 list, i32 col, i32 row) {
   u32 r = 0;
   // The last target cell is checked before anything is written.
   if (n > 0 && (right ? col + static_cast<i32>(n) - 1 > kSheetCols : row + static_cast<i32>(n) - 1 > kSheetRows))
-    r = kSheetErrLimit;
+    r = kErrRangeLimit;
   for (u32 i = 0; r == 0 && i < n; ++i) {
     const i32 c = right ? col + static_cast<i32>(i) : col;
     const i32 rr = right ? row : row + static_cast<i32>(i);

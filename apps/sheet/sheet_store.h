@@ -39,14 +39,8 @@ inline constexpr u8 kSheetFlagNumber = 0x01;  // added by SheetCellKinds only
 inline constexpr u8 kSheetStateBusy = 1;
 inline constexpr u8 kSheetStateDone = 16;
 
-// Error codes of the store.
-inline constexpr u32 kSheetErrBreak = kErrBreak;
-inline constexpr u32 kSheetErrSyntax = kErrSyntax;
-inline constexpr u32 kSheetErrMa = kErrMa;
-inline constexpr u32 kSheetErrMemory = kErrMemory;
+// Error codes of the store besides the calculator's (ui/errcode.h).
 inline constexpr u32 kSheetErrText = 20;
-inline constexpr u32 kSheetErrRange = kErrRange;
-inline constexpr u32 kSheetErrLimit = kErrRangeLimit;
 inline constexpr u32 kSheetErrNotSheet = 36;
 inline constexpr u32 kSheetErrNoBlock = 50;
 inline constexpr u32 kSheetErrOpen = 64;

@@ -91,13 +91,13 @@ u32 AnovaLevels(u32 *nA, u32 *nB) {
   StatListSize(kDistAnovaLevelsB, nB);
   u32 rows = 0, cols = 0;
   if (*nA == 0 || *nB == 0 || StatMatDims(kMatAns, &rows, &cols) != 0 || rows < *nA || cols < *nB)
-    return kStatErrDimension;
+    return kErrDimension;
   return 0;
 }
 
 u32 AnovaWindow(VwinRecord *w) {
   u32 nA = 0, nB = 0;
-  if (AnovaLevels(&nA, &nB) != 0 || nA == 1) return kStatErrRange;
+  if (AnovaLevels(&nA, &nB) != 0 || nA == 1) return kErrRange;
   const R x1 = One(), x2 = Int(static_cast<i16>(nA > 999 ? 999 : nA));
   const R d = Div(Sub(x2, x1), Int(20));
   w->f[kVwinXmin] = Sub(x1, d);
@@ -106,12 +106,12 @@ u32 AnovaWindow(VwinRecord *w) {
   for (u32 a = 1; a <= nA; ++a)
     for (u32 b = 1; b <= nB; ++b) {
       R v;
-      if (StatMatGetReal(kMatAns, a, b, &v) != 0) return kStatErrRange;
+      if (StatMatGetReal(kMatAns, a, b, &v) != 0) return kErrRange;
       if (a == 1 && b == 1) lo = hi = v;
       if (Lt(v, lo).Holds()) lo = v;
       if (Gt(v, hi).Holds()) hi = v;
     }
-  if (Eq(lo, hi).Holds()) return kStatErrRange;
+  if (Eq(lo, hi).Holds()) return kErrRange;
   const R d2 = Div(Sub(hi, lo), Int(4));
   w->f[kVwinYmin] = Sub(lo, d2);
   w->f[kVwinYmax] = Add(hi, d2);
@@ -548,10 +548,10 @@ u32 DistGraphVwin(GraphContext *ctx, VwinRecord *rec) {
     WidenY(&w, Zero(), peak);
   }
   for (u32 i = 0; i < 7; ++i)
-    if (IsErr(w.f[i])) return kStatErrRange;
+    if (IsErr(w.f[i])) return kErrRange;
   VwinSetDots(&w);
-  if (Eq(w.f[kVwinXdot], Zero()).Holds()) return kStatErrRange;
-  if (VwinCheckValues(&w) != 0) return kStatErrRange;
+  if (Eq(w.f[kVwinXdot], Zero()).Holds()) return kErrRange;
+  if (VwinCheckValues(&w) != 0) return kErrRange;
   *rec = w;
   return 0;
 }
@@ -612,7 +612,7 @@ u32 DistDrawAnovaMeans(GraphContext *ctx) {
     i32 pc = 0, pr = 0;
     bool prev = false;
     for (u32 a = 1; a <= nA; ++a) {
-      if (KeyBreakPoll() != 0) return kStatErrBreak;
+      if (KeyBreakPoll() != 0) return kErrBreak;
       const R x = Int(static_cast<i16>(a > 999 ? 999 : a)), y = AnovaMean(a, b);
       i32 col = 0, row = 0;
       // A point beyond the wide drawing area (or an error mean) is left

@@ -212,7 +212,7 @@ void KeyDelete(Editor *e) {
 void KeyInsert(Editor *e) {
   if (e->row < 1 || e->count >= kStatMaxRow) return;
   Value zero{};
-  if (ItemListInsert(0, static_cast<u8>(e->curList), static_cast<u32>(e->row), &zero) != 0) ErrBox(kStatErrMemory);
+  if (ItemListInsert(0, static_cast<u8>(e->curList), static_cast<u32>(e->row), &zero) != 0) ErrBox(kErrMemory);
   e->graphShown = 0;
 }
 
@@ -422,7 +422,7 @@ i32 StatMenuCommand(u32 code, i32 direct) {
   u16 graph[kStatGraphWords];
   u16 calc[kStatCalcCondWords];
   if (StatLoadGraphCond(graph) != 0 || StatLoadCalcCond(calc) != 0) {
-    ErrBox(kStatErrMemory);
+    ErrBox(kErrMemory);
     return -21;
   }
   i16 *cond = reinterpret_cast<i16 *>(graph);
@@ -456,7 +456,7 @@ i32 StatRunCalcMenu(u16 calcType, u32 sheet) {
   if (StatLoadCalcCond(cond) != 0) {
     StatDeleteResultList();
     StatDeleteModeList();
-    ErrBox(kStatErrMemory);
+    ErrBox(kErrMemory);
     return -2;
   }
   cond[kCondType] = calcType;
@@ -471,7 +471,7 @@ i32 StatRunCalcMenu(u16 calcType, u32 sheet) {
   if (r == -2) {
     StatDeleteResultList();
     StatDeleteModeList();
-    ErrBox(static_cast<i32>(err != 0 ? err : kStatErrMemory));
+    ErrBox(static_cast<i32>(err != 0 ? err : kErrMemory));
     return -2;
   }
   return StatCalcResultScreen(calcType, &err, static_cast<int>(sheet));

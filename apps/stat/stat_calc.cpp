@@ -42,27 +42,27 @@ Value FromReal(const BcdReal &r) {
 // error stays in the value of its result.
 u32 Fatal(const void *v) {
   const u8 e = ValErrorCode(v);
-  return e == kStatErrBreak || e == kStatErrMemory ? e : 0;
+  return e == kErrBreak || e == kErrMemory ? e : 0;
 }
 
 // Element i of a result list: an error value is written as the stored
 // error real (the element operations refuse error values), so a result that
 // could not be computed reads back as its error.
 u32 PutElement(u8 file, u8 list, int i, const Value &v) {
-  if (ValErrorCode(&v) == 0) return ItemListSet(file, list, static_cast<u32>(i), &v) == 0 ? 0 : kStatErrMemory;
+  if (ValErrorCode(&v) == 0) return ItemListSet(file, list, static_cast<u32>(i), &v) == 0 ? 0 : kErrMemory;
   char name[9];
   ItemListName(file, list, name);
   const u32 r = McsWriteByKind(kMcsKindList, name, 12, &v.re, kItemArrayHeader + 12 * static_cast<u32>(i - 1));
-  return (r & 0xFF) <= 2 ? 0 : kStatErrMemory;
+  return (r & 0xFF) <= 2 ? 0 : kErrMemory;
 }
 
 // Writes the values as a new result list of `type`: 0 or 4.
 u32 StoreResults(u8 type, const Value *values, int count) {
-  if (StatNewResultList(type, count) != 0) return kStatErrMemory;
+  if (StatNewResultList(type, count) != 0) return kErrMemory;
   for (int i = 0; i < count; ++i) {
     if (PutElement(kStatResultFile, 0, i + 1, values[i]) != 0) {
       StatDeleteResultList();
-      return kStatErrMemory;
+      return kErrMemory;
     }
   }
   return 0;
@@ -72,8 +72,8 @@ u32 StoreResults(u8 type, const Value *values, int count) {
 
 u32 StatReadListElement(i8 file, u8 list, int i, BcdReal *out) {
   Value v;
-  if (i < 1 || ItemListGet(static_cast<u8>(file), list, static_cast<u32>(i), &v) != 0) return kStatErrMemory;
-  if (ValIsComplex(&v) == 1) return kStatErrComplexList;
+  if (i < 1 || ItemListGet(static_cast<u8>(file), list, static_cast<u32>(i), &v) != 0) return kErrMemory;
+  if (ValIsComplex(&v) == 1) return kErrComplexList;
   *out = v.re;
   return 0;
 }
@@ -119,8 +119,8 @@ u32 StatCheckLists(int type, int xList, int yList, int freqList) {
   for (int l : {xList, yList, freqList})
     if (l > 0) lists[n++] = l;
   const u32 length = type == 1 || type == 2 ? StatShortestLength(lists, n) : StatEqualLength(lists, n);
-  if (length == 0) return kStatErrDimension;
-  if (!StatListsAreReal(lists, n)) return kStatErrComplexList;
+  if (length == 0) return kErrDimension;
+  if (!StatListsAreReal(lists, n)) return kErrComplexList;
   u32 least = 1;
   switch (type) {
     case kStatLinear: case kStatLog: case kStatExp: case kStatPower: least = 2; break;
@@ -129,7 +129,7 @@ u32 StatCheckLists(int type, int xList, int yList, int freqList) {
     case kStatQuart: least = 5; break;
     default: break;
   }
-  return length < least ? kStatErrMa : 0;
+  return length < least ? kErrMa : 0;
 }
 
 void StatOneVarSix(const Value *x, const Value *freq, Value out[6]) {
@@ -162,7 +162,7 @@ bool NoData(const Value &n) {
 void MinMax(const Value *x, Value *min, Value *max) {
   BcdReal lo{}, hi{};
   if (RegListMinMax(x, &lo, &hi) == 0 && ValErrorCode(&lo) == 0) {
-    RealMakeError(kStatErrComplexList, &lo);
+    RealMakeError(kErrComplexList, &lo);
     hi = lo;
   }
   *min = FromReal(lo);
@@ -212,13 +212,13 @@ bool SortedByKey(const Value *x, std::vector<std::pair<i64, BcdReal>> *out) {
 // lists keep their type byte): 0 or 4.
 u32 StoreReals(u8 file, u8 list, const std::vector<BcdReal> &v) {
   const MemHandle h = MemAlloc(static_cast<u32>(v.size()) * 12);
-  if (h == 0) return kStatErrMemory;
+  if (h == 0) return kErrMemory;
   std::memcpy(ArrElems(h), v.data(), v.size() * 12);
   Value lv;
   ArrSetList(&lv, false, static_cast<u16>(v.size()), h);
   const u32 r = ItemListStoreValue(file, list, &lv);
   MemFree(h);
-  return r == 0 ? 0 : kStatErrMemory;
+  return r == 0 ? 0 : kErrMemory;
 }
 
 // The quartiles, median, extremes and modes of data without frequencies
@@ -227,7 +227,7 @@ u32 StoreReals(u8 file, u8 list, const std::vector<BcdReal> &v) {
 u32 OneVarSorted(const Value *x, Value r[12], Value *modeF) {
   std::vector<std::pair<i64, BcdReal>> sorted;
   if (!SortedByKey(x, &sorted)) return 0xFFFF;
-  if (KeyBreakPoll()) return kStatErrBreak;
+  if (KeyBreakPoll()) return kErrBreak;
   const u32 n = static_cast<u32>(sorted.size());
   std::vector<BcdReal> s(n);
   for (u32 i = 0; i < n; ++i) s[i] = sorted[i].second;
@@ -256,16 +256,16 @@ u32 OneVarSorted(const Value *x, Value r[12], Value *modeF) {
   }
   *modeF = Value{};
   NumFromInt32(static_cast<i32>(best), &modeF->re);
-  if (StoreReals(0, 0, modes) != 0) return kStatErrMemory;
+  if (StoreReals(0, 0, modes) != 0) return kErrMemory;
   if (StatNewModeList(static_cast<int>(modes.size())) != 0 || StoreReals(kStatResultFile, 1, modes) != 0)
-    return kStatErrMemory;
+    return kErrMemory;
   return 0;
 }
 
 u32 OneVar(int xList, int freqList) {
   if (const u32 e = StatCheckLists(kStatOneVar, xList, 0, freqList)) return e;
   Value x, f;
-  if (!StatOpenList(xList, &x) || (freqList && !StatOpenList(freqList, &f))) return kStatErrMemory;
+  if (!StatOpenList(xList, &x) || (freqList && !StatOpenList(freqList, &f))) return kErrMemory;
   const Value *fp = freqList ? &f : nullptr;
   Value r[12];
   std::memset(r, 0, sizeof r);
@@ -277,7 +277,7 @@ u32 OneVar(int xList, int freqList) {
       StatOneVarSix(&x, nullptr, r);
       for (const Value &v : r)
         if (const u32 e2 = Fatal(&v)) return e2;
-      if (NoData(r[0])) return kStatErrMa;
+      if (NoData(r[0])) return kErrMa;
       r[11] = modeF;
       return StoreResults(kStatOneVar, r, 12);
     }
@@ -292,11 +292,11 @@ u32 OneVar(int xList, int freqList) {
   StatOneVarSix(&x, fp, r);
   for (const Value &v : r)
     if (const u32 e = Fatal(&v)) return e;
-  if (NoData(r[0])) return kStatErrMa;
+  if (NoData(r[0])) return kErrMa;
   Value modeF;
   const u32 m = ListModes(static_cast<u8>(xList), static_cast<u32>(freqList), &modeF);
   if (m != 0) return m;
-  if (StatCopyModeList() != 0) return kStatErrMemory;
+  if (StatCopyModeList() != 0) return kErrMemory;
   r[11] = modeF;
   return StoreResults(kStatOneVar, r, 12);
 }
@@ -312,7 +312,7 @@ u32 TwoVar(int xList, int yList, int freqList) {
   if (const u32 e = StatCheckLists(kStatTwoVar, xList, yList, freqList)) return e;
   Value x, y, f;
   if (!StatOpenList(xList, &x) || !StatOpenList(yList, &y) || (freqList && !StatOpenList(freqList, &f)))
-    return kStatErrMemory;
+    return kErrMemory;
   const Value *fp = freqList ? &f : nullptr;
   Value r[16];
   std::memset(r, 0, sizeof r);
@@ -320,7 +320,7 @@ u32 TwoVar(int xList, int yList, int freqList) {
   MinMax(&y, &r[14], &r[15]);
   StatOneVarSix(&x, fp, r);
   if (const u32 e = Fatal(&r[0])) return e;
-  if (NoData(r[0])) return kStatErrMa;
+  if (NoData(r[0])) return kErrMa;
   StatOneVarSix(&y, fp, r + 8);
   r[8] = StatSumXY(&x, &y, fp);
   for (const Value &v : r)
@@ -375,9 +375,9 @@ u32 StatRegressionFit(int type, const Value *x, const Value *y, const Value *f, 
     case kStatPower: ok = RegPowerFit(x, y, f, &out); break;
     case kStatSin: ok = RegSinFit(x, y, &out); break;
     case kStatLogistic: ok = RegLogisticFit(x, y, &out); break;
-    default: return kStatErrMa;
+    default: return kErrMa;
   }
-  if (!ok) return ValErrorCode(&out) != 0 ? ValErrorCode(&out) : kStatErrMa;
+  if (!ok) return ValErrorCode(&out) != 0 ? ValErrorCode(&out) : kErrMa;
   const ArrInfo a = ArrInfoOf(&out);
   const BcdReal *e = ArrElems(a.handle);
   for (u32 k = 0; k < 8; ++k) {
@@ -385,7 +385,7 @@ u32 StatRegressionFit(int type, const Value *x, const Value *y, const Value *f, 
     if (k < a.count && e != nullptr) ArrGet(e, a.count, a.complex, k, &rec[k]);
     if (ValIsComplex(&rec[k]) == 1) {
       rec[k] = Value{};
-      RealMakeError(kStatErrNonReal, &rec[k].re);
+      RealMakeError(kErrNonReal, &rec[k].re);
     }
   }
   ArrFreeHeap(a.handle);
@@ -399,11 +399,11 @@ u32 StatRegressionFit(int type, const Value *x, const Value *y, const Value *f, 
 }  // namespace
 
 int RegFitMeasures(int model, int xList, int yList, int freqList, BcdReal *mse, BcdReal *r2) {
-  if (Size(yList) == 0) return static_cast<int>(kStatErrDimension);
+  if (Size(yList) == 0) return static_cast<int>(kErrDimension);
   Value x, y, f;
   if (!StatOpenList(xList, &x) || !StatOpenList(yList, &y) || (freqList && !StatOpenList(freqList, &f))) {
-    RealMakeError(kStatErrMa, mse);
-    RealMakeError(kStatErrMa, r2);
+    RealMakeError(kErrMa, mse);
+    RealMakeError(kErrMa, r2);
     return 0;
   }
   // The coefficients as the last calculation stored them.
@@ -411,11 +411,11 @@ int RegFitMeasures(int model, int xList, int yList, int freqList, BcdReal *mse, 
                     : model == kStatCubic || model == kStatSin ? 4
                     : model == kStatQuart ? 5 : 2;
   const MemHandle h = MemAlloc(12 * 5);
-  if (h == 0) return static_cast<int>(kStatErrMemory);
+  if (h == 0) return static_cast<int>(kErrMemory);
   BcdReal *k = ArrElems(h);
   for (int i = 0; i < 5; ++i) {
     Value v{};
-    if (i < count && StatCalcValue(kValA + i, &v) < 0) RealMakeError(kStatErrMa, &v.re);
+    if (i < count && StatCalcValue(kValA + i, &v) < 0) RealMakeError(kErrMa, &v.re);
     k[i] = v.re;
   }
   Value coef;
@@ -519,8 +519,8 @@ u32 StatWriteResiduals(int xList, int yList, int type, const Value coef[8]) {
   const u8 target = SetupGetItem(kSetupResidList);
   if (target == 0) return 0;
   const u32 n = Size(xList);
-  if (n == 0) return kStatErrMemory;
-  if (ItemListCreate(0, 0, n) != 0) return kStatErrMemory;
+  if (n == 0) return kErrMemory;
+  if (ItemListCreate(0, 0, n) != 0) return kErrMemory;
   BcdReal c[5];
   for (int i = 0; i < 5; ++i) c[i] = coef[i].re;
   for (u32 i = 1; i <= n; ++i) {
@@ -535,7 +535,7 @@ u32 StatWriteResiduals(int xList, int yList, int type, const Value coef[8]) {
       e = RealErrorCode(&u);
     }
     const Value v = FromReal(u);
-    if (e == 0 && ItemListSet(0, 0, i, &v) != 0) e = kStatErrMemory;
+    if (e == 0 && ItemListSet(0, 0, i, &v) != 0) e = kErrMemory;
     if (e != 0) {
       ItemListDelete(0, 0);
       return e;
@@ -544,7 +544,7 @@ u32 StatWriteResiduals(int xList, int yList, int type, const Value coef[8]) {
   Value work;
   if (!StatOpenList(0, &work) || ItemListStoreValue(0, target, &work) != 0) {
     ItemListDelete(0, 0);
-    return kStatErrMemory;
+    return kErrMemory;
   }
   return 0;
 }
@@ -557,9 +557,9 @@ u32 StatRegression(int mode, int slot, int type, int xList, int yList, int freqL
   if (const u32 e = StatCheckLists(type, xList, yList, freqList)) return e;
   const bool curve = type == kStatSin || type == kStatLogistic;
   Value x, y, f;
-  if (!StatOpenList(xList, &x) || !StatOpenList(yList, &y)) return kStatErrMemory;
+  if (!StatOpenList(xList, &x) || !StatOpenList(yList, &y)) return kErrMemory;
   const bool useFreq = !curve && freqList != 0;
-  if (useFreq && !StatOpenList(freqList, &f)) return kStatErrMemory;
+  if (useFreq && !StatOpenList(freqList, &f)) return kErrMemory;
   Value rec[8];
   if (const u32 e = StatRegressionFit(type, &x, &y, useFreq ? &f : nullptr, rec)) return e;
   const int k = CoefCount(type);
@@ -571,8 +571,8 @@ u32 StatRegression(int mode, int slot, int type, int xList, int yList, int freqL
       if (const u32 e = StoreResults(static_cast<u8>(type), res, k)) return e;
       BcdReal mse{}, r2{};
       if (RegFitMeasures(type, xList, yList, useFreq ? freqList : 0, &mse, &r2) != 0) {
-        RealMakeError(kStatErrMa, &mse);
-        RealMakeError(kStatErrMa, &r2);
+        RealMakeError(kErrMa, &mse);
+        RealMakeError(kErrMa, &r2);
       }
       if (type == kStatLinear || type == kStatLog || type == kStatExp || type == kStatPower) {
         res[count++] = FromReal(mse);
@@ -588,9 +588,9 @@ u32 StatRegression(int mode, int slot, int type, int xList, int yList, int freqL
     }
   }
   if (mode == 1 || mode == 3) {
-    if (StatCreateGraphCoefList(static_cast<u8>(type), static_cast<u8>(10 * slot), k) != 0) return kStatErrMemory;
+    if (StatCreateGraphCoefList(static_cast<u8>(type), static_cast<u8>(10 * slot), k) != 0) return kErrMemory;
     for (int i = 0; i < k; ++i)
-      if (PutElement(kStatWorkFile, static_cast<u8>(10 * slot), i + 1, rec[i]) != 0) return kStatErrMemory;
+      if (PutElement(kStatWorkFile, static_cast<u8>(10 * slot), i + 1, rec[i]) != 0) return kErrMemory;
   }
   return 0;
 }
@@ -718,7 +718,7 @@ i32 StatCalcFromCommand(const i16 *cond, u32 *err, int showScreen) {
 u32 StatSetCalcFromCommand(u32 showScreen, i32 calcType, i32 xList, i32 yList, i32 freqList, i32 *result) {
   *result = 0;
   u16 cond[kStatCalcCondWords];
-  if (StatLoadCalcCond(cond) != 0) return kStatErrMemory;
+  if (StatLoadCalcCond(cond) != 0) return kErrMemory;
   auto set = [&](u32 word, i32 v) {
     if (v != -1) cond[word] = static_cast<u16>(v);
   };

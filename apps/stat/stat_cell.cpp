@@ -85,13 +85,13 @@ bool StoreWholeList(const u8 *buf, i32 list, u32 *cursor) {
   EvalCell cell;
   if (EvalFormula(&pos, 4, &cell) == 0) {
     const i32 code = ValErrorCode(&cell);
-    ErrBox(code != 0 ? code : kStatErrSyntax);
+    ErrBox(code != 0 ? code : kErrSyntax);
     *cursor = CursorBefore(buf, pos);
     return false;
   }
   if (ValKind(&cell) != kValKindList) {
     EvalFreeCell(&cell);
-    ErrBox(kStatErrMa);
+    ErrBox(kErrMa);
     return false;
   }
   u32 busy = 0;
@@ -144,7 +144,7 @@ i32 StatCellLineEditor(u8 *buf, u32 size, u32 cursor, i32 curList, i32 *topRow, 
     }
     if (subRow) {
       if (ItemListSetSubName(0, static_cast<u8>(curList), reinterpret_cast<char *>(buf)) != 0) {
-        ErrBox(kStatErrMemory);
+        ErrBox(kErrMemory);
         return -2;
       }
       StepDown(row, topRow, *count);
@@ -159,12 +159,12 @@ i32 StatCellLineEditor(u8 *buf, u32 size, u32 cursor, i32 curList, i32 *topRow, 
     EvalCell cell;
     if (EvalFormula(&pos, 2, &cell) == 0) {
       const i32 code = ValErrorCode(&cell);
-      ErrBox(code != 0 ? code : kStatErrSyntax);
+      ErrBox(code != 0 ? code : kErrSyntax);
       cursor = CursorBefore(buf, pos);
       continue;
     }
     if (ItemListSet(0, static_cast<u8>(curList), static_cast<u32>(*row), &cell) != 0) {
-      ErrBox(kStatErrMemory);
+      ErrBox(kErrMemory);
       return -2;
     }
     *count = static_cast<i32>(ItemListSize(0, static_cast<u8>(curList)));
@@ -254,11 +254,11 @@ i32 StatInputListNumber(Value *out, int *number) {
     int n = 0;
     std::sscanf(digits, "%d", &n);
     if (n < 1 || n > kStatListCount) {
-      ErrBox(kStatErrArgument);
+      ErrBox(kErrArgument);
       continue;
     }
     if (ItemListSize(0, static_cast<u8>(n)) == 0) {
-      ErrBox(kStatErrDimension);
+      ErrBox(kErrDimension);
       continue;
     }
     ListFromMemory(0, n, out);
@@ -280,7 +280,7 @@ i32 StatSortListsDialog(u32 code) {
     if (result != 0) break;
     std::sscanf(digits, "%d", &howMany);
     if (howMany >= 1 && howMany <= 6) break;
-    ErrBox(kStatErrArgument);
+    ErrBox(kErrArgument);
   }
   Value lists[6];
   int numbers[6] = {};
@@ -299,7 +299,7 @@ i32 StatSortListsDialog(u32 code) {
         if (i > 0 && ItemListSize(0, static_cast<u8>(numbers[i])) != ItemListSize(0, static_cast<u8>(numbers[0])))
           bad = true;
         if (!bad) break;
-        ErrBox(kStatErrDimension);
+        ErrBox(kErrDimension);
       }
     }
   }

@@ -55,8 +55,8 @@ u32 WriteList(u32 list, i32 count, const BcdReal *values) {
 
 u32 StatLoadSettings(StatAp *ap) {
   u32 size = 0;
-  if (McsOpenInFolder(kFolder, kItem, &size) != 0 || size != sizeof(StatAp)) return kStatErrMemory;
-  if (McsReadCurrent(0, sizeof(StatAp), ap) != 0) return kStatErrMemory;
+  if (McsOpenInFolder(kFolder, kItem, &size) != 0 || size != sizeof(StatAp)) return kErrMemory;
+  if (McsReadCurrent(0, sizeof(StatAp), ap) != 0) return kErrMemory;
   StatSanitizeSettings(ap);
   return 0;
 }
@@ -65,10 +65,10 @@ u32 StatSaveSettings(const StatAp *ap) {
   u32 size = 0;
   if (McsOpenInFolder(kFolder, kItem, &size) == 0 && size == sizeof(StatAp)) {
     const u32 r = McsWriteCurrent(sizeof(StatAp), ap, 0);
-    return r <= 2 ? 0 : kStatErrMemory;
+    return r <= 2 ? 0 : kErrMemory;
   }
   McsDeleteInFolder(kFolder, kItem);
-  return McsCreateInFolder(kFolder, kItem, sizeof(StatAp), ap) == 0 ? 0 : kStatErrMemory;
+  return McsCreateInFolder(kFolder, kItem, sizeof(StatAp), ap) == 0 ? 0 : kErrMemory;
 }
 
 void StatDefaultSettings(StatAp *ap) {
@@ -126,7 +126,7 @@ void StatSanitizeSettings(StatAp *ap) {
   // instead of computing with bytes no operation reads alike.
   BcdReal *reals = &ap->mu;
   for (int i = 0; i < kApReals; ++i)
-    if (!RealIsWellFormed(&reals[i])) reals[i] = Error(kStatErrMa);
+    if (!RealIsWellFormed(&reals[i])) reals[i] = Error(kErrMa);
 }
 
 const char *StatTitleText(u32 code, char *out, u32 size) {
@@ -176,7 +176,7 @@ BcdReal *StatRoundForDisplay(const BcdReal *src, BcdReal *dst) {
 
 u32 StatSaveResultList(u8 list, i32 count, const BcdReal *values) {
   for (i32 i = 0; i < count; ++i)
-    if (IsErr(values[i])) return kStatErrMa;
+    if (IsErr(values[i])) return kErrMa;
   if (list == 0) return 0;
   return WriteList(list, count, values);
 }
@@ -187,11 +187,11 @@ u32 StatSaveWorkList(u8 list) {
   for (u32 i = 0; i < n; ++i) {
     if (StatListGetReal(0, i + 1, &v[i]) != 0 || IsErr(v[i])) {
       StatListDelete(0);
-      return kStatErrMa;
+      return kErrMa;
     }
   }
   if (list == 0) return 0;
-  return WriteList(list, static_cast<i32>(n), v.data()) ? kStatErrMemory : 0;
+  return WriteList(list, static_cast<i32>(n), v.data()) ? kErrMemory : 0;
 }
 
 u32 StatSaveAnovaResults(u32 list, u32 howMany, const StatAnova1Rec *one, const StatAnova2Rec *two) {
@@ -219,7 +219,7 @@ u32 StatSaveAnovaResults(u32 list, u32 howMany, const StatAnova1Rec *one, const 
   }
   for (const std::vector<R> &c : col)
     for (const R &v : c)
-      if (IsErr(v)) return kStatErrMa;
+      if (IsErr(v)) return kErrMa;
   // Room for all five first, so that a refusal changes nothing: each new
   // list needs its item and its directory record, and the lists it replaces
   // give their items back.
@@ -228,11 +228,11 @@ u32 StatSaveAnovaResults(u32 list, u32 howMany, const StatAnova1Rec *one, const 
   u64 have = room, need = 0;
   u32 old[5] = {};
   for (u32 k = 0; k < 5; ++k) {
-    if (StatListSize(list + k, &old[k]) != 0) return kStatErrSystem;
+    if (StatListSize(list + k, &old[k]) != 0) return kErrSystem;
     if (old[k]) have += ItemArrayBytes(old[k], false);
     need += ItemArrayBytes(static_cast<u32>(col[k].size()), false) + sizeof(McsItemRecord);
   }
-  if (have < need) return kStatErrMemory;
+  if (have < need) return kErrMemory;
   // Lists that shrink first: the room they free is what the growing ones
   // were counted on.
   for (int pass = 0; pass < 2; ++pass)
@@ -260,5 +260,5 @@ u32 StatSaveResiduals(u32 xList, u32 yList, const BcdReal *b, const BcdReal *a) 
     e[i] = Sub(y, fit);
     if (IsErr(e[i])) return RealErrorCode(&e[i]);
   }
-  return WriteList(target, static_cast<i32>(n), e.data()) ? kStatErrMemory : 0;
+  return WriteList(target, static_cast<i32>(n), e.data()) ? kErrMemory : 0;
 }

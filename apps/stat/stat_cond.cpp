@@ -37,7 +37,7 @@ i32 ReadItem(const char *name, u32 offset, u32 count, void *dst) {
   u8 *data = nullptr;
   const u32 r = Low(McsOpenInFolderPtr(kStatFolder, name, &size, &data));
   if (r != 0) return static_cast<i32>(r);
-  if (data == nullptr || size < offset + count) return kStatErrMemory;
+  if (data == nullptr || size < offset + count) return kErrMemory;
   std::memcpy(dst, data + offset, count);
   return 0;
 }
@@ -68,7 +68,7 @@ i32 CreateGraphCond() {
   u16 blocks[kStatGraphWords];
   DefaultBlocks(blocks);
   std::memcpy(bytes + kBlocksOffset, blocks, kBlocksBytes);
-  return WriteOk(McsCreateInFolder(kStatFolder, kGraphCondItem, kStatGraphCondBytes, bytes)) ? 0 : kStatErrMemory;
+  return WriteOk(McsCreateInFolder(kStatFolder, kGraphCondItem, kStatGraphCondBytes, bytes)) ? 0 : kErrMemory;
 }
 
 }  // namespace
@@ -111,10 +111,10 @@ i32 StatWriteHistParams(const BcdReal *start, const BcdReal *width) {
   const bool startOk = StartGood(start);
   const bool widthOk = WidthGood(width);
   SheetWriteHistogram(start, width);
-  if (!ItemExists(kGraphCondItem) && CreateGraphCond() != 0) return kStatErrMemory;
-  if (startOk && !WriteOk(McsWriteInFolder(kStatFolder, kGraphCondItem, 12, start, 0))) return kStatErrMemory;
-  if (widthOk && !WriteOk(McsWriteInFolder(kStatFolder, kGraphCondItem, 12, width, 12))) return kStatErrMemory;
-  return startOk && widthOk ? 0 : kStatErrRange;
+  if (!ItemExists(kGraphCondItem) && CreateGraphCond() != 0) return kErrMemory;
+  if (startOk && !WriteOk(McsWriteInFolder(kStatFolder, kGraphCondItem, 12, start, 0))) return kErrMemory;
+  if (widthOk && !WriteOk(McsWriteInFolder(kStatFolder, kGraphCondItem, 12, width, 12))) return kErrMemory;
+  return startOk && widthOk ? 0 : kErrRange;
 }
 
 i32 StatWriteCalcCond(const u16 cond[kStatCalcCondWords]) {
@@ -130,13 +130,13 @@ i32 StatWriteCalcCond(const u16 cond[kStatCalcCondWords]) {
 i32 StatLoadGraphCond(u16 out[kStatGraphWords]) {
   if (StatReadGraphCond(out) == 0) return 0;
   StatResetGraphCond();
-  return StatReadGraphCond(out) == 0 ? 0 : kStatErrMemory;
+  return StatReadGraphCond(out) == 0 ? 0 : kErrMemory;
 }
 
 i32 StatLoadCalcCond(u16 out[kStatCalcCondWords]) {
   if (StatReadCalcCond(out) == 0) return 0;
   StatResetCalcCond();
-  return StatReadCalcCond(out) == 0 ? 0 : kStatErrMemory;
+  return StatReadCalcCond(out) == 0 ? 0 : kErrMemory;
 }
 
 namespace {
@@ -145,12 +145,12 @@ namespace {
 // sub-name's first byte).
 i32 MakeTyped(u8 file, u8 type, u8 list, int count) {
   ItemListDelete(file, list);
-  if (count <= 0 || count > static_cast<int>(kItemListMaxCount)) return kStatErrMemory;
-  if (ItemListCreate(file, list, static_cast<u32>(count)) != 0) return kStatErrMemory;
+  if (count <= 0 || count > static_cast<int>(kItemListMaxCount)) return kErrMemory;
+  if (ItemListCreate(file, list, static_cast<u32>(count)) != 0) return kErrMemory;
   const char tag[2] = {static_cast<char>(type), 0};
   if (ItemListSetSubName(file, list, tag) != 0) {
     ItemListDelete(file, list);
-    return kStatErrMemory;
+    return kErrMemory;
   }
   return 0;
 }
@@ -181,12 +181,12 @@ i32 StatModeListValue(int i, Value *out) {
 
 i32 StatCopyModeList() {
   Value modes;
-  if (ItemListSize(0, 0) == 0 || ListFromMemory(0, 0, &modes) != 1) return kStatErrMemory;
+  if (ItemListSize(0, 0) == 0 || ListFromMemory(0, 0, &modes) != 1) return kErrMemory;
   // The mode list is made whole from List Ans, then typed.
   if (StatNewModeList(static_cast<int>(ItemListSize(0, 0))) != 0 ||
       ItemListStoreValue(kStatResultFile, 1, &modes) != 0) {
     StatDeleteModeList();
-    return kStatErrMemory;
+    return kErrMemory;
   }
   return 0;
 }

@@ -17,7 +17,7 @@ using namespace realvalue;
 
 namespace {
 
-u32 Check(const BcdReal *x, bool ok) { return IsErr(*x) ? RealErrorCode(x) : ok ? 0 : kStatErrMa; }
+u32 Check(const BcdReal *x, bool ok) { return IsErr(*x) ? RealErrorCode(x) : ok ? 0 : kErrMa; }
 bool Whole(const BcdReal *x) { return RealIsInteger(x) == 1; }
 
 // <file, list> of a statistics list number: 1 when it names one.
@@ -40,42 +40,42 @@ u32 StatTwoTermRoot(const BcdReal *a, const BcdReal *b, BcdReal *out) {
   const R &l = Ge(*a, *b).Holds() ? *a : *b, &m = Ge(*a, *b).Holds() ? *b : *a;
   if (Eq(l, Zero()).Holds()) return *out = Zero(), 0;
   const R r = Div(m, l), q = Sqrt(Add(One(), Mul(r, r)));
-  if (Gt(l, Div(Limit(), q)).HoldsOrError()) return kStatErrMa;
+  if (Gt(l, Div(Limit(), q)).HoldsOrError()) return kErrMa;
   *out = Mul(l, q);
-  return IsErr(*out) ? kStatErrMa : 0;
+  return IsErr(*out) ? kErrMa : 0;
 }
 
 u32 StatListSize(u32 list, u32 *count) {
   u8 file, num;
   *count = 0;
-  if (!Locate(list, &file, &num)) return kStatErrSystem;
+  if (!Locate(list, &file, &num)) return kErrSystem;
   *count = ItemListSize(file, num);
   return 0;
 }
 
 u32 StatListGetReal(u32 list, u32 i, BcdReal *out) {
   u8 file, num;
-  if (!Locate(list, &file, &num)) return kStatErrSystem;
+  if (!Locate(list, &file, &num)) return kErrSystem;
   Value v{};
-  if (ItemListGet(file, num, i, &v) != 0) return kStatErrMemory;
-  if (ValIsComplex(&v) == 1) return kStatErrComplexList;
+  if (ItemListGet(file, num, i, &v) != 0) return kErrMemory;
+  if (ValIsComplex(&v) == 1) return kErrComplexList;
   *out = v.re;
   return 0;
 }
 
 u32 StatListSetValue(u32 list, u32 i, const BcdReal *x) {
   u8 file, num;
-  if (!Locate(list, &file, &num)) return kStatErrSystem;
+  if (!Locate(list, &file, &num)) return kErrSystem;
   Value v{};
   v.re = *x;
   RealSetZero(&v.im);
-  return ItemListSet(file, num, i, &v) == 0 ? 0 : kStatErrMemory;
+  return ItemListSet(file, num, i, &v) == 0 ? 0 : kErrMemory;
 }
 
 u32 StatListCreate(u32 list, u32 count) {
   u8 file, num;
-  if (!Locate(list, &file, &num)) return kStatErrSystem;
-  return ItemListCreate(file, num, count) == 0 ? 0 : kStatErrMemory;
+  if (!Locate(list, &file, &num)) return kErrSystem;
+  return ItemListCreate(file, num, count) == 0 ? 0 : kErrMemory;
 }
 
 void StatListDelete(u32 list) {
@@ -85,14 +85,14 @@ void StatListDelete(u32 list) {
 
 u32 StatMatDims(u32 m, u32 *rows, u32 *cols) {
   *rows = *cols = 0;
-  if (m > 255) return kStatErrMemory;
-  return ItemMatDims(static_cast<u8>(m), rows, cols) == 0 ? 0 : kStatErrMemory;
+  if (m > 255) return kErrMemory;
+  return ItemMatDims(static_cast<u8>(m), rows, cols) == 0 ? 0 : kErrMemory;
 }
 
 u32 StatMatGetReal(u32 m, u32 r, u32 c, BcdReal *out) {
   Value v{};
-  if (m > 255 || ItemMatGet(static_cast<u8>(m), r, c, &v) != 0) return kStatErrMemory;
-  if (ValIsComplex(&v) == 1) return kStatErrComplexMatrix;
+  if (m > 255 || ItemMatGet(static_cast<u8>(m), r, c, &v) != 0) return kErrMemory;
+  if (ValIsComplex(&v) == 1) return kErrComplexMat;
   const R zero = Zero();
   RealAdd(&zero, &v.re, out);
   RealNormalize(out, out);
@@ -102,19 +102,19 @@ u32 StatMatGetReal(u32 m, u32 r, u32 c, BcdReal *out) {
 u32 StatReadDataList(BcdReal *n, u32 list, u32 freqList, BcdReal *mean, BcdReal *sx) {
   u32 c = 0;
   if (u32 e = StatListSize(list, &c)) return e;
-  if (c < 1) return kStatErrDimension;
+  if (c < 1) return kErrDimension;
   u8 file = 0, num = 0;
   Locate(list, &file, &num);
   Value data{}, freq{}, r[6]{};
   Value *out[6] = {&r[0], &r[1], &r[2], &r[3], &r[4], &r[5]};
-  if (!ListFromMemory(file, num, &data)) return kStatErrMemory;
+  if (!ListFromMemory(file, num, &data)) return kErrMemory;
   int ok;
   if (freqList == 0) {
     ok = ListOneVarStats(&data, out);
   } else {
     u32 fc = 0;
     if (u32 e = StatListSize(freqList, &fc)) return e;
-    if (fc != c) return kStatErrDimension;
+    if (fc != c) return kErrDimension;
     for (u32 i = 1; i <= c; ++i) {
       BcdReal f;
       if (u32 e = StatListGetReal(freqList, i, &f)) return e;
@@ -122,12 +122,12 @@ u32 StatReadDataList(BcdReal *n, u32 list, u32 freqList, BcdReal *mean, BcdReal 
     }
     u8 ffile = 0, fnum = 0;
     Locate(freqList, &ffile, &fnum);
-    if (!ListFromMemory(ffile, fnum, &freq)) return kStatErrMemory;
+    if (!ListFromMemory(ffile, fnum, &freq)) return kErrMemory;
     ok = ListOneVarStatsFreq(&data, &freq, out);
   }
   if (!ok) {
     const u32 e = RealErrorCode(&r[0].re);
-    return e ? e : kStatErrMa;
+    return e ? e : kErrMa;
   }
   if (u32 e = RealErrorCode(&r[0].re)) return e;
   *n = r[0].re;
@@ -154,10 +154,10 @@ u32 StatSumCrossDev(u32 xList, u32 yList, u32 freqList, BcdReal xMean, BcdReal y
   u32 nx = 0, ny = 0, nf = 0;
   if (u32 e = StatListSize(xList, &nx)) return e;
   if (u32 e = StatListSize(yList, &ny)) return e;
-  if (nx != ny) return kStatErrDimension;
+  if (nx != ny) return kErrDimension;
   if (freqList != 0) {
     if (u32 e = StatListSize(freqList, &nf)) return e;
-    if (nf != nx) return kStatErrDimension;
+    if (nf != nx) return kErrDimension;
   }
   R sum = Zero();
   for (u32 i = 1; i <= nx; ++i) {
@@ -172,7 +172,7 @@ u32 StatSumCrossDev(u32 xList, u32 yList, u32 freqList, BcdReal xMean, BcdReal y
       term = Mul(term, f);
     }
     sum = Add(sum, term);
-    if (KeyBreakPoll() != 0) return kStatErrBreak;
+    if (KeyBreakPoll() != 0) return kErrBreak;
   }
   *out = sum;
   return RealErrorCode(&sum);
@@ -194,7 +194,7 @@ u32 StatSortIndexByList(u32 list, u32 *index) {
       while (a < mid && b < end) index[o++] = Le(key[work[a]], key[work[b]]).Holds() ? work[a++] : work[b++];
       while (a < mid) index[o++] = work[a++];
       while (b < end) index[o++] = work[b++];
-      if (KeyBreakPoll() != 0) return kStatErrBreak;
+      if (KeyBreakPoll() != 0) return kErrBreak;
     }
   }
   return 0;

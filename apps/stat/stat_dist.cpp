@@ -19,7 +19,7 @@ namespace {
 constexpr u32 kAnswerList = 0;
 
 u32 CheckPositive(const R &v) { return StatCheckPositive(&v); }
-u32 CheckWhole(const R &v) { return IsErr(v) ? RealErrorCode(&v) : RealIsInteger(&v) == 1 ? 0 : kStatErrMa; }
+u32 CheckWhole(const R &v) { return IsErr(v) ? RealErrorCode(&v) : RealIsInteger(&v) == 1 ? 0 : kErrMa; }
 u32 CheckPosInt(const R &v) { return StatCheckPosInt(&v); }
 u32 CheckUnit(const R &v) { return StatCheckProb(&v); }
 
@@ -29,7 +29,7 @@ void Store(const R &v, R *field) { RealNormalize(&v, field); }
 // Stores v when it is a number that satisfies ok, and gives the code.
 u32 Finish(const R &v, bool ok, R *field) {
   if (IsErr(v)) return RealErrorCode(&v);
-  if (!ok) return kStatErrMa;
+  if (!ok) return kErrMa;
   Store(v, field);
   return 0;
 }
@@ -208,7 +208,7 @@ u32 ListMode(Rec *r, u32 (*one)(Rec *)) {
   if (u32 e = one(&probe)) return e;
   u32 count = 0;
   if (u32 e = StatListSize(r->list, &count)) return e;
-  if (count < 1) return kStatErrDimension;
+  if (count < 1) return kErrDimension;
   std::vector<R> data(count);
   for (u32 i = 0; i < count; ++i)
     if (u32 e = StatListGetReal(r->list, i + 1, &data[i])) return e;
@@ -218,7 +218,7 @@ u32 ListMode(Rec *r, u32 (*one)(Rec *)) {
     r->x = data[i];
     if (u32 e = one(r)) return e;
     if (u32 e = StatListSetValue(kAnswerList, i + 1, &r->result)) return e;
-    if (KeyBreakPoll() != 0) return kStatErrBreak;
+    if (KeyBreakPoll() != 0) return kErrBreak;
   }
   return 0;
 }
@@ -330,7 +330,7 @@ u32 StatTPd(u32, StatTRec *r) {
   if (IsErr(l)) return RealErrorCode(&l);
   R guard;
   RealSet227_85(&guard);
-  if (Ge(l, guard).Holds()) return kStatErrMa;
+  if (Ge(l, guard).Holds()) return kErrMa;
   const R f = Exp(l);
   return Finish(f, Ge(f, Zero()).Holds(), &r->pd);
 }
@@ -384,7 +384,7 @@ u32 StatInvT(u32, StatTRec *r) {
   R t;
   StatTInvCentral(&r->area, &r->df, &t);
   if (IsErr(t)) return RealErrorCode(&t);
-  if (Ge(t, Zero()).FailsOrError()) return kStatErrMa;
+  if (Ge(t, Zero()).FailsOrError()) return kErrMa;
   Store(Neg(t), &r->first);
   Store(t, &r->second);
   return 0;
@@ -442,7 +442,7 @@ u32 StatFPd(u32, StatFRec *r) {
   if (u32 e = CheckPosInt(r->ddf)) return e;
   if (u32 e = RealErrorCode(&r->x)) return e;
   const R big = Num("1e10"), n = r->ndf, d = r->ddf, x = r->x;
-  if (Ge(n, big).Holds() || Ge(d, big).Holds()) return kStatErrMa;
+  if (Ge(n, big).Holds() || Ge(d, big).Holds()) return kErrMa;
   if (Le(x, Zero()).Holds() || Ge(x, big).Holds()) return Finish(Zero(), true, &r->pd);
   // With u = x n / (d + x n) and w = d / (d + x n), the density is a
   // binomial term in the half degrees of freedom: for n >= 2
@@ -472,7 +472,7 @@ u32 StatFCd(u32, StatFRec *r) {
   if (u32 e = CheckPosInt(r->ddf)) return e;
   if (u32 e = ErrorOf(r->lower, r->upper)) return e;
   const R n = r->ndf, d = r->ddf, zero = Zero(), one = One(), big = Num("2e6");
-  if (Ge(n, big).Holds() || Ge(d, big).Holds()) return kStatErrMa;
+  if (Ge(n, big).Holds() || Ge(d, big).Holds()) return kErrMa;
   Store(zero, &r->cd);
   R lo = r->lower, up = r->upper, sign = one;
   if (Eq(lo, up).Holds()) return 0;
@@ -511,7 +511,7 @@ u32 StatFCd(u32, StatFRec *r) {
   const R half = Half();
   const R p = Lt(lu, half).Holds() ? Sub(lu, ll) : Ge(ll, half).Holds() ? Sub(ul, uu) : Sub(Sub(one, ll), uu);
   if (IsErr(p)) return RealErrorCode(&p);
-  if (!InUnit(p)) return kStatErrMa;
+  if (!InUnit(p)) return kErrMa;
   return Finish(Mul(sign, p), true, &r->cd);
 }
 
@@ -521,7 +521,7 @@ u32 OneBinomPd(StatBinomRec *r) {
   if (u32 e = CheckWhole(r->x)) return e;
   if (u32 e = CheckPosInt(r->n)) return e;
   const R n = r->n, p = r->p, x = r->x, zero = Zero(), one = One();
-  if (Gt(n, Num("1e97")).Holds()) return kStatErrMa;
+  if (Gt(n, Num("1e97")).Holds()) return kErrMa;
   if (Eq(p, zero).Holds()) return Finish(Eq(x, zero).Holds() ? one : zero, true, &r->result);
   if (Eq(p, one).Holds()) return Finish(Eq(x, n).Holds() ? one : zero, true, &r->result);
   if (Lt(x, zero).Holds() || Gt(x, n).Holds()) return Finish(zero, true, &r->result);
@@ -570,7 +570,7 @@ u32 OnePoissonPd(StatPoissonRec *r) {
   // ln mu <= 1 is mu <= e.
   static const R ninety = Int(90), largest = Num("4e97"), e = Constant<RealSetE>();
   if (Le(mu, e).Holds() && Ge(x, ninety).Holds()) return Finish(zero, true, &r->result);
-  if (Gt(x, largest).Holds()) return kStatErrMa;
+  if (Gt(x, largest).Holds()) return kErrMa;
   const Ext xx = XOf(x), xm = XOf(mu);
   const R f = ExpDensity(XLnPoissonTerm(xx, xm, XSub(xx, xm)));
   return Finish(f, InUnit(f), &r->result);

@@ -404,7 +404,7 @@ u32 SaveResults(const Command &c, StatAp *ap, const Block &b) {
     const u8 target = static_cast<u8>(U(ap->expected));
     if (ItemMatCopy(target, kStatChiWorkMatrix) != 0) {
       ItemMatDelete(target);
-      return kStatErrMemory;
+      return kErrMemory;
     }
   }
   return StatSaveResultList(list, static_cast<i32>(b.count - from), b.value + from);

@@ -108,7 +108,7 @@ i32 StatReadXValue(u32 first, R *x, const R *range = nullptr) {
       *x = v;
       return 0;
     }
-    ErrBox(kStatErrArgument);
+    ErrBox(kErrArgument);
     typed = 0;
     key = 0;
   }

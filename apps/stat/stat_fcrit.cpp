@@ -22,7 +22,7 @@ u32 StatNormQuantileApprox(const BcdReal *p, BcdReal *z) {
   const R y = Neg(Ln(Mul(Mul(Int(4), *p), Sub(One(), *p))));
   R w = Mul(y, Num(kC[0]));
   for (int k = 1; k <= 10; ++k) w = Mul(Add(w, Num(kC[k])), y);
-  if (Lt(w, Zero()).HoldsOrError()) return kStatErrMa;
+  if (Lt(w, Zero()).HoldsOrError()) return kErrMa;
   const R root = Sqrt(w);
   *z = Gt(*p, Half()).Holds() ? Neg(root) : root;
   return 0;
@@ -51,13 +51,13 @@ u32 StatFSeries(StatFQuantRec *r) {
     t = Mul(Sub(one, x), x);
   }
   while (Lt(k, r->d).Holds()) {
-    if (KeyBreakPoll() != 0) return kStatErrBreak;
+    if (KeyBreakPoll() != 0) return kErrBreak;
     sum = Sub(sum, Mul(Div(two, k), t));
     t = Div(Mul(Mul(x, t), Add(j, k)), k);
     k = Add(k, two);
   }
   while (Lt(j, r->n).Holds()) {
-    if (KeyBreakPoll() != 0) return kStatErrBreak;
+    if (KeyBreakPoll() != 0) return kErrBreak;
     sum = Add(sum, Mul(Div(two, j), t));
     t = Div(Mul(Mul(Sub(one, x), t), Add(j, k)), j);
     j = Add(j, two);
@@ -81,10 +81,10 @@ u32 StatFQuantile(StatFQuantRec *r) {
     if (u32 code = StatNormQuantileApprox(&p, &z)) return code;
     const R z2 = Mul(z, z), e2 = Mul(e, e);
     const R disc = Add(Sub(Mul(a, e2), Mul(Mul(a, c), z2)), Mul(Mul(b, b), c));
-    if (Lt(disc, Zero()).HoldsOrError()) return kStatErrMa;
+    if (Lt(disc, Zero()).HoldsOrError()) return kErrMa;
     const R root = Div(Add(Mul(b, e), Mul(z, Sqrt(disc))), Sub(e2, Mul(c, z2)));
     const R f = Mul(Mul(root, root), root);
-    if (IsErr(f)) return kStatErrMa;
+    if (IsErr(f)) return kErrMa;
     r->x = a, r->k = c, r->j = b, r->term = e, r->sum = z;
     r->f = f;
     return 0;
@@ -95,11 +95,11 @@ u32 StatFQuantile(StatFQuantRec *r) {
   // gave no usable comparison.
   int rounds = 0;
   do {
-    if (++rounds > 200) return kStatErrMa;
-    if (KeyBreakPoll() != 0) return kStatErrBreak;
+    if (++rounds > 200) return kErrMa;
+    if (KeyBreakPoll() != 0) return kErrBreak;
     r->x = x;
     if (u32 code = StatFSeries(r)) return code;
-    if (IsErr(r->sum)) return kStatErrMa;
+    if (IsErr(r->sum)) return kErrMa;
     if (Le(r->sum, p).Holds())
       lower = x;
     else
@@ -108,7 +108,7 @@ u32 StatFQuantile(StatFQuantRec *r) {
     x = Div(Add(lower, upper), Two());
   } while (Gt(Abs(Sub(x, prev)), step).Holds());
   const R f = Mul(Sub(Div(one, x), one), Div(d, n));
-  if (IsErr(f)) return kStatErrMa;
+  if (IsErr(f)) return kErrMa;
   r->x = x;
   r->f = f;
   return 0;

@@ -271,7 +271,7 @@ i32 StatEditParamNumber(u32 typed, u32 firstKey, i32 *first, i32 *cursor, BcdRea
       if (Ge(v, One()).Holds() && Lt(v, Int(100)).Holds()) {
         *value = Div(v, Int(100));
       } else if (!(Ge(v, Zero()).Holds() && Lt(v, One()).Holds())) {
-        ErrBox(kStatErrMa);
+        ErrBox(kErrMa);
         typed = 0;
         key = kKeyRight;
         continue;

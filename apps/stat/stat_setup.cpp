@@ -249,7 +249,7 @@ u32 StatEditCellRange(int kind, int typed, u32 key, u16 *refA, u16 *refB, int co
     if (k == kKeyExe) {
       u32 a = 0, b = 0;
       if (!StatParseCellRange(kind, &a, &b, reinterpret_cast<char *>(buf))) {
-        ErrBox(kStatErrSyntax);
+        ErrBox(kErrSyntax);
         continue;
       }
       refA[0] = static_cast<u16>(a & 0xFFFF);

@@ -185,14 +185,14 @@ BcdReal *StatGammaSeries(const BcdReal *ap, const BcdReal *xp, BcdReal *out) {
   const i32 limit = StepLimit(500, a);
   R s = one, term = one;
   for (i32 n = 1;; ++n) {
-    if (n >= limit) return Put(Error(kStatErrMa), out);
+    if (n >= limit) return Put(Error(kErrMa), out);
     const R prev = term;
     const R q = Div(x, Add(a, Int(n)));
     term = Mul(term, q);
     s = Add(s, term);
     if (const R *e = FirstError({&s})) return Put(*e, out);
     if (Lt(prev, Mul(kTol, Sub(one, q))).Holds()) break;
-    if (BreakAt(n)) return Put(Error(kStatErrBreak), out);
+    if (BreakAt(n)) return Put(Error(kErrBreak), out);
   }
   return Put(s, out);
 }
@@ -209,7 +209,7 @@ BcdReal *StatGammaCf(const BcdReal *ap, const BcdReal *xp, BcdReal *out) {
   const R eight = Int(8), two = Two();
   const i32 limit = StepLimit(100, a);
   for (i32 i = 1;; ++i) {
-    if (i > limit) return Put(Error(kStatErrMa), out);
+    if (i > limit) return Put(Error(kErrMa), out);
     const R prev = term;
     k = Add(k, kd);
     pn = Add(pn, pd);
@@ -223,7 +223,7 @@ BcdReal *StatGammaCf(const BcdReal *ap, const BcdReal *xp, BcdReal *out) {
     // The terms may all be negative (x far above a): their size decides.
     if (Gt(rho, zero).Holds() && Lt(Abs(prev), Mul(kTol, Sub(one, rho))).Holds()) break;
     if (Eq(term, zero).Holds()) break;  // a whole a ends the fraction exactly
-    if (BreakAt(i)) return Put(Error(kStatErrBreak), out);
+    if (BreakAt(i)) return Put(Error(kErrBreak), out);
   }
   return Put(Div(s, x1a), out);
 }
@@ -483,7 +483,7 @@ R BetaCf(const R &aaR, const R &bbR, const R &xxR, const R &yyR, i32 steps) {
     }
     before = change;
     // Reaching the limit unsettled would give a wrong number.
-    if (m > steps) return Error(kStatErrMa);
+    if (m > steps) return Error(kErrMa);
     const N mr = A::Of(Int(m));
     const N tem = A::Plus(mr, mr);
     N d = A::Over(A::Times(A::Times(mr, A::Minus(bb, mr)), xx), A::Times(A::Plus(qam, tem), A::Plus(aa, tem)));
@@ -496,12 +496,12 @@ R BetaCf(const R &aaR, const R &bbR, const R &xxR, const R &yyR, i32 steps) {
     aold = az;
     const R appR = A::Round(app), bppR = A::Round(bpp);
     if (const R *e = FirstError({&appR, &bppR})) return *e;
-    if (Lt(bppR, one).Holds() && Gt(Abs(appR), Mul(limit, bppR)).Holds()) return Error(kStatErrMa);
+    if (Lt(bppR, one).Holds() && Gt(Abs(appR), Mul(limit, bppR)).Holds()) return Error(kErrMa);
     az = A::Over(app, bpp);
     am = A::Over(ap1, bpp);
     bm = A::Over(bp1, bpp);
     bz = n1;
-    if (KeyBreakPoll()) return Error(kStatErrBreak);
+    if (KeyBreakPoll()) return Error(kErrBreak);
   }
   return A::Round(az);
 }
@@ -518,7 +518,7 @@ BcdReal *StatBetaInc(const BcdReal *ap, const BcdReal *bp, const BcdReal *xp, co
                    Lt(x, zero).Holds() || Gt(x, one).Holds() || Lt(y, zero).Holds() || Gt(y, one).Holds() ||
                    Gt(Abs(Sub(Sub(Add(x, y), half), half)), kEps3).Holds() ||
                    (Eq(x, zero).Holds() && Eq(a, zero).Holds()) || (Eq(y, zero).Holds() && Eq(b, zero).Holds());
-  if (bad) return Put(Error(kStatErrMa), out);
+  if (bad) return Put(Error(kErrMa), out);
   if (Eq(x, zero).Holds() || Eq(b, zero).Holds()) {
     *outComplement = one;
     return Put(zero, out);
@@ -607,7 +607,7 @@ R TSplit(const R &tv, const R &n, R *inner) {
       k -= 2;
       m -= 2;
       s = Add(one, Mul(Div(Mul(Int(static_cast<i16>(k)), s), Int(static_cast<i16>(m))), c2));
-      if (KeyBreakPoll()) return Error(kStatErrBreak);
+      if (KeyBreakPoll()) return Error(kErrBreak);
     }
     R r;
     if (k == 0)
@@ -728,13 +728,13 @@ R TInvBracket(const R &q, const R &n, const R &guess) {
   if (Gt(ghi, zero).Holds()) {
     int steps = 0;
     do {  // widen upwards: squares beyond 10 reach any tail in a few steps
-      if (++steps > kBracketSteps) return Error(kStatErrMa);
+      if (++steps > kBracketSteps) return Error(kErrMa);
       lo = hi, glo = ghi;
       hi = Lt(hi, ten).Holds() ? Mul(hi, ten) : Mul(hi, hi);
-      if (Lt(hi, kBig).FailsOrError()) return Error(kStatErrMa);
+      if (Lt(hi, kBig).FailsOrError()) return Error(kErrMa);
       ghi = g(hi);
       if (IsErr(err)) return err;
-      if (KeyBreakPoll()) return Error(kStatErrBreak);
+      if (KeyBreakPoll()) return Error(kErrBreak);
     } while (Gt(ghi, zero).Holds());
   } else {
     lo = hi, glo = ghi;
@@ -743,12 +743,12 @@ R TInvBracket(const R &q, const R &n, const R &guess) {
     // not passed q by then never will.
     int steps = 0;
     do {
-      if (++steps > kBracketSteps) return Error(kStatErrMa);
+      if (++steps > kBracketSteps) return Error(kErrMa);
       hi = lo, ghi = glo;
       lo = Div(lo, ten);
       glo = g(lo);
       if (IsErr(err)) return err;
-      if (KeyBreakPoll()) return Error(kStatErrBreak);
+      if (KeyBreakPoll()) return Error(kErrBreak);
     } while (Gt(glo, zero).FailsOrError());
   }
   if (Eq(ghi, zero).Holds()) return hi;
@@ -772,9 +772,9 @@ R TInvBracket(const R &q, const R &n, const R &guess) {
       if (side < 0) glo = Mul(glo, half);
       side = -1;
     }
-    if (KeyBreakPoll()) return Error(kStatErrBreak);
+    if (KeyBreakPoll()) return Error(kErrBreak);
   }
-  return Le(Abs(gbest), kWanted).Holds() ? best : Error(kStatErrMa);
+  return Le(Abs(gbest), kWanted).Holds() ? best : Error(kErrMa);
 }
 
 }  // namespace
@@ -811,9 +811,9 @@ BcdReal *StatTInvCentral(const BcdReal *ap, const BcdReal *np, BcdReal *out) {
     t = Add(t, step);
     if (IsErr(t)) return Put(t, out);
     if (Le(Abs(step), Mul(kTol, t)).Holds()) return Put(t, out);
-    if (KeyBreakPoll()) return Put(Error(kStatErrBreak), out);
+    if (KeyBreakPoll()) return Put(Error(kErrBreak), out);
   }
-  return Put(Error(kStatErrMa), out);
+  return Put(Error(kErrMa), out);
 }
 
 BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
@@ -883,7 +883,7 @@ BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
   for (int i = 0; i < 13 && !settled; ++i) {
     R pu, lk;
     StatTUpper(&t, &n, &pu);
-    if (RealErrorCode(&pu) == kStatErrBreak) return Put(pu, out);
+    if (RealErrorCode(&pu) == kErrBreak) return Put(pu, out);
     StatTLogKernel(&t, &n, &lk);
     const R l = Sub(lk, lb);
     if (IsErr(pu) || Ge(l, guard).HoldsOrError()) {
@@ -895,7 +895,7 @@ BcdReal *StatTInvUpper(const BcdReal *pp, const BcdReal *np, BcdReal *out) {
     if (Gt(next, Zero()).FailsOrError()) break;
     settled = Lt(Abs(delta), Mul(kTol, next)).Holds();
     t = next;
-    if (KeyBreakPoll()) return Put(Error(kStatErrBreak), out);
+    if (KeyBreakPoll()) return Put(Error(kErrBreak), out);
   }
   if (!settled && !close) t = TInvBracket(q, n, start);
   return Put(t, out);

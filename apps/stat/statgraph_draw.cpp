@@ -70,7 +70,7 @@ u32 RunGet(DataRun *r, u32 i, R *out) {
   // A run that could not be read: the element on its own, with its error.
   if (r->count == 0) return StatGraphDataGet(r->list, i, out);
   const Value &v = r->v[i - r->first];
-  if (ValIsComplex(&v) == 1) return kStatErrComplexList;
+  if (ValIsComplex(&v) == 1) return kErrComplexList;
   *out = v.re;
   return 0;
 }
@@ -137,14 +137,14 @@ u32 StatPlotMarks(const i16 *block, u32 n, GraphContext *ctx) {
     if (const u32 e = RunGet(&ys, i, &y)) return e;
     i32 col, row;
     if (OnScreen(x, y, ctx, &col, &row)) Mark(col, row, mark, ctx);
-    if (KeyBreakPoll()) return kStatErrBreak;
+    if (KeyBreakPoll()) return kErrBreak;
   }
   return 0;
 }
 
 u32 StatDrawScatter(const i16 *block, GraphContext *ctx) {
   const u32 n = StatGraphPairCount(block);
-  if (n == 0) return kStatErrDimension;
+  if (n == 0) return kErrDimension;
   return StatPlotMarks(block, n, ctx);
 }
 
@@ -166,21 +166,21 @@ u32 StatDrawXyLine(const i16 *block, GraphContext *ctx) {
       Line(pc, pr, col, row, ctx);
     }
     prev = ok, pc = col, pr = row;
-    if (KeyBreakPoll()) return kStatErrBreak;
+    if (KeyBreakPoll()) return kErrBreak;
   }
   return 0;
 }
 
 u32 StatDrawNpp(int slot, const i16 *block, GraphContext *ctx) {
   const u32 n = StatGraphWorkSize(slot, 0);
-  if (n == 0 || StatGraphWorkSize(slot, 1) != n) return kStatErrDimension;
+  if (n == 0 || StatGraphWorkSize(slot, 1) != n) return kErrDimension;
   const u8 mark = EngineMark(block[kSgMark]);
   for (u32 i = 1; i <= n; ++i) {
     R x, y;
-    if (StatGraphWorkGet(slot, 0, i, &x) || StatGraphWorkGet(slot, 1, i, &y)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, i, &x) || StatGraphWorkGet(slot, 1, i, &y)) return kErrMemory;
     i32 col, row;
     if (OnScreen(x, y, ctx, &col, &row)) Mark(col, row, mark, ctx);
-    if (KeyBreakPoll()) return kStatErrBreak;
+    if (KeyBreakPoll()) return kErrBreak;
   }
   return 0;
 }
@@ -203,7 +203,7 @@ void StatDrawBoxShape(int slot, const R v[5], GraphContext *ctx) {
 u32 StatDrawMedBox(int slot, GraphContext *ctx) {
   R v[5];
   for (int i = 0; i < 5; ++i)
-    if (StatGraphWorkGet(slot, 0, static_cast<u32>(i + 1), &v[i])) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, static_cast<u32>(i + 1), &v[i])) return kErrMemory;
   StatDrawBoxShape(slot, v, ctx);
   return 0;
 }
@@ -216,13 +216,13 @@ void OutlierMark(int slot, const R &x, GraphContext *ctx) {
 u32 StatDrawMedBoxOutliers(int slot, GraphContext *ctx) {
   R v[7];
   for (int i = 0; i < 7; ++i)
-    if (StatGraphWorkGet(slot, 0, static_cast<u32>(i + 1), &v[i])) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, static_cast<u32>(i + 1), &v[i])) return kErrMemory;
   StatDrawBoxShape(slot, v + 1, ctx);
   if (StatBoxHasOutliers(v, 0)) {
     OutlierMark(slot, v[0], ctx);
     for (u32 i = 1; i <= StatGraphWorkSize(slot, 1); ++i) {
       R x;
-      if (StatGraphWorkGet(slot, 1, i, &x)) return kStatErrMemory;
+      if (StatGraphWorkGet(slot, 1, i, &x)) return kErrMemory;
       OutlierMark(slot, x, ctx);
     }
   }
@@ -230,7 +230,7 @@ u32 StatDrawMedBoxOutliers(int slot, GraphContext *ctx) {
     OutlierMark(slot, v[6], ctx);
     for (u32 i = 1; i <= StatGraphWorkSize(slot, 2); ++i) {
       R x;
-      if (StatGraphWorkGet(slot, 2, i, &x)) return kStatErrMemory;
+      if (StatGraphWorkGet(slot, 2, i, &x)) return kErrMemory;
       OutlierMark(slot, x, ctx);
     }
   }
@@ -239,9 +239,9 @@ u32 StatDrawMedBoxOutliers(int slot, GraphContext *ctx) {
 
 u32 HistSetup(int slot, R *width, u32 *n) {
   R start;
-  if (StatReadHistParams(&start, width) != 0) return kStatErrMemory;
+  if (StatReadHistParams(&start, width) != 0) return kErrMemory;
   *n = StatGraphWorkSize(slot, 0);
-  if (*n == 0 || StatGraphWorkSize(slot, 1) != *n) return kStatErrDimension;
+  if (*n == 0 || StatGraphWorkSize(slot, 1) != *n) return kErrDimension;
   return 0;
 }
 
@@ -253,12 +253,12 @@ u32 StatDrawHist(int slot, GraphContext *ctx) {
   i32 rowBase;
   const u32 codeBase = StatPlotYToRowClip(&zero, &rowBase, ctx);
   R left;
-  if (StatGraphWorkGet(slot, 0, 1, &left)) return kStatErrMemory;
+  if (StatGraphWorkGet(slot, 0, 1, &left)) return kErrMemory;
   for (u32 i = 1; i <= n; ++i) {
     R right, count;
-    if (StatGraphWorkGet(slot, 1, i, &count)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 1, i, &count)) return kErrMemory;
     if (i < n) {
-      if (StatGraphWorkGet(slot, 0, i + 1, &right)) return kStatErrMemory;
+      if (StatGraphWorkGet(slot, 0, i + 1, &right)) return kErrMemory;
     } else {
       right = Add(left, width);
     }
@@ -268,7 +268,7 @@ u32 StatDrawHist(int slot, GraphContext *ctx) {
     const u32 codeTop = StatPlotYToRowClip(&count, &rowTop, ctx);
     StatPlotBar(codeL, colL, codeTop, rowTop, codeR, colR, codeBase, rowBase, ctx);
     left = right;
-    if (KeyBreakPoll()) return kStatErrBreak;
+    if (KeyBreakPoll()) return kErrBreak;
   }
   return 0;
 }
@@ -282,7 +282,7 @@ u32 StatDrawBroken(int slot, GraphContext *ctx) {
   i32 pc = 0, pr = 0;
   for (u32 i = 1; i <= n; ++i) {
     R edge, count;
-    if (StatGraphWorkGet(slot, 0, i, &edge) || StatGraphWorkGet(slot, 1, i, &count)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, i, &edge) || StatGraphWorkGet(slot, 1, i, &count)) return kErrMemory;
     const R x = Add(edge, half);
     i32 col, row;
     const bool ok = (StatPlotXToColumnClip(&x, &col, ctx) | StatPlotYToRowClip(&count, &row, ctx)) == 0;
@@ -291,7 +291,7 @@ u32 StatDrawBroken(int slot, GraphContext *ctx) {
       if (prev) Line(pc, pr, col, row, ctx);
     }
     prev = ok, pc = col, pr = row;
-    if (KeyBreakPoll()) return kStatErrBreak;
+    if (KeyBreakPoll()) return kErrBreak;
   }
   return 0;
 }
@@ -320,7 +320,7 @@ bool StatBoxHasOutliers(const BcdReal v[7], int side) {
 
 u32 StatGraphWorkGet(int slot, int k, u32 i, BcdReal *out) {
   Value v{};
-  if (ItemListGet(kStatWorkFile, static_cast<u8>(10 * slot + k), i, &v) != 0) return kStatErrMemory;
+  if (ItemListGet(kStatWorkFile, static_cast<u8>(10 * slot + k), i, &v) != 0) return kErrMemory;
   *out = v.re;
   return 0;
 }
@@ -344,7 +344,7 @@ u32 StatGraphReadCoefs(int slot, int type, BcdReal c[5]) {
   for (int i = 0; i < 5; ++i) c[i] = Zero();
   const int k = CoefCount(type);
   for (int i = 0; i < k; ++i)
-    if (StatGraphWorkGet(slot, 0, static_cast<u32>(i + 1), &c[i])) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, static_cast<u32>(i + 1), &c[i])) return kErrMemory;
   return 0;
 }
 
@@ -371,7 +371,7 @@ i32 StatGraphModelRow(int type, const BcdReal c[5], const GraphContext *ctx, i32
 u32 StatDrawCurve(int slot, const i16 *block, GraphContext *ctx) {
   const int type = block[kSgType];
   R c[5];
-  if (StatGraphReadCoefs(slot, type, c) != 0) return kStatErrMemory;
+  if (StatGraphReadCoefs(slot, type, c) != 0) return kErrMemory;
   if (type >= kStatLinear) {
     const int f = type == kStatSin || type == kStatLogistic ? 0 : block[kSgFreq];
     if (const u32 e = StatCheckLists(type, block[kSgX], block[kSgY], f)) return e;
@@ -401,7 +401,7 @@ u32 StatDrawCurve(int slot, const i16 *block, GraphContext *ctx) {
     }
     prevRow = row, prevClass = cls;
     if (KeyBreakPoll()) {
-      result = kStatErrBreak;
+      result = kErrBreak;
       break;
     }
   }
@@ -454,25 +454,25 @@ u32 StatGraphMidPoint(int slot, const i16 block[7], const GraphContext *ctx, i32
   u32 e = 0;
   if (type == kSgScatter || type == kSgXyLine) {
     const u32 n = StatGraphPairCount(block);
-    if (n == 0) return kStatErrDimension;
+    if (n == 0) return kErrDimension;
     const u32 i = n / 2 + 1;
     if ((e = StatGraphDataGet(block[kSgX], i, x)) != 0 || (e = StatGraphDataGet(block[kSgY], i, y)) != 0) return e;
   } else if (type == kSgNpp) {
     const u32 i = StatGraphWorkSize(slot, 0) / 2 + 1;
-    if (StatGraphWorkGet(slot, 0, i, x) || StatGraphWorkGet(slot, 1, i, y)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, i, x) || StatGraphWorkGet(slot, 1, i, y)) return kErrMemory;
   } else if (type == kSgHist || type == kSgBroken) {
     R start, width;
-    if (StatReadHistParams(&start, &width) != 0) return kStatErrMemory;
+    if (StatReadHistParams(&start, &width) != 0) return kErrMemory;
     const u32 i = StatGraphWorkSize(slot, 0) / 2 + 1;
     R edge;
-    if (StatGraphWorkGet(slot, 0, i, &edge) || StatGraphWorkGet(slot, 1, i, y)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, i, &edge) || StatGraphWorkGet(slot, 1, i, y)) return kErrMemory;
     *x = Add(edge, Div(width, Two()));
   } else if (type == kSgBox || type == kSgBoxOut) {
-    if (StatGraphWorkGet(slot, 0, type == kSgBox ? 3 : 4, x)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, type == kSgBox ? 3 : 4, x)) return kErrMemory;
     StatGraphBoxY(slot, ctx, y);
   } else {
     R c[5];
-    if (StatGraphReadCoefs(slot, type, c) != 0) return kStatErrMemory;
+    if (StatGraphReadCoefs(slot, type, c) != 0) return kErrMemory;
     GraphColumnToX(x, 64, &ctx->view, 0);
     StatGraphEvalModel(type, c, x, y);
   }

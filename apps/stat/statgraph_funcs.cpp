@@ -109,7 +109,7 @@ i32 StatGraphFuncScreen(GraphContext *ctx) {
   SetupSetItem(kSetupFuncType, 0);
   u16 cond[kStatGraphWords];
   if (StatLoadGraphCond(cond) != 0) {
-    ErrBox(static_cast<i32>(kStatErrMemory));
+    ErrBox(static_cast<i32>(kErrMemory));
     return -11;
   }
   Menus menus{};

@@ -62,22 +62,22 @@ u32 StatGraphCheckLists(int type, int xList, int yList, int freqList) {
   if (type == kSgNpp || type == kStatSin || type == kStatLogistic) freqList = 0;
   // A condition read from a file may name anything: refuse before reading.
   if (!ListNumberOk(xList) || (kind == 2 && !ListNumberOk(yList)) || (freqList != 0 && !ListNumberOk(freqList)))
-    return kStatErrDimension;
+    return kErrDimension;
   if (kind == 2) {
     if (const u32 e = StatCheckLists(type, xList, yList, freqList)) return e;
     return 0;
   }
   const u32 n = Size(xList);
-  if (n == 0 || (freqList != 0 && Size(freqList) != n)) return kStatErrDimension;
-  if (ItemListIsReal(0, static_cast<u8>(xList)) == 0) return kStatErrComplexList;
-  if (freqList != 0 && ItemListIsReal(0, static_cast<u8>(freqList)) == 0) return kStatErrComplexList;
+  if (n == 0 || (freqList != 0 && Size(freqList) != n)) return kErrDimension;
+  if (ItemListIsReal(0, static_cast<u8>(xList)) == 0) return kErrComplexList;
+  if (freqList != 0 && ItemListIsReal(0, static_cast<u8>(freqList)) == 0) return kErrComplexList;
   // Frequencies weigh the data of histograms, broken lines and the normal
   // curve: a negative one would subtract data.
   if (freqList != 0 && (type == kSgHist || type == kSgBroken || type == kSgNDist)) {
     for (u32 i = 1; i <= n; ++i) {
       R f;
       if (const u32 e = StatGraphDataGet(freqList, i, &f)) return e;
-      if (Lt(f, Zero()).Holds()) return kStatErrMa;
+      if (Lt(f, Zero()).Holds()) return kErrMa;
     }
   }
   return 0;
@@ -102,9 +102,9 @@ u32 DataRange(int list, u32 n, R *lo, R *hi) {
     if (const u32 e = StatGraphDataGet(list, i, &x)) return e;
     if (i == 1 || Lt(x, *lo).Holds()) *lo = x;
     if (i == 1 || Gt(x, *hi).Holds()) *hi = x;
-    if (KeyBreakPoll()) return kStatErrBreak;
+    if (KeyBreakPoll()) return kErrBreak;
   }
-  return n == 0 ? kStatErrDimension : 0;
+  return n == 0 ? kErrDimension : 0;
 }
 
 // Smallest and largest element of working list k of slot.
@@ -114,11 +114,11 @@ u32 StatGraphListExtreme(int slot, int k, R *lo, R *hi) {
   StatListSize(list, &n);
   for (u32 i = 1; i <= n; ++i) {
     R x;
-    if (StatListGetReal(list, i, &x) != 0) return kStatErrMemory;
+    if (StatListGetReal(list, i, &x) != 0) return kErrMemory;
     if (i == 1 || Lt(x, *lo).Holds()) *lo = x;
     if (i == 1 || Gt(x, *hi).Holds()) *hi = x;
   }
-  return n == 0 ? kStatErrDimension : 0;
+  return n == 0 ? kErrDimension : 0;
 }
 
 // Writes reals as the whole working list (made anew).
@@ -126,9 +126,9 @@ u32 WriteWork(int slot, int k, const std::vector<R> &v) {
   const u32 list = StatGraphWorkList(slot, k);
   StatListDelete(list);
   if (v.empty()) return 0;
-  if (StatListCreate(list, static_cast<u32>(v.size())) != 0) return kStatErrMemory;
+  if (StatListCreate(list, static_cast<u32>(v.size())) != 0) return kErrMemory;
   for (u32 i = 0; i < v.size(); ++i)
-    if (StatListSetValue(list, i + 1, &v[i]) != 0) return kStatErrMemory;
+    if (StatListSetValue(list, i + 1, &v[i]) != 0) return kErrMemory;
   return 0;
 }
 
@@ -142,14 +142,14 @@ u32 BoxValues(const i16 *block, R out[5]) {
   const int x = block[kSgX], f = block[kSgFreq];
   if (const u32 e = DataRange(x, Size(x), &out[0], &out[4])) return e;
   Value xv, fv, med;
-  if (!StatOpenList(x, &xv)) return kStatErrMemory;
-  if (f != 0 && !StatOpenList(f, &fv)) return kStatErrMemory;
+  if (!StatOpenList(x, &xv)) return kErrMemory;
+  if (f != 0 && !StatOpenList(f, &fv)) return kErrMemory;
   const Value *fp = f != 0 ? &fv : nullptr;
   const int ok = StatListQ1(&xv, fp, &out[1]) & StatListMedian(&xv, fp, &med) & StatListQ3(&xv, fp, &out[3]);
   out[2] = med.re;
   for (int i = 1; i <= 3; ++i)
     if (IsErr(out[i])) return RealErrorCode(&out[i]);
-  return ok ? 0 : kStatErrMa;
+  return ok ? 0 : kErrMa;
 }
 
 u32 StatBoxPrepare(int slot, const i16 *block) {
@@ -185,7 +185,7 @@ u32 StatBoxOutlierPrepare(int slot, const i16 *block) {
     if (Gt(maxX, high).Holds() && Ge(high, d).Holds() && Ge(d, q3).Holds() && Gt(d, highEnd).Holds()) highEnd = d;
     if (Lt(minX, d).Holds() && Lt(d, low).Holds()) StatInsertSortedUnique(&lower, d);
     if (Lt(high, d).Holds() && Lt(d, maxX).Holds()) StatInsertSortedUnique(&upper, d);
-    if (KeyBreakPoll()) return Fail(slot, kStatErrBreak);
+    if (KeyBreakPoll()) return Fail(slot, kErrBreak);
   }
   const std::vector<R> seven = {minX, lowEnd, q1, v[2], q3, highEnd, maxX};
   if (u32 e = WriteWork(slot, 0, seven)) return Fail(slot, e);
@@ -196,7 +196,7 @@ u32 StatBoxOutlierPrepare(int slot, const i16 *block) {
 
 u32 StatNppPrepare(int slot, const i16 *block) {
   for (int k = 0; k < 3; ++k) StatListDelete(StatGraphWorkList(slot, k));
-  if (Size(block[kSgX]) == 0) return kStatErrDimension;
+  if (Size(block[kSgX]) == 0) return kErrDimension;
   if (const u32 e = ListSortedWorkCopy(block[kSgX], 10 * slot, static_cast<u8>(10 * slot + 1))) return Fail(slot, e);
   return 0;
 }
@@ -205,8 +205,8 @@ u32 StatNDistPrepare(int slot, const i16 *block, R *xmin, R *xmax, R *ymax) {
   const int x = block[kSgX], f = block[kSgFreq];
   if (const u32 e = DataRange(x, Size(x), xmin, xmax)) return Fail(slot, e);
   Value xv, fv, out[6];
-  if (!StatOpenList(x, &xv)) return Fail(slot, kStatErrMemory);
-  if (f != 0 && !StatOpenList(f, &fv)) return Fail(slot, kStatErrMemory);
+  if (!StatOpenList(x, &xv)) return Fail(slot, kErrMemory);
+  if (f != 0 && !StatOpenList(f, &fv)) return Fail(slot, kErrMemory);
   StatOneVarSix(&xv, f != 0 ? &fv : nullptr, out);
   const R mean = out[1].re, sd = out[4].re;
   if (IsErr(mean)) return Fail(slot, RealErrorCode(&mean));
@@ -249,23 +249,23 @@ u32 WriteWindow(Window *w, bool yMargin, VwinRecord *vwin) {
     v[2] = Sub(v[2], e), v[3] = Add(v[3], e);
   }
   if (!w->y) {
-    if (GmemReadVwinValue(&v[2], kVwinYmin) != 0 || GmemReadVwinValue(&v[3], kVwinYmax) != 0) return kStatErrMemory;
+    if (GmemReadVwinValue(&v[2], kVwinYmin) != 0 || GmemReadVwinValue(&v[3], kVwinYmax) != 0) return kErrMemory;
   }
   for (int i = 0; i < 4; ++i)
     if (IsErr(v[i])) return RealErrorCode(&v[i]);
   for (int i = 0; i < 4; i += 2)
     if (Gt(v[i], v[i + 1]).Holds()) std::swap(v[i], v[i + 1]);
-  if (Eq(v[0], v[1]).Holds() || Eq(v[2], v[3]).Holds()) return kStatErrRange;
+  if (Eq(v[0], v[1]).Holds() || Eq(v[2], v[3]).Holds()) return kErrRange;
   VwinRecord rec;
-  if (GmemReadVwin(&rec) != 0) return kStatErrMemory;
+  if (GmemReadVwin(&rec) != 0) return kErrMemory;
   static const int kFields[4] = {kVwinXmin, kVwinXmax, kVwinYmin, kVwinYmax};
   for (int i = 0; i < 4; ++i) RealFracToDecimal(&v[i], &rec.f[kFields[i]]);
   VwinSetDots(&rec);
   if (const u32 e = VwinCheckValues(&rec)) return e;
   GmemDeleteGraphRecord();
   for (int i = 0; i < 4; ++i)
-    if (GmemWriteVwinValue(&rec.f[kFields[i]], kFields[i]) != 0) return kStatErrMemory;
-  if (GmemReadVwin(&rec) != 0) return kStatErrMemory;
+    if (GmemWriteVwinValue(&rec.f[kFields[i]], kFields[i]) != 0) return kErrMemory;
+  if (GmemReadVwin(&rec) != 0) return kErrMemory;
   *vwin = rec;
   return 0;
 }
@@ -278,14 +278,14 @@ u32 StatHistExtend(int slot, const R &xmax, const R &width) {
   u32 n = 0;
   StatListSize(edges, &n);
   R edge;
-  if (StatListGetReal(edges, n, &edge) != 0) return Fail(slot, kStatErrMemory);
+  if (StatListGetReal(edges, n, &edge) != 0) return Fail(slot, kErrMemory);
   const R base = edge;
   for (i16 j = 1; Lt(edge, last).Holds() && n < 2 * kMaxClasses; ++j) {
     edge = Add(base, Mul(Int(j), width));
     const R zero = Zero();
     ++n;
     if (StatListSetValue(edges, n, &edge) != 0 || StatListSetValue(counts, n, &zero) != 0)
-      return Fail(slot, kStatErrMemory);
+      return Fail(slot, kErrMemory);
   }
   return 0;
 }
@@ -328,11 +328,11 @@ u32 ComputeAll(u32 quiet, i16 cond[35], VwinRecord *vwin, i32 *cancel) {
     } else if (type == kSgNpp) {
       if (const u32 e = StatNppPrepare(s, block)) return e;
       if (StatGraphListExtreme(s, 0, &xmin, &xmax) != 0 || StatGraphListExtreme(s, 1, &ymin, &ymax) != 0)
-        return Fail(s, kStatErrMemory);
+        return Fail(s, kErrMemory);
       Merge(&win, xmin, xmax, &ymin, &ymax);
     } else if (type == kSgBox || type == kSgBoxOut) {
       if (const u32 e = type == kSgBox ? StatBoxPrepare(s, block) : StatBoxOutlierPrepare(s, block)) return e;
-      if (StatGraphListExtreme(s, 0, &xmin, &xmax) != 0) return Fail(s, kStatErrMemory);
+      if (StatGraphListExtreme(s, 0, &xmin, &xmax) != 0) return Fail(s, kErrMemory);
       Merge(&win, xmin, xmax, nullptr, nullptr);
     } else if (type == kSgNDist) {
       if (const u32 e = StatNDistPrepare(s, block, &xmin, &xmax, &ymax)) return e;
@@ -343,7 +343,7 @@ u32 ComputeAll(u32 quiet, i16 cond[35], VwinRecord *vwin, i32 *cancel) {
       if (autoWin) {
         if (const u32 e = StatHistAutoParams(block, &start, &width)) return e;
       } else if (StatReadHistParams(&start, &width) != 0) {
-        if (GmemReadVwinValue(&start, kVwinXmin) != 0) return kStatErrMemory;
+        if (GmemReadVwinValue(&start, kVwinXmin) != 0) return kErrMemory;
         width = One();
       }
       histSlots[histCount] = s;
@@ -373,8 +373,8 @@ u32 ComputeAll(u32 quiet, i16 cond[35], VwinRecord *vwin, i32 *cancel) {
       if (!autoWin) continue;
       R lastEdge, cmin, cmax;
       const u32 n = StatGraphWorkSize(s, 0);
-      if (StatListGetReal(StatGraphWorkList(s, 0), n, &lastEdge) != 0) return Fail(s, kStatErrMemory);
-      if (StatGraphListExtreme(s, 1, &cmin, &cmax) != 0) return Fail(s, kStatErrMemory);
+      if (StatListGetReal(StatGraphWorkList(s, 0), n, &lastEdge) != 0) return Fail(s, kErrMemory);
+      if (StatGraphListExtreme(s, 1, &cmin, &cmax) != 0) return Fail(s, kErrMemory);
       const R xmax = Add(lastEdge, width);
       const R ymin = Lt(cmin, Zero()).Holds() ? cmin : Zero();
       Merge(&win, start, xmax, &ymin, &cmax);
@@ -395,7 +395,7 @@ u32 ComputeAll(u32 quiet, i16 cond[35], VwinRecord *vwin, i32 *cancel) {
     if (const u32 e = StatGraphRegression(0, block)) return e;
   }
   if (!autoWin || !win.x) {
-    if (GmemReadVwin(vwin) != 0) return kStatErrMemory;
+    if (GmemReadVwin(vwin) != 0) return kErrMemory;
     return 0;
   }
   return WriteWindow(&win, yMargin, vwin);
@@ -434,16 +434,16 @@ u32 StatHistBuild(int slot, const i16 block[7], const BcdReal *startp, const Bcd
   const R start = *startp, width = *widthp;
   const int x = block[kSgX], f = block[kSgFreq];
   const u32 n = Size(x);
-  if (n == 0 || (f != 0 && Size(f) != n)) return Fail(slot, kStatErrDimension);
+  if (n == 0 || (f != 0 && Size(f) != n)) return Fail(slot, kErrDimension);
   R lo, hi;
   if (const u32 e = DataRange(x, n, &lo, &hi)) return Fail(slot, e);
   // The lower edges Start + i Width up to the first one not below maxX.
   std::vector<R> edges{start};
   while (Lt(edges.back(), hi).Holds()) {
-    if (edges.size() >= kMaxClasses) return Fail(slot, kStatErrMa);
+    if (edges.size() >= kMaxClasses) return Fail(slot, kErrMa);
     const R next = Add(start, Mul(Int(static_cast<i16>(edges.size())), width));
     if (IsErr(next)) return Fail(slot, RealErrorCode(&next));
-    if (Gt(next, edges.back()).FailsOrError()) return Fail(slot, kStatErrMa);
+    if (Gt(next, edges.back()).FailsOrError()) return Fail(slot, kErrMa);
     edges.push_back(next);
   }
   std::vector<R> counts(edges.size(), Zero());
@@ -462,7 +462,7 @@ u32 StatHistBuild(int slot, const i16 block[7], const BcdReal *startp, const Bcd
       else b = m;
     }
     counts[a] = Add(counts[a], w);
-    if (KeyBreakPoll()) return Fail(slot, kStatErrBreak);
+    if (KeyBreakPoll()) return Fail(slot, kErrBreak);
   }
   if (u32 e = WriteWork(slot, 0, edges)) return Fail(slot, e);
   if (u32 e = WriteWork(slot, 1, counts)) return Fail(slot, e);

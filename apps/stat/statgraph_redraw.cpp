@@ -26,7 +26,7 @@ GraphContext g_ctx;
 // A fresh drawing: the checks, the quiet preparation, the drawing.
 u32 DrawFresh(i16 *cond, GraphContext *ctx) {
   VwinRecord rec;
-  if (StatGraphLoadVwin(&rec) != 0) return kStatErrMemory;
+  if (StatGraphLoadVwin(&rec) != 0) return kErrMemory;
   int kind = 0;
   if (const u32 e = StatGraphCheckKinds(cond, &kind)) return e;
   i32 cancel = 0;
@@ -42,7 +42,7 @@ u32 DrawFresh(i16 *cond, GraphContext *ctx) {
 // error code; *key the leaving code.
 u32 KeyLoop(i16 *cond, GraphContext *ctx, i32 *key) {
   u8 planes[2 * kGraphPlaneBytes];
-  if (GmemReadScreen(planes) != 0) return kStatErrMemory;
+  if (GmemReadScreen(planes) != 0) return kErrMemory;
   if (const u32 e = StatGraphPrepareContext(ctx)) return e;
   std::memcpy(ctx->planes, planes, sizeof planes);
   StatGraphMenusEnter(0, ctx);
@@ -90,7 +90,7 @@ u32 KeyLoop(i16 *cond, GraphContext *ctx, i32 *key) {
       continue;
     }
     if (r == -23) {
-      if (GmemWriteScreen(ctx->planes) != 0) err = kStatErrMemory;
+      if (GmemWriteScreen(ctx->planes) != 0) err = kErrMemory;
       *key = -11;
       break;
     }
@@ -114,9 +114,9 @@ i32 StatRedrawGraphs(i32 mode, BcdReal *result, i32 *key) {
   u32 err = 0;
   // A fresh drawing has no graph functions over it: the trace and the
   // estimates of the picture's keys must not walk on to them.
-  if (StatLoadGraphCond(words) != 0) err = kStatErrMemory;
+  if (StatLoadGraphCond(words) != 0) err = kErrMemory;
   if (err == 0 && mode != 1) cond[kStatFuncBlockFlag] = 0;
-  if (err == 0 && StatWriteGraphCond(words) != 0) err = kStatErrMemory;
+  if (err == 0 && StatWriteGraphCond(words) != 0) err = kErrMemory;
   TextCursorOff();
   GraphContext *ctx = &g_ctx;
   std::memset(ctx, 0, sizeof *ctx);
@@ -135,7 +135,7 @@ i32 StatRedrawGraphs(i32 mode, BcdReal *result, i32 *key) {
       return 1;
     }
     if (GmemWriteScreen(ctx->planes) == 0) return 1;
-    err = kStatErrMemory;
+    err = kErrMemory;
   }
   StatClearResultLists();
   RealMakeError(static_cast<u8>(err), result);

@@ -109,16 +109,16 @@ u32 StatGraphCheckKinds(const i16 *cond, int *kind) {
     const i16 *b = cond + 7 * s;
     if (b[kSgDraw] != 1) continue;
     const int k = StatGraphListCount(b[kSgType]);
-    if (k == 0) return kStatErrSyntax;
-    if (*kind != 0 && k != *kind) return kStatErrCondition;
+    if (k == 0) return kErrSyntax;
+    if (*kind != 0 && k != *kind) return kErrCondition;
     *kind = k;
   }
-  return *kind == 0 ? kStatErrCondition : 0;
+  return *kind == 0 ? kErrCondition : 0;
 }
 
 u32 StatGraphLoadVwin(VwinRecord *rec) {
   if (GmemReadVwin(rec) == 0) return 0;
-  if (GmemResetVwin(1) != 0 || GmemReadVwin(rec) != 0) return kStatErrMemory;
+  if (GmemResetVwin(1) != 0 || GmemReadVwin(rec) != 0) return kErrMemory;
   return 0;
 }
 
@@ -134,12 +134,12 @@ i32 CalcTypeOfCode(u32 code) {
 
 u32 StatWriteCalcCondHere(const u16 *calc) {
   if (SysIsAppName("@SSHEET")) return 0;
-  return StatWriteCalcCond(calc) == 0 ? 0 : kStatErrMemory;
+  return StatWriteCalcCond(calc) == 0 ? 0 : kErrMemory;
 }
 
 u32 StatWriteGraphCondHere(const i16 *cond) {
   if (SysIsAppName("@SSHEET")) return StatSheetWriteOverlay(cond);
-  return StatWriteGraphCond(reinterpret_cast<const u16 *>(cond)) == 0 ? 0 : kStatErrMemory;
+  return StatWriteGraphCond(reinterpret_cast<const u16 *>(cond)) == 0 ? 0 : kErrMemory;
 }
 
 // The pointer over the middle point of one drawn graph after another: 0
@@ -218,7 +218,7 @@ i32 DrawRegression(i32 slot, i32 type, i16 *cond, GraphContext *ctx) {
 i32 StatGraphRunCalc(bool again, i32 slot, i32 type, i16 *cond, GraphContext *ctx) {
   if (!again) {
     u16 calc[kStatCalcCondWords];
-    if (StatLoadCalcCond(calc) != 0) return ShowError(kStatErrMemory);
+    if (StatLoadCalcCond(calc) != 0) return ShowError(kErrMemory);
     StatDeleteResultList();
     StatDeleteModeList();
     const i16 *b = cond + 7 * slot;
@@ -334,7 +334,7 @@ u32 StatGraphRedraw(const i16 cond[35], GraphContext *ctx) {
   // Functions deselected or deleted since they were drawn leave nothing
   // to draw, which is no error.
   const u32 e = GraphDrawTempFuncs(ctx);
-  if (e != 0 && e != kStatErrCondition) return e;
+  if (e != 0 && e != kErrCondition) return e;
   GraphPrepareScreen(ctx);
   return 0;
 }
@@ -366,7 +366,7 @@ i32 StatGraphScreen(i16 *cond, u32 draw) {
       StatWriteGraphCondHere(cond);
     }
     VwinRecord rec;
-    if (StatGraphLoadVwin(&rec) != 0) return ShowError(kStatErrMemory);
+    if (StatGraphLoadVwin(&rec) != 0) return ShowError(kErrMemory);
     i32 cancel = 0;
     if (StatGraphComputeAll(0, cond, &rec, &cancel) != 0) return 0;
     if (cancel == -2) return -21;
@@ -375,7 +375,7 @@ i32 StatGraphScreen(i16 *cond, u32 draw) {
     if (const u32 e = StatGraphDrawAll(cond, ctx)) return ShowError(e);
     GmemWriteGraphMode(4);
   } else {
-    if (GmemReadScreen(ctx->planes) != 0) return ShowError(kStatErrMemory);
+    if (GmemReadScreen(ctx->planes) != 0) return ShowError(kErrMemory);
     u8 planes[2 * kGraphPlaneBytes];
     std::memcpy(planes, ctx->planes, sizeof planes);
     if (const u32 e = StatGraphPrepareContext(ctx)) return ShowError(e);
@@ -445,7 +445,7 @@ i32 StatGraphScreen(i16 *cond, u32 draw) {
           continue;
         }
         if (GmemWriteScreen(ctx->planes) != 0) {
-          result = ShowError(kStatErrMemory);
+          result = ShowError(kErrMemory);
           goto done;
         }
         result = -23;

@@ -50,7 +50,7 @@ u32 BoxPoints(int slot, int type, std::vector<Point> *out) {
   if (type == kSgBox) {
     for (u32 i = 1; i <= 5; ++i) {
       Point p{};
-      if (StatGraphWorkGet(slot, 0, i, &p.x)) return kStatErrMemory;
+      if (StatGraphWorkGet(slot, 0, i, &p.x)) return kErrMemory;
       p.label = kLabels[i - 1];
       out->push_back(p);
     }
@@ -58,7 +58,7 @@ u32 BoxPoints(int slot, int type, std::vector<Point> *out) {
   }
   R v[7];
   for (u32 i = 0; i < 7; ++i)
-    if (StatGraphWorkGet(slot, 0, i + 1, &v[i])) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, i + 1, &v[i])) return kErrMemory;
   const bool lower = StatBoxHasOutliers(v, 0), upper = StatBoxHasOutliers(v, 1);
   auto add = [out](const R &x, const char *label) {
     Point p{};
@@ -70,7 +70,7 @@ u32 BoxPoints(int slot, int type, std::vector<Point> *out) {
   if (lower) {
     for (u32 i = 1; i <= StatGraphWorkSize(slot, 1); ++i) {
       R x;
-      if (StatGraphWorkGet(slot, 1, i, &x)) return kStatErrMemory;
+      if (StatGraphWorkGet(slot, 1, i, &x)) return kErrMemory;
       add(x, other);
     }
     add(v[1], other);
@@ -82,7 +82,7 @@ u32 BoxPoints(int slot, int type, std::vector<Point> *out) {
     add(v[5], other);
     for (u32 i = 1; i <= StatGraphWorkSize(slot, 2); ++i) {
       R x;
-      if (StatGraphWorkGet(slot, 2, i, &x)) return kStatErrMemory;
+      if (StatGraphWorkGet(slot, 2, i, &x)) return kErrMemory;
       add(x, other);
     }
   }
@@ -106,7 +106,7 @@ u32 DataPoints(int slot, const i16 *block, const GraphContext *ctx, std::vector<
     for (u32 i = 1; i <= n; ++i) {
       Point p{};
       if (StatListGetReal(static_cast<u32>(block[kSgX]), i, &p.x) || StatListGetReal(static_cast<u32>(block[kSgY]), i, &p.y))
-        return kStatErrMemory;
+        return kErrMemory;
       p.shownX = p.x;
       out->push_back(p);
     }
@@ -114,11 +114,11 @@ u32 DataPoints(int slot, const i16 *block, const GraphContext *ctx, std::vector<
   }
   R start, width = Zero();
   const bool classes = type == kSgHist || type == kSgBroken;
-  if (classes && StatReadHistParams(&start, &width) != 0) return kStatErrMemory;
+  if (classes && StatReadHistParams(&start, &width) != 0) return kErrMemory;
   const u32 n = StatGraphWorkSize(slot, 0);
   for (u32 i = 1; i <= n; ++i) {
     Point p{};
-    if (StatGraphWorkGet(slot, 0, i, &p.shownX) || StatGraphWorkGet(slot, 1, i, &p.y)) return kStatErrMemory;
+    if (StatGraphWorkGet(slot, 0, i, &p.shownX) || StatGraphWorkGet(slot, 1, i, &p.y)) return kErrMemory;
     p.x = classes ? Add(p.shownX, Div(width, Two())) : p.shownX;
     out->push_back(p);
   }
@@ -195,7 +195,7 @@ i32 StatTraceLoop(int slot, const i16 *block, GraphContext *ctx, u32 *position, 
   const bool curve = IsCurve(type);
   R c[5];
   if (curve && StatGraphReadCoefs(slot, type, c) != 0) {
-    ErrBox(static_cast<i32>(kStatErrMemory));
+    ErrBox(static_cast<i32>(kErrMemory));
     return -21;
   }
   for (;;) {
@@ -272,7 +272,7 @@ i32 StatGraphTrace(const i16 cond[35], GraphContext *ctx) {
     if (IsCurve(type)) {
       R lo, hi;
       if (GmemReadVwinValue(&lo, kVwinXmin) != 0 || GmemReadVwinValue(&hi, kVwinXmax) != 0) {
-        ErrBox(static_cast<i32>(kStatErrMemory));
+        ErrBox(static_cast<i32>(kErrMemory));
         r = -22;
         break;
       }

@@ -111,7 +111,7 @@ TEST_F(SheetBatch, TextsAndNumbersOfAColumnInOnePassAsOneByOne) {
   const SheetTextPut too_long[] = {{1, "OK", kSheetFlagText}, {2, long_text.c_str(), kSheetFlagText}};
   EXPECT_EQ(SheetWriteTexts(nullptr, 1, too_long, 2), kSheetErrText);
   const i32 outside[] = {1, 1000};
-  EXPECT_EQ(SheetWriteValues(nullptr, 1, outside, values, 2), kSheetErrLimit);
+  EXPECT_EQ(SheetWriteValues(nullptr, 1, outside, values, 2), kErrRangeLimit);
   EXPECT_EQ(Item(), start);
   FillMemory(16);
   const std::vector<u8> full = Item();

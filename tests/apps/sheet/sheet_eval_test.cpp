@@ -30,7 +30,7 @@ TEST_F(SheetEval, CellFunctionsOverARange) {
   EXPECT_EQ(SheetRecalcAll(), kSheetErrNone);
   EXPECT_EQ(Num(2, 2), "0");
   ASSERT_EQ(SheetWritePlainText(nullptr, 3, 4, "\"x"), 0u);
-  EXPECT_EQ(SheetRecalcAll(), kSheetErrSyntax);
+  EXPECT_EQ(SheetRecalcAll(), kErrSyntax);
   EXPECT_EQ(Num(2, 2), "ERROR 2");
   EXPECT_EQ(ItemListSize(253, 0), 0u);
 }
@@ -50,7 +50,7 @@ TEST_F(SheetEval, ReferencesAbsoluteMarksAndIf) {
   PutFormula(2, 1, "=$A$1*2");
   PutFormula(3, 1, "={#7FEF}B1>9,A1,0-A1)");
   PutFormula(4, 1, "={#7FEF}B1<9,1,1/0)");  // the other branch fails too
-  EXPECT_EQ(SheetRecalcAll(), kSheetErrMa);
+  EXPECT_EQ(SheetRecalcAll(), kErrMa);
   EXPECT_EQ(Num(2, 1), "10");
   EXPECT_EQ(Num(3, 1), "5");
   EXPECT_EQ(Num(4, 1), "ERROR 3");
@@ -60,7 +60,7 @@ TEST_F(SheetEval, AReferenceToAPlainTextShowsTheText) {
   ASSERT_EQ(SheetWritePlainText(nullptr, 1, 1, "\"hello"), 0u);
   PutFormula(2, 1, "=A1");
   PutFormula(3, 1, "=A1+1");
-  EXPECT_EQ(SheetRecalcAll(), kSheetErrSyntax);
+  EXPECT_EQ(SheetRecalcAll(), kErrSyntax);
   char *t = nullptr;
   ASSERT_EQ(SheetReadPlainText(nullptr, 2, 1, &t), 1u);
   EXPECT_STREQ(t, "\"hello");
@@ -109,7 +109,7 @@ TEST_F(SheetEval, ACellFunctionOverALongChainIsFinishedFromTheTop) {
 TEST_F(SheetEval, CircularReferencesLatchOnce) {
   PutFormula(1, 1, "=B1");
   PutFormula(2, 1, "=A1");
-  EXPECT_EQ(SheetRecalcAll(), kSheetErrCircular);
+  EXPECT_EQ(SheetRecalcAll(), kErrCircular);
   EXPECT_EQ(Num(1, 1), "ERROR 34");
   EXPECT_EQ(Num(2, 1), "ERROR 34");
   SheetLatchError(0);
@@ -117,7 +117,7 @@ TEST_F(SheetEval, CircularReferencesLatchOnce) {
   SheetClearColumns(nullptr, 1, 2);
   for (int r = 1; r <= 998; ++r) PutFormula(1, r, "=A" + std::to_string(r + 1) + "+1");
   PutFormula(1, 999, "=A1+1");
-  EXPECT_EQ(SheetRecalcAll(), kSheetErrCircular);
+  EXPECT_EQ(SheetRecalcAll(), kErrCircular);
   EXPECT_EQ(Num(1, 1), "ERROR 34");
 }
 
@@ -142,7 +142,7 @@ TEST_F(SheetEval, MemoryFullWhileStoringMarksTheCell) {
   PutFormula(3, 1, "=B5");
   FillMemory(8);
   SheetLatchError(0);
-  EXPECT_EQ(SheetRecalcAll(), kSheetErrMemory);
+  EXPECT_EQ(SheetRecalcAll(), kErrMemory);
   EXPECT_EQ(SheetTestMark(nullptr, 1, 1), 1u);
   const std::vector<u8> b = Item();
   EXPECT_TRUE(SheetCheckItem(b.data(), static_cast<u32>(b.size())));

@@ -21,11 +21,11 @@ TEST_F(SheetFill, NumbersOverFilledCellsFitEmptyColumnsAreRefusedWhole) {
   // C1:C3 would need a bitmap and three numbers.
   const std::vector<u8> before = Item();
   const SheetRange empty{2, 1, 3, 3};
-  EXPECT_EQ(SheetFillRange(nullptr, &empty, "7"), kSheetErrMemory);
+  EXPECT_EQ(SheetFillRange(nullptr, &empty, "7"), kErrMemory);
   EXPECT_EQ(Item(), before);
   // Corners outside the sheet.
   for (const SheetRange &bad : {SheetRange{0, 1, 1, 1}, SheetRange{1, 1, 27, 1}, SheetRange{1, 1, 1, 1000}})
-    EXPECT_EQ(SheetFillRange(nullptr, &bad, "1"), kSheetErrRange);
+    EXPECT_EQ(SheetFillRange(nullptr, &bad, "1"), kErrRange);
 }
 
 }  // namespace
@@ -101,9 +101,9 @@ TEST_F(SheetSort, RangesItCannotSortChangeNothing) {
     SheetRange r;
     u32 want;
   } cases[] = {
-      {"a text", {1, 1, 1, 3}, kSheetErrSyntax},
-      {"a formula", {2, 1, 2, 2}, kSheetErrSyntax},
-      {"a block", {1, 1, 2, 2}, kSheetErrLimit},
+      {"a text", {1, 1, 1, 3}, kErrSyntax},
+      {"a formula", {2, 1, 2, 2}, kErrSyntax},
+      {"a block", {1, 1, 2, 2}, kErrRangeLimit},
   };
   for (const Case &c : cases) {
     const std::vector<u8> before = Item();

@@ -82,7 +82,7 @@ TEST_F(SheetRefPassTest, AFormulaThatWouldPass255BytesStopsThePassBeforeAnyChang
   PutFormula(1, 20, f);
   PutFormula(2, 1, "=A9");
   const std::vector<u8> before = Item();
-  EXPECT_EQ(SheetCheckRefPass(1, 1, 0, 1, 0), kSheetErrMemory);
+  EXPECT_EQ(SheetCheckRefPass(1, 1, 0, 1, 0), kErrMemory);
   EXPECT_EQ(Item(), before);
   EXPECT_EQ(SheetCheckRefPass(1, 10, 0, 1, 0), 0u);
   SheetRefPass(1, 9, 1, 1);

@@ -75,7 +75,7 @@ TEST_F(SheetCond, GraphConditionRecreatedFromTheViewWindow) {
   EXPECT_EQ(std::memcmp(item.data() + 24, b, kSheetGraphBlockBytes), 0);
   // A histogram start of 1e98 is refused; the width still goes in.
   const Value big = V("1E98"), two = V("2");
-  EXPECT_EQ(SheetWriteHistogramChecked(&big.re, &two.re, 0), kSheetErrRange);
+  EXPECT_EQ(SheetWriteHistogramChecked(&big.re, &two.re, 0), kErrRange);
   const std::vector<u8> after = Item(kSheetGraphCondItem);
   EXPECT_EQ(std::memcmp(after.data(), &w.f[kVwinXmin], 12), 0);
   EXPECT_EQ(std::memcmp(after.data() + 12, &two.re, 12), 0);

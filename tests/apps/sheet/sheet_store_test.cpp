@@ -122,7 +122,7 @@ TEST_F(SheetStore, RowsMoveWithTheirContents) {
   // A number in row 999 cannot move down: nothing changes.
   PutNum(2, 999, "1");
   const std::vector<u8> before = Item();
-  EXPECT_EQ(SheetInsertRows(nullptr, 2, 1, 1), kSheetErrLimit);
+  EXPECT_EQ(SheetInsertRows(nullptr, 2, 1, 1), kErrRangeLimit);
   EXPECT_EQ(Item(), before);
 }
 
@@ -139,7 +139,7 @@ TEST_F(SheetStore, ColumnsInsertDeleteAndClear) {
   SheetClearColumns(nullptr, 1, 26);
   EXPECT_EQ(Item().size(), 16u);
   PutNum(26, 1, "1");
-  EXPECT_EQ(SheetInsertColumns(nullptr, 1, 1), kSheetErrLimit);
+  EXPECT_EQ(SheetInsertColumns(nullptr, 1, 1), kErrRangeLimit);
 }
 
 TEST_F(SheetStore, StatesFlagsAndTheFormulaWalk) {
@@ -242,7 +242,7 @@ TEST_F(SheetStore, StoringAListChecksTheLastCellFirst) {
     ASSERT_EQ(ItemListSet(253, 0, 0, &v), 0u);
   }
   const std::vector<u8> before = Item();
-  EXPECT_EQ(SheetStoreList(nullptr, 253, 0, 24, 1), kSheetErrLimit);
+  EXPECT_EQ(SheetStoreList(nullptr, 253, 0, 24, 1), kErrRangeLimit);
   EXPECT_EQ(Item(), before);
   EXPECT_EQ(ItemListSize(253, 0), 0u);
   for (int i = 1; i <= 3; ++i) {

@@ -101,7 +101,7 @@ TEST(StatTails, GuardGridIsRightOrAtALimit) {
   for (const Row &r : Table()) {
     if (r.kind == "case") continue;
     const Verdict v = Judge(r);
-    const bool refusedAtLimit = r.kind == "limit" && v.code == kStatErrMa;
+    const bool refusedAtLimit = r.kind == "limit" && v.code == kErrMa;
     const std::string verdict = v.right ? "right" : refusedAtLimit ? "limit" : v.code ? "error" : "wrong";
     ++count[r.name][verdict];
     if (v.code == 0 && std::fabs(r.want) >= 1e-99) worst[r.name] = std::max(worst[r.name], v.err);
