@@ -151,8 +151,8 @@ struct Model {
 };
 
 // Lines with one- and two-byte commands (If F7 00 and Xmin 7F 00 among
-// them), the display command, lines that wrap over two and three rows and
-// empty ones.
+// them), the display command, empty lines and lines that wrap over two to
+// four rows, most of whose rows begin with the rest of a command's name.
 std::string LongProgram() {
   const std::string lines[] = {
       std::string("\xF7\x04" "1\x0E" "I\xF7\x05" "100"),
@@ -165,6 +165,11 @@ std::string LongProgram() {
       std::string("\xF7\x03"),
       std::string("A\x89" "B\xA9" "C\x99" "D\xB9" "E\x0E" "F"),
       std::string("\xF7\x07"),
+      [] {
+        std::string stops;
+        for (int i = 0; i < 20; ++i) stops += "\xF7\x0E";
+        return stops;
+      }(),
   };
   std::string text;
   for (size_t i = 0; i < 400; ++i) text += lines[(i * 7) % std::size(lines)] + "\r";
@@ -238,6 +243,9 @@ TEST_F(ProgLayout, RowsAndCursorFollowEveryKeyAsAFreshLayoutDoes) {
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(Key(m, "LONG", kKeyUp, "up after the deletion"));
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(Key(m, "LONG", kKeyExe, "new line"));
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(Key(m, "LONG", kKeyDown, "down after the new lines"));
+  // From the end up through many rows: the top row passes every row.
+  ASSERT_TRUE(Key(m, "LONG", kKeyF2, "BTM"));
+  for (int i = 0; i < 150; ++i) ASSERT_TRUE(Key(m, "LONG", kKeyUp, "up from the end"));
 
   // A long run of keys chosen at random (the same run each time).
   std::mt19937 random(64);
