@@ -1,11 +1,13 @@
 // The program editor's rows and cursor on a long program, checked after
 // every key against a layout of the whole text made from scratch: cursor
 // keys, TOP and BTM, insertions and deletions (some of them above the rows
-// on screen), and leaving by MENU and coming back, in one long run of keys.
+// on screen), selections copied, cut and pasted, and leaving by MENU and
+// coming back, in one long run of keys.
 // The editor keeps what it learned of the layout between keys; any of it
 // left over from before an edit shows here as a wrong row or cursor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -29,9 +31,13 @@ constexpr u32 kRows = 6;
 // the character codes of every drawn cell by (row, column). A character's
 // display text flows on over the row's end; a newline (13) draws nothing
 // and ends the row, the display command (12) ends it after its text.
+struct Cell {
+  std::string code;
+  u32 pos;  // of the character it shows
+};
 struct Layout {
   std::map<u32, std::pair<u32, u32>> starts;
-  std::map<std::pair<u32, u32>, std::string> cells;
+  std::map<std::pair<u32, u32>, Cell> cells;
 };
 
 u32 Width(const std::string &t, size_t i) { return i + 1 < t.size() && StrIsLeadByte(static_cast<u8>(t[i])) ? 2 : 1; }
@@ -58,7 +64,7 @@ Layout LayOut(const std::string &t) {
       EditCharColumns(static_cast<u16>(code), name);
       for (const char *p = name; *p; p = StrNextChar(p)) {
         wrap();
-        l.cells[{row, col++}] = std::string(p, StrNextChar(p));
+        l.cells[{row, col++}] = Cell{std::string(p, StrNextChar(p)), static_cast<u32>(i + 1)};
       }
       if (code == 12) {
         ++row;
@@ -75,13 +81,20 @@ Layout LayOut(const std::string &t) {
 // What the editor should show, kept by the rules a user sees: the cursor on
 // a character start, the shown rows scrolled just enough to hold its row;
 // UP and DOWN go to the start at or before the cursor's column on the row
-// above or below (the row's first start when none is). Insert mode.
+// above or below (the row's first start when none is). Insert mode. The
+// first clip arrow marks the cursor's character, each further one moves the
+// cursor; the characters between the two, both included, are selected and
+// drawn reversed; COPY keeps them, CUT and DEL take them out; any other key
+// code only ends the selection.
 struct Model {
   explicit Model(const std::string &t) : text(t), layout(LayOut(t)) {}
   std::string text;
   Layout layout;  // of text
   u32 pos = 1;
   u32 top = 1;
+  bool clip = false;
+  u32 clip_start = 0;
+  std::string clipboard;
 
   u32 Prev(u32 p) const {
     u32 prev = 0;
@@ -113,8 +126,51 @@ struct Model {
     pos = Prev(pos);
     text.erase(pos - 1, Width(text, pos - 1));
   }
-  void Key(u16 key) {
+  u32 Len() const { return static_cast<u32>(text.size()); }
+  // The selected bytes [from, to).
+  std::pair<u32, u32> Selection() const {
+    const u32 lo = std::min(clip_start, pos), hi = std::max(clip_start, pos);
+    return {lo - 1, std::min(Len(), hi - 1 + Width(text, hi - 1))};
+  }
+  void Select(u16 arrow) {
+    if (text.empty()) return;
+    if (clip) Move(arrow);
+    if (pos > Len()) pos = Prev(pos);
+    if (!clip) clip_start = pos;
+    clip = true;
+  }
+  void Move(u16 key) {
     switch (key) {
+      case kKeyLeft: if (pos > 1) pos = Prev(pos); break;
+      case kKeyRight: if (pos <= Len()) pos += Width(text, pos - 1); break;
+      case kKeyUp: Up(true); break;
+      default: Up(false); break;
+    }
+  }
+  // Clip mode's share of a key; true when the key is used up.
+  bool ClipKey(u16 key) {
+    const auto [from, to] = Selection();
+    switch (key) {
+      case kKeyUp: case kKeyDown: case kKeyLeft: case kKeyRight: Select(key); return true;
+      case kKeyCopy: clipboard = text.substr(from, to - from); break;
+      case kKeyCut: clipboard = text.substr(from, to - from); [[fallthrough]];
+      case kKeyDel:
+        text.erase(from, to - from);
+        pos = from + 1;
+        break;
+      default: break;
+    }
+    clip = false;
+    return true;
+  }
+  void Key(u16 key) {
+    static const std::map<u16, u16> kArrows = {
+        {kKeyClipUp, kKeyUp}, {kKeyClipDown, kKeyDown}, {kKeyClipLeft, kKeyLeft}, {kKeyClipRight, kKeyRight}};
+    if (kArrows.count(key)) {
+      Select(kArrows.at(key));
+    } else if (clip) {
+      ClipKey(key);
+    } else switch (key) {
       case kKeyLeft: if (pos > 1) pos = Prev(pos); break;
       case kKeyRight: if (pos <= text.size()) pos += Width(text, pos - 1); break;
       case kKeyUp: Up(true); break;
@@ -123,6 +179,12 @@ struct Model {
       case kKeyF2: pos = static_cast<u32>(text.size() + 1); break;
       case kKeyExe: Insert(13); break;
       case kKeyDel: Delete(); break;
+      case kKeyCopy: case kKeyCut: break;
+      case kKeyPaste:
+        for (size_t i = 0; i < clipboard.size(); i += Width(clipboard, i))
+          Insert(Width(clipboard, i) == 2 ? (static_cast<u8>(clipboard[i]) << 8 | static_cast<u8>(clipboard[i + 1]))
+                                          : static_cast<u8>(clipboard[i]));
+        break;
       default: Insert(key); break;
     }
     layout = LayOut(text);
@@ -130,17 +192,19 @@ struct Model {
     if (row < top) top = row;
     if (row >= top + kRows) top = row - kRows + 1;
   }
-  // Rows 2..7 as character codes, and the cursor's column and row.
-  std::vector<std::string> Rows() const {
-    const Layout &l = layout;
-    std::vector<std::string> rows;
+  // Rows 2..7 as character codes, with 'R' for each reversed cell and '.'
+  // for each normal one, and the cursor's column and row.
+  std::vector<std::pair<std::string, std::string>> Rows() const {
+    const u32 lo = std::min(clip_start, pos), hi = std::max(clip_start, pos);
+    std::vector<std::pair<std::string, std::string>> rows;
     for (u32 r = top; r < top + kRows; ++r) {
-      std::string s;
+      std::string codes, reversed;
       for (u32 c = 1; c <= kCols; ++c) {
-        const auto it = l.cells.find({r, c});
-        s += it == l.cells.end() ? std::string(" ") : it->second;
+        const auto it = layout.cells.find({r, c});
+        codes += it == layout.cells.end() ? std::string(" ") : it->second.code;
+        reversed += clip && it != layout.cells.end() && it->second.pos >= lo && it->second.pos <= hi ? 'R' : '.';
       }
-      rows.push_back(s);
+      rows.emplace_back(codes, reversed);
     }
     return rows;
   }
@@ -202,12 +266,12 @@ class ProgLayout : public CalcSystemTest {
   // The screen and the program against the model after the step `what`.
   static testing::AssertionResult Matches(const Model &m, const char *name, const std::string &what) {
     if (ProgramText(name) != m.text) return testing::AssertionFailure() << what << ": the text differs";
-    const std::vector<std::string> rows = m.Rows();
+    const auto rows = m.Rows();
     for (u32 r = 0; r < kRows; ++r) {
-      const std::string shown = ScreenRowCodes(static_cast<int>(r + 2));
-      if (shown != rows[r])
-        return testing::AssertionFailure() << what << ": row " << r + 2 << " shows \"" << ScreenRow(static_cast<int>(r + 2))
-                                           << "\"\n" << CalcScreenText();
+      const int row = static_cast<int>(r + 2);
+      if (ScreenRowCodes(row) != rows[r].first || ScreenRowReversed(row) != rows[r].second)
+        return testing::AssertionFailure() << what << ": row " << row << " shows \"" << ScreenRow(row) << "\" "
+                                           << ScreenRowReversed(row) << "\n" << CalcScreenText();
     }
     int col = 0, row = 0;
     CalcCursor(&col, &row);
@@ -247,26 +311,32 @@ TEST_F(ProgLayout, RowsAndCursorFollowEveryKeyAsAFreshLayoutDoes) {
   ASSERT_TRUE(Key(m, "LONG", kKeyF2, "BTM"));
   for (int i = 0; i < 150; ++i) ASSERT_TRUE(Key(m, "LONG", kKeyUp, "up from the end"));
 
-  // A long run of keys chosen at random (the same run each time).
+  // A long run of keys chosen at random (the same run each time), from a
+  // second choice while a selection is made.
   std::mt19937 random(64);
-  const std::pair<u16, u32> kKeys[] = {
-      {kKeyDown, 30}, {kKeyUp, 22}, {kKeyLeft, 12}, {kKeyRight, 12}, {kKeyDel, 8}, {kKeyExe, 4},
-      {'7', 3},       {0xF700, 2},  {0x7F00, 2},    {0xF70E, 2},     {12, 1},      {kKeyF1, 1},
-      {kKeyF2, 1}};
-  u32 total = 0;
-  for (const auto &k : kKeys) total += k.second;
-  for (int step = 0; step < 700; ++step) {
-    u32 pick = random() % total;
-    u16 key = 0;
-    for (const auto &k : kKeys) {
-      if (pick < k.second) {
-        key = k.first;
-        break;
-      }
-      pick -= k.second;
+  using Choice = std::vector<std::pair<u16, u32>>;
+  const Choice kEditing = {{kKeyDown, 30}, {kKeyUp, 22},  {kKeyLeft, 12},      {kKeyRight, 12},
+                           {kKeyDel, 8},   {kKeyExe, 4},  {'7', 3},            {0xF700, 2},
+                           {0x7F00, 2},    {0xF70E, 2},   {12, 1},             {kKeyF1, 1},
+                           {kKeyF2, 1},    {kKeyPaste, 1}, {kKeyClipRight, 2}, {kKeyClipDown, 1},
+                           {kKeyClipUp, 1}, {kKeyClipLeft, 1}};
+  const Choice kSelecting = {{kKeyDown, 6}, {kKeyUp, 4},  {kKeyRight, 6}, {kKeyLeft, 3}, {kKeyClipDown, 2},
+                             {kKeyCopy, 4}, {kKeyCut, 2}, {kKeyDel, 1},   {kKeyExe, 1},  {'7', 1}};
+  auto pick = [&](const Choice &choice) {
+    u32 total = 0;
+    for (const auto &k : choice) total += k.second;
+    u32 n = random() % total;
+    for (const auto &k : choice) {
+      if (n < k.second) return k.first;
+      n -= k.second;
     }
+    return choice.back().first;
+  };
+  for (int step = 0; step < 700; ++step) {
+    const u16 key = pick(m.clip ? kSelecting : kEditing);
     ASSERT_TRUE(Key(m, "LONG", key, "step " + std::to_string(step)));
   }
+  EXPECT_FALSE(m.clipboard.empty());
 
   // MENU leaves the editor without its leave steps; after another
   // application the other program opens at its top with nothing of the
