@@ -3,9 +3,9 @@
 // event posted until the calculator waits again. Each key is timed near the
 // program's start (TOP, then ten rows down) and near its end (BTM, then ten
 // rows up); the key is undone untimed after each press (UP by DOWN, DOWN by
-// UP, LEFT by RIGHT), so every press starts from the same place. The median
-// and worst press are reported; at the end, ratio_to_start is the median
-// over the same key's median at the start.
+// UP, LEFT by RIGHT, a typed digit by DEL), so every press starts from the
+// same place. The median and worst press are reported; at the end,
+// ratio_to_start is the median over the same key's median at the start.
 #include <map>
 #include <string>
 
@@ -70,7 +70,8 @@ u16 Undo(u16 key) {
   switch (key) {
     case kKeyUp: return kKeyDown;
     case kKeyDown: return kKeyUp;
-    default: return kKeyRight;
+    case kKeyLeft: return kKeyRight;
+    default: return kKeyDel;
   }
 }
 
@@ -98,6 +99,8 @@ void BM_ProgEditDownAtStart(benchmark::State &state) { TimeKey(state, "DOWN", kK
 void BM_ProgEditDownAtEnd(benchmark::State &state) { TimeKey(state, "DOWN", kKeyDown, true); }
 void BM_ProgEditLeftAtStart(benchmark::State &state) { TimeKey(state, "LEFT", kKeyLeft, false); }
 void BM_ProgEditLeftAtEnd(benchmark::State &state) { TimeKey(state, "LEFT", kKeyLeft, true); }
+void BM_ProgEditDigitAtStart(benchmark::State &state) { TimeKey(state, "digit", '7', false); }
+void BM_ProgEditDigitAtEnd(benchmark::State &state) { TimeKey(state, "digit", '7', true); }
 
 BENCHMARK(BM_ProgEditUpAtStart)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProgEditUpAtEnd)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -105,5 +108,7 @@ BENCHMARK(BM_ProgEditDownAtStart)->Iterations(200)->UseManualTime()->Unit(benchm
 BENCHMARK(BM_ProgEditDownAtEnd)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProgEditLeftAtStart)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProgEditLeftAtEnd)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProgEditDigitAtStart)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProgEditDigitAtEnd)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
