@@ -235,33 +235,46 @@ constexpr WalkState kTextStart{0, 1, 1};
 // by MENU) and keyed to the item: its address and size and the store's
 // write count, which every change of any item advances (an insertion,
 // overwrite, deletion, paste, cut, a program run, an item moved). On a
-// mismatch it is derived again from the text; the editor also drops it on
-// entry.
+// mismatch the text is compared with the copy the resume points were made
+// on: those before the first byte that differs stay, since the layout up to
+// a character start depends only on the bytes before it; the others are
+// walked again when a key needs them. The editor drops it all on entry.
 struct LayoutIndex {
   const u8 *item = nullptr;
   u32 size = 0;
   u64 writes = kNoWrites;
   const u8 *text = nullptr;
   u32 len = 0;
+  std::vector<u8> copy;  // the text the resume points were made on
   std::vector<WalkState> marks;
   WalkState reached = kTextStart;  // the last character start walked to
   bool done = false;               // the walk reached the text end
 };
 LayoutIndex g_index;
 
-void IndexRestart(const u8 *t, u32 len) {
-  g_index.text = t;
-  g_index.len = len;
-  g_index.marks.assign(1, kTextStart);
-  g_index.reached = kTextStart;
-  g_index.done = false;
+// Moves the index to text t: only the resume points before the first byte
+// where t and the copy differ stay.
+void IndexFollow(const u8 *t, u32 len) {
+  LayoutIndex &x = g_index;
+  if (t == nullptr) len = 0;
+  const u32 n = std::min(len, static_cast<u32>(x.copy.size()));
+  const u32 same = n == 0 ? 0 : static_cast<u32>(std::mismatch(t, t + n, x.copy.begin()).first - t);
+  if (x.marks.empty()) x.marks.push_back(kTextStart);
+  while (x.marks.size() > 1 && x.marks.back().i >= same) x.marks.pop_back();
+  x.reached = x.marks.back();
+  x.done = false;
+  x.text = t;
+  x.len = len;
+  x.copy.assign(t, t + len);
 }
 
 void IndexDrop() {
   g_index.item = nullptr;
   g_index.size = 0;
   g_index.writes = kNoWrites;
-  IndexRestart(nullptr, 0);
+  g_index.copy.clear();
+  g_index.marks.clear();
+  IndexFollow(nullptr, 0);
 }
 
 const u8 *ProgEditTextPointer(const ProgEditView *v, u32 *len) {
@@ -277,7 +290,7 @@ const u8 *ProgEditTextPointer(const ProgEditView *v, u32 *len) {
   if (x.writes != writes || x.item != data || x.size != size) {
     u32 n = 0;
     const u8 *t = ProgItemText(v->name, &n);
-    IndexRestart(t, n);
+    IndexFollow(t, n);
     x.item = data;
     x.size = size;
     x.writes = writes;
@@ -330,12 +343,13 @@ void Walk(const u8 *t, u32 len, WalkState s, At at, Cell cell) {
   at(len + 1, row, col);
 }
 
-// The index of text t: the kept one when it belongs to t, else started
-// again (and keyed to no item, so that the next text pointer derives it).
+// The index of text t: the kept one when it belongs to t, else one made
+// for t from its start (and keyed to no item, so that the next text pointer
+// derives it again).
 LayoutIndex &Index(const u8 *t, u32 len) {
   if (g_index.text != t || g_index.len != len || g_index.writes != McsWriteCount()) {
     IndexDrop();
-    IndexRestart(t, len);
+    IndexFollow(t, len);
   }
   return g_index;
 }
