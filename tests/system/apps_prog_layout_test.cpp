@@ -16,6 +16,7 @@
 
 #include "memory/mcs_api.h"
 #include "memory/str.h"
+#include "tests/system/apps_prog_fixture.h"
 #include "tests/support/harness.h"
 #include "tests/support/screen_reader.h"
 #include "ui/edit.h"
@@ -238,16 +239,6 @@ std::string LongProgram() {
   std::string text;
   for (size_t i = 0; i < 400; ++i) text += lines[(i * 7) % std::size(lines)] + "\r";
   return text;
-}
-
-std::string ProgramText(const char *name) {
-  u32 size = 0;
-  u8 *data = nullptr;
-  if (McsOpenByKindPtr(kMcsKindProgram, name, &size, &data) != 0 || !data || size < 10) return "<none>";
-  std::string t;
-  for (u32 i = 10; i < size && data[i] != 0; i += Width(std::string(reinterpret_cast<char *>(data) + i, 2), 0))
-    t.append(reinterpret_cast<char *>(data) + i, Width(std::string(reinterpret_cast<char *>(data) + i, 2), 0));
-  return t;
 }
 
 void MakeProgram(const char *name, const std::string &text) {
