@@ -2,6 +2,8 @@
 // over six text rows, with the command pages, CLIP copy, cut and paste and
 // a forward text search. Every change is made on the item at once, so
 // leaving the editor needs no write-back.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "memory/token_len.h"
 #include "memory/item_clip.h"
 #include "memory/mcs_api.h"
+#include "memory/mcs_store.h"
 #include "memory/str.h"
 #include "ui/catalog.h"
 #include "ui/edit.h"
@@ -203,29 +206,106 @@ void BuildPages() {
   g_pages_built = true;
 }
 
-// ---- the text ----
+// ---- the text and its layout index ----
 
-const u8 *ProgEditTextPointer(const ProgEditView *v, u32 *len) { return ProgItemText(v->name, len); }
+constexpr u64 kNoWrites = 0;  // the store's write count is never 0
+// Rows between two resume points of the layout index.
+constexpr u32 kMarkRows = 8;
 
 u32 WidthAt(const u8 *t, u32 len, u32 i) { return (i + 1 < len && StrIsLeadByte(t[i])) ? 2 : 1; }
 u32 CodeAt(const u8 *t, u32 len, u32 i) {
   return WidthAt(t, len, i) == 2 ? (u32(t[i]) << 8 | t[i + 1]) : t[i];
 }
 
-// The start of the character before byte index i (0-based).
-u32 PrevStart(const u8 *t, u32 len, u32 i) {
-  u32 prev = 0;
-  for (u32 j = 0; j < i && j < len; j += WidthAt(t, len, j)) prev = j;
-  return prev;
+// Where the layout walk stands at a character start: the byte index
+// (0-based), the screen row and column in the whole text.
+struct WalkState {
+  u32 i;
+  u32 row;
+  u32 col;
+};
+constexpr WalkState kTextStart{0, 1, 1};
+
+// What a key needs of the program text without walking all of it: the text
+// and its length, and resume points of the layout walk (a walk resumed from
+// one lays out the rest exactly as a walk from the start does), one every
+// kMarkRows rows from the start up to where the keys so far needed them.
+// Kept between keys in this file-scope record (a frame's would be stranded
+// by MENU) and keyed to the item: its address and size and the store's
+// write count, which every change of any item advances (an insertion,
+// overwrite, deletion, paste, cut, a program run, an item moved). On a
+// mismatch the text is compared with the copy the resume points were made
+// on: those before the first byte that differs stay, since the layout up to
+// a character start depends only on the bytes before it; the others are
+// walked again when a key needs them. The editor drops it all on entry.
+struct LayoutIndex {
+  const u8 *item = nullptr;
+  u32 size = 0;
+  u64 writes = kNoWrites;
+  const u8 *text = nullptr;
+  u32 len = 0;
+  std::vector<u8> copy;  // the text the resume points were made on
+  std::vector<WalkState> marks;
+  WalkState reached = kTextStart;  // the last character start walked to
+  bool done = false;               // the walk reached the text end
+};
+LayoutIndex g_index;
+
+// Moves the index to text t: only the resume points before the first byte
+// where t and the copy differ stay.
+void IndexFollow(const u8 *t, u32 len) {
+  LayoutIndex &x = g_index;
+  if (t == nullptr) len = 0;
+  const u32 n = std::min(len, static_cast<u32>(x.copy.size()));
+  const u32 same = n == 0 ? 0 : static_cast<u32>(std::mismatch(t, t + n, x.copy.begin()).first - t);
+  if (x.marks.empty()) x.marks.push_back(kTextStart);
+  while (x.marks.size() > 1 && x.marks.back().i >= same) x.marks.pop_back();
+  x.reached = x.marks.back();
+  x.done = false;
+  x.text = t;
+  x.len = len;
+  x.copy.assign(t, t + len);
 }
 
-// Walks the screen layout of the whole text. For each character start it
-// calls at(pos, row, col); for each shown cell cell(pos, row, col, bytes).
-// The end of the text is reported to at() as position len + 1.
+void IndexDrop() {
+  g_index.item = nullptr;
+  g_index.size = 0;
+  g_index.writes = kNoWrites;
+  g_index.copy.clear();
+  g_index.marks.clear();
+  IndexFollow(nullptr, 0);
+}
+
+const u8 *ProgEditTextPointer(const ProgEditView *v, u32 *len) {
+  u32 size = 0;
+  u8 *data = nullptr;
+  *len = 0;
+  if (McsOpenByKindPtr(kMcsKindProgram, v->name, &size, &data) != 0 || !data) {
+    IndexDrop();
+    return nullptr;
+  }
+  const u64 writes = McsWriteCount();
+  LayoutIndex &x = g_index;
+  if (x.writes != writes || x.item != data || x.size != size) {
+    u32 n = 0;
+    const u8 *t = ProgItemText(v->name, &n);
+    IndexFollow(t, n);
+    x.item = data;
+    x.size = size;
+    x.writes = writes;
+  }
+  *len = x.len;
+  return x.text;
+}
+
+// Walks the screen layout of the text from state s (the text start or a
+// resume point). For each character start it calls at(pos, row, col); for
+// each shown cell cell(pos, row, col, bytes). The end of the text is
+// reported to at() as position len + 1.
 template <class At, class Cell>
-void Walk(const u8 *t, u32 len, At at, Cell cell) {
-  u32 row = 1, col = 1;
-  for (u32 i = 0; i < len;) {
+void Walk(const u8 *t, u32 len, WalkState s, At at, Cell cell) {
+  u32 row = s.row, col = s.col;
+  for (u32 i = s.i; i < len;) {
     if (col > kCols) {
       ++row;
       col = 1;
@@ -262,10 +342,62 @@ void Walk(const u8 *t, u32 len, At at, Cell cell) {
   at(len + 1, row, col);
 }
 
+// The index of text t: the kept one when it belongs to t, else one made
+// for t from its start (and keyed to no item, so that the next text pointer
+// derives it again).
+LayoutIndex &Index(const u8 *t, u32 len) {
+  if (g_index.text != t || g_index.len != len || g_index.writes != McsWriteCount()) {
+    IndexDrop();
+    IndexFollow(t, len);
+  }
+  return g_index;
+}
+
+// Carries the index's walk on until it has passed byte index `byte` or
+// screen row `row`, or the text end.
+LayoutIndex &IndexReach(const u8 *t, u32 len, u32 byte, u32 row) {
+  LayoutIndex &x = Index(t, len);
+  if (x.done || x.reached.i >= byte || x.reached.row >= row) return x;
+  Walk(
+      t, len, x.reached,
+      [&](u32 p, u32 r, u32 c) {
+        x.reached = WalkState{p - 1, r, c};
+        if (r >= x.marks.back().row + kMarkRows) x.marks.push_back(x.reached);
+        if (p == len + 1) x.done = true;
+        return p - 1 < byte && r < row;
+      },
+      [](u32, u32, u32, const char *) {});
+  return x;
+}
+
+// The last resume point before byte index i: a walk from it reports every
+// character start from i on.
+WalkState MarkBeforeByte(const u8 *t, u32 len, u32 i) {
+  const std::vector<WalkState> &m = IndexReach(t, len, i, UINT32_MAX).marks;
+  const auto it = std::partition_point(m.begin() + 1, m.end(), [&](const WalkState &s) { return s.i < i; });
+  return *(it - 1);
+}
+
+// The last resume point above screen row `row`: a walk from it reports every
+// character start and cell of that row and the rows below.
+WalkState MarkBeforeRow(const u8 *t, u32 len, u32 row) {
+  const std::vector<WalkState> &m = IndexReach(t, len, UINT32_MAX, row).marks;
+  const auto it = std::partition_point(m.begin() + 1, m.end(), [&](const WalkState &s) { return s.row < row; });
+  return *(it - 1);
+}
+
+// The start of the character before byte index i (0-based).
+u32 PrevStart(const u8 *t, u32 len, u32 i) {
+  const u32 from = MarkBeforeByte(t, len, i).i;
+  u32 prev = from;
+  for (u32 j = from; j < i && j < len; j += WidthAt(t, len, j)) prev = j;
+  return prev;
+}
+
 void CursorPlace(const u8 *t, u32 len, u32 pos, u32 *row, u32 *col) {
   *row = *col = 1;
   Walk(
-      t, len,
+      t, len, MarkBeforeByte(t, len, pos),
       [&](u32 p, u32 r, u32 c) {
         if (p != pos) return p < pos;
         *row = r;
@@ -326,7 +458,7 @@ void ProgEditDrawRows(ProgEditView *v) {
   if (t) {
     const u32 top = v->top;
     Walk(
-        t, len, [&](u32, u32 r, u32) { return r < top + kRows; },
+        t, len, MarkBeforeRow(t, len, top), [&](u32, u32 r, u32) { return r < top + kRows; },
         [&](u32 p, u32 r, u32 c, const char *ch) {
           if (r < top || r >= top + kRows) return;
           TextLocate(static_cast<i32>(c), static_cast<i32>(r - top + 2));
@@ -445,7 +577,7 @@ i32 ProgEditDeleteChar(ProgEditView *v) {
 u32 PosOnRow(const u8 *t, u32 len, u32 row, u32 col) {
   u32 best = 0, first = 0;
   Walk(
-      t, len,
+      t, len, MarkBeforeRow(t, len, row),
       [&](u32 p, u32 r, u32 c) {
         if (r > row) return false;
         if (r == row) {
@@ -735,6 +867,7 @@ u32 ProgEditMain(u32 start, ProgList *list) {
   if (!list->selected) return 0;
   BuildPages();
   ProgEditView v{};
+  IndexDrop();
   v.list = list;
   std::memcpy(v.name, list->selected->name, sizeof v.name);
   v.base_n = list->selected->mode == 1;
