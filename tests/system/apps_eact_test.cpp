@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kernel/calc_ram.h"
+#include "tests/system/key_fixture.h"
 #include "tests/support/harness.h"
 #include "tests/support/key_screens.h"
 #include "tests/support/keyrow.h"
@@ -25,17 +26,9 @@
 
 namespace {
 
-class Eact : public ::testing::Test {
+// Each case begins with no main memory, as when it runs alone.
+class Eact : public CalcFreshBoot<::testing::Test> {
  protected:
-  void SetUp() override {
-    // Main memory outlives CalcStop within a process: each case begins
-    // with none, as when it runs alone.
-    HostFreeCalcRam();
-    CalcStart(true);
-    ASSERT_TRUE(CalcBootToMenu());
-  }
-  void TearDown() override { CalcStop(); }
-
   static std::string Screen() { return "\n" + CalcScreenPicture(); }
   // A text row of the document area (pixel rows 0-55) that starts at x 0 or
   // x 1 (the title line).
