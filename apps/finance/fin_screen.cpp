@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/msg_ids.h"
 #include "graph/screen/vwin_screen.h"
 #include "kernel/apps.h"
 #include "kernel/keyqueue.h"
@@ -319,7 +320,7 @@ void MenuPage(u32 *page, bool first) {
   for (;;) {
     LcdClearVram();
     KeyForgetDrawnRow();
-    FinMessage(first ? 284 : 285, text, sizeof text);
+    FinMessage(first ? kMsgFinancialPage1 : kMsgFinancialPage2, text, sizeof text);
     FinPrintLine(1, 0, text);
     static const i32 kFirst[6] = {286, 287, 288, 289, 290, 291};
     static const i32 kSecond[6] = {292, 293, 0, 0, 0, 291};
@@ -512,7 +513,7 @@ void FinMessage(i32 id, char *out, u32 size) { MsgTextPlain(id, out, size); }
 i32 FinSelectListNo(i32 *out) {
   char text[32];
   PopupOpenFramed(4);
-  FinMessage(439, text, sizeof text);
+  FinMessage(kMsgSelectListNo, text, sizeof text);
   TextLocate(3, 3);
   TextPrint(text);
   TextLocate(3, 5);
@@ -529,7 +530,7 @@ namespace {
 void DateFrame(i32 msg, const char *prompt) {
   char text[32];
   PopupOpenFramed(4);
-  FinMessage(686, text, sizeof text);
+  FinMessage(kMsgInputADate, text, sizeof text);
   TextLocate(3, 2);
   TextPrint(text);
   FinMessage(msg, text, sizeof text);

@@ -9,6 +9,7 @@
 #include "apps/stat/stat_calc.h"
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_screen_result.h"
+#include "data/msg_ids.h"
 #include "graph/app/graph_list.h"
 #include "graph/memory/gmem_func.h"
 #include "graph/screen/graph_screen.h"
@@ -381,7 +382,7 @@ i32 StatChooseFuncSlot(i32 *slot) {
   menu.Save(231, kBlankPage);
   SetupSetItem(kSetupFuncType, 0);
   char title[32] = "";
-  MsgTextPlain(237, title, sizeof title);
+  MsgTextPlain(kMsgGraphFunc, title, sizeof title);
   GraphListCursor c{1, 0, 1, 0};
   const u32 key = GraphPickFunc(title, &c, nullptr);
   menu.Restore();

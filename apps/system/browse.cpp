@@ -7,6 +7,7 @@
 
 #include "apps/calc/eact_name.h"
 #include "apps/system/progress.h"
+#include "data/msg_ids.h"
 #include "kernel/keyqueue.h"
 #include "memory/mcs_group.h"
 #include "storage/file.h"
@@ -279,10 +280,10 @@ void BrowseShowFreeBytes(u32 bytes) {
   char line[40];
   char msg[32] = "";
   if (bytes >= 10000000) {
-    MsgText(347, msg);
+    MsgText(kMsgKBytesFree, msg);
     std::snprintf(line, sizeof line, "%7u%s", static_cast<unsigned>(bytes / 1024), msg);
   } else {
-    MsgText(339, msg);
+    MsgText(kMsgBytesFree, msg);
     std::snprintf(line, sizeof line, "%7u%s", static_cast<unsigned>(bytes), msg);
   }
   TextLocate(1, 7);
@@ -474,8 +475,8 @@ i32 OverwriteBox(const char *name) {
   TextPrint("Already Exists");
   TextLocate(3, 4);
   TextPrint("Overwrite OK?");
-  PrintMsgAt(2, 1, 5);
-  PrintMsgAt(3, 1, 6);
+  PrintMsgAt(kMsgYesF1, 1, 5);
+  PrintMsgAt(kMsgNoF6, 1, 6);
   const u32 key = PopupWaitKey({kKeyF1, kKeyF6, kKeyExit, kKeyQuit});
   return key == kKeyF1 ? static_cast<i32>(kKeyF1) : -1;
 }
@@ -917,7 +918,7 @@ void SetPageForPlace(const Browser &b) {
 void BrowseShowEmpty(const Browser &b) {
   LcdClearVram();
   BrowseTitle(b.list, b.title);
-  PrintMsgAt((b.kind & kBrowseDocument) ? 535 : 672, 1, 4);
+  PrintMsgAt((b.kind & kBrowseDocument) ? kMsgNoFiles : kMsgNoData, 1, 4);
   if (b.list->shown == 5) BrowseShowFreeBytes(b.list->bytes);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/system/progress.h"
+#include "data/msg_ids.h"
 #include "kernel/keyqueue.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_group.h"
@@ -295,7 +296,7 @@ u32 MemMgrItemBrowser(i32 title_msg, const FkeyItem *page, BrowseList *list, u16
       char title[64] = "";
       MsgText(title_msg, title);
       TextPrintField(title, 21);
-      PrintMsgAt(672, 4);
+      PrintMsgAt(kMsgNoData, 4);
     } else {
       BrowseDrawScreen(list, title_msg);
     }
@@ -384,9 +385,9 @@ void MemMgrLoadBackup() {
 
 void DrawBackupPage() {
   LcdClearVram();
-  PrintMsgAt(506, 1);
-  PrintMsgAt(510, 5);
-  PrintMsgAt(511, 6);
+  PrintMsgAt(kMsgBackup, 1);
+  PrintMsgAt(kMsgSaveBackupData, 5);
+  PrintMsgAt(kMsgLoadBackupData, 6);
   u32 free_bytes = 0;
   u16 dev[8];
   Widen("\\\\fls0\\", dev);
@@ -431,7 +432,7 @@ void MemMgrOptimize() {
 
 void MemMgrDrawMain() {
   LcdClearVram();
-  PrintMsgAt(500, 1);
+  PrintMsgAt(kMsgMemoryManager, 1);
   const i32 ids[5] = {501, 657, 658, 502, 503};
   for (i32 i = 0; i < 5; ++i) PrintMsgAt(ids[i], 3 + i);
 }
