@@ -1,8 +1,8 @@
 // Names of the messages the code fetches by number (data/msg/*.txt, the
-// same number in every language). Each comment gives the English text;
-// "line 2" names the line shown under the message before it, blank in
-// English. A name marked "first of" starts a run the code walks by adding
-// an offset.
+// same number in every language). Each comment gives the English text.
+// "Line2" names the line shown under the message before it, "Above" and
+// "Below" the lines framing a message in a box; these are blank in English.
+// A name marked "first of" starts a run the code walks by adding an offset.
 #pragma once
 #include "kernel/types.h"
 
@@ -22,6 +22,12 @@ inline constexpr i32 kMsgFunctionMemoryLine2 = 21;  // (blank)
 inline constexpr i32 kMsgListMemory = 22;  // "List Memory"
 inline constexpr i32 kMsgListMemoryLine2 = 23;  // (blank)
 inline constexpr i32 kMsgResetClear = 32;  // "RESET (CLEAR)"
+inline constexpr i32 kMsgMemoryFullAbove = 108;  // (blank)
+inline constexpr i32 kMsgMemoryFull = 109;  // "Memory Full"
+inline constexpr i32 kMsgMemoryFullBelow = 110;  // (blank)
+inline constexpr i32 kMsgBoxBlankAbove = 132;  // (blank), framing Not Found and Invalid Name
+inline constexpr i32 kMsgNotFound = 133;  // "Not Found"
+inline constexpr i32 kMsgBoxBlankBelow = 134;  // (blank), framing Not Found and Invalid Name
 inline constexpr i32 kMsgMatrix = 162;  // "Matrix"
 inline constexpr i32 kMsgRowOperation = 163;  // "Row Operation"
 inline constexpr i32 kMsgDeleteMatrix = 164;  // "Delete Matrix?"
@@ -54,6 +60,10 @@ inline constexpr i32 kMsgDegreeLine2 = 194;  // (blank)
 inline constexpr i32 kMsgDegreeAsk = 195;  // "Degree?"
 inline constexpr i32 kMsgDeleteCoefficients = 200;  // "Delete"
 inline constexpr i32 kMsgDeleteCoefficientsLine2 = 201;  // "Coefficients?"
+inline constexpr i32 kMsgSortDownInto = 203;  // "Sort Lists Into"
+inline constexpr i32 kMsgSortDownOrder = 204;  // "Descending Order"
+inline constexpr i32 kMsgSortDownLine3 = 205;  // (blank)
+inline constexpr i32 kMsgSortDownHowMany = 206;  // "How Many"
 inline constexpr i32 kMsgSortDownLists = 207;  // "Lists?:"
 inline constexpr i32 kMsgGraphFunc = 237;  // "Graph Func"
 inline constexpr i32 kMsgProgramList = 240;  // "Program List"
@@ -68,6 +78,16 @@ inline constexpr i32 kMsgDeleteAllProgramsLine2 = 251;  // "All Programs?"
 inline constexpr i32 kMsgSelectEquation = 283;  // "Select Equation"
 inline constexpr i32 kMsgFinancialPage1 = 284;  // "Financial(1/2)"
 inline constexpr i32 kMsgFinancialPage2 = 285;  // "Financial(2/2)"
+inline constexpr i32 kMsgFinSimpleInterest = 286;  // "Simple Interest"
+inline constexpr i32 kMsgFinCompoundInterest = 287;  // "Compound Interest"
+inline constexpr i32 kMsgFinCashFlow = 288;  // "Cash Flow"
+inline constexpr i32 kMsgFinAmortization = 289;  // "Amortization"
+inline constexpr i32 kMsgFinConversion = 290;  // "Conversion"
+inline constexpr i32 kMsgFinNextPage = 291;  // "Next Page"
+inline constexpr i32 kMsgFinCostSellMargin = 292;  // "Cost/Sel/Margin"
+inline constexpr i32 kMsgFinDaysCalculation = 293;  // "Days Calculation"
+inline constexpr i32 kMsgGraphFuncTitle = 301;  // "Graph Func"
+inline constexpr i32 kMsgGraphToTable = 302;  // "Graph to Table"
 inline constexpr i32 kMsgRecursion = 304;  // "Recursion"
 inline constexpr i32 kMsgTableSetting = 305;  // "Table Setting"
 inline constexpr i32 kMsgSystemManager = 310;  // "System Manager", the first of seven rows (310-316)
@@ -87,28 +107,66 @@ inline constexpr i32 kMsgKBytesFree = 347;  // "KBytes Free"
 inline constexpr i32 kMsgMessageLanguage = 352;  // "Message Language"
 inline constexpr i32 kMsgTransmitOk = 362;  // "Transmit OK?"
 inline constexpr i32 kMsgTransmitOkLine2 = 363;  // (blank)
+inline constexpr i32 kMsgCompleteAbove = 370;  // (blank)
+inline constexpr i32 kMsgComplete = 371;  // "Complete!"
+inline constexpr i32 kMsgCompleteBelow = 372;  // (blank)
 inline constexpr i32 kMsgRetryExe = 411;  // "Retry :[EXE]"
 inline constexpr i32 kMsgSetting = 413;  // "Setting"
+inline constexpr i32 kMsgSortUpInto = 427;  // "Sort Lists Into"
+inline constexpr i32 kMsgSortUpOrder = 428;  // "Ascending Order"
+inline constexpr i32 kMsgSortUpLine3 = 429;  // (blank)
+inline constexpr i32 kMsgSortUpHowMany = 430;  // "How Many"
 inline constexpr i32 kMsgSortUpLists = 431;  // "Lists?:"
+inline constexpr i32 kMsgViewWindow = 432;  // "View Window"
+inline constexpr i32 kMsgViewWindowLeft = 433;  // "View Window :Left"
+inline constexpr i32 kMsgViewWindowRight = 434;  // "View Window :Right"
 inline constexpr i32 kMsgFunctionMemoryTitle = 435;  // "== Function Memory =="
 inline constexpr i32 kMsgFactor = 436;  // "Factor"
 inline constexpr i32 kMsgSelectListNo = 439;  // "Select List No."
 inline constexpr i32 kMsgSelectListNoLine2 = 440;  // (blank)
 inline constexpr i32 kMsgEnterXValue = 443;  // "Enter X-Value"
+inline constexpr i32 kMsgEnterThetaValue = 445;  // "Enter G-Value"
+inline constexpr i32 kMsgEnterTValue = 447;  // "Enter T-Value"
+inline constexpr i32 kMsgEnterYValue = 449;  // "Enter Y-Value"
+inline constexpr i32 kMsgEnterLowerBound = 451;  // "Enter Lower Bound"
+inline constexpr i32 kMsgEnterUpperBound = 453;  // "Enter Upper Bound"
+inline constexpr i32 kMsgEnterRValue = 455;  // "Enter r-Value"
+inline constexpr i32 kMsgTableGraph = 457;  // "Table+Graph"
+inline constexpr i32 kMsgGraphGraph = 458;  // "Graph+Graph"
+inline constexpr i32 kMsgDeleteAllSelected = 462;  // "Delete All The"
+inline constexpr i32 kMsgDeleteAllSelectedLine2 = 463;  // "Selected Data?"
 inline constexpr i32 kMsgStorageNearlyFull = 464;  // "Strage/SD memory", the first of four lines (464-467)
 inline constexpr i32 kMsgMemoryManager = 500;  // "Memory Manager"
 inline constexpr i32 kMsgBackup = 506;  // "Backup"
 inline constexpr i32 kMsgSaveBackupData = 510;  // "F1:Save Backup Data"
 inline constexpr i32 kMsgLoadBackupData = 511;  // "F2:Load Backup Data"
 inline constexpr i32 kMsgDynamicKeys = 518;  // "F1:Stop&Go", the first of four lines (518-521)
+inline constexpr i32 kMsgDeleteSelected = 522;  // "Delete"
 inline constexpr i32 kMsgResetOk = 527;  // "Reset OK?"
 inline constexpr i32 kMsgResetDone = 531;  // "Reset!"
 inline constexpr i32 kMsgNoFiles = 535;  // "No Files"
 inline constexpr i32 kMsgStorageNearlyFullLines = 536;  // "Storage/SD memory is", the first of seven lines (536-542)
+inline constexpr i32 kMsgDeleteDocument = 545;  // "Delete"
+inline constexpr i32 kMsgDeleteDocumentLine2 = 546;  // "e-Activity?"
 inline constexpr i32 kMsgMenuLanguage = 641;  // "Menu Language"
 inline constexpr i32 kMsgUserName = 649;  // "User Name"
+inline constexpr i32 kMsgNoCardAbove = 654;  // (blank)
 inline constexpr i32 kMsgNoCard = 655;  // "No Card"
+inline constexpr i32 kMsgNoCardBelow = 656;  // (blank)
+inline constexpr i32 kMsgCopyTo = 660;  // "Copy to"
+inline constexpr i32 kMsgCopyToLine2 = 661;  // (blank)
+inline constexpr i32 kMsgChoiceStorageMem1 = 662;  // "Storage Mem:[1]"
+inline constexpr i32 kMsgChoiceSdCard2 = 663;  // "SD Card    :[2]"
+inline constexpr i32 kMsgChoiceMainMem1 = 664;  // "Main Mem   :[1]"
+inline constexpr i32 kMsgChoiceStorageMem2 = 665;  // "Storage Mem:[2]"
 inline constexpr i32 kMsgNoData = 672;  // "No Data"
+inline constexpr i32 kMsgInvalidName = 674;  // "Invalid Name"
+inline constexpr i32 kMsgInvalidTypeAbove = 676;  // (blank)
+inline constexpr i32 kMsgInvalidType = 677;  // "Invalid Type"
+inline constexpr i32 kMsgInvalidTypeBelow = 678;  // (blank)
+inline constexpr i32 kMsgOptimize = 684;  // "Optimize"
+inline constexpr i32 kMsgOptimizeLine2 = 685;  // (blank)
 inline constexpr i32 kMsgInputADate = 686;  // "Input a Date"
 inline constexpr i32 kMsgSelectMatName = 700;  // "Select Mat Name"
 inline constexpr i32 kMsgSelectMatNameLine2 = 701;  // (blank)
+inline constexpr i32 kMsgTableFunc = 702;  // "Table Func"

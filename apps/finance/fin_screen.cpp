@@ -322,8 +322,8 @@ void MenuPage(u32 *page, bool first) {
     KeyForgetDrawnRow();
     FinMessage(first ? kMsgFinancialPage1 : kMsgFinancialPage2, text, sizeof text);
     FinPrintLine(1, 0, text);
-    static const i32 kFirst[6] = {286, 287, 288, 289, 290, 291};
-    static const i32 kSecond[6] = {292, 293, 0, 0, 0, 291};
+    static const i32 kFirst[6] = {kMsgFinSimpleInterest, kMsgFinCompoundInterest, kMsgFinCashFlow, kMsgFinAmortization, kMsgFinConversion, kMsgFinNextPage};
+    static const i32 kSecond[6] = {kMsgFinCostSellMargin, kMsgFinDaysCalculation, 0, 0, 0, kMsgFinNextPage};
     for (u32 k = 0; k < 6; ++k) {
       const i32 id = first ? kFirst[k] : kSecond[k];
       if (!id) continue;

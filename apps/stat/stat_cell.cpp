@@ -274,7 +274,7 @@ i32 StatSortListsDialog(u32 code) {
   i32 howMany = 0;
   i32 result = 0;
   for (;;) {
-    OpenToolWindow(up ? std::initializer_list<i32>{427, 428, 429, 430} : std::initializer_list<i32>{203, 204, 205, 206});
+    OpenToolWindow(up ? std::initializer_list<i32>{kMsgSortUpInto, kMsgSortUpOrder, kMsgSortUpLine3, kMsgSortUpHowMany} : std::initializer_list<i32>{kMsgSortDownInto, kMsgSortDownOrder, kMsgSortDownLine3, kMsgSortDownHowMany});
     PrintMsg(up ? kMsgSortUpLists : kMsgSortDownLists, 1, 6);
     char digits[4] = {};
     result = TextInputDigitsField(digits, 17, 6, 2);

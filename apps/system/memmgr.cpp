@@ -101,14 +101,14 @@ void MemMgrReport(i32 result) {
       return;
     case FlsErrFull:
     case FlsErrNoBlankSector:
-      MsgBox4(108, 109, 110, 1);
+      MsgBox4(kMsgMemoryFullAbove, kMsgMemoryFull, kMsgMemoryFullBelow, kMsgPressExit);
       return;
     case FlsErrMissing:
     case FlsErrNotFound:
-      MsgBox4(132, 133, 134, 1);
+      MsgBox4(kMsgBoxBlankAbove, kMsgNotFound, kMsgBoxBlankBelow, kMsgPressExit);
       return;
     case FlsErrNotFile:
-      MsgBox4(676, 677, 678, 1);
+      MsgBox4(kMsgInvalidTypeAbove, kMsgInvalidType, kMsgInvalidTypeBelow, kMsgPressExit);
       return;
     default:
       ErrBox(4);
@@ -215,7 +215,7 @@ i32 MemMgrWriteMarked(const BrowseList *list, const u16 *folder, u32 replace, ch
 
 void MemMgrCopyMarked(const BrowseList *list) {
   if (!AnyMarkedItem(list)) return;
-  const i32 choice = ChoiceBox4(660, 661, 662, 663);
+  const i32 choice = ChoiceBox4(kMsgCopyTo, kMsgCopyToLine2, kMsgChoiceStorageMem1, kMsgChoiceSdCard2);
   if (choice < 0) return;
   if (choice == '2') {
     BrowseShowNoCard();
@@ -234,7 +234,7 @@ void MemMgrCopyMarked(const BrowseList *list) {
 
 void MemMgrDeleteMarked(BrowseList *list) {
   if (!AnyMarkedItem(list)) return;
-  if (ConfirmBox(462, 463) != static_cast<i32>(kKeyF1)) return;
+  if (ConfirmBox(kMsgDeleteAllSelected, kMsgDeleteAllSelectedLine2) != static_cast<i32>(kKeyF1)) return;
   LcdShowBusyIndicator();
   char old_name[13], old_folder[13];
   BrowseEntryName(&list->entries[list->current], old_name);
@@ -353,7 +353,7 @@ namespace {
 // storage memory's folder chosen by the user, or the card, which is absent.
 // False when the user leaves or chose the card.
 bool BackupPath(i32 a, i32 b, u16 *path) {
-  const i32 choice = ChoiceBox4(a, b, 662, 663);
+  const i32 choice = ChoiceBox4(a, b, kMsgChoiceStorageMem1, kMsgChoiceSdCard2);
   if (choice < 0) return false;
   if (choice == '2') {
     BrowseShowNoCard();
@@ -417,7 +417,7 @@ void MemMgrBackupPage() {
 }
 
 void MemMgrOptimize() {
-  const i32 choice = ChoiceBox4(684, 685, 662, 663);
+  const i32 choice = ChoiceBox4(kMsgOptimize, kMsgOptimizeLine2, kMsgChoiceStorageMem1, kMsgChoiceSdCard2);
   if (choice < 0) return;
   if (choice == '2') {
     BrowseShowNoCard();

@@ -488,15 +488,15 @@ void GraphTitleAppendType(char *buf) {
 }  // namespace
 
 void TableScreenTitle(char *buf) {
-  i32 id = 301;
+  i32 id = kMsgGraphFuncTitle;
   if (AppIs("@TABLE")) {
-    id = SetupGetItem(kSetupTableDual) != 0 ? 702 : 457;
+    id = SetupGetItem(kSetupTableDual) != 0 ? kMsgTableFunc : kMsgTableGraph;
   } else {
     switch (SetupGetItem(kSetupDualScreen)) {
-      case 0: id = 458; break;
-      case 1: id = 302; break;
-      case 2: id = 457; break;
-      default: id = 301; break;
+      case 0: id = kMsgGraphGraph; break;
+      case 1: id = kMsgGraphToTable; break;
+      case 2: id = kMsgTableGraph; break;
+      default: id = kMsgGraphFuncTitle; break;
     }
   }
   MsgTextPlain(id, buf, 24);

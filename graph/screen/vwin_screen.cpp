@@ -60,7 +60,7 @@ bool Right(i32 mode) { return mode == kVwinModeRight; }
 u32 ReadRecord(i32 mode, VwinRecord *rec) { return Right(mode) ? GmemReadVwinr(rec) : GmemReadVwin(rec); }
 
 void DrawTitle(i32 mode) {
-  const i32 id = mode == kVwinModeLeft ? 433 : mode == kVwinModeRight ? 434 : 432;
+  const i32 id = mode == kVwinModeLeft ? kMsgViewWindowLeft : mode == kVwinModeRight ? kMsgViewWindowRight : kMsgViewWindow;
   char text[32];
   MsgTextPlain(id, text, sizeof text);
   TextLocate(1, 1);
