@@ -563,7 +563,7 @@ i32 MonthCheck(const BcdReal *v) { return FinCheckWhole(v, 1, 12, nullptr) ? sta
 // with the line editor in the three columns behind the prompt, starting
 // from *month; until it is a whole month, Ma ERROR and the line again.
 i32 FinAskMonth(i32 *month) {
-  DateFrame(687, "     M[1~12]: ");
+  DateFrame(kMsgDateMonth, "     M[1~12]: ");
   BcdReal v;
   RealSetZero(&v);
   NumFromInt32(*month, &v);
@@ -576,7 +576,7 @@ i32 FinAskMonth(i32 *month) {
 }
 
 i32 FinAskDay(i32 *day) {
-  DateFrame(688, "     D[1~31]:");
+  DateFrame(kMsgDateDay, "     D[1~31]:");
   const i32 r = TextInputNumber(day, 17, 5, 1, 31);
   PopupCloseKind5();
   return r;
@@ -584,7 +584,7 @@ i32 FinAskDay(i32 *day) {
 
 // The year pop-up: four digits read in place (FinReadYearDigits); a year
 // outside 1901-2099 is Argument ERROR, and asked for again.
-i32 FinAskYear(i32 *year) { return AskDigits(689, "     Y:", 10, 4, 1901, 2099, kErrArgument, year); }
+i32 FinAskYear(i32 *year) { return AskDigits(kMsgDateYear, "     Y:", 10, 4, 1901, 2099, kErrArgument, year); }
 
 }  // namespace
 
