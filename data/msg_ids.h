@@ -1,8 +1,9 @@
 // Names of the messages the code fetches by number (data/msg/*.txt, the
 // same number in every language). Each comment gives the English text.
-// "Line2" names the line shown under the message before it, "Above" and
-// "Below" the lines framing a message in a box; these are blank in English.
-// A name marked "first of" starts a run the code walks by adding an offset.
+// "Line2" and "Line3" name the lines shown under the message they continue,
+// "Above" and "Below" the lines framing a message in a box; "(blank)" marks
+// a line that is blank in English. A name marked "first of" starts a run
+// the code walks by adding an offset.
 #pragma once
 #include "kernel/types.h"
 
@@ -147,7 +148,7 @@ inline constexpr i32 kMsgResetDone = 531;  // "Reset!"
 inline constexpr i32 kMsgNoFiles = 535;  // "No Files"
 inline constexpr i32 kMsgStorageNearlyFullLines = 536;  // "Storage/SD memory is", the first of seven lines (536-542)
 inline constexpr i32 kMsgDeleteDocument = 545;  // "Delete"
-inline constexpr i32 kMsgDeleteDocumentLine2 = 546;  // "e-Activity?"
+inline constexpr i32 kMsgDeleteDocumentLine2 = 546;  // the document kind, asked after "Delete"
 inline constexpr i32 kMsgMenuLanguage = 641;  // "Menu Language"
 inline constexpr i32 kMsgUserName = 649;  // "User Name"
 inline constexpr i32 kMsgNoCardAbove = 654;  // (blank)
