@@ -3,6 +3,7 @@
 // hand-off to the window.
 #include <benchmark/benchmark.h>
 
+#include "data/msg_ids.h"
 #include "ui/lcd.h"
 #include "ui/lcd_shadow.h"
 #include "ui/msg.h"
@@ -22,7 +23,7 @@ void BM_TextScreen(benchmark::State &state) {
     LcdClearVram();
     for (i32 row = 1; row <= 8; ++row) {
       TextLocate(1, row);
-      TextPrintField(MsgText(310 + row, line), 21);
+      TextPrintField(MsgText(kMsgSystemManager + row, line), 21);
     }
   }
 }

@@ -12,8 +12,8 @@
 //
 // Every entry point and handler returns non-zero on success, or 0 with the
 // error value (byte 0 0xF0, byte 1 the CalcErrorCode) in its result cell.
-// (The seams of eval/eval_glue.h answer the other way: 0 for success, else
-// an error code.)
+// (The value seams of eval/eval_glue.h answer the other way: 0 for success,
+// else an error code.)
 // Calculator thread only.
 #pragma once
 #include "eval/token.h"

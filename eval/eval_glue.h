@@ -1,9 +1,13 @@
 // The evaluator's seam to the subsystems above it: the records of the graph,
 // table, recursion, statistics, equation, spreadsheet and financial
 // applications, the calculation document, random numbers and assignment.
-// Each seam answers 0 with the value, or the owner's error code: 0 is
+// Each value seam answers 0 with the value, or the owner's error code: 0 is
 // success here, the other way round from the evaluator's entry points and
-// handlers (eval/eval.h), whose non-zero result is success.
+// handlers (eval/eval.h), whose non-zero result is success. Two seams stand
+// in for a handler and an entry of the evaluator and answer its way:
+// EvalRandom and EvalGlueAssign give non-zero on success, 0 on failure.
+// The predicates and lookups (EvalGlueSheetRunning, EvalGlueGraphFuncType,
+// EvalGlueGraphFuncText, EvalGluePixelTest) say what they give below.
 #pragma once
 #include "eval/eval.h"
 
@@ -40,7 +44,8 @@ const char *EvalGlueGraphFuncText(u32 n);
 // Pixel (column, row) of the stored graph image: 1 lit, 0 not, -1 when no
 // graph was drawn.
 i32 EvalGluePixelTest(i32 column, i32 row);
-// "Ran# " (call kind 3).
+// "Ran# " (call kind 3), a handler: non-zero, or 0 with the error value in
+// result.
 u32 EvalRandom(EvalCell *result, TokPos *pos, EvalCell *tok);
 // An assignment arrow after a formula: stores value into what follows the
 // arrow (the token cell holds the arrow). 1, or 0 with the error in value.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/msg_ids.h"
 #include "ui/keycodes.h"
 #include "ui/lcd.h"
 #include "ui/msg.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr i32 kErrBoxKind = 4;
-constexpr i32 kPressExitMsg = 1;
 
 // The first message id of each code's lines (three lines; four for 27).
 struct ErrLines {
@@ -88,7 +88,7 @@ i32 ErrBox(i32 code) {
     PrintAt("         Error  ", 3, 3);
     PrintAt(number, 3, 4);
   }
-  PrintMessageAt(kPressExitMsg, 1, solveBox ? 6 : 5);
+  PrintMessageAt(kMsgPressExit, 1, solveBox ? 6 : 5);
   return WaitAndClose(saved);
 }
 
@@ -96,7 +96,7 @@ i32 ErrBoxMessages(i32 first_msg) {
   TextCursorState saved;
   OpenBox(4, &saved);
   for (i32 i = 0; i < 3; ++i) PrintMessageAt(first_msg + i, 1, 2 + i);
-  PrintMessageAt(kPressExitMsg, 1, 5);
+  PrintMessageAt(kMsgPressExit, 1, 5);
   return WaitAndClose(saved);
 }
 

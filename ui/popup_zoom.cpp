@@ -1,6 +1,7 @@
 // The zoom-factor pop-up of the graph screen.
 #include <cstring>
 
+#include "data/msg_ids.h"
 #include "number/numparse.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
@@ -71,7 +72,7 @@ i32 PopupZoomFactors() {
   TextCursorOff();
   PopupOpenFramed(kSize);
   char title[64];
-  if (MsgText(436, title)) {
+  if (MsgText(kMsgFactor, title)) {
     TextLocate(1, kTitleRow);
     TextPrint(title);
   }

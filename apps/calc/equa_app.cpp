@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "apps/calc/equa.h"
+#include "data/msg_ids.h"
 #include "eval/eval.h"
 #include "memory/token_len.h"
 #include "graph/app/graph_fmem.h"
@@ -402,20 +403,20 @@ void SizeScreen(u8 coef) {
   for (;;) {
     u32 stored = siml ? EquaSimlSize() : EquaPolySize();
     EquaClearLines(1, 7);
-    PrintMsgAt(siml ? 184 : 192, 1, 1);
+    PrintMsgAt(siml ? kMsgSimultaneous : kMsgPolynomial, 1, 1);
     if (stored == 0) {
-      PrintMsgAt(185, 1, 2);
-      PrintMsgAt(186, 1, 3);
+      PrintMsgAt(kMsgNoDataInMemory, 1, 2);
+      PrintMsgAt(kMsgNoDataInMemoryLine2, 1, 3);
     } else {
-      PrintMsgAt(187, 1, 2);
-      PrintMsgAt(188, 1, 3);
-      PrintMsgAt(siml ? 189 : 193, 1, 4);
+      PrintMsgAt(kMsgDataExistsInMemory, 1, 2);
+      PrintMsgAt(kMsgDataExistsInMemoryLine2, 1, 3);
+      PrintMsgAt(siml ? kMsgUnknowns : kMsgDegree, 1, 4);
       char n[4] = {':', static_cast<char>('0' + stored % 10), 0, 0};
       TextLocate(19, 4);
       TextPrint(n);
     }
-    PrintMsgAt(siml ? 190 : 194, 1, 6);
-    PrintMsgAt(siml ? 191 : 195, 1, 7);
+    PrintMsgAt(siml ? kMsgUnknownsLine2 : kMsgDegreeLine2, 1, 6);
+    PrintMsgAt(siml ? kMsgNumberOfUnknowns : kMsgDegreeAsk, 1, 7);
     FkeyDrawRow();
     u32 key = 0;
     if (KeyGetKey(&key) != 0) continue;
@@ -498,8 +499,8 @@ u32 Confirm(i32 size, std::initializer_list<i32> messages) {
   PopupDrawWindow(size);
   i32 row = 2;
   for (i32 id : messages) PrintMsgAt(id, 1, row++);
-  PrintMsgAt(2, 1, row++);
-  PrintMsgAt(3, 1, row);
+  PrintMsgAt(kMsgYesF1, 1, row++);
+  PrintMsgAt(kMsgNoF6, 1, row);
   const u32 key = PopupWaitKey({kKeyF1, kKeyExit, kKeyF6, kKeyQuit});
   PopupClose(5);
   PopupRestoreCursor(saved);
@@ -508,8 +509,8 @@ u32 Confirm(i32 size, std::initializer_list<i32> messages) {
 
 }  // namespace
 
-u32 EquaConfirmDeleteCoefs() { return Confirm(5, {200, 201}); }
-u32 EquaConfirmDeleteFormula() { return Confirm(4, {7}); }
+u32 EquaConfirmDeleteCoefs() { return Confirm(5, {kMsgDeleteCoefficients, kMsgDeleteCoefficientsLine2}); }
+u32 EquaConfirmDeleteFormula() { return Confirm(4, {kMsgDeleteFormula}); }
 
 u32 EquaSimlCoefEditor(i32 *unknowns) {
   u32 size = static_cast<u32>(*unknowns);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "apps/calc/equa.h"
+#include "data/msg_ids.h"
 #include "memory/item_array.h"
 #include "number/numconv.h"
 #include "number/numtext.h"
@@ -55,11 +56,11 @@ void EquaClearLines(i32 first, i32 last) {
 
 void EquaDrawTypeMenu() {
   EquaClearLines(1, 7);
-  PrintMsgAt(179, 1, 1);
-  PrintMsgAt(180, 1, 2);
+  PrintMsgAt(kMsgEquation, 1, 1);
+  PrintMsgAt(kMsgSelectType, 1, 2);
   const char *const keys[3] = {"F1:", "F2:", "F3:"};
   for (i32 i = 0; i < 3; ++i) {
-    PrintMsgAt(181 + i, 1, 5 + i);
+    PrintMsgAt(kMsgEquationTypes + i, 1, 5 + i);
     TextLocate(1, 5 + i);
     TextPrint(keys[i]);
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "apps/calc/equa.h"
+#include "data/msg_ids.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/app/graph_list.h"
 #include "kernel/keyqueue.h"
@@ -146,7 +147,7 @@ u32 EquaSolverRecall(u8 *text) {
   // The list shows no F-keys: the Solver's blank page stands on the row.
   Reopen(1);
   char title[32] = "";
-  MsgTextPlain(237, title, sizeof title);
+  MsgTextPlain(kMsgGraphFunc, title, sizeof title);
   GraphListCursor c{1, 0, 1, 0};
   const u32 key = GraphPickFunc(title, &c, "@EQUA");
   if (key == kKeyExe) GraphFuncPartText(c.slot, c.part, reinterpret_cast<char *>(text));
@@ -199,7 +200,7 @@ u32 EquaSolverResult(const u8 *text, u8 variable) {
     TextPrintField(line, 21);
     if (code == kErrTimeOut) {
       char retry[64];
-      if (MsgText(411, retry)) {
+      if (MsgText(kMsgRetryExe, retry)) {
         TextLocate(2, 7);
         TextPrint(retry);
       }

@@ -8,6 +8,7 @@
 
 #include "apps/calc/ans_view.h"
 #include "apps/calc/runmat_glue.h"
+#include "data/msg_ids.h"
 #include "eval/eval.h"
 #include "memory/token_len.h"
 #include "kernel/keyqueue.h"
@@ -99,7 +100,7 @@ void DrawList(u32 cursor, u32 top) {
   LcdClearVram();
   char title[32];
   TextLocate(1, 1);
-  TextPrint(MsgText(162, title));
+  TextPrint(MsgText(kMsgMatrix, title));
   for (u32 i = 0; i < 6; ++i) {
     const u32 row = top + i;
     if (row > kMatCount) break;
@@ -126,9 +127,9 @@ bool Confirm(i32 size, std::initializer_list<i32> messages) {
     TextPrint(MsgText(id, text));
   }
   TextLocate(3, row + 1);
-  TextPrint(MsgText(2, text));
+  TextPrint(MsgText(kMsgYesF1, text));
   TextLocate(3, row + 2);
-  TextPrint(MsgText(3, text));
+  TextPrint(MsgText(kMsgNoF6, text));
   const u32 key = PopupWaitKey({kKeyF1, kKeyExit, kKeyF6, kKeyQuit});
   PopupClose(5);
   return key == kKeyF1;
@@ -166,9 +167,9 @@ bool DimensionDialog(u8 mat, u32 first_digit, u32 *m, u32 *n) {
     PopupDrawWindow(4);
     char text[32];
     TextLocate(3, 2);
-    TextPrint(MsgText(169, text));
+    TextPrint(MsgText(kMsgDimensionMxN, text));
     TextLocate(3, 3);
-    TextPrint(MsgText(170, text));
+    TextPrint(MsgText(kMsgDimensionMxNLine2, text));
     for (u32 f = 0; f < 2; ++f) {
       char line[24];
       std::snprintf(line, sizeof line, "%s%-3u", f == 0 ? "  m  :" : "  n  :", values[f]);
@@ -302,7 +303,7 @@ bool RowOpDialog(u32 op, MatEditState *st) {
     LcdClearVram();
     char text[32];
     TextLocate(1, 1);
-    TextPrint(MsgText(163, text));
+    TextPrint(MsgText(kMsgRowOperation, text));
     TextLocate(1, 2);
     TextPrint(kTexts[op - kMatRowSwap]);
     for (u32 f = 0; f < count; ++f) {
@@ -538,10 +539,10 @@ u32 MatListScreen(u8 *matrix, u8 *top, u32 *rows, u32 *cols) {
         break;
       case kKeyMatDel:
       case kKeyDel:
-        if (Confirm(4, {164, 165})) ItemMatDelete(mat);
+        if (Confirm(4, {kMsgDeleteMatrix, kMsgDeleteMatrixLine2})) ItemMatDelete(mat);
         break;
       case kKeyMatDelAll:
-        if (Confirm(5, {166, 167, 168})) {
+        if (Confirm(5, {kMsgDeleteAllMatrices, kMsgDeleteAllMatricesLine2, kMsgDeleteAllMatricesLine3})) {
           for (u8 i = 0; i < kMatCount; ++i) ItemMatDelete(i);
           cursor = first = 1;
         }

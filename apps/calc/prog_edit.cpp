@@ -12,6 +12,7 @@
 #include "apps/calc/prog_list.h"
 #include "apps/calc/runmat.h"
 #include "apps/calc/runmat_glue.h"
+#include "data/msg_ids.h"
 #include "memory/token_len.h"
 #include "memory/item_clip.h"
 #include "memory/mcs_api.h"
@@ -730,11 +731,11 @@ u32 ProgEditSearch(ProgEditView *v) {
   TextCursorOff();
   LcdClearVram();
   char msg[64];
-  if (MsgText(246, msg)) {
+  if (MsgText(kMsgSearchForText, msg)) {
     TextLocate(1, 1);
     TextPrint(msg);
   }
-  if (MsgText(247, msg)) {
+  if (MsgText(kMsgSearchForTextLine2, msg)) {
     TextLocate(1, 2);
     TextPrint(msg);
   }

@@ -8,6 +8,7 @@
 
 #include "apps/calc/runmat.h"
 #include "apps/calc/runmat_glue.h"
+#include "data/msg_ids.h"
 #include "eval/prog.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_system.h"
@@ -149,9 +150,9 @@ void ProgListLine(char *out, const ProgListNode *node, const char *mark) {
 void ProgListDraw(ProgList *list) {
   TextCursorOff();
   LcdClearVram();
-  PrintMsg(240, 1);
+  PrintMsg(kMsgProgramList, 1);
   if (!list->first) {
-    PrintMsg(241, 4);
+    PrintMsg(kMsgNoPrograms, 4);
     SetPage(kPageEmpty);
     return;
   }
@@ -273,7 +274,7 @@ u32 FieldRead(NameField *f) {
 // key that gave up.
 u32 PasswordDialogKeys(char *out, const char *expected) {
   for (;;) {
-    PrintMsg(243, 3);
+    PrintMsg(kMsgPassword, 3);
     NameField f{};
     f.row = 4;
     SetPage(kPageName);
@@ -442,10 +443,10 @@ u32 ProgConfirmDelete(u32 kind) {
   PopupOpen(4);
   PopupDrawWindow(5);
   const i32 row = PopupFirstRow(5);
-  PrintMsg(kind == 1 ? 248 : 250, row);
-  PrintMsg(kind == 1 ? 249 : 251, row + 1);
-  PrintMsg(2, row + 2);
-  PrintMsg(3, row + 3);
+  PrintMsg(kind == kMsgPressExit ? kMsgDeleteProgram : kMsgDeleteAllPrograms, row);
+  PrintMsg(kind == kMsgPressExit ? kMsgDeleteProgramLine2 : kMsgDeleteAllProgramsLine2, row + 1);
+  PrintMsg(kMsgYesF1, row + 2);
+  PrintMsg(kMsgNoF6, row + 3);
   const u32 key = PopupWaitKey({kKeyF1, kKeyF6, kKeyExit, kKeyQuit});
   PopupClose(4);
   PopupRestoreCursor(saved);

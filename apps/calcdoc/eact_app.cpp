@@ -8,6 +8,7 @@
 #include "apps/calcdoc/calcdoc.h"
 #include "apps/calcdoc/calcdoc_draw.h"
 #include "apps/system/browse.h"
+#include "data/msg_ids.h"
 #include "ui/errcode.h"
 #include "ui/progress_bar.h"
 #include "kernel/apps.h"
@@ -165,7 +166,7 @@ u32 EactCheckStorageRoom(u32 after_save) {
   if (after_save) {
     char l[5][24];
     for (i32 i = 0; i < 4; ++i)
-      if (!MsgText(464 + i, l[i])) l[i][0] = 0;
+      if (!MsgText(kMsgStorageNearlyFull + i, l[i])) l[i][0] = 0;
     CalcDocPopupLines(6, {l[0], l[1], l[2], l[3], nullptr, "   Press:[EXIT]"}, {kKeyExit, kKeyQuit});
     return kGo;
   }
@@ -173,7 +174,7 @@ u32 EactCheckStorageRoom(u32 after_save) {
   u8 screen[1024];
   LcdCopyVram(screen);
   LcdClearVram();
-  for (i32 i = 0; i < 7; ++i) PrintMsg(1, i + 1, 536 + i);
+  for (i32 i = 0; i < 7; ++i) PrintMsg(1, i + 1, kMsgStorageNearlyFullLines + i);
   // The answers are the function keys of the row below, YES on F1, NO on F6:
   // a page of their own for the question, the menus as they were after it.
   static const FkeyItem kAnswers[6] = {{kIconYes, kFkeyKeyCode, kKeyF1}, {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0},

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/msg_ids.h"
 #include "graph/screen/vwin_screen.h"
 #include "kernel/apps.h"
 #include "kernel/keyqueue.h"
@@ -319,10 +320,10 @@ void MenuPage(u32 *page, bool first) {
   for (;;) {
     LcdClearVram();
     KeyForgetDrawnRow();
-    FinMessage(first ? 284 : 285, text, sizeof text);
+    FinMessage(first ? kMsgFinancialPage1 : kMsgFinancialPage2, text, sizeof text);
     FinPrintLine(1, 0, text);
-    static const i32 kFirst[6] = {286, 287, 288, 289, 290, 291};
-    static const i32 kSecond[6] = {292, 293, 0, 0, 0, 291};
+    static const i32 kFirst[6] = {kMsgFinSimpleInterest, kMsgFinCompoundInterest, kMsgFinCashFlow, kMsgFinAmortization, kMsgFinConversion, kMsgFinNextPage};
+    static const i32 kSecond[6] = {kMsgFinCostSellMargin, kMsgFinDaysCalculation, 0, 0, 0, kMsgFinNextPage};
     for (u32 k = 0; k < 6; ++k) {
       const i32 id = first ? kFirst[k] : kSecond[k];
       if (!id) continue;
@@ -512,7 +513,7 @@ void FinMessage(i32 id, char *out, u32 size) { MsgTextPlain(id, out, size); }
 i32 FinSelectListNo(i32 *out) {
   char text[32];
   PopupOpenFramed(4);
-  FinMessage(439, text, sizeof text);
+  FinMessage(kMsgSelectListNo, text, sizeof text);
   TextLocate(3, 3);
   TextPrint(text);
   TextLocate(3, 5);
@@ -529,7 +530,7 @@ namespace {
 void DateFrame(i32 msg, const char *prompt) {
   char text[32];
   PopupOpenFramed(4);
-  FinMessage(686, text, sizeof text);
+  FinMessage(kMsgInputADate, text, sizeof text);
   TextLocate(3, 2);
   TextPrint(text);
   FinMessage(msg, text, sizeof text);
@@ -562,7 +563,7 @@ i32 MonthCheck(const BcdReal *v) { return FinCheckWhole(v, 1, 12, nullptr) ? sta
 // with the line editor in the three columns behind the prompt, starting
 // from *month; until it is a whole month, Ma ERROR and the line again.
 i32 FinAskMonth(i32 *month) {
-  DateFrame(687, "     M[1~12]: ");
+  DateFrame(kMsgDateMonth, "     M[1~12]: ");
   BcdReal v;
   RealSetZero(&v);
   NumFromInt32(*month, &v);
@@ -575,7 +576,7 @@ i32 FinAskMonth(i32 *month) {
 }
 
 i32 FinAskDay(i32 *day) {
-  DateFrame(688, "     D[1~31]:");
+  DateFrame(kMsgDateDay, "     D[1~31]:");
   const i32 r = TextInputNumber(day, 17, 5, 1, 31);
   PopupCloseKind5();
   return r;
@@ -583,7 +584,7 @@ i32 FinAskDay(i32 *day) {
 
 // The year pop-up: four digits read in place (FinReadYearDigits); a year
 // outside 1901-2099 is Argument ERROR, and asked for again.
-i32 FinAskYear(i32 *year) { return AskDigits(689, "     Y:", 10, 4, 1901, 2099, kErrArgument, year); }
+i32 FinAskYear(i32 *year) { return AskDigits(kMsgDateYear, "     Y:", 10, 4, 1901, 2099, kErrArgument, year); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "apps/sheet/sheet_eval.h"
 #include "apps/sheet/sheet_refs.h"
 #include "apps/sheet/sheet_stat.h"
+#include "apps/stat/stat_screen_result.h"
 #include "eval/eval.h"
 #include "graph/screen/vwin_screen.h"
 #include "kernel/keyqueue.h"
@@ -253,8 +254,8 @@ i32 GoTo(SheetView *v) {
 // -22 drop the graph flag, and -22 (QUIT) puts the cursor back on A1. The
 // result is returned.
 i32 FollowStatResult(i32 r, SheetView *v, bool *graphFlag) {
-  if (r == -27 || r == -21 || r == -22) *graphFlag = false;
-  if (r == -22) ResetCursor(v);
+  if (r == kStatResultChanged || r == kStatResultStay || r == kStatResultQuit) *graphFlag = false;
+  if (r == kStatResultQuit) ResetCursor(v);
   return r;
 }
 
@@ -264,7 +265,7 @@ i32 StatCommand(u32 code, SheetView *v, const SheetRange *sel, bool *graphFlag) 
   u32 command = 0;
   SheetStatCmdFromCode(code, &command);
   const i32 r = SheetStatCommand(command, sel);
-  if (r == -23) *graphFlag = true;
+  if (r == kStatResultGraph) *graphFlag = true;
   return FollowStatResult(r, v, graphFlag);
 }
 

@@ -6,6 +6,7 @@
 
 #include "apps/sheet/sheet_cmds.h"
 #include "apps/sheet/sheet_stat.h"
+#include "apps/stat/stat_screen_result.h"
 #include "eval/eval.h"
 #include "graph/screen/vwin_screen.h"
 #include "kernel/keyqueue.h"
@@ -91,7 +92,7 @@ i32 SheetHeaderMode(SheetView *v, bool *graphFlag) {
       continue;
     }
     if (k == kKeyGraphTable) {
-      if (*graphFlag && FollowStatResult(SheetStatCommand(0, nullptr), v, graphFlag) == -22) {
+      if (*graphFlag && FollowStatResult(SheetStatCommand(0, nullptr), v, graphFlag) == kStatResultQuit) {
         result = -1;
         leave = true;
       }
@@ -161,7 +162,7 @@ i32 SheetHeaderMode(SheetView *v, bool *graphFlag) {
         if (k >= 28 && k <= 45) {  // GRPH, CALC over the rows or columns
           const SheetRange sel = rows ? SheetRange{1, static_cast<i16>(first), kSheetCols, static_cast<i16>(last)}
                                       : SheetRange{static_cast<i16>(first), 1, static_cast<i16>(last), kSheetRows};
-          if (StatCommand(k, v, &sel, graphFlag) == -22) {
+          if (StatCommand(k, v, &sel, graphFlag) == kStatResultQuit) {
             result = -1;
             leave = true;
           }

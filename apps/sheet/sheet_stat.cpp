@@ -9,6 +9,7 @@
 #include "apps/stat/stat_app.h"
 #include "apps/stat/stat_calc.h"
 #include "apps/stat/stat_glue.h"
+#include "apps/stat/stat_screen_result.h"
 #include "graph/memory/gmem_vwin.h"
 #include "ui/errbox.h"
 #include "kernel/keyqueue.h"
@@ -297,12 +298,12 @@ i32 DrawGraphs(const u8 blocks[kSheetGraphBlockBytes], u32 direct) {
   i16 cond[29];
   if (const u32 e = StatSheetRangeCalc(cond, reinterpret_cast<const u16 *>(blocks))) {
     ErrBox(static_cast<i32>(e == kErrRangeLimit ? kErrRange : e));
-    return -21;
+    return kStatResultStay;
   }
   return StatDrawGraphsCode(cond, direct);
 }
 
-i32 ScreenResult(i32 r) { return r == -1 ? -22 : -21; }
+i32 ScreenResult(i32 r) { return r == -1 ? kStatResultQuit : kStatResultStay; }
 
 }  // namespace
 
@@ -326,7 +327,7 @@ i32 SheetStatCommand(u32 command, const SheetRange *sel) {
     if (sel) SheetFillGraphRanges(words, sel);
     if (const u32 e = SheetWriteGraphBlocks(blocks)) {
       ErrBox(static_cast<i32>(e));
-      return -21;
+      return kStatResultStay;
     }
     if (command <= 7) return DrawGraphs(blocks, 1);
     u16 *rec = reinterpret_cast<u16 *>(record);
@@ -342,10 +343,10 @@ i32 SheetStatCommand(u32 command, const SheetRange *sel) {
     return ScreenResult(StatCalcSetupScreen(nullptr, calc));
   }
   static const u8 kTypes[] = {20, 19, 21, 0, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
-  if (command < 10 || command > 23 || kTypes[command - 10] == 0) return -21;
+  if (command < 10 || command > 23 || kTypes[command - 10] == 0) return kStatResultStay;
   calc[0] = kTypes[command - 10];
   SheetWriteCalcCondItem(calc);
   const i32 r = StatRunCalcMenu(kTypes[command - 10], 1);
-  if (r == -21 || r == -13 || r == -12 || r == -2 || r == 0) return -21;
-  return r == -1 ? -22 : r;
+  if (r == kStatResultStay || r == -13 || r == -12 || r == -2 || r == 0) return kStatResultStay;
+  return r == -1 ? kStatResultQuit : r;
 }

@@ -11,6 +11,7 @@
 #include "apps/stat/stat_error.h"
 #include "apps/stat/stat_special.h"
 #include "apps/stat/statgraph.h"
+#include "data/msg_ids.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_plot.h"
 #include "graph/screen/graph_cursor.h"
@@ -707,7 +708,7 @@ i32 StatXValuePopup(u32 typed, u32 *key, BcdReal *x) {
   PopupOpenFramed(3);
   const i32 row = PopupFirstRow(3);
   char text[32];
-  MsgTextPlain(443, text, sizeof text);
+  MsgTextPlain(kMsgEnterXValue, text, sizeof text);
   TextLocate(3, row);
   TextPrint(text);
   const i32 r = EditReadNumber(typed, key, row + 2, x, "   X:");

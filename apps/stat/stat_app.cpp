@@ -10,6 +10,7 @@
 #include "apps/stat/stat_editor.h"
 #include "apps/stat/stat_error.h"
 #include "apps/stat/stat_glue.h"
+#include "apps/stat/stat_screen_result.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/screen/vwin_screen.h"
 #include "kernel/apps.h"
@@ -223,9 +224,9 @@ void KeyBottom(Editor *e) {
 
 // A GRPH or CALC menu result as the editor takes it.
 void TakeMenuResult(Editor *e, i32 r) {
-  if (r == -21 || r == -27) e->graphShown = 0;
-  else if (r == -23) e->graphShown = 1;
-  else if (r == -22) StatEditorReset(e);
+  if (r == kStatResultStay || r == kStatResultChanged) e->graphShown = 0;
+  else if (r == kStatResultGraph) e->graphShown = 1;
+  else if (r == kStatResultQuit) StatEditorReset(e);
 }
 
 i32 RunCell(Editor *e, u32 typed, u32 key) {
@@ -409,13 +410,13 @@ i32 StatDrawGraphsCode(i16 *graphCond, u32 direct) {
   const i32 r = StatGraphScreen(graphCond, direct);
   if (r == 0) {
     StatClearResultLists();
-    return -21;
+    return kStatResultStay;
   }
-  if (r == -27 || r == -22 || r == -21) {
+  if (r == kStatResultChanged || r == kStatResultQuit || r == kStatResultStay) {
     StatClearResultLists();
     return r;
   }
-  return r == -23 ? r : -22;
+  return r == kStatResultGraph ? r : kStatResultQuit;
 }
 
 i32 StatMenuCommand(u32 code, i32 direct) {
@@ -423,7 +424,7 @@ i32 StatMenuCommand(u32 code, i32 direct) {
   u16 calc[kStatCalcCondWords];
   if (StatLoadGraphCond(graph) != 0 || StatLoadCalcCond(calc) != 0) {
     ErrBox(kErrMemory);
-    return -21;
+    return kStatResultStay;
   }
   i16 *cond = reinterpret_cast<i16 *>(graph);
   if (code == 0) return StatDrawGraphsCode(cond, 0);
@@ -439,16 +440,16 @@ i32 StatMenuCommand(u32 code, i32 direct) {
     if (direct) return StatDrawGraphsCode(cond, 1);
     const i32 r = StatGraphSelectScreen(graph, nullptr);
     if (r == -10) return StatDrawGraphsCode(cond, 1);
-    return r == -1 ? -22 : -21;
+    return r == -1 ? kStatResultQuit : kStatResultStay;
   }
-  if (code == kCodeGraphSet) return StatGraphSetupScreen(graph, nullptr) == -1 ? -22 : -21;
-  if (code == kCodeCalcSet) return StatCalcSetupScreen(calc, nullptr) == -1 ? -22 : -21;
+  if (code == kCodeGraphSet) return StatGraphSetupScreen(graph, nullptr) == -1 ? kStatResultQuit : kStatResultStay;
+  if (code == kCodeCalcSet) return StatCalcSetupScreen(calc, nullptr) == -1 ? kStatResultQuit : kStatResultStay;
   static const u16 kTypes[] = {20, 19, 21, 0, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
-  if (code < 10 || code > 23 || kTypes[code - 10] == 0) return -21;
+  if (code < 10 || code > 23 || kTypes[code - 10] == 0) return kStatResultStay;
   const i32 r = StatRunCalcMenu(kTypes[code - 10], 0);
-  if (r == -15) return -29;
-  if (r == -1) return -22;
-  return -21;
+  if (r == -15) return kStatResultCalcPassed;
+  if (r == -1) return kStatResultQuit;
+  return kStatResultStay;
 }
 
 i32 StatRunCalcMenu(u16 calcType, u32 sheet) {

@@ -11,6 +11,8 @@
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_error.h"
 #include "apps/stat/stat_glue.h"
+#include "apps/stat/stat_screen_result.h"
+#include "graph/screen/graph_screen.h"
 #include "kernel/heap.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
@@ -737,6 +739,6 @@ u32 StatSetCalcFromCommand(u32 showScreen, i32 calcType, i32 xList, i32 yList, i
   if (const i32 w = StatWriteCalcCond(cond)) return static_cast<u32>(w);
   u32 err = 0;
   const i32 r = StatCalcFromCommand(reinterpret_cast<const i16 *>(cond), &err, static_cast<int>(showScreen));
-  *result = r == -21 ? -14 : r;
+  *result = r == kStatResultStay ? kGraphExitChanged : r;
   return err;
 }

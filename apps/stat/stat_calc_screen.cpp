@@ -8,6 +8,8 @@
 
 #include "apps/stat/stat_calc.h"
 #include "apps/stat/stat_cond.h"
+#include "apps/stat/stat_screen_result.h"
+#include "data/msg_ids.h"
 #include "graph/app/graph_list.h"
 #include "graph/memory/gmem_func.h"
 #include "graph/screen/graph_screen.h"
@@ -236,12 +238,12 @@ i32 CommonKey(u32 key, const Layout &l, i32 *top) {
     case kKeyExe: return -12;
     case kKeyAc: return -13;
     case kKeyQuit: return -1;
-    case kKeyVWindow: return VwinScreen(0) == 0 ? -21 : 0;
+    case kKeyVWindow: return VwinScreen(0) == 0 ? kStatResultStay : 0;
     case kKeySetup: {
       if (!RunningApp("@STAT")) return 0;
       u32 changed = 0;
       SetupScreen("@STAT", &changed);
-      return changed ? -21 : 0;
+      return changed ? kStatResultStay : 0;
     }
     default: return 0;
   }
@@ -278,7 +280,7 @@ i32 ResultScreen(int type, Layout *l, bool program) {
     u32 key = 0;
     if (!DrawAndReadKey(type, *l, top, &key)) continue;
     if (!program && l->regression && (key == kCopyCode || key == kKeyF6)) {
-      if (StatCopyRegToGraphFunc(type) == -1) result = -22;
+      if (StatCopyRegToGraphFunc(type) == -1) result = kStatResultQuit;
       continue;
     }
     if (program && key == kKeyGraphTable) {
@@ -319,18 +321,18 @@ i32 StatCalcResultMenu(int type) {
     u32 key = 0;
     if (!DrawAndReadKey(type, *l, top, &key)) continue;
     if (key == kKeyF6 || key == kKeyExe || key == kDrawCode) {
-      result = -28;
+      result = kStatResultDraw;
     } else if (copy && (key == kKeyF5 || key == kCopyCode)) {
-      if (StatCopyRegToGraphFunc(type) == -1) result = -22;
+      if (StatCopyRegToGraphFunc(type) == -1) result = kStatResultQuit;
     } else if (key == kKeyGraphTable) {
-      result = -23;
+      result = kStatResultGraph;
     } else if (key == kKeyExit) {
-      result = -21;
+      result = kStatResultStay;
     } else if (key == kKeyAc) {
       continue;
     } else {
       const i32 r = CommonKey(key, *l, &top);
-      result = r == -1 ? -22 : r == -21 ? -27 : r == -2 ? -21 : r;
+      result = r == -1 ? kStatResultQuit : r == kStatResultStay ? kStatResultChanged : r == -2 ? kStatResultStay : r;
     }
   }
   menu.Restore();
@@ -380,7 +382,7 @@ i32 StatChooseFuncSlot(i32 *slot) {
   menu.Save(231, kBlankPage);
   SetupSetItem(kSetupFuncType, 0);
   char title[32] = "";
-  MsgTextPlain(237, title, sizeof title);
+  MsgTextPlain(kMsgGraphFunc, title, sizeof title);
   GraphListCursor c{1, 0, 1, 0};
   const u32 key = GraphPickFunc(title, &c, nullptr);
   menu.Restore();

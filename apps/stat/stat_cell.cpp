@@ -5,6 +5,7 @@
 
 #include "apps/stat/stat_editor.h"
 #include "apps/stat/stat_error.h"
+#include "data/msg_ids.h"
 #include "eval/eval.h"
 #include "memory/token_len.h"
 #include "graph/app/graph_fmem.h"
@@ -273,8 +274,8 @@ i32 StatSortListsDialog(u32 code) {
   i32 howMany = 0;
   i32 result = 0;
   for (;;) {
-    OpenToolWindow(up ? std::initializer_list<i32>{427, 428, 429, 430} : std::initializer_list<i32>{203, 204, 205, 206});
-    PrintMsg(up ? 431 : 207, 1, 6);
+    OpenToolWindow(up ? std::initializer_list<i32>{kMsgSortUpInto, kMsgSortUpOrder, kMsgSortUpLine3, kMsgSortUpHowMany} : std::initializer_list<i32>{kMsgSortDownInto, kMsgSortDownOrder, kMsgSortDownLine3, kMsgSortDownHowMany});
+    PrintMsg(up ? kMsgSortUpLists : kMsgSortDownLists, 1, 6);
     char digits[4] = {};
     result = TextInputDigitsField(digits, 17, 6, 2);
     if (result != 0) break;

@@ -8,6 +8,7 @@
 #include "apps/stat/dist_graph.h"
 #include "apps/stat/stat_calc.h"
 #include "apps/stat/stat_error.h"
+#include "apps/stat/stat_screen_result.h"
 #include "apps/stat/statgraph.h"
 #include "graph/app/graph_temp.h"
 #include "graph/engine/graph_draw.h"
@@ -73,11 +74,11 @@ i32 EstimateKeys(const View &view, GraphPointer *ptr, GraphContext *ctx, u32 *fi
       case kKeyExe:
         *first = 0;
         return kAskX;
-      case kKeyExit: return -21;
+      case kKeyExit: return kStatResultStay;
       case kKeyAc: return static_cast<i32>(kKeyGraphAc);
-      case kKeyUp: return -24;
-      case kKeyDown: return -25;
-      case kKeyQuit: return -22;
+      case kKeyUp: return kStatResultPrevious;
+      case kKeyDown: return kStatResultNext;
+      case kKeyQuit: return kStatResultQuit;
       default:
         if (const i32 r = StatGraphPointerKey(key)) return r;
         break;
@@ -101,8 +102,8 @@ i32 StatReadXValue(u32 first, R *x, const R *range = nullptr) {
   R v = Zero();
   for (;;) {
     const i32 r = StatXValuePopup(typed, &key, &v);
-    if (r == -1) return -22;
-    if (r != 0) return -21;
+    if (r == -1) return kStatResultQuit;
+    if (r != 0) return kStatResultStay;
     const bool inRange = range == nullptr || (Lt(v, range[0]).FailsOrError() && Gt(v, range[1]).FailsOrError());
     if (Gt(v, kLow).Holds() && Lt(v, kHigh).Holds() && inRange) {
       *x = v;
@@ -171,11 +172,11 @@ i32 StatFuncEstimateLoop(GraphContext *ctx, i32 *idx, i32 *sub, R *x) {
           if (const i32 r = StatFuncEstimateInput(ctx, *idx, start, x)) return r;
           readout = true;
           break;
-        case kKeyExit: return -21;
+        case kKeyExit: return kStatResultStay;
         case kKeyAc: return static_cast<i32>(kKeyGraphAc);
-        case kKeyQuit: return -22;
+        case kKeyQuit: return kStatResultQuit;
         case kKeyUp: case kKeyDown:
-          if (!GsolveNextEntry(kTraceStatFrom, idx, sub, key, ctx)) return key == kKeyUp ? -24 : -25;
+          if (!GsolveNextEntry(kTraceStatFrom, idx, sub, key, ctx)) return key == kKeyUp ? kStatResultPrevious : kStatResultNext;
           if (!IsPlainY(ctx->entries[*idx])) return 0;
           MiddleX(ctx, *idx, x);
           readout = false;
@@ -188,7 +189,7 @@ i32 StatFuncEstimateLoop(GraphContext *ctx, i32 *idx, i32 *sub, R *x) {
     R y;
     if (const u32 e = GraphEvalFunc(x, &y, ctx, *idx, *sub)) {
       ErrBox(static_cast<i32>(e));
-      return -21;
+      return kStatResultStay;
     }
     GraphStoreVar('X', x);
     GraphStoreVar('Y', &y);
@@ -208,7 +209,7 @@ i32 StatFuncEstimate(GraphContext *ctx, int lastResult, BcdReal x[1]) {
   ctx->entries = table;
   i32 idx = 0, sub = 1, r = 0;
   if (GsolveFirstEntry(kTraceStatFrom, ctx, &idx, &sub)) {
-    if (lastResult == -24) GsolveNextEntry(kTraceStatFrom, &idx, &sub, kKeyUp, ctx);
+    if (lastResult == kStatResultPrevious) GsolveNextEntry(kTraceStatFrom, &idx, &sub, kKeyUp, ctx);
     if (IsPlainY(ctx->entries[idx])) {
       MiddleX(ctx, idx, x);
       GraphTraceBeginHook();
@@ -250,7 +251,7 @@ i32 StatRegEstimateGraph(const i16 cond[35], int slot, GraphContext *ctx) {
   i32 col = -1, row = -1;
   if (const u32 e = StatGraphMidPoint(slot, block, ctx, &col, &row, &view.x, &view.y)) {
     ErrBox(static_cast<i32>(e));
-    return -21;
+    return kStatResultStay;
   }
   GraphPointer ptr{};
   ptr.col = col;
@@ -269,24 +270,24 @@ i32 StatRegEstimate(const i16 cond[35], GraphContext *ctx) {
   for (int s = 0; s <= 3 && slot < 0; ++s)
     if (StatIsRegGraphOn(cond + 7 * s)) slot = s;
   if (slot < 0 && cond[kStatFuncBlockFlag] == 1) slot = 4;
-  if (slot < 0) return -21;
+  if (slot < 0) return kStatResultStay;
   // The screen's own menu row, as the trace shows it.
   FkeyRestoreLevelRoot();
-  i32 r = -21, last = 0;
+  i32 r = kStatResultStay, last = 0;
   for (;;) {
     if (slot == 4) {
       R x = Zero();
       r = StatFuncEstimate(ctx, last, &x);
-      if (r != 0 && r != -24 && r != -25) break;
+      if (r != 0 && r != kStatResultPrevious && r != kStatResultNext) break;
     } else {
       r = StatRegEstimateGraph(cond, slot, ctx);
-      if (r != -24 && r != -25) break;
+      if (r != kStatResultPrevious && r != kStatResultNext) break;
     }
     // Nothing to show on the functions: the search goes on the way it came.
-    const bool back = r == -24 || (r == 0 && last == -24);
+    const bool back = r == kStatResultPrevious || (r == 0 && last == kStatResultPrevious);
     const i32 s = StatNextRegGraph(slot, cond, back ? -1 : 1);
     if (r == 0 && (s < 0 || s == 4)) {
-      r = -21;
+      r = kStatResultStay;
       break;
     }
     if (r != 0) last = r;

@@ -7,6 +7,7 @@
 #include "apps/calc/mat_edit.h"
 #include "apps/stat/stat_cmd.h"
 #include "apps/stat/stat_error.h"
+#include "data/msg_ids.h"
 #include "graph/screen/vwin_screen.h"
 #include "number/numtext.h"
 #include "number/real_value.h"
@@ -286,10 +287,10 @@ i32 StatEditParamNumber(u32 typed, u32 firstKey, i32 *first, i32 *cursor, BcdRea
 i32 StatSelectListPopup(i32 *out, i32 max) {
   char text[40];
   PopupOpenFramed(4);
-  MsgTextPlain(439, text, sizeof text);
+  MsgTextPlain(kMsgSelectListNo, text, sizeof text);
   TextLocate(1, 3);
   TextPrint(text);
-  MsgTextPlain(440, text, sizeof text);
+  MsgTextPlain(kMsgSelectListNoLine2, text, sizeof text);
   TextLocate(1, 4);
   TextPrint(text);
   std::snprintf(text, sizeof text, "  List[1~%d]:%s", static_cast<int>(max), max < 10 ? " " : "");
@@ -335,10 +336,10 @@ i32 StatReadMatLetter(i32 *out, i32 column, i32 row) {
 i32 StatSelectMatPopup(i32 *out) {
   char text[40];
   PopupOpenFramed(4);
-  MsgTextPlain(700, text, sizeof text);
+  MsgTextPlain(kMsgSelectMatName, text, sizeof text);
   TextLocate(1, 3);
   TextPrint(text);
-  MsgTextPlain(701, text, sizeof text);
+  MsgTextPlain(kMsgSelectMatNameLine2, text, sizeof text);
   TextLocate(1, 4);
   TextPrint(text);
   TextLocate(3, 5);

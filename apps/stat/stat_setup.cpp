@@ -9,6 +9,7 @@
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_error.h"
 #include "apps/stat/stat_glue.h"
+#include "data/msg_ids.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
 #include "ui/fkey.h"
@@ -272,7 +273,7 @@ u32 StatEditCellRange(int kind, int typed, u32 key, u16 *refA, u16 *refB, int co
 
 i32 StatInputListPopup(u32 *out) {
   i32 n = 0;
-  const i32 r = PopupAskListNumber({439, 440}, &n);
+  const i32 r = PopupAskListNumber({kMsgSelectListNo, kMsgSelectListNoLine2}, &n);
   if (r != 0) return r;
   *out = static_cast<u32>(n);
   return 0;

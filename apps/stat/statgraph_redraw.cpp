@@ -5,6 +5,7 @@
 
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_error.h"
+#include "apps/stat/stat_screen_result.h"
 #include "apps/stat/statgraph.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/screen/graph_screen.h"
@@ -17,8 +18,6 @@
 #include "ui/text.h"
 
 namespace {
-constexpr i32 kLeaveChanged = -14;
-
 // The context of the redrawn picture (too large for the calculator
 // thread's frames).
 GraphContext g_ctx;
@@ -68,37 +67,37 @@ u32 KeyLoop(i16 *cond, GraphContext *ctx, i32 *key) {
       continue;
     } else if (k == kKeyVWindow) {
       if (GraphOpenVwinScreen(0) == 1) {
-        *key = kLeaveChanged;
+        *key = kGraphExitChanged;
         break;
       }
       continue;
     } else if (k == kKeyExit) {
-      *key = -2;
+      *key = kGraphExitExit;
       break;
     } else if (k == kKeyExe) {
-      *key = -12;
+      *key = kGraphExitExe;
       break;
     } else if (k == kKeyAc || k == kKeyGraphAc) {
-      *key = -13;
+      *key = kGraphExitAc;
       break;
     } else if (k == kKeyQuit) {
-      *key = -1;
+      *key = kGraphExitQuit;
       break;
     } else if (k == kKeyGraphTable) {
-      r = -23;
+      r = kStatResultGraph;
     } else {
       continue;
     }
-    if (r == -23) {
+    if (r == kStatResultGraph) {
       if (GmemWriteScreen(ctx->planes) != 0) err = kErrMemory;
-      *key = -11;
+      *key = kGraphExitShown;
       break;
     }
-    if (r == -12) {
-      *key = -12;
+    if (r == kGraphExitExe) {
+      *key = kGraphExitExe;
       break;
     }
-    if (r == -27 || r == -22) break;
+    if (r == kStatResultChanged || r == kStatResultQuit) break;
     if (r > 0 && (r < 30000 || r >= 30200)) next = static_cast<u32>(r);
   }
   StatGraphMenusLeave();
@@ -129,7 +128,7 @@ i32 StatRedrawGraphs(i32 mode, BcdReal *result, i32 *key) {
     }
   }
   if (err == 0) {
-    if (*key == kLeaveChanged) {
+    if (*key == kGraphExitChanged) {
       StatClearResultLists();
       GmemDeleteGraphRecord();
       return 1;

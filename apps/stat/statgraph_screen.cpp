@@ -9,6 +9,7 @@
 #include "apps/stat/stat_error.h"
 #include "apps/stat/stat_glue.h"
 #include "apps/stat/stat_estimate.h"
+#include "apps/stat/stat_screen_result.h"
 #include "apps/stat/statgraph.h"
 #include "graph/app/graph_temp.h"
 #include "graph/memory/gmem_record.h"
@@ -202,7 +203,7 @@ i32 StatChooseGraphIfMany(i32 *slot, const i16 *cond, GraphContext *ctx) {
 // The regression of the last calculation drawn over the graphs.
 i32 DrawRegression(i32 slot, i32 type, i16 *cond, GraphContext *ctx) {
   GraphPrepareScreen(ctx);
-  if (!IsRegression(type)) return -28;
+  if (!IsRegression(type)) return kStatResultDraw;
   const i16 *b = cond + 7 * slot;
   const i16 overlay[7] = {1, static_cast<i16>(type), b[kSgX], b[kSgY], b[kSgFreq], 0, 0};
   std::memcpy(cond, overlay, sizeof overlay);
@@ -210,7 +211,7 @@ i32 DrawRegression(i32 slot, i32 type, i16 *cond, GraphContext *ctx) {
   StatGraphDrawTitle(0);
   if (const u32 e = StatDrawCurve(0, cond, ctx)) return ShowError(e);
   GraphPrepareScreen(ctx);
-  return -28;
+  return kStatResultDraw;
 }
 
 // Runs a calculation on slot's lists (again: shows the last result again)
@@ -244,7 +245,7 @@ i32 StatGraphRunCalc(bool again, i32 slot, i32 type, i16 *cond, GraphContext *ct
       if (e == 0) e = StatOneVarCalc(b[kSgX], b[kSgFreq]);
     } else {
       LcdBusyRestore(&busy);
-      return -21;
+      return kStatResultStay;
     }
     cond[kSgDraw] = 0;
     StatWriteGraphCondHere(cond);
@@ -258,24 +259,24 @@ i32 StatGraphRunCalc(bool again, i32 slot, i32 type, i16 *cond, GraphContext *ct
   const KeyRootRow hook = KeySetRootRowHook({nullptr, nullptr});
   const i32 r = StatCalcResultMenu(g_lastCalcType);
   KeySetRootRowHook(hook);
-  if (r == -28) return DrawRegression(g_lastCalcSlot, g_lastCalcType, cond, ctx);
-  if (r == -23) GraphPrepareScreen(ctx);
+  if (r == kStatResultDraw) return DrawRegression(g_lastCalcSlot, g_lastCalcType, cond, ctx);
+  if (r == kStatResultGraph) GraphPrepareScreen(ctx);
   return r;
 }
 
 // Scroll, zoom and sketch keys map the graph engine's results to the
 // screen's codes.
 i32 MapEngineResult(i32 r, const i16 *cond, GraphContext *ctx) {
-  if (r == -14) return -27;
-  if (r == -11) return -23;
-  if (r == -6 || r == -2) return -21;
-  if (r == -1) return -22;
+  if (r == kGraphExitChanged) return kStatResultChanged;
+  if (r == kGraphExitShown) return kStatResultGraph;
+  if (r == kGraphExitNothing || r == kGraphExitExit) return kStatResultStay;
+  if (r == kGraphExitQuit) return kStatResultQuit;
   if (r == 0) {
     if (const u32 e = StatGraphRedraw(cond, ctx)) {
       ShowError(e);
-      return -27;
+      return kStatResultChanged;
     }
-    return -21;
+    return kStatResultStay;
   }
   return r;
 }
@@ -369,7 +370,7 @@ i32 StatGraphScreen(i16 *cond, u32 draw) {
     if (StatGraphLoadVwin(&rec) != 0) return ShowError(kErrMemory);
     i32 cancel = 0;
     if (StatGraphComputeAll(0, cond, &rec, &cancel) != 0) return 0;
-    if (cancel == -2) return -21;
+    if (cancel == -2) return kStatResultStay;
     if (const u32 e = StatGraphPrepareContext(ctx)) return ShowError(e);
     GmemSaveOrigVwin();
     if (const u32 e = StatGraphDrawAll(cond, ctx)) return ShowError(e);
@@ -402,7 +403,7 @@ i32 StatGraphScreen(i16 *cond, u32 draw) {
       const i32 d = StatGraphFuncScreen(ctx);
       if (d == -11) break;
       if (d == -1) {
-        result = -22;
+        result = kStatResultQuit;
         break;
       }
       if (d == 0) {
@@ -418,16 +419,16 @@ i32 StatGraphScreen(i16 *cond, u32 draw) {
       i32 slot = 1;
       const i32 c = StatChooseGraphIfMany(&slot, cond, ctx);
       if (c == -1) {
-        result = -22;
+        result = kStatResultQuit;
         break;
       }
       if (c != 0) continue;
       r = StatGraphRunCalc(false, slot, type, cond, ctx);
-      if (r == -28 || r == -23) {
+      if (r == kStatResultDraw || r == kStatResultGraph) {
         resultShown = true;
         continue;
       }
-      if (r == -27 || r == -22 || r == -21 || r == 0) {
+      if (r == kStatResultChanged || r == kStatResultQuit || r == kStatResultStay || r == 0) {
         result = r;
         break;
       }
@@ -437,8 +438,8 @@ i32 StatGraphScreen(i16 *cond, u32 draw) {
       case kKeyGraphTable:
         if (resultShown) {
           r = StatGraphRunCalc(true, g_lastCalcSlot, g_lastCalcType, cond, ctx);
-          if (r == -28 || r == -23) continue;
-          if (r == -27 || r == -22 || r == -21 || r == 0) {
+          if (r == kStatResultDraw || r == kStatResultGraph) continue;
+          if (r == kStatResultChanged || r == kStatResultQuit || r == kStatResultStay || r == 0) {
             result = r;
             goto done;
           }
@@ -448,7 +449,7 @@ i32 StatGraphScreen(i16 *cond, u32 draw) {
           result = ShowError(kErrMemory);
           goto done;
         }
-        result = -23;
+        result = kStatResultGraph;
         goto done;
       case kKeyUp: case kKeyDown: case kKeyLeft: case kKeyRight:
         if (VwinScrollByKey(key) == 0) {
@@ -459,20 +460,20 @@ i32 StatGraphScreen(i16 *cond, u32 draw) {
         }
         continue;
       case kKeyExit: case kKeyAc: case kKeyGraphAc:
-        result = -21;
+        result = kStatResultStay;
         goto done;
       case kKeyQuit:
-        result = -22;
+        result = kStatResultQuit;
         goto done;
       case kKeyVWindow:
         if (GraphOpenVwinScreen(0) == 1) {
-          result = -27;
+          result = kStatResultChanged;
           goto done;
         }
         continue;
       case kKeySetup:
         if (GraphRunSetup() != 0) {
-          result = -27;
+          result = kStatResultChanged;
           goto done;
         }
         continue;
@@ -496,19 +497,19 @@ i32 StatGraphScreen(i16 *cond, u32 draw) {
         break;
     }
     if (!sub) continue;
-    if (r == -27 || r == -22) {
+    if (r == kStatResultChanged || r == kStatResultQuit) {
       result = r;
       break;
     }
-    if (r == -23) {
+    if (r == kStatResultGraph) {
       next = kKeyGraphTable;
       continue;
     }
-    if (r == 0 || r == -21 || r == -2 || r == -6) continue;
+    if (r == 0 || r == kStatResultStay || r == -2 || r == -6) continue;
     if (r > 0 && (static_cast<u32>(r) < kKeyCursorFirst || static_cast<u32>(r) >= kKeyCursorEnd)) next = static_cast<u32>(r);
   }
 done:
   StatGraphMenusLeave();
-  if (result == -21 || result == -22 || result == -23 || result == -27) GmemWriteScreen(ctx->planes);
+  if (result == kStatResultStay || result == kStatResultQuit || result == kStatResultGraph || result == kStatResultChanged) GmemWriteScreen(ctx->planes);
   return result;
 }

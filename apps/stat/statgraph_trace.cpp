@@ -8,6 +8,7 @@
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_error.h"
+#include "apps/stat/stat_screen_result.h"
 #include "apps/stat/statgraph.h"
 #include "graph/app/graph_temp.h"
 #include "graph/engine/graph_draw.h"
@@ -196,7 +197,7 @@ i32 StatTraceLoop(int slot, const i16 *block, GraphContext *ctx, u32 *position, 
   R c[5];
   if (curve && StatGraphReadCoefs(slot, type, c) != 0) {
     ErrBox(static_cast<i32>(kErrMemory));
-    return -21;
+    return kStatResultStay;
   }
   for (;;) {
     Point p{};
@@ -206,14 +207,14 @@ i32 StatTraceLoop(int slot, const i16 *block, GraphContext *ctx, u32 *position, 
     u32 typed = 0;
     const u32 key = GraphCursorKey(&ptr, kCursorPointer, &typed);
     switch (key) {
-      case kKeyExit: case 30210: return -21;
+      case kKeyExit: case 30210: return kStatResultStay;
       case kKeyExe:
         if (SysIsAppName("@RUNMAT") || SysIsAppName("@PROG")) return -12;
         break;
       case kKeyAc: return kKeyGraphAc;
-      case kKeyUp: return -24;
-      case kKeyDown: return -25;
-      case kKeyQuit: return -22;
+      case kKeyUp: return kStatResultPrevious;
+      case kKeyDown: return kStatResultNext;
+      case kKeyQuit: return kStatResultQuit;
       case kKeyLeft: case kKeyRight: {
         const i32 step = key == kKeyLeft ? -1 : 1;
         if (curve) {
@@ -242,9 +243,9 @@ i32 StatTraceLoop(int slot, const i16 *block, GraphContext *ctx, u32 *position, 
 
 i32 StatGraphPointerKey(u32 key) {
   switch (key) {
-    case kKeyVWindow: return GraphOpenVwinScreen(0) == 1 ? -27 : 0;
-    case kKeySetup: return GraphRunSetup() != 0 ? -27 : 0;
-    case kKeyGraphTable: return -23;
+    case kKeyVWindow: return GraphOpenVwinScreen(0) == 1 ? kStatResultChanged : 0;
+    case kKeySetup: return GraphRunSetup() != 0 ? kStatResultChanged : 0;
+    case kKeyGraphTable: return kStatResultGraph;
     default: return key == 0 || (key >= 30000 && key < 30200) ? 0 : static_cast<i32>(key);
   }
 }
@@ -254,7 +255,7 @@ i32 StatGraphTrace(const i16 cond[35], GraphContext *ctx) {
   for (int s = 0; s <= 3 && slot < 0; ++s)
     if (Drawn(cond, s)) slot = s;
   // Nothing to walk over: the trace ends at once.
-  if (slot < 0) return -21;
+  if (slot < 0) return kStatResultStay;
   FkeyRestoreLevelRoot();
   GraphTraceBeginHook();
   R x;
@@ -265,7 +266,7 @@ i32 StatGraphTrace(const i16 cond[35], GraphContext *ctx) {
   std::vector<Point> &pts = g_points;
   pts.clear();
   bool first = true;
-  i32 r = -21;
+  i32 r = kStatResultStay;
   for (;;) {
     const i16 *block = cond + 7 * slot;
     const int type = block[kSgType];
@@ -273,7 +274,7 @@ i32 StatGraphTrace(const i16 cond[35], GraphContext *ctx) {
       R lo, hi;
       if (GmemReadVwinValue(&lo, kVwinXmin) != 0 || GmemReadVwinValue(&hi, kVwinXmax) != 0) {
         ErrBox(static_cast<i32>(kErrMemory));
-        r = -22;
+        r = kStatResultQuit;
         break;
       }
       if (first) GraphColumnToX(&x, 64, &ctx->view, 0);
@@ -282,11 +283,11 @@ i32 StatGraphTrace(const i16 cond[35], GraphContext *ctx) {
     } else {
       if (const u32 e = DataPoints(slot, block, ctx, &pts)) {
         ErrBox(static_cast<i32>(e));
-        r = -22;
+        r = kStatResultQuit;
         break;
       }
       if (pts.empty()) {
-        r = -21;
+        r = kStatResultStay;
         break;
       }
       if (first) x = pts[0].shownX;
@@ -294,8 +295,8 @@ i32 StatGraphTrace(const i16 cond[35], GraphContext *ctx) {
     }
     first = false;
     r = StatTraceLoop(slot, block, ctx, &position, &x, pts);
-    if (r != -24 && r != -25) break;
-    const int step = r == -24 ? -1 : 1;
+    if (r != kStatResultPrevious && r != kStatResultNext) break;
+    const int step = r == kStatResultPrevious ? -1 : 1;
     int next = slot;
     bool wrapped = false;
     for (int i = 1; i <= 4; ++i) {

@@ -7,6 +7,7 @@
 
 #include "apps/calc/eact_name.h"
 #include "apps/system/progress.h"
+#include "data/msg_ids.h"
 #include "kernel/keyqueue.h"
 #include "memory/mcs_group.h"
 #include "storage/file.h"
@@ -279,10 +280,10 @@ void BrowseShowFreeBytes(u32 bytes) {
   char line[40];
   char msg[32] = "";
   if (bytes >= 10000000) {
-    MsgText(347, msg);
+    MsgText(kMsgKBytesFree, msg);
     std::snprintf(line, sizeof line, "%7u%s", static_cast<unsigned>(bytes / 1024), msg);
   } else {
-    MsgText(339, msg);
+    MsgText(kMsgBytesFree, msg);
     std::snprintf(line, sizeof line, "%7u%s", static_cast<unsigned>(bytes), msg);
   }
   TextLocate(1, 7);
@@ -459,7 +460,7 @@ i32 ChoiceBox4(i32 a, i32 b, i32 c, i32 d) {
 
 i32 ConfirmBox(i32 a, i32 b) {
   BoxScope box(kBoxKind, 4);
-  Rows({a, b, 2, 3}, 2);
+  Rows({a, b, kMsgYesF1, kMsgNoF6}, 2);
   const u32 key = PopupWaitKey({kKeyF1, kKeyF6, kKeyExit, kKeyQuit});
   return key == kKeyF1 ? static_cast<i32>(kKeyF1) : -1;
 }
@@ -474,14 +475,14 @@ i32 OverwriteBox(const char *name) {
   TextPrint("Already Exists");
   TextLocate(3, 4);
   TextPrint("Overwrite OK?");
-  PrintMsgAt(2, 1, 5);
-  PrintMsgAt(3, 1, 6);
+  PrintMsgAt(kMsgYesF1, 1, 5);
+  PrintMsgAt(kMsgNoF6, 1, 6);
   const u32 key = PopupWaitKey({kKeyF1, kKeyF6, kKeyExit, kKeyQuit});
   return key == kKeyF1 ? static_cast<i32>(kKeyF1) : -1;
 }
 
-void BrowseShowComplete() { MsgBox4(370, 371, 372, 1); }
-void BrowseShowNoCard() { MsgBox4(654, 655, 656, 1); }
+void BrowseShowComplete() { MsgBox4(kMsgCompleteAbove, kMsgComplete, kMsgCompleteBelow, kMsgPressExit); }
+void BrowseShowNoCard() { MsgBox4(kMsgNoCardAbove, kMsgNoCard, kMsgNoCardBelow, kMsgPressExit); }
 
 i32 BrowseChooseFolder(u8 device, u16 *out) {
   const char *root = (device & 0x0F) == 2 ? "\\\\crd0\\" : "\\\\fls0\\";
@@ -677,7 +678,7 @@ void BrowseSearch(BrowseList *list) {
       return;
     }
   }
-  MsgBox4(132, 133, 134, 1);
+  MsgBox4(kMsgBoxBlankAbove, kMsgNotFound, kMsgBoxBlankBelow, kMsgPressExit);
 }
 
 // ---- building a device list ---------------------------------------------------------------
@@ -828,7 +829,7 @@ bool AnyMarked(const BrowseList *list) {
 void BrowseCopyMarked(BrowseList *list) {
   if (!AnyMarked(list)) return;
   const bool card = (list->kind & 0x0F) == 2;
-  const i32 choice = ChoiceBox4(660, 661, 664, card ? 665 : 663);
+  const i32 choice = ChoiceBox4(kMsgCopyTo, kMsgCopyToLine2, kMsgChoiceMainMem1, card ? kMsgChoiceStorageMem2 : kMsgChoiceSdCard2);
   if (choice < 0) return;
   i32 first_failure = 0;
   if (choice == '1') {
@@ -865,8 +866,8 @@ void BrowseCopyMarked(BrowseList *list) {
     }
     BrowseCloseProgress();
   }
-  if (first_failure == FlsErrNotFile) MsgBox4(676, 677, 678, 1);
-  else if (first_failure == FlsErrFull) MsgBox4(108, 109, 110, 1);
+  if (first_failure == FlsErrNotFile) MsgBox4(kMsgInvalidTypeAbove, kMsgInvalidType, kMsgInvalidTypeBelow, kMsgPressExit);
+  else if (first_failure == FlsErrFull) MsgBox4(kMsgMemoryFullAbove, kMsgMemoryFull, kMsgMemoryFullBelow, kMsgPressExit);
   else if (first_failure < 0) ErrBox(4);
   else BrowseShowComplete();
 }
@@ -917,7 +918,7 @@ void SetPageForPlace(const Browser &b) {
 void BrowseShowEmpty(const Browser &b) {
   LcdClearVram();
   BrowseTitle(b.list, b.title);
-  PrintMsgAt((b.kind & kBrowseDocument) ? 535 : 672, 1, 4);
+  PrintMsgAt((b.kind & kBrowseDocument) ? kMsgNoFiles : kMsgNoData, 1, 4);
   if (b.list->shown == 5) BrowseShowFreeBytes(b.list->bytes);
 }
 
@@ -945,7 +946,7 @@ void BrowseDelete(const Browser &b) {
   const u32 at = list->current;
   if (BrowsePageHas(kBrowseSel)) {
     if (!AnyMarked(list)) return;
-    if (ConfirmBox(462, 463) != static_cast<i32>(kKeyF1)) return;
+    if (ConfirmBox(kMsgDeleteAllSelected, kMsgDeleteAllSelectedLine2) != static_cast<i32>(kKeyF1)) return;
     LcdShowBusyIndicator();
     for (u32 i = 0; i < list->count; ++i) {
       if (!BrowseEntryGetField(&list->entries[i], kBrowseFieldMarked)) continue;
@@ -956,7 +957,7 @@ void BrowseDelete(const Browser &b) {
   } else {
     if (BrowseEntryGetField(&list->entries[at], kBrowseFieldFolder)) return;
     const bool document = (b.kind & kBrowseDocument) != 0;
-    if (ConfirmBox(document ? 545 : 522, document ? 546 : 463) != static_cast<i32>(kKeyF1)) return;
+    if (ConfirmBox(document ? kMsgDeleteDocument : kMsgDeleteSelected, document ? kMsgDeleteDocumentLine2 : kMsgDeleteAllSelectedLine2) != static_cast<i32>(kKeyF1)) return;
     LcdShowBusyIndicator();
     u16 path[kBrowsePathMax];
     EntryPath(list, at, path);
@@ -976,7 +977,7 @@ void MakeFolder(const Browser &b) {
     Widen(path, wide);
     const i32 r = FileCreateEntry(wide, 5);
     if (r == FlsErrExists) {
-      MsgBox4(132, 674, 134, 1);
+      MsgBox4(kMsgBoxBlankAbove, kMsgInvalidName, kMsgBoxBlankBelow, kMsgPressExit);
       continue;
     }
     if (r < 0) {
@@ -1003,7 +1004,7 @@ void RenameFolder(const Browser &b) {
     Widen(path, wide);
     const i32 r = FileRename(old_path, wide);
     if (r == FlsErrExists) {
-      MsgBox4(132, 674, 134, 1);
+      MsgBox4(kMsgBoxBlankAbove, kMsgInvalidName, kMsgBoxBlankBelow, kMsgPressExit);
       continue;
     }
     if (r < 0) {

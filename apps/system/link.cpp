@@ -8,6 +8,7 @@
 
 #include "apps/system/browse.h"
 #include "apps/system/memmgr.h"
+#include "data/msg_ids.h"
 #include "kernel/apps.h"
 #include "kernel/host.h"
 #include "kernel/keyqueue.h"
@@ -107,7 +108,7 @@ void LinkTerminatedBox(i32 a, i32 b, i32 c) {
   PopupMsg(a, 2);
   PopupMsg(b, 3);
   PopupMsg(c, 4);
-  PopupMsg(1, 5);
+  PopupMsg(kMsgPressExit, 5);
   PopupWaitKey({kKeyExit, kKeyAc, kKeyQuit});
   PopupClose(5);
 }
@@ -152,10 +153,10 @@ void LinkImageSet() { LinkSetting(kScreenImage, kImagePage, kSetupImageSet, 1, 0
 i32 LinkTransmitConfirm() {
   PopupOpen(5);
   PopupDrawWindow(5);
-  PopupMsg(362, 3);
-  PopupMsg(363, 4);
-  PopupMsg(2, 5);
-  PopupMsg(3, 6);
+  PopupMsg(kMsgTransmitOk, 3);
+  PopupMsg(kMsgTransmitOkLine2, 4);
+  PopupMsg(kMsgYesF1, 5);
+  PopupMsg(kMsgNoF6, 6);
   const u32 key = PopupWaitKey({kKeyF1, kKeyF6, kKeyExit, kKeyQuit});
   PopupClose(5);
   return key == kKeyF1 ? 1 : 0;

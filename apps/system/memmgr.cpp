@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/system/progress.h"
+#include "data/msg_ids.h"
 #include "kernel/keyqueue.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_group.h"
@@ -100,14 +101,14 @@ void MemMgrReport(i32 result) {
       return;
     case FlsErrFull:
     case FlsErrNoBlankSector:
-      MsgBox4(108, 109, 110, 1);
+      MsgBox4(kMsgMemoryFullAbove, kMsgMemoryFull, kMsgMemoryFullBelow, kMsgPressExit);
       return;
     case FlsErrMissing:
     case FlsErrNotFound:
-      MsgBox4(132, 133, 134, 1);
+      MsgBox4(kMsgBoxBlankAbove, kMsgNotFound, kMsgBoxBlankBelow, kMsgPressExit);
       return;
     case FlsErrNotFile:
-      MsgBox4(676, 677, 678, 1);
+      MsgBox4(kMsgInvalidTypeAbove, kMsgInvalidType, kMsgInvalidTypeBelow, kMsgPressExit);
       return;
     default:
       ErrBox(4);
@@ -214,7 +215,7 @@ i32 MemMgrWriteMarked(const BrowseList *list, const u16 *folder, u32 replace, ch
 
 void MemMgrCopyMarked(const BrowseList *list) {
   if (!AnyMarkedItem(list)) return;
-  const i32 choice = ChoiceBox4(660, 661, 662, 663);
+  const i32 choice = ChoiceBox4(kMsgCopyTo, kMsgCopyToLine2, kMsgChoiceStorageMem1, kMsgChoiceSdCard2);
   if (choice < 0) return;
   if (choice == '2') {
     BrowseShowNoCard();
@@ -233,7 +234,7 @@ void MemMgrCopyMarked(const BrowseList *list) {
 
 void MemMgrDeleteMarked(BrowseList *list) {
   if (!AnyMarkedItem(list)) return;
-  if (ConfirmBox(462, 463) != static_cast<i32>(kKeyF1)) return;
+  if (ConfirmBox(kMsgDeleteAllSelected, kMsgDeleteAllSelectedLine2) != static_cast<i32>(kKeyF1)) return;
   LcdShowBusyIndicator();
   char old_name[13], old_folder[13];
   BrowseEntryName(&list->entries[list->current], old_name);
@@ -295,7 +296,7 @@ u32 MemMgrItemBrowser(i32 title_msg, const FkeyItem *page, BrowseList *list, u16
       char title[64] = "";
       MsgText(title_msg, title);
       TextPrintField(title, 21);
-      PrintMsgAt(672, 4);
+      PrintMsgAt(kMsgNoData, 4);
     } else {
       BrowseDrawScreen(list, title_msg);
     }
@@ -352,7 +353,7 @@ namespace {
 // storage memory's folder chosen by the user, or the card, which is absent.
 // False when the user leaves or chose the card.
 bool BackupPath(i32 a, i32 b, u16 *path) {
-  const i32 choice = ChoiceBox4(a, b, 662, 663);
+  const i32 choice = ChoiceBox4(a, b, kMsgChoiceStorageMem1, kMsgChoiceSdCard2);
   if (choice < 0) return false;
   if (choice == '2') {
     BrowseShowNoCard();
@@ -384,9 +385,9 @@ void MemMgrLoadBackup() {
 
 void DrawBackupPage() {
   LcdClearVram();
-  PrintMsgAt(506, 1);
-  PrintMsgAt(510, 5);
-  PrintMsgAt(511, 6);
+  PrintMsgAt(kMsgBackup, 1);
+  PrintMsgAt(kMsgSaveBackupData, 5);
+  PrintMsgAt(kMsgLoadBackupData, 6);
   u32 free_bytes = 0;
   u16 dev[8];
   Widen("\\\\fls0\\", dev);
@@ -416,7 +417,7 @@ void MemMgrBackupPage() {
 }
 
 void MemMgrOptimize() {
-  const i32 choice = ChoiceBox4(684, 685, 662, 663);
+  const i32 choice = ChoiceBox4(kMsgOptimize, kMsgOptimizeLine2, kMsgChoiceStorageMem1, kMsgChoiceSdCard2);
   if (choice < 0) return;
   if (choice == '2') {
     BrowseShowNoCard();
@@ -431,7 +432,7 @@ void MemMgrOptimize() {
 
 void MemMgrDrawMain() {
   LcdClearVram();
-  PrintMsgAt(500, 1);
+  PrintMsgAt(kMsgMemoryManager, 1);
   const i32 ids[5] = {501, 657, 658, 502, 503};
   for (i32 i = 0; i < 5; ++i) PrintMsgAt(ids[i], 3 + i);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "data/msg_ids.h"
 #include "kernel/boot.h"
 #include "kernel/keyqueue.h"
 #include "memory/mcs_api.h"
@@ -104,9 +105,9 @@ void SysMgrWaitExit() {
 void SysMgrContrast() {
   PageScope scope(kContrastPage);
   LcdClearVram();
-  MsgRow(330, 1);
-  MsgRow(331, 3);
-  MsgRow(332, 5);
+  MsgRow(kMsgContrast, 1);
+  MsgRow(kMsgContrastKeys, 3);
+  MsgRow(kMsgContrastLightDark, 5);
   // The bar: a frame of 65 x 7 dots at (31, 24), filled half way.
   LcdShape frame = {31, 24, 95, 30, 0, kLcdShapeFrame, 1, kLcdWriteSet, 0, 0};
   LcdDrawShapeVram(frame);
@@ -123,8 +124,8 @@ void SysMgrContrast() {
 void SysMgrPowerOff() {
   PageScope scope(kPowerPage);
   LcdClearVram();
-  MsgRow(333, 1);
-  MsgRow(413, 4);
+  MsgRow(kMsgAutoPowerOff, 1);
+  MsgRow(kMsgSetting, 4);
   TextLocate(14, 4);
   TextPrint(":6 Min. ");
   for (;;) {
@@ -148,7 +149,7 @@ void SysMgrLanguage() {
     if (g_highlight >= static_cast<u32>(count)) g_highlight = 0;
     scope.Set(set == 0 ? kMessageLangPage : count > 1 ? kMenuLangPage : kMenuLangOnePage);
     LcdClearVram();
-    MsgRow(set == 0 ? 352 : 641, 1);
+    MsgRow(set == 0 ? kMsgMessageLanguage : kMsgMenuLanguage, 1);
     char line[32];
     std::snprintf(line, sizeof line, "[%s]", SysLanguageName(set, SysCurrentLanguage(set)));
     Row(2, line);
@@ -180,7 +181,7 @@ void SysMgrLanguage() {
       PopupDrawWindow(4);
       TextLocate(7, 3);
       TextPrint(SysLanguageName(set, SysCurrentLanguage(set)));
-      PopupMsg(1, 5);
+      PopupMsg(kMsgPressExit, 5);
       SysMgrWaitExit();
       PopupClose(5);
     } else if (key == 2 || key == 3) {
@@ -200,7 +201,7 @@ void SysMgrLanguage() {
 u32 SysMgrUserName() {
   PageScope scope(nullptr, kMenuPage + 1);
   LcdClearVram();
-  MsgRow(649, 1);
+  MsgRow(kMsgUserName, 1);
   u8 text[9] = {};
   std::memcpy(text, g_user_name, 8);
   u32 start = 0, pos = static_cast<u32>(std::strlen(g_user_name));
@@ -237,7 +238,7 @@ void SysMgrVersion() {
   PageScope scope(kVersionPage);
   for (;;) {
     LcdClearVram();
-    MsgRow(328, 1);
+    MsgRow(kMsgVersion, 1);
     static const u8 kDigits[8] = {0, 0, 1, 2, 0, 0, 1, 0};
     char version[11];
     u32 at = 0;
@@ -271,14 +272,14 @@ enum ResetKind : u32 {
 
 void Subjects(u32 kind, i32 row) {
   switch (kind) {
-    case kResetSetup: PopupMsg(340, row); break;
-    case kResetMain: PopupMsg(341, row); break;
-    case kResetAddIn: PopupMsg(343, row); break;
-    case kResetStorage: PopupMsg(344, row); break;
-    case kResetAddInStorage: PopupMsg(343, row); PopupMsg(344, row + 1); break;
-    case kResetMainStorage: PopupMsg(341, row); PopupMsg(344, row + 1); break;
-    case kResetAll: PopupMsg(345, row); break;
-    default: PopupMsg(346, row); break;
+    case kResetSetup: PopupMsg(kMsgResetSetupData, row); break;
+    case kResetMain: PopupMsg(kMsgResetMainMemories, row); break;
+    case kResetAddIn: PopupMsg(kMsgResetAddIn, row); break;
+    case kResetStorage: PopupMsg(kMsgResetStorageMemories, row); break;
+    case kResetAddInStorage: PopupMsg(kMsgResetAddIn, row); PopupMsg(kMsgResetStorageMemories, row + 1); break;
+    case kResetMainStorage: PopupMsg(kMsgResetMainMemories, row); PopupMsg(kMsgResetStorageMemories, row + 1); break;
+    case kResetAll: PopupMsg(kMsgResetInitializeAll, row); break;
+    default: PopupMsg(kMsgResetSdCard, row); break;
   }
 }
 
@@ -290,10 +291,10 @@ void FormatStorage() {
 void Confirm(u32 kind) {
   PopupOpen(5);
   PopupDrawWindow(5);
-  PopupMsg(kind == kResetMain ? 32 : 527, 2);
+  PopupMsg(kind == kResetMain ? kMsgResetClear : kMsgResetOk, 2);
   Subjects(kind, 3);
-  PopupMsg(2, 5);
-  PopupMsg(3, 6);
+  PopupMsg(kMsgYesF1, 5);
+  PopupMsg(kMsgNoF6, 6);
   u32 key = 0;
   for (;;) {
     key = ReadKeyCode();
@@ -308,14 +309,14 @@ void Confirm(u32 kind) {
     PopupDrawWindow(5);
     Subjects(kind, 2);
     if (kind == kResetCard) {
-      PopupMsg(655, 3);
+      PopupMsg(kMsgNoCard, 3);
     } else {
       char text[64] = "";
-      MsgText(185, text);
+      MsgText(kMsgNoDataInMemory, text);
       TextLocate(2, 3);
       TextPrint(text);
     }
-    PopupMsg(1, 6);
+    PopupMsg(kMsgPressExit, 6);
     SysMgrWaitExit();
     PopupClose(5);
     return;
@@ -339,9 +340,9 @@ void Confirm(u32 kind) {
   LcdBusyRestore(&busy);
   PopupOpen(5);
   PopupDrawWindow(5);
-  PopupMsg(531, 2);
+  PopupMsg(kMsgResetDone, 2);
   Subjects(kind, 3);
-  PopupMsg(1, 6);
+  PopupMsg(kMsgPressExit, 6);
   SysMgrWaitExit();
   PopupClose(5);
   if (kind == kResetAll) SysInitializeAllHook();
@@ -417,7 +418,7 @@ u32 SysMgrAppMain(u32, u16) {
   McsDeleteByKind(3, "FNAME");
   for (;;) {
     LcdClearVram();
-    for (i32 r = 0; r < 7; ++r) MsgRow(310 + r, r + 1);
+    for (i32 r = 0; r < 7; ++r) MsgRow(kMsgSystemManager + r, r + 1);
     switch (ReadKeyCode()) {
       case 1: SysMgrContrast(); break;
       case 2: SysMgrPowerOff(); break;

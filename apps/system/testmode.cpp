@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/msg_ids.h"
 #include "graph/memory/gmem_func.h"
 #include "ui/screen_save.h"
 #include "kernel/task.h"
@@ -689,7 +690,7 @@ void VarMgrFreeSize() {
   TextLocate(13 - len, 3);
   TextPrint(number);
   char press[32];
-  if (MsgText(1, press) != nullptr) {
+  if (MsgText(kMsgPressExit, press) != nullptr) {
     TextLocate(1, 6);
     TextPrint(press);
   }

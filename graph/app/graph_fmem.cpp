@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/msg_ids.h"
 #include "eval/token.h"
 #include "memory/token_len.h"
 #include "memory/item_system.h"
@@ -37,8 +38,8 @@ i32 GraphFmemNumberPrompt(i32 id, u8 *n) {
   PopupOpenFramed(4);
   const i32 row = PopupFirstRow(4);
   PrintMsg(id, 3, row);
-  PrintMsg(20, 3, row + 1);
-  PrintMsg(21, 3, row + 2);
+  PrintMsg(kMsgFunctionMemory, 3, row + 1);
+  PrintMsg(kMsgFunctionMemoryLine2, 3, row + 2);
   TextLocate(3, row + 3);
   TextPrint("     f[1~20]:    ");
   i32 v = 0;
@@ -110,7 +111,7 @@ i32 GraphFmemList(i32 first) {
   if (first > kLastFirst) first = kLastFirst;
   for (;;) {
     LcdClearVram();
-    PrintMsg(435, 1, 1);
+    PrintMsg(kMsgFunctionMemoryTitle, 1, 1);
     GraphFmemListRows(first);
     static const FkeyItem kPage[6] = {{69, kFkeyKeyCode, kKeyFmemSto},
                                       {70, kFkeyKeyCode, kKeyFmemRcl},

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/msg_ids.h"
 #include "eval/token.h"
 #include "memory/token_len.h"
 #include "graph/app/graph_fmem.h"
@@ -429,10 +430,10 @@ i32 GraphFuncLineEditor(u32 key, u32 typed, const char *title, GraphListCursor *
 i32 GraphDeleteFuncConfirm(i32 n) {
   PopupOpenFramed(4);
   const i32 row = PopupFirstRow(4);
-  PrintMsg(7, 3, row);
-  PrintMsg(8, 3, row + 1);
-  PrintMsg(2, 3, row + 2);
-  PrintMsg(3, 3, row + 3);
+  PrintMsg(kMsgDeleteFormula, 3, row);
+  PrintMsg(kMsgDeleteFormulaLine2, 3, row + 1);
+  PrintMsg(kMsgYesF1, 3, row + 2);
+  PrintMsg(kMsgNoF6, 3, row + 3);
   i32 result = 0;
   for (;;) {
     u32 key = 0;
@@ -458,9 +459,9 @@ i32 GraphDeleteFuncConfirm(i32 n) {
 i32 GraphMemPopup(i32 recall) {
   PopupOpenFramed(4);
   const i32 row = PopupFirstRow(4);
-  PrintMsg(recall ? 5 : 4, 3, row);
-  PrintMsg(14, 3, row + 1);
-  PrintMsg(15, 3, row + 2);
+  PrintMsg(recall ? kMsgRecallFrom : kMsgStoreIn, 3, row);
+  PrintMsg(kMsgGraphMemory, 3, row + 1);
+  PrintMsg(kMsgGraphMemoryLine2, 3, row + 2);
   TextLocate(3, row + 3);
   TextPrint(" G-Mem[1~20]:    ");
   i32 n = 0;
@@ -487,15 +488,15 @@ void GraphTitleAppendType(char *buf) {
 }  // namespace
 
 void TableScreenTitle(char *buf) {
-  i32 id = 301;
+  i32 id = kMsgGraphFuncTitle;
   if (AppIs("@TABLE")) {
-    id = SetupGetItem(kSetupTableDual) != 0 ? 702 : 457;
+    id = SetupGetItem(kSetupTableDual) != 0 ? kMsgTableFunc : kMsgTableGraph;
   } else {
     switch (SetupGetItem(kSetupDualScreen)) {
-      case 0: id = 458; break;
-      case 1: id = 302; break;
-      case 2: id = 457; break;
-      default: id = 301; break;
+      case 0: id = kMsgGraphGraph; break;
+      case 1: id = kMsgGraphToTable; break;
+      case 2: id = kMsgTableGraph; break;
+      default: id = kMsgGraphFuncTitle; break;
     }
   }
   MsgTextPlain(id, buf, 24);
@@ -543,7 +544,7 @@ i32 TableSettingScreen() {
     ErrBox(static_cast<i32>(kErrMemory));
   } else {
     LcdClearVram();
-    PrintMsg(305, 1, 1);
+    PrintMsg(kMsgTableSetting, 1, 1);
     TextLocate(1, 2);
     const u8 t = SetupGetItem(kSetupFuncType);
     TextPrintField(t == 0 ? "X" : t == 1 ? "\xCE" : t == 2 ? "T" : "", 21);

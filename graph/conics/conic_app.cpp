@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "data/msg_ids.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/conics/conic_model.h"
 #include "graph/engine/graph_draw.h"
@@ -384,7 +385,7 @@ i32 ConicSelectForm(u32 *top, u32 *cursor) {
   for (;;) {
     TextClearRows(1, 7);
     char title[40];
-    MsgText(283, title);
+    MsgText(kMsgSelectEquation, title);
     TextLocate(1, 1);
     TextPrintField(title, 21);
     for (u32 i = 0; i < 3; ++i) DrawForm(*top + i, 2 + 2 * static_cast<i32>(i), *top + i == *cursor);

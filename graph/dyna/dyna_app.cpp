@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/msg_ids.h"
 #include "memory/token_len.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/app/graph_funcs.h"
@@ -119,7 +120,7 @@ void PrintMsg(i32 id, i32 col, i32 row) {
 }
 
 void Title(char *out) {
-  MsgText(171, out, 32);
+  MsgText(kMsgDynamicFunc, out, 32);
   static const char *const kTypes[3] = {":Y=", ":r=", ":Parm"};
   const u8 t = SetupGetItem(kSetupFuncType);
   std::strcat(out, t < 3 ? kTypes[t] : kTypes[0]);
@@ -197,7 +198,7 @@ void DrawHead(const DynaCond &cond, const DynaScanState &scan) {
     TextPrintField(line, 21);
   } else {
     char text[40];
-    MsgText(172, text);
+    MsgText(kMsgTooManyFunctions, text);
     TextPrintField(text, 21);
   }
   (void)cond;
@@ -213,7 +214,7 @@ i32 DynaSettingScreen(DynaCond *cond, bool *changed) {
   i32 cur = 0, result = -2;
   for (;;) {
     TextClearRows(1, 7);
-    PrintMsg(174, 1, 2);
+    PrintMsg(kMsgDynamicSetting, 1, 2);
     char letter[4] = {static_cast<char>('A' + cond->var - 1), 0};
     TextLocate(1, 3);
     TextPrint(letter);
@@ -262,14 +263,14 @@ i32 DynaSpeedScreen(DynaCond *cond) {
   i32 result = 0;
   for (;;) {
     TextClearRows(1, 7);
-    PrintMsg(175, 1, 1);
+    PrintMsg(kMsgSpeedControl, 1, 1);
     char line[40];
-    MsgText(176, line);
+    MsgText(kMsgDynamicSpeed, line);
     std::strcat(line, ":  ");
     std::strcat(line, SpeedMark(cond->speed));
     TextLocate(1, 2);
     TextPrintField(line, 21);
-    for (i32 i = 0; i < 4; ++i) PrintMsg(518 + i, 1, 3 + i);
+    for (i32 i = 0; i < 4; ++i) PrintMsg(kMsgDynamicKeys + i, 1, 3 + i);
     FkeyDrawRow();
     u32 key = 0;
     if (KeyGetKey(&key) != 0) continue;
@@ -327,7 +328,7 @@ i32 DynaPauseScreen(DynaCond *cond, const DynaScanState &scan, const u8 *frames,
   for (;;) {
     TextClearRows(1, 7);
     DrawHead(*cond, scan);
-    PrintMsg(174, 1, 2);
+    PrintMsg(kMsgDynamicSetting, 1, 2);
     char letter[4] = {static_cast<char>('A' + cond->var - 1), 0};
     TextLocate(1, 3);
     TextPrint(letter);
@@ -480,7 +481,7 @@ i32 DynaVarScreen(i32 recall) {
     TextClearRows(1, 7);
     DrawHead(cond, scan);
     char line[48];
-    MsgText(173, line);
+    MsgText(kMsgDynamicVar, line);
     const char tail[6] = {':', static_cast<char>('A' + cond.var - 1), ' ', ' ', '/', 0};
     std::strcat(line, tail);
     std::strcat(line, SpeedMark(cond.speed));

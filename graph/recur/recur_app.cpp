@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "data/msg_ids.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/app/graph_list.h"
@@ -150,7 +151,7 @@ bool SelectType() {
   TextCursorOff();
   PopupOpen(kKind);
   PopupDrawWindow(kKind);
-  PrintMsg(180, 3, 2);
+  PrintMsg(kMsgSelectType, 3, 2);
   static const char *const kLines[3] = {"F1:an=An+B", "F2:an+1=Aan+Bn+C", "F3:an+2=Aan+1+Ban+"};
   for (i32 i = 0; i < 3; ++i) {
     TextLocate(3, 3 + i);
@@ -226,7 +227,7 @@ void ValueText(u32 id, char *out) {
 
 void RecurDrawFormulas(i32 line) {
   TextClearRows(1, 7);
-  PrintMsg(304, 1, 1);
+  PrintMsg(kMsgRecursion, 1, 1);
   for (u32 k = 0; k < 3; ++k) {
     const i32 row = kFirstRow + static_cast<i32>(k);
     char name[kStrTokenNameMax];
@@ -270,7 +271,7 @@ i32 RecurTableSetting(u32 *changed) {
   for (;;) {
     TextClearRows(1, 7);
     char title[40];
-    MsgTextPlain(305, title, sizeof title);
+    MsgTextPlain(kMsgTableSetting, title, sizeof title);
     const u8 t = RecurType();
     std::strcat(title, t == 0 ? " n" : t <= 2 ? " n+1" : " n+2");
     TextLocate(1, 1);

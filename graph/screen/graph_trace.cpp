@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "data/msg_ids.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_eval.h"
 #include "graph/engine/graph_glue.h"
@@ -331,20 +332,20 @@ i32 GraphValuePrompt(u32 typed, u32 code, BcdReal *out, GraphContext *ctx, i32 i
   char prompt[8] = "   X:";
   const u32 kindBits = e.type & 0x703;
   if (code == kTraceLower || code == kTraceUpper) {
-    msg = code == kTraceLower ? 451 : 453;
+    msg = code == kTraceLower ? kMsgEnterLowerBound : kMsgEnterUpperBound;
   } else if (code == kGraphKeyXCal) {
-    msg = (e.type & kGraphTypeX) ? 449 : 455;
+    msg = (e.type & kGraphTypeX) ? kMsgEnterYValue : kMsgEnterRValue;
     prompt[3] = (e.type & kGraphTypeX) ? 'Y' : 'r';
   } else if (kindBits == 256) {
-    msg = 443;
+    msg = kMsgEnterXValue;
   } else if (kindBits == 512) {
-    msg = 449;
+    msg = kMsgEnterYValue;
     prompt[3] = 'Y';
   } else if (kindBits == 1025) {
-    msg = 447;
+    msg = kMsgEnterTValue;
     prompt[3] = 'T';
   } else if (kindBits == 1026) {
-    msg = 445;
+    msg = kMsgEnterThetaValue;
     prompt[3] = static_cast<char>(0xCE);
   } else {
     return kGraphExitNothing;

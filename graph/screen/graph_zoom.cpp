@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "data/msg_ids.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_plot.h"
 #include "graph/memory/gmem_record.h"
@@ -251,10 +252,10 @@ i32 GraphPictPrompt(i32 key, GraphContext *ctx) {
   char text[32];
   PopupOpenFramed(4);
   const i32 row = PopupFirstRow(4);
-  MsgTextPlain(key == kGraphKeyPictStore ? 4 : 5, text, sizeof text);
+  MsgTextPlain(key == kGraphKeyPictStore ? kMsgStoreIn : kMsgRecallFrom, text, sizeof text);
   TextLocate(3, row);
   TextPrint(text);
-  MsgTextPlain(18, text, sizeof text);
+  MsgTextPlain(kMsgPictureMemory, text, sizeof text);
   TextLocate(3, row + 1);
   TextPrint(text);
   TextLocate(3, row + 3);

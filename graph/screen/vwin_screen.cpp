@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/msg_ids.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/memory/gmem_record.h"
 #include "kernel/task.h"
@@ -59,7 +60,7 @@ bool Right(i32 mode) { return mode == kVwinModeRight; }
 u32 ReadRecord(i32 mode, VwinRecord *rec) { return Right(mode) ? GmemReadVwinr(rec) : GmemReadVwin(rec); }
 
 void DrawTitle(i32 mode) {
-  const i32 id = mode == kVwinModeLeft ? 433 : mode == kVwinModeRight ? 434 : 432;
+  const i32 id = mode == kVwinModeLeft ? kMsgViewWindowLeft : mode == kVwinModeRight ? kMsgViewWindowRight : kMsgViewWindow;
   char text[32];
   MsgTextPlain(id, text, sizeof text);
   TextLocate(1, 1);
@@ -146,7 +147,7 @@ i32 AskMemory(i32 id, i32 *n) {
   MsgTextPlain(id, text, sizeof text);
   TextLocate(3, row);
   TextPrint(text);
-  MsgTextPlain(12, text, sizeof text);
+  MsgTextPlain(kMsgVWinMemory, text, sizeof text);
   TextLocate(3, row + 1);
   TextPrint(text);
   TextLocate(3, row + 3);
@@ -179,13 +180,13 @@ void VwinDrawLines(i32 top, i32 line, const VwinRecord *rec, i32 mode) {
 
 void VwinStoreMem(const VwinRecord *rec) {
   i32 n = 0;
-  if (AskMemory(4, &n) != 0) return;
+  if (AskMemory(kMsgStoreIn, &n) != 0) return;
   if (const u32 e = GmemStoreVwinMem(n, rec)) ErrBox(static_cast<i32>(e));
 }
 
 i32 VwinRecallMem(VwinRecord *rec, i32 mode) {
   i32 n = 0;
-  if (AskMemory(5, &n) != 0) return 0;
+  if (AskMemory(kMsgRecallFrom, &n) != 0) return 0;
   VwinRecord mem;
   if (GmemRecallVwinMem(n, &mem) != 0) return 0;  // an empty memory changes nothing
   const u32 e = Right(mode) ? GmemWriteVwinr(&mem) : GmemWriteVwin(&mem);

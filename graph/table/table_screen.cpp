@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/msg_ids.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_plot.h"
 #include "graph/memory/gmem_record.h"
@@ -83,7 +84,7 @@ void StoreCursorColumn(GraphContext *ctx) {
 
 i32 GraphAskListNumber() {
   i32 n = 0;
-  return PopupAskListNumber({4, 22, 23}, &n) == 0 ? n : 0;
+  return PopupAskListNumber({kMsgStoreIn, kMsgListMemory, kMsgListMemoryLine2}, &n) == 0 ? n : 0;
 }
 
 i32 GraphTableScreen(GraphContext *ctx, u32 firstKey) {
