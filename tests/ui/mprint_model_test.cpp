@@ -12,8 +12,12 @@
 namespace {
 
 
+// A text as the editors keep it: its end, then a second zero byte, so a
+// token group's lead byte at the end reads its zero second byte (If is
+// F7 00) without reading past the buffer.
 std::vector<u8> B(const std::string &s) {
   std::vector<u8> v(s.begin(), s.end());
+  v.push_back(0);
   v.push_back(0);
   return v;
 }
@@ -288,7 +292,8 @@ TEST(MprintModel, CheckTemplates) {
       {"matrix with ragged rows", MAT ROW "1" SEP "2" REND ROW "3" REND REND, 0, 0},
       {"matrix without its outer close", MAT ROW "1" REND, 0, 0},
       {"integral with two parts", "\x8D" OPEN "X" SEP "1" CLOSE, 0, 0},
-      {"a lead byte without its second byte ends the text", "12\xF7", 1, 0},
+      {"a character lead byte without its second byte ends the text", "12\xE5", 1, 0},
+      {"If (F7 00) at the end of the text", "12\xF7", 1, 0},
   };
   for (const CheckCase &c : cases) {
     const auto s = B(c.text);
