@@ -97,6 +97,9 @@ TEST(MprintRandom, AnyTokenStringIsHandledSafely) {
   for (int run = 0; run < 3000; ++run) {
     std::vector<u8> text(1 + rng() % 48);
     for (u8 &b : text) b = kBytes[rng() % std::size(kBytes)];
+    // Its end and the second zero byte the editors keep after it: a lead
+    // byte 0x7F or 0xF7 at the end reads a zero second byte.
+    text.push_back(0);
     text.push_back(0);
     text.resize(kMprTextMax + 1, 0);  // room for the fall-back copy
     const u32 len = static_cast<u32>(std::strlen(reinterpret_cast<char *>(text.data())));
