@@ -16,6 +16,7 @@
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_group.h"
+#include "memory/mcs_group_internal.h"
 #include "memory/mcs_store.h"
 #include "number/numparse.h"
 #include "tests/storage/storage_fixture.h"
