@@ -588,7 +588,8 @@ TEST_F(Eact, AnOperatorTypedFirstUnderAResultTakesAns) {
   EXPECT_FALSE(CalcScreenHas("Ans+")) << Screen();
 }
 
-// The name box of NEW, as the user name box of SYSTEM: the cursor stands
+// The name box of NEW, as the user name box of SYSTEM and the spreadsheet's
+// name box: the cursor stands
 // where the next character goes, inside the brackets, on the closing
 // bracket once the name is full.
 TEST_F(Eact, NameBoxCursorStandsWhereTheNextCharacterGoes) {
@@ -601,7 +602,7 @@ TEST_F(Eact, NameBoxCursorStandsWhereTheNextCharacterGoes) {
   };
   struct Box {
     const char *open;
-  } boxes[] = {{"3 F2"}, {"MENU E F4 F1"}};
+  } boxes[] = {{"3 F2"}, {"MENU E F4 F1"}, {"MENU F F1 F1"}};
   for (const Box &b : boxes) {
     ASSERT_TRUE(CalcPress(b.open));
     EXPECT_EQ(CalcRow(2), "[        ]") << b.open << Screen();
