@@ -589,9 +589,8 @@ TEST_F(Eact, AnOperatorTypedFirstUnderAResultTakesAns) {
 }
 
 // The name box of NEW, as the user name box of SYSTEM and the spreadsheet's
-// name box: the cursor stands
-// where the next character goes, inside the brackets, on the closing
-// bracket once the name is full.
+// name box: the cursor stands where the next character goes, inside the
+// brackets, on the closing bracket once the name is full.
 TEST_F(Eact, NameBoxCursorStandsWhereTheNextCharacterGoes) {
   const auto cursor_at = [](int column) -> testing::AssertionResult {
     int c = 0, r = 0;
