@@ -348,9 +348,7 @@ TEST_F(TestModeScreen, SumOfTheAdderKeepsItsExponent) {
   const std::string sum = Row(g_texts.back(), 2);
   const size_t at = sum.find("X+Y=");
   ASSERT_NE(at, std::string::npos) << sum;
-  const std::string shown = sum.substr(at + 4);
-  EXPECT_NE(shown.find("+17"), std::string::npos) << sum;
-  EXPECT_EQ(shown.substr(0, 5), "1.234") << sum;
+  EXPECT_EQ(sum.substr(at + 4), "1.23456789\u1D0717") << sum;
 }
 
 }  // namespace
