@@ -89,7 +89,9 @@ TEST_F(SolveScreen, ParabolaMinInterceptAndValues) {
   EXPECT_EQ(MiniCell(1, 8), "X=1");
   EXPECT_EQ(MiniCell(17, 8), "Y=-4");
   ASSERT_TRUE(CalcPress("EXIT EXE " + kYIcpt));
-  EXPECT_EQ(MiniCell(1, 8), "X=0");  // the cursor at (0, -3) covers the Y read-out
+  // The cursor at (0, -3) stands under the read-out: both values readable.
+  EXPECT_EQ(MiniCell(1, 8), "X=0");
+  EXPECT_EQ(MiniCell(17, 8), "Y=-3");
   ASSERT_TRUE(CalcPress("EXIT EXE " + kYCal));
   EXPECT_TRUE(CalcScreenHas("Enter X-Value")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("2 . 5 EXE"));
