@@ -871,7 +871,7 @@ void BrowseCopyMarked(BrowseList *list) {
   }
   if (first_failure == FlsErrNotFile) MsgBox4(kMsgInvalidTypeAbove, kMsgInvalidType, kMsgInvalidTypeBelow, kMsgPressExit);
   else if (first_failure == FlsErrFull) MsgBox4(kMsgMemoryFullAbove, kMsgMemoryFull, kMsgMemoryFullBelow, kMsgPressExit);
-  else if (first_failure < 0) ErrBox(4);
+  else if (first_failure < 0) ErrBox(kErrMemory);
   else BrowseShowComplete();
 }
 
@@ -1025,7 +1025,7 @@ void MakeFolder(const Browser &b) {
       continue;
     }
     if (r < 0) {
-      ErrBox(4);
+      ErrBox(kErrMemory);
       continue;
     }
     Rebuild(b, "*.*");
@@ -1052,7 +1052,7 @@ void RenameFolder(const Browser &b) {
       continue;
     }
     if (r < 0) {
-      ErrBox(4);
+      ErrBox(kErrMemory);
       return;
     }
     Rebuild(b, b.pattern);
