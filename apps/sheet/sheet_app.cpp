@@ -138,53 +138,60 @@ void ClearRange(const SheetRange &r) {
   }
 }
 
-// Rows first..first+count-1 deleted from every column, the references
-// rewritten. Checked first: a formula that would not fit leaves everything
-// as it was.
-void DeleteRows(i32 first, i32 count) {
-  if (const u32 e = SheetCheckRefPass(1, first, 1, count, 0)) {
-    ErrBox(static_cast<i32>(e));
-    return;
-  }
-  for (i32 c = 1; c <= kSheetCols; ++c)
-    if (SheetDeleteRows(nullptr, c, first, count) != 0) {
-      ErrBox(kErrMemory);
-      break;
-    }
-  SheetRefPass(1, first, 1, count);
-  RecalcIfAuto();
-}
+// The row and column commands: checked first (the rewritten formulas and
+// `reserve` bytes besides), then made whole or not at all. A failure shows
+// its box with the sheet as it was; success recalculates.
+namespace {
 
-void InsertRows(i32 first, i32 count) {
-  u32 e = SheetCheckRefPass(1, first, 0, count, 4u * kSheetCols * static_cast<u32>(count));
-  if (e == 0) e = SheetRowInsert(first, count);
+template <typename Change>
+void RowColCommand(u32 rows, i32 first, u32 del, i32 count, u32 reserve, Change change) {
+  u32 e = SheetCheckRefPass(rows, first, del, count, reserve);
+  if (e == 0) {
+    SheetChangeBegin(nullptr);
+    e = change();
+    if (e == 0) e = SheetRefPass(rows, first, del, count);
+    SheetChangeEnd(e != 0);
+  }
   if (e) {
     ErrBox(static_cast<i32>(e));
     return;
   }
-  SheetRefPass(1, first, 0, count);
   RecalcIfAuto();
+}
+
+}  // namespace
+
+void DeleteRows(i32 first, i32 count) {
+  RowColCommand(1, first, 1, count, 0, [&]() -> u32 {
+    for (i32 c = 1; c <= kSheetCols; ++c)
+      if (SheetDeleteRows(nullptr, c, first, count) != 0) return kErrMemory;
+    return 0u;
+  });
+}
+
+// Each column whose row links reach the first row takes `count` links more.
+void InsertRows(i32 first, i32 count) {
+  u32 links = 0;
+  for (i32 c = 1; c <= kSheetCols; ++c) {
+    SheetCellInfoRec rec{};
+    rec.column = static_cast<i16>(c);
+    rec.row = 1;
+    SheetCellInfo(nullptr, 1, &rec);
+    if (rec.rowLinks >= first) links += 4u * static_cast<u32>(count);
+  }
+  RowColCommand(1, first, 0, count, links, [&]() -> u32 { return SheetRowInsert(first, count); });
 }
 
 void DeleteCols(i32 first, i32 count) {
-  if (const u32 e = SheetCheckRefPass(0, first, 1, count, 0)) {
-    ErrBox(static_cast<i32>(e));
-    return;
-  }
-  SheetDeleteColumns(nullptr, first, count);
-  SheetRefPass(0, first, 1, count);
-  RecalcIfAuto();
+  RowColCommand(0, first, 1, count, 0, [&]() -> u32 {
+    SheetDeleteColumns(nullptr, first, count);
+    return 0u;
+  });
 }
 
 void InsertCols(i32 first, i32 count) {
-  u32 e = SheetCheckRefPass(0, first, 0, count, 12u * static_cast<u32>(count));
-  if (e == 0) e = SheetInsertColumns(nullptr, first, count);
-  if (e) {
-    ErrBox(static_cast<i32>(e));
-    return;
-  }
-  SheetRefPass(0, first, 0, count);
-  RecalcIfAuto();
+  RowColCommand(0, first, 0, count, 12u * static_cast<u32>(count),
+                [&]() -> u32 { return SheetInsertColumns(nullptr, first, count); });
 }
 
 // A field of `width` characters at (col, row): 0 on EXE with text, -2 EXIT,

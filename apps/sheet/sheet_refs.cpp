@@ -184,20 +184,19 @@ u32 SheetCheckRefPass(u32 rows, i32 first, u32 del, i32 count, u32 reserve) {
 
 namespace {
 
-// Rewritten formulas of one column written back in one pass; one by one
-// when they do not fit together.
-void StoreColumnFormulas(i32 col, std::vector<std::pair<i32, std::string>> *changed) {
-  if (changed->empty()) return;
+// Rewritten formulas of one column written back in one pass: 0, or the
+// store's error when they do not fit (the column then as it was).
+u32 StoreColumnFormulas(i32 col, std::vector<std::pair<i32, std::string>> *changed) {
+  if (changed->empty()) return 0;
   std::vector<SheetTextPut> puts;
   for (const auto &[row, text] : *changed) puts.push_back({row, text.c_str(), kSheetFlagFormula});
-  if (SheetWriteTexts(nullptr, col, puts.data(), static_cast<u32>(puts.size())) != 0)
-    for (const SheetTextPut &p : puts) SheetWriteFormula(nullptr, col, p.row, p.text);
   changed->clear();
+  return SheetWriteTexts(nullptr, col, puts.data(), static_cast<u32>(puts.size()));
 }
 
 }  // namespace
 
-void SheetRefPass(u32 rows, i32 first, u32 del, i32 count) {
+u32 SheetRefPass(u32 rows, i32 first, u32 del, i32 count) {
   i32 c = 0, r = 0, col = 0;
   char *text = nullptr;
   std::vector<std::pair<i32, std::string>> changed;
@@ -207,10 +206,12 @@ void SheetRefPass(u32 rows, i32 first, u32 del, i32 count) {
     char out[kSheetTextMax + 1];
     const i32 len = rows ? SheetRewriteRowRefs(text, out, first, del, count)
                          : SheetRewriteColRefs(text, out, first, del, count);
-    if (len < 0 || std::strcmp(out, text) == 0) continue;
-    if (c != col) StoreColumnFormulas(col, &changed);
+    if (len < 0) return kErrMemory;
+    if (std::strcmp(out, text) == 0) continue;
+    if (c != col)
+      if (StoreColumnFormulas(col, &changed) != 0) return kErrMemory;
     col = c;
     changed.emplace_back(r, out);
   }
-  StoreColumnFormulas(col, &changed);
+  return StoreColumnFormulas(col, &changed) != 0 ? kErrMemory : 0;
 }
