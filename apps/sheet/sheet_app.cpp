@@ -138,21 +138,45 @@ void ClearRange(const SheetRange &r) {
   }
 }
 
-// The row and column commands: checked first (the rewritten formulas and
-// `reserve` bytes besides), then made whole or not at all. A failure shows
-// its box with the sheet as it was; success recalculates.
+u32 ChangeRowsCols(u32 rows, i32 first, u32 del, i32 count) {
+  // The room besides the rewritten formulas: an inserted row takes a link
+  // in each column whose links reach it, an inserted column an entry in
+  // each index.
+  u32 reserve = 0;
+  if (!del && rows) {
+    for (i32 c = 1; c <= kSheetCols; ++c) {
+      SheetCellInfoRec rec{};
+      rec.column = static_cast<i16>(c);
+      rec.row = 1;
+      SheetCellInfo(nullptr, 1, &rec);
+      if (rec.rowLinks >= first) reserve += 4u * static_cast<u32>(count);
+    }
+  } else if (!del) {
+    reserve = 12u * static_cast<u32>(count);
+  }
+  u32 e = SheetCheckRefPass(rows, first, del, count, reserve);
+  if (e) return e;
+  SheetChangeBegin(nullptr);
+  if (rows && del) {
+    for (i32 c = 1; c <= kSheetCols && !e; ++c)
+      if (SheetDeleteRows(nullptr, c, first, count) != 0) e = kErrMemory;
+  } else if (rows) {
+    e = SheetRowInsert(first, count);
+  } else if (del) {
+    SheetDeleteColumns(nullptr, first, count);
+  } else {
+    e = SheetInsertColumns(nullptr, first, count);
+  }
+  if (e == 0) e = SheetRefPass(rows, first, del, count);
+  SheetChangeEnd(e != 0);
+  return e;
+}
+
 namespace {
 
-template <typename Change>
-void RowColCommand(u32 rows, i32 first, u32 del, i32 count, u32 reserve, Change change) {
-  u32 e = SheetCheckRefPass(rows, first, del, count, reserve);
-  if (e == 0) {
-    SheetChangeBegin(nullptr);
-    e = change();
-    if (e == 0) e = SheetRefPass(rows, first, del, count);
-    SheetChangeEnd(e != 0);
-  }
-  if (e) {
+// A row or column command: its box when it failed, else the recalculation.
+void RowColCommand(u32 rows, i32 first, u32 del, i32 count) {
+  if (const u32 e = ChangeRowsCols(rows, first, del, count)) {
     ErrBox(static_cast<i32>(e));
     return;
   }
@@ -161,38 +185,10 @@ void RowColCommand(u32 rows, i32 first, u32 del, i32 count, u32 reserve, Change 
 
 }  // namespace
 
-void DeleteRows(i32 first, i32 count) {
-  RowColCommand(1, first, 1, count, 0, [&]() -> u32 {
-    for (i32 c = 1; c <= kSheetCols; ++c)
-      if (SheetDeleteRows(nullptr, c, first, count) != 0) return kErrMemory;
-    return 0u;
-  });
-}
-
-// Each column whose row links reach the first row takes `count` links more.
-void InsertRows(i32 first, i32 count) {
-  u32 links = 0;
-  for (i32 c = 1; c <= kSheetCols; ++c) {
-    SheetCellInfoRec rec{};
-    rec.column = static_cast<i16>(c);
-    rec.row = 1;
-    SheetCellInfo(nullptr, 1, &rec);
-    if (rec.rowLinks >= first) links += 4u * static_cast<u32>(count);
-  }
-  RowColCommand(1, first, 0, count, links, [&]() -> u32 { return SheetRowInsert(first, count); });
-}
-
-void DeleteCols(i32 first, i32 count) {
-  RowColCommand(0, first, 1, count, 0, [&]() -> u32 {
-    SheetDeleteColumns(nullptr, first, count);
-    return 0u;
-  });
-}
-
-void InsertCols(i32 first, i32 count) {
-  RowColCommand(0, first, 0, count, 12u * static_cast<u32>(count),
-                [&]() -> u32 { return SheetInsertColumns(nullptr, first, count); });
-}
+void DeleteRows(i32 first, i32 count) { RowColCommand(1, first, 1, count); }
+void InsertRows(i32 first, i32 count) { RowColCommand(1, first, 0, count); }
+void DeleteCols(i32 first, i32 count) { RowColCommand(0, first, 1, count); }
+void InsertCols(i32 first, i32 count) { RowColCommand(0, first, 0, count); }
 
 // A field of `width` characters at (col, row): 0 on EXE with text, -2 EXIT,
 // -1 QUIT.

@@ -107,15 +107,15 @@ u32 SheetSortRange(const SheetRange *range, u32 descending) {
   }
   u32 err = SheetPlanRoom(nullptr, plan.data(), static_cast<u32>(plan.size()), 0);
   if (err == 0) {
+    // The cells losing their numbers first: the sheet never holds more
+    // than it will at the end.
     SheetChangeBegin(nullptr);
-    for (i32 i = 1; i <= span && !err; ++i) {
-      const i32 c = plan[static_cast<size_t>(i - 1)].col, w = plan[static_cast<size_t>(i - 1)].row;
-      if (i > n) {
-        SheetClearValues(nullptr, c, w, 1);
-        continue;
-      }
+    for (i32 i = n + 1; i <= span; ++i)
+      SheetClearValues(nullptr, plan[static_cast<size_t>(i - 1)].col, plan[static_cast<size_t>(i - 1)].row, 1);
+    for (i32 i = 1; i <= n && !err; ++i) {
       Value v;
-      if (ItemListGet(kFile, kList, static_cast<u32>(i), &v) != 0 || SheetWriteValue(nullptr, c, w, &v) != 0)
+      const SheetCellPlan &p = plan[static_cast<size_t>(i - 1)];
+      if (ItemListGet(kFile, kList, static_cast<u32>(i), &v) != 0 || SheetWriteValue(nullptr, p.col, p.row, &v) != 0)
         err = kErrMemory;
     }
     SheetChangeEnd(err != 0);
