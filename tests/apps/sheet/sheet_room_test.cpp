@@ -196,6 +196,15 @@ const std::vector<Case> &Cases() {
   return cases;
 }
 
+// The stored sheet against the bytes expected, the first difference named.
+testing::AssertionResult SameBytes(const std::vector<u8> &got, const std::vector<u8> &want) {
+  if (got == want) return testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  return testing::AssertionFailure() << got.size() << " bytes against " << want.size() << ", first difference at "
+                                     << at;
+}
+
 class SheetRoom : public Sheet {};
 
 TEST_F(SheetRoom, EveryCommandFinishesWholeOrChangesNothing) {
@@ -215,16 +224,16 @@ TEST_F(SheetRoom, EveryCommandFinishesWholeOrChangesNothing) {
       for (u32 level = 0; level <= 5 * 1024; level += 256) {
         SCOPED_TRACE("free memory " + std::to_string(level));
         BuildSheet(t);
-        ASSERT_EQ(Item(), start);
+        ASSERT_TRUE(SameBytes(Item(), start));
         FillMemory(level);
         const i64 free = SheetFreeBytes();
         const u32 r = c.run(t);
         if (r == 0) {
-          EXPECT_EQ(Item(), done);
+          EXPECT_TRUE(SameBytes(Item(), done)) << "reported done";
           succeeded = true;
         } else {
           EXPECT_EQ(r, kErrMemory);
-          EXPECT_EQ(Item(), start);
+          EXPECT_TRUE(SameBytes(Item(), start)) << "refused";
           // Once it fits it keeps fitting; and it fits whenever the sheet's
           // growth (and a little working room) is free.
           EXPECT_FALSE(succeeded);
