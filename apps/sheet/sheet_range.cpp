@@ -33,7 +33,6 @@ namespace {
 constexpr u8 kTempFile = 253;  // the scratch list file (list file -3)
 constexpr u32 kElementBytes = 12;
 constexpr u32 kHeaderBytes = 36;
-constexpr u32 kColumnBytes = 128 + 4;  // a column's bitmap and index entry
 constexpr u16 kMaskDialog = 231;
 
 constexpr FkeyItem kBlank{0, kFkeyBlank, 0};
@@ -62,8 +61,22 @@ u32 ListBytes(u8 file, u8 list) {
   return n ? ItemArrayBytes(n, ItemListIsReal(file, list) == 0) : 0;
 }
 
-// The room values written into `cells` cells of `columns` columns may take.
-u64 CellsBytes(u64 cells, u32 columns) { return cells * kElementBytes + u64{columns} * kColumnBytes; }
+// Column col's rows row1..row2 planned to hold a number alone.
+void PlanNumbers(std::vector<SheetCellPlan> *plan, i32 col, i32 row1, i32 row2) {
+  for (i32 r = row1; r <= row2; ++r)
+    plan->push_back({static_cast<i16>(col), static_cast<i16>(r), kSheetPlanAll, true, nullptr, nullptr});
+}
+
+u32 PlanRoom(const std::vector<SheetCellPlan> &plan) {
+  return SheetPlanRoom(nullptr, plan.data(), static_cast<u32>(plan.size()), 0);
+}
+
+// A recall's writes made whole or not at all: a failed write puts the sheet
+// back; after Break what was written stays.
+u32 Recalled(u32 e) {
+  SheetChangeEnd(e != 0 && e != kErrBreak);
+  return e;
+}
 
 // The rows of a range, top to bottom.
 std::vector<i32> RowsOf(const SheetRange &r) {
@@ -227,7 +240,7 @@ u32 SheetRecallRange(const i16 first[2], const i16 last[2], u32 number, u32 kind
   (void)last;
   const i32 col = first[0], row = first[1];
   if (!InSheet(col, row)) return kErrRangeLimit;
-  const u64 free = SheetFreeBytes();
+  std::vector<SheetCellPlan> plan;
   if (kind == 2) {
     const u8 list = static_cast<u8>(number);
     if (ItemListIsReal(0, list) == 0) return kErrComplexList;
@@ -243,24 +256,25 @@ u32 SheetRecallRange(const i16 first[2], const i16 last[2], u32 number, u32 kind
       if (row + count - 1 > kSheetRows) return kErrRangeLimit;
       end[1] = static_cast<i16>(row + count - 1);
     }
-    const u32 written = along ? static_cast<u32>(end[0] - col + 1) : static_cast<u32>(count);
-    if (CellsBytes(written, along ? written : 1) > free) return kErrMemory;
-    if (const u32 e = SheetListToCells(0, list, first, end, along)) return e;
+    for (i32 c = col; c <= end[0]; ++c) PlanNumbers(&plan, c, row, end[1]);
+    if (const u32 e = PlanRoom(plan)) return e;
+    SheetChangeBegin(nullptr);
+    if (const u32 e = Recalled(SheetListToCells(0, list, first, end, along))) return e;
     return cut ? kErrRangeLimit : 0;
   }
   if (kind == 3) {
     const u8 file = static_cast<u8>(number);
     const i32 lists = kSheetCols + 1 - col;
-    u64 cells = 0;
     bool any = false;
     for (i32 j = 1; j <= lists; ++j) {
       if (ItemListIsReal(file, static_cast<u8>(j)) == 0) return kErrComplexList;
       const i32 n = static_cast<i32>(ItemListSize(file, static_cast<u8>(j)));
       any = any || n > 0;
-      cells += static_cast<u64>(std::min(n, kSheetRows - row + 1));
+      PlanNumbers(&plan, col + j - 1, row, std::min(row + n - 1, kSheetRows));
     }
     if (!any) return kErrDimension;
-    if (CellsBytes(cells, static_cast<u32>(lists)) > free) return kErrMemory;
+    if (const u32 e = PlanRoom(plan)) return e;
+    SheetChangeBegin(nullptr);
     u32 err = 0;
     for (i32 j = 1; j <= lists; ++j) {
       const i32 n = static_cast<i32>(ItemListSize(file, static_cast<u8>(j)));
@@ -268,10 +282,11 @@ u32 SheetRecallRange(const i16 first[2], const i16 last[2], u32 number, u32 kind
       const i16 top[2] = {static_cast<i16>(col + j - 1), static_cast<i16>(row)};
       const i16 bottom[2] = {top[0], static_cast<i16>(std::min(row + n - 1, kSheetRows))};
       const u32 e = SheetListToCells(file, static_cast<u8>(j), top, bottom, 0);
-      if (e == kErrBreak) return e;
+      if (e == kErrBreak || e == kErrMemory) return Recalled(e);
       // A list longer than the rows left is cut: said, not kept quiet.
       if (!err) err = e ? e : row + n - 1 > kSheetRows ? kErrRangeLimit : 0;
     }
+    SheetChangeEnd(false);
     return err;
   }
   const u8 mat = static_cast<u8>(number);
@@ -280,19 +295,21 @@ u32 SheetRecallRange(const i16 first[2], const i16 last[2], u32 number, u32 kind
   if (ItemMatIsReal(mat) == 0) return kErrComplexMat;
   const i32 lastCol = col + static_cast<i32>(cols) - 1, lastRow = row + static_cast<i32>(rows) - 1;
   if (lastCol > kSheetCols || lastRow > kSheetRows) return kErrRangeLimit;
-  if (CellsBytes(u64{rows} * cols, cols) > free) return kErrMemory;
+  for (i32 c = col; c <= lastCol; ++c) PlanNumbers(&plan, c, row, lastRow);
+  if (const u32 e = PlanRoom(plan)) return e;
+  SheetChangeBegin(nullptr);
   for (i32 c = col; c <= lastCol; ++c) ClearCells(nullptr, c, row, static_cast<i32>(rows));
   KeyBreakArm();
   for (u32 j = 0; j < cols; ++j) {
     for (u32 i = 0; i < rows; ++i) {
-      if (KeyBreakPoll()) return kErrBreak;
+      if (KeyBreakPoll()) return Recalled(kErrBreak);
       Value v{};
       if (ItemMatGet(mat, i + 1, j + 1, &v) != 0) v = Value{};
       if (const u32 e = SheetStoreCellValue(nullptr, col + static_cast<i32>(j), row + static_cast<i32>(i), &v))
-        return e;
+        return Recalled(e);
     }
   }
-  return 0;
+  return Recalled(0);
 }
 
 u32 SheetFillRange(const char *name, const SheetRange *range, const char *text) {

@@ -1564,16 +1564,22 @@ u32 SheetStoreList(const char *name, u8 listFile, u8 list, i32 col, i32 row) {
   // The last target cell is checked before anything is written.
   if (n > 0 && (right ? col + static_cast<i32>(n) - 1 > kSheetCols : row + static_cast<i32>(n) - 1 > kSheetRows))
     r = kErrRangeLimit;
-  for (u32 i = 0; r == 0 && i < n; ++i) {
-    const i32 c = right ? col + static_cast<i32>(i) : col;
-    const i32 rr = right ? row : row + static_cast<i32>(i);
-    SheetClearCell(name, c, rr);
-  }
-  for (u32 i = 0; r == 0 && i < n; ++i) {
-    Value v;
-    r = ItemListGet(listFile, list, i + 1, &v);
-    if (r) break;
-    r = SheetWriteValue(name, right ? col + static_cast<i32>(i) : col, right ? row : row + static_cast<i32>(i), &v);
+  // Then the room of the numbers, each alone in its cell; the writes are
+  // made whole or not at all.
+  std::vector<SheetCellPlan> plan;
+  for (u32 i = 0; r == 0 && i < n; ++i)
+    plan.push_back({static_cast<i16>(right ? col + static_cast<i32>(i) : col),
+                    static_cast<i16>(right ? row : row + static_cast<i32>(i)), kSheetPlanAll, true, nullptr, nullptr});
+  if (r == 0) r = SheetPlanRoom(name, plan.data(), static_cast<u32>(plan.size()), 0);
+  if (r == 0) {
+    SheetChangeBegin(name);
+    for (const SheetCellPlan &p : plan) SheetClearCell(name, p.col, p.row);
+    for (u32 i = 0; r == 0 && i < n; ++i) {
+      Value v;
+      r = ItemListGet(listFile, list, i + 1, &v);
+      if (r == 0) r = SheetWriteValue(name, plan[i].col, plan[i].row, &v);
+    }
+    SheetChangeEnd(r != 0);
   }
   ItemListDelete(listFile, list);
   DropView();
