@@ -1,9 +1,9 @@
 // Commands that change many cells on a tight main memory: each either leaves
 // the sheet a model of the command says it leaves, or refuses with Memory
-// ERROR and leaves the stored sheet byte for byte as it was. Held for
-// paste (copy and cut, one cell and a block), FILL (number, text, formula),
-// row and column insertion and deletion and SORT, aimed near rows 1, 500
-// and 999, at free memory from 0 to 5 KB in steps of 256 bytes.
+// ERROR and leaves the stored sheet byte for byte as it was. Held for paste
+// (copy and cut, one cell and a block), FILL (number, text, formula), row
+// and column insertion and deletion, SORT and RCL of a list, aimed near rows
+// 1, 500 and 999, at free memory from 0 to 5 KB in steps of 256 bytes.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -131,6 +131,11 @@ void BuildSheet(i32 t) {
   ASSERT_EQ(SheetWritePlainText(nullptr, 5, t, "FAR"), 0u);
   SheetRecalcNow();
   SheetLatchError(0);
+  // List 1 = {1, 2}, for RCL.
+  ASSERT_EQ(ItemListCreate(0, 1, 2), 0u);
+  const Value one = V("1"), two = V("2");
+  ASSERT_EQ(ItemListSet(0, 1, 1, &one), 0u);
+  ASSERT_EQ(ItemListSet(0, 1, 2, &two), 0u);
 }
 
 struct Case {
@@ -154,7 +159,8 @@ u32 Paste(const SheetRange &src, i32 tc, i32 tr, u32 op) {
   return SheetPasteBlock(target, source, &v, op);
 }
 
-SheetRange FillRange(i32 t) { return {6, static_cast<i16>(t), 7, static_cast<i16>(t + 1)}; }
+// Over the text at E(t) and empty cells.
+SheetRange FillRange(i32 t) { return {5, static_cast<i16>(t), 7, static_cast<i16>(t + 1)}; }
 
 u32 Fill(i32 t, const std::string &text) {
   const SheetRange r = FillRange(t);
@@ -187,6 +193,16 @@ const std::vector<Case> &Cases() {
        [](const Cells &m, i32) { return ModelRowsCols(m, 0, 3, 0, 1); }},
       {"delete a column", [](i32) { return sheetapp::ChangeRowsCols(0, 2, 1, 1); },
        [](const Cells &m, i32) { return ModelRowsCols(m, 0, 2, 1, 1); }},
+      {"recall a list", [](i32 t) {
+         const i16 first[2] = {5, static_cast<i16>(t)};
+         return SheetRecallRange(first, first, 1, 2);
+       },
+       [](const Cells &m, i32 t) {
+         Cells out = m;
+         out[{5, t}] = {"1", "", ""};
+         out[{5, t + 1}] = {"2", "", ""};
+         return out;
+       }},
       {"sort a column", [](i32 t) {
          const SheetRange r{4, static_cast<i16>(t - 1), 4, static_cast<i16>(t + 1)};
          return SheetSortAscending(&r);
