@@ -4,18 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "memory/mcs_api.h"
+#include "tests/apps/sheet/sheet_test_util.h"
 #include "tests/system/apps_fill_fixture.h"
 #include "tests/system/apps_sheet_fixture.h"
 
 namespace {
 
-std::vector<u8> SheetBytes() {
-  u32 size = 0;
-  u8 *d = nullptr;
-  if (McsOpenInFolderPtr(kSheetFolder, "SHEET", &size, &d) != 0) return {};
-  return std::vector<u8>(d, d + size);
-}
+using sheettest::Item;
 
 std::string Keys(const char *key, u32 times) {
   std::string s;
@@ -42,6 +37,13 @@ class SheetTight : public SheetApp {
     ASSERT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
     ASSERT_TRUE(CalcPress("EXIT"));
   }
+  // PASTE (F1) in the paste mode: Memory ERROR, the sheet as it was.
+  static void PasteRefused() {
+    const std::vector<u8> before = Item();
+    ASSERT_TRUE(CalcPress("F1"));
+    EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
+    EXPECT_EQ(Item(), before);
+  }
 };
 
 TEST_F(SheetTight, CutPastedFarDownIsRefusedWithTheCellsKept) {
@@ -58,10 +60,7 @@ TEST_F(SheetTight, CutPastedFarDownIsRefusedWithTheCellsKept) {
   // not fit.
   ASSERT_TRUE(CalcPress("SHIFT 8 DOWN F2 F1 RIGHT"));
   ASSERT_TRUE(CalcPress(Keys("DOWN", 996)));
-  const std::vector<u8> before = SheetBytes();
-  ASSERT_TRUE(CalcPress("F1"));
-  EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
-  EXPECT_EQ(SheetBytes(), before);
+  PasteRefused();
   EXPECT_EQ(Formula(13, 1), Tok("=A1*10"));
   EXPECT_EQ(PlainText(13, 2), "\"NOTE");
   EXPECT_EQ(Num(14, 998), "");
@@ -80,23 +79,21 @@ TEST_F(SheetTight, CopyPastedFarDownIsRefusedNotTurnedIntoANumber) {
   ASSERT_EQ(Num(1, 1), "25");
   ASSERT_TRUE(CalcPress("SHIFT 8 F2 F2 RIGHT"));
   ASSERT_TRUE(CalcPress(Keys("DOWN", 998)));
-  const std::vector<u8> before = SheetBytes();
-  ASSERT_TRUE(CalcPress("F1"));
-  EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
-  EXPECT_EQ(SheetBytes(), before);
+  PasteRefused();
   EXPECT_EQ(Num(2, 999), "");
   EXPECT_EQ(Formula(2, 999), "");
   // A formula typed down there is refused the same way.
+  const std::vector<u8> before = Item();
   ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
   ASSERT_TRUE(CalcPress("RIGHT RIGHT RIGHT"));
   ASSERT_TRUE(Type("=5*5"));
   EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
-  EXPECT_EQ(SheetBytes(), before);
+  EXPECT_EQ(Item(), before);
   EXPECT_EQ(Formula(5, 999), "");
 }
 
 TEST_F(SheetTight, FormulaFilledAlongRow999IsRefusedAndTheDialogStays) {
-  const std::vector<u8> before = SheetBytes();
+  const std::vector<u8> before = Item();
   ASSERT_TRUE(CalcPress("F2 F6 F1"));
   ASSERT_TRUE(CalcPostCodes({'=', 0x7FE9, 'A', '1', ':', 'A', '4', '0', '0', ')'}));
   ASSERT_TRUE(CalcPress("EXE"));
@@ -105,7 +102,7 @@ TEST_F(SheetTight, FormulaFilledAlongRow999IsRefusedAndTheDialogStays) {
   EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_TRUE(CalcScreenHas("Fill")) << CalcScreenText();
-  EXPECT_EQ(SheetBytes(), before);
+  EXPECT_EQ(Item(), before);
   for (i32 col = 1; col <= kSheetCols; ++col) EXPECT_EQ(Formula(col, 999), "") << col;
 }
 
