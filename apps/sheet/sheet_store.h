@@ -160,6 +160,10 @@ u32 SheetDeleteRows(const char *name, i32 col, i32 row, i32 count);
 u32 SheetInsertColumns(const char *name, i32 col, i32 count);
 void SheetDeleteColumns(const char *name, i32 col, i32 count);
 void SheetClearColumns(const char *name, i32 col, i32 count);
+// The list's numbers into the cells from (col, row), down the column or
+// along the row by SET UP "Move", each alone in its cell; the list is
+// deleted. 0, 33 past the sheet's edge, 4 without room: then the sheet is
+// as it was.
 u32 SheetStoreList(const char *name, u8 listFile, u8 list, i32 col, i32 row);
 
 // ---- descriptions ----
