@@ -261,4 +261,74 @@ TEST_F(SheetRoom, EveryCommandFinishesWholeOrChangesNothing) {
   }
 }
 
+// The plan's growth against what the writes then take, one change at a
+// time on the sheet built for row 500.
+TEST_F(SheetRoom, PlannedGrowthIsWhatTheWritesTake) {
+  const std::string far = Tok("=A1+1");
+  struct Row {
+    const char *name;
+    SheetCellPlan plan;
+    std::function<void()> write;
+    i64 growth;  // when known beforehand, else -1
+  };
+  const std::vector<Row> rows = {
+      {"a number at Z999: 26 entries, a bitmap, a value", {26, 999, kSheetFlagNumber, true, nullptr, nullptr},
+       [] { PutNum(26, 999, "1"); }, 4 * 22 + 128 + 12},
+      {"a formula at F999: the column's 999 links", {6, 999, kSheetPlanAll, false, far.c_str(), nullptr},
+       [&] { ASSERT_EQ(SheetWriteFormula(nullptr, 6, 999, far.c_str()), 0u); }, -1},
+      {"a text below the text at E500", {5, 800, kSheetFlagText, false, nullptr, "\"LONGER TEXT"},
+       [] { ASSERT_EQ(SheetWritePlainText(nullptr, 5, 800, "\"LONGER TEXT"), 0u); }, -1},
+      {"the text at E500 cleared: the column's block goes", {5, 500, kSheetPlanAll, false, nullptr, nullptr},
+       [] { SheetClearCell(nullptr, 5, 500); }, -1},
+      {"the number at D499 overwritten", {4, 499, kSheetFlagNumber, true, nullptr, nullptr},
+       [] { PutNum(4, 499, "8"); }, 0},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    BuildSheet(500);
+    const i64 planned = SheetPlanGrowth(nullptr, &row.plan, 1);
+    const i64 size = static_cast<i64>(Item().size());
+    row.write();
+    EXPECT_EQ(planned, static_cast<i64>(Item().size()) - size);
+    if (row.growth >= 0) {
+      EXPECT_EQ(planned, row.growth);
+    }
+  }
+}
+
+// A change undone leaves the sheet byte for byte as it was, whether the
+// sheet grew, shrank or both, on a full memory and nested.
+TEST_F(SheetRoom, AnUndoneChangeLeavesTheSheetAsItWas) {
+  struct Change {
+    const char *name;
+    std::function<void()> change;
+    std::vector<u32> leave;  // free bytes left before it
+  };
+  const std::vector<Change> changes = {
+      {"grown", [] { ASSERT_EQ(SheetWritePlainText(nullptr, 8, 999, "\"X"), 0u); }, {5000}},
+      {"shrunk", [] { SheetClearColumns(nullptr, 1, kSheetCols); }, {0, 5000}},
+      {"shrunk, then grown into the room",
+       [] {
+         SheetClearColumns(nullptr, 3, 1);
+         ASSERT_EQ(SheetWritePlainText(nullptr, 9, 300, "\"Y"), 0u);
+       },
+       {0, 5000}},
+  };
+  for (const Change &c : changes)
+    for (const u32 leave : c.leave) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(leave) + " bytes free");
+      BuildSheet(500);
+      FillMemory(leave);
+      const std::vector<u8> start = Item();
+      SheetChangeBegin(nullptr);
+      SheetChangeBegin(nullptr);
+      c.change();
+      EXPECT_FALSE(SameBytes(Item(), start));
+      EXPECT_EQ(SheetChangeEnd(false), 0u);  // the inner end keeps the change
+      EXPECT_EQ(SheetChangeEnd(true), 0u);
+      EXPECT_TRUE(SameBytes(Item(), start));
+      McsDeleteInFolder("main", "FILLER");
+    }
+}
+
 }  // namespace
