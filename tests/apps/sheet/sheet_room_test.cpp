@@ -272,7 +272,7 @@ TEST_F(SheetRoom, PlannedGrowthIsWhatTheWritesTake) {
     i64 growth;  // when known beforehand, else -1
   };
   const std::vector<Row> rows = {
-      {"a number at Z999: 26 entries, a bitmap, a value", {26, 999, kSheetFlagNumber, true, nullptr, nullptr},
+      {"a number at Z999: index entries up to Z, a bitmap, a value", {26, 999, kSheetFlagNumber, true, nullptr, nullptr},
        [] { PutNum(26, 999, "1"); }, 4 * 22 + 128 + 12},
       {"a formula at F999: the column's 999 links", {6, 999, kSheetPlanAll, false, far.c_str(), nullptr},
        [&] { ASSERT_EQ(SheetWriteFormula(nullptr, 6, 999, far.c_str()), 0u); }, -1},
