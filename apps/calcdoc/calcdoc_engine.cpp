@@ -1111,7 +1111,9 @@ void CalcDocSetMenus() {
   u16 groups[6];
   FkeySaveGroups(groups);
   if (groups[5] != clip) FkeyBuildClipGroup(clip);
-  if (kind == kDocStrip) {
+  // COPY and CUT take a calculation or text line's text: on a strip, a
+  // result or a stop line there is none, and the CLIP key is not offered.
+  if (!IsEditable(kind)) {
     KeyAddMenuMask(kMaskClip);
   } else {
     KeyRemoveMenuMask(kMaskClip);
