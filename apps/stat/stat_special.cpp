@@ -594,11 +594,34 @@ R TSplit(const R &tv, const R &n, R *inner) {
     *inner = zero;
     return one;
   }
+  const R sn = Sqrt(n), h = Div(n, two);
+  static const R kNormalFrom = Num("2e6");
+  const bool normal = Ge(n, kNormalFrom).Holds();
+  if (!normal && Gt(a, sn).Holds()) {
+    const R q = Div(sn, a);
+    if (Lt(q, Num("1e-9")).Holds()) {
+      // x = q^2/(1 + q^2) < 1E-18: I_x(n/2, 1/2) = x^(n/2) / ((n/2)
+      // B(n/2, 1/2)) to 1E-18, with ln x = 2 ln q; x and q themselves may
+      // be below the range. ln(1/h) - ln B(1/2, h) is below 1 for every h:
+      // n ln q < -240 leaves the tail below the range without forming
+      // ln B. An open bound such as 9.99E+99 ends here, before any series.
+      const R lnQ = Sub(Ln(sn), Ln(a)), power = Mul(n, lnQ);
+      if (Lt(power, Int(-240)).Holds()) {
+        *inner = one;
+        return zero;
+      }
+      R lb;
+      StatLnBetaHalf(&h, &lb);
+      const R outer = Exp(Sub(Sub(power, Ln(h)), lb));
+      *inner = Sub(one, outer);
+      return outer;
+    }
+  }
   R whole;
   RealIntg(&n, &whole);
   if (Eq(n, whole).Holds() && Lt(n, Int(500)).Holds() && Ge(n, one).Holds()) {
     // r = P(0 < T < t) by the finite series in cos^2 of atan(t / sqrt(n)).
-    const R th = Atan(Div(a, Sqrt(n)));
+    const R th = Atan(Div(a, sn));
     const R c = Cos(th), c2 = Mul(c, c);
     const i32 nn = NumToInt32(&n);
     i32 k = nn - 1, m = nn;
@@ -624,8 +647,7 @@ R TSplit(const R &tv, const R &n, R *inner) {
       return outer;
     }
   }
-  const R sn = Sqrt(n);
-  if (Ge(n, Num("2e6")).Holds()) {
+  if (normal) {
     // Normal approximation with the first correction in 1/n.
     const R inv = Div(one, Mul(two, sn));
     const R v = Mul(a, Sub(one, Mul(inv, inv)));
@@ -645,31 +667,13 @@ R TSplit(const R &tv, const R &n, R *inner) {
   }
   // x = n/(n + t^2) and y = t^2/(n + t^2), each formed from its own ratio:
   // 1 - x would keep only the digits that x has beyond the ones of y.
-  const R h = Div(n, two);
   R x, y;
   if (Gt(sn, a).Holds()) {
     const R q = Div(a, sn), g = Mul(q, q), g1 = Add(one, g);
     x = Div(one, g1);
     y = Div(g, g1);
   } else {
-    const R q = Div(sn, a);
-    if (Lt(q, Num("1e-9")).Holds()) {
-      // x < 1E-18: I_x(n/2, 1/2) = x^(n/2) / ((n/2) B(n/2, 1/2)) to 1E-18,
-      // with ln x = 2 ln q; x and q themselves may be below the range.
-      // ln(1/h) - ln B(1/2, h) is below 1 for every h: n ln q < -240
-      // leaves the tail below the range without forming ln B.
-      const R lnQ = Sub(Ln(sn), Ln(a)), power = Mul(n, lnQ);
-      if (Lt(power, Int(-240)).Holds()) {
-        *inner = one;
-        return zero;
-      }
-      R lb;
-      StatLnBetaHalf(&h, &lb);
-      const R outer = Exp(Sub(Sub(power, Ln(h)), lb));
-      *inner = Sub(one, outer);
-      return outer;
-    }
-    const R g = Mul(q, q), g1 = Add(one, g);
+    const R q = Div(sn, a), g = Mul(q, q), g1 = Add(one, g);
     x = Div(g, g1);
     y = Div(one, g1);
   }
@@ -679,6 +683,14 @@ R TSplit(const R &tv, const R &n, R *inner) {
 }
 
 }  // namespace
+
+BcdReal *StatTParts(const BcdReal *tp, const BcdReal *np, BcdReal *outer, BcdReal *inner) {
+  if (PassError({tp, np}, outer)) return *inner = *outer, outer;
+  R in;
+  const R out = TSplit(*tp, *np, &in);
+  *inner = IsErr(out) ? out : in;
+  return Put(out, outer);
+}
 
 BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
   if (PassError({tp, np}, out)) return out;
