@@ -311,6 +311,14 @@ for n in DFS:
         add("grid", "tcd", ["-" + LIMIT, t, n], t_cd("-" + LIMIT, t, n))
         add("grid", "tcd", ["-" + t, t, n], t_cd("-" + t, t, n))
         add("grid", "tcd", [t, LIMIT, n], t_cd(t, LIMIT, n))
+# Two finite bounds, on one side of 0 or on both, and given in either order.
+TB = ["-1e11", "-30", "-5", "-1.96", "-0.39", "-1e-10", "0.01", "0.5", "1", "2.5", "5", "30", "1e11"]
+for n in DFS:
+    for i, lo in enumerate(TB):
+        for j, up in enumerate(TB[i + 1:]):
+            add("grid", "tcd", [lo, up, n], t_cd(lo, up, n))
+            if (i + j) % 5 == 0:
+                add("grid", "tcd", [up, lo, n], -t_cd(lo, up, n))
 TAREAS = ["1e-99", "1e-10", "0.001", "0.5", "0.95", "0.99", "0.9999999999", "0.99999999999999",
           "0.999999999999999"]
 for n in DFS:

@@ -588,39 +588,47 @@ namespace {
 // with n degrees of freedom keeps its own relative digits, so a tail far
 // out and a central area close to 0 are both right. An error value (Break
 // on the key, Ma ERROR where the fraction cannot settle) is the result.
+constexpr i32 kTSeriesTo = 500;  // whole degrees of freedom below this take the series
+
 R TSplit(const R &tv, const R &n, R *inner) {
   const R a = Abs(tv), one = One(), two = Two(), half = Half(), zero = Zero();
   if (Eq(a, zero).Holds()) {
     *inner = zero;
     return one;
   }
-  const R sn = Sqrt(n), h = Div(n, two);
-  static const R kNormalFrom = Num("2e6");
+  static const R kNormalFrom = Num("2e6"), kFar = Num("1e9"), kSeriesTail = Num("0.002"), kNone = Int(-240);
+  const R sn = Sqrt(n);
   const bool normal = Ge(n, kNormalFrom).Holds();
-  if (!normal && Gt(a, sn).Holds()) {
-    const R q = Div(sn, a);
-    if (Lt(q, Num("1e-9")).Holds()) {
-      // x = q^2/(1 + q^2) < 1E-18: I_x(n/2, 1/2) = x^(n/2) / ((n/2)
-      // B(n/2, 1/2)) to 1E-18, with ln x = 2 ln q; x and q themselves may
-      // be below the range. ln(1/h) - ln B(1/2, h) is below 1 for every h:
-      // n ln q < -240 leaves the tail below the range without forming
-      // ln B. An open bound such as 9.99E+99 ends here, before any series.
-      const R lnQ = Sub(Ln(sn), Ln(a)), power = Mul(n, lnQ);
-      if (Lt(power, Int(-240)).Holds()) {
-        *inner = one;
-        return zero;
-      }
-      R lb;
-      StatLnBetaHalf(&h, &lb);
-      const R outer = Exp(Sub(Sub(power, Ln(h)), lb));
-      *inner = Sub(one, outer);
-      return outer;
+  if (!normal && Gt(a, Mul(kFar, sn)).Holds()) {
+    // |t| beyond 1E9 sqrt(n): with q = sqrt(n)/|t|, x = q^2/(1 + q^2) is
+    // below 1E-18 and I_x(n/2, 1/2) = x^(n/2) / ((n/2) B(n/2, 1/2)) to
+    // 1E-18, with ln x = 2 ln q; x and q themselves may
+    // be below the range. ln(1/h) - ln B(1/2, h) is below 1 for every h:
+    // n ln q < -240 leaves the tail below the range without forming
+    // ln B. An open bound such as 9.99E+99 ends here, before any series.
+    const R lnQ = Sub(Ln(sn), Ln(a)), power = Mul(n, lnQ);
+    if (Lt(power, kNone).Holds()) {
+      *inner = one;
+      return zero;
     }
+    const R h = Div(n, two);
+    R lb;
+    StatLnBetaHalf(&h, &lb);
+    const R outer = Exp(Sub(Sub(power, Ln(h)), lb));
+    *inner = Sub(one, outer);
+    return outer;
   }
   R whole;
   RealIntg(&n, &whole);
-  if (Eq(n, whole).Holds() && Lt(n, Int(500)).Holds() && Ge(n, one).Holds()) {
+  static const R kSeriesTo = Int(kTSeriesTo);
+  if (Eq(n, whole).Holds() && Lt(n, kSeriesTo).Holds() && Ge(n, one).Holds()) {
     // r = P(0 < T < t) by the finite series in cos^2 of atan(t / sqrt(n)).
+    // The whole numbers below the bound, converted once.
+    static const std::array<R, kTSeriesTo> kWhole = [] {
+      std::array<R, kTSeriesTo> w{};
+      for (i32 i = 0; i < kTSeriesTo; ++i) w[static_cast<size_t>(i)] = Int(i);
+      return w;
+    }();
     const R th = Atan(Div(a, sn));
     const R c = Cos(th), c2 = Mul(c, c);
     const i32 nn = NumToInt32(&n);
@@ -629,7 +637,7 @@ R TSplit(const R &tv, const R &n, R *inner) {
     while (k > 2) {
       k -= 2;
       m -= 2;
-      s = Add(one, Mul(Div(Mul(Int(static_cast<i16>(k)), s), Int(static_cast<i16>(m))), c2));
+      s = Add(one, Mul(Div(Mul(kWhole[static_cast<size_t>(k)], s), kWhole[static_cast<size_t>(m)]), c2));
       if (KeyBreakPoll()) return Error(kErrBreak);
     }
     R r;
@@ -641,9 +649,9 @@ R TSplit(const R &tv, const R &n, R *inner) {
       r = Div(Add(th, Mul(Mul(Sin(th), c), s)), Pi());
     // Far in the tail 1 - 2r has lost its leading digits: the incomplete
     // beta function below keeps them.
-    const R outer = Sub(one, Mul(two, r));
-    if (Lt(outer, Num("0.002")).FailsOrError()) {
-      *inner = Mul(two, r);
+    const R twice = Mul(two, r), outer = Sub(one, twice);
+    if (Lt(outer, kSeriesTail).FailsOrError()) {
+      *inner = twice;
       return outer;
     }
   }
@@ -677,6 +685,7 @@ R TSplit(const R &tv, const R &n, R *inner) {
     x = Div(g, g1);
     y = Div(one, g1);
   }
+  const R h = Div(n, two);
   R i;
   StatBetaInc(&h, &half, &x, &y, &i, inner);
   return i;
