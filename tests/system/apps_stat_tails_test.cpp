@@ -176,4 +176,13 @@ TEST_F(StatTails, ZTestsKeepTheirSmallTwoSidedP) {
   for (const TwoRows &c : cases) ExpectRows(c);
 }
 
+// Geometric C.D at a small p, variable data saved to List 1: 1 - (1 -
+// 1E-10)^100 is 9.99999995050000E-09 (mpmath; the tails table's geocd
+// row), which the list shows to ten digits.
+TEST_F(StatTails, GeometricCdAtASmallP) {
+  constexpr char kGeoCd[] = "F5 F6 F2 F2";  // DIST GEO Gcd
+  ExpectSaved({kGeoCd, "F2 DOWN 1 0 0 EXE 1 EXP (-) 1 0 EXE", ""});
+  EXPECT_EQ(Bottom(), "9.999999951" + kE + kMinus + "09");
+}
+
 }  // namespace
