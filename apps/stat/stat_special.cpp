@@ -602,12 +602,16 @@ R TSplit(const R &tv, const R &n, R *inner) {
   if (!normal && Gt(a, Mul(kFar, sn)).Holds()) {
     // |t| beyond 1E9 sqrt(n): with q = sqrt(n)/|t|, x = q^2/(1 + q^2) is
     // below 1E-18 and I_x(n/2, 1/2) = x^(n/2) / ((n/2) B(n/2, 1/2)) to
-    // 1E-18, with ln x = 2 ln q; x and q themselves may
-    // be below the range. ln(1/h) - ln B(1/2, h) is below 1 for every h:
-    // n ln q < -240 leaves the tail below the range without forming
-    // ln B. An open bound such as 9.99E+99 ends here, before any series.
-    const R lnQ = Sub(Ln(sn), Ln(a)), power = Mul(n, lnQ);
-    if (Lt(power, kNone).Holds()) {
+    // 1E-18, with ln x = 2 ln q; x and q themselves may be below the
+    // range. ln(1/h) - ln B(1/2, h) is below 1 for every h: n ln q < -240
+    // leaves the tail below the range without forming ln B. ln q is below
+    // ln 1E-9 = -20.7 here, so from n = 12 on that holds without forming
+    // ln q either. An open bound such as 9.99E+99 ends here, before any
+    // series.
+    static const R kTwelve = Int(12);
+    const bool below = Ge(n, kTwelve).Holds();
+    const R power = below ? kNone : Mul(n, Sub(Ln(sn), Ln(a)));
+    if (below || Lt(power, kNone).Holds()) {
       *inner = one;
       return zero;
     }
