@@ -73,6 +73,15 @@ int PartToImproper(BcdReal *part) {
   return 1;
 }
 
+u32 DigitCount(u64 x) {
+  u32 n = 1;
+  while (x >= 10) {
+    x /= 10;
+    ++n;
+  }
+  return n;
+}
+
 // Start of the two fraction keys: the engineering shift ends. Returns 1 when
 // Eng display formatted the value already (no conversion).
 int FracKeyStart(const Value *v, char *out) {
@@ -114,6 +123,43 @@ int NumFracToImproper(const Value *in, Value *out) {
   int imChanged = 0;
   if (IsComplex(out)) imChanged = PartToImproper(&out->im);
   return reFrac || imChanged;
+}
+
+int NumReadShownImproper(NumDigits *rec, const BcdReal *x) {
+  BcdReal y;
+  std::memcpy(y.b, x->b, 9);
+  y.b[0] &= 0x7F;
+  const u8 s = y.b[0] >> 4;
+  if ((y.b[0] & 0x0F) != 0x0A || (s != 1 && s != 5 && s != 6)) return 0;
+  const int count = (y.b[1] >> 4) + 1;
+  if (count <= 10) return 0;  // the stored form's own length: NumDecompose reads it
+  u8 nib[15];
+  u64 field[2] = {0, 0};
+  int fields = 0, len = 0;
+  for (int i = 0; i < count; ++i) {
+    const int k = 3 + i;
+    const u8 v = (k & 1) ? (y.b[k / 2] & 0x0F) : (y.b[k / 2] >> 4);
+    nib[i] = v;
+    if (v == 10) {
+      if (len == 0 || ++fields > 1) return 0;
+      len = 0;
+      continue;
+    }
+    if (v > 9 || (len == 0 && v == 0)) return 0;  // a digit, no leading zero
+    field[fields] = field[fields] * 10 + v;
+    ++len;
+  }
+  if (fields != 1 || len == 0) return 0;
+  const u64 num = field[0], den = field[1];
+  if (num <= den || num % den == 0) return 0;
+  // Whole part, remainder and denominator must be a stored fraction.
+  if (DigitCount(num / den) + DigitCount(num % den) + DigitCount(den) + 2 > 10) return 0;
+  std::memset(rec->d, 0, sizeof rec->d);
+  std::memcpy(rec->d, nib, static_cast<size_t>(count));
+  rec->exponent = 100;
+  rec->sign = s == 1 ? 1 : -1;
+  rec->fracCount = count;
+  return 1;
 }
 
 void NumApplyFracResult(Value *v) {

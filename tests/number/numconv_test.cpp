@@ -9,6 +9,7 @@
 
 #include "number/numconv.h"
 #include "number/numtext.h"
+#include "number/realop.h"
 #include "numparse_testutil.h"
 #include "numtext_testutil.h"
 #include "ui/setup.h"
@@ -308,6 +309,114 @@ TEST(NumConv, FracToImproper) {
     Value out;
     EXPECT_EQ(NumFracToImproper(&c.in, &out), c.result) << ShowV(c.in);
     EXPECT_EQ(ShowV(out), c.out) << ShowV(c.in);
+  }
+}
+
+// Every fraction the stored form holds shows, whatever length its improper
+// form takes (up to 14 characters): improper under d/c and after the
+// fraction-form key under a b/c, mixed otherwise, and its decimal after
+// F<>D. The grid sweeps the field lengths up to the ten nibbles.
+TEST(NumConv, LongImproperFormsShow) {
+  struct Fraction {
+    std::string stored, mixed, improper;
+  };
+  std::vector<Fraction> fractions;
+  auto add = [&](bool negative, unsigned long long w, unsigned long long n, unsigned long long d) {
+    const std::string sign = negative ? "-" : "", shownSign = negative ? "~" : "";
+    const std::string mixed = std::to_string(w) + "/" + std::to_string(n) + "/" + std::to_string(d);
+    fractions.push_back({sign + std::to_string(w) + "a" + std::to_string(n) + "a" + std::to_string(d),
+                         shownSign + mixed, shownSign + std::to_string(w * d + n) + "/" + std::to_string(d)});
+  };
+  // The reported values and their neighbours.
+  add(false, 1, 1, 10000);
+  add(true, 1, 1, 10000);
+  add(false, 10, 1, 1000);
+  add(false, 17636, 4, 7);
+  add(false, 1, 1, 999999);
+  add(false, 12, 1, 99999);
+  // Whole part, numerator and denominator of every length that fits.
+  auto pow10 = [](int k) {
+    unsigned long long p = 1;
+    while (k-- > 0) p *= 10;
+    return p;
+  };
+  for (int wd = 1; wd <= 6; ++wd) {
+    for (int dd = 1; wd + 1 + dd <= 8; ++dd) {
+      for (unsigned long long w : {pow10(wd - 1), pow10(wd) - 1}) {
+        for (unsigned long long d : {pow10(dd - 1) + 1, pow10(dd) - 1}) {
+          if (d < 2) continue;
+          for (unsigned long long n : {1ull, d - 1}) {
+            if (std::to_string(w).size() + std::to_string(n).size() + std::to_string(d).size() > 8) continue;
+            add(n % 2 == 0, w, n, d);
+          }
+        }
+      }
+    }
+  }
+  for (const Fraction &f : fractions) {
+    RunSequences({
+        {f.stored.c_str(), V(f.stored.c_str()), WithFrac(0),
+         {{'T', f.improper.c_str(), 0x01}, {'F', f.mixed.c_str(), 0x88}, {'F', f.improper.c_str(), 0x81}},
+         nullptr},
+        {f.stored.c_str(), V(f.stored.c_str()), WithFrac(1),
+         {{'T', f.mixed.c_str(), 0x00}, {'F', f.improper.c_str(), 0x81}, {'F', f.mixed.c_str(), 0x88}},
+         nullptr},
+    });
+    Value v = V(f.stored.c_str());
+    ApplyMode(WithFrac(0));
+    EXPECT_EQ(PressKey('D', &v).find("ERROR"), std::string::npos) << f.stored;
+    EXPECT_EQ(PressKey('D', &v), f.improper) << f.stored;
+  }
+}
+
+// The improper form longer than a stored fraction is read only as the
+// conversion writes it: two fields, the first larger, no leading zero, and
+// a mixed form that is a stored fraction. Anything else of that length
+// stays ERROR, and nothing computes with it.
+TEST(NumConv, LongImproperFormReadOnlyAsWritten) {
+  auto fraction = [](u8 sign, const char *digits) {
+    BcdReal r;
+    std::memset(&r, 0, sizeof r);
+    const int n = static_cast<int>(std::strlen(digits));
+    r.b[0] = static_cast<u8>(sign << 4 | 0x0A);
+    r.b[1] = static_cast<u8>((n - 1) << 4);
+    for (int i = 0; i < n; ++i) {
+      const int k = 3 + i;
+      const u8 v = digits[i] >= 'a' ? static_cast<u8>(digits[i] - 'a' + 10) : static_cast<u8>(digits[i] - '0');
+      r.b[k / 2] |= (k & 1) ? v : static_cast<u8>(v << 4);
+    }
+    return r;
+  };
+  const struct {
+    u8 sign;
+    const char *digits;
+    const char *shown;
+  } cases[] = {
+      {1, "10001a10000", "10001/10000"},
+      {6, "10001a10000", "~10001/10000"},
+      {5, "1000000a999999", "~1000000/999999"},
+      {1, "1a300000000", "ERROR"},     // proper
+      {1, "300000000a3", "ERROR"},     // a whole number
+      {1, "123456789a2", "ERROR"},     // its mixed form outgrows ten nibbles
+      {1, "010001a10000", "ERROR"},    // a leading zero
+      {1, "10001a010000", "ERROR"},
+      {1, "10001a1a10000", "ERROR"},   // three fields
+      {1, "1000000a0", "ERROR"},       // over zero
+      {0, "10001a10000", "ERROR"},     // sign code 0
+      {1, "100c1a10000", "ERROR"},     // not a digit
+      {1, "100000000000a1", "ERROR"},  // the first field only
+  };
+  for (const auto &c : cases) {
+    Value v;
+    std::memset(&v, 0, sizeof v);
+    v.re = fraction(c.sign, c.digits);
+    ApplyMode(WithFrac(0));
+    EXPECT_EQ(PressKey('T', &v), c.shown) << c.digits;
+    // No operation takes it as a number.
+    BcdReal sum;
+    const BcdReal one = V("1").re;
+    RealAdd(&v.re, &one, &sum);
+    EXPECT_EQ(RealErrorCode(&sum), 3) << c.digits;
   }
 }
 
