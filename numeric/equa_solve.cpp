@@ -3,6 +3,7 @@
 #include "numeric/equa_solve.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "memory/token_len.h"
 #include "kernel/heap.h"
@@ -31,6 +32,7 @@ constexpr u16 kRadians = 1;
 // adder and subtracter, quotients exact where both sides are fractions.
 using realvalue::Abs;
 using realvalue::Add;
+using realvalue::AddPlain;
 using realvalue::Cbrt;
 using realvalue::DivFrac;
 using realvalue::Int;
@@ -40,6 +42,11 @@ using realvalue::Neg;
 using realvalue::Sign;
 using realvalue::Sqrt;
 using realvalue::Sub;
+using realvalue::Ext;
+using realvalue::XInt;
+using realvalue::XMul;
+using realvalue::XOf;
+using realvalue::XRound;
 using valueops::FromParts;
 using valueops::FromReal;
 
@@ -177,11 +184,52 @@ void Polish(const BcdReal *list, Value *r) {
   }
 }
 
+// Whether x is exactly the decimal the extended form reads it as: a
+// decimal, or a fraction whose decimal ends within 15 digits (1/4, not 1/3).
+bool ExactAsDecimal(const BcdReal &x) {
+  if (IsErr(x)) return false;
+  if (!RealIsFrac(&x)) return true;
+  const BcdReal dec = realvalue::Decimal(x);
+  i32 s1 = 0, s2 = 0;
+  u64 n1 = 0, d1 = 0, n2 = 0, d2 = 0;
+  if (!NumToRatio(&x, &s1, &n1, &d1) || !NumToRatio(&dec, &s2, &n2, &d2)) return false;
+  return static_cast<unsigned __int128>(n1) * d2 == static_cast<unsigned __int128>(n2) * d1;
+}
+
+// A signed sum of terms formed in the extended form (23 digits, no
+// cancellation rule), so that a small difference of large terms keeps its
+// digits: close roots stay apart. Only a sum within the extended form's
+// rounding of its terms (1E-21 of the sum of their magnitudes) is 0: there
+// the terms cancel exactly, as the cancellation rule has it for a repeated
+// root. `fallback` (the sum by the rounding adder) is the result wherever
+// the extended sum does not round to a number.
+BcdReal ResolvedSum(std::initializer_list<Ext> plus, std::initializer_list<Ext> minus, const BcdReal &fallback) {
+  Ext sum = XInt(0);
+  BcdReal magnitude = Int(0);
+  for (const Ext &t : plus) {
+    sum = realvalue::XAdd(sum, t);
+    magnitude = AddPlain(magnitude, Abs(XRound(t)));
+  }
+  for (const Ext &t : minus) {
+    sum = realvalue::XSub(sum, t);
+    magnitude = AddPlain(magnitude, Abs(XRound(t)));
+  }
+  const BcdReal total = XRound(sum);
+  const BcdReal noise = Mul(magnitude, realvalue::Num("1E-21"));
+  if (IsErr(total) || IsErr(noise)) return fallback;
+  if (realvalue::Le(Abs(total), noise).Holds()) return Int(0);
+  return total;
+}
+
 }  // namespace
 
 int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
   const BcdReal p = list[0], q = list[1], two = Int(2);
-  const BcdReal d = Sub(Mul(p, p), Mul(two, Mul(two, q)));
+  BcdReal d = Sub(Mul(p, p), Mul(two, Mul(two, q)));
+  if (!IsErr(d) && ExactAsDecimal(p) && ExactAsDecimal(q)) {
+    const Ext xp = XOf(p);
+    d = ResolvedSum({XMul(xp, xp)}, {XMul(XInt(4), XOf(q))}, d);
+  }
   if (Breaks(r)) return 0;
   if (IsErr(d)) {
     r[0] = FromReal(d);
@@ -219,14 +267,25 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
     return ok;
   }
   const BcdReal a2 = Mul(a, a), a3 = Mul(a2, a);
-  const BcdReal p = Sub(Mul(three, b), a2);
-  const BcdReal q = Add(Sub(Mul(Int(27), c), Mul(Int(9), Mul(a, b))), Mul(two, a3));
+  BcdReal p = Sub(Mul(three, b), a2);
+  BcdReal q = Add(Sub(Mul(Int(27), c), Mul(Int(9), Mul(a, b))), Mul(two, a3));
   // The negated discriminant, accumulated term by term.
   BcdReal delta = Mul(Int(27), Mul(c, c));
   delta = Add(delta, Mul(four, Mul(a3, c)));
   delta = Add(delta, Mul(four, Mul(Mul(b, b), b)));
   delta = Sub(delta, Mul(Int(18), Mul(Mul(a, b), c)));
   delta = Sub(delta, Mul(a2, Mul(b, b)));
+  // Where the coefficients are exact decimals, P, Q and the discriminant
+  // come from the extended form: the rounding adder would make a small
+  // discriminant of close roots 0 and show them as one repeated root.
+  if (!IsErr(delta) && !IsErr(p) && !IsErr(q) && ExactAsDecimal(a) && ExactAsDecimal(b) && ExactAsDecimal(c)) {
+    const Ext xa = XOf(a), xb = XOf(b), xc = XOf(c);
+    const Ext xa2 = XMul(xa, xa), xa3 = XMul(xa2, xa), xb2 = XMul(xb, xb), xab = XMul(xa, xb);
+    p = ResolvedSum({XMul(XInt(3), xb)}, {xa2}, p);
+    q = ResolvedSum({XMul(XInt(27), xc), XMul(XInt(2), xa3)}, {XMul(XInt(9), xab)}, q);
+    delta = ResolvedSum({XMul(XInt(27), XMul(xc, xc)), XMul(XInt(4), XMul(xa3, xc)), XMul(XInt(4), XMul(xb2, xb))},
+                        {XMul(XInt(18), XMul(xab, xc)), XMul(xa2, xb2)}, delta);
+  }
   if (Breaks(r)) return 0;
   if (IsErr(delta)) {
     r[0] = FromReal(delta);
