@@ -35,6 +35,7 @@ using realvalue::Add;
 using realvalue::AddPlain;
 using realvalue::Cbrt;
 using realvalue::DivFrac;
+using realvalue::Error;
 using realvalue::Int;
 using realvalue::IsErr;
 using realvalue::Mul;
@@ -198,27 +199,66 @@ bool ExactAsDecimal(const BcdReal &x) {
 
 // A signed sum of terms formed in the extended form (23 digits, no
 // cancellation rule), so that a small difference of large terms keeps its
-// digits: close roots stay apart. Only a sum within the extended form's
-// rounding of its terms (1E-21 of the sum of their magnitudes) is 0: there
-// the terms cancel exactly, as the cancellation rule has it for a repeated
-// root. `fallback` (the sum by the rounding adder) is the result wherever
-// the extended sum does not round to a number.
-BcdReal ResolvedSum(std::initializer_list<Ext> plus, std::initializer_list<Ext> minus, const BcdReal &fallback) {
-  Ext sum = XInt(0);
-  BcdReal magnitude = Int(0);
+// digits, with a bound of its rounding: 1E-21 of the sum of the terms'
+// magnitudes (each term and each partial sum rounds within 1E-22 of it).
+struct XSum {
+  Ext sum;
+  BcdReal noise;
+};
+
+XSum SumOf(std::initializer_list<Ext> plus, std::initializer_list<Ext> minus) {
+  XSum s{XInt(0), Int(0)};
   for (const Ext &t : plus) {
-    sum = realvalue::XAdd(sum, t);
-    magnitude = AddPlain(magnitude, Abs(XRound(t)));
+    s.sum = realvalue::XAdd(s.sum, t);
+    s.noise = AddPlain(s.noise, Abs(XRound(t)));
   }
   for (const Ext &t : minus) {
-    sum = realvalue::XSub(sum, t);
-    magnitude = AddPlain(magnitude, Abs(XRound(t)));
+    s.sum = realvalue::XSub(s.sum, t);
+    s.noise = AddPlain(s.noise, Abs(XRound(t)));
   }
-  const BcdReal total = XRound(sum);
-  const BcdReal noise = Mul(magnitude, realvalue::Num("1E-21"));
-  if (IsErr(total) || IsErr(noise)) return fallback;
-  if (realvalue::Le(Abs(total), noise).Holds()) return Int(0);
+  s.noise = Mul(s.noise, realvalue::Num("1E-21"));
+  return s;
+}
+
+// The sum rounded to 15 digits, or 0 where it lies within its noise: the
+// terms then cancel exactly (a repeated root), as the cancellation rule has
+// it. `fallback` (the sum by the rounding adder) is the result wherever the
+// sum or its noise does not round to a number.
+BcdReal Resolve(const XSum &s, const BcdReal &fallback) {
+  const BcdReal total = XRound(s.sum);
+  if (IsErr(total) || IsErr(s.noise)) return fallback;
+  if (realvalue::Le(Abs(total), s.noise).Holds()) return Int(0);
   return total;
+}
+
+// P, Q and 27 times the negated discriminant of the monic cubic from exact
+// decimal coefficients: P = 3b - a^2 and Q = 27c - 9ab + 2a^3 in the
+// extended form, then 27 delta = 4P^3 + Q^2 from those. Formed from P and Q
+// the discriminant of close roots (a few times the sixth power of their
+// distance) keeps its digits, where the sum of its five terms of the size
+// of the coefficients would lose them all. 0 when the extended form cannot
+// hold a value (far outside the range): the caller keeps its own.
+int ExtendedCubicTerms(const BcdReal &a, const BcdReal &b, const BcdReal &c, BcdReal *p, BcdReal *q,
+                       BcdReal *delta27) {
+  const Ext xa = XOf(a), xb = XOf(b), xc = XOf(c);
+  const Ext xa2 = XMul(xa, xa);
+  const XSum sp = SumOf({XMul(XInt(3), xb)}, {xa2});
+  const XSum sq = SumOf({XMul(XInt(27), xc), XMul(XInt(2), XMul(xa2, xa))}, {XMul(XInt(9), XMul(xa, xb))});
+  const BcdReal np = Resolve(sp, Error(kErrMa)), nq = Resolve(sq, Error(kErrMa));
+  if (IsErr(np) || IsErr(nq)) return 0;
+  // P or Q within its noise is exactly 0.
+  const Ext xp = Sign(np) == 0 ? XInt(0) : sp.sum, xq = Sign(nq) == 0 ? XInt(0) : sq.sum;
+  const Ext p3 = XMul(XInt(4), XMul(XMul(xp, xp), xp)), q2 = XMul(xq, xq);
+  XSum sd = SumOf({p3, q2}, {});
+  // Noise carried in from P and Q: 12 P^2 dP + 2 |Q| dQ.
+  const BcdReal carried = AddPlain(Mul(Int(12), Mul(Mul(np, np), sp.noise)), Mul(Int(2), Mul(Abs(nq), sq.noise)));
+  sd.noise = AddPlain(sd.noise, carried);
+  const BcdReal nd = Resolve(sd, Error(kErrMa));
+  if (IsErr(nd)) return 0;
+  *p = np;
+  *q = nq;
+  *delta27 = nd;
+  return 1;
 }
 
 }  // namespace
@@ -226,9 +266,12 @@ BcdReal ResolvedSum(std::initializer_list<Ext> plus, std::initializer_list<Ext> 
 int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
   const BcdReal p = list[0], q = list[1], two = Int(2);
   BcdReal d = Sub(Mul(p, p), Mul(two, Mul(two, q)));
+  // From exact decimal coefficients the discriminant comes from the
+  // extended form: the rounding adder would make the small discriminant of
+  // close roots 0 and show them as one repeated root.
   if (!IsErr(d) && ExactAsDecimal(p) && ExactAsDecimal(q)) {
     const Ext xp = XOf(p);
-    d = ResolvedSum({XMul(xp, xp)}, {XMul(XInt(4), XOf(q))}, d);
+    d = Resolve(SumOf({XMul(xp, xp)}, {XMul(XInt(4), XOf(q))}), d);
   }
   if (Breaks(r)) return 0;
   if (IsErr(d)) {
@@ -275,16 +318,14 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
   delta = Add(delta, Mul(four, Mul(Mul(b, b), b)));
   delta = Sub(delta, Mul(Int(18), Mul(Mul(a, b), c)));
   delta = Sub(delta, Mul(a2, Mul(b, b)));
-  // Where the coefficients are exact decimals, P, Q and the discriminant
-  // come from the extended form: the rounding adder would make a small
-  // discriminant of close roots 0 and show them as one repeated root.
-  if (!IsErr(delta) && !IsErr(p) && !IsErr(q) && ExactAsDecimal(a) && ExactAsDecimal(b) && ExactAsDecimal(c)) {
-    const Ext xa = XOf(a), xb = XOf(b), xc = XOf(c);
-    const Ext xa2 = XMul(xa, xa), xa3 = XMul(xa2, xa), xb2 = XMul(xb, xb), xab = XMul(xa, xb);
-    p = ResolvedSum({XMul(XInt(3), xb)}, {xa2}, p);
-    q = ResolvedSum({XMul(XInt(27), xc), XMul(XInt(2), xa3)}, {XMul(XInt(9), xab)}, q);
-    delta = ResolvedSum({XMul(XInt(27), XMul(xc, xc)), XMul(XInt(4), XMul(xa3, xc)), XMul(XInt(4), XMul(xb2, xb))},
-                        {XMul(XInt(18), XMul(xab, xc)), XMul(xa2, xb2)}, delta);
+  // 27 times the negated discriminant, whose square root the branches use.
+  BcdReal delta27 = Mul(Int(27), delta);
+  // From exact decimal coefficients P, Q and the discriminant come from the
+  // extended form: the rounding adder would make the small discriminant of
+  // close roots 0 and show them as one repeated root.
+  if (!IsErr(delta) && !IsErr(p) && !IsErr(q) && ExactAsDecimal(a) && ExactAsDecimal(b) && ExactAsDecimal(c) &&
+      ExtendedCubicTerms(a, b, c, &p, &q, &delta27)) {
+    delta = DivFrac(delta27, Int(27));
   }
   if (Breaks(r)) return 0;
   if (IsErr(delta)) {
@@ -299,7 +340,7 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
   } else if (sd > 0) {
     // One real root and a conjugate pair.
     *complexFlag = 2;
-    const BcdReal s = Sqrt(Abs(Mul(Int(27), delta)));
+    const BcdReal s = Sqrt(Abs(delta27));
     const BcdReal u = Cbrt(DivFrac(Sub(s, q), two)), v = Cbrt(DivFrac(Add(s, q), two));
     const BcdReal uv = Sub(u, v);
     const BcdReal re = Neg(DivFrac(Add(DivFrac(uv, two), a), three));
@@ -312,7 +353,7 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
     ValConj(&r[0], &r[1]);
   } else {
     // Three real roots by the trigonometric form.
-    const BcdReal s = Sqrt(Abs(Mul(Int(27), delta)));
+    const BcdReal s = Sqrt(Abs(delta27));
     BcdReal theta;
     const BcdReal ratio = DivFrac(s, q);
     if (IsErr(ratio)) RealAtan2(&s, &q, &theta, kRadians);
