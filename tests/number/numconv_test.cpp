@@ -2,11 +2,16 @@
 // the state they leave in SET UP item 61 (and the shown exponents).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "number/frac.h"
 #include "number/numconv.h"
 #include "number/numtext.h"
 #include "number/realop.h"
@@ -368,6 +373,69 @@ TEST(NumConv, LongImproperFormsShow) {
     EXPECT_EQ(PressKey('D', &v), f.improper) << f.stored;
   }
 }
+
+std::string DataPath(const char *name) {
+  std::string here = __FILE__;
+  return here.substr(0, here.rfind('/')) + "/../data/" + name;
+}
+
+// Fraction arithmetic near the limits of the fraction form
+// (tools/gen_frac_display_refs.py): the calculations users met (`case`) and
+// the grid around them (`grid`). A row is right when the result line shows
+// the improper text under d/c and the mixed one under a b/c (the decimal,
+// within its ten digits, where the result is no fraction) and F<>D shows the
+// decimal; refused when a text is ERROR; wrong otherwise.
+void ExpectEveryFractionRowRight(const std::string &set) {
+  std::ifstream in(DataPath("frac_display_refs.txt"));
+  ASSERT_TRUE(in.good());
+  unsigned right = 0, wrong = 0, refused = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ss(line);
+    std::string kind, op, a, b, improper, mixed, value;
+    ss >> kind >> op >> a >> b >> improper >> mixed >> value;
+    if (kind != set) continue;
+    const long double want = std::strtold(value.c_str(), nullptr);
+    // The text is the decimal of the value to ten digits.
+    auto decimal = [&](const std::string &t) {
+      std::string n = t;
+      for (char &c : n) c = c == '~' ? '-' : c;
+      char *end = nullptr;
+      const long double got = std::strtold(n.c_str(), &end);
+      return end != n.c_str() && *end == 0 && std::fabs(got - want) <= 5.0001e-10L * std::fabs(want);
+    };
+    const int code = op == "+" ? 0 : op == "-" ? 1 : op == "*" ? 2 : 3;
+    const Value x = V(a.c_str()), y = V(b.c_str());
+    Value v;
+    std::memset(&v, 0, sizeof v);
+    RealFracOp(code, &x.re, &y.re, &v.re);
+    std::string texts[3];
+    ApplyMode(WithFrac(0));
+    Value shown = v;
+    texts[0] = PressKey('T', &shown);
+    texts[2] = PressKey('D', &shown);
+    ApplyMode(WithFrac(1));
+    shown = v;
+    texts[1] = PressKey('T', &shown);
+    bool ok = improper == "-" ? decimal(texts[0]) && decimal(texts[1])
+                              : texts[0] == improper && texts[1] == mixed && decimal(texts[2]);
+    const bool error = (texts[0] + texts[1] + texts[2]).find("ERROR") != std::string::npos;
+    if (error) {
+      ++refused;
+    } else if (ok) {
+      ++right;
+    } else {
+      ++wrong;
+    }
+    EXPECT_TRUE(ok && !error) << line << ": shows " << texts[0] << ", " << texts[1] << ", F<>D " << texts[2];
+  }
+  EXPECT_GT(right + wrong + refused, 0u);
+  std::printf("%s: %u right, %u wrong, %u refused\n", set.c_str(), right, wrong, refused);
+}
+
+TEST(NumConv, FractionResultsUsersMet) { ExpectEveryFractionRowRight("case"); }
+
+TEST(NumConv, FractionResultsNearTheLimits) { ExpectEveryFractionRowRight("grid"); }
 
 // The improper form longer than a stored fraction is read only as the
 // conversion writes it: two fields, the first larger, no leading zero, and
