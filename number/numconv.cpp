@@ -73,15 +73,6 @@ int PartToImproper(BcdReal *part) {
   return 1;
 }
 
-u32 DigitCount(u64 x) {
-  u32 n = 1;
-  while (x >= 10) {
-    x /= 10;
-    ++n;
-  }
-  return n;
-}
-
 // Start of the two fraction keys: the engineering shift ends. Returns 1 when
 // Eng display formatted the value already (no conversion).
 int FracKeyStart(const Value *v, char *out) {
@@ -132,7 +123,9 @@ int NumReadShownImproper(NumDigits *rec, const BcdReal *x) {
   const u8 s = y.b[0] >> 4;
   if ((y.b[0] & 0x0F) != 0x0A || (s != 1 && s != 5 && s != 6)) return 0;
   const int count = (y.b[1] >> 4) + 1;
-  if (count <= 10) return 0;  // the stored form's own length: NumDecompose reads it
+  // Up to ten nibbles is the stored form's own length (NumDecompose reads
+  // it); nibbles 3 to 17 are all that bytes 1-8 hold.
+  if (count <= 10 || count > 15) return 0;
   u8 nib[15];
   u64 field[2] = {0, 0};
   int fields = 0, len = 0;
@@ -153,7 +146,7 @@ int NumReadShownImproper(NumDigits *rec, const BcdReal *x) {
   const u64 num = field[0], den = field[1];
   if (num <= den || num % den == 0) return 0;
   // Whole part, remainder and denominator must be a stored fraction.
-  if (DigitCount(num / den) + DigitCount(num % den) + DigitCount(den) + 2 > 10) return 0;
+  if (NumFracNibbles(num / den, num % den, den) > 10) return 0;
   std::memset(rec->d, 0, sizeof rec->d);
   std::memcpy(rec->d, nib, static_cast<size_t>(count));
   rec->exponent = 100;

@@ -22,6 +22,8 @@ from fractions import Fraction
 
 import mpmath
 
+from gen_equa_refs import expand
+
 mpmath.mp.dps = 40
 getcontext().prec = 80
 rng = random.Random(70)
@@ -121,23 +123,6 @@ def num(x):
     return mpmath.nstr(x, 30, strip_zeros=True)
 
 
-def expand(lead, roots):
-    """Coefficients of lead * prod(x - r) for real roots and complex pairs (u, v)."""
-    coef = [Decimal(1)]
-    for r in roots:
-        if isinstance(r, tuple):
-            u, v = r
-            f = [Decimal(1), -2 * u, u * u + v * v]
-        else:
-            f = [Decimal(1), -Decimal(r)]
-        out = [Decimal(0)] * (len(coef) + len(f) - 1)
-        for i, a in enumerate(coef):
-            for j, b in enumerate(f):
-                out[i + j] += a * b
-        coef = out
-    return [Decimal(lead) * c for c in coef]
-
-
 def group(vals):
     """Distinct roots with multiplicities: roots that agree to 30 digits are one."""
     groups = []
@@ -194,14 +179,15 @@ def exact_roots(coef, roots):
 
 
 def from_roots(kind, lead, roots):
-    coef = expand(lead, roots)
+    roots = [r if isinstance(r, tuple) else Decimal(r) for r in roots]
+    coef = expand(Decimal(lead), roots)
     put(kind, coef, exact_roots(coef, roots) if len(set(roots)) < len(roots) else None)
 
 
 def cases():
     """The equations reported: close roots merged, a root of 1.0001 shown as ERROR."""
     put("case", [1, "-3.03", "3.0602", "-1.0302"])
-    put("case", expand(1, [1, Decimal("1.001"), Decimal("1.002")]))
+    put("case", expand(Decimal(1), [Decimal(1), Decimal("1.001"), Decimal("1.002")]))
     put("case", [1, -2, "0.99999999999999"])
     put("case", [1, -2, "0.9999999999999"])
     from_roots("case", 1, [Decimal("1.0001")] * 2)

@@ -21,32 +21,17 @@ from fractions import Fraction
 
 import mpmath
 
+from gen_frac import frac_text as text_in, nibbles
+
 mpmath.mp.dps = 40
 getcontext().prec = 60
 OUT = []
 
 
 def fits(f):
-    """Whether f is held as a fraction: reduced, mixed, at most 10 nibbles
-    (whole part, numerator and denominator with their separators)."""
-    a = abs(f)
-    w, r = divmod(a.numerator, a.denominator)
-    if r == 0:
-        return False
-    n = (len(str(w)) + 1 if w else 0) + len(str(r)) + 1 + len(str(a.denominator))
-    return n <= 10
-
-
-def text_in(f, improper=False):
-    """The input text of f (the parser reduces it)."""
-    s = "-" if f < 0 else ""
-    a = abs(f)
-    w, r = divmod(a.numerator, a.denominator)
-    if r == 0:
-        return s + str(w)
-    if improper:
-        return "%s%da%d" % (s, a.numerator, a.denominator)
-    return "%s%da%da%d" % (s, w, r, a.denominator) if w else "%s%da%d" % (s, r, a.denominator)
+    """Whether f is held as a fraction (at most 10 nibbles, not an integer)."""
+    n = nibbles(f)
+    return n is not None and n <= 10
 
 
 def shown(f):

@@ -473,6 +473,7 @@ TEST(NumConv, LongImproperFormReadOnlyAsWritten) {
       {0, "10001a10000", "ERROR"},     // sign code 0
       {1, "100c1a10000", "ERROR"},     // not a digit
       {1, "100000000000a1", "ERROR"},  // the first field only
+      {1, "1000000000001a99", "ERROR"},  // 16 nibbles: past the stored bytes
   };
   for (const auto &c : cases) {
     Value v;
