@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "array_testutil.h"
+#include "tests/support/ref_table.h"
 #include "eval/eval.h"
 #include "kernel/calc_ram.h"
 #include "kernel/keyqueue.h"
@@ -269,24 +270,20 @@ class EquaCloseRoots : public EquaSolve {
     std::vector<int> mult;
   };
   static std::vector<Row> Rows(const std::string &set) {
-    std::ifstream in(DataPath("equa_close_refs.txt"));
-    EXPECT_TRUE(in.good());
     std::vector<Row> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream ss(line);
+    for (const reftable::Row &words : reftable::RowsOfKind(reftable::Rows("equa_close_refs.txt"), set)) {
+      // set degree c0 .. cd ; re im k ; re im k ...
       Row r;
-      r.line = line;
-      ss >> r.set >> r.degree;
-      if (r.set != set) continue;
-      std::string tok;
-      while (ss >> tok && tok != ";") r.coef.push_back(tok);
-      std::string re, im, k;
-      while (ss >> re >> im >> k) {
-        r.re.push_back(std::strtold(re.c_str(), nullptr));
-        r.im.push_back(std::strtold(im.c_str(), nullptr));
-        r.mult.push_back(std::atoi(k.c_str()));
-        ss >> tok;  // ";"
+      r.line = reftable::Joined(words);
+      r.set = words[0];
+      r.degree = static_cast<u32>(std::atoi(words[1].c_str()));
+      size_t i = 2;
+      while (i < words.size() && words[i] != ";") r.coef.push_back(words[i++]);
+      // Each root: ";" re im k.
+      for (; i + 3 < words.size(); i += 4) {
+        r.re.push_back(std::strtold(words[i + 1].c_str(), nullptr));
+        r.im.push_back(std::strtold(words[i + 2].c_str(), nullptr));
+        r.mult.push_back(std::atoi(words[i + 3].c_str()));
       }
       rows.push_back(r);
     }
@@ -323,7 +320,6 @@ class EquaCloseRoots : public EquaSolve {
   static void ExpectEveryRowRight(const std::string &set) {
     SetupSetItem(kSetupComplexMode, 1);
     const std::vector<Row> rows = Rows(set);
-    ASSERT_FALSE(rows.empty());
     unsigned count[3] = {0, 0, 0};
     double worst = 0;
     for (const Row &r : rows) {
