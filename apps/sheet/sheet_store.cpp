@@ -465,13 +465,6 @@ i32 SerGrowth(const char *res, i32 col, const std::vector<u8> &ser) {
   return grow;
 }
 
-// Bytes the column's text block would change by, or kSheetNeedRefused.
-i32 TextGrowth(const char *res, i32 col, std::vector<TRow> rows) {
-  std::vector<u8> ser;
-  if (!SerText(&rows, &ser)) return kSheetNeedRefused;
-  return SerGrowth(res, col, ser);
-}
-
 // Replaces the column's text block by the serialised rows ser: 0, or 20
 // when it does not fit (nothing changed).
 u32 StoreSer(const char *res, i32 col, const std::vector<u8> &ser) {
@@ -812,6 +805,135 @@ u32 SheetFreeBytes() {
   return free_bytes;
 }
 
+// ---- room and whole changes ----
+
+i64 SheetPlanGrowth(const char *name, const SheetCellPlan *cells, u32 n) {
+  char res[9];
+  const u8 *d;
+  Lay L;
+  if (!Open(name, res, &d, &L)) return kSheetNeedRefused;
+  // Each column's value and text block sizes as the plan leaves them.
+  u32 entry[2][kSheetCols + 1] = {};
+  const int kinds[2] = {kValue, kText};
+  for (int k = 0; k < 2; ++k)
+    for (i32 c = 1; c <= kSheetCols; ++c) entry[k][c] = EntryOf(d, L, kinds[k], c);
+  i64 before = 4 * i64{L.n[kValue] + L.n[kText]};
+  for (int k = 0; k < 2; ++k)
+    for (i32 c = 1; c <= kSheetCols; ++c) before += entry[k][c];
+  std::vector<u32> order(n);
+  for (u32 i = 0; i < n; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](u32 a, u32 b) { return cells[a].col < cells[b].col; });
+  for (u32 at = 0; at < n;) {
+    const i32 c = cells[order[at]].col;
+    u32 end = at;
+    bool texts = false, numbers = false;
+    for (; end < n && cells[order[end]].col == c; ++end) {
+      const SheetCellPlan &p = cells[order[end]];
+      if (!CellOk(c, p.row)) return kSheetNeedRefused;
+      texts = texts || (p.parts & (kSheetFlagFormula | kSheetFlagText));
+      numbers = numbers || (p.parts & kSheetFlagNumber);
+    }
+    if (texts) {
+      std::vector<TRow> rows;
+      ParseText(d + BlockAt(d, L, kText, c), entry[1][c], &rows);
+      for (u32 i = at; i < end; ++i) {
+        const SheetCellPlan &p = cells[order[i]];
+        const size_t row = static_cast<size_t>(p.row);
+        const bool formula = (p.parts & kSheetFlagFormula) && p.formula;
+        const bool text = (p.parts & kSheetFlagText) && p.text;
+        if ((formula && std::strlen(p.formula) > kSheetTextMax) || (text && std::strlen(p.text) > kSheetTextMax))
+          return kSheetNeedRefused;
+        if (formula || text) {
+          if (rows.size() < row) rows.resize(row);
+        } else if (rows.size() < row) {
+          continue;
+        }
+        TRow &r = rows[row - 1];
+        if (p.parts & kSheetFlagFormula) {
+          r.formula = formula ? p.formula : "";
+          r.flags = static_cast<u8>(formula ? (r.flags | kSheetFlagFormula) & ~kSheetFlagMark
+                                            : r.flags & ~(kSheetFlagFormula | kSheetFlagMark));
+        }
+        if (p.parts & kSheetFlagText) {
+          r.text = text ? p.text : "";
+          r.flags = static_cast<u8>(text ? r.flags | kSheetFlagText : r.flags & ~kSheetFlagText);
+        }
+        if ((r.flags & (kSheetFlagText | kSheetFlagFormula)) == 0) r = TRow{};
+      }
+      std::vector<u8> ser;
+      if (!SerText(&rows, &ser)) return kSheetNeedRefused;
+      entry[1][c] = static_cast<u32>(ser.size());
+    }
+    if (numbers) {
+      u8 bm[128] = {};
+      if (entry[0][c] >= 128) std::memcpy(bm, d + BlockAt(d, L, kValue, c), 128);
+      for (u32 i = at; i < end; ++i)
+        if (cells[order[i]].parts & kSheetFlagNumber) SetBit(bm, cells[order[i]].row, cells[order[i]].number);
+      const u32 count = BitCount(bm);
+      entry[0][c] = count ? 128 + 12 * count : 0;
+    }
+    at = end;
+  }
+  // The indexes reach the last column with a block; the reserved one stays.
+  i64 after = 0;
+  for (int k = 0; k < 2; ++k) {
+    i32 last = 0;
+    for (i32 c = 1; c <= kSheetCols; ++c) {
+      after += entry[k][c];
+      if (entry[k][c]) last = c;
+    }
+    after += 4 * i64{last};
+  }
+  return after - before;
+}
+
+u32 SheetPlanRoom(const char *name, const SheetCellPlan *cells, u32 n, u32 reserve) {
+  const i64 grow = SheetPlanGrowth(name, cells, n);
+  if (grow == kSheetNeedRefused || grow + i64{reserve} > i64{SheetFreeBytes()}) return kErrMemory;
+  return 0;
+}
+
+namespace {
+
+// The sheet as it stood when the outermost change began.
+struct Kept {
+  u32 depth;
+  bool held;
+  char name[9];
+  std::vector<u8> bytes;
+};
+Kept g_kept{};
+
+}  // namespace
+
+void SheetChangeBegin(const char *name) {
+  if (g_kept.depth++ > 0) return;
+  u32 size = 0;
+  const u8 *d = OpenRes(name, g_kept.name, &size);
+  g_kept.held = d != nullptr;
+  if (d) g_kept.bytes.assign(d, d + size);
+}
+
+u32 SheetChangeEnd(bool undo) {
+  if (g_kept.depth == 0 || --g_kept.depth > 0) return 0;
+  const bool held = g_kept.held;
+  g_kept.held = false;
+  std::vector<u8> bytes;
+  bytes.swap(g_kept.bytes);
+  if (!undo || !held) return 0;
+  const char *res = g_kept.name;
+  u32 size = 0;
+  u8 *d = nullptr;
+  DropView();
+  if (McsOpenInFolderPtr(kSheetFolder, res, &size, &d) != 0) return kErrMemory;
+  const u32 want = static_cast<u32>(bytes.size());
+  if (want > size && Ins(res, size, want - size, nullptr) != 0) return kErrMemory;
+  if (want < size) Cut(res, want, size - want);
+  Wr(res, 0, want, bytes.data());
+  Remember(res);
+  return 0;
+}
+
 // ---- numbers ----
 
 u32 SheetReadValue(const char *name, i32 col, i32 row, Value *out) {
@@ -1047,17 +1169,6 @@ void PutText(std::vector<TRow> *rows, i32 row, const char *text, u32 kind) {
 }
 
 }  // namespace
-
-i32 SheetTextNeed(const char *name, i32 col, i32 row, u32 length, u32 kind, bool alone) {
-  if (!CellOk(col, row)) return 0;
-  char res[9];
-  std::vector<TRow> rows;
-  if (!LoadText(name, res, col, &rows)) return kSheetNeedRefused;
-  if (alone && rows.size() >= static_cast<size_t>(row)) rows[static_cast<size_t>(row) - 1] = TRow{};
-  const std::string text(length, 'x');
-  PutText(&rows, row, text.c_str(), kind);
-  return TextGrowth(res, col, rows);
-}
 
 u32 SheetWriteText(const char *name, i32 col, i32 row, const char *text, u32 kind) {
   if (!CellOk(col, row)) return kErrRangeLimit;
@@ -1453,16 +1564,22 @@ u32 SheetStoreList(const char *name, u8 listFile, u8 list, i32 col, i32 row) {
   // The last target cell is checked before anything is written.
   if (n > 0 && (right ? col + static_cast<i32>(n) - 1 > kSheetCols : row + static_cast<i32>(n) - 1 > kSheetRows))
     r = kErrRangeLimit;
-  for (u32 i = 0; r == 0 && i < n; ++i) {
-    const i32 c = right ? col + static_cast<i32>(i) : col;
-    const i32 rr = right ? row : row + static_cast<i32>(i);
-    SheetClearCell(name, c, rr);
-  }
-  for (u32 i = 0; r == 0 && i < n; ++i) {
-    Value v;
-    r = ItemListGet(listFile, list, i + 1, &v);
-    if (r) break;
-    r = SheetWriteValue(name, right ? col + static_cast<i32>(i) : col, right ? row : row + static_cast<i32>(i), &v);
+  // Then the room of the numbers, each alone in its cell; the writes are
+  // made whole or not at all.
+  std::vector<SheetCellPlan> plan;
+  for (u32 i = 0; r == 0 && i < n; ++i)
+    plan.push_back({static_cast<i16>(right ? col + static_cast<i32>(i) : col),
+                    static_cast<i16>(right ? row : row + static_cast<i32>(i)), kSheetPlanAll, true, nullptr, nullptr});
+  if (r == 0) r = SheetPlanRoom(name, plan.data(), static_cast<u32>(plan.size()), 0);
+  if (r == 0) {
+    SheetChangeBegin(name);
+    for (const SheetCellPlan &p : plan) SheetClearCell(name, p.col, p.row);
+    for (u32 i = 0; r == 0 && i < n; ++i) {
+      Value v;
+      r = ItemListGet(listFile, list, i + 1, &v);
+      if (r == 0) r = SheetWriteValue(name, plan[i].col, plan[i].row, &v);
+    }
+    SheetChangeEnd(r != 0);
   }
   ItemListDelete(listFile, list);
   DropView();
