@@ -72,10 +72,10 @@ TEST_F(Eact, NewFileSavedAndOpenedAgainHasTheSameLines) {
   EXPECT_EQ(ScreenTextAt(122, 24, 1), "3") << Screen();
 }
 
-// The menu keys by the line: a result line takes no token, so the catalog
-// opens nothing there (CLIP still copies); a strip holds no text, so CLIP
-// opens nothing there (the catalog still opens); a calculation line opens
-// both.
+// The menu keys by the line: a result line takes no token and holds no
+// text, so neither the catalog nor CLIP opens anything there; a strip holds
+// no text, so CLIP opens nothing there (the catalog still opens); a
+// calculation line opens both.
 TEST_F(Eact, LinesOpenTheMenusTheyUse) {
   constexpr std::array<int, 6> kClipRow = {52, 105, -1, -1, -1, -1};
   ASSERT_TRUE(NewFileAB());
@@ -85,7 +85,7 @@ TEST_F(Eact, LinesOpenTheMenusTheyUse) {
   const struct {
     const char *line;  // keys to the line
     bool catalog, clip;
-  } kLines[] = {{"UP", false, true}, {"DOWN", true, true}, {"F2 EXE", true, false}};
+  } kLines[] = {{"UP", false, false}, {"DOWN", true, true}, {"F2 EXE", true, false}};
   for (const auto &l : kLines) {
     SCOPED_TRACE(l.line);
     ASSERT_TRUE(CalcPress(l.line));

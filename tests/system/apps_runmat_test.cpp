@@ -367,6 +367,37 @@ TEST_F(RunMat, PastedCalculationRuns) {
   EXPECT_EQ(Row(2), Right("−13")) << CalcScreenText();
 }
 
+// Other PC programs write a number's exponent as E or e: between a mantissa
+// and its digits it is the exponent; anywhere else a letter stays a letter
+// (X=3, E=5: "2E+X" is 2 times E plus X; "XE2" is the letters X and E, and a
+// digit after a letter is Syntax ERROR, as the same keys typed give).
+TEST_F(RunMat, PastedScientificNotationIsANumber) {
+  ASSERT_TRUE(CalcPress("3 -> X EXE 5 -> E EXE"));
+  const struct {
+    const char *pc;
+    const char *line;   // row 1 after the paste
+    const char *value;  // row 2 after EXE, or the error box's title
+  } cases[] = {{"2E-3", "2\u1D07-3", "2\u1D07\u221203"},
+               {"1.5e10", "1.5\u1D0710", "1.5\u1D07+10"},
+               {"2E3+1", "2\u1D073+1", "2001"},
+               {"2E+X", "2E+X", "13"},
+               {"XE2", "XE2", "Syntax ERROR"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.pc);
+    ASSERT_TRUE(CalcPress("AC"));
+    HostClipboardPut(c.pc);
+    ASSERT_TRUE(Codes({kKeyPaste}));
+    EXPECT_EQ(CalcRow(1), c.line) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXE"));
+    if (std::string(c.value).find("ERROR") != std::string::npos) {
+      EXPECT_TRUE(CalcScreenHas(c.value)) << CalcScreenText();
+      ASSERT_TRUE(CalcPress("EXIT"));
+    } else {
+      EXPECT_EQ(Row(2), Right(c.value)) << CalcScreenText();
+    }
+  }
+}
+
 TEST_F(RunMat, RecalledLineSurvivesAPasteThatMovesMainMemory) {
   ASSERT_TRUE(CalcPress("1 2 3 + 4 EXE AC LEFT"));
   EXPECT_EQ(CalcRow(1), "123+4");
