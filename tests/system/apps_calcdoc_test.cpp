@@ -68,6 +68,17 @@ TEST_F(CalcDocRun, FractionsStackAndTheResultConverts) {
   EXPECT_EQ(ScreenTextAt(121, 18, 1), "5") << Screen();
 }
 
+// A fraction whose improper form needs ten digits stacks as the others do:
+// 1/10000 + 1 gives 10001 over 10000 at the right edge; F<>D its decimal.
+TEST_F(CalcDocRun, LongImproperFractionStacks) {
+  ASSERT_TRUE(CalcPress("ab/c 1 DOWN 1 0 0 0 0 RIGHT + 1 EXE"));
+  EXPECT_EQ(ScreenTextAt(97, 18, 5), "10001") << Screen();
+  EXPECT_EQ(ScreenTextAt(97, 28, 5), "10000") << Screen();
+  EXPECT_EQ(Screen().find("ERROR"), std::string::npos) << Screen();
+  ASSERT_TRUE(CalcPress("F<>D"));
+  EXPECT_GE(RowRight("1.0001"), 0) << Screen();
+}
+
 // Templates filled and left with RIGHT: the square root, then a power.
 TEST_F(CalcDocRun, RootAndPowerTemplatesRun) {
   ASSERT_TRUE(CalcPress("SHIFT ^2 4 RIGHT + 2 ^ 1 0 RIGHT EXE"));

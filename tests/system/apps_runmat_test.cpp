@@ -160,6 +160,49 @@ TEST_F(RunMat, FractionResultAndItsConversions) {
   EXPECT_EQ(Row(4), Right("2")) << CalcScreenText();
 }
 
+// Fractions whose improper form takes ten or more digits show as fractions
+// (the mixed form under the a b/c result setting), their neighbours as
+// before; F<>D gives the decimal and back.
+TEST_F(RunMat, LongFractionsShowImproperAndMixed) {
+  const struct {
+    const char *keys;
+    const char *improper;
+    const char *mixed;
+    const char *decimal;
+  } cases[] = {
+      {"1 ab/c 1 0 0 0 0 + 1", "10001⌟10000", "1⌟1⌟10000", "1.0001"},
+      {"2 0 0 0 2 ab/c 1 0 0 0 0 / 2", "10001⌟10000", "1⌟1⌟10000", "1.0001"},
+      {"1 ab/c 1 ab/c 1 0 0 0 0", "10001⌟10000", "1⌟1⌟10000", "1.0001"},
+      {"(-) 1 ab/c 1 0 0 0 0 - 1", "−10001⌟10000", "−1⌟1⌟10000", "−1.0001"},
+      {"1 ab/c 1 ab/c 9 9 9 9 9 9", "1000000⌟999999", "1⌟1⌟999999", "1.000001"},
+      {"1 ab/c 9 9 9 9 9 + 1 2", "1199989⌟99999", "12⌟1⌟99999", "12.00001"},
+      {"1 0 0 0 1 ab/c 1 0 0 0", "10001⌟1000", "10⌟1⌟1000", "10.001"},
+      {"1 2 3 4 5 6 ab/c 7", "123456⌟7", "17636⌟4⌟7", "17636.57143"},
+      {"1 ab/c 3 + 1 ab/c 6", "1⌟2", "1⌟2", "0.5"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(CalcPress(std::string("AC ") + c.keys + " EXE"));
+    EXPECT_EQ(Row(2), Right(c.improper)) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("F<>D"));
+    EXPECT_EQ(Row(2), Right(c.decimal)) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("F<>D"));
+    EXPECT_EQ(Row(2), Right(c.improper)) << CalcScreenText();
+  }
+  // SET UP, Frac Result (the third row) a b/c: the mixed forms, and the
+  // fraction-form key shows the improper one.
+  ASSERT_TRUE(CalcPress("SHIFT MENU DOWN DOWN F2 EXIT"));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(CalcPress(std::string("AC ") + c.keys + " EXE"));
+    EXPECT_EQ(Row(2), Right(c.mixed)) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("SHIFT F<>D"));
+    EXPECT_EQ(Row(2), Right(c.improper)) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("SHIFT F<>D"));
+    EXPECT_EQ(Row(2), Right(c.mixed)) << CalcScreenText();
+  }
+}
+
 TEST_F(RunMat, ComplexResult) {
   // 1+2i in the default a+bi form.
   ASSERT_TRUE(CalcPress("1 + 2"));
