@@ -253,6 +253,9 @@ u32 Newton(FinTvmState *st, RateEval eval, const void *ctx, BcdReal *rate) {
 
 // The equation at u in *f, or an error code.
 using RateAt = u32 (*)(const void *ctx, const Ext &u, Ext *f);
+// The equation, its slope in u and the size of its terms at u; false where
+// they are not known well enough to step from.
+using RateSlope = bool (*)(const void *ctx, const Ext &u, const Ext &i, Ext *f, Ext *slope, Ext *size);
 
 // a below b.
 bool XBelow(const Ext &a, const Ext &b) { return XSignOf(XSub(b, a)) > 0; }
@@ -345,17 +348,34 @@ u32 SearchRate(RateAt at, const void *ctx, const Ext &top, Ext *root_u) {
 // or 1E-3 of it is narrowed. Where there is none the answer was no root,
 // only a point where the 15 digits ran out: false, for the search to take
 // over.
-bool Confirm(RateAt at, const void *ctx, const BcdReal &rate, Ext *root_u) {
+bool Confirm(RateAt at, RateSlope slope_at, const void *ctx, const BcdReal &rate, Ext *root_u, Ext *root_i) {
   static const Ext spans[4] = {XOf(Scale(One(), -12)), XOf(Scale(One(), -9)), XOf(Scale(One(), -6)),
                                XOf(Scale(One(), -3))};
+  static const Ext near = XOf(Scale(One(), -9)), sure = XOf(Scale(One(), -13)), noise = XOf(Scale(One(), -20));
+  static const Ext ln10 = XLn(XInt(10)), one = XInt(1);
   if (!Plain(rate) || Le(rate, Neg(One())).HoldsOrError()) return false;
-  Ext u = XOf(rate);
+  const Ext i = XOf(rate);
+  Ext u = i;
   ShExtLog10s(&u.x);
+  // Where the slope is known in the extended form, one step from u, when it
+  // is a small correction and the equation's lost digits move the root by
+  // far less, gives the root at the cost of one evaluation.
+  Ext f, slope, size;
+  if (XSignOf(u) != 0 && slope_at && slope_at(ctx, u, i, &f, &slope, &size) && XSignOf(slope) != 0) {
+    const Ext step = XDiv(f, slope), scale = XAbs(u);
+    if (XNumber(step) && !XBelow(XMul(near, scale), XAbs(step)) &&
+        XBelow(XAbs(XDiv(XMul(noise, size), slope)), XMul(sure, scale))) {
+      // i moves by the step times di/du = ln 10 (1 + i).
+      *root_u = XSub(u, step);
+      *root_i = XSub(i, XMul(XMul(step, ln10), XAdd(one, i)));
+      return true;
+    }
+  }
   if (XSignOf(u) == 0) {
     // 0 is a root only where the equation is exactly 0 there.
     Ext f0;
     if (at(ctx, u, &f0) || XSignOf(f0) != 0) return false;
-    *root_u = u;
+    *root_u = *root_i = u;
     return true;
   }
   for (int k = 0; k < 4; ++k) {
@@ -371,6 +391,8 @@ bool Confirm(RateAt at, const void *ctx, const BcdReal &rate, Ext *root_u) {
     } else if (Narrow(at, ctx, a, fa, b, fb, root_u)) {
       return false;
     }
+    *root_i = *root_u;
+    ShExtExp10s(&root_i->x);
     return true;
   }
   return false;
@@ -390,13 +412,26 @@ Ext SearchTop(const BcdReal &py, const BcdReal &cy) {
 // The time-value equation's amounts in the extended form, with the sums
 // its forms add first: PV + FV, and the amounts due at the start and at the
 // end, PV + S PMT and FV + (1 - S) PMT (S = 1 for payments at the
-// beginning), each with the bound of what forming it lost.
+// beginning).
 struct TvmTerms {
   Ext n, pv, pmt, fv;
   bool bgn;
   Ext ends, first, last;
-  Ext ends_loss, first_loss, last_loss;
+  bool plain;  // none of the three sums cancels to below 1E-3 of its terms
 };
+
+// The decimal exponent of a number other than 0.
+i32 XExponent(const Ext &a) {
+  const u16 w = BcdExtGetWord(&a.x);
+  return ShExpDecimal(&w);
+}
+// a + b (sum) is below 1E-3 of the larger of a and b.
+bool Cancels(const Ext &sum, const Ext &a, const Ext &b) {
+  if (XSignOf(a) == 0 || XSignOf(b) == 0) return false;
+  if (XSignOf(sum) == 0) return true;
+  const i32 top = XExponent(a) > XExponent(b) ? XExponent(a) : XExponent(b);
+  return XExponent(sum) + 3 < top;
+}
 
 TvmTerms TermsOf(const FinTvmState *st) {
   TvmTerms t;
@@ -405,10 +440,17 @@ TvmTerms TermsOf(const FinTvmState *st) {
   t.ends = XAdd(t.pv, t.fv);
   t.first = t.bgn ? XAdd(t.pv, t.pmt) : t.pv;
   t.last = t.bgn ? t.fv : XAdd(t.fv, t.pmt);
-  t.ends_loss = SumLoss(t.pv, t.fv, t.ends);
-  t.first_loss = t.bgn ? SumLoss(t.pv, t.pmt, t.first) : XAbs(t.pv);
-  t.last_loss = t.bgn ? XAbs(t.fv) : SumLoss(t.fv, t.pmt, t.last);
+  t.plain = !Cancels(t.ends, t.pv, t.fv) && !(t.bgn ? Cancels(t.first, t.pv, t.pmt) : Cancels(t.last, t.fv, t.pmt));
   return t;
+}
+
+// The bounds of what forming the three sums lost.
+struct TvmLoss {
+  Ext ends, first, last;
+};
+TvmLoss LossOf(const TvmTerms &t) {
+  return {SumLoss(t.pv, t.fv, t.ends), t.bgn ? SumLoss(t.pv, t.pmt, t.first) : XAbs(t.pv),
+          t.bgn ? XAbs(t.fv) : SumLoss(t.fv, t.pmt, t.last)};
 }
 
 // The equation at the rate i, l = log10(1 + i), in the present-value form
@@ -438,6 +480,7 @@ Ext TvmValue(const TvmTerms &t, const Ext &i, const Ext &l, bool fv_form) {
   ShExtExp10s(&k.x);
   const Ext one_i = XAdd(one, i);
   const Ext pmt_s = t.bgn ? XMul(t.pmt, one_i) : t.pmt;
+  const TvmLoss loss = LossOf(t);
   if (fv_form) {
     const Ext b = XDiv(m1, i), b1 = XDiv(k, i);
     const Ext a1 = XMul(t.pv, w), a2 = XMul(pmt_s, b);
@@ -445,8 +488,8 @@ Ext TvmValue(const TvmTerms &t, const Ext &i, const Ext &l, bool fv_form) {
     const Ext pvi = XMul(t.pv, i), c2 = XMul(b, XAdd(pvi, pmt_s));
     const Formed ways[] = {
         {XAdd(XAdd(a1, a2), t.fv), XAdd(XAdd(XAbs(a1), XAbs(a2)), XAbs(t.fv))},
-        {XAdd(XAdd(b2, b3), t.last), XAdd(XAdd(XMul(t.first_loss, w), XAbs(b3)), t.last_loss)},
-        {XAdd(t.ends, c2), XAdd(t.ends_loss, XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s))))}};
+        {XAdd(XAdd(b2, b3), t.last), XAdd(XAdd(XMul(loss.first, w), XAbs(b3)), loss.last)},
+        {XAdd(t.ends, c2), XAdd(loss.ends, XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s))))}};
     return LeastLoss(ways);
   }
   const Ext a = XFlip(XDiv(m1, i)), a_1 = XFlip(XDiv(k, i));
@@ -455,8 +498,8 @@ Ext TvmValue(const TvmTerms &t, const Ext &i, const Ext &l, bool fv_form) {
   const Ext fvi = XMul(t.fv, i), c2 = XMul(a, XSub(pmt_s, fvi));
   const Formed ways[] = {
       {XAdd(XAdd(t.pv, a2), a3), XAdd(XAdd(XAbs(t.pv), XAbs(a2)), XAbs(a3))},
-      {XAdd(XAdd(t.first, b2), b3), XAdd(XAdd(t.first_loss, XAbs(b2)), XMul(t.last_loss, w))},
-      {XAdd(t.ends, c2), XAdd(t.ends_loss, XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi))))}};
+      {XAdd(XAdd(t.first, b2), b3), XAdd(XAdd(loss.first, XAbs(b2)), XMul(loss.last, w))},
+      {XAdd(t.ends, c2), XAdd(loss.ends, XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi))))}};
   return LeastLoss(ways);
 }
 
@@ -464,10 +507,11 @@ Ext TvmValue(const TvmTerms &t, const Ext &i, const Ext &l, bool fv_form) {
 Ext TvmAtZero(const TvmTerms &t) {
   static const Ext one = XInt(1);
   const Ext paid = XMul(t.pmt, t.n), rest = XMul(t.pmt, XSub(t.n, one));
+  const TvmLoss loss = LossOf(t);
   const Formed ways[] = {
       {XAdd(XAdd(t.pv, paid), t.fv), XAdd(XAdd(XAbs(t.pv), XAbs(paid)), XAbs(t.fv))},
-      {XAdd(XAdd(t.first, rest), t.last), XAdd(XAdd(t.first_loss, XAbs(rest)), t.last_loss)},
-      {XAdd(t.ends, paid), XAdd(t.ends_loss, XAbs(paid))}};
+      {XAdd(XAdd(t.first, rest), t.last), XAdd(XAdd(loss.first, XAbs(rest)), loss.last)},
+      {XAdd(t.ends, paid), XAdd(loss.ends, XAbs(paid))}};
   return LeastLoss(ways);
 }
 
@@ -483,6 +527,44 @@ u32 TvmAt(const void *ctx, const Ext &u, Ext *f) {
   ShExtExp10s(&i.x);
   *f = TvmValue(t, i, u, XSignOf(XMul(t.n, u)) < 0);
   return XNumber(*f) ? u32{kFinOk} : u32{kErrMa};
+}
+
+// The equation at u in its first way, with its slope in u, for amounts
+// none of whose sums cancel (the other ways are for those):
+//   present-value form: F = PV + PMT' A + FV v,
+//     dF/du = ln 10 (S PMT (1+i) A + PMT' (n v i + (v - 1)(1 + i)) / i^2 - n FV v);
+//   future-value form: G = PV g + PMT' B + FV,
+//     dG/du = ln 10 (n PV g + S PMT (1+i) B + PMT' (n g i - (g - 1)(1 + i)) / i^2).
+bool TvmSlope(const void *ctx, const Ext &u, const Ext &i, Ext *f, Ext *slope, Ext *size) {
+  static const Ext one = XInt(1), half = XOf(Half()), ln10 = XLn(XInt(10));
+  const TvmTerms &t = *static_cast<const TvmTerms *>(ctx);
+  if (!t.plain) return false;
+  const bool fv_form = XSignOf(XMul(t.n, u)) < 0;
+  const Ext x = fv_form ? XMul(t.n, u) : XFlip(XMul(t.n, u));
+  Ext m1 = x, w = x;
+  ShExtExp10s(&m1.x);
+  if (XSignOf(XAdd(m1, half)) < 0) {
+    ShExtExp10(&w.x);
+  } else {
+    w = XAdd(one, m1);
+  }
+  const Ext one_i = XAdd(one, i), pmt_s = t.bgn ? XMul(t.pmt, one_i) : t.pmt;
+  const Ext due = t.bgn ? XMul(t.pmt, one_i) : XInt(0);  // S PMT (1 + i)
+  const Ext nwi = XMul(XMul(t.n, w), i), m1_i = XMul(m1, one_i), ii = XMul(i, i);
+  Ext d;
+  if (fv_form) {
+    const Ext b = XDiv(m1, i), pb = XMul(pmt_s, b), pvw = XMul(t.pv, w);
+    *f = XAdd(XAdd(pvw, pb), t.fv);
+    *size = XAdd(XAdd(XAbs(pvw), XAbs(pb)), XAbs(t.fv));
+    d = XAdd(XAdd(XMul(t.n, pvw), XMul(due, b)), XDiv(XMul(pmt_s, XSub(nwi, m1_i)), ii));
+  } else {
+    const Ext a = XFlip(XDiv(m1, i)), pa = XMul(pmt_s, a), fvw = XMul(t.fv, w);
+    *f = XAdd(XAdd(t.pv, pa), fvw);
+    *size = XAdd(XAdd(XAbs(t.pv), XAbs(pa)), XAbs(fvw));
+    d = XSub(XAdd(XMul(due, a), XDiv(XMul(pmt_s, XAdd(nwi, m1_i)), ii)), XMul(t.n, fvw));
+  }
+  *slope = XMul(ln10, d);
+  return XNumber(*f) && XNumber(*slope) && XNumber(*size);
 }
 
 // The rate per payment period from I%: I% / (100 C/Y) compounded C/Y / P/Y
@@ -643,10 +725,11 @@ u32 FinCmpdSolveI(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal
   for (const BcdReal *x : {&n, &pv, &pmt, &fv})
     if (!Plain(*x)) return Fail(kErrMa, out);
   const TvmTerms terms = TermsOf(st);
-  // The equation at 0, PV + n PMT + FV, in the extended form: 15 digits
-  // could cancel it to 0 where it is not.
-  const BcdReal s = XRound(TvmAtZero(terms));
+  // The equation at 0, PV + n PMT + FV; where 15 digits cancel it to 0 it is
+  // formed again in the extended form, which tells whether it is.
+  BcdReal s = AddPlain(AddPlain(Mul(n, pmt), pv), fv);
   if (IsErr(s)) return Fail(ErrOf(s), out);
+  if (IsZero(s)) s = XRound(TvmAtZero(terms));
   if (IsZero(s)) return Result(Zero(), out);
   // The sign and period checks pick the problems Newton's iteration from 0
   // is meant for; the others may still have a root, which the search finds.
@@ -660,7 +743,8 @@ u32 FinCmpdSolveI(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal
   } else if (IsZero(fv) || !Opposite(pv, fv)) {
     if (IsZero(n)) iterate = false;
   }
-  Ext u;  // log10(1 + i) of the answer
+  Ext u, i;  // the answer's log10(1 + i) and i, once found
+  bool found = false;  // i as well as u
   u32 e = kErrMa;
   if (iterate && st->form == kFinFormFV && IsZero(Mul(n, pmt))) {
     // No payments: (1 + i)^n = q = -FV / PV, so u = log q / n, with log q
@@ -684,19 +768,25 @@ u32 FinCmpdSolveI(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal
     TvmEval(st, nullptr);
     BcdReal rate;
     e = Newton(st, TvmEval, nullptr, &rate);
-    if (e == kFinOk && !Confirm(TvmAt, &terms, rate, &u)) e = kErrMa;
+    if (e == kFinOk && !Confirm(TvmAt, TvmSlope, &terms, rate, &u, &i)) e = kErrMa;
+    if (e == kFinOk) found = true;
   }
   if (e == kErrMa) e = SearchRate(TvmAt, &terms, SearchTop(py, cy), &u);
   if (e) return Fail(e, out);
-  Ext i = u;
-  ShExtExp10s(&i.x);
+  if (!found) {
+    i = u;
+    ShExtExp10s(&i.x);
+  }
   const BcdReal rate = XRound(i);
   if (IsErr(rate) || Le(rate, Neg(One())).Holds()) return Fail(kErrMa, out);
   st->i = rate;
-  // I% = 100 C/Y ((1 + i)^(P/Y / C/Y) - 1) from u itself: near -100 % the
-  // rate's 15 digits hold few of 1 + i.
-  Ext g = Eq(py, cy).Holds() ? u : XDiv(XMul(u, XOf(py)), XOf(cy));
-  ShExtExp10s(&g.x);
+  // I% = 100 C/Y ((1 + i)^(P/Y / C/Y) - 1) from the extended i and u: near
+  // -100 % the rate's 15 digits hold few of 1 + i.
+  Ext g = i;
+  if (!Eq(py, cy).Holds()) {
+    g = XDiv(XMul(u, XOf(py)), XOf(cy));
+    ShExtExp10s(&g.x);
+  }
   return Result(Scale(XRound(XMul(g, XOf(cy))), 2), out);
 }
 
@@ -974,13 +1064,16 @@ u32 FinCashSolve(const FinMem *mem, u32 code, BcdReal *out, FinTvmState *st) {
     case kFinCashIRR: {
       if (pass.sign_flag < 8) return Fail(kErrMa, out);
       BcdReal rate;
-      Ext u;
+      Ext u, i;
       u32 e = Newton(st, CashRun, &pass, &rate);
-      if (e == kFinOk && !Confirm(CashAt, &pass, rate, &u)) e = kErrMa;
-      if (e == kErrMa) e = SearchRate(CashAt, &pass, SearchTop(One(), One()), &u);
+      if (e == kFinOk && !Confirm(CashAt, nullptr, &pass, rate, &u, &i)) e = kErrMa;
+      if (e == kErrMa) {
+        e = SearchRate(CashAt, &pass, SearchTop(One(), One()), &u);
+        i = u;
+        ShExtExp10s(&i.x);
+      }
       if (e) return Fail(e, out);
-      ShExtExp10s(&u.x);
-      rate = XRound(u);
+      rate = XRound(i);
       if (IsErr(rate)) return Fail(kErrMa, out);
       if (Le(rate, Neg(One())).Holds()) return Fail(kErrMa, out);
       st->i = rate;
