@@ -32,6 +32,7 @@ user met that came out wrong, `grid` for the guard grid around them.
 A density below 1E-99 is written as it is: the calculator shows 0 there.
 Run: /usr/bin/python3 tools/gen_stat_pd_fin_ref.py > tests/data/stat_pd_fin_refs.txt
 """
+import multiprocessing
 import random
 
 import mpmath as mp
@@ -360,25 +361,42 @@ def roots_text(values):
 
 
 def cmpd_rate(kind, timing, py, cy, n, pv, pmt, fv):
+    OUT.append(rate_line(kind, timing, py, cy, n, pv, pmt, fv))
+
+
+def rate_line(kind, timing, py, cy, n, pv, pmt, fv):
+    """The cmpdi row, or None where every rate is a root (n = 0 and PV + FV
+    = 0, or every amount 0)."""
     nn = M(n)
+    if nn == 0:
+        # The equation is PV + FV at every rate.
+        return None if M(pv) + M(fv) == 0 else "%s cmpdi %s none" % (kind, " ".join([timing, str(py), str(cy), n, pv, pmt, fv]))
     tiny = int(-mp.log10(abs(nn))) if nn != 0 and abs(nn) < 1 else 0
     with mp.workdps(60 + tiny):
         nn, a, b, c = M(n), M(pv), M(pmt), M(fv)
         roots = roots_in_u(lambda u: tvm_at(u, nn, a, b, c, timing == "bgn"))
         if roots is None:
-            return
+            return None
         pct = [100 * cy * (mp.power(10, u * M(py) / cy) - 1) for u in roots]
-    put(kind, "cmpdi", [timing, str(py), str(cy), n, pv, pmt, fv], roots_text(pct))
+    return "%s cmpdi %s %s" % (kind, " ".join([timing, str(py), str(cy), n, pv, pmt, fv]), roots_text(pct))
 
 
 def irr(kind, flows):
+    OUT.append(irr_line(kind, flows))
+
+
+def irr_line(kind, flows):
     with mp.workdps(60):
         fl = [M(f) for f in flows]
         roots = roots_in_u(lambda u: npv_at(u, fl))
         if roots is None:
-            return
+            return None
         pct = [100 * (mp.power(10, u) - 1) for u in roots]
-    put(kind, "irr", [",".join(flows)], roots_text(pct))
+    return "%s irr %s %s" % (kind, ",".join(flows), roots_text(pct))
+
+
+def rate_job(job):
+    return rate_line(*job[1:]) if job[0] == "cmpdi" else irr_line(*job[1:])
 
 
 # The cases a user met: the root exists, Newton's iteration from 0 misses it.
@@ -404,6 +422,7 @@ def flows_of(timing, n, pv, pmt, fv):
     return [r15(f) for f in seq]
 
 
+JOBS = []
 for target, timing, py, cy, args, v in GRID_PROBLEMS:
     problems = [dict(args)]
     if not isinstance(v, str) and (v == 0 or M("1e-99") <= abs(v) < M("9.999999999999995e99")):
@@ -411,9 +430,13 @@ for target, timing, py, cy, args, v in GRID_PROBLEMS:
         filled[target] = r15(v)
         problems.append(filled)
     for a in problems:
-        cmpd_rate("grid", timing, py, cy, a["n"], a["pv"], a["pmt"], a["fv"])
+        JOBS.append(("cmpdi", "grid", timing, py, cy, a["n"], a["pv"], a["pmt"], a["fv"]))
         if M(a["n"]) == int(M(a["n"])) and 1 <= M(a["n"]) <= 100:
-            irr("grid", flows_of(timing, a["n"], a["pv"], a["pmt"], a["fv"]))
+            JOBS.append(("irr", "grid", flows_of(timing, a["n"], a["pv"], a["pmt"], a["fv"])))
+# The rows are independent: four processes share them, in order.
+with multiprocessing.Pool(4) as pool:
+    OUT.extend(pool.map(rate_job, JOBS, chunksize=20))
+OUT[:] = [line for line in OUT if line is not None]
 
 print("# the densities and time-value solvers at every size (tools/gen_stat_pd_fin_ref.py)")
 print("\n".join(OUT))

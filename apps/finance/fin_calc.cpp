@@ -305,6 +305,31 @@ u32 Narrow(RateAt at, const void *ctx, Ext a, Ext fa, Ext b, Ext fb, Ext *root) 
   return kFinOk;
 }
 
+// The extremum of the equation between a and b (either order) that has
+// the sign s on both sides: golden-section search for the least s f, in a
+// bounded number of steps.
+u32 Extremum(RateAt at, const void *ctx, Ext a, Ext b, int s, Ext *m, Ext *fm) {
+  static const Ext golden = XOf(Num("0.381966011250105"));
+  Ext c = XAdd(a, XMul(golden, XSub(b, a))), fc;
+  if (u32 e = at(ctx, c, &fc)) return e;
+  for (int step = 0; step < 60 && XSignOf(fc) == s; ++step) {
+    // The larger part of [a, b] gets the next point.
+    const bool right = XBelow(XAbs(XSub(c, a)), XAbs(XSub(b, c)));
+    const Ext d = right ? XAdd(c, XMul(golden, XSub(b, c))) : XSub(c, XMul(golden, XSub(c, a)));
+    Ext fd;
+    if (u32 e = at(ctx, d, &fd)) return e;
+    const bool lower = s > 0 ? XBelow(fd, fc) : XBelow(fc, fd);
+    if (lower) {
+      (right ? a : b) = c;
+      c = d, fc = fd;
+    } else {
+      (right ? b : a) = d;
+    }
+  }
+  *m = c, *fm = fc;
+  return kFinOk;
+}
+
 // The root described above as u in *root_u; Ma ERROR
 // where the equation changes sign nowhere from -15 to top (at most 99: the
 // caller lowers it so that the answer it shows stays below 1E100).
@@ -320,19 +345,28 @@ u32 SearchRate(RateAt at, const void *ctx, const Ext &top, Ext *root_u) {
   Ext root;
   bool found = false;
   for (int side = 0; side < 2 && !found; ++side) {
-    // The last point on this side and the equation there.
-    Ext last = zero, f_last = f0;
-    bool open = true;
+    // The last two points on this side and the equation there.
+    Ext last = zero, f_last = f0, before = zero, f_before = f0;
+    bool open = true, two = false;
     for (Ext d = first; open && !found; d = XMul(d, grow)) {
       Ext u = side ? XFlip(d) : d, fu;
       if (side ? !XBelow(ends[1], u) : !XBelow(u, ends[0])) u = ends[side], open = false;
       if (at(ctx, u, &fu) || !XNumber(fu)) break;
-      if (XSignOf(fu) != XSignOf(f_last)) {
-        const u32 e = side ? Narrow(at, ctx, u, fu, last, f_last, &root) : Narrow(at, ctx, last, f_last, u, fu, &root);
+      Ext a = last, fa = f_last, b = u, fb = fu;
+      bool bracket = XSignOf(fu) != XSignOf(f_last);
+      if (!bracket && two && XBelow(XAbs(f_last), XAbs(f_before)) && XBelow(XAbs(f_last), XAbs(fu))) {
+        // |f| dips at the last point: two roots may lie close together
+        // between its neighbours, around the extremum there.
+        Ext m, fm;
+        if (u32 e = Extremum(at, ctx, before, u, XSignOf(f_last), &m, &fm)) return e;
+        if (XSignOf(fm) != XSignOf(f_last)) a = before, fa = f_before, b = m, fb = fm, bracket = true;
+      }
+      if (bracket) {
+        const u32 e = side ? Narrow(at, ctx, b, fb, a, fa, &root) : Narrow(at, ctx, a, fa, b, fb, &root);
         if (e) return e;
         found = true;
       }
-      last = u, f_last = fu;
+      before = last, f_before = f_last, last = u, f_last = fu, two = true;
       if (Break()) return kErrBreak;
     }
   }
