@@ -745,6 +745,21 @@ bool RateSignsAllowed(const FinTvmState *st) {
   return Opposite(w, fv);
 }
 
+// Newton's answer needs no check in the extended form where 15 digits hold
+// it well: in the form whose powers are at most 1 at the answer (present
+// value above 0, future value below), every term is at most T = |PV| + |FV|
+// + n |PMT| (1 + iS), so the equation is good to about 1E-15 T; with the
+// slope |f1 i| at least T / 1000 the root is then good to 1E-12 of itself.
+bool WellPosed(const FinTvmState *st, const BcdReal &rate) {
+  static const BcdReal thousand = Int(1000), minus_half = Neg(Half());
+  // Near -100 % the rate's 15 digits hold few of 1 + i: the check forms it.
+  const bool up = Lt(Zero(), rate).Holds(), down = Lt(rate, Zero()).Holds() && Lt(minus_half, rate).Holds();
+  if (!(st->form == kFinFormPV ? up : down)) return false;
+  const BcdReal t = AddPlain(AddPlain(Abs(st->pv), Abs(st->fv)), Mul(Mul(st->n, Abs(st->pmt)), TimingFactor(st)));
+  const BcdReal slope = Abs(Mul(st->f1, rate));
+  return Le(t, Mul(thousand, slope)).Holds();
+}
+
 // I% from the other four, by the closed form or Newton's method, and by the
 // bracketed search where the checks turn the iteration away or it fails;
 // the rate per payment period is left in the state.
@@ -802,11 +817,20 @@ u32 FinCmpdSolveI(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal
     TvmEval(st, nullptr);
     BcdReal rate;
     e = Newton(st, TvmEval, nullptr, &rate);
-    if (e == kFinOk && !Confirm(TvmAt, TvmSlope, &terms, rate, &u, &i)) e = kErrMa;
+    if (e == kFinOk && WellPosed(st, rate)) {
+      i = XOf(rate);
+      u = i;
+      ShExtLog10s(&u.x);
+    } else if (e == kFinOk && !Confirm(TvmAt, TvmSlope, &terms, rate, &u, &i)) {
+      e = kErrMa;
+    }
     if (e == kFinOk) found = true;
   }
   if (e == kErrMa) e = SearchRate(TvmAt, &terms, SearchTop(py, cy), &u);
   if (e) return Fail(e, out);
+  // The rates the calculator holds: 1 + i at least 1E-15.
+  static const Ext lowest = XInt(-15);
+  if (XBelow(u, lowest)) return Fail(kErrMa, out);
   if (!found) {
     i = u;
     ShExtExp10s(&i.x);
