@@ -72,17 +72,22 @@ bool XNumber(const Ext &a) { return ShExtKind(&a.x) == 4; }
 struct Growth {
   Ext g, g_m1;
 };
-Growth XGrowth(Ext a, const Ext &b) {
+// 10^x and 10^x - 1 the same way.
+Growth XPower10(const Ext &x) {
   static const Ext one = XInt(1), half = XOf(Half());
-  ShExtLog10s(&a.x);
-  ShExtMul(&a.x, &b.x);
-  Ext m1 = a;
+  Ext m1 = x;
   ShExtExp10s(&m1.x);
   if (XSignOf(XAdd(m1, half)) < 0) {
-    ShExtExp10(&a.x);
-    return {a, m1};
+    Ext g = x;
+    ShExtExp10(&g.x);
+    return {g, m1};
   }
   return {XAdd(one, m1), m1};
+}
+Growth XGrowth(Ext a, const Ext &b) {
+  ShExtLog10s(&a.x);
+  ShExtMul(&a.x, &b.x);
+  return XPower10(a);
 }
 
 // One way of forming an amount in the extended form, with a bound on the
@@ -500,15 +505,10 @@ TvmLoss LossOf(const TvmTerms &t) {
 // the amounts that cancel where a loan has one payment, the third those
 // that cancel where the term is a tiny part of a period.
 Ext TvmValue(const TvmTerms &t, const Ext &i, const Ext &l, bool fv_form) {
-  static const Ext one = XInt(1), half = XOf(Half());
+  static const Ext one = XInt(1);
   const Ext x = fv_form ? XMul(t.n, l) : XFlip(XMul(t.n, l));
-  Ext m1 = x, w = x;
-  ShExtExp10s(&m1.x);
-  if (XSignOf(XAdd(m1, half)) < 0) {
-    ShExtExp10(&w.x);
-  } else {
-    w = XAdd(one, m1);
-  }
+  const Growth p = XPower10(x);
+  const Ext &m1 = p.g_m1, &w = p.g;
   // The power for n - 1, less 1.
   Ext k = fv_form ? XSub(x, l) : XAdd(x, l);
   ShExtExp10s(&k.x);
@@ -570,18 +570,12 @@ u32 TvmAt(const void *ctx, const Ext &u, Ext *f) {
 //   future-value form: G = PV g + PMT' B + FV,
 //     dG/du = ln 10 (n PV g + S PMT (1+i) B + PMT' (n g i - (g - 1)(1 + i)) / i^2).
 bool TvmSlope(const void *ctx, const Ext &u, const Ext &i, Ext *f, Ext *slope, Ext *size) {
-  static const Ext one = XInt(1), half = XOf(Half()), ln10 = XLn(XInt(10));
+  static const Ext one = XInt(1), ln10 = XLn(XInt(10));
   const TvmTerms &t = *static_cast<const TvmTerms *>(ctx);
   if (!t.plain) return false;
   const bool fv_form = XSignOf(XMul(t.n, u)) < 0;
-  const Ext x = fv_form ? XMul(t.n, u) : XFlip(XMul(t.n, u));
-  Ext m1 = x, w = x;
-  ShExtExp10s(&m1.x);
-  if (XSignOf(XAdd(m1, half)) < 0) {
-    ShExtExp10(&w.x);
-  } else {
-    w = XAdd(one, m1);
-  }
+  const Growth p = XPower10(fv_form ? XMul(t.n, u) : XFlip(XMul(t.n, u)));
+  const Ext &m1 = p.g_m1, &w = p.g;
   const Ext one_i = XAdd(one, i), pmt_s = t.bgn ? XMul(t.pmt, one_i) : t.pmt;
   const Ext due = t.bgn ? XMul(t.pmt, one_i) : XInt(0);  // S PMT (1 + i)
   const Ext nwi = XMul(XMul(t.n, w), i), m1_i = XMul(m1, one_i), ii = XMul(i, i);
