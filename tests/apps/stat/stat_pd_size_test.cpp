@@ -77,11 +77,12 @@ fintest::RowOutcome Judge(const Row &r, std::string *why) {
   return kRowWrong;
 }
 
-// The rows of one set (`case` or `grid`) of the densities.
+// The rows of one set (`case` or `grid`) of the densities: the kernels
+// named "...pd" (the table holds the financial rows too).
 std::vector<Row> Densities(const std::string &set) {
   std::vector<Row> rows;
   for (const Row &r : fintest::RefRows("stat_pd_fin_refs.txt"))
-    if (r[0] == set && r[1] != "cmpd" && r[1] != "amort") rows.emplace_back(r.begin() + 1, r.end());
+    if (r.size() > 2 && r[0] == set && r[1].ends_with("pd")) rows.emplace_back(r.begin() + 1, r.end());
   return rows;
 }
 
