@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,12 +78,13 @@ fintest::RowOutcome Judge(const Row &r, std::string *why) {
   return kRowWrong;
 }
 
-// The rows of one set (`case` or `grid`) of the densities: the kernels
-// named "...pd" (the table holds the financial rows too).
+// The rows of one set (`case` or `grid`) of the densities (the table holds
+// the financial rows too).
 std::vector<Row> Densities(const std::string &set) {
+  static const std::set<std::string> kDensities = {"binompd", "poissonpd", "chipd", "tpd", "fpd"};
   std::vector<Row> rows;
   for (const Row &r : fintest::RefRows("stat_pd_fin_refs.txt"))
-    if (r.size() > 2 && r[0] == set && r[1].ends_with("pd")) rows.emplace_back(r.begin() + 1, r.end());
+    if (r.size() > 2 && r[0] == set && kDensities.count(r[1])) rows.emplace_back(r.begin() + 1, r.end());
   return rows;
 }
 
