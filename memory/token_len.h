@@ -23,14 +23,14 @@
 #include "kernel/types.h"
 
 // 1 for the six lead bytes 0x7F, 0xE5, 0xE6, 0xE7, 0xF7, 0xF9.
-inline int TokIsLeadByte(u8 b) {
+constexpr int TokIsLeadByte(u8 b) {
   return b == 0x7F || b == 0xF7 || b == 0xF9 || (b >= 0xE5 && b <= 0xE7);
 }
 // 1 for the lead bytes of the token groups (0x7F, 0xF7, 0xF9): their second
 // byte may be 0 (0x7F 0x00 "Xmin", 0xF7 0x00 "If").
-inline int TokIsGroupLead(u8 b) { return b == 0x7F || b == 0xF7 || b == 0xF9; }
+constexpr int TokIsGroupLead(u8 b) { return b == 0x7F || b == 0xF7 || b == 0xF9; }
 // 1 for the lead bytes of the character groups (0xE5, 0xE6, 0xE7).
-inline int TokIsCharLead(u8 b) { return b >= 0xE5 && b <= 0xE7; }
+constexpr int TokIsCharLead(u8 b) { return b >= 0xE5 && b <= 0xE7; }
 
 // Bytes of the token at p: 0 at the end of the text, 2 for a token group's
 // lead byte with any second byte and for a character lead byte with a
@@ -52,16 +52,15 @@ inline u32 TokStepAt(const u8 *p) {
 }
 inline u32 TokStepAt(const char *p) { return TokStepAt(reinterpret_cast<const u8 *>(p)); }
 
-// Bytes of the token at p when at most `room` bytes may be read there: as
-// TokLenAt, but a lead byte whose second byte lies beyond the room is a
-// token of one byte (0 when room is 0). For texts read in place where no
-// end is guaranteed (a copy cut at a byte count, a row of a screen copy).
-inline u32 TokLenIn(const u8 *p, u32 room) {
-  if (room == 0) return 0;
-  if (room == 1) return p[0] == 0 ? 0 : 1;
-  return TokLenAt(p);
+// Bytes a walk over `room` bytes at p steps: as TokStepAt, but a lead byte
+// whose second byte lies beyond the room steps one byte (0 only when room
+// is 0). For texts walked in place up to a byte count, where no end is
+// guaranteed inside (a copy cut at a byte count, a row of a screen copy).
+inline u32 TokStepIn(const u8 *p, u32 room) {
+  if (room < 2) return room;
+  return TokStepAt(p);
 }
-inline u32 TokLenIn(const char *p, u32 room) { return TokLenIn(reinterpret_cast<const u8 *>(p), room); }
+inline u32 TokStepIn(const char *p, u32 room) { return TokStepIn(reinterpret_cast<const u8 *>(p), room); }
 
 // The code of the token at p: its byte, or lead * 256 + second byte for a
 // two-byte token; 0 at the end of the text.
@@ -134,10 +133,11 @@ inline u32 TokStatementLen(const u8 *p, u32 max = kTokNoBound) { return TokScanE
 // so that a walk over the stored bytes meets a zero that ends the text.
 inline u32 TokStoredSize(const u8 *text, u32 len) {
   u32 i = 0, n = 0;
-  while (i < len && (n = TokLenIn(text + i, len - i)) != 0) {
+  while (i < len && text[i] != 0) {
     // A group lead byte last: its second byte is the end zero.
     if (i + 1 == len && TokIsGroupLead(text[i])) return len + 2;
+    n = TokStepIn(text + i, len - i);
     i += n;
   }
-  return len + (len >= 2 && i == len && n == 2 && text[len - 1] == 0 ? 2 : 1);
+  return len + (i == len && n == 2 && text[len - 1] == 0 ? 2 : 1);
 }

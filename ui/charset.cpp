@@ -7,6 +7,7 @@
 
 #include "data/token_names.h"
 #include "memory/str.h"
+#include "memory/token_len.h"
 #include "ui/font.h"
 #include "ui/keycodes.h"
 
@@ -202,7 +203,7 @@ u32 CharsetLongestReading() {
   static const u32 longest = [] {
     size_t n = 0;
     for (u32 first = 1; first <= 0xFF; ++first) {
-      if (!FontIsLeadByte(static_cast<u8>(first))) {
+      if (!TokIsLeadByte(static_cast<u8>(first))) {
         n = std::max(n, std::strlen(ReadingOf(static_cast<u16>(first))));
         continue;
       }
@@ -268,7 +269,7 @@ u32 CharsetToUtf8(const char *text, u32 len, char *dst, u32 cap) {
     const u8 b = static_cast<u8>(text[i]);
     u16 code = b;
     u32 used = 1;
-    if (FontIsLeadByte(b)) {
+    if (TokIsLeadByte(b)) {
       if (i + 1 >= len || text[i + 1] == '\0') break;  // the text ends at a lone lead byte
       code = static_cast<u16>(b << 8 | static_cast<u8>(text[i + 1]));
       used = 2;

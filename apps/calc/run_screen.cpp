@@ -132,9 +132,9 @@ void DrawRow(RunScreen *rs, u32 row) {
     char c[3] = {' ', 0, 0};
     if (at < kRunScreenRowBytes) {
       c[0] = static_cast<char>(r[at]);
-      const u32 n = TokLenIn(r + at, kRunScreenRowBytes - at);
+      const u32 n = TokStepIn(r + at, kRunScreenRowBytes - at);
       if (n == 2) c[1] = static_cast<char>(r[at + 1]);
-      at += n == 0 ? 1 : n;
+      at += n;
       // A newline ends its row unseen; the display stop shows its mark where
       // it ends the row.
       if (c[0] == 0 || c[0] == 13) c[0] = ' ';
