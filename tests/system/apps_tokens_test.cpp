@@ -78,7 +78,7 @@ std::string DocEntryText(const char *folder, const char *name, u32 index) {
   const u32 at = off + (kind == 0x03 ? 8 : 0);
   std::string t;
   for (u32 i = at; i < size && data[i] != 0;) {
-    const u32 w = (data[i] == 0x7F || data[i] == 0xF7 || data[i] == 0xF9) ? 2 : 1;
+    const u32 w = TokStepIn(data + i, size - i);
     t.append(reinterpret_cast<char *>(data) + i, w);
     i += w;
   }
@@ -453,6 +453,8 @@ const LineEdit kLineEdits[] = {
     {"left onto it mid-line, right, type", "1 % + 2 LEFT LEFT LEFT RIGHT 3", "1 % 3 + 2"},
     {"DEL at the end, type", "2 + % DEL 3", "2 + 3"},
     {"left to it at the end, type before it", "2 + % LEFT 3", "2 + 3 %"},
+    {"UP to the start, type", "1 % + 2 UP 3", "3 1 % + 2"},
+    {"DOWN to the end from before it, type", "% + 2 LEFT LEFT LEFT DOWN 3", "% + 2 3"},
     // Overwrite mode (SHIFT DEL) is left again once the row has run.
     {"overwrite at the start", "% + 2 LEFT LEFT LEFT LEFT SHIFT DEL 5", "5 + 2"},
     {"overwrite mid-line", "1 % + 2 LEFT LEFT LEFT SHIFT DEL 5", "1 5 + 2"},
