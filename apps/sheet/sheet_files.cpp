@@ -8,6 +8,7 @@
 #include "apps/sheet/sheet_cmds.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -356,7 +357,7 @@ u32 SheetFieldInput(u32 isChar, u32 key, u32 column, u32 row, u32 maximum, u32 *
         continue;
       }
       if (n < 1 || n > maximum) {
-        ErrBox(8);
+        ErrBox(kErrArgument);
         continue;
       }
       *result = n;

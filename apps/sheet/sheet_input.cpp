@@ -50,7 +50,7 @@ i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
     Value val;
     if (EvalFormula(&pos, 2, &val) == 0) {
       u32 code = ValErrorCode(&val);
-      if (code == 31 || code == 0) code = kErrSyntax;
+      if (code == kErrCellInExpression || code == 0) code = kErrSyntax;
       ErrBox(static_cast<i32>(code));
       *cursor = static_cast<u32>(pos - buf);
       return 1;

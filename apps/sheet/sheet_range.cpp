@@ -311,7 +311,7 @@ u32 SheetFillRange(const char *name, const SheetRange *range, const char *text) 
     Value val{};
     if (EvalFormula(&pos, 2, &val) == 0) {
       err = ValErrorCode(&val);
-      if (err == 0 || err == 31) err = kErrSyntax;
+      if (err == 0 || err == kErrCellInExpression) err = kErrSyntax;
     } else if (ValIsComplex(&val) == 1) {
       return kErrMa;
     }

@@ -15,6 +15,7 @@
 #include "storage/wstr.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
@@ -868,7 +869,7 @@ void BrowseCopyMarked(BrowseList *list) {
   }
   if (first_failure == FlsErrNotFile) MsgBox4(kMsgInvalidTypeAbove, kMsgInvalidType, kMsgInvalidTypeBelow, kMsgPressExit);
   else if (first_failure == FlsErrFull) MsgBox4(kMsgMemoryFullAbove, kMsgMemoryFull, kMsgMemoryFullBelow, kMsgPressExit);
-  else if (first_failure < 0) ErrBox(4);
+  else if (first_failure < 0) ErrBox(kErrMemory);
   else BrowseShowComplete();
 }
 
@@ -981,7 +982,7 @@ void MakeFolder(const Browser &b) {
       continue;
     }
     if (r < 0) {
-      ErrBox(4);
+      ErrBox(kErrMemory);
       continue;
     }
     Rebuild(b, "*.*");
@@ -1008,7 +1009,7 @@ void RenameFolder(const Browser &b) {
       continue;
     }
     if (r < 0) {
-      ErrBox(4);
+      ErrBox(kErrMemory);
       return;
     }
     Rebuild(b, b.pattern);

@@ -27,6 +27,7 @@
 #include "kernel/task.h"
 #include "ui/errbox.h"
 #include "ui/edit.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/msg.h"
@@ -374,7 +375,7 @@ i32 GraphValuePrompt(u32 typed, u32 code, BcdReal *out, GraphContext *ctx, i32 i
       *out = v;
       return 0;
     }
-    ErrBox(8);
+    ErrBox(kErrArgument);
     typed = 0;
   }
 }
@@ -576,7 +577,7 @@ i32 TraceAddTableRow(Trace *t) {
     e = ItemMatInsertRows(table, 0, 1);
   }
   if (e != 0) {
-    ErrBox(4);
+    ErrBox(kErrMemory);
     return 0;
   }
   ++rows;

@@ -343,7 +343,7 @@ u32 VwinCheckValues(const VwinRecord *rec) {
 i32 VwinScrollByKey(u32 key) {
   VwinRecord rec;
   if (GmemReadVwin(&rec) != 0) {
-    ErrBox(4);
+    ErrBox(kErrMemory);
     return 1;
   }
   using namespace gscreen;
@@ -365,7 +365,7 @@ i32 VwinScrollByKey(u32 key) {
     return 1;
   }
   if (GmemWriteVwin(&rec) != 0) {
-    ErrBox(4);
+    ErrBox(kErrMemory);
     return 1;
   }
   GmemDeletePrevVwin();

@@ -15,6 +15,7 @@
 #include "number/realop.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -77,7 +78,7 @@ void StoreCursorColumn(GraphContext *ctx) {
   const i32 list = GraphAskListNumber();
   if (list == 0) return;
   const u8 table = GraphTableOf(ctx);
-  if (GraphStoreTableColumn(static_cast<u8>(list), column, table) != 0) ErrBox(4);
+  if (GraphStoreTableColumn(static_cast<u8>(list), column, table) != 0) ErrBox(kErrMemory);
 }
 
 }  // namespace
