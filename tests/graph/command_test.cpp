@@ -169,6 +169,25 @@ TEST_F(Commands, TextAndPictures) {
   EXPECT_EQ(Test(30, 30), "1");
 }
 
+// A text holding Xmin (7F 00) or If (F7 00) is drawn whole and the
+// statement after it runs: the zero second byte ends neither the text nor
+// the line.
+TEST_F(Commands, TextHoldsTokensWithAZeroSecondByte) {
+  auto litInBox = [&](int row, int col) {
+    int n = 0;
+    for (int r = row; r < row + 6; ++r)
+      for (int c = col; c < col + 4; ++c) n += Test(r, c) == "1";
+    return n;
+  };
+  for (const char *token : {"{#7F00}", "{#F700}", "{#7F01}"}) {
+    SCOPED_TRACE(token);
+    ASSERT_EQ(Run("{#D1}"), 0u);
+    ASSERT_EQ(Run(std::string("{#F7A5}10,20,\"") + token + "A\":{#F7A5}40,60,\"B\""), 0u);
+    EXPECT_GT(litInBox(10, 20), 5);
+    EXPECT_GT(litInBox(40, 60), 5) << "the statement after the text ran";
+  }
+}
+
 TEST_F(Commands, GraphAndDrawGraph) {
   ASSERT_EQ(Run("{#EE}X^2"), 0u);
   EXPECT_EQ(GmemReadGraphMode(), 1);
