@@ -445,6 +445,7 @@ struct LineEdit {
   const char *name;
   const char *edit;
   const char *fresh;
+  bool recall = false;  // recalls the line that ran (RUN-MAT's line only)
 };
 const LineEdit kLineEdits[] = {
     {"left past the start, right over it, type", "% + 2 LEFT LEFT LEFT LEFT RIGHT 3", "% 3 + 2"},
@@ -455,6 +456,10 @@ const LineEdit kLineEdits[] = {
     {"left to it at the end, type before it", "2 + % LEFT 3", "2 + 3 %"},
     {"UP to the start, type", "1 % + 2 UP 3", "3 1 % + 2"},
     {"DOWN to the end from before it, type", "% + 2 LEFT LEFT LEFT DOWN 3", "% + 2 3"},
+    // The line that ran, recalled: LEFT puts the cursor at its end, RIGHT
+    // at its start (a line that fails is kept for correction, not recalled).
+    {"recalled at the end, DEL, type", "1 + % ( 2 ) EXE AC LEFT DEL DEL DEL DEL 3", "1 + 3", true},
+    {"recalled at the start, DEL", "% ( 2 ) + 2 EXE AC RIGHT DEL", "( 2 ) + 2", true},
     // Overwrite mode (SHIFT DEL) is left again once the row has run.
     {"overwrite at the start", "% + 2 LEFT LEFT LEFT LEFT SHIFT DEL 5", "5 + 2"},
     {"overwrite mid-line", "1 % + 2 LEFT LEFT LEFT SHIFT DEL 5", "1 5 + 2"},
@@ -508,8 +513,9 @@ std::pair<std::string, std::string> TypeAndRun(LineStart start, const std::strin
   return r;
 }
 
-void ExpectEditsAsTypedFresh(const Token &t, LineStart start) {
+void ExpectEditsAsTypedFresh(const Token &t, LineStart start, bool recall) {
   for (const LineEdit &e : kLineEdits) {
+    if (e.recall && (!recall || std::string(t.mid_value).find("ERROR") != std::string::npos)) continue;
     SCOPED_TRACE(e.name);
     const bool overwrite = std::string(e.edit).find("SHIFT DEL") != std::string::npos;
     const auto edited = TypeAndRun(start, WithToken(e.edit, t));
@@ -528,7 +534,7 @@ testing::AssertionResult EmptyLine() { return testing::AssertionSuccess(); }
 void RunLineEdits(const Token &t) {
   ASSERT_TRUE(CalcPress("EXE"));
   ASSERT_EQ(CalcTitle(), "@RUNMAT");
-  ExpectEditsAsTypedFresh(t, EmptyLine);
+  ExpectEditsAsTypedFresh(t, EmptyLine, true);
 }
 
 // A program's "?" input line: "?->A" run on RUN-MAT's line.
@@ -543,7 +549,7 @@ testing::AssertionResult InputPrompt() {
 void InputLineEdits(const Token &t) {
   ASSERT_TRUE(CalcPress("EXE"));
   ASSERT_EQ(CalcTitle(), "@RUNMAT");
-  ExpectEditsAsTypedFresh(t, InputPrompt);
+  ExpectEditsAsTypedFresh(t, InputPrompt, false);
 }
 
 struct EditorRow {
