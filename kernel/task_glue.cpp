@@ -223,3 +223,9 @@ bool SysGlueStripFolder(char out[9]) { return EactStripFolder(out) == 1; }
 i32 SysGlueStripDataOffset() { return EactStripDataOffset(); }
 void SysGlueShiftStripOffsets(i32 delta) { EactShiftEntryOffsets(delta); }
 void SysGlueEactCarry(u32 mode) { EactCarryState(mode); }
+
+bool SysGlueRestoredItemOk(const char *folder, const char *name, const u8 *data, u32 size) {
+  const bool run = std::strcmp(folder, kDocRunFolder) == 0 && std::strcmp(name, kDocNameRun) == 0;
+  const bool eact = std::strcmp(folder, kDocEactFolder) == 0 && std::strcmp(name, kDocNameEact) == 0;
+  return !(run || eact) || CalcDocCheck(data, size);
+}

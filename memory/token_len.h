@@ -141,3 +141,11 @@ inline u32 TokStoredSize(const u8 *text, u32 len) {
   }
   return len + (i == len && n == 2 && text[len - 1] == 0 ? 2 : 1);
 }
+// Bytes of the whole tokens the token text at p starts with that fit in max
+// bytes: the text's length when it fits, else a cut on a token boundary (a
+// two-byte token that would end past max is left out whole).
+inline u32 TokFitLen(const u8 *p, u32 max) {
+  u32 i = 0;
+  for (u32 n = TokLenAt(p); n != 0 && i + n <= max; n = TokLenAt(p + i)) i += n;
+  return i;
+}

@@ -383,6 +383,9 @@ void PopupAdder() {
     char text[64];
     Value v{sum, {}};
     NumToText(&v, text);
+    // The sum has the 13 columns after "X+Y=": a longer text takes the
+    // 13-column cell form (fewer mantissa digits), never a cut exponent.
+    if (NumTextChars(text) > 13) NumFormatCell13(&v, text);
     TextLocate(3, 2);
     char line[72];
     std::snprintf(line, sizeof line, "X+Y=%s", text);

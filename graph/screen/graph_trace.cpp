@@ -361,10 +361,13 @@ i32 GraphValuePrompt(u32 typed, u32 code, BcdReal *out, GraphContext *ctx, i32 i
     MsgTextPlain(msg, text, sizeof text);
     TextLocate(3, row);
     TextPrint(text);
+    // The field starts with the key that opened the prompt, or empty: never
+    // with a 0 the user did not type (typed after it, "(1+2)" would read
+    // as 0(1+2)).
     u32 key = typed;
     BcdReal v;
     RealSetZero(&v);
-    const i32 r = EditReadNumber(typed != 0 ? 1 : 0, &key, row + 2, &v, prompt);
+    const i32 r = EditReadNumber(1, &key, row + 2, &v, prompt);
     PopupCloseKind5();
     if (r != 0) return kGraphExitExit;
     bool inside = true;

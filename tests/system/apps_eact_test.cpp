@@ -72,10 +72,10 @@ TEST_F(Eact, NewFileSavedAndOpenedAgainHasTheSameLines) {
   EXPECT_EQ(ScreenTextAt(122, 24, 1), "3") << Screen();
 }
 
-// The menu keys by the line: a result line takes no token, so the catalog
-// opens nothing there (CLIP still copies); a strip holds no text, so CLIP
-// opens nothing there (the catalog still opens); a calculation line opens
-// both.
+// The menu keys by the line: a result line takes no token and holds no
+// text, so neither the catalog nor CLIP opens anything there; a strip holds
+// no text, so CLIP opens nothing there (the catalog still opens); a
+// calculation line opens both.
 TEST_F(Eact, LinesOpenTheMenusTheyUse) {
   constexpr std::array<int, 6> kClipRow = {52, 105, -1, -1, -1, -1};
   ASSERT_TRUE(NewFileAB());
@@ -85,7 +85,7 @@ TEST_F(Eact, LinesOpenTheMenusTheyUse) {
   const struct {
     const char *line;  // keys to the line
     bool catalog, clip;
-  } kLines[] = {{"UP", false, true}, {"DOWN", true, true}, {"F2 EXE", true, false}};
+  } kLines[] = {{"UP", false, false}, {"DOWN", true, true}, {"F2 EXE", true, false}};
   for (const auto &l : kLines) {
     SCOPED_TRACE(l.line);
     ASSERT_TRUE(CalcPress(l.line));
@@ -139,6 +139,22 @@ TEST_F(Eact, SaveAsOntoAnExistingNameAsks) {
   EXPECT_TRUE(CalcScreenHas("CD")) << Screen();
   ASSERT_TRUE(CalcPress("UP"));
   EXPECT_TRUE(CalcScreenHas("AB")) << Screen();
+}
+
+// The list opened again after SV-AS stands on the new file with the files
+// above it still in sight: the short list shows from its first entry.
+TEST_F(Eact, ListAfterSaveAsKeepsTheFilesAboveInSight) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F3 5 EXE F1 F1"));  // AB saved
+  ASSERT_TRUE(CalcPress("F1 F2"));
+  ASSERT_TRUE(CalcPostCodes({'C', 'D'}));
+  ASSERT_TRUE(CalcPress("EXE EXIT"));
+  EXPECT_TRUE(CalcScreenHas("AB")) << Screen();
+  EXPECT_TRUE(CalcScreenHas("CD")) << Screen();
+  // The cursor is on CD: UP reaches AB, and both stay shown.
+  ASSERT_TRUE(CalcPress("UP"));
+  EXPECT_TRUE(CalcScreenHas("AB")) << Screen();
+  EXPECT_TRUE(CalcScreenHas("CD")) << Screen();
 }
 
 // Yes to the question replaces the file, and the question's look at the
@@ -572,9 +588,9 @@ TEST_F(Eact, AnOperatorTypedFirstUnderAResultTakesAns) {
   EXPECT_FALSE(CalcScreenHas("Ans+")) << Screen();
 }
 
-// The name box of NEW, as the user name box of SYSTEM: the cursor stands
-// where the next character goes, inside the brackets, on the closing
-// bracket once the name is full.
+// The name box of NEW, as the user name box of SYSTEM and the spreadsheet's
+// name box: the cursor stands where the next character goes, inside the
+// brackets, on the closing bracket once the name is full.
 TEST_F(Eact, NameBoxCursorStandsWhereTheNextCharacterGoes) {
   const auto cursor_at = [](int column) -> testing::AssertionResult {
     int c = 0, r = 0;
@@ -585,7 +601,7 @@ TEST_F(Eact, NameBoxCursorStandsWhereTheNextCharacterGoes) {
   };
   struct Box {
     const char *open;
-  } boxes[] = {{"3 F2"}, {"MENU E F4 F1"}};
+  } boxes[] = {{"3 F2"}, {"MENU E F4 F1"}, {"MENU F F1 F1"}};
   for (const Box &b : boxes) {
     ASSERT_TRUE(CalcPress(b.open));
     EXPECT_EQ(CalcRow(2), "[        ]") << b.open << Screen();
