@@ -19,6 +19,11 @@
 //   one-byte token of its own, and that zero ends the text.
 // So a walk with TokLenAt from a text's start reaches its end inside the
 // bytes TokStoredSize counts, and never reads past them.
+//
+// Character text handed to the writers and counters of the screen (labels,
+// numbers as text, names: C strings) carries no second zero, so it is walked
+// with TokCharLenAt, which never takes the zero as a second byte: there any
+// lead byte just before the end stands alone, and the zero ends the text.
 #pragma once
 #include "kernel/types.h"
 
@@ -42,6 +47,14 @@ inline u32 TokLenAt(const u8 *p) {
   return TokIsCharLead(c) && p[1] != 0 ? 2 : 1;
 }
 inline u32 TokLenAt(const char *p) { return TokLenAt(reinterpret_cast<const u8 *>(p)); }
+
+// Bytes of the character at p in character text (see above): as TokLenAt,
+// but 1 for any lead byte followed by the zero, which then ends the text.
+inline u32 TokCharLenAt(const u8 *p) {
+  if (p[0] == 0) return 0;
+  return TokIsLeadByte(p[0]) && p[1] != 0 ? 2 : 1;
+}
+inline u32 TokCharLenAt(const char *p) { return TokCharLenAt(reinterpret_cast<const u8 *>(p)); }
 
 // Bytes a walk over a text of known length steps at p: TokLenAt, but 1 at a
 // zero byte that stands in the text (a blank in a pasted copy), so that the

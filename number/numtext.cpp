@@ -42,7 +42,7 @@ char *WriteError(char *out, const char *text = "ERROR") {
 int CharBytes(const char *text, int n) {
   int i = 0;
   while (n > 0 && text[i]) {
-    i += static_cast<int>(TokLenAt(text + i));
+    i += static_cast<int>(TokCharLenAt(text + i));
     --n;
   }
   return i;
@@ -353,7 +353,7 @@ int NumRoundSci(Value *v, int n) { return RoundBoth(v, kNumSci, n); }
 int NumTextChars(const char *text) {
   int n = 0;
   for (int i = 0; text[i];) {
-    i += static_cast<int>(TokLenAt(text + i));
+    i += static_cast<int>(TokCharLenAt(text + i));
     ++n;
   }
   return n;

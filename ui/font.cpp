@@ -8,8 +8,15 @@ extern const u8 kFontFallbackRows[8] = {0xF8, 0x88, 0x88, 0x88, 0x88, 0x88, 0xF8
 extern const u8 kFontMiniFallbackRows[6] = {0xE0, 0xA0, 0xA0, 0xA0, 0xE0, 0x00};
 
 u16 FontReadChar(const char *text, int *length) {
-  *length = static_cast<int>(TokLenAt(text));
-  return static_cast<u16>(TokCodeAt(text));
+  const u8 *p = reinterpret_cast<const u8 *>(text);
+  const u32 n = TokCharLenAt(p);
+  // A lead byte standing alone before the end draws nothing: the text ends.
+  if (n == 0 || (n == 1 && TokIsLeadByte(p[0]))) {
+    *length = 0;
+    return 0;
+  }
+  *length = static_cast<int>(n);
+  return static_cast<u16>(n == 2 ? p[0] << 8 | p[1] : p[0]);
 }
 
 const FontGlyph *FontFindGlyph(u16 code) {

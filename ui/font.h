@@ -34,8 +34,9 @@ extern const u8 kFontMiniFallbackRows[6];
 constexpr int kFontMiniFallbackWidth = 3;
 
 // The character at text: its code (one byte, or lead byte << 8 | next byte)
-// and, through length, how many bytes it takes (0 at the terminating 0),
-// both as memory/token_len.h walks text.
+// and, through length, how many bytes it takes, as memory/token_len.h walks
+// character text (TokCharLenAt); 0 at the terminating 0, and a lead byte
+// followed by the terminator counts as the end of the text.
 u16 FontReadChar(const char *text, int *length);
 
 // The glyph of a code, or null when the font has none.

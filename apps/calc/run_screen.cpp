@@ -431,7 +431,7 @@ void RunScreenPrintRight(RunScreen *rs, u32 row, const char *text) {
   BlankRow(r);
   u32 chars = 0, bytes = 0;
   for (const u8 *p = reinterpret_cast<const u8 *>(text); *p && chars < kRunScreenCols;) {
-    const u32 n = TokLenAt(p);
+    const u32 n = TokCharLenAt(p);
     bytes += n;
     ++chars;
     p += n;

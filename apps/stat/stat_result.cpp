@@ -62,7 +62,7 @@ const char *Label(u32 id) {
 // count once).
 u32 Columns(const char *s) {
   u32 n = 0;
-  for (const u8 *p = reinterpret_cast<const u8 *>(s); *p; p += TokLenAt(p)) ++n;
+  for (const u8 *p = reinterpret_cast<const u8 *>(s); *p; p += TokCharLenAt(p)) ++n;
   return n;
 }
 

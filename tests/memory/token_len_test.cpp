@@ -72,6 +72,18 @@ TEST(TokenLen, BoundedStepsStayInside) {
   EXPECT_EQ(TokStepAt(B(std::string("\0A", 2))), 1u) << "a zero standing in the text";
 }
 
+// Character text (a C string with no second zero): no lead byte takes the
+// end zero as its second byte.
+TEST(TokenLen, CharacterTextEndsAtItsZero) {
+  struct Case {
+    std::string text;
+    u32 len;
+  } cases[] = {
+      {"", 0}, {"A", 1}, {"\xE6\x41", 2}, {"\x7F\x50", 2}, {"\x7F", 1}, {"\xF7", 1}, {"\xE5", 1},
+  };
+  for (const Case &c : cases) EXPECT_EQ(TokCharLenAt(c.text.c_str()), c.len) << c.text;
+}
+
 // The bytes a stored text keeps: its end zero, and one more when its last
 // token takes the first zero as its second byte.
 TEST(TokenLen, StoredSizeReachesTheEnd) {
