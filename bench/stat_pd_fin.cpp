@@ -1,7 +1,9 @@
 // The densities of the discrete and chi-square / F distributions and the
 // time-value solvers on ordinary inputs: the cost of forming the densities
-// from Stirling remainders and deviances in the extended form, and of the
-// solvers weighing two forms of each amount. Run the same program on the
+// from Stirling remainders and deviances in the extended form, of the
+// solvers weighing two forms of each amount, of amortisation, and of the
+// rate solvers (Newton's iteration, and the bracketed search where it
+// fails). Run the same program on the
 // code before a change to compare (the aim: at most 1.5 times as long).
 //
 //   build/bench/bench_stat_pd_fin
@@ -12,6 +14,7 @@
 #include "apps/stat/stat_dist.h"
 #include "bench/bench_values.h"
 #include "kernel/calc_ram.h"
+#include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "ui/setup.h"
 
@@ -101,5 +104,102 @@ BENCHMARK(BM_TvmSolve)
     ->Arg(kFinCmpdFV)
     ->Arg(kFinCmpdI)
     ->Unit(benchmark::kMicrosecond);
+
+// Ordinary loans for the amortisation and rate benchmarks: I%, PV, PMT,
+// n, P/Y (= C/Y), the payment timing (0 Begin, 1 End) and the payment that
+// INT and PRN report (BAL: the balance after it).
+struct Loan {
+  const char *i, *pv, *pmt, *n;
+  const char *py;
+  int timing;
+  const char *pm;
+};
+
+const Loan kLoans[] = {
+    {"7.5", "25000", "-500.95", "60", "12", 1, "24"},
+    {"4.25", "300000", "-1475.82", "360", "12", 1, "120"},
+    {"6", "218513", "-1400", "240", "12", 0, "200"},
+    {"12", "5000", "-450", "12", "12", 1, "3"},
+    {"3.9", "1000000", "-60000", "20", "1", 0, "17"},
+};
+
+void UseLoan(const Loan &l, FinMem *mem) {
+  static bool ready = false;
+  if (!ready) {
+    HostAllocCalcRam();
+    McsClearAll();
+    SetupResetAll();
+    ready = true;
+  }
+  SetupSetItem(kSetupPayment, l.timing);
+  FinDefaultMem(mem);
+  mem->i = R(l.i), mem->pv = R(l.pv), mem->pmt = R(l.pmt), mem->n = R(l.n), mem->fv = R("0");
+  mem->py = R(l.py), mem->cy = R(l.py);
+  mem->pm1 = R(l.pm), mem->pm2 = R(l.pm);
+}
+
+// PRN, INT and BAL of one payment of each loan (code, loan).
+void BM_Amortisation(benchmark::State &state) {
+  FinMem mem;
+  UseLoan(kLoans[state.range(1)], &mem);
+  const u32 code = static_cast<u32>(state.range(0));
+  FinTvmState st;
+  BcdReal out;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FinAmortEngine(&mem, code, &out, &st));
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_Amortisation)
+    ->ArgsProduct({{kFinAmortPRN, kFinAmortINT, kFinAmortBAL}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMicrosecond);
+
+// I% of each loan solved back from its n, PV and PMT (FV 0, P/Y = C/Y), and
+// the two loans with a balloon payment whose rate the Newton iteration from
+// 0 misses (5 Begin, 6 End).
+void BM_RateSolve(benchmark::State &state) {
+  FinMem mem;
+  const int k = static_cast<int>(state.range(0));
+  if (k < 5) {
+    UseLoan(kLoans[k], &mem);
+  } else {
+    UseLoan(kLoans[0], &mem);
+    SetupSetItem(kSetupPayment, k == 5 ? 0 : 1);
+    mem.py = mem.cy = R("1");
+    if (k == 5) {
+      mem.n = R("24"), mem.pv = R("218513"), mem.pmt = R("-16425.38"), mem.fv = R("0.222777065423475");
+    } else {
+      mem.n = R("300"), mem.pv = R("112667"), mem.pmt = R("-5858.69"), mem.fv = R("351708.976291662");
+    }
+  }
+  FinTvmState st;
+  BcdReal out;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FinCmpdSolve(&mem, kFinCmpdI, &out, &st));
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_RateSolve)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+// IRR of four flows: a positive rate (0) and a negative one (1).
+void BM_Irr(benchmark::State &state) {
+  FinMem mem;
+  UseLoan(kLoans[0], &mem);
+  const char *const flows[2][4] = {{"-1000", "500", "500", "500"}, {"-1000", "100", "100", "100"}};
+  ItemListDelete(0, 1);
+  for (const char *f : flows[state.range(0)]) {
+    Value v{};
+    v.re = R(f);
+    ItemListSet(0, 1, 0, &v);
+  }
+  mem.list = 1;
+  FinTvmState st;
+  BcdReal out;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FinCashSolve(&mem, kFinCashIRR, &out, &st));
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_Irr)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -22,9 +22,17 @@ user met that came out wrong, `grid` for the guard grid around them.
   amort CODE TIMING PY CY I PV PMT PM1 PM2 value
                              the amortisation of tools/gen_finance.py
                              (CODE bal or int), the same words for a value.
+  cmpdi TIMING PY CY N PV PMT FV roots
+                             the rate solver: every I% at which the
+                             equation holds, comma-separated, or `none`
+                             (rates above -100 %, the rate per payment
+                             period below 1E99).
+  irr FLOWS roots            IRR of the comma-separated flows (CF0 first),
+                             its roots in % the same way.
 A density below 1E-99 is written as it is: the calculator shows 0 there.
 Run: /usr/bin/python3 tools/gen_stat_pd_fin_ref.py > tests/data/stat_pd_fin_refs.txt
 """
+import multiprocessing
 import random
 
 import mpmath as mp
@@ -196,17 +204,26 @@ def tvm(target, bgn, py, cy, n, I, pv, pmt, fv):
     return gen_finance.tvm_solve(target, bgn, py, cy, n, I, pv, pmt, fv)
 
 
+GRID_PROBLEMS = []
+
+
 def cmpd(kind, target, timing, py, cy, n, I, pv, pmt, fv):
     with mp.workdps(80):
         v = tvm(target, timing == "bgn", py, cy, n, I, pv, pmt, fv)
         if not isinstance(v, str) and abs(v) >= M("9.999999999999995e99"):
             v = "overflow"
     put(kind, "cmpd", [target, timing, str(py), str(cy), n, I, pv, pmt, fv], v)
+    if kind == "grid":
+        GRID_PROBLEMS.append((target, timing, py, cy, {"n": n, "i": I, "pv": pv, "pmt": pmt, "fv": fv}, v))
 
 
 cmpd("case", "pv", "end", 1, 1, "300", "36.5", "0", "0", "-1e40")
 cmpd("case", "pv", "end", 1, 1, "100", "36.5", "0", "0", "-1e20")
 cmpd("case", "fv", "end", 12, 4, "100000", "-0.5", "-1000", "0", "0")
+# Payments where PV + FV (1+i)^-n cancels to a tiny part of PV.
+for timing in ("end", "bgn"):
+    cmpd("case", "pmt", timing, 1, 1, "37.25", "1e-10", "-1000", "0", "1000.00000003725")
+    cmpd("case", "pmt", timing, 1, 1, "1e-10", "5", "-1000", "0", "1000.00000000488")
 
 rng = random.Random(60)
 NS = ["1", "2", "12", "12.5", "30", "100", "360", "1000", "10000", "100000"]
@@ -247,6 +264,179 @@ for _ in range(400):
     pm2 = rng.choice([1, 12, 60, 360, 1000, 9999])
     pm1 = pm2 if code == "int" else 1
     amort("grid", code, rng.choice(["bgn", "end"]), py, cy, I, amount(), amount(), pm1, pm2)
+
+
+
+# The rate solvers: every rate above -100 % at which the equation holds, as
+# u = log10(1 + i) from -15 to 99 (the range the rate search covers). The
+# equation's sign is sampled much more finely than the calculator does and
+# each change of sign is narrowed to 40 digits.
+def tvm_at(u, n, pv, pmt, fv, bgn):
+    """The equation with the payment due at the start (Begin) or the end
+    added to that amount, so that a one-payment loan's amounts cancel
+    exactly: first + PMT A_(n-1) + last v_n, or that times g_n."""
+    first, last = (pv + pmt, fv) if bgn else (pv, fv + pmt)
+    if u == 0:
+        return first + pmt * (n - 1) + last
+    i = mp.power(10, u) - 1
+    if u > 0:
+        v, v1 = mp.power(10, -n * u), mp.power(10, -(n - 1) * u)
+        return first + pmt * (1 - v1) / i + last * v
+    g, g1 = mp.power(10, n * u), mp.power(10, (n - 1) * u)
+    return first * g + pmt * (1 + i) * (g1 - 1) / i + last
+
+
+def npv_at(u, flows):
+    w = mp.power(10, -abs(u))
+    order = flows[::-1] if u > 0 else flows
+    s = M(0)
+    for f in order:
+        s = s * w + f
+    return s
+
+
+SAMPLES = sorted([M(0)] + [s * M("1e-8") * M("1.03") ** k for s in (1, -1) for k in range(800)
+                           if -15 <= s * M("1e-8") * M("1.03") ** k <= 99] + [M(-15), M(99)])
+
+
+def bisect(fn, a, b, fa):
+    """The root in [a, b] where fn changes sign, to about 1E-45 absolute."""
+    for _ in range(160):
+        m = (a + b) / 2
+        fm = fn(m)
+        if fm == 0:
+            return m
+        if (fm < 0) == (fa < 0):
+            a, fa = m, fm
+        else:
+            b = m
+    return (a + b) / 2
+
+
+def roots_in_u(fn):
+    """The roots, or None where the equation holds at every rate."""
+    vals = [fn(u) for u in SAMPLES]
+    if all(v == 0 for v in vals):
+        return None
+    # A pair of close roots hides between two samples of one sign: where
+    # |f| has a local minimum, the equation's extremum there is found (golden
+    # section) and, if it has the other sign, both roots beside it.
+    points, fvals = list(SAMPLES), list(vals)
+    extra = []
+    for k in range(1, len(points) - 1):
+        a, b, c = points[k - 1:k + 2]
+        fa, fb, fc = fvals[k - 1:k + 2]
+        if fa * fb > 0 and fb * fc > 0 and abs(fb) < abs(fa) and abs(fb) < abs(fc):
+            sign = 1 if fb > 0 else -1
+            lo, hi = a, c
+            for _ in range(120):
+                m1, m2 = lo + (hi - lo) * M("0.382"), lo + (hi - lo) * M("0.618")
+                if sign * fn(m1) < sign * fn(m2):
+                    hi = m2
+                else:
+                    lo = m1
+            m = (lo + hi) / 2
+            if sign * fn(m) <= 0:
+                extra.append(m)
+    for m in extra:
+        points.append(m)
+        fvals.append(fn(m))
+    order = sorted(range(len(points)), key=lambda k: points[k])
+    points = [points[k] for k in order]
+    fvals = [fvals[k] for k in order]
+    roots = []
+    for a, b, fa, fb in zip(points, points[1:], fvals, fvals[1:]):
+        if fa == 0:
+            roots.append(a)
+        elif fa * fb < 0:
+            roots.append(bisect(fn, a, b, fa))
+    if fvals[-1] == 0:
+        roots.append(points[-1])
+    return roots
+
+
+def roots_text(values):
+    good = [v for v in values if abs(v) < M("9.999999999999995e99")]
+    return ",".join(mp.nstr(v, 17, min_fixed=-1, max_fixed=-1) for v in good) if good else "none"
+
+
+def cmpd_rate(kind, timing, py, cy, n, pv, pmt, fv):
+    OUT.append(rate_line(kind, timing, py, cy, n, pv, pmt, fv))
+
+
+def rate_line(kind, timing, py, cy, n, pv, pmt, fv):
+    """The cmpdi row, or None where every rate is a root (n = 0 and PV + FV
+    = 0, or every amount 0)."""
+    nn = M(n)
+    if nn == 0:
+        # The equation is PV + FV at every rate.
+        return None if M(pv) + M(fv) == 0 else "%s cmpdi %s none" % (kind, " ".join([timing, str(py), str(cy), n, pv, pmt, fv]))
+    tiny = int(-mp.log10(abs(nn))) if nn != 0 and abs(nn) < 1 else 0
+    with mp.workdps(60 + tiny):
+        nn, a, b, c = M(n), M(pv), M(pmt), M(fv)
+        roots = roots_in_u(lambda u: tvm_at(u, nn, a, b, c, timing == "bgn"))
+        if roots is None:
+            return None
+        pct = [100 * cy * (mp.power(10, u * M(py) / cy) - 1) for u in roots]
+    return "%s cmpdi %s %s" % (kind, " ".join([timing, str(py), str(cy), n, pv, pmt, fv]), roots_text(pct))
+
+
+def irr(kind, flows):
+    OUT.append(irr_line(kind, flows))
+
+
+def irr_line(kind, flows):
+    with mp.workdps(60):
+        fl = [M(f) for f in flows]
+        roots = roots_in_u(lambda u: npv_at(u, fl))
+        if roots is None:
+            return None
+        pct = [100 * (mp.power(10, u) - 1) for u in roots]
+    return "%s irr %s %s" % (kind, ",".join(flows), roots_text(pct))
+
+
+def rate_job(job):
+    return rate_line(*job[1:]) if job[0] == "cmpdi" else irr_line(*job[1:])
+
+
+# The cases a user met: the root exists, Newton's iteration from 0 misses it.
+cmpd_rate("case", "bgn", 1, 1, "24", "218513", "-16425.38", "0.222777065423475")
+cmpd_rate("case", "end", 1, 1, "300", "112667", "-5858.69", "351708.976291662")
+cmpd_rate("case", "end", 1, 1, "1", "-1", "0.00005", "0.00005")
+cmpd_rate("case", "end", 1, 1, "1", "-100", "0", "0.01")
+cmpd_rate("case", "end", 1, 1, "2", "-1", "5e-9", "4.9995e-9")
+cmpd_rate("case", "bgn", 12, 4, "24", "218513", "-16425.38", "0.222777065423475")
+irr("case", ["-1000", "100", "100", "100"])
+irr("case", ["1000", "-100"])
+
+# The grid: the time-value grid's problems with the rate unknown, each as it
+# stands (the solved input 0: a root or none) and with the solved input
+# filled in (a root at the grid's rate, or near it); and, for whole terms up
+# to 100, the same problem as a list of flows for IRR (P/Y = C/Y = 1).
+def flows_of(timing, n, pv, pmt, fv):
+    k = int(n)
+    if timing == "end":
+        seq = [M(pv)] + [M(pmt)] * (k - 1) + [M(pmt) + M(fv)]
+    else:
+        seq = [M(pv) + M(pmt)] + [M(pmt)] * (k - 1) + [M(fv)]
+    return [r15(f) for f in seq]
+
+
+JOBS = []
+for target, timing, py, cy, args, v in GRID_PROBLEMS:
+    problems = [dict(args)]
+    if not isinstance(v, str) and (v == 0 or M("1e-99") <= abs(v) < M("9.999999999999995e99")):
+        filled = dict(args)
+        filled[target] = r15(v)
+        problems.append(filled)
+    for a in problems:
+        JOBS.append(("cmpdi", "grid", timing, py, cy, a["n"], a["pv"], a["pmt"], a["fv"]))
+        if M(a["n"]) == int(M(a["n"])) and 1 <= M(a["n"]) <= 100:
+            JOBS.append(("irr", "grid", flows_of(timing, a["n"], a["pv"], a["pmt"], a["fv"])))
+# The rows are independent: four processes share them, in order.
+with multiprocessing.Pool(4) as pool:
+    OUT.extend(pool.map(rate_job, JOBS, chunksize=20))
+OUT[:] = [line for line in OUT if line is not None]
 
 print("# the densities and time-value solvers at every size (tools/gen_stat_pd_fin_ref.py)")
 print("\n".join(OUT))

@@ -60,34 +60,35 @@ Ext XWord(Ext a, void (*op)(u16 *)) {
 Ext XFlip(Ext a) { return XWord(a, ShExpNegate); }
 Ext XAbs(Ext a) { return XWord(a, ShExpAbs); }
 
-// (1 + a)^b and (1 + a)^-b, each with itself less 1, from one logarithm.
-// The side at most 1 is formed directly: s - 1 by 10^x - 1, s as 1 + (s - 1)
-// unless that would lose a small s; the other side as 1/s and -(s - 1)/s,
-// which keep their relative digits (and overflow where s underflows).
-struct Powers {
-  Ext up, up_m1, down, down_m1;
-};
-Powers XPowers(Ext a, Ext b) {
-  Ext l = a;
-  ShExtLog10s(&l.x);
-  ShExtMul(&l.x, &b.x);
-  static const Ext one = XInt(1);
-  static const BcdReal minus_half = Neg(Half());
-  const bool grows = ShExtSign(&l.x) == 4;
-  if (grows) l = XFlip(l);
-  Ext m1 = l;
-  ShExtExp10s(&m1.x);
-  Ext s;
-  if (Lt(XRound(m1), minus_half).Holds()) {
-    s = l;
-    ShExtExp10(&s.x);
-  } else {
-    s = XAdd(one, m1);
-  }
-  const Ext big = XDiv(one, s), big_m1 = XFlip(XMul(m1, big));
-  return grows ? Powers{big, big_m1, s, m1} : Powers{s, m1, big, big_m1};
+int XSignOf(const Ext &a) {
+  const u16 s = ShExtSign(&a.x);
+  return s == 2 ? -1 : s == 4 ? 1 : 0;
 }
+bool XNumber(const Ext &a) { return ShExtKind(&a.x) == 4; }
 
+// g = (1 + a)^b and g - 1 for a > -1, from one logarithm: g - 1 by 10^x - 1,
+// and g as 1 + (g - 1) unless g is below 1/2, where it is formed by itself
+// so that a tiny g keeps its relative digits.
+struct Growth {
+  Ext g, g_m1;
+};
+// 10^x and 10^x - 1 the same way.
+Growth XPower10(const Ext &x) {
+  static const Ext one = XInt(1), half = XOf(Half());
+  Ext m1 = x;
+  ShExtExp10s(&m1.x);
+  if (XSignOf(XAdd(m1, half)) < 0) {
+    Ext g = x;
+    ShExtExp10(&g.x);
+    return {g, m1};
+  }
+  return {XAdd(one, m1), m1};
+}
+Growth XGrowth(Ext a, const Ext &b) {
+  ShExtLog10s(&a.x);
+  ShExtMul(&a.x, &b.x);
+  return XPower10(a);
+}
 
 // One way of forming an amount in the extended form, with a bound on the
 // digits it loses: the sum of the sizes of the terms it adds (each term is
@@ -112,6 +113,19 @@ Ext LeastLoss(const Formed (&ways)[N]) {
     if (ShExtSign(&d.x) == 2) best = &w;
   }
   return best ? best->value : ways[0].value;
+}
+
+// The bound of a sum a + b of two numbers of 15 digits: none is lost when
+// their exponents are at most 7 apart (or one is 0), as the 23 digits then
+// hold it exactly, and the bound is the sum's own size; else |a| + |b|.
+// Where PV + FV cancels, this is what lets the form built on the exact sum
+// win over the one whose rounded power cancels.
+Ext SumLoss(const Ext &a, const Ext &b, const Ext &sum) {
+  if (ShExtSign(&a.x) == 1 || ShExtSign(&b.x) == 1) return XAbs(sum);
+  const u16 wa = BcdExtGetWord(&a.x), wb = BcdExtGetWord(&b.x);
+  const i32 gap = static_cast<i32>(ShExpDecimal(&wa)) - static_cast<i32>(ShExpDecimal(&wb));
+  if (gap >= -7 && gap <= 7) return XAbs(sum);
+  return XAdd(XAbs(a), XAbs(b));
 }
 
 bool Negative(const BcdReal &x) { return Lt(x, Zero()).Holds(); }
@@ -150,9 +164,9 @@ void PowPair(const BcdReal &a, const BcdReal &b, BcdReal *pow, BcdReal *pow_m1) 
     FinPow1pMinus1(&a, &b, pow_m1);
     return;
   }
-  const Powers p = XPowers(XOf(a), XOf(b));
-  *pow = XRound(p.up);
-  *pow_m1 = XRound(p.up_m1);
+  const Growth p = XGrowth(XOf(a), XOf(b));
+  *pow = XRound(p.g);
+  *pow_m1 = XRound(p.g_m1);
 }
 
 // The equation and its derivative at st->i in the state's form.
@@ -229,6 +243,358 @@ u32 Newton(FinTvmState *st, RateEval eval, const void *ctx, BcdReal *rate) {
   }
 }
 
+// ---- the bracketed rate search ----
+// Where Newton's iteration from 0 fails (a step to -100 % or below, a flat
+// spot, a cycle, an overflow), the rate is searched on the same equation in
+// u = log10(1 + i), which covers every rate above -100 %: outward from 0,
+// each step a tenth longer than the one before, first over the rates above
+// 0 and then over those below, so that the first change of sign brackets the
+// smallest positive root or, where there is none, the negative root nearest
+// 0; regula falsi (the Illinois variant) with bisection steps then narrows
+// the bracket. u runs from -15 (1 + i = 1E-15, the nearest to -100 % that 15
+// digits hold) to 99. The equation is evaluated in the extended form in
+// whichever form keeps its powers at most 1, which leaves its sign
+// unchanged.
+
+// The equation at u in *f, or an error code.
+using RateAt = u32 (*)(const void *ctx, const Ext &u, Ext *f);
+// The equation, its slope in u and the size of its terms at u; false where
+// they are not known well enough to step from.
+using RateSlope = bool (*)(const void *ctx, const Ext &u, const Ext &i, Ext *f, Ext *slope, Ext *size);
+
+// a below b.
+bool XBelow(const Ext &a, const Ext &b) { return XSignOf(XSub(b, a)) > 0; }
+
+constexpr u32 kSearchSteps = 200;
+
+// Narrows [a, b] (a below b, fa and fb of opposite signs) to the root in it.
+u32 Narrow(RateAt at, const void *ctx, Ext a, Ext fa, Ext b, Ext fb, Ext *root) {
+  static const Ext half = XOf(Half()), tol = XOf(Scale(One(), -19));
+  int kept = 0;  // the end the last step kept: -1 a, 1 b
+  Ext checked = XSub(b, a);
+  for (u32 step = 0; step < kSearchSteps; ++step) {
+    const Ext width = XSub(b, a);
+    const Ext size = XBelow(XAbs(a), XAbs(b)) ? XAbs(b) : XAbs(a);
+    if (!XBelow(XMul(tol, size), width)) break;
+    // Every fourth step a bisection unless the bracket has halved since.
+    Ext c;
+    bool bisect = false;
+    if (step % 4 == 3) {
+      bisect = !XBelow(width, XMul(half, checked));
+      checked = width;
+    }
+    if (!bisect) {
+      c = XSub(b, XDiv(XMul(fb, width), XSub(fb, fa)));
+      bisect = !XNumber(c) || !XBelow(a, c) || !XBelow(c, b);
+    }
+    if (bisect) c = XAdd(a, XMul(half, width));
+    Ext fc;
+    if (u32 e = at(ctx, c, &fc)) return e;
+    const int sc = XSignOf(fc);
+    if (sc == 0) {
+      *root = c;
+      return kFinOk;
+    }
+    if (sc == XSignOf(fb)) {
+      b = c, fb = fc;
+      if (kept == 1) fa = XMul(fa, half);
+      kept = 1;
+    } else {
+      a = c, fa = fc;
+      if (kept == -1) fb = XMul(fb, half);
+      kept = -1;
+    }
+    if (Break()) return kErrBreak;
+  }
+  *root = XBelow(XAbs(fa), XAbs(fb)) ? a : b;
+  return kFinOk;
+}
+
+// The extremum of the equation between a and b (either order) that has
+// the sign s on both sides: golden-section search for the least s f, in a
+// bounded number of steps.
+u32 Extremum(RateAt at, const void *ctx, Ext a, Ext b, int s, Ext *m, Ext *fm) {
+  static const Ext golden = XOf(Num("0.381966011250105"));
+  Ext c = XAdd(a, XMul(golden, XSub(b, a))), fc;
+  if (u32 e = at(ctx, c, &fc)) return e;
+  for (int step = 0; step < 60 && XSignOf(fc) == s; ++step) {
+    // The larger part of [a, b] gets the next point.
+    const bool right = XBelow(XAbs(XSub(c, a)), XAbs(XSub(b, c)));
+    const Ext d = right ? XAdd(c, XMul(golden, XSub(b, c))) : XSub(c, XMul(golden, XSub(c, a)));
+    Ext fd;
+    if (u32 e = at(ctx, d, &fd)) return e;
+    const bool lower = s > 0 ? XBelow(fd, fc) : XBelow(fc, fd);
+    if (lower) {
+      (right ? a : b) = c;
+      c = d, fc = fd;
+    } else {
+      (right ? b : a) = d;
+    }
+  }
+  *m = c, *fm = fc;
+  return kFinOk;
+}
+
+// The root described above as u in *root_u; Ma ERROR
+// where the equation changes sign nowhere from -15 to top (at most 99: the
+// caller lowers it so that the answer it shows stays below 1E100).
+u32 SearchRate(RateAt at, const void *ctx, const Ext &top, Ext *root_u) {
+  static const Ext zero = XInt(0), grow = XOf(Num("1.1")), first = XOf(Scale(One(), -6));
+  const Ext ends[2] = {top, XInt(-15)};
+  Ext f0;
+  if (u32 e = at(ctx, zero, &f0)) return e;
+  if (XSignOf(f0) == 0) {
+    *root_u = zero;
+    return kFinOk;
+  }
+  Ext root;
+  bool found = false;
+  for (int side = 0; side < 2 && !found; ++side) {
+    // The last two points on this side and the equation there.
+    Ext last = zero, f_last = f0, before = zero, f_before = f0;
+    bool open = true, two = false;
+    for (Ext d = first; open && !found; d = XMul(d, grow)) {
+      Ext u = side ? XFlip(d) : d, fu;
+      if (side ? !XBelow(ends[1], u) : !XBelow(u, ends[0])) u = ends[side], open = false;
+      if (at(ctx, u, &fu) || !XNumber(fu)) break;
+      Ext a = last, fa = f_last, b = u, fb = fu;
+      bool bracket = XSignOf(fu) != XSignOf(f_last);
+      if (!bracket && two && XBelow(XAbs(f_last), XAbs(f_before)) && XBelow(XAbs(f_last), XAbs(fu))) {
+        // |f| dips at the last point: two roots may lie close together
+        // between its neighbours, around the extremum there.
+        Ext m, fm;
+        if (u32 e = Extremum(at, ctx, before, u, XSignOf(f_last), &m, &fm)) return e;
+        if (XSignOf(fm) != XSignOf(f_last)) a = before, fa = f_before, b = m, fb = fm, bracket = true;
+      }
+      if (bracket) {
+        const u32 e = side ? Narrow(at, ctx, b, fb, a, fa, &root) : Narrow(at, ctx, a, fa, b, fb, &root);
+        if (e) return e;
+        found = true;
+      }
+      before = last, f_before = f_last, last = u, f_last = fu, two = true;
+      if (Break()) return kErrBreak;
+    }
+  }
+  if (!found) return kErrMa;
+  *root_u = root;
+  return kFinOk;
+}
+
+// Newton's iteration works in 15 digits, where the terms of the equation
+// can cancel to a few digits of their size, so its answer is checked on the
+// equation in the extended form: a change of sign within 1E-12 of u (u =
+// log10(1 + i)) gives the root by one interpolation; one within 1E-9, 1E-6
+// or 1E-3 of it is narrowed. Where there is none the answer was no root,
+// only a point where the 15 digits ran out: false, for the search to take
+// over.
+bool Confirm(RateAt at, RateSlope slope_at, const void *ctx, const BcdReal &rate, Ext *root_u, Ext *root_i) {
+  static const Ext spans[4] = {XOf(Scale(One(), -12)), XOf(Scale(One(), -9)), XOf(Scale(One(), -6)),
+                               XOf(Scale(One(), -3))};
+  static const Ext near = XOf(Scale(One(), -9)), sure = XOf(Scale(One(), -13)), noise = XOf(Scale(One(), -20));
+  static const Ext ln10 = XLn(XInt(10)), one = XInt(1);
+  if (!Plain(rate) || Le(rate, Neg(One())).HoldsOrError()) return false;
+  const Ext i = XOf(rate);
+  Ext u = i;
+  ShExtLog10s(&u.x);
+  // Where the slope is known in the extended form, one step from u, when it
+  // is a small correction and the equation's lost digits move the root by
+  // far less, gives the root at the cost of one evaluation.
+  Ext f, slope, size;
+  if (XSignOf(u) != 0 && slope_at && slope_at(ctx, u, i, &f, &slope, &size) && XSignOf(slope) != 0) {
+    const Ext step = XDiv(f, slope), scale = XAbs(u);
+    if (XNumber(step) && !XBelow(XMul(near, scale), XAbs(step)) &&
+        XBelow(XAbs(XDiv(XMul(noise, size), slope)), XMul(sure, scale))) {
+      // i moves by the step times di/du = ln 10 (1 + i).
+      *root_u = XSub(u, step);
+      *root_i = XSub(i, XMul(XMul(step, ln10), XAdd(one, i)));
+      return true;
+    }
+  }
+  if (XSignOf(u) == 0) {
+    // 0 is a root only where the equation is exactly 0 there.
+    Ext f0;
+    if (at(ctx, u, &f0) || XSignOf(f0) != 0) return false;
+    *root_u = *root_i = u;
+    return true;
+  }
+  for (int k = 0; k < 4; ++k) {
+    const Ext h = XMul(spans[k], XAbs(u)), a = XSub(u, h), b = XAdd(u, h);
+    Ext fa, fb;
+    if (at(ctx, a, &fa) || at(ctx, b, &fb)) return false;
+    const int sa = XSignOf(fa), sb = XSignOf(fb);
+    if (sa == sb && sa != 0) continue;
+    if (sa == 0 || sb == 0) {
+      *root_u = sa == 0 ? a : b;
+    } else if (k == 0) {
+      *root_u = XSub(b, XDiv(XMul(fb, XSub(b, a)), XSub(fb, fa)));
+    } else if (Narrow(at, ctx, a, fa, b, fb, root_u)) {
+      return false;
+    }
+    *root_i = *root_u;
+    ShExtExp10s(&root_i->x);
+    return true;
+  }
+  return false;
+}
+
+// The largest u whose rate gives an I% below 1E100: I% = 100 C/Y
+// ((1 + i)^(P/Y / C/Y) - 1), so u = C/Y / P/Y log10(1 + 1E98 / C/Y), and at
+// most 99.
+Ext SearchTop(const BcdReal &py, const BcdReal &cy) {
+  static const Ext most = XInt(99), limit = XOf(Num("9.99999999999999E97"));
+  Ext l = XDiv(limit, XOf(cy));
+  ShExtLog10s(&l.x);
+  const Ext top = XDiv(XMul(XOf(cy), l), XOf(py));
+  return XBelow(top, most) ? top : most;
+}
+
+// The time-value equation's amounts in the extended form, with the sums
+// its forms add first: PV + FV, and the amounts due at the start and at the
+// end, PV + S PMT and FV + (1 - S) PMT (S = 1 for payments at the
+// beginning).
+struct TvmTerms {
+  Ext n, pv, pmt, fv;
+  bool bgn;
+  Ext ends, first, last;
+  bool plain;  // none of the three sums cancels to below 1E-3 of its terms
+};
+
+// The decimal exponent of a number other than 0.
+i32 XExponent(const Ext &a) {
+  const u16 w = BcdExtGetWord(&a.x);
+  return ShExpDecimal(&w);
+}
+// a + b (sum) is below 1E-3 of the larger of a and b.
+bool Cancels(const Ext &sum, const Ext &a, const Ext &b) {
+  if (XSignOf(a) == 0 || XSignOf(b) == 0) return false;
+  if (XSignOf(sum) == 0) return true;
+  const i32 top = XExponent(a) > XExponent(b) ? XExponent(a) : XExponent(b);
+  return XExponent(sum) + 3 < top;
+}
+
+TvmTerms TermsOf(const FinTvmState *st) {
+  TvmTerms t;
+  t.n = XOf(st->n), t.pv = XOf(st->pv), t.pmt = XOf(st->pmt), t.fv = XOf(st->fv);
+  t.bgn = st->bgn != 0;
+  t.ends = XAdd(t.pv, t.fv);
+  t.first = t.bgn ? XAdd(t.pv, t.pmt) : t.pv;
+  t.last = t.bgn ? t.fv : XAdd(t.fv, t.pmt);
+  t.plain = !Cancels(t.ends, t.pv, t.fv) && !(t.bgn ? Cancels(t.first, t.pv, t.pmt) : Cancels(t.last, t.fv, t.pmt));
+  return t;
+}
+
+// The bounds of what forming the three sums lost.
+struct TvmLoss {
+  Ext ends, first, last;
+};
+TvmLoss LossOf(const TvmTerms &t) {
+  return {SumLoss(t.pv, t.fv, t.ends), t.bgn ? SumLoss(t.pv, t.pmt, t.first) : XAbs(t.pv),
+          t.bgn ? XAbs(t.fv) : SumLoss(t.fv, t.pmt, t.last)};
+}
+
+// The equation at the rate i, l = log10(1 + i), in the present-value form
+// (v = (1+i)^-n, A_k = (1 - (1+i)^-k) / i, PMT' = PMT (1 + iS)):
+//   PV + PMT' A_n + FV v,
+//   PV + S PMT + PMT A_(n-1) + (FV + (1-S) PMT) v   (A_n = A_(n-1) + v),
+//   PV + FV + A_n (PMT' - FV i)                     (v = 1 - i A_n),
+// or, times g = (1+i)^n, in the future-value form (B_k = ((1+i)^k - 1) / i):
+//   PV g + PMT' B_n + FV,
+//   (PV + S PMT) g + PMT (1 + i) B_(n-1) + FV + (1-S) PMT,
+//   PV + FV + B_n (PV i + PMT').
+// Of the three the one that loses fewest digits: the second adds exactly
+// the amounts that cancel where a loan has one payment, the third those
+// that cancel where the term is a tiny part of a period.
+Ext TvmValue(const TvmTerms &t, const Ext &i, const Ext &l, bool fv_form) {
+  static const Ext one = XInt(1);
+  const Ext x = fv_form ? XMul(t.n, l) : XFlip(XMul(t.n, l));
+  const Growth p = XPower10(x);
+  const Ext &m1 = p.g_m1, &w = p.g;
+  // The power for n - 1, less 1.
+  Ext k = fv_form ? XSub(x, l) : XAdd(x, l);
+  ShExtExp10s(&k.x);
+  const Ext one_i = XAdd(one, i);
+  const Ext pmt_s = t.bgn ? XMul(t.pmt, one_i) : t.pmt;
+  const TvmLoss loss = LossOf(t);
+  if (fv_form) {
+    const Ext b = XDiv(m1, i), b1 = XDiv(k, i);
+    const Ext a1 = XMul(t.pv, w), a2 = XMul(pmt_s, b);
+    const Ext b2 = XMul(t.first, w), b3 = XMul(XMul(t.pmt, one_i), b1);
+    const Ext pvi = XMul(t.pv, i), c2 = XMul(b, XAdd(pvi, pmt_s));
+    const Formed ways[] = {
+        {XAdd(XAdd(a1, a2), t.fv), XAdd(XAdd(XAbs(a1), XAbs(a2)), XAbs(t.fv))},
+        {XAdd(XAdd(b2, b3), t.last), XAdd(XAdd(XMul(loss.first, w), XAbs(b3)), loss.last)},
+        {XAdd(t.ends, c2), XAdd(loss.ends, XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s))))}};
+    return LeastLoss(ways);
+  }
+  const Ext a = XFlip(XDiv(m1, i)), a_1 = XFlip(XDiv(k, i));
+  const Ext a2 = XMul(pmt_s, a), a3 = XMul(t.fv, w);
+  const Ext b2 = XMul(t.pmt, a_1), b3 = XMul(t.last, w);
+  const Ext fvi = XMul(t.fv, i), c2 = XMul(a, XSub(pmt_s, fvi));
+  const Formed ways[] = {
+      {XAdd(XAdd(t.pv, a2), a3), XAdd(XAdd(XAbs(t.pv), XAbs(a2)), XAbs(a3))},
+      {XAdd(XAdd(t.first, b2), b3), XAdd(XAdd(loss.first, XAbs(b2)), XMul(loss.last, w))},
+      {XAdd(t.ends, c2), XAdd(loss.ends, XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi))))}};
+  return LeastLoss(ways);
+}
+
+// The equation at 0, PV + n PMT + FV, the same three ways.
+Ext TvmAtZero(const TvmTerms &t) {
+  static const Ext one = XInt(1);
+  const Ext paid = XMul(t.pmt, t.n), rest = XMul(t.pmt, XSub(t.n, one));
+  const TvmLoss loss = LossOf(t);
+  const Formed ways[] = {
+      {XAdd(XAdd(t.pv, paid), t.fv), XAdd(XAdd(XAbs(t.pv), XAbs(paid)), XAbs(t.fv))},
+      {XAdd(XAdd(t.first, rest), t.last), XAdd(XAdd(loss.first, XAbs(rest)), loss.last)},
+      {XAdd(t.ends, paid), XAdd(loss.ends, XAbs(paid))}};
+  return LeastLoss(ways);
+}
+
+// The equation at u in the form whose power is at most 1; s = PV + n PMT +
+// FV at 0.
+u32 TvmAt(const void *ctx, const Ext &u, Ext *f) {
+  const TvmTerms &t = *static_cast<const TvmTerms *>(ctx);
+  if (XSignOf(u) == 0) {
+    *f = TvmAtZero(t);
+    return kFinOk;
+  }
+  Ext i = u;
+  ShExtExp10s(&i.x);
+  *f = TvmValue(t, i, u, XSignOf(XMul(t.n, u)) < 0);
+  return XNumber(*f) ? u32{kFinOk} : u32{kErrMa};
+}
+
+// The equation at u in its first way, with its slope in u, for amounts
+// none of whose sums cancel (the other ways are for those):
+//   present-value form: F = PV + PMT' A + FV v,
+//     dF/du = ln 10 (S PMT (1+i) A + PMT' (n v i + (v - 1)(1 + i)) / i^2 - n FV v);
+//   future-value form: G = PV g + PMT' B + FV,
+//     dG/du = ln 10 (n PV g + S PMT (1+i) B + PMT' (n g i - (g - 1)(1 + i)) / i^2).
+bool TvmSlope(const void *ctx, const Ext &u, const Ext &i, Ext *f, Ext *slope, Ext *size) {
+  static const Ext one = XInt(1), ln10 = XLn(XInt(10));
+  const TvmTerms &t = *static_cast<const TvmTerms *>(ctx);
+  if (!t.plain) return false;
+  const bool fv_form = XSignOf(XMul(t.n, u)) < 0;
+  const Growth p = XPower10(fv_form ? XMul(t.n, u) : XFlip(XMul(t.n, u)));
+  const Ext &m1 = p.g_m1, &w = p.g;
+  const Ext one_i = XAdd(one, i), pmt_s = t.bgn ? XMul(t.pmt, one_i) : t.pmt;
+  const Ext due = t.bgn ? XMul(t.pmt, one_i) : XInt(0);  // S PMT (1 + i)
+  const Ext nwi = XMul(XMul(t.n, w), i), m1_i = XMul(m1, one_i), ii = XMul(i, i);
+  Ext d;
+  if (fv_form) {
+    const Ext b = XDiv(m1, i), pb = XMul(pmt_s, b), pvw = XMul(t.pv, w);
+    *f = XAdd(XAdd(pvw, pb), t.fv);
+    *size = XAdd(XAdd(XAbs(pvw), XAbs(pb)), XAbs(t.fv));
+    d = XAdd(XAdd(XMul(t.n, pvw), XMul(due, b)), XDiv(XMul(pmt_s, XSub(nwi, m1_i)), ii));
+  } else {
+    const Ext a = XFlip(XDiv(m1, i)), pa = XMul(pmt_s, a), fvw = XMul(t.fv, w);
+    *f = XAdd(XAdd(t.pv, pa), fvw);
+    *size = XAdd(XAdd(XAbs(t.pv), XAbs(pa)), XAbs(fvw));
+    d = XSub(XAdd(XMul(due, a), XDiv(XMul(pmt_s, XAdd(nwi, m1_i)), ii)), XMul(t.n, fvw));
+  }
+  *slope = XMul(ln10, d);
+  return XNumber(*f) && XNumber(*slope) && XNumber(*size);
+}
+
 // The rate per payment period from I%: I% / (100 C/Y) compounded C/Y / P/Y
 // times a period.
 u32 RateFromPercent(const BcdReal &percent, const BcdReal &py, const BcdReal &cy, u32 mode, BcdReal *i) {
@@ -245,15 +611,6 @@ u32 RateFromPercent(const BcdReal &percent, const BcdReal &py, const BcdReal &cy
     }
   }
   return ErrOf(*i);
-}
-
-// I% from the rate per payment period: 100 C/Y ((1 + i)^(P/Y / C/Y) - 1).
-BcdReal PercentFromRate(const BcdReal &i, const BcdReal &py, const BcdReal &cy) {
-  if (Eq(py, cy).Holds()) return Scale(Mul(i, cy), 2);
-  const BcdReal ratio = Div(py, cy);
-  BcdReal g;
-  FinPow1pMinus1(&i, &ratio, &g);
-  return Scale(Mul(g, cy), 2);
 }
 
 // The form for the n, PV, PMT and FV solvers.
@@ -321,11 +678,10 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
   //   PMT' B = -(PV g + FV)       or  -(PV + FV) - PV i B  (future-value form).
   // The first forms the small power itself, so a tiny v or g keeps its
   // digits; the second keeps them when the terms of the first cancel.
-  const Powers pw = XPowers(i, n);
-  const Ext g = pw.up, v = pw.down;
   switch (target) {
     case kFinCmpdPV: {
-      const Ext a = XFlip(XDiv(pw.down_m1, i));
+      const Growth down = XGrowth(i, XFlip(n));
+      const Ext v = down.g, a = XFlip(XDiv(down.g_m1, i));
       const Ext left = XMul(pmt_s, a), right = XMul(fv, v);
       // |A X| <= |A| (|PMT'| + |FV i|): the second way's bound counts that
       // sum twice, for the product and for the difference X in it.
@@ -336,7 +692,8 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
       return XRound(LeastLoss(ways));
     }
     case kFinCmpdFV: {
-      const Ext b = XDiv(pw.up_m1, i);
+      const Growth up = XGrowth(i, n);
+      const Ext g = up.g, b = XDiv(up.g_m1, i);
       const Ext left = XMul(pv, g), right = XMul(pmt_s, b);
       const Ext pvi = XMul(pv, i), carried = XMul(b, XAdd(pvi, pmt_s));
       const Ext twice = XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s)));
@@ -348,9 +705,10 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
       // The numerator over A (present-value form) or B (future-value form),
       // of the two ways the one that loses fewer digits.
       const bool by_b = form == kFinFormFV;
-      const Ext a = by_b ? Ext{} : XFlip(XDiv(pw.down_m1, i)), b = by_b ? XDiv(pw.up_m1, i) : Ext{};
-      const Ext sum = XFlip(XAdd(pv, fv)), sizes = XAdd(XAbs(pv), XAbs(fv));
-      const Ext near = by_b ? XMul(pv, g) : XMul(fv, v), far = by_b ? fv : pv;
+      const Growth pw = XGrowth(i, by_b ? n : XFlip(n));  // g or v
+      const Ext a = by_b ? Ext{} : XFlip(XDiv(pw.g_m1, i)), b = by_b ? XDiv(pw.g_m1, i) : Ext{};
+      const Ext sum = XFlip(XAdd(pv, fv)), sizes = SumLoss(pv, fv, sum);
+      const Ext near = by_b ? XMul(pv, pw.g) : XMul(fv, pw.g), far = by_b ? fv : pv;
       const Ext carried = by_b ? XFlip(XMul(XMul(pv, i), b)) : XMul(XMul(fv, i), a);
       const Formed ways[] = {{XFlip(XAdd(near, far)), XAdd(XAbs(near), XAbs(far))},
                              {XAdd(sum, carried), XAdd(sizes, XAbs(carried))}};
@@ -381,42 +739,107 @@ bool RateSignsAllowed(const FinTvmState *st) {
   return Opposite(w, fv);
 }
 
-// I% from the other four, by the closed form or Newton's method; the rate
-// per payment period is left in the state.
+// Newton's answer needs no check in the extended form where 15 digits hold
+// it well: in the form whose powers are at most 1 at the answer (present
+// value above 0, future value below), every term is at most T = |PV| + |FV|
+// + n |PMT| (1 + iS), so the equation is good to about 1E-15 T; with the
+// slope |f1 i| at least T / 1000 the root is then good to 1E-12 of itself.
+bool WellPosed(const FinTvmState *st, const BcdReal &rate) {
+  static const BcdReal thousand = Int(1000), minus_half = Neg(Half());
+  // Near -100 % the rate's 15 digits hold few of 1 + i: the check forms it.
+  const bool up = Lt(Zero(), rate).Holds(), down = Lt(rate, Zero()).Holds() && Lt(minus_half, rate).Holds();
+  if (!(st->form == kFinFormPV ? up : down)) return false;
+  const BcdReal t = AddPlain(AddPlain(Abs(st->pv), Abs(st->fv)), Mul(Mul(st->n, Abs(st->pmt)), TimingFactor(st)));
+  const BcdReal slope = Abs(Mul(st->f1, rate));
+  return Le(t, Mul(thousand, slope)).Holds();
+}
+
+// I% from the other four, by the closed form or Newton's method, and by the
+// bracketed search where the checks turn the iteration away or it fails;
+// the rate per payment period is left in the state.
 u32 FinCmpdSolveI(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal *out) {
   const BcdReal &n = st->n, &pv = st->pv, &pmt = st->pmt, &fv = st->fv;
   const bool any_neg = Negative(pv) || Negative(pmt) || Negative(fv);
   const bool any_pos = Lt(Zero(), pv).Holds() || Lt(Zero(), pmt).Holds() || Lt(Zero(), fv).Holds();
-  if (Negative(n) || !any_neg || !any_pos) return Fail(kErrMa, out);
-  const BcdReal s = AddPlain(AddPlain(Mul(n, pmt), pv), fv);
+  // With n at least 0 every term of the equation has the sign of its
+  // amount: amounts of one sign leave no root.
+  const bool backward = Negative(n);
+  if (!backward && (!any_neg || !any_pos)) return Fail(kErrMa, out);
+  for (const BcdReal *x : {&n, &pv, &pmt, &fv})
+    if (!Plain(*x)) return Fail(kErrMa, out);
+  const TvmTerms terms = TermsOf(st);
+  // The equation at 0, PV + n PMT + FV; where 15 digits cancel it to 0 it is
+  // formed again in the extended form, which tells whether it is.
+  BcdReal s = AddPlain(AddPlain(Mul(n, pmt), pv), fv);
   if (IsErr(s)) return Fail(ErrOf(s), out);
+  if (IsZero(s)) s = XRound(TvmAtZero(terms));
   if (IsZero(s)) return Result(Zero(), out);
-  if (!RateSignsAllowed(st)) return Fail(kErrMa, out);
+  // The sign and period checks pick the problems Newton's iteration from 0
+  // is meant for; the others may still have a root, which the search finds.
+  bool iterate = !backward && RateSignsAllowed(st);
   const bool v_is_pv = st->bgn ? IsZero(fv) : !IsZero(pv);
   const BcdReal &v = v_is_pv ? pv : fv;
   const bool same = Negative(v) == Negative(s);
   st->form = (v_is_pv == same) ? kFinFormFV : kFinFormPV;
-  // Period checks.
   if (IsZero(pv)) {
-    if (IsZero(n) || (!st->bgn && Eq(n, One()).Holds())) return Fail(kErrMa, out);
+    if (IsZero(n) || (!st->bgn && Eq(n, One()).Holds())) iterate = false;
   } else if (IsZero(fv) || !Opposite(pv, fv)) {
-    if (IsZero(n)) return Fail(kErrMa, out);
+    if (IsZero(n)) iterate = false;
   }
-  BcdReal rate;
-  if (st->form == kFinFormFV && IsZero(Mul(n, pmt))) {
-    // No payments: (1 + i)^n = -FV / PV.
-    const BcdReal ratio = Neg(Div(AddPlain(fv, pv), pv));
-    const BcdReal inv_n = Div(One(), n);
-    FinPow1pMinus1(&ratio, &inv_n, &rate);
-    if (IsErr(rate)) return Fail(kErrMa, out);
-  } else {
+  Ext u, i;  // the answer's log10(1 + i) and i, once found
+  bool found = false;  // i as well as u
+  u32 e = kErrMa;
+  if (iterate && st->form == kFinFormFV && IsZero(Mul(n, pmt))) {
+    // No payments: (1 + i)^n = q = -FV / PV, so u = log q / n, with log q
+    // from q - 1 = -(PV + FV) / PV while q is near 1 and from q itself
+    // below 1/2, where q - 1 would drop q's digits.
+    static const Ext minus_half = XFlip(XOf(Half()));
+    const Ext q_m1 = XFlip(XDiv(terms.ends, terms.pv));
+    Ext l = q_m1;
+    if (XBelow(q_m1, minus_half)) {
+      l = XFlip(XDiv(terms.fv, terms.pv));
+      if (XSignOf(l) <= 0) return Fail(kErrMa, out);
+      ShExtLog10(&l.x);
+    } else {
+      ShExtLog10s(&l.x);
+    }
+    u = XDiv(l, terms.n);
+    if (!XNumber(u)) return Fail(kErrMa, out);
+    e = kFinOk;
+  } else if (iterate) {
     st->i = Zero();
     TvmEval(st, nullptr);
-    if (u32 e = Newton(st, TvmEval, nullptr, &rate)) return Fail(e, out);
+    BcdReal rate;
+    e = Newton(st, TvmEval, nullptr, &rate);
+    if (e == kFinOk && WellPosed(st, rate)) {
+      i = XOf(rate);
+      u = i;
+      ShExtLog10s(&u.x);
+    } else if (e == kFinOk && !Confirm(TvmAt, TvmSlope, &terms, rate, &u, &i)) {
+      e = kErrMa;
+    }
+    if (e == kFinOk) found = true;
   }
-  if (Le(rate, Neg(One())).Holds()) return Fail(kErrMa, out);
+  if (e == kErrMa) e = SearchRate(TvmAt, &terms, SearchTop(py, cy), &u);
+  if (e) return Fail(e, out);
+  // The rates the calculator holds: 1 + i at least 1E-15.
+  static const Ext lowest = XInt(-15);
+  if (XBelow(u, lowest)) return Fail(kErrMa, out);
+  if (!found) {
+    i = u;
+    ShExtExp10s(&i.x);
+  }
+  const BcdReal rate = XRound(i);
+  if (IsErr(rate) || Le(rate, Neg(One())).Holds()) return Fail(kErrMa, out);
   st->i = rate;
-  return Result(PercentFromRate(rate, py, cy), out);
+  // I% = 100 C/Y ((1 + i)^(P/Y / C/Y) - 1) from the extended i and u: near
+  // -100 % the rate's 15 digits hold few of 1 + i.
+  Ext g = i;
+  if (!Eq(py, cy).Holds()) {
+    g = XDiv(XMul(u, XOf(py)), XOf(cy));
+    ShExtExp10s(&g.x);
+  }
+  return Result(Scale(XRound(XMul(g, XOf(cy))), 2), out);
 }
 
 // ---- cash flow ----
@@ -478,6 +901,32 @@ u32 CashRun(FinTvmState *st, const void *ctx) {
   return kFinOk;
 }
 
+// The flows summed by Horner's rule in powers of x: from the last flow
+// (the net present value for x = 1 / (1 + i)) or from the first (the net
+// future value for x = 1 + i).
+u32 CashSum(const CashPass *c, const Ext &x, bool from_last, Ext *f) {
+  Ext sum = XInt(0);
+  for (u32 j = 1; j <= c->size; ++j) {
+    const u32 k = from_last ? c->size + 1 - j : j;
+    Value v;
+    if (ItemListGet(0, static_cast<u8>(c->list), k, &v) != 0 || ValErrorCode(&v)) return kErrMemory;
+    const BcdReal cf = Decimal(v.re);
+    if (!Plain(cf)) return kErrMa;
+    sum = XAdd(XMul(sum, x), XOf(cf));
+  }
+  *f = sum;
+  return XNumber(sum) ? u32{kFinOk} : u32{kErrMa};
+}
+
+// The net present value at u above 0 and the net future value below it:
+// either way the powers of 1 + i are at most 1.
+u32 CashAt(const void *ctx, const Ext &u, Ext *f) {
+  const bool up = XSignOf(u) > 0;
+  Ext x = up ? XFlip(u) : u;
+  ShExtExp10(&x.x);
+  return CashSum(static_cast<const CashPass *>(ctx), x, up, f);
+}
+
 // ---- amortisation ----
 
 // The balance after k payments (k = 0: PV).
@@ -492,16 +941,17 @@ BcdReal FinAmortBalance(const FinTvmState *st, u32 k) {
   const BcdReal kk = Int(static_cast<i32>(k));
   if (IsZero(st->i)) return AddPlain(pv, Mul(kk, st->pmt));
   if (!Plain(pv) || !Plain(st->pmt) || !Plain(st->i) || Le(st->i, Neg(One())).Holds()) return MathError();
-  // PV (1+i)^k + PMT ((1+i)^k - 1) / i = PV + (PV i + PMT) ((1+i)^k - 1) / i:
-  // the form that loses fewer digits.
-  const Ext i = XOf(st->i), p = XOf(pv), pmt = XOf(st->pmt), k_ = XOf(kk);
-  const Powers pw = XPowers(i, k_);
-  const Ext b = XDiv(pw.up_m1, i), grown = XMul(p, pw.up), paid = XMul(pmt, b);
-  const Ext inner = XAdd(XMul(p, i), pmt), carried = XMul(inner, b);
-  const Formed ways[] = {
-      {XAdd(grown, paid), XAdd(XAbs(grown), XAbs(paid))},
-      {XAdd(p, carried), XAdd(XAdd(XAbs(p), XAbs(carried)), XMul(XAbs(b), XAdd(XAbs(XMul(p, i)), XAbs(pmt))))}};
-  return XRound(LeastLoss(ways));
+  // PV g + PMT B with g = (1+i)^k and B = (g - 1) / i. Its terms add up to
+  // no more than those of PV + (PV i + PMT) B, for either sign of i (with i
+  // above 0, |PV g| = |PV| + |PV i B|; below it, |PV| g is below |PV|), so
+  // it loses no more digits; the other form stands in only where a term
+  // of this one is not a number.
+  const Ext i = XOf(st->i), p = XOf(pv), pmt = XOf(st->pmt);
+  const Growth gr = XGrowth(i, XOf(kk));
+  const Ext b = XDiv(gr.g_m1, i);
+  Ext bal = XAdd(XMul(p, gr.g), XMul(pmt, b));
+  if (!XNumber(bal)) bal = XAdd(p, XMul(XAdd(XMul(p, i), pmt), b));
+  return XRound(bal);
 }
 
 // Payment k with the balance before it: its interest, negative with a
@@ -666,7 +1116,17 @@ u32 FinCashSolve(const FinMem *mem, u32 code, BcdReal *out, FinTvmState *st) {
     case kFinCashIRR: {
       if (pass.sign_flag < 8) return Fail(kErrMa, out);
       BcdReal rate;
-      if (u32 e = Newton(st, CashRun, &pass, &rate)) return Fail(e, out);
+      Ext u, i;
+      u32 e = Newton(st, CashRun, &pass, &rate);
+      if (e == kFinOk && !Confirm(CashAt, nullptr, &pass, rate, &u, &i)) e = kErrMa;
+      if (e == kErrMa) {
+        e = SearchRate(CashAt, &pass, SearchTop(One(), One()), &u);
+        i = u;
+        ShExtExp10s(&i.x);
+      }
+      if (e) return Fail(e, out);
+      rate = XRound(i);
+      if (IsErr(rate)) return Fail(kErrMa, out);
       if (Le(rate, Neg(One())).Holds()) return Fail(kErrMa, out);
       st->i = rate;
       return Result(Scale(rate, 2), out);

@@ -192,8 +192,10 @@ u32 StoreColumnFormulas(i32 col, std::vector<std::pair<i32, std::string>> *chang
   if (changed->empty()) return 0;
   std::vector<SheetTextPut> puts;
   for (const auto &[row, text] : *changed) puts.push_back({row, text.c_str(), kSheetFlagFormula});
+  // The texts are read by the write: the list is emptied only after it.
+  const u32 code = SheetWriteTexts(nullptr, col, puts.data(), static_cast<u32>(puts.size()));
   changed->clear();
-  return SheetWriteTexts(nullptr, col, puts.data(), static_cast<u32>(puts.size()));
+  return code;
 }
 
 }  // namespace

@@ -174,7 +174,11 @@ i32 StepLimit(i32 base, const R &param) {
 }
 
 // Break on the key, polled every so many steps of a long loop.
-bool BreakAt(i32 step) { return step % 128 == 0 && KeyBreakPoll() != 0; }
+bool BreakAt(i32 step) {
+  if (step % 128 != 0) return false;
+  KeyBreakSpend(128);  // the steps since the last poll, with a break budget set
+  return KeyBreakPoll() != 0;
+}
 
 }  // namespace
 

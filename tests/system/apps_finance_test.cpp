@@ -146,6 +146,34 @@ TEST_F(Finance, CompoundInterestKeepsTheDigitsOfATinyPower) {
   }
 }
 
+// Rates the Newton iteration from 0 misses: a Begin loan with a balloon of
+// 0.22 whose sign pattern the iteration is not meant for (its roots are 6 %
+// and -99.9986 %), an End plan whose roots are 5.2 % and -1.65 %, and a
+// rate of -99.99 %. Each used to end in Ma ERROR; the solver now searches
+// the same equation and shows the smallest positive root, else the
+// negative one nearest 0.
+TEST_F(Finance, RateSolverFindsTheRootsNewtonsIterationMisses) {
+  ASSERT_TRUE(Open());
+  struct Case {
+    const char *payment;                  // the SET UP keys for Bgn or End
+    std::initializer_list<const char *> values;  // n, I%, PV, PMT, FV, P/Y, C/Y
+    const char *title, *row;
+  } cases[] = {
+      {"F1", {"24", "0", "218513", "-16425.38", "0.222777065423475", "1", "1"}, "Compound Interest:Bgn", "I% =6"},
+      {"F2", {"300", "0", "112667", "-5858.69", "351708.976291662", "1", "1"}, "Compound Interest:End", "I% =5.2"},
+      {"F2", {"1", "0", "-1", "0.00005", "0.00005", "1", "1"}, "Compound Interest:End", "I% =\xE2\x88\x92" "99.99"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(CalcPress(std::string("SHIFT MENU ") + c.payment + " EXIT F2"));
+    EXPECT_EQ(CalcRow(1), c.title) << CalcScreenText();
+    ASSERT_TRUE(EnterAll(c.values));
+    ASSERT_TRUE(CalcPress("F2"));
+    EXPECT_EQ(CalcRow(2), c.row) << CalcScreenText();
+    // Back to the financial menu.
+    ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  }
+}
+
 TEST_F(Finance, PeriodsPerYearAreWholeAndSetTheCompoundingToo) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(CalcPress("F2 DOWN DOWN DOWN DOWN DOWN"));
@@ -213,6 +241,16 @@ TEST_F(Finance, InternalRateOfReturnGoesIntoTheRate) {
   EXPECT_EQ(CalcRow(3), "Csh=List 2") << CalcScreenText();
   ASSERT_TRUE(CalcPress("F1"));
   EXPECT_TRUE(CalcScreenHas("Dimension ERROR")) << CalcScreenText();
+}
+
+// Flows that lose 57.56 % of what went in: Newton's first step from 0 lands
+// below -100 % and used to end in Ma ERROR.
+TEST_F(Finance, InternalRateOfReturnBelowZero) {
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(CalcPress("SHIFT * (-) 1 0 0 0 , 1 0 0 , 1 0 0 , 1 0 0 SHIFT / -> SHIFT 1 1 EXE MENU"));
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(CalcPress("F3 F2"));
+  EXPECT_EQ(CalcRow(2), "IRR=\xE2\x88\x92" "42.44174438") << CalcScreenText();
 }
 
 TEST_F(Finance, DaysShowDatesAndRefuseADayTheMonthLacks) {

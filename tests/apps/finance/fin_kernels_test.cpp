@@ -213,8 +213,10 @@ TEST_F(FinKernels, CashFlowRefusals) {
       {{"100", "50"}, kFinCashIRR, 3},
       // The derivative is 0 where Newton starts: no step to take.
       {{"5", "-2", "1"}, kFinCashIRR, 3},
-      // Newton's first step lands at -900 %, where 1 + i is negative.
-      {{"1000", "-100"}, kFinCashIRR, 3},
+      // Newton's first step lands at -900 %, where 1 + i is negative; the
+      // bracketed search finds the root at -90 % (fin_rate_test.cpp checks
+      // its value).
+      {{"1000", "-100"}, kFinCashIRR, 0},
       // Never paid back within the list.
       {{"-1000", "100", "100"}, kFinCashPBP, 3},
       {{}, kFinCashNPV, 9},

@@ -70,8 +70,10 @@ class FinPower : public fintest::Memory {
 };
 
 TEST_F(FinPower, CasesAUserMetAreRight) {
-  // PV of 1E40 or 1E20 due in 300 or 100 periods at 36.5 %, and the FV of
-  // 1000 after 100000 months at -0.5 % compounded quarterly.
+  // PV of 1E40 or 1E20 due in 300 or 100 periods at 36.5 %, the FV of 1000
+  // after 100000 months at -0.5 % compounded quarterly, and payments where
+  // PV + FV (1+i)^-n cancels to a tiny part of PV (n 37.25 at 1E-10 %, n
+  // 1E-10 at 5 %; both timings).
   fintest::ExpectEveryRowRight(Rows("case"), "time-value cases",
                                [this](const Row &r, std::string *why) { return Judge(r, why); });
 }

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "apps/stat/stat_special.h"
+#include "kernel/keyqueue.h"
 #include "number/numparse.h"
 #include "number/realop.h"
+#include "ui/errcode.h"
 #include "tests/apps/finance/fin_test_util.h"
 
 namespace {
@@ -210,6 +212,25 @@ TEST(StatSpecial, ErrorValuesTravelToTheResult) {
   EXPECT_NE(RealErrorCode(&out), 0);
   StatLnGamma(&zero, &out);
   EXPECT_NE(RealErrorCode(&out), 0);
+}
+
+// With a break budget set (a run with no user to press AC), the steps of a
+// long series spend it, not only its polls every 128 steps: a series of
+// about 85,000 steps, which polls some 660 times, ends with Break within a
+// budget of 2000; without a budget it sums to the end.
+TEST(StatSpecial, LongSeriesSpendsTheBreakBudget) {
+  const BcdReal a = R("1E8"), x = R("1E8");
+  BcdReal out;
+  for (const u32 budget : {0u, 2000u}) {
+    SCOPED_TRACE(budget);
+    KeyBreakDisarm();
+    KeyBreakArm();
+    KeyBreakSetPollBudget(budget);
+    StatGammaSeries(&a, &x, &out);
+    EXPECT_EQ(RealErrorCode(&out), budget == 0 ? 0 : kErrBreak);
+  }
+  KeyBreakSetPollBudget(0);
+  KeyBreakDisarm();
 }
 
 }  // namespace
