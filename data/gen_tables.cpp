@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "data/gen_common.h"
+#include "memory/token_len.h"
 
 namespace {
 
@@ -201,8 +202,6 @@ std::string Decode(const std::string &text, const std::map<std::string, unsigned
   return out;
 }
 
-bool IsLead(unsigned char c) { return c == 0x7F || c == 0xF7 || c == 0xF9 || (c >= 0xE5 && c <= 0xE7); }
-
 // Cells a message occupies on its widest line, counting the layout codes the
 // way the text writer moves.
 int CellWidth(const std::string &s) {
@@ -210,7 +209,7 @@ int CellWidth(const std::string &s) {
   for (size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     unsigned code = c;
-    if (IsLead(c) && i + 1 < s.size()) {
+    if (TokStepIn(s.data() + i, static_cast<u32>(s.size() - i)) == 2) {
       code = (c << 8) | static_cast<unsigned char>(s[i + 1]);
       i += 2;
     } else {

@@ -16,6 +16,7 @@
 #include "number/value.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"
+#include "memory/token_len.h"
 
 // ---- stacks ----
 
@@ -551,8 +552,10 @@ enum CopyClass : u8 { kCopyPlain, kCopyEnd, kCopyGroupLead, kCopyCharLead, kCopy
 constexpr std::array<u8, 256> BuildCopyClasses() {
   std::array<u8, 256> c{};
   c[kTokEnd] = kCopyEnd;
-  for (int b : {0x7F, 0xF7, 0xF9}) c[b] = kCopyGroupLead;
-  for (int b = 0xE5; b <= 0xE7; ++b) c[b] = kCopyCharLead;
+  for (int b = 1; b < 256; ++b) {
+    if (TokIsGroupLead(static_cast<u8>(b))) c[b] = kCopyGroupLead;
+    if (TokIsCharLead(static_cast<u8>(b))) c[b] = kCopyCharLead;
+  }
   c[kTokNewline] = kCopyStop;
   c[kTokDisplayStop] = kCopyStop;
   c[':'] = kCopyColon;

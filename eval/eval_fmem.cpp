@@ -124,7 +124,7 @@ u32 EvalFnMemCall(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *a
     TokNext(tok, pos);
     withArgument = true;
     const TokPos p = *pos;
-    if (p[0] != kTokEnd && !TokIsLeadByte(p[0]) && p[1] == '=') {
+    if (TokLenAt(p) == 1 && p[1] == '=') {
       TokNext(tok, pos);
       const u8 v = TokByte0(tok);
       if (!((v >= 'A' && v <= 'Z') || v == kVarR || v == kVarTheta)) return EvalErrSyntax(result);

@@ -181,8 +181,7 @@ void EvalRecordFinish(EvalRecording *previous, u32 ok, TokPos end, const EvalCel
   bool written = r->reread;
   for (u32 i = 0; i < endOffset && i < r->length && !written;) {
     written = TokIsLeadByte(r->base[i]) != 0;
-    const u32 n = TokLenAt(r->base + i);
-    i += n != 0 ? n : 1;
+    i += TokStepAt(r->base + i);
   }
   EvalRecording *slot = &g_slots[SlotOf(r->text, r->length)];
   slot->context = r->context;

@@ -130,25 +130,22 @@ inline u8 ProgStatementClass(const u8 *p) {
   if (p[0] == 0x7F && p[1] >= 0x34 && p[1] <= 0x36) p += 2;
   const u8 c = p[0];
   // A group lead byte always takes its second byte (TokLenAt).
-  if (c == 0x7F || c == 0xF7 || c == 0xF9) return ProgTokenClass(c, p[1]);
-  if (c == 0xE5 || c == 0xE6 || c == 0xE7) return kProgClsNone;
+  if (TokIsGroupLead(c)) return ProgTokenClass(c, p[1]);
+  if (TokIsCharLead(c)) return kProgClsNone;
   return g_progClassTables.one[c];
 }
 
 // Token helpers over token text.
-// Length of the token at p (TokLenAt): 0 at the end of the text, 2 after a
-// token group's lead byte (0xF7 0x00 is "If", 0x7F 0x00 "Xmin").
-inline u32 ProgTokLen(const u8 *p) { return TokLenAt(p); }
 // Bytes of token text up to its end token, counted token by token (at most
 // limit bytes).
 inline u32 ProgTextLen(const u8 *p, u32 limit) {
   u32 n = 0;
-  while (n < limit && p[n] != 0) n += ProgTokLen(p + n);
+  while (n < limit && p[n] != 0) n += TokLenAt(p + n);
   return n < limit ? n : limit;
 }
 // The token at p as one code: lead x 256 + second byte, or the byte.
 inline u32 ProgTokCode(const u8 *p) {
-  return ProgTokLen(p) == 2 ? (u32(p[0]) << 8 | p[1]) : p[0];
+  return TokCodeAt(p);
 }
 inline bool ProgTokIsEnd(const u8 *p) {
   const u8 c = *p;

@@ -243,7 +243,7 @@ u32 ProgStringAssign(ProgRunState *run, const u8 *text, u32 len) {
       ++k;
     }
     // A lead byte cut from its second byte is dropped.
-    if (k == 8 && len > 8 && ProgTokLen(text + 7) == 2) name[7] = 0;
+    if (k == 8 && len > 8 && TokLenAt(text + 7) == 2) name[7] = 0;
     const u32 e = ItemListSetSubName(0, static_cast<u8>(n), name);
     return e ? ProgFail(run, kErrMemory) : 1;
   }

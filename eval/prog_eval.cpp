@@ -296,12 +296,9 @@ u32 ProgEvalAt(const u8 **p, Value *out, u32 flags) {
   const u32 ok = flags == kEvalWhole ? EvalWholeExpr(&pos, &tok, out, 1) : EvalArgument(&pos, &tok, out, 1, flags);
   // The token cell holds the token after the expression and the position
   // points past it: step back to its start (the end token is not passed).
-  const u8 b0 = TokByte0(&tok);
-  if (b0 != 0) {
-    // A character lead byte read alone before the end takes one byte.
-    const bool alone = TokIsLeadByte(b0) && !TokIsGroupLead(b0) && TokByte1(&tok) == 0;
-    pos -= TokIsLeadByte(b0) && !alone ? 2 : 1;
-  }
+  // The cell holds the token's bytes as the text did (a character lead
+  // byte read alone before the end has a zero byte 1).
+  pos -= TokLenAt(tok.re.b);
   *p = pos;
   return ok;
 }

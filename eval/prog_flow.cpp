@@ -33,12 +33,12 @@ constexpr u32 kTokIsz = 0xE9;
 const u8 *ScanStep(const u8 *p) {
   if (*p == '"') {
     ++p;
-    while (*p && *p != '"') p += ProgTokLen(p);
+    while (*p && *p != '"') p += TokLenAt(p);
     return *p ? p + 1 : p;
   }
   if (*p == '\'') {
     ++p;
-    while (!ProgTokIsEnd(p)) p += ProgTokLen(p);
+    while (!ProgTokIsEnd(p)) p += TokLenAt(p);
     return p;
   }
   return ProgTokNext(p);

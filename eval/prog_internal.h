@@ -274,7 +274,7 @@ inline constexpr u8 kProgDispStop = 0x0C;
 inline constexpr u8 kProgNewline = 0x0D;
 
 // The token after the one at p.
-inline const u8 *ProgTokNext(const u8 *p) { return p + ProgTokLen(p); }
+inline const u8 *ProgTokNext(const u8 *p) { return p + TokLenAt(p); }
 // A variable a statement names: A-Z, r or theta.
 inline bool ProgIsVariableLetter(u8 c) { return (c >= 'A' && c <= 'Z') || c == kVarR || c == kVarTheta; }
 

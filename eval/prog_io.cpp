@@ -197,7 +197,7 @@ u32 CollectText(ProgRunState *run, u8 *buf, u32 *len) {
   u32 n = 0;
   const u8 *p = run->p;
   while (*p && *p != '"') {
-    const u32 l = ProgTokLen(p);
+    const u32 l = TokLenAt(p);
     if (n + l > 255) return ProgFail(run, kErrMemory);
     std::memcpy(buf + n, p, l);
     n += l;

@@ -15,7 +15,7 @@ void DecodeRow(const u8 *row, u16 cells[kColumns]) {
   u32 i = 0;
   u32 col = 0;
   while (col < kColumns && i < kProgRowBytes && row[i] != 0) {
-    if (TokIsLeadByte(row[i]) && i + 1 < kProgRowBytes && row[i + 1] != 0) {
+    if (TokStepIn(row + i, kProgRowBytes - i) == 2) {
       cells[col++] = static_cast<u16>(row[i] << 8 | row[i + 1]);
       i += 2;
     } else {
@@ -65,7 +65,7 @@ u32 TextCells(const u8 *text, u32 len, u32 from, u16 *cells, u32 max, u32 *stop)
       *stop = i;
       return n;
     }
-    if (TokIsLeadByte(text[i]) && i + 1 < len) {
+    if (TokStepIn(text + i, len - i) == 2) {
       cells[n++] = static_cast<u16>(text[i] << 8 | text[i + 1]);
       i += 2;
     } else {

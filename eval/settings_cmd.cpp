@@ -328,7 +328,7 @@ u32 ProgSetCommand(ProgRunState *run) {
       }
       // Colour words: the rest of the statement changes nothing.
       run->p += 2;
-      while (!AtEnd(run->p)) run->p += ProgTokLen(run->p);
+      while (!AtEnd(run->p)) run->p += TokLenAt(run->p);
       return 1;
     case 0xF7: return F7Command(run, p[1]);
     case 0xF9: return F9Command(run, p[1]);

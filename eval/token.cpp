@@ -9,18 +9,11 @@ TokPos TokNext(EvalCell *tok, TokPos *pos) {
   const u8 *p = *pos;
   t[0] = *p;
   if (t[0] == kTokEnd) return p;
-  if (TokIsLeadByte(t[0])) {
-    t[1] = p[1];
-    // A character lead byte cut off by the end of the text is read alone:
-    // the position stays on the end byte. A token group's second byte may
-    // be 0 (Xmin is 0x7F 0x00).
-    if (t[1] == kTokEnd && !TokIsGroupLead(t[0])) {
-      *pos = p + 1;
-      return *pos;
-    }
-    ++p;
-  }
-  *pos = p + 1;
+  // Byte 1 takes the byte after any lead byte; the token is as long as
+  // TokLenAt says (a cut character before the end is read alone, the
+  // position then stays on the end byte).
+  if (TokIsLeadByte(t[0])) t[1] = p[1];
+  *pos = p + TokLenAt(p);
   return *pos;
 }
 

@@ -1,17 +1,22 @@
-// Typing into the two token editors: random token sequences, Xmin (7F 00)
-// and If (F7 00) among them, with cursor moves, inserts, overwrites and
+// Typing into the token editors: random token sequences, Xmin (7F 00) and
+// If (F7 00) among them, with cursor moves, inserts, overwrites and
 // deletes, applied to the textbook editor's formula (MprintDrawAt and
-// MprintEditKey) and to a program item the way the program editor changes
-// it (the item store's insert, write and cut at the cursor). After every
-// step the stored text must equal a model of the line: a list of tokens
-// edited the same way at the cursor; in the textbook editor a square-root
-// template is one unit with its slot (a list of tokens of its own).
+// MprintEditKey), to a program item the way the program editor changes it
+// (the item store's insert, write and cut at the cursor) and to the run
+// screen's line editor (RUN-MAT's linear line and a program's "?" input).
+// After every step the stored text must equal a model of the line: a list
+// of tokens edited the same way at the cursor; in the textbook editor a
+// square-root template is one unit with its slot (a list of tokens of its
+// own). The run screen's display text must be the names of the model's
+// tokens.
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "memory/token_len.h"
+#include "apps/calc/run_screen.h"
+#include "apps/calc/runmat_glue.h"
 #include "fuzz/fresh_memory.h"
+#include "memory/token_len.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
 #include "ui/mprint.h"
@@ -265,6 +270,33 @@ void ProgramDelete(const Model &before, bool overwrite) {
   FUZZ_CHECK(McsCutByKind(kMcsKindProgram, kProgram, Width(before.tokens[k]), kHeader + m.ByteCursor()) <= 2, "cut");
 }
 
+// The run screen's line: DEL takes the token before the cursor in insert
+// mode and the one at it in overwrite mode, but at the end of the line the
+// one before and at its start the one at it.
+void RunDelete(Model *m, bool overwrite) {
+  if (m->tokens.empty()) return;
+  const bool at_end = m->cursor >= m->tokens.size();
+  if ((at_end || !overwrite) && m->cursor > 0) --m->cursor;
+  if (m->cursor < m->tokens.size()) m->tokens.erase(m->tokens.begin() + static_cast<long>(m->cursor));
+}
+
+// The run screen's line against its model: token text, cursor, end zero and
+// display text.
+void CheckRunLine(const RunScreen &rs, const Model &m) {
+  const std::string want = Bytes(m.tokens);
+  FUZZ_CHECK(rs.tok_end == want.size() + 1, "run line is %u bytes, model %zu", rs.tok_end - 1, want.size());
+  FUZZ_CHECK(std::memcmp(rs.tok, want.data(), want.size()) == 0, "run line differs from the model");
+  FUZZ_CHECK(rs.tok[want.size()] == 0, "run line not ended");
+  FUZZ_CHECK(rs.tok_cursor == m.ByteCursor() + 1, "run cursor %u, model %u", rs.tok_cursor - 1, m.ByteCursor());
+  std::string shown;
+  for (u16 t : m.tokens) {
+    char name[kRunMatTokenNameMax] = {};
+    shown.append(name, RunMatTokenName(t, name));
+  }
+  FUZZ_CHECK(rs.disp_end == shown.size() + 1 && std::memcmp(rs.disp, shown.data(), shown.size()) == 0,
+             "run display differs from the model's names");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -276,6 +308,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   u16 cursor = 0;
   MathModel math;
   Model prog;
+  Model run;
+  RunScreen rs;
+  FUZZ_CHECK(RunScreenInit(&rs) == 0, "run screen");
   while (in.Left() > 0) {
     const u8 op = in.Byte();
     const bool overwrite = (op & 0x80) != 0;
@@ -289,17 +324,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         math.Type(t, overwrite);
         const Model was = prog;
         if (prog.Type(t, overwrite)) ProgramType(was, t, overwrite);
+        FUZZ_CHECK(RunScreenInsertToken(t, &rs) == 0, "run insert");
+        run.Type(t, overwrite);
         break;
       }
       case 2:  // LEFT
         MprintEditKey(expr, kLimit, &cursor, kKeyLeft);
         math.Left();
         if (prog.cursor > 0) --prog.cursor;
+        RunScreenCursorKey(kKeyLeft, &rs, 1);
+        if (run.cursor > 0) --run.cursor;
         break;
       case 3:  // RIGHT
         MprintEditKey(expr, kLimit, &cursor, kKeyRight);
         math.Right();
         if (prog.cursor < prog.tokens.size()) ++prog.cursor;
+        RunScreenCursorKey(kKeyRight, &rs, 1);
+        if (run.cursor < run.tokens.size()) ++run.cursor;
         break;
       case 4: {  // DEL
         MprintEditKey(expr, kLimit, &cursor, kKeyDel);
@@ -307,6 +348,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const Model was = prog;
         ProgramDelete(was, overwrite);
         prog.Delete(overwrite);
+        FUZZ_CHECK(RunScreenDeleteChar(kKeyDel, &rs) == 0, "run delete");
+        RunDelete(&run, overwrite);
         break;
       }
       case 5:  // the square root, at the top level of the formula only
@@ -319,6 +362,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(Formula(expr) == math.Text(), "formula differs from the model");
     FUZZ_CHECK(cursor == math.ByteCursor(), "formula cursor differs from the model");
     FUZZ_CHECK(ProgramText() == Bytes(prog.tokens), "program differs from the model");
+    CheckRunLine(rs, run);
   }
+  RunScreenFree(&rs);
   return 0;
 }

@@ -7,10 +7,10 @@
 
 #include "fuzz/fuzz_util.h"
 #include "ui/charset.h"
+#include "memory/token_len.h"
 
 namespace {
 
-bool IsLead(u8 c) { return c == 0x7F || (c >= 0xE5 && c <= 0xE7) || c == 0xF7 || c == 0xF9; }
 
 // Strict UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool ValidUtf8(const u8 *s, size_t n) {
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(std::strlen(calc.data()) == got, "a zero inside the text");
     // Every two-byte character is whole.
     for (u32 i = 0; i < got; ++i)
-      if (IsLead(static_cast<u8>(calc[i]))) FUZZ_CHECK(++i < got, "a cut two-byte character");
+      if (TokIsLeadByte(static_cast<u8>(calc[i]))) FUZZ_CHECK(++i < got, "a cut two-byte character");
   }
 
   // Calculator text (the input's bytes as they stand) to PC text.

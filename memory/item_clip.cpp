@@ -24,11 +24,12 @@ std::string g_last_put;
 
 u8 ClipType() { return McsKindToType(kMcsKindRev2); }
 
-// Writes one clipboard item: the text, its terminator, zeros up to a
+// Writes one clipboard item: the text, its terminator (two zeros when the
+// text's last token takes the first as its second byte), zeros up to a
 // multiple of 4. The item's type is one that creating cannot replace, so an
 // existing item is resized and overwritten; on failure it is left as it was.
 u32 WriteItem(const char *name, const char *text, u32 n) {
-  const u32 size = (n + 1 + 3) & ~3u;
+  const u32 size = (TokStoredSize(reinterpret_cast<const u8 *>(text), n) + 3) & ~3u;
   u32 old = 0;
   if (McsFindItem(kFolder, name, nullptr, nullptr, nullptr, &old) != 0) {
     return McsCreateItemFrom(kFolder, name, ClipType(), size, text, n);

@@ -9,6 +9,7 @@
 #include "memory/mcs_store.h"
 #include "memory/str.h"
 #include "ui/setup.h"
+#include "memory/token_len.h"
 
 namespace {
 
@@ -21,21 +22,9 @@ constexpr u32 kReplayBaseNByte = 10;
 u8 FolderType() { return McsKindToType(kMcsKindFolder); }
 
 // The end of the text that starts at data[at], within size bytes: the
-// position of its terminator, as StrByteLen finds it (a token group's lead
-// byte takes its next byte, even a zero), or size when none comes first.
-u32 TextEnd(const u8 *data, u32 at, u32 size) {
-  while (at < size && data[at] != 0) {
-    const bool token_lead = data[at] == 0x7F || data[at] == 0xF7 || data[at] == 0xF9;
-    if (!StrIsLeadByte(data[at])) {
-      at += 1;
-    } else if (token_lead || (at + 1 < size && data[at + 1] != 0)) {
-      at += 2;
-    } else {
-      break;  // a cut character ends the text
-    }
-  }
-  return at < size ? at : size;
-}
+// position of its terminator, walked token by token, or size when none
+// comes first.
+u32 TextEnd(const u8 *data, u32 at, u32 size) { return at < size ? at + TokTextLen(data + at, size - at) : size; }
 
 // The history's lines, each with its zero byte; empty when there is none.
 std::vector<std::vector<char>> ReplayLines() {

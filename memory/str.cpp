@@ -6,67 +6,28 @@
 #include <vector>
 
 #include "data/token_names.h"
+#include "memory/token_len.h"
 #include "ui/font.h"
 
 namespace {
 
 const u8 *Bytes(const char *p) { return reinterpret_cast<const u8 *>(p); }
 
-// The token groups' lead bytes; their second byte may be 0 (0x7F 0x00 is
-// "Xmin", 0xF7 0x00 "If").
-bool IsTokenLead(u8 c) { return c == 0x7F || c == 0xF7 || c == 0xF9; }
-
-// Bytes the character at p takes: 0 at the end of the text, 2 for a
-// two-byte character, else 1. A token group's lead byte always takes its
-// next byte, as the token reader does; a character group's lead byte (0xE5-
-// 0xE7) before the terminator ends the text.
-u32 CharLen(const char *p) {
-  const u8 c = static_cast<u8>(p[0]);
-  if (c == 0) return 0;
-  if (!FontIsLeadByte(c)) return 1;
-  if (p[1] == 0 && !IsTokenLead(c)) return 0;
-  return 2;
-}
-
 }  // namespace
-
-u32 StrIsLeadByte(u8 c) { return FontIsLeadByte(c) ? 1 : 0; }
-u32 StrIsLeadByte2(u8 c) { return StrIsLeadByte(c); }
 
 u32 StrIsTrailByte(const char *start, const char *p) {
   if (start == nullptr || p == nullptr || p <= start) return 0;
-  const char *q = start;
-  while (q < p) {
-    const u32 n = CharLen(q);
-    if (n == 0) return 0;
-    if (n == 2 && q + 1 == p) return 1;
-    q += n;
-  }
-  return 0;
-}
-u32 StrIsTrailByte2(const char *start, const char *p) { return StrIsTrailByte(start, p); }
-
-u32 StrCharAt(const char *p) {
-  const u32 n = CharLen(p);
-  if (n == 0) return 0;
-  if (n == 1) return Bytes(p)[0];
-  return static_cast<u32>(Bytes(p)[0]) << 8 | Bytes(p)[1];
+  return TokIsSecondByte(Bytes(start), static_cast<u32>(p - start)) ? 1 : 0;
 }
 
-const char *StrNextChar(const char *p) { return p + CharLen(p); }
-char *StrNextChar(char *p) { return p + CharLen(p); }
+u32 StrCharAt(const char *p) { return TokCodeAt(p); }
+
+const char *StrNextChar(const char *p) { return p + TokLenAt(p); }
+char *StrNextChar(char *p) { return p + TokLenAt(p); }
 
 const char *StrPrevChar(const char *start, const char *p) {
   if (p <= start) return start;
-  const char *q = start;
-  const char *prev = start;
-  while (q < p) {
-    const u32 n = CharLen(q);
-    if (n == 0) break;
-    prev = q;
-    q += n;
-  }
-  return prev;
+  return start + TokPrevOffset(start, static_cast<u32>(p - start));
 }
 char *StrPrevChar(char *start, char *p) {
   return const_cast<char *>(StrPrevChar(static_cast<const char *>(start), static_cast<const char *>(p)));
@@ -76,14 +37,14 @@ const char *StrPrevCharWrap(const char *start, const char *p) { return StrPrevCh
 u32 StrByteLen(const char *s) {
   if (s == nullptr) return 0;
   const char *p = s;
-  while (u32 n = CharLen(p)) p += n;
+  while (u32 n = TokLenAt(p)) p += n;
   return static_cast<u32>(p - s);
 }
 
 u32 StrCharCount(const char *s) {
   if (s == nullptr) return 0;
   u32 count = 0;
-  while (u32 n = CharLen(s)) {
+  while (u32 n = TokLenAt(s)) {
     s += n;
     ++count;
   }
@@ -104,7 +65,7 @@ char *StrCat(char *dst, const char *src) {
 
 const char *StrFindChar(const char *s, u32 code) {
   if (s == nullptr || code == 0) return nullptr;
-  while (u32 n = CharLen(s)) {
+  while (u32 n = TokLenAt(s)) {
     const u32 here = n == 2 ? (static_cast<u32>(Bytes(s)[0]) << 8 | Bytes(s)[1]) : Bytes(s)[0];
     if (here == code) return s;
     s += n;

@@ -1,25 +1,18 @@
 // Texts in the calculator's character set: one byte a character, or two where
-// the first is a lead byte (0x7F, 0xE5, 0xE6, 0xE7, 0xF7, 0xF9). Formula and
-// program text uses the same encoding for its tokens. Every text ends at a
-// zero byte. The token groups' lead bytes (0x7F, 0xF7, 0xF9) always take
-// their next byte, even a zero (0x7F 0x00 is the token "Xmin", 0xF7 0x00
-// "If"), as the token reader does: a text must not end in a lone one of them.
-// A character group's lead byte (0xE5-0xE7) followed by the zero byte counts
-// as the end, so a cut character is never read past its terminator.
+// the first is a lead byte. Formula and program text uses the same encoding
+// for its tokens, and both are walked by the one rule of memory/token_len.h:
+// a token group's lead byte (0x7F, 0xF7, 0xF9) always takes its next byte,
+// even a zero (0x7F 0x00 is the token "Xmin", 0xF7 0x00 "If"); a character
+// group's lead byte (0xE5-0xE7) followed by the zero byte is a cut character
+// of one byte, and that zero ends the text.
 #pragma once
 #include "kernel/types.h"
-
-// 1 when the byte leads a two-byte character, else 0. Both names are the one
-// test (the evaluator calls it by the second).
-u32 StrIsLeadByte(u8 c);
-u32 StrIsLeadByte2(u8 c);
 
 // 1 when p is the second byte of a two-byte character of the text that
 // begins at start, else 0. The text is walked from its start: a byte before
 // p that holds a lead byte's value may itself be a second byte, so looking
 // one byte back does not decide it.
 u32 StrIsTrailByte(const char *start, const char *p);
-u32 StrIsTrailByte2(const char *start, const char *p);
 
 // The character at p: its code (one byte, or lead * 256 + next byte); 0 at
 // the end of the text.
@@ -33,9 +26,9 @@ const char *StrPrevChar(const char *start, const char *p);
 char *StrPrevChar(char *start, char *p);
 const char *StrPrevCharWrap(const char *start, const char *p);
 
-// Bytes before the terminator; 0 for a null text. A character group's lead
-// byte just before the terminator is a cut character and is not counted (nor
-// copied by StrCopy and StrCat).
+// Bytes before the terminator; 0 for a null text. A cut character just
+// before the terminator is counted (and copied by StrCopy and StrCat) as one
+// byte.
 u32 StrByteLen(const char *s);
 // Characters before the terminator, a two-byte character counting once; 0
 // for a null text.

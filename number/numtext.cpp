@@ -11,6 +11,7 @@
 #include "number/valop.h"
 #include "number/value.h"
 #include "ui/setup.h"
+#include "memory/token_len.h"
 
 namespace {
 
@@ -37,13 +38,11 @@ char *WriteError(char *out, const char *text = "ERROR") {
   return out;
 }
 
-int IsLead(u8 c) { return c == 0x7F || (c >= 0xE5 && c <= 0xE7) || c == 0xF7 || c == 0xF9; }
-
 // Bytes taken by the first n characters of text.
 int CharBytes(const char *text, int n) {
   int i = 0;
   while (n > 0 && text[i]) {
-    i += (IsLead(static_cast<u8>(text[i])) && text[i + 1]) ? 2 : 1;
+    i += static_cast<int>(TokCharLenAt(text + i));
     --n;
   }
   return i;
@@ -354,7 +353,7 @@ int NumRoundSci(Value *v, int n) { return RoundBoth(v, kNumSci, n); }
 int NumTextChars(const char *text) {
   int n = 0;
   for (int i = 0; text[i];) {
-    i += (IsLead(static_cast<u8>(text[i])) && text[i + 1]) ? 2 : 1;
+    i += static_cast<int>(TokCharLenAt(text + i));
     ++n;
   }
   return n;

@@ -225,7 +225,7 @@ u32 CharsetLongestReading() {
   static const u32 longest = [] {
     size_t n = 0;
     for (u32 first = 1; first <= 0xFF; ++first) {
-      if (!FontIsLeadByte(static_cast<u8>(first))) {
+      if (!TokIsLeadByte(static_cast<u8>(first))) {
         n = std::max(n, std::strlen(ReadingOf(static_cast<u16>(first))));
         continue;
       }

@@ -2,27 +2,21 @@
 
 #include <algorithm>
 
+#include "memory/token_len.h"
+
 extern const u8 kFontFallbackRows[8] = {0xF8, 0x88, 0x88, 0x88, 0x88, 0x88, 0xF8, 0x00};
 extern const u8 kFontMiniFallbackRows[6] = {0xE0, 0xA0, 0xA0, 0xA0, 0xE0, 0x00};
 
-bool FontIsLeadByte(u8 c) { return c == 0x7F || c == 0xF7 || c == 0xF9 || (c >= 0xE5 && c <= 0xE7); }
-
 u16 FontReadChar(const char *text, int *length) {
   const u8 *p = reinterpret_cast<const u8 *>(text);
-  if (p[0] == 0) {
+  const u32 n = TokCharLenAt(p);
+  // A lead byte standing alone before the end draws nothing: the text ends.
+  if (n == 0 || (n == 1 && TokIsLeadByte(p[0]))) {
     *length = 0;
     return 0;
   }
-  if (FontIsLeadByte(p[0])) {
-    if (p[1] == 0) {
-      *length = 0;
-      return 0;
-    }
-    *length = 2;
-    return static_cast<u16>(p[0] << 8 | p[1]);
-  }
-  *length = 1;
-  return p[0];
+  *length = static_cast<int>(n);
+  return static_cast<u16>(n == 2 ? p[0] << 8 | p[1] : p[0]);
 }
 
 const FontGlyph *FontFindGlyph(u16 code) {

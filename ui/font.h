@@ -33,12 +33,10 @@ extern const u8 kFontFallbackRows[8];
 extern const u8 kFontMiniFallbackRows[6];
 constexpr int kFontMiniFallbackWidth = 3;
 
-// True for the lead bytes of two-byte characters: 0x7F, 0xE5, 0xE6, 0xE7, 0xF7, 0xF9.
-bool FontIsLeadByte(u8 c);
-
 // The character at text: its code (one byte, or lead byte << 8 | next byte)
-// and, through length, how many bytes it takes (0 at the terminating 0; a
-// lead byte followed by the terminator counts as the end of the text).
+// and, through length, how many bytes it takes, as memory/token_len.h walks
+// character text (TokCharLenAt); 0 at the terminating 0, and a lead byte
+// followed by the terminator counts as the end of the text.
 u16 FontReadChar(const char *text, int *length);
 
 // The glyph of a code, or null when the font has none.

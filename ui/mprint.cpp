@@ -11,7 +11,6 @@ namespace {
 
 MprintState g_state{};
 
-bool IsLead(u8 c) { return c == 0x7F || c == 0xF7 || c == 0xF9 || (c >= 0xE5 && c <= 0xE7); }
 
 // Raw class of a one-byte token.
 u8 OneByteClass(u8 c) {
@@ -169,22 +168,8 @@ MprintState *MprintGetState() { return &g_state; }
 u16 MprintResultPosition() { return g_state.result; }
 
 u16 MprintTokenAt(const u8 *p, u32 *length) {
-  if (p[0] == 0) {
-    *length = 0;
-    return 0;
-  }
-  if (IsLead(p[0])) {
-    // A token group's lead byte takes any second byte (Xmin is 7F 00, If
-    // F7 00); a character lead byte before the end stands for the end.
-    if (p[1] == 0 && !TokIsGroupLead(p[0])) {
-      *length = 0;
-      return 0;
-    }
-    *length = 2;
-    return static_cast<u16>(p[0] << 8 | p[1]);
-  }
-  *length = 1;
-  return p[0];
+  *length = TokLenAt(p);
+  return static_cast<u16>(TokCodeAt(p));
 }
 
 u32 MprintTokenLength(const u8 *p) {
@@ -258,8 +243,7 @@ u32 MprintBoxLength(const u8 *start) {
   for (;;) {
     const u8 c = *p;
     if (c == 0) break;
-    if (IsLead(c)) {
-      if (p[1] == 0 && !TokIsGroupLead(c)) break;
+    if (TokLenAt(p) == 2) {
       p += 2;
       continue;
     }

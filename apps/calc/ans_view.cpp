@@ -17,6 +17,7 @@
 #include "ui/setup.h"
 #include "ui/text.h"
 #include "ui/value_keys.h"
+#include "memory/token_len.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ constexpr u32 kGridCols = 4;
 // Prints text right-aligned so that its last character is in column 21.
 void PrintRight(u32 row, const char *text) {
   u32 chars = 0;
-  for (const u8 *p = reinterpret_cast<const u8 *>(text); *p; ++chars)
-    p += (*p == 0x7F || (*p >= 0xE5 && *p <= 0xE7) || *p == 0xF7 || *p == 0xF9) && p[1] ? 2 : 1;
+  for (const u8 *p = reinterpret_cast<const u8 *>(text); *p; ++chars) p += TokCharLenAt(p);
   if (chars > 21) chars = 21;
   TextLocate(static_cast<i32>(22 - chars), static_cast<i32>(row));
   TextPrint(text);

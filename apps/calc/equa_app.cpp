@@ -210,8 +210,7 @@ u32 ErrorCursor(const u8 *buf, TokPos stopped) {
   u32 i = 0, start = 0;
   while (i <= at && i < len) {
     start = i;
-    const u8 c = buf[i];
-    i += (c == 0x7F || c == 0xF7 || c == 0xF9 || (c >= 0xE5 && c <= 0xE7)) ? 2 : 1;
+    i += TokStepAt(buf + i);
   }
   return start;
 }

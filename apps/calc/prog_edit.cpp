@@ -213,9 +213,8 @@ constexpr u64 kNoWrites = 0;  // the store's write count is never 0
 // Rows between two resume points of the layout index.
 constexpr u32 kMarkRows = 8;
 
-u32 WidthAt(const u8 *t, u32 len, u32 i) { return (i + 1 < len && StrIsLeadByte(t[i])) ? 2 : 1; }
 u32 CodeAt(const u8 *t, u32 len, u32 i) {
-  return WidthAt(t, len, i) == 2 ? (u32(t[i]) << 8 | t[i + 1]) : t[i];
+  return TokStepIn(t + i, len - i) == 2 ? (u32(t[i]) << 8 | t[i + 1]) : t[i];
 }
 
 // Where the layout walk stands at a character start: the byte index
@@ -311,7 +310,7 @@ void Walk(const u8 *t, u32 len, WalkState s, At at, Cell cell) {
       ++row;
       col = 1;
     }
-    const u32 w = WidthAt(t, len, i);
+    const u32 w = TokStepIn(t + i, len - i);
     const u32 code = CodeAt(t, len, i);
     if (!at(i + 1, row, col)) return;
     if (code == 13) {
@@ -391,7 +390,7 @@ WalkState MarkBeforeRow(const u8 *t, u32 len, u32 row) {
 u32 PrevStart(const u8 *t, u32 len, u32 i) {
   const u32 from = MarkBeforeByte(t, len, i).i;
   u32 prev = from;
-  for (u32 j = from; j < i && j < len; j += WidthAt(t, len, j)) prev = j;
+  for (u32 j = from; j < i && j < len; j += TokStepIn(t + j, len - j)) prev = j;
   return prev;
 }
 
@@ -523,9 +522,9 @@ i32 ProgEditInsertChar(u32 code, ProgEditView *v) {
   if (code == 13 && !insert && !v->pasting && !atEnd) {
     // Overwrite: EXE passes to the start of the next line.
     u32 i = v->pos - 1;
-    while (i < len && t[i] != 13 && t[i] != 12) i += WidthAt(t, len, i);
+    while (i < len && t[i] != 13 && t[i] != 12) i += TokStepIn(t + i, len - i);
     if (i < len) {
-      v->pos = i + 1 + WidthAt(t, len, i);
+      v->pos = i + 1 + TokStepIn(t + i, len - i);
       return 0;
     }
     v->pos = len + 1;
@@ -534,7 +533,7 @@ i32 ProgEditInsertChar(u32 code, ProgEditView *v) {
   if (v->pos > len || insert) {
     if (ProgEditItemOk(v, McsInsertByKind(kMcsKindProgram, v->name, n, bytes, offset))) return -1;
   } else {
-    const u32 old = WidthAt(t, len, v->pos - 1);
+    const u32 old = TokStepIn(t + v->pos - 1, len - (v->pos - 1));
     if (old == n) {
       if (ProgEditItemOk(v, McsWriteByKind(kMcsKindProgram, v->name, n, bytes, offset))) return -1;
     } else {
@@ -567,7 +566,7 @@ i32 ProgEditDeleteChar(ProgEditView *v) {
     if (v->pos == 1) return 0;
     v->pos = PrevStart(t, len, v->pos - 1) + 1;
   }
-  const u32 w = WidthAt(t, len, v->pos - 1);
+  const u32 w = TokStepIn(t + v->pos - 1, len - (v->pos - 1));
   if (ProgEditItemOk(v, McsCutByKind(kMcsKindProgram, v->name, w, v->pos - 1 + kProgHeaderSize))) return -1;
   UpdateNodeSize(v);
   return 0;
@@ -602,7 +601,7 @@ void ProgEditMoveCursor(u32 key, ProgEditView *v) {
       break;
     case kKeyRight:
     case kKeyClipRight:
-      if (v->pos <= len) v->pos += WidthAt(t, len, v->pos - 1);
+      if (v->pos <= len) v->pos += TokStepIn(t + v->pos - 1, len - (v->pos - 1));
       break;
     case kKeyUp:
     case kKeyClipUp:
@@ -646,7 +645,7 @@ void SelectionBytes(ProgEditView *v, const u8 *t, u32 len, u32 *from, u32 *to) {
   const u32 lo = v->clip_start < v->pos ? v->clip_start : v->pos;
   const u32 hi = v->clip_start < v->pos ? v->pos : v->clip_start;
   *from = lo - 1;
-  *to = hi - 1 + WidthAt(t, len, hi - 1);
+  *to = hi - 1 + (hi - 1 < len ? TokStepIn(t + hi - 1, len - (hi - 1)) : 1);
   if (*to > len) *to = len;
 }
 
@@ -702,9 +701,9 @@ u32 FindNext(ProgEditView *v) {
   const u32 n = TokTextLen(v->search);
   if (!t || n == 0) return 0;
   u32 i = v->pos - 1;
-  if (i < len) i += WidthAt(t, len, i);
+  if (i < len) i += TokStepIn(t + i, len - i);
   // Candidates are character starts, found by walking the text.
-  for (u32 j = 0; j < len; j += WidthAt(t, len, j)) {
+  for (u32 j = 0; j < len; j += TokStepIn(t + j, len - j)) {
     if (j < i) continue;
     if (j + n > len) break;
     if (std::memcmp(t + j, v->search, n) == 0) {

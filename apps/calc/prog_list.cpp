@@ -29,6 +29,7 @@
 #include "ui/setup_screen.h"
 #include "ui/text.h"
 #include "ui/value_keys.h"
+#include "memory/token_len.h"
 
 namespace {
 
@@ -607,8 +608,7 @@ void ProgRunSelected(ProgList *list) {
   u32 start = 0;
   for (u32 i = 0; text && i < at;) {
     start = i;
-    const u32 w = (i + 1 < len && StrIsLeadByte(text[i])) ? 2 : 1;
-    i += w;
+    i += TokStepIn(text + i, len - i);
     if (i > at) break;
     start = i;
   }
@@ -661,13 +661,7 @@ const u8 *ProgItemText(const char *name, u32 *len) {
   const u32 limit = size - kProgHeaderSize;
   // Token by token, never past the item: a lead byte in the last byte stands
   // alone.
-  u32 n = 0;
-  // A character group's lead byte before the terminator is a cut character.
-  while (n < limit && text[n] != 0) {
-    const bool cut = text[n] >= 0xE5 && text[n] <= 0xE7 && n + 1 < limit && text[n + 1] == 0;
-    n += (n + 1 < limit && StrIsLeadByte(text[n]) && !cut) ? 2 : 1;
-  }
-  *len = n;
+  *len = TokTextLen(text, limit);
   return text;
 }
 

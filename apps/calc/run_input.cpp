@@ -79,12 +79,7 @@ u32 RunMatProgInput(const u8 **pos, Value *status, ProgRunContext *ctx, u8 *text
     LcdClearVram();
     RunScreenLayoutFromTop(&rs);
     // The character before the error.
-    u32 prev = 1;
-    for (u32 i = 1; i < at;) {
-      prev = i;
-      i += RunScreenTokenLen(reinterpret_cast<const u8 *>(rs.tok) + i - 1);
-    }
-    at = prev;
+    at = TokPrevOffset(rs.tok, at - 1) + 1;
   }
   RunScreenMoveTo(&rs, at);
   RunScreenShowCursor(&rs);

@@ -54,7 +54,7 @@ u32 TokLen(const RunScreen *rs) { return rs->tok_end - 1; }
 const u8 *Tok(const RunScreen *rs) { return reinterpret_cast<const u8 *>(rs->tok); }
 const u8 *Disp(const RunScreen *rs) { return reinterpret_cast<const u8 *>(rs->disp); }
 
-u16 TokenCode(const u8 *p) { return TokIsLeadByte(p[0]) ? static_cast<u16>(p[0] << 8 | p[1]) : p[0]; }
+u16 TokenCode(const u8 *p) { return static_cast<u16>(TokCodeAt(p)); }
 
 // Display index (1-based) of the token at token index t (1-based; tok_end
 // gives disp_end).
@@ -63,7 +63,7 @@ u32 DispIndexOf(const RunScreen *rs, u32 t) {
   char name[kRunMatTokenNameMax];
   for (u32 i = 1; i < t && i < rs->tok_end;) {
     d += RunMatTokenName(TokenCode(Tok(rs) + i - 1), name);
-    i += RunScreenTokenLen(Tok(rs) + i - 1);
+    i += TokLenAt(Tok(rs) + i - 1);
   }
   return d;
 }
@@ -75,7 +75,7 @@ bool RebuildDisplay(RunScreen *rs) {
   u32 len = 0;
   for (u32 i = 0; i < TokLen(rs);) {
     len += RunMatTokenName(TokenCode(Tok(rs) + i), name);
-    i += RunScreenTokenLen(Tok(rs) + i);
+    i += TokLenAt(Tok(rs) + i);
   }
   if (!Fit(&rs->disp, &rs->disp_cap, len)) return false;
   u32 at = 0;
@@ -83,7 +83,7 @@ bool RebuildDisplay(RunScreen *rs) {
     const u32 n = RunMatTokenName(TokenCode(Tok(rs) + i), name);
     std::memcpy(rs->disp + at, name, n);
     at += n;
-    i += RunScreenTokenLen(Tok(rs) + i);
+    i += TokLenAt(Tok(rs) + i);
   }
   rs->disp[at] = 0;
   rs->disp_end = at + 1;
@@ -109,7 +109,7 @@ Pos DispPos(const RunScreen *rs, u32 d) {
     } else {
       ++p.col;
     }
-    i += TokIsLeadByte(c) ? 2 : 1;
+    i += TokStepAt(t + i - 1);
   }
   if (p.col > kRunScreenCols) p = {p.line + 1, 1};
   return p;
@@ -132,12 +132,9 @@ void DrawRow(RunScreen *rs, u32 row) {
     char c[3] = {' ', 0, 0};
     if (at < kRunScreenRowBytes) {
       c[0] = static_cast<char>(r[at]);
-      if (TokIsLeadByte(r[at]) && at + 1 < kRunScreenRowBytes) {
-        c[1] = static_cast<char>(r[at + 1]);
-        at += 2;
-      } else {
-        at += 1;
-      }
+      const u32 n = TokStepIn(r + at, kRunScreenRowBytes - at);
+      if (n == 2) c[1] = static_cast<char>(r[at + 1]);
+      at += n;
       // A newline ends its row unseen; the display stop shows its mark where
       // it ends the row.
       if (c[0] == 0 || c[0] == 13) c[0] = ' ';
@@ -179,7 +176,7 @@ void Render(RunScreen *rs) {
       byte = 0;
     }
     const u8 c = t[i - 1];
-    const u32 n = TokIsLeadByte(c) ? 2 : 1;
+    const u32 n = TokStepAt(t + i - 1);
     const i32 row = RowOfLine(rs, p.line);
     if (row >= 1 && row <= static_cast<i32>(kRunScreenRows) && byte + n <= kRunScreenRowBytes) {
       std::memcpy(&rs->screen[row - 1][byte], t + i - 1, n);
@@ -236,8 +233,15 @@ bool RowHasText(const RunScreen *rs, u32 row) {
 
 void MemoryError() { ErrBox(kErrMemory); }
 
-// Replaces the token text by `len` bytes at text (no terminator needed).
+// Replaces the token text by `len` bytes at text (no terminator needed). A
+// group lead byte cut off from its second byte at the end is left out: the
+// terminator would read as that second byte.
 bool SetTokenText(RunScreen *rs, const u8 *text, u32 len) {
+  for (u32 i = 0; i < len;) {
+    const u32 n = TokStepAt(text + i);
+    if (i + n > len) len = i;
+    i += n;
+  }
   if (!Fit(&rs->tok, &rs->tok_cap, len)) return false;
   std::memcpy(rs->tok, text, len);
   rs->tok[len] = 0;
@@ -247,22 +251,15 @@ bool SetTokenText(RunScreen *rs, const u8 *text, u32 len) {
 
 // Removes the token at token index t from the token text.
 void CutToken(RunScreen *rs, u32 t) {
-  const u32 n = RunScreenTokenLen(Tok(rs) + t - 1);
+  const u32 n = TokLenAt(Tok(rs) + t - 1);
   std::memmove(rs->tok + t - 1, rs->tok + t - 1 + n, rs->tok_end - t - n + 1);
   rs->tok_end -= n;
 }
 
-u32 PrevToken(const RunScreen *rs, u32 t) {
-  u32 prev = 1;
-  for (u32 i = 1; i < t;) {
-    prev = i;
-    i += RunScreenTokenLen(Tok(rs) + i - 1);
-  }
-  return prev;
-}
+u32 PrevToken(const RunScreen *rs, u32 t) { return t > 1 ? TokPrevOffset(Tok(rs), t - 1) + 1 : 1; }
 
 u32 NextToken(const RunScreen *rs, u32 t) {
-  return t < rs->tok_end ? t + RunScreenTokenLen(Tok(rs) + t - 1) : t;
+  return t < rs->tok_end ? t + TokLenAt(Tok(rs) + t - 1) : t;
 }
 
 // The token whose display position is the last one not after `target`.
@@ -327,8 +324,6 @@ bool LoadHistory(RunScreen *rs, u32 index) {
 }
 
 }  // namespace
-
-u32 RunScreenTokenLen(const u8 *p) { return TokIsLeadByte(p[0]) && p[1] ? 2 : 1; }
 
 i32 RunScreenInit(RunScreen *rs) {
   std::memset(rs, 0, sizeof *rs);
@@ -436,7 +431,7 @@ void RunScreenPrintRight(RunScreen *rs, u32 row, const char *text) {
   BlankRow(r);
   u32 chars = 0, bytes = 0;
   for (const u8 *p = reinterpret_cast<const u8 *>(text); *p && chars < kRunScreenCols;) {
-    const u32 n = TokIsLeadByte(*p) && p[1] ? 2 : 1;
+    const u32 n = TokCharLenAt(p);
     bytes += n;
     ++chars;
     p += n;
@@ -473,7 +468,7 @@ i32 RunScreenInsertToken(u16 token, RunScreen *rs) {
   const u32 n = TokLen(rs);
   const bool inside = rs->tok_cursor < rs->tok_end;
   const bool overwrite = KeyGetInsertMode() == kInsertOverwrite;
-  const u32 under = inside ? RunScreenTokenLen(Tok(rs) + rs->tok_cursor - 1) : 0;
+  const u32 under = inside ? TokLenAt(Tok(rs) + rs->tok_cursor - 1) : 0;
   if (!two) {
     if (n >= kRunLineMax && !(inside && overwrite && token != 13)) return 0;
   } else if (n >= kRunLineMax - 1) {
@@ -495,7 +490,7 @@ i32 RunScreenInsertToken(u16 token, RunScreen *rs) {
   // The token text: appended, inserted or put over the token at the cursor.
   const u32 size = two ? 2 : 1;
   const bool replace = overwrite && rs->tok_cursor < rs->tok_end;
-  const u32 removed = replace ? RunScreenTokenLen(Tok(rs) + rs->tok_cursor - 1) : 0;
+  const u32 removed = replace ? TokLenAt(Tok(rs) + rs->tok_cursor - 1) : 0;
   const u32 len = n + size - removed;
   if (len > kRunLineMax) return 0;
   if (!Fit(&rs->tok, &rs->tok_cap, len > n ? len : n)) {
@@ -618,7 +613,7 @@ void RunScreenSelectKey(u32 key, RunScreen *rs) {
     if (rs->tok_cursor >= rs->tok_end) rs->tok_cursor = PrevToken(rs, rs->tok_cursor);
     rs->selecting = 1;
     rs->sel_anchor_tok = rs->sel_end_tok = rs->tok_cursor;
-    rs->anchor_width = RunScreenTokenLen(Tok(rs) + rs->tok_cursor - 1);
+    rs->anchor_width = TokLenAt(Tok(rs) + rs->tok_cursor - 1);
   } else {
     u32 t = MovedToken(rs, key, rs->sel_end_tok);
     // The selection's end stands on a character, never past the line.
@@ -741,16 +736,11 @@ i32 RunScreenPaste(RunScreen *rs) {
       result = -1;
       break;
     }
-    u16 token = clip[i];
-    u32 n = 1;
-    if (TokIsLeadByte(clip[i])) {
-      // A lead byte whose second byte lies past the copy is no token.
-      if (i + 1 >= len) break;
-      token = static_cast<u16>(clip[i] << 8 | clip[i + 1]);
-      n = 2;
-    } else if (token == 0) {
-      token = kBlank;
-    }
+    u16 token = static_cast<u16>(TokCodeAt(clip + i));
+    const u32 n = TokStepAt(clip + i);
+    // A lead byte whose second byte lies past the copy is no token.
+    if (i + n > len) break;
+    if (token == 0) token = kBlank;
     i += n;
     // Bytes that are no token are skipped.
     if (!RunMatIsToken(token)) continue;

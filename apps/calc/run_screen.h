@@ -94,5 +94,3 @@ void RunScreenScrollUp(RunScreen *rs);
 // Writes `text` (at most 21 characters) right-aligned into row `row` of the
 // copy and the display.
 void RunScreenPrintRight(RunScreen *rs, u32 row, const char *text);
-// The length in bytes of the token at p (1 or 2).
-u32 RunScreenTokenLen(const u8 *p);

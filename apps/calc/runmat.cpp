@@ -9,6 +9,7 @@
 #include "apps/calc/runmat_glue.h"
 #include "apps/calcdoc/calcdoc.h"
 #include "kernel/keyqueue.h"
+#include "memory/token_len.h"
 #include "number/numtext.h"
 #include "ui/errbox.h"
 #include "ui/errcode.h"
@@ -322,12 +323,7 @@ i32 RunMatExecLine(u32, RunScreen *rs) {
   u32 at = run.stop + 1;
   if (at > rs->tok_end) at = rs->tok_end;
   if (at > 1) {
-    u32 prev = 1;
-    for (u32 i = 1; i < at;) {
-      prev = i;
-      i += RunScreenTokenLen(reinterpret_cast<const u8 *>(rs->tok) + i - 1);
-    }
-    at = prev;
+    at = TokPrevOffset(rs->tok, at - 1) + 1;
   }
   RunScreenMoveTo(rs, at);
   rs->error = 1;

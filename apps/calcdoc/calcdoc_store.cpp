@@ -727,7 +727,7 @@ u32 CalcDocSetResultFormat(u32 index, const CalcDocResultFormat &format) {
 u32 CalcDocIsPlainText(const u8 *text) {
   for (const u8 *p = text; *p != 0;) {
     const u8 c = *p;
-    if ((c >= 0x80 && (c < 0xE5 || c > 0xE7)) || (c >= 26 && c <= 31) || c == 127) return 0;
+    if ((c >= 0x80 && !TokIsCharLead(c)) || (c >= 26 && c <= 31) || c == 127) return 0;
     const char *next = StrNextChar(reinterpret_cast<const char *>(p));
     if (next == reinterpret_cast<const char *>(p)) break;
     p = reinterpret_cast<const u8 *>(next);

@@ -1,5 +1,6 @@
 // Reference rewriting in formula texts.
 #include "apps/sheet/sheet_refs.h"
+#include "memory/token_len.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +10,6 @@
 
 namespace {
 
-bool IsLead(u8 b) { return b == 0x7F || b == 0xF7 || b == 0xF9 || (b >= 0xE5 && b <= 0xE7); }
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
 struct Ref {
@@ -69,8 +69,7 @@ i32 Rewrite(const char *in, char *out, const Edit &e) {
     i = 1;
   }
   while (i < n) {
-    const u8 b = static_cast<u8>(in[i]);
-    if (IsLead(b) && i + 1 < n) {
+    if (TokStepIn(in + i, static_cast<u32>(n - i)) == 2) {
       s.append(in + i, 2);
       i += 2;
       continue;

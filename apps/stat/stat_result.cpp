@@ -23,6 +23,7 @@
 #include "ui/setup.h"
 #include "ui/setup_screen.h"
 #include "ui/text.h"
+#include "memory/token_len.h"
 
 using namespace realvalue;
 
@@ -61,8 +62,7 @@ const char *Label(u32 id) {
 // count once).
 u32 Columns(const char *s) {
   u32 n = 0;
-  for (const u8 *p = reinterpret_cast<const u8 *>(s); *p; ++p, ++n)
-    if ((*p == 0x7F || *p == 0xE5 || *p == 0xE6 || *p == 0xE7 || *p == 0xF7 || *p == 0xF9) && p[1]) ++p;
+  for (const u8 *p = reinterpret_cast<const u8 *>(s); *p; p += TokCharLenAt(p)) ++n;
   return n;
 }
 

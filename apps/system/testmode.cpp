@@ -25,6 +25,7 @@
 #include "ui/popup.h"
 #include "ui/setup_screen.h"
 #include "ui/text.h"
+#include "memory/token_len.h"
 
 // ---- gates ---------------------------------------------------------------------------------
 
@@ -100,7 +101,8 @@ u32 ReadKey(bool *is_char) {
   return key;
 }
 
-// Lead bytes of the character screens (0: single-byte codes).
+// The character screens, one for the single-byte codes (0) and one for
+// each lead byte's group.
 constexpr i32 kLeads[] = {0, 0x7F, 0xF7, 0xF9, 0xE5, 0xE6, 0xE7};
 
 // "7F**" style label of a lead byte at column 18 of row 2.
@@ -112,9 +114,9 @@ void PrintLeadLabel(i32 lead) {
   TextPrint(label);
 }
 
-bool IsSkippedCode(i32 code) {
-  return code == 0x7F || code == 0xF7 || code == 0xF9 || code == 0xE5 || code == 0xE6;
-}
+// A code the screens leave out: a lead byte, which starts no character of
+// its own, except 0xE7.
+bool IsSkippedCode(i32 code) { return code != 0xE7 && TokIsLeadByte(static_cast<u8>(code)); }
 
 // "InpDat": 32 bytes of the application work folder; made of zeros when
 // missing. False when main memory refused.

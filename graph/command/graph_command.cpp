@@ -55,8 +55,7 @@ u32 GraphReadValue(const u8 **p, BcdReal *out, u32 flags) {
   Value v;
   std::memset(&v, 0, sizeof v);
   const u32 ok = EvalArgument(&pos, &tok, &v, 1, flags);
-  const u8 b0 = TokByte0(&tok);
-  if (b0 != 0) pos -= TokIsLeadByte(b0) ? 2 : 1;
+  pos -= TokLenAt(tok.re.b);
   *p = pos;
   if (!ok) return RealErrorCode(&v.re) ? RealErrorCode(&v.re) : kErrSyntax;
   if (EvalIsArrayCell(&v)) {
@@ -254,7 +253,7 @@ u32 Text(GraphContext *ctx, const u8 **p) {
     char raw[256];
     u32 n = 0;
     while (*q != 0 && *q != '"' && *q != 0x0D && n + 2 < sizeof raw) {
-      const u32 len = TokIsLeadByte(*q) && q[1] != 0 ? 2 : 1;
+      const u32 len = TokLenAt(q);
       std::memcpy(raw + n, q, len);
       n += len;
       q += len;
@@ -419,7 +418,7 @@ i32 BuiltinPreset(u8 token) {
 // error code; -1 when the statement is not a built-in graph.
 i32 BuiltinGraph(const u8 *p, u8 *text) {
   const i32 preset = BuiltinPreset(p[0]);
-  if (preset == 0 || TokIsLeadByte(p[0]) || !AtStatementEnd(p + 1)) return -1;
+  if (preset == 0 || TokLenAt(p) != 1 || !AtStatementEnd(p + 1)) return -1;
   const bool postfix = p[0] == 0x8B || p[0] == 0x9B;
   text[0] = postfix ? 'X' : p[0];
   text[1] = postfix ? p[0] : 'X';
@@ -480,7 +479,7 @@ u32 GraphRunGraphCommand(u32 cmd, const u8 **p, u8 style) {
     GmemDeleteGraphRecord();
     return e;
   }
-  while (!AtStatementEnd(*p)) *p += TokIsLeadByte(**p) && (*p)[1] != 0 ? 2 : 1;
+  while (!AtStatementEnd(*p)) *p += TokLenAt(*p);
   return CloseSketch(&ctx, kGrpCommands);
 }
 
@@ -507,8 +506,8 @@ u32 GraphRunSketchCommand(const u8 **p, Value *result, u32 *show, i32 *key) {
   u8 style = 0;
   auto next = [&]() -> u32 {
     const u8 *q = *p;
-    const u32 t = TokIsLeadByte(q[0]) ? (u32{q[0]} << 8) | q[1] : q[0];
-    *p += TokIsLeadByte(q[0]) ? 2 : 1;
+    const u32 t = TokCodeAt(q);
+    *p += TokStepAt(q);
     return t;
   };
   u32 t = next();

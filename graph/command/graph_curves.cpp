@@ -61,7 +61,7 @@ u32 ReadGraphValue(const u8 **p, BcdReal *out, u32 flags) {
 
 // Whether the token at c opens a bracket: "(" or a name ending in it.
 bool OpensBracket(const u8 *c) {
-  const u32 code = TokIsLeadByte(*c) && c[1] != 0 ? (u32{c[0]} << 8) | c[1] : *c;
+  const u32 code = TokCodeAt(c);
   char name[kStrTokenNameMax];
   StrTokenName(code, name);
   const size_t n = std::strlen(name);
@@ -287,7 +287,7 @@ i32 RunProbabilityGraph(const u8 **p, u8 style) {
   if (q[0] < 0xFB || q[0] > 0xFD) return -1;
   // The argument must close the statement (its bracket may be left open).
   i32 depth = 0;
-  for (const u8 *c = q + 1; !AtStatementEnd(c); c += TokIsLeadByte(*c) && c[1] != 0 ? 2 : 1) {
+  for (const u8 *c = q + 1; !AtStatementEnd(c); c += TokLenAt(c)) {
     if (OpensBracket(c)) ++depth;
     if (*c == ')' && depth-- == 0 && !AtStatementEnd(c + 1)) return -1;
   }
@@ -343,7 +343,7 @@ u32 RunIntegralGraph(const u8 **p, u8 style) {
       if (depth == 0 && *end == ')') close = end;
       if (depth > 0) --depth;
     }
-    end += TokIsLeadByte(*end) && end[1] != 0 ? 2 : 1;
+    end += TokLenAt(end);
   }
   std::vector<u8> copy(start, close != nullptr ? close : end);
   // Ended as every evaluated text is: a zero and a second one, so that a
@@ -357,7 +357,7 @@ u32 RunIntegralGraph(const u8 **p, u8 style) {
   while (!(*q == 0 || (*q == ',' && depth == 0))) {
     if (*q == '(' || *q == '[') ++depth;
     if ((*q == ')' || *q == ']') && depth > 0) --depth;
-    q += TokIsLeadByte(*q) && q[1] != 0 ? 2 : 1;
+    q += TokLenAt(q);
   }
   if (q == formula) return kErrSyntax;
   BcdReal lo, hi, tol;

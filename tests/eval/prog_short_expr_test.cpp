@@ -31,11 +31,7 @@ Outcome General(const std::string &text) {
   std::memset(&tok, 0, sizeof tok);
   Outcome o{};
   o.ok = EvalWholeExpr(&pos, &tok, &o.value, 1);
-  const u8 b0 = TokByte0(&tok);
-  if (b0 != 0) {
-    const bool alone = TokIsLeadByte(b0) && !TokIsGroupLead(b0) && TokByte1(&tok) == 0;
-    pos -= TokIsLeadByte(b0) && !alone ? 2 : 1;
-  }
+  pos -= TokLenAt(tok.re.b);
   o.end = pos - start;
   return o;
 }

@@ -41,6 +41,14 @@ class Commands : public graphtest::Fixture {
   static std::string Test(int row, int col) {
     return evaltest::Eval("{#F7AF}" + std::to_string(row) + "," + std::to_string(col) + ")");
   }
+  // The lit dots of the 4 x 6 box from (row, col), where a letter drawn
+  // there lies.
+  static int LitInBox(int row, int col) {
+    int n = 0;
+    for (int r = row; r < row + 6; ++r)
+      for (int c = col; c < col + 4; ++c) n += Test(r, c) == "1";
+    return n;
+  }
   struct Pixel {
     int row, col;
     const char *lit;
@@ -150,23 +158,29 @@ TEST_F(Commands, ArgumentsAreChecked) {
 }
 
 TEST_F(Commands, TextAndPictures) {
-  // The letter's dots lie in the 4 x 6 box from its top left corner.
-  auto litInBox = [&](int row, int col) {
-    int n = 0;
-    for (int r = row; r < row + 6; ++r)
-      for (int c = col; c < col + 4; ++c) n += Test(r, c) == "1";
-    return n;
-  };
   ASSERT_EQ(Run("{#F7A5}10,20,\"A\""), 0u);
-  EXPECT_GT(litInBox(10, 20), 5);
-  EXPECT_EQ(litInBox(16, 20), 0);
+  EXPECT_GT(LitInBox(10, 20), 5);
+  EXPECT_EQ(LitInBox(16, 20), 0);
   // Rows 59-63 are allowed and draw nothing.
   ASSERT_EQ(Run("{#F7A5}60,1,\"A\""), 0u);
-  EXPECT_EQ(litInBox(58, 1), 0);
+  EXPECT_EQ(LitInBox(58, 1), 0);
   // A stored picture is laid over the image on recall.
   ASSERT_EQ(Run("{#F793}1:{#D1}:{#F7AB}30,30:{#F794}1"), 0u);
-  EXPECT_GT(litInBox(10, 20), 5);
+  EXPECT_GT(LitInBox(10, 20), 5);
   EXPECT_EQ(Test(30, 30), "1");
+}
+
+// A text holding Xmin (7F 00) or If (F7 00) is drawn whole and the
+// statement after it runs: the zero second byte ends neither the text nor
+// the line.
+TEST_F(Commands, TextHoldsTokensWithAZeroSecondByte) {
+  for (const char *token : {"{#7F00}", "{#F700}", "{#7F01}"}) {
+    SCOPED_TRACE(token);
+    ASSERT_EQ(Run("{#D1}"), 0u);
+    ASSERT_EQ(Run(std::string("{#F7A5}10,20,\"") + token + "A\":{#F7A5}40,60,\"B\""), 0u);
+    EXPECT_GT(LitInBox(10, 20), 5);
+    EXPECT_GT(LitInBox(40, 60), 5) << "the statement after the text ran";
+  }
 }
 
 TEST_F(Commands, GraphAndDrawGraph) {

@@ -12,6 +12,7 @@
 #include "kernel/host.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
+#include "memory/token_len.h"
 #include "tests/memory/clip_test_util.h"
 
 namespace {
@@ -83,6 +84,38 @@ TEST_F(ItemClip, StoreReplaceAndAbsent) {
   ASSERT_EQ(ItemClipStore(ItemClipData() + 6, ItemClipLength() - 6), 0u);
   EXPECT_EQ(Clip(), "world");
   EXPECT_EQ(ClipTestItem("NAT_CLIP"), ClipTestPadded("world", 8));
+}
+
+// Whatever the text's last byte, both items end it on a zero that a walk
+// token by token reaches inside the item: a text that ends on a token
+// group's lead byte takes the first zero as that token's second byte and
+// keeps a second zero after it.
+TEST_F(ItemClip, EveryTextEndsInsideItsItem) {
+  struct Case {
+    const char *what;
+    std::string bytes;  // given with no terminator
+    std::string text;   // the text the clipboard then holds
+  } cases[] = {
+      {"a group lead byte last", std::string("s6\xF9", 3), std::string("s6\xF9\x00", 4)},
+      {"a group lead byte last, longer", std::string("abcdef\x7F", 7), std::string("abcdef\x7F\x00", 8)},
+      {"Xmin last", std::string("1\x7F\x00", 3), std::string("1\x7F\x00", 3)},
+      {"If alone", std::string("\xF7\x00", 2), std::string("\xF7\x00", 2)},
+      {"a cut character last", std::string("ab\xE5", 3), std::string("ab\xE5", 3)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(ItemClipStore(c.bytes.data(), static_cast<u32>(c.bytes.size())), 0u);
+    EXPECT_EQ(Clip(), c.text);
+    for (const char *name : {"CLIP", "NAT_CLIP"}) {
+      const std::vector<u8> item = ClipTestItem(name);
+      ASSERT_FALSE(item.empty()) << name;
+      // The end is found inside the item (a walk that finds none gives
+      // the item's size).
+      EXPECT_EQ(TokTextLen(item.data(), static_cast<u32>(item.size())), c.text.size()) << name;
+      EXPECT_LT(c.text.size(), item.size()) << name;
+      EXPECT_EQ(item.size() % 4, 0u) << name;
+    }
+  }
 }
 
 TEST_F(ItemClip, MemoryFull) {

@@ -15,14 +15,6 @@ namespace {
 // value; the texts below use it to catch any step that looks one byte back.
 const char kTricky[] = "A\xF7\xE5" "B\x7F\x50" "C";
 
-TEST(Str, LeadBytes) {
-  for (u32 c = 0; c < 256; ++c) {
-    const bool lead = c == 0x7F || c == 0xE5 || c == 0xE6 || c == 0xE7 || c == 0xF7 || c == 0xF9;
-    EXPECT_EQ(StrIsLeadByte(static_cast<u8>(c)), lead ? 1u : 0u) << c;
-    EXPECT_EQ(StrIsLeadByte2(static_cast<u8>(c)), lead ? 1u : 0u) << c;
-  }
-}
-
 TEST(Str, LengthsAndCounts) {
   struct Case {
     const char *text;
@@ -33,8 +25,8 @@ TEST(Str, LengthsAndCounts) {
       {"ABC", 3, 3},
       {kTricky, 7, 5},
       {"\xE5\x96\xE6\x4B", 4, 2},
-      {"AB\xE6", 2, 2},   // a cut two-byte character ends the text
-      {"\xE5", 0, 0},
+      {"AB\xE6", 3, 3},   // a cut two-byte character stands alone before the end
+      {"\xE5", 1, 1},
       {"\xF7\x00" "A\x7F\x00", 5, 3},  // "If", "A", "Xmin"; the text ends at the next zero
   };
   for (const Case &c : cases) {
@@ -62,7 +54,6 @@ TEST(Str, StepForwardAndBack) {
   const bool trail[] = {false, false, true, false, false, true, false};
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(StrIsTrailByte(s, s + i), trail[i] ? 1u : 0u) << i;
-    EXPECT_EQ(StrIsTrailByte2(s, s + i), trail[i] ? 1u : 0u) << i;
   }
   EXPECT_EQ(StrCharAt(s + 1), 0xF7E5u);
   EXPECT_EQ(StrCharAt(s + 3), u32('B'));
@@ -80,9 +71,10 @@ TEST(Str, CopyAndCat) {
   EXPECT_STREQ(buf, "");
   StrCat(buf, nullptr);
   EXPECT_STREQ(buf, "");
-  // A cut character at the end of the source is not carried over.
+  // A cut character at the end of the source is carried over as it stands,
+  // with the zero that ends it.
   StrCopy(buf, "Q\xE5");
-  EXPECT_STREQ(buf, "Q");
+  EXPECT_STREQ(buf, "Q\xE5");
   // A token group's second byte may be 0.
   const char if_a[] = "\xF7\x00" "A";
   StrCopy(buf, if_a);

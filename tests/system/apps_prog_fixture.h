@@ -8,6 +8,7 @@
 
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
+#include "memory/token_len.h"
 #include "tests/support/harness.h"
 #include "ui/keycodes.h"
 
@@ -28,7 +29,7 @@ inline std::string ProgramText(const char *name) {
   if (McsOpenByKindPtr(kMcsKindProgram, name, &size, &data) != 0 || !data || size < 10) return "<none>";
   std::string t;
   for (u32 i = 10; i < size && data[i] != 0;) {
-    const u32 w = (data[i] == 0x7F || data[i] == 0xF7 || data[i] == 0xF9 || (data[i] >= 0xE5 && data[i] <= 0xE7)) ? 2 : 1;
+    const u32 w = TokStepIn(data + i, size - i);
     t.append(reinterpret_cast<char *>(data) + i, w);
     i += w;
   }

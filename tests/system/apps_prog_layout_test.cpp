@@ -16,6 +16,7 @@
 
 #include "memory/mcs_api.h"
 #include "memory/str.h"
+#include "memory/token_len.h"
 #include "tests/system/apps_prog_fixture.h"
 #include "tests/support/harness.h"
 #include "tests/support/screen_reader.h"
@@ -41,7 +42,7 @@ struct Layout {
   std::map<std::pair<u32, u32>, Cell> cells;
 };
 
-u32 Width(const std::string &t, size_t i) { return i + 1 < t.size() && StrIsLeadByte(static_cast<u8>(t[i])) ? 2 : 1; }
+u32 Width(const std::string &t, size_t i) { return TokStepIn(t.data() + i, static_cast<u32>(t.size() - i)); }
 
 Layout LayOut(const std::string &t) {
   Layout l;

@@ -11,6 +11,7 @@
 #include "memory/item_system.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
+#include "memory/token_len.h"
 #include "tests/support/harness.h"
 #include "ui/catalog.h"
 #include "ui/keycodes.h"
@@ -74,7 +75,7 @@ class Prog : public CalcSystemTest {
     if (b.size() < 10) return {};
     const Bytes t = b.substr(10);
     size_t n = 0;
-    while (n < t.size() && t[n] != 0) n += (static_cast<u8>(t[n]) == 0xF7 || static_cast<u8>(t[n]) == 0x7F) ? 2 : 1;
+    while (n < t.size() && t[n] != 0) n += TokStepIn(t.data() + n, static_cast<u32>(t.size() - n));
     return t.substr(0, n);
   }
   static void MakeProgram(const char *name, const Bytes &text, const char *password = "", u8 mode = 0) {

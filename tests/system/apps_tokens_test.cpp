@@ -79,7 +79,7 @@ std::string DocEntryText(const char *folder, const char *name, u32 index) {
   const u32 at = off + (kind == 0x03 ? 8 : 0);
   std::string t;
   for (u32 i = at; i < size && data[i] != 0;) {
-    const u32 w = (data[i] == 0x7F || data[i] == 0xF7 || data[i] == 0xF9) ? 2 : 1;
+    const u32 w = TokStepIn(data + i, size - i);
     t.append(reinterpret_cast<char *>(data) + i, w);
     i += w;
   }
@@ -454,6 +454,123 @@ void GroupFile(const Token &t) {
   EXPECT_EQ(CalcRow(2), MidShown(t)) << Picture();
 }
 
+// Editing keys over a line that holds the token, in the run screen's line
+// editor: `edit` types and edits the line (% stands for the token's keys),
+// `fresh` types the line the editing should leave. Both run to the same
+// outcome and show the same line. The first four are the keys of the user
+// who found the token split in two: LEFT stopping inside it, DEL or
+// overwrite taking half of it.
+struct LineEdit {
+  const char *name;
+  const char *edit;
+  const char *fresh;
+  bool recall = false;  // recalls the line that ran (RUN-MAT's line only)
+};
+const LineEdit kLineEdits[] = {
+    {"left past the start, right over it, type", "% + 2 LEFT LEFT LEFT LEFT RIGHT 3", "% 3 + 2"},
+    {"DEL at the start", "% 1 + 2 LEFT LEFT LEFT LEFT DEL", "1 + 2"},
+    {"DEL after it mid-line", "1 + % + 2 LEFT LEFT LEFT DEL", "1 % + 2"},
+    {"left onto it mid-line, right, type", "1 % + 2 LEFT LEFT LEFT RIGHT 3", "1 % 3 + 2"},
+    {"DEL at the end, type", "2 + % DEL 3", "2 + 3"},
+    {"left to it at the end, type before it", "2 + % LEFT 3", "2 + 3 %"},
+    {"UP to the start, type", "1 % + 2 UP 3", "3 1 % + 2"},
+    {"DOWN to the end from before it, type", "% + 2 LEFT LEFT LEFT DOWN 3", "% + 2 3"},
+    // The line that ran, recalled: LEFT puts the cursor at its end, RIGHT
+    // at its start (a line that fails is kept for correction, not recalled).
+    {"recalled at the end, DEL, type", "1 + % ( 2 ) EXE AC LEFT DEL DEL DEL DEL 3", "1 + 3", true},
+    {"recalled at the start, DEL", "% ( 2 ) + 2 EXE AC RIGHT DEL", "( 2 ) + 2", true},
+    // Overwrite mode (SHIFT DEL) is left again once the row has run.
+    {"overwrite at the start", "% + 2 LEFT LEFT LEFT LEFT SHIFT DEL 5", "5 + 2"},
+    {"overwrite mid-line", "1 % + 2 LEFT LEFT LEFT SHIFT DEL 5", "1 5 + 2"},
+};
+
+// `keys` with every % replaced by the keys that type the token.
+std::string WithToken(const std::string &keys, const Token &t) {
+  std::string typed = t.keys;
+  if (*t.close) typed += std::string(" ") + t.close;
+  std::string out;
+  for (char c : keys) {
+    if (c == '%') {
+      out += typed;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// What a run left on the screen: the error box's title, or the last row
+// that is not blank (the result, right-aligned).
+std::string Outcome() {
+  for (int r = 1; r <= 7; ++r) {
+    const std::string row = CalcRow(r);
+    const size_t at = row.find(" ERROR");
+    if (at == std::string::npos || at == 0) continue;
+    const size_t word = row.rfind(' ', at - 1);
+    return row.substr(word == std::string::npos ? 0 : word + 1, at + 6 - (word == std::string::npos ? 0 : word + 1));
+  }
+  for (int r = 7; r >= 1; --r)
+    if (!ScreenRowTrimmed(r).empty()) return ScreenRowTrimmed(r);
+  return "";
+}
+
+using LineStart = testing::AssertionResult (*)();
+
+// Types `keys` on a cleared run screen (after `start`, which opens the line
+// editor), and gives the screen before EXE and the outcome after it.
+std::pair<std::string, std::string> TypeAndRun(LineStart start, const std::string &keys) {
+  std::pair<std::string, std::string> r;
+  // An error box, the line, and a program still asking are all given up.
+  if (!CalcPress("EXIT AC AC EXIT AC")) return r;
+  if (testing::AssertionResult started = start(); !started) {
+    ADD_FAILURE() << started.message();
+    return r;
+  }
+  if (!CalcPress(keys)) return r;
+  r.first = CalcScreenText();
+  if (CalcPress("EXE")) r.second = Outcome();
+  return r;
+}
+
+void ExpectEditsAsTypedFresh(const Token &t, LineStart start, bool recall) {
+  for (const LineEdit &e : kLineEdits) {
+    if (e.recall && (!recall || std::string(t.mid_value).find("ERROR") != std::string::npos)) continue;
+    SCOPED_TRACE(e.name);
+    const bool overwrite = std::string(e.edit).find("SHIFT DEL") != std::string::npos;
+    const auto edited = TypeAndRun(start, WithToken(e.edit, t));
+    if (overwrite) {
+      ASSERT_TRUE(CalcPress("EXIT AC SHIFT DEL"));
+    }
+    const auto fresh = TypeAndRun(start, WithToken(e.fresh, t));
+    EXPECT_EQ(edited.first, fresh.first);
+    EXPECT_EQ(edited.second, fresh.second) << edited.first;
+    EXPECT_FALSE(fresh.second.empty()) << fresh.first;
+  }
+}
+
+// RUN-MAT's linear line.
+testing::AssertionResult EmptyLine() { return testing::AssertionSuccess(); }
+void RunLineEdits(const Token &t) {
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  ExpectEditsAsTypedFresh(t, EmptyLine, true);
+}
+
+// A program's "?" input line: "?->A" run on RUN-MAT's line.
+testing::AssertionResult InputPrompt() {
+  testing::AssertionResult r = CalcPostCodes({'?'});
+  if (r) r = CalcPress("->");
+  if (r) r = CalcPostCodes({'A'});
+  if (r) r = CalcPress("EXE");
+  if (r && CalcRow(2) != "?") return testing::AssertionFailure() << Picture();
+  return r;
+}
+void InputLineEdits(const Token &t) {
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  ExpectEditsAsTypedFresh(t, InputPrompt, false);
+}
+
 struct EditorRow {
   const char *name;
   Editor run;
@@ -465,6 +582,7 @@ const EditorRow kEditors[] = {
     {"ClipboardMath", ClipboardMath, true},   {"ProgClipboard", ProgClipboard, false},
     {"StatCell", StatCell, false},   {"GraphLine", GraphLine, false},   {"EquaSolver", EquaSolver, false},
     {"SheetLine", SheetLine, false},   {"GroupFile", GroupFile, false},
+    {"RunLineEdits", RunLineEdits, false}, {"InputLineEdits", InputLineEdits, false},
 };
 
 class TokensInEditors : public testing::TestWithParam<std::tuple<size_t, size_t>> {

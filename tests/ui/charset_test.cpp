@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/token_names.h"
+#include "memory/token_len.h"
 #include "ui/font.h"
 
 namespace {
@@ -195,7 +196,7 @@ TEST(CharsetBound, TheLongestReadingSetsTheBound) {
   size_t longest = 0;
   std::string which;
   for (u32 first = 1; first <= 0xFF; ++first) {
-    const bool lead = FontIsLeadByte(static_cast<u8>(first));
+    const bool lead = TokIsLeadByte(static_cast<u8>(first));
     for (u32 second = lead ? 1 : 0; second <= (lead ? 0xFFu : 0u); ++second) {
       std::string text(1, static_cast<char>(first));
       if (lead) text += static_cast<char>(second);

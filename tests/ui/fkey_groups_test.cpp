@@ -194,7 +194,7 @@ TEST(FkeyGroupPages, EveryTokenTheEvaluatorAndTheInterpreterAcceptCanBeTyped) {
   // The interpreter's statement tokens.
   for (u32 lead : {0u, 0x7Fu, 0xF7u, 0xF9u}) {
     for (u32 b = 1; b < 256; ++b) {
-      if (lead == 0 && (b == 0x7F || b == 0xF7 || b == 0xF9 || (b >= 0xE5 && b <= 0xE7))) continue;
+      if (lead == 0 && TokIsLeadByte(static_cast<u8>(b))) continue;
       const u8 cls = ProgTokenClass(static_cast<u8>(lead), static_cast<u8>(b));
       if (cls == kProgClsNone || cls == kProgClsExpr) continue;
       const u32 code = lead ? (lead << 8 | b) : b;
