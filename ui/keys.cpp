@@ -32,10 +32,18 @@ void UpdateCursorShape() {
   if (TextCursorShape() != -1) KeyCursorFromState();
 }
 
+bool InShiftGroup(i32 menu) { return menu >= kFkeyShiftFirst && menu <= kFkeyShiftLast; }
+
 // Leaves a state that lasts one key (SHIFT, ALPHA, lower-case alpha, CLIP)
-// and closes the menu group it opened; the alpha locks stay.
+// and closes the menu group it opened; the alpha locks stay. A page that
+// SHIFT F1-F6 opened from the SHIFT row (ZOOM, SKETCH, G-SLV ...) outlives
+// the SHIFT itself and closes here too, with the next key it is not for.
 void EndOneKeyState() {
   const u8 mod = KeyGetModifier();
+  if (mod == kModNone) {
+    if (InShiftGroup(FkeyTop())) FkeyPopShiftMenus();
+    return;
+  }
   if (mod == kModShift) {
     FkeyPopShiftMenus();
   } else if (mod == kModAlpha || mod == kModLower) {
@@ -80,7 +88,11 @@ void ChangeModifier(u32 code) {
   if (old == kModShift && next != kModShift) FkeyPopShiftMenus();
   if (IsAlphaState(old) && !IsAlphaState(next)) FkeyPopAlphaMenus();
   if (old == kModClip && next != kModClip) FkeyPopRange(kFkeyClipFirst, kFkeyClipLast);
-  if (next == kModShift && old != kModShift && MenuKeyEnabled(kMaskShiftGroup)) FkeyOpenShiftGroup();
+  if (next == kModShift && old != kModShift) {
+    // A SHIFT page still open from the last SHIFT gives way to the SHIFT row.
+    FkeyPopShiftMenus();
+    if (MenuKeyEnabled(kMaskShiftGroup)) FkeyOpenShiftGroup();
+  }
   if (IsAlphaState(next) && !IsAlphaState(old) && MenuKeyEnabled(kMaskAlphaGroup)) FkeyOpenAlphaGroup();
   UpdateCursorShape();
 }
@@ -97,10 +109,16 @@ FkeyOutcome ActOnFkey(u32 fkey, u32 *value) {
   const FkeyItem item = page[index];
   const i32 icon = FkeyEntryIcon(menu, item);
   HostSetActiveFkeyLabel(index, icon >= 0 ? static_cast<u32>(icon) : 0);
-  // Moving between pages keeps a SHIFT or ALPHA state (its group pages stay
-  // open); every other entry ends it.
+  // Moving between pages keeps an ALPHA state (its group pages stay open);
+  // every other entry ends it. A SHIFT applies to one key: the key that
+  // opens a page from the SHIFT row uses it up, and the page stays open
+  // without it (the next key is read plain; EXIT closes the page).
   if (item.kind == kFkeySubMenu) {
     FkeyPush(item.value);
+    if (InShiftGroup(menu) && KeyGetModifier() == kModShift) {
+      KeySetModifier(kModNone);
+      UpdateCursorShape();
+    }
     return kFkeyConsumed;
   }
   if (item.kind == kFkeySibling) {
@@ -292,6 +310,12 @@ u32 KeyGetKey(u32 *key) {
         // caller.
         if (mod == kModClip || mod == kModAlpha || mod == kModLower) {
           EndOneKeyState();
+          continue;
+        }
+        if (mod == kModNone && InShiftGroup(FkeyTop())) {
+          // A page opened from the SHIFT row closes back to the screen's
+          // own row, the SHIFT row having gone with its SHIFT.
+          FkeyPopShiftMenus();
           continue;
         }
         if (FkeyBack() >= 0) continue;
