@@ -69,3 +69,16 @@ inline testing::AssertionResult CalcTypeAhead(const std::string &keys) {
   }
   return CalcWaitIdle();
 }
+
+// Opens a screen afresh from wherever the calculator is: the main menu (MENU
+// unless it is shown; MENU there would go back to the application), EQUA,
+// the main menu again and then `open` (CalcKeys words, from the main menu).
+// An application chosen again from the main menu goes on where it was left;
+// EQUA in between starts it anew.
+inline testing::AssertionResult CalcOpenFresh(const std::string &open) {
+  if (!CalcMainMenuShown()) {
+    if (auto r = CalcPress("MENU"); !r) return r;
+  }
+  if (auto r = CalcPress("9 MENU"); !r) return r;
+  return CalcKeys(open);
+}

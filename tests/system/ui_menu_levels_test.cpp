@@ -72,7 +72,7 @@ class MenuLevels : public CalcFreshBoot<::testing::TestWithParam<Sweep>> {
  protected:
   // Opens the screen afresh; its title, row and depth.
   void Open() {
-    ASSERT_TRUE(CalcKeys(std::string("MENU ") + std::get<0>(GetParam()).open));
+    ASSERT_TRUE(CalcOpenFresh(std::get<0>(GetParam()).open));
     title_ = CalcTitle();
     root_ = FkeyCurrentMenu();
     rootPage_ = FkeyPageOf(static_cast<i32>(root_));
