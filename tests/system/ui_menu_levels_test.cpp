@@ -149,6 +149,10 @@ TEST_P(MenuLevels, CommandsKeepTheStackDepth) {
 // Formulas for the graph screens: Y1 = X² for GRAPH and TABLE, aₙ₊₁ = aₙ/2 + 1
 // for RECUR; an e-activity file A with a calculation line.
 constexpr const char *kRecurTable = "7 F3 F2 F4 F2 / 2 + 1 EXE EXIT F6";
+constexpr const char *kRecurGraph = "7 F3 F2 F4 F2 / 2 + 1 EXE EXIT F6 F5 F1";
+// STAT's scatter graph of List 1 = 1, 2, 3 and List 2 = 2, 4, 5.
+constexpr const char *kStatGraph = "2 1 EXE 2 EXE 3 EXE RIGHT 2 EXE 4 EXE 5 EXE F1 F1";
+constexpr const char *kConicGraph = "8 DOWN DOWN DOWN EXE 2 EXE (-) 4 EXE 1 EXE EXE";
 
 const Screen kScreens[] = {
     {"RUN-MAT", "1", "OPTN"},
@@ -165,13 +169,21 @@ const Screen kScreens[] = {
     {"GRAPH graph", "4 XtT ^2 EXE F6", ""},
     {"GRAPH graph", "4 XtT ^2 EXE F6", "SHIFT"},
     {"GRAPH graph", "4 XtT ^2 EXE F6", "OPTN"},
+    {"GRAPH list", "4", "SHIFT"},
+    {"STAT graph", kStatGraph, "SHIFT"},
+    {"STAT graph", kStatGraph, "OPTN"},
+    {"CONICS graph", kConicGraph, "SHIFT"},
     {"DYNA list", "5", ""},
     {"TABLE list", "6", ""},
     {"TABLE table", "6 XtT ^2 EXE F6", ""},
     {"TABLE table", "6 XtT ^2 EXE F6", "OPTN"},
+    {"TABLE table", "6 XtT ^2 EXE F6", "SHIFT"},
+    {"TABLE graph", "6 XtT ^2 EXE F6 F5", "SHIFT"},
     {"RECUR list", "7", ""},
     {"RECUR table", kRecurTable, ""},
     {"RECUR table", kRecurTable, "OPTN"},
+    {"RECUR table", kRecurTable, "SHIFT"},
+    {"RECUR graph", kRecurGraph, "SHIFT"},
     // The editor's MENU key (F4) holds every application's commands: its
     // sub-menus are swept one by one.
     {"PROG editor", "A F3 =P EXE", "", "F4"},
