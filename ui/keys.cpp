@@ -34,14 +34,29 @@ void UpdateCursorShape() {
 
 bool InShiftGroup(i32 menu) { return menu >= kFkeyShiftFirst && menu <= kFkeyShiftLast; }
 
+// Set while a page that SHIFT F1-F6 opened from the SHIFT row (ZOOM, SKETCH,
+// G-SLV ...) stands open without the SHIFT, which that key used up. (A
+// graph screen's own row opens the same pages without SHIFT; those stay
+// as any sub-menu does.)
+bool g_shiftPageOpen = false;
+
+// Closes the SHIFT row's page opened by SHIFT F1-F6, and the SHIFT row under
+// it; true when there was one.
+bool CloseShiftPage() {
+  const bool open = g_shiftPageOpen && InShiftGroup(FkeyTop());
+  g_shiftPageOpen = false;
+  if (open) FkeyPopShiftMenus();
+  return open;
+}
+
 // Leaves a state that lasts one key (SHIFT, ALPHA, lower-case alpha, CLIP)
 // and closes the menu group it opened; the alpha locks stay. A page that
-// SHIFT F1-F6 opened from the SHIFT row (ZOOM, SKETCH, G-SLV ...) outlives
-// the SHIFT itself and closes here too, with the next key it is not for.
+// SHIFT F1-F6 opened from the SHIFT row outlives the SHIFT itself and
+// closes here too, with the next key it is not for.
 void EndOneKeyState() {
   const u8 mod = KeyGetModifier();
   if (mod == kModNone) {
-    if (InShiftGroup(FkeyTop())) FkeyPopShiftMenus();
+    CloseShiftPage();
     return;
   }
   if (mod == kModShift) {
@@ -90,7 +105,7 @@ void ChangeModifier(u32 code) {
   if (old == kModClip && next != kModClip) FkeyPopRange(kFkeyClipFirst, kFkeyClipLast);
   if (next == kModShift && old != kModShift) {
     // A SHIFT page still open from the last SHIFT gives way to the SHIFT row.
-    FkeyPopShiftMenus();
+    CloseShiftPage();
     if (MenuKeyEnabled(kMaskShiftGroup)) FkeyOpenShiftGroup();
   }
   if (IsAlphaState(next) && !IsAlphaState(old) && MenuKeyEnabled(kMaskAlphaGroup)) FkeyOpenAlphaGroup();
@@ -118,6 +133,7 @@ FkeyOutcome ActOnFkey(u32 fkey, u32 *value) {
     if (InShiftGroup(menu) && KeyGetModifier() == kModShift) {
       KeySetModifier(kModNone);
       UpdateCursorShape();
+      g_shiftPageOpen = true;
     }
     return kFkeyConsumed;
   }
@@ -312,12 +328,9 @@ u32 KeyGetKey(u32 *key) {
           EndOneKeyState();
           continue;
         }
-        if (mod == kModNone && InShiftGroup(FkeyTop())) {
-          // A page opened from the SHIFT row closes back to the screen's
-          // own row, the SHIFT row having gone with its SHIFT.
-          FkeyPopShiftMenus();
-          continue;
-        }
+        // A page opened by SHIFT F1-F6 closes back to the screen's own
+        // row, the SHIFT row having gone with its SHIFT.
+        if (mod == kModNone && CloseShiftPage()) continue;
         if (FkeyBack() >= 0) continue;
         return Deliver(key, k, false);
       }

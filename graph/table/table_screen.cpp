@@ -80,8 +80,6 @@ void StoreCursorColumn(GraphContext *ctx) {
 }  // namespace
 
 void GraphAskAndStoreColumn(i32 column, u8 table) {
-  // The command returns the row to the table's own keys.
-  FkeyBackToLevelRoot();
   const i32 list = GraphAskListNumber();
   if (list == 0) return;
   if (GraphStoreTableColumn(static_cast<u8>(list), column, table) != 0) ErrBox(4);

@@ -84,7 +84,8 @@ TEST_F(GraphMenus, RecurWholeScreenTableKeepsAColumnFromOptn) {
   EXPECT_TRUE(CalcScreenHas("List[1~26]")) << Screen();
   ASSERT_TRUE(CalcPress("3 EXE"));
   EXPECT_EQ(ListText(3), "0,1,3,7,15,31") << Screen();
-  // The table is still there, its keys with it.
+  // EXIT closes OPTN's row: the table's own keys.
+  ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_TRUE(CalcKeyRowShows({136, 56, 0, 318, 138, 139})) << Screen();
 }
 
