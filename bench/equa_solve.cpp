@@ -5,7 +5,8 @@
 // NumericSolveSimultaneous from "SIMLCOEF". A python3 child times
 // mpmath.polyroots and mpmath.lu_solve at mp.dps 15 on the same inputs in
 // the same run; the counter "vs_mpmath" is the native time over mpmath's
-// (the aim is 0.1 or less).
+// (the aim is 0.1 or less). BM_StudentQuadratics times 300 quadratics a
+// student types, for comparisons between builds.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -142,6 +143,48 @@ void BM_ThousandCubics(benchmark::State &state) {
   if (mp > 0) state.counters["vs_mpmath"] = seconds / static_cast<double>(state.iterations()) / mp;
 }
 BENCHMARK(BM_ThousandCubics)->Unit(benchmark::kMillisecond);
+
+// Quadratics a student types: roots in hundredths (a fifth of them a
+// complex pair, a tenth a repeated root), times a leading coefficient.
+std::vector<Cubic> Quadratics() {
+  std::mt19937 rng(70);
+  auto r = [&](int lo, int hi) { return static_cast<long long>(lo + static_cast<int>(rng() % static_cast<u32>(hi - lo + 1))); };
+  std::vector<Cubic> out;
+  for (int i = 0; i < 300; ++i) {
+    const long long lead = r(1, 9);
+    long long b, c;  // x^2 + b/100 x + c/10^4
+    if (i % 5 == 0) {
+      const long long u = r(-2000, 2000), v = r(1, 2000);
+      b = -2 * u;
+      c = u * u + v * v;
+    } else if (i % 10 == 1) {
+      const long long p = r(-2000, 2000);
+      b = -2 * p;
+      c = p * p;
+    } else {
+      const long long p = r(-2000, 2000), q = r(-2000, 2000);
+      b = -(p + q);
+      c = p * q;
+    }
+    out.push_back({std::to_string(lead), Scaled(lead * b, 2), Scaled(lead * c, 4)});
+  }
+  return out;
+}
+
+void BM_StudentQuadratics(benchmark::State &state) {
+  Boot();
+  std::vector<std::vector<Value>> values;
+  for (const Cubic &c : Quadratics()) values.push_back({Parse(c[0]), Parse(c[1]), Parse(c[2])});
+  ItemMatCreate(kEquaPolyCoef, 1, 3);
+  for (auto _ : state) {
+    for (const std::vector<Value> &c : values) {
+      for (u32 k = 0; k < 3; ++k) ItemMatSet(kEquaPolyCoef, 1, k + 1, &c[k]);
+      benchmark::DoNotOptimize(NumericSolvePolynomial(2));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<i64>(values.size()));
+}
+BENCHMARK(BM_StudentQuadratics)->Unit(benchmark::kMicrosecond);
 
 void BM_SixUnknowns(benchmark::State &state) {
   Boot();

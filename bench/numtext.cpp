@@ -1,5 +1,6 @@
 // Cost of one result-line text: NumToText of typical results under Norm 1,
-// Fix 4, Sci 6 and Eng display, and of a complex value in both forms.
+// Fix 4, Sci 6 and Eng display, of a complex value in both forms, and of
+// fractions under both fraction result settings.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -34,4 +35,19 @@ void BM_NumToTextComplex(benchmark::State &state) {
 // a+bi, r angle theta.
 BENCHMARK(BM_NumToTextComplex)->Arg(1)->Arg(2);
 
-}  // namespace
+// Fraction results under the d/c (0) and a b/c (1) fraction result: the
+// result line of the fractions a student meets.
+void BM_NumToTextFraction(benchmark::State &state) {
+  SetupResetAll();
+  SetupSetItem(kSetupFracResult, static_cast<u8>(state.range(0)));
+  const Value values[6] = {BenchValue("1a2"),    BenchValue("2a1a3"),  BenchValue("-7a12"),
+                           BenchValue("12a5a7"), BenchValue("3a1a4"), BenchValue("1a1a1000")};
+  char out[kNumTextSize];
+  for (auto _ : state) {
+    for (const Value &v : values) benchmark::DoNotOptimize(NumToText(&v, out));
+  }
+  state.SetItemsProcessed(state.iterations() * 6);
+}
+BENCHMARK(BM_NumToTextFraction)->Arg(0)->Arg(1);
+
+}  // namespace}  // namespace

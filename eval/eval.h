@@ -173,6 +173,10 @@ BcdReal *EvalSetThirtySixHundred(BcdReal *dst);
 inline bool EvalIsArrayCell(const EvalCell *cell) {
   return cell->re.b[0] != 0xF0 && (cell->re.b[0] & 0x60) == 0x20;
 }
+// With a break budget set (runs with no user to press AC; see
+// KeyBreakSetPollBudget), spends a step for each element of a list or
+// matrix cell about to be worked through; nothing for other cells.
+void EvalSpendElements(const EvalCell *cell);
 // Releases the heap block of a list or matrix cell and clears the handle in
 // the cell, so a second release does nothing; blocks of stored items stay.
 void EvalFreeCell(EvalCell *cell);

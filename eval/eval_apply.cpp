@@ -4,6 +4,7 @@
 
 #include "eval/eval.h"
 #include "eval/eval_lists.h"
+#include "kernel/keyqueue.h"
 #include "number/normal.h"
 #include "number/numparse.h"
 #include "number/realop.h"
@@ -316,9 +317,26 @@ bool RealPowerStaysReal(const BcdReal *base, const BcdReal *exponent) {
   return RealIsGreaterEqual(base, &zero) == 1 || RealIsInteger(exponent) == 1;
 }
 
+// With a break budget set (runs with no user to press AC), an operator
+// applied spends one step, and one more for each element of a list or
+// matrix operand it works through.
+void SpendOperatorSteps(const EvalCell *a, const EvalCell *b) {
+  if (!KeyBreakBudgetSet()) [[likely]]
+    return;
+  KeyBreakSpend(1);
+  EvalSpendElements(a);
+  if (b != nullptr) EvalSpendElements(b);
+}
+
 }  // namespace
 
+void EvalSpendElements(const EvalCell *cell) {
+  if (KeyBreakBudgetSet() && EvalIsArrayCell(cell)) [[unlikely]]
+    KeyBreakSpend(ArrInfoOf(cell).count);
+}
+
 u32 EvalApplyBinary(EvalCell *left, const EvalCell *op, EvalCell *right) {
+  SpendOperatorSteps(left, right);
   if (IsRealScalar(left) && IsRealScalar(right)) {
     // Two real numbers hold no block to release; + - x / and ^ go straight
     // to the real operation the value layer would pick.
@@ -346,6 +364,7 @@ u32 EvalApplyBinary(EvalCell *left, const EvalCell *op, EvalCell *right) {
 u32 EvalApplyUnary(EvalCell *cell, const EvalCell *op) {
   const u8 t = TokByte0(op);
   if (t == '(') return 1;
+  SpendOperatorSteps(cell, nullptr);
   if ((t == 0x81 || t == 0x82 || t == 0x83 || t == 0x86) && IsRealScalar(cell) && BaseNMode() == 0) {
     // sin, cos, tan and the square root of a real number (not negative: the
     // value layer decides that one) call the real function the value layer

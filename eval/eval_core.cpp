@@ -513,6 +513,9 @@ u32 EvalExpr(TokPos *pos, EvalCell *tok, EvalCell *result, EvalStackArea *area, 
     }
   }
   if (!CheckResultKind(result, flags)) goto fail;
+  // Whatever takes a list or matrix result (a function, a store) works
+  // through its elements.
+  EvalSpendElements(result);
   return 1;
 
 fail:

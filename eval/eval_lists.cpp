@@ -136,12 +136,17 @@ u32 EvalListRef(TokPos *pos, EvalCell *tok, EvalCell *result, u32 allowBare) {
 }
 
 u32 EvalListArg(TokPos *pos, EvalCell *tok, EvalCell *result, EvalStackArea *area, u32 allowBare) {
+  u32 ok;
   if (**pos == '{') {
     if (SubstMode()) return EvalErrSyntax(result);
     TokNext(tok, pos);
-    return EvalListLiteral(result, pos, tok, area);
+    ok = EvalListLiteral(result, pos, tok, area);
+  } else {
+    ok = EvalListRef(pos, tok, result, allowBare);
   }
-  return EvalListRef(pos, tok, result, allowBare);
+  // The function that asked for the list works through its elements.
+  if (ok) EvalSpendElements(result);
+  return ok;
 }
 
 u32 EvalListLiteral(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *area) {

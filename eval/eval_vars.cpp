@@ -7,6 +7,7 @@
 #include "kernel/keyqueue.h"
 #include "number/numparse.h"
 #include "number/value.h"
+#include "ui/errcode.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"
 
@@ -51,14 +52,14 @@ u32 CellValue(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *area,
     *result = v;
     return 1;
   }
-  if (code != 32) return EvalErrorCodeInto(result, code);
+  if (code != kErrCellNotNumber) return EvalErrorCodeInto(result, code);
   const bool whole = TokByte0(tok) == kTokEnd && area->operands->count == 0 && area->operators->count == 0 &&
                      area->returns->count == 0;
   if (whole) {
-    RealMakeError(32, &result->re);
+    RealMakeError(kErrCellNotNumber, &result->re);
     return 1;
   }
-  RealMakeError(31, &result->re);
+  RealMakeError(kErrCellInExpression, &result->re);
   return 0;
 }
 

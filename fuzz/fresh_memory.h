@@ -11,21 +11,25 @@
 
 namespace fuzz {
 
-// How many break polls one input may use before every poll finds AC pressed.
-// A fuzz run has no user to press AC, and a calculation the calculator runs
-// until AC (a sum over 1E10 terms, a search on damaged data) would otherwise
-// run past the fuzzer's time-out. A count, not a time, so an input gives the
-// same result on every machine and under every checker; large enough for any
-// calculation a user waits for, and used up well within a second in the
-// slowest (checker) build.
-constexpr u32 kBreakPollBudget = 50000;
+// The break budget of one input: each break poll spends a step, and so does
+// the work done between polls (each operator applied, each element of a list
+// or matrix worked through, each product of a matrix operation); once it is
+// spent every poll finds AC pressed. A fuzz run has no user to press AC, and
+// a calculation the calculator runs until AC (a sum over 1E10 terms, a
+// search on damaged data) would otherwise run past the fuzzer's time-out,
+// as would one whose polls lie far apart (a sum whose every term is a long
+// product). A count, not a time, so an input gives the same result on every
+// machine and under every checker; large enough for the calculations a user
+// waits for, and used up well within a second in the slowest (checker)
+// build.
+constexpr u32 kBreakBudget = 20000;
 
 // Starts an input with no break pending, detection armed (as the
 // applications arm it around a calculation they run) and a fresh budget.
 inline void StartBreakBudget() {
   KeyBreakDisarm();
   KeyBreakArm();
-  KeyBreakSetPollBudget(kBreakPollBudget);
+  KeyBreakSetPollBudget(kBreakBudget);
 }
 
 inline void ClearMainMemory() {

@@ -2,38 +2,41 @@
 #include "kernel/apps.h"
 
 #include "data/menu_icons.h"
+#include "kernel/task_glue.h"
 
 namespace {
 
+// The entry functions come through the kernel's seam (kernel/task_glue.cpp):
+// the applications sit above the kernel.
 SysMainMenuEntry g_menu[kSysMainMenuCount] = {
-    {"@RUNMAT", RunMatAppMain, 0, kMenuIcons[0]},   {"@STAT", StatAppMain, 0, kMenuIcons[1]},
-    {"@EACT", EactAppMain, 0, kMenuIcons[2]},       {"@GRAPH", GraphAppMain, 0, kMenuIcons[3]},
-    {"@DYNA", DynaAppMain, 0, kMenuIcons[4]},       {"@TABLE", GraphAppMain, 0, kMenuIcons[5]},
-    {"@RECUR", RecurAppMain, 0, kMenuIcons[6]},     {"@CONICS", ConicAppMain, 0, kMenuIcons[7]},
-    {"@EQUA", EquaAppMain, 0, kMenuIcons[8]},       {"@PROG", ProgEditAppMain, 0, kMenuIcons[9]},
-    {"@FINANCE", FinAppMain, 0, kMenuIcons[10]},    {"@LINK", LinkAppMain, 0, kMenuIcons[11]},
-    {"@MEMORY", MemMgrAppMain, 0, kMenuIcons[12]},  {"@SYSTEM", SysMgrAppMain, 0, kMenuIcons[13]},
-    {"@SSHEET", SheetAppMain, 0, kMenuIcons[14]},
+    {"@RUNMAT", SysGlueMenuEntry(0), 0, kMenuIcons[0]},   {"@STAT", SysGlueMenuEntry(1), 0, kMenuIcons[1]},
+    {"@EACT", SysGlueMenuEntry(2), 0, kMenuIcons[2]},       {"@GRAPH", SysGlueMenuEntry(3), 0, kMenuIcons[3]},
+    {"@DYNA", SysGlueMenuEntry(4), 0, kMenuIcons[4]},       {"@TABLE", SysGlueMenuEntry(5), 0, kMenuIcons[5]},
+    {"@RECUR", SysGlueMenuEntry(6), 0, kMenuIcons[6]},     {"@CONICS", SysGlueMenuEntry(7), 0, kMenuIcons[7]},
+    {"@EQUA", SysGlueMenuEntry(8), 0, kMenuIcons[8]},       {"@PROG", SysGlueMenuEntry(9), 0, kMenuIcons[9]},
+    {"@FINANCE", SysGlueMenuEntry(10), 0, kMenuIcons[10]},    {"@LINK", SysGlueMenuEntry(11), 0, kMenuIcons[11]},
+    {"@MEMORY", SysGlueMenuEntry(12), 0, kMenuIcons[12]},  {"@SYSTEM", SysGlueMenuEntry(13), 0, kMenuIcons[13]},
+    {"@SSHEET", SysGlueMenuEntry(14), 0, kMenuIcons[14]},
 };
 
 SysChildApp g_child[kSysChildAppCount + 1] = {
-    {1, 0, "@RUNMAT", 605, RunMatAppMain, kChildIcons[0]},
-    {2, 0, "@GRAPH", 606, GraphAppMain, kChildIcons[1]},
-    {3, 1, "@GRAPH", 607, GraphAppMain, kChildIcons[2]},
-    {4, 2, "@TABLE", 608, GraphAppMain, kChildIcons[3]},
-    {5, 0, "@CONICS", 609, ConicAppMain, kChildIcons[4]},
-    {6, 1, "@CONICS", 610, ConicAppMain, kChildIcons[5]},
-    {7, 0, "@STAT", 611, StatAppMain, kChildIcons[6]},
-    {8, 1, "@STAT", 612, StatAppMain, kChildIcons[7]},
-    {9, 2, "@EQUA", 616, EquaAppMain, kChildIcons[8]},
-    {10, 0, "@RECUR", 618, RecurAppMain, kChildIcons[9]},
-    {11, 0, "@EACT", 620, CalcDocTextMain, kChildIcons[10]},
-    {12, 1, "@RUNMAT", 613, RunMatAppMain, kChildIcons[11]},
-    {13, 0, "@EQUA", 614, EquaAppMain, kChildIcons[12]},
-    {14, 1, "@EQUA", 615, EquaAppMain, kChildIcons[13]},
-    {15, 0, "@DYNA", 617, DynaAppMain, kChildIcons[14]},
-    {16, 1, "@FINANCE", 619, FinAppMain, kChildIcons[15]},
-    {17, 0, "@SSHEET", 621, SheetAppMain, kChildIcons[16]},
+    {1, 0, "@RUNMAT", 605, SysGlueChildEntry(0), kChildIcons[0]},
+    {2, 0, "@GRAPH", 606, SysGlueChildEntry(1), kChildIcons[1]},
+    {3, 1, "@GRAPH", 607, SysGlueChildEntry(2), kChildIcons[2]},
+    {4, 2, "@TABLE", 608, SysGlueChildEntry(3), kChildIcons[3]},
+    {5, 0, "@CONICS", 609, SysGlueChildEntry(4), kChildIcons[4]},
+    {6, 1, "@CONICS", 610, SysGlueChildEntry(5), kChildIcons[5]},
+    {7, 0, "@STAT", 611, SysGlueChildEntry(6), kChildIcons[6]},
+    {8, 1, "@STAT", 612, SysGlueChildEntry(7), kChildIcons[7]},
+    {9, 2, "@EQUA", 616, SysGlueChildEntry(8), kChildIcons[8]},
+    {10, 0, "@RECUR", 618, SysGlueChildEntry(9), kChildIcons[9]},
+    {11, 0, "@EACT", 620, SysGlueChildEntry(10), kChildIcons[10]},
+    {12, 1, "@RUNMAT", 613, SysGlueChildEntry(11), kChildIcons[11]},
+    {13, 0, "@EQUA", 614, SysGlueChildEntry(12), kChildIcons[12]},
+    {14, 1, "@EQUA", 615, SysGlueChildEntry(13), kChildIcons[13]},
+    {15, 0, "@DYNA", 617, SysGlueChildEntry(14), kChildIcons[14]},
+    {16, 1, "@FINANCE", 619, SysGlueChildEntry(15), kChildIcons[15]},
+    {17, 0, "@SSHEET", 621, SysGlueChildEntry(16), kChildIcons[16]},
     {0, 0, nullptr, 0, nullptr, nullptr},
 };
 

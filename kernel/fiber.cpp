@@ -8,14 +8,28 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#include <sanitizer/common_interface_defs.h>
+// GCC names the sanitizer in use with a macro, clang answers
+// __has_feature; both are asked.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
 #define CORVANTA_ASAN 1
 #endif
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
+#if __has_feature(thread_sanitizer)
 #define CORVANTA_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(CORVANTA_ASAN)
+#define CORVANTA_ASAN 1
+#endif
+#if defined(__SANITIZE_THREAD__) && !defined(CORVANTA_TSAN)
+#define CORVANTA_TSAN 1
+#endif
+#if defined(CORVANTA_ASAN)
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
+#if defined(CORVANTA_TSAN)
+#include <sanitizer/tsan_interface.h>
 #endif
 
 namespace {

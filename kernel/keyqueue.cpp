@@ -38,10 +38,9 @@ char g_lastTitle[kHostTitleSize] = {};
 std::atomic<u32> g_hold{0};
 std::atomic<u8> g_breakArmed{0};
 std::atomic<u8> g_breakRequest{0};
-// Test hook: with a budget set, the poll that uses it up answers as if AC
-// had been pressed (0: no budget, the normal case).
-std::atomic<u32> g_pollBudget{0};
-std::atomic<u32> g_pollsLeft{0};
+// Test hook: what is left of the budget once one is set (see
+// g_keyBreakBudget).
+std::atomic<u32> g_budgetLeft{0};
 std::atomic<u32> g_logChar{0};
 std::atomic<u32> g_logKey{0};
 std::array<std::atomic<u32>, 6> g_fkeyLabel{};
@@ -50,13 +49,6 @@ std::atomic<u32> g_activeFkeyLabel{0};
 u32 DeliverEveryKey(i32 *, i32 *) { return 1; }
 std::atomic<HostKeyHookFn> g_keyHook{DeliverEveryKey};
 
-// One poll of the test budget; once it is used up every poll made while
-// detection is armed finds AC pressed, as a user's AC would be.
-void SpendPollBudget() {
-  u32 left = g_pollsLeft.load(std::memory_order_relaxed);
-  if (left > 0) g_pollsLeft.store(--left, std::memory_order_relaxed);
-  if (left == 0 && g_breakArmed.load() == 1) g_breakRequest.store(1);
-}
 
 bool IsPairEvent(i32 column, i32 row) {
   return row == kPairRow && (column == kPairColumnA || column == kPairColumnB);
@@ -71,6 +63,8 @@ HostKeyEvent TakeOldest() {
 }
 
 }  // namespace
+
+std::atomic<u32> g_keyBreakBudget{0};
 
 u32 HostPushKeyEvent(i32 column, i32 row, u16 code, u32 mode) {
   std::unique_lock lock(g_lock);
@@ -225,8 +219,20 @@ void HostClearKeyQueue() {
 }
 
 void KeyBreakSetPollBudget(u32 polls) {
-  g_pollsLeft.store(polls, std::memory_order_relaxed);
-  g_pollBudget.store(polls, std::memory_order_relaxed);
+  g_budgetLeft.store(polls, std::memory_order_relaxed);
+  g_keyBreakBudget.store(polls, std::memory_order_relaxed);
+}
+
+void KeyBreakSpendBudget(u32 steps) {
+  // One read-modify-write, so that two threads spending at once lose no
+  // step; the count stops at 0.
+  u32 left = g_budgetLeft.load(std::memory_order_relaxed);
+  while (left > 0 &&
+         !g_budgetLeft.compare_exchange_weak(left, left > steps ? left - steps : 0, std::memory_order_relaxed)) {
+  }
+  // Once it is used up, every step or poll made while detection is armed
+  // finds AC pressed, as a user's AC would be.
+  if (left <= steps && g_breakArmed.load() == 1) g_breakRequest.store(1);
 }
 
 void KeyBreakArm() {
@@ -239,7 +245,7 @@ void KeyBreakArm() {
 
 u32 KeyBreakPoll() {
   HostClearKeyQueue();
-  if (g_pollBudget.load(std::memory_order_relaxed) != 0) SpendPollBudget();
+  KeyBreakSpend(1);
   if (g_breakArmed.load() == 0) return 0;
   return g_breakRequest.load() != 0 ? 1 : 0;
 }

@@ -7,6 +7,8 @@
 // an atomic word, so either thread may call the functions documented for it
 // at any time.
 #pragma once
+#include <atomic>
+
 #include "kernel/types.h"
 
 struct Value;
@@ -107,9 +109,24 @@ u8 KeyBreakSuspend();
 void KeyBreakDisarm();
 u8 KeyBreakArmedState();
 u8 KeyBreakRequested();
-// Test hook for runs that have no user to press AC (fuzz targets): after
-// `polls` calls of KeyBreakPoll, every poll made while detection is armed
-// finds AC pressed, so a long computation ends through its own Break path
-// after a fixed amount of work, the same on every machine. Setting it again
-// starts a fresh count; 0 turns the budget off.
+// Test hook for runs that have no user to press AC (fuzz targets): a budget
+// of `polls` steps, each call of KeyBreakPoll spending one and KeyBreakSpend
+// the steps it names. Once it is used up every poll or spending made while
+// detection is armed finds AC pressed, so a long computation ends through its
+// own Break path after a fixed amount of work, the same on every machine.
+// Setting it again starts a fresh count; 0 turns the budget off.
 void KeyBreakSetPollBudget(u32 polls);
+
+// The budget as set (0: none, the normal case); read on every step spent.
+extern std::atomic<u32> g_keyBreakBudget;
+void KeyBreakSpendBudget(u32 steps);
+
+// Work done between two polls (an operator applied, the elements of a list
+// or matrix operation) spends the budget too, so that a calculation ends
+// after a bounded amount of work however far apart its polls lie. Costs one
+// load when no budget is set.
+inline bool KeyBreakBudgetSet() { return g_keyBreakBudget.load(std::memory_order_relaxed) != 0; }
+inline void KeyBreakSpend(u32 steps) {
+  if (KeyBreakBudgetSet()) [[unlikely]]
+    KeyBreakSpendBudget(steps);
+}

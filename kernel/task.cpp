@@ -424,7 +424,7 @@ u32 SysStripSwitch() {
   SysGlueCopyScreen(screen, false);
   SysChildApp row{};
   u32 result = 7;
-  if (EactSelectStripApp(&row) == 1) result = SysStartChild(&row, 0);
+  if (SysGlueSelectStripApp(&row) == 1) result = SysStartChild(&row, 0);
   SysGlueCopyScreen(screen, true);
   SysGlueShowScreen();
   g_state = before;

@@ -34,6 +34,27 @@
 #include "ui/errbox.h"
 #include "ui/keycodes.h"
 
+// The applications' entry functions, in the order of the main menu's rows
+// and of the child-application rows (kernel/apps.cpp).
+namespace {
+const SysAppEntry kMenuEntries[kSysMainMenuCount] = {
+    RunMatAppMain, StatAppMain,     EactAppMain,  GraphAppMain, DynaAppMain,
+    GraphAppMain,  RecurAppMain,    ConicAppMain, EquaAppMain,  ProgEditAppMain,
+    FinAppMain,    LinkAppMain,     MemMgrAppMain, SysMgrAppMain, SheetAppMain,
+};
+const SysAppEntry kChildEntries[kSysChildAppCount] = {
+    RunMatAppMain, GraphAppMain, GraphAppMain,    GraphAppMain, ConicAppMain, ConicAppMain,
+    StatAppMain,   StatAppMain,  EquaAppMain,     RecurAppMain, CalcDocTextMain, RunMatAppMain,
+    EquaAppMain,   EquaAppMain,  DynaAppMain,     FinAppMain,   SheetAppMain,
+};
+}  // namespace
+
+SysAppEntry SysGlueMenuEntry(u16 id) { return id < kSysMainMenuCount ? kMenuEntries[id] : nullptr; }
+
+SysAppEntry SysGlueChildEntry(u32 index) { return index < kSysChildAppCount ? kChildEntries[index] : nullptr; }
+
+u32 SysGlueSelectStripApp(SysChildApp *out) { return EactSelectStripApp(out); }
+
 u8 SysGlueGetModifier() { return KeyGetModifier(); }
 
 void SysGlueSetModifier(u8 modifier) { KeySetModifier(modifier); }
@@ -202,3 +223,9 @@ bool SysGlueStripFolder(char out[9]) { return EactStripFolder(out) == 1; }
 i32 SysGlueStripDataOffset() { return EactStripDataOffset(); }
 void SysGlueShiftStripOffsets(i32 delta) { EactShiftEntryOffsets(delta); }
 void SysGlueEactCarry(u32 mode) { EactCarryState(mode); }
+
+bool SysGlueRestoredItemOk(const char *folder, const char *name, const u8 *data, u32 size) {
+  const bool run = std::strcmp(folder, kDocRunFolder) == 0 && std::strcmp(name, kDocNameRun) == 0;
+  const bool eact = std::strcmp(folder, kDocEactFolder) == 0 && std::strcmp(name, kDocNameEact) == 0;
+  return !(run || eact) || CalcDocCheck(data, size);
+}

@@ -1,7 +1,15 @@
 // The steps the task layer takes in the neighbouring subsystems (screen,
 // keys, main memory), gathered in one place.
 #pragma once
+#include "kernel/apps.h"
 #include "kernel/types.h"
+
+// The entry function of main-menu row id (null past the rows) and of the
+// child-application row at index (0-16) of kernel/apps.cpp's table.
+SysAppEntry SysGlueMenuEntry(u16 id);
+SysAppEntry SysGlueChildEntry(u32 index);
+// Shows the e-activity's strip application list (EactSelectStripApp).
+u32 SysGlueSelectStripApp(SysChildApp *out);
 
 // The key modifier state (SET UP item 20).
 u8 SysGlueGetModifier();
@@ -108,3 +116,7 @@ void SysGlueShiftStripOffsets(i32 delta);
 // The e-activity editor's and strip's states around a strip switch: 1
 // entering, 0 leaving, 2 a strip started afresh.
 void SysGlueEactCarry(u32 mode);
+// Whether an item a restore brings may stand in main memory: a calculation
+// document ("RUN2D1" of "@RUNMAT", "EACT1" of "@EACT") must pass the
+// document's check; any other item passes here.
+bool SysGlueRestoredItemOk(const char *folder, const char *name, const u8 *data, u32 size);

@@ -394,6 +394,7 @@ i32 CheckFile(std::vector<u8> &bytes, bool host, std::vector<FileItem> *items) {
       if (code == 10 && !ListOk(data, it.size)) return FlsErrNotFile;
       if (code == 19 && !MatrixOk(data, it.size)) return FlsErrNotFile;
       if (!std::strcmp(it.folder, "system") && !ProgramOk(data, it.size)) return FlsErrNotFile;
+      if (!SysGlueRestoredItemOk(it.folder, it.name, data, it.size)) return FlsErrNotFile;
     }
     items->push_back(it);
     at = u64{it.offset} + it.size;

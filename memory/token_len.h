@@ -52,3 +52,11 @@ inline u32 TokTextLen(const char *p, u32 max = kTokNoBound) {
 }
 // Bytes of the token text at p before its first statement end or its end.
 inline u32 TokStatementLen(const u8 *p, u32 max = kTokNoBound) { return TokScanEnd(p, max, true); }
+// Bytes of the whole tokens the token text at p starts with that fit in max
+// bytes: the text's length when it fits, else a cut on a token boundary (a
+// two-byte token that would end past max is left out whole).
+inline u32 TokFitLen(const u8 *p, u32 max) {
+  u32 i = 0;
+  for (u32 n = TokLenAt(p); n != 0 && i + n <= max; n = TokLenAt(p + i)) i += n;
+  return i;
+}

@@ -6,6 +6,7 @@
 
 #include "number/numparse.h"
 #include "number/realop.h"
+#include "ui/errcode.h"
 #include "ui/setup.h"
 
 namespace {
@@ -54,7 +55,7 @@ BcdReal *Combine(BitOp op, const BcdReal *a, const BcdReal *b, BcdReal *dst) {
   const int w = flag == 1 ? 16 : 32;
   u32 ba[32], bb[32], r[32];
   if (!RealToBits(a, ba, flag) || (b && !RealToBits(b, bb, flag))) {
-    RealMakeError(3, dst);
+    RealMakeError(kErrMa, dst);
     return dst;
   }
   std::memset(r, 0, sizeof r);

@@ -9,6 +9,7 @@
 #include "number/digits/digits.h"
 #include "number/numparse.h"
 #include "number/realop.h"
+#include "ui/errcode.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ bool PassError(const CplxPair *a, const CplxPair *b, CplxPair *out) {
     if (!p) continue;
     if (IsError(p) || !RealIsWellFormed(p)) {
       BcdReal e = *p;
-      if (!RealIsWellFormed(p)) RealMakeError(3, RealSetZero(&e));
+      if (!RealIsWellFormed(p)) RealMakeError(kErrMa, RealSetZero(&e));
       out->re = e;
       out->im = Zero();
       return true;
@@ -210,7 +211,7 @@ CplxPair *CplxPow(const CplxPair *z, const CplxPair *w, CplxPair *out) {
       Set(out, zero, zero);
     } else {
       BcdReal e;
-      RealMakeError(3, RealSetZero(&e));
+      RealMakeError(kErrMa, RealSetZero(&e));
       Set(out, e, zero);
     }
     return out;
@@ -377,7 +378,7 @@ CplxPair *CplxLn(const CplxPair *z, CplxPair *out) {
   const BcdReal zero = Zero();
   if (IsZero(&z->re) && IsZero(&z->im)) {
     BcdReal e;
-    RealMakeError(3, RealSetZero(&e));
+    RealMakeError(kErrMa, RealSetZero(&e));
     Set(out, e, zero);
     return out;
   }
@@ -429,7 +430,7 @@ CplxPair *CplxSqrtOfSquareShift(const CplxPair *z, CplxPair *out, int s) {
   const BcdReal zero = Zero(), one = Int(1);
   if (s != 1 && s != -1) {
     BcdReal e;
-    RealMakeError(3, RealSetZero(&e));
+    RealMakeError(kErrMa, RealSetZero(&e));
     Set(out, e, zero);
     return out;
   }
@@ -576,7 +577,7 @@ i16 BcdCplxDiv(BcdWork a[2], const BcdWork b[2]) {
   }
   const BcdWork *parts[4] = {&a[0], &a[1], &b[0], &b[1]};
   for (const BcdWork *w : parts) {
-    if (BcdKind(w) != kKindNumber) return static_cast<i16>(BcdMakeError(8, &a[0]));
+    if (BcdKind(w) != kKindNumber) return static_cast<i16>(BcdMakeError(kErrArgument, &a[0]));
   }
   const int ep = BcdExponent(&a[0]), eq = BcdExponent(&a[1]);
   const int ec = BcdExponent(&b[0]), ed = BcdExponent(&b[1]);
@@ -662,7 +663,7 @@ i16 BcdCplxAbs(BcdWork a[2]) {
   if (ScreenPairs(a, nullptr, &code)) return code;
   if (BcdKind(&a[0]) != kKindNumber || BcdKind(&a[1]) != kKindNumber) {
     BcdZero(&a[1]);
-    return static_cast<i16>(BcdMakeError(8, &a[0]));
+    return static_cast<i16>(BcdMakeError(kErrArgument, &a[0]));
   }
   BcdExt r;
   ExtHypot(&a[0], &a[1], &r);
@@ -675,7 +676,7 @@ i16 BcdCplxRoot(BcdWork a[2], int mode) {
   i16 code;
   if (ScreenPairs(a, nullptr, &code)) return code;
   if (mode == 1) {
-    if (BcdZeroCode(&a[1]) != 1) return static_cast<i16>(BcdMakeError(17, &a[0]));
+    if (BcdZeroCode(&a[1]) != 1) return static_cast<i16>(BcdMakeError(kErrNonReal, &a[0]));
     return BcdSqrt(&a[0]);
   }
   const BcdExt two = ExtSmall(2);
@@ -690,7 +691,7 @@ i16 BcdCplxRoot(BcdWork a[2], int mode) {
     return ErrorOf(&a[0]);
   }
   for (const BcdWork *w : {&a[0], &a[1]}) {
-    if (BcdKind(w) != kKindNumber) return static_cast<i16>(BcdMakeError(8, &a[0]));
+    if (BcdKind(w) != kKindNumber) return static_cast<i16>(BcdMakeError(kErrArgument, &a[0]));
   }
   const bool yNeg = BcdSign(&a[1]) == 2;
   if (BcdZeroCode(&a[0]) == 1) {

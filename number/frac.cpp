@@ -12,6 +12,7 @@
 #include "number/realop.h"
 #include "number/valop_glue.h"
 #include "number/value.h"
+#include "ui/errcode.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ BcdReal *RealFracOp(int op, const BcdReal *a, const BcdReal *b, BcdReal *dst) {
       break;
     case kRealOpDiv:
       if (nb == 0) {
-        RealMakeError(3, dst);
+        RealMakeError(kErrMa, dst);
         return dst;
       }
       PackExact(sa * sb, static_cast<u128>(na) * db, static_cast<u128>(da) * nb, &out);
@@ -275,7 +276,7 @@ BcdReal *RealFracOp(int op, const BcdReal *a, const BcdReal *b, BcdReal *dst) {
         // Integer exponent: exact powers of numerator and denominator.
         u128 pn, pd;
         if (sb < 0 && na == 0) {
-          RealMakeError(3, dst);
+          RealMakeError(kErrMa, dst);
           return dst;
         }
         if (!PowU128(na, nb, &pn) || !PowU128(da, nb, &pd)) return RealBinaryOp(kRealOpPow, a, b, dst);
@@ -298,7 +299,7 @@ BcdReal *RealFracOp(int op, const BcdReal *a, const BcdReal *b, BcdReal *dst) {
       if (!NumToU64(&rn, &pn) || !NumToU64(&rd, &pd)) return RealBinaryOp(kRealOpPow, a, b, dst);
       if (sb < 0) {
         if (pn == 0) {
-          RealMakeError(3, dst);
+          RealMakeError(kErrMa, dst);
           return dst;
         }
         PackExact(1, pd, pn, &out);
@@ -309,7 +310,7 @@ BcdReal *RealFracOp(int op, const BcdReal *a, const BcdReal *b, BcdReal *dst) {
     }
     case kRealOpSqrt: {
       if (sa < 0 && na != 0) {
-        RealMakeError(3, dst);
+        RealMakeError(kErrMa, dst);
         return dst;
       }
       u64 rn, rd;
@@ -339,17 +340,17 @@ BcdReal *RealPowNegBase(const BcdReal *a, const BcdReal *b, BcdReal *dst) {
   BcdReal f;
   RealToFrac(b, RealSetZero(&f));
   if (!IsFracForm(&f)) {
-    RealMakeError(17, dst);
+    RealMakeError(kErrNonReal, dst);
     return dst;
   }
   i32 sign;
   u64 p, q;
   if (!NumToRatio(&f, &sign, &p, &q)) {
-    RealMakeError(3, dst);
+    RealMakeError(kErrMa, dst);
     return dst;
   }
   if ((q & 1) == 0) {
-    RealMakeError(17, dst);
+    RealMakeError(kErrNonReal, dst);
     return dst;
   }
   BcdReal mag;

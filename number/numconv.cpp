@@ -116,6 +116,45 @@ int NumFracToImproper(const Value *in, Value *out) {
   return reFrac || imChanged;
 }
 
+int NumReadShownImproper(NumDigits *rec, const BcdReal *x) {
+  BcdReal y;
+  std::memcpy(y.b, x->b, 9);
+  y.b[0] &= 0x7F;
+  const u8 s = y.b[0] >> 4;
+  if ((y.b[0] & 0x0F) != 0x0A || (s != 1 && s != 5 && s != 6)) return 0;
+  const int count = (y.b[1] >> 4) + 1;
+  // Up to ten nibbles is the stored form's own length (NumDecompose reads
+  // it); nibbles 3 to 17 are all that bytes 1-8 hold.
+  if (count <= 10 || count > 15) return 0;
+  u8 nib[15];
+  u64 field[2] = {0, 0};
+  int fields = 0, len = 0;
+  for (int i = 0; i < count; ++i) {
+    const int k = 3 + i;
+    const u8 v = (k & 1) ? (y.b[k / 2] & 0x0F) : (y.b[k / 2] >> 4);
+    nib[i] = v;
+    if (v == 10) {
+      if (len == 0 || ++fields > 1) return 0;
+      len = 0;
+      continue;
+    }
+    if (v > 9 || (len == 0 && v == 0)) return 0;  // a digit, no leading zero
+    field[fields] = field[fields] * 10 + v;
+    ++len;
+  }
+  if (fields != 1 || len == 0) return 0;
+  const u64 num = field[0], den = field[1];
+  if (num <= den || num % den == 0) return 0;
+  // Whole part, remainder and denominator must be a stored fraction.
+  if (NumFracNibbles(num / den, num % den, den) > 10) return 0;
+  std::memset(rec->d, 0, sizeof rec->d);
+  std::memcpy(rec->d, nib, static_cast<size_t>(count));
+  rec->exponent = 100;
+  rec->sign = s == 1 ? 1 : -1;
+  rec->fracCount = count;
+  return 1;
+}
+
 void NumApplyFracResult(Value *v) {
   const u8 low = State() & kNumStateFracMask;
   if (low == kNumStateImproper || low == kNumStateStored) return;

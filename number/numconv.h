@@ -5,6 +5,7 @@
 // form now shown; a plain NumToText clears that state.
 #pragma once
 #include "kernel/types.h"
+#include "number/numtext.h"
 #include "number/real.h"
 
 // SET UP item 61 (NumDisplayState).
@@ -28,6 +29,12 @@ char *NumToTextEng(const Value *v, char *out, int up);
 // text stays under 16 characters. Returns 1 when the real part is a fraction
 // or the imaginary part was turned improper, else 0.
 int NumFracToImproper(const Value *in, Value *out);
+// The improper form that NumFracToImproper writes where it needs more than
+// the ten nibbles of a stored fraction (up to 15: d, the separator, c, with
+// d > c and no leading zero) and whose mixed form is a stored fraction: 1
+// with *rec filled as NumDecompose fills it for a fraction; 0 for anything
+// else. Only the formatters read it; nothing computes with it.
+int NumReadShownImproper(NumDigits *rec, const BcdReal *x);
 // Applies the fraction-result setting (item 87) before a part is formatted.
 void NumApplyFracResult(Value *v);
 // Sets the shown exponents (words 62 and 64) and the shift bits of item 61

@@ -555,13 +555,15 @@ void NumFracReduce(const NumFracParts *in, NumFracParts *out) {
   NumFromU64(d, RealSetZero(&out->den));
 }
 
+int NumFracNibbles(u64 w, u64 n, u64 d) { return (w != 0 ? DigitCount(w) + 1 : 0) + DigitCount(n) + 1 + DigitCount(d); }
+
 BcdReal *NumFracWrite(i32 sign, u64 w, u64 n, u64 d, BcdReal *out) {
   if (n == 0) {
     NumFromU64(w, out);
     if (sign < 0) FlipSign(out);
     return out;
   }
-  const int nibbles = (w != 0 ? DigitCount(w) + 1 : 0) + DigitCount(n) + 1 + DigitCount(d);
+  const int nibbles = NumFracNibbles(w, n, d);
   if (nibbles > 10) return NumFromRatio(sign, static_cast<u128>(w) * d + n, d, out);
   ClearBytes0To8(out);
   out->b[0] = sign < 0 ? 0x6A : 0x1A;

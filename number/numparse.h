@@ -41,6 +41,9 @@ BcdReal *NumFracFromText(const char *text, BcdReal *out);
 void NumFracReduce(const NumFracParts *in, NumFracParts *out);
 BcdReal *NumFracPack(const NumFracParts *in, BcdReal *out);
 
+// Nibbles of the fraction form of w n/d: the digits of each field and a
+// separator between two fields (no whole field when w is 0).
+int NumFracNibbles(u64 w, u64 n, u64 d);
 // The fraction sign x (w + n / d) from machine integers (n < d, reduced):
 // the fraction form when it fits ten nibbles, else the correctly rounded
 // decimal; n = 0 gives the plain integer. Writes bytes 0-8.

@@ -114,7 +114,7 @@ int FormatPart(char *out, const BcdReal *part, const DisplaySettings &s, int eng
   out[0] = 0;
   *sign = 0;
   NumDigits r;
-  if (!NumDecompose(&r, part)) return -1;
+  if (!NumDecompose(&r, part) && !NumReadShownImproper(&r, part)) return -1;
   if (r.fracCount) {
     char *p = out;
     for (int i = 0; i < r.fracCount; ++i) *p++ = r.d[i] == 10 ? kFracSep : static_cast<char>('0' + r.d[i]);

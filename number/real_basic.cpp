@@ -194,7 +194,7 @@ u16 BcdKind(const BcdWork *x) {
 
 BcdReal *RealFracToDecimal(const BcdReal *src, BcdReal *dst) {
   if (!RealIsWellFormed(src)) {
-    RealMakeError(3, RealSetZero(dst));
+    RealMakeError(kErrMa, RealSetZero(dst));
     return dst;
   }
   if (!RealIsFrac(src) || RealErrorCode(src)) {

@@ -8,6 +8,7 @@
 #include "number/bcd.h"
 #include "number/frac.h"
 #include "number/numparse.h"
+#include "ui/errcode.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ int RealPassError(const BcdReal *a, const BcdReal *b, BcdReal *dst) {
     if (!RealIsWellFormed(x)) {
       // A malformed operand (bytes read from outside) is Ma ERROR, written
       // whole so that no byte of the result depends on what was there.
-      RealMakeError(3, RealSetZero(dst));
+      RealMakeError(kErrMa, RealSetZero(dst));
       return 1;
     }
     if (IsError(x)) {
@@ -383,7 +384,7 @@ BcdReal *RealNormalize(const BcdReal *a, BcdReal *d) {
 BcdReal *RealRoundDecimals(const BcdReal *src, BcdReal *dst, int n) {
   if (RealPassError(src, nullptr, dst)) return dst;
   if (n < 0 || n > 10) {
-    RealMakeError(8, dst);
+    RealMakeError(kErrArgument, dst);
     return dst;
   }
   if (n == 10) return RealRoundDigits(src, dst, 11);
@@ -403,7 +404,7 @@ BcdReal *RealScale10(const BcdReal *src, BcdReal *dst, int n) {
   if (!NumGetDecimal(dst, &d)) return dst;
   const long e = static_cast<long>(d.exp) + n;
   if (e > 99) {
-    RealMakeError(3, dst);
+    RealMakeError(kErrMa, dst);
     return dst;
   }
   if (e < -99) return RealSetZero(dst);
@@ -428,7 +429,7 @@ int RealExponent(const BcdReal *src) {
 BcdReal *RealFromExponent(const BcdReal *src, BcdReal *dst) {
   const int e = RealExponent(src);
   if (e < -99 || e > 99) {
-    RealMakeError(3, dst);
+    RealMakeError(kErrMa, dst);
     return dst;
   }
   return NumFromInt32(e, RealSetZero(dst));

@@ -6,6 +6,7 @@
 
 #include "kernel/heap.h"
 #include "number/realop.h"
+#include "ui/errcode.h"
 
 int ValIsComplex(const Value *v) {
   if (ValErrorCode(v) != 0) return -1;
@@ -27,7 +28,7 @@ Value *ValFromParts(const BcdReal *re, const BcdReal *im, Value *out) {
   out->re.b[0] &= 0x7F;
   const int eq = RealIsEqual(&imCopy, &zero);
   if (eq < 0) {
-    RealMakeError(3, &out->re);
+    RealMakeError(kErrMa, &out->re);
     return out;
   }
   if (eq == 1) {

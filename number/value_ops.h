@@ -24,10 +24,16 @@ using realvalue::Truth;
 
 inline bool IsErr(const V &v) { return ValErrorCode(&v) != 0; }
 
-// A real as a value, its imaginary part 0.
+// A real as a value, its imaginary part 0. Bytes 9-11 of a stored real carry
+// nothing and the real routines leave them as they found them: cleared here,
+// so a result's bytes never depend on what a scratch real held before (they
+// reach stored items and files). A number's first byte loses the complex
+// mark; an error value keeps its first byte as it is.
 inline V FromReal(const BcdReal &r) {
   V v;
   v.re = r;
+  v.re.b[9] = v.re.b[10] = v.re.b[11] = 0;
+  if (ValErrorCode(&v) == 0) v.re.b[0] &= 0x7F;
   RealSetZero(&v.im);
   return v;
 }

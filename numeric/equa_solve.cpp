@@ -3,6 +3,7 @@
 #include "numeric/equa_solve.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "memory/token_len.h"
 #include "kernel/heap.h"
@@ -31,8 +32,10 @@ constexpr u16 kRadians = 1;
 // adder and subtracter, quotients exact where both sides are fractions.
 using realvalue::Abs;
 using realvalue::Add;
+using realvalue::AddPlain;
 using realvalue::Cbrt;
 using realvalue::DivFrac;
+using realvalue::Error;
 using realvalue::Int;
 using realvalue::IsErr;
 using realvalue::Mul;
@@ -40,6 +43,11 @@ using realvalue::Neg;
 using realvalue::Sign;
 using realvalue::Sqrt;
 using realvalue::Sub;
+using realvalue::Ext;
+using realvalue::XInt;
+using realvalue::XMul;
+using realvalue::XOf;
+using realvalue::XRound;
 using valueops::FromParts;
 using valueops::FromReal;
 
@@ -177,11 +185,109 @@ void Polish(const BcdReal *list, Value *r) {
   }
 }
 
+// Whether x is exactly the decimal the extended form reads it as: a
+// decimal, or a fraction whose decimal ends within 15 digits (1/4, not 1/3):
+// its denominator has no prime factor but 2 and 5, and its digits up to the
+// last place fit 15.
+bool ExactAsDecimal(const BcdReal &x) {
+  if (IsErr(x)) return false;
+  if (!RealIsFrac(&x)) return true;
+  i32 sign = 0;
+  u64 n = 0, d = 0;
+  if (!NumToRatio(&x, &sign, &n, &d) || d == 0) return false;
+  int twos = 0, fives = 0;
+  for (; d % 2 == 0; d /= 2) ++twos;
+  for (; d % 5 == 0; d /= 5) ++fives;
+  const int places = twos > fives ? twos : fives;
+  if (d != 1 || places > 20) return false;
+  // n / d = m / 10^places.
+  unsigned __int128 m = n;
+  for (int i = twos; i < places; ++i) m *= 2;
+  for (int i = fives; i < places; ++i) m *= 5;
+  while (m != 0 && m % 10 == 0) m /= 10;
+  int digits = 0;
+  for (; m != 0; m /= 10) ++digits;
+  return digits <= 15;
+}
+
+// A signed sum of terms formed in the extended form (23 digits, no
+// cancellation rule), so that a small difference of large terms keeps its
+// digits, with a bound of its rounding: 1E-21 of the sum of the terms'
+// magnitudes (each term and each partial sum rounds within 1E-22 of it).
+struct XSum {
+  Ext sum;
+  BcdReal noise;
+};
+
+XSum SumOf(std::initializer_list<Ext> plus, std::initializer_list<Ext> minus) {
+  Ext sum = XInt(0), magnitude = XInt(0);
+  // The magnitudes add up by each term's sign (ShExtSign: 2 for negative).
+  for (Ext t : plus) {
+    sum = realvalue::XAdd(sum, t);
+    magnitude = ShExtSign(&t.x) == 2 ? realvalue::XSub(magnitude, t) : realvalue::XAdd(magnitude, t);
+  }
+  for (Ext t : minus) {
+    sum = realvalue::XSub(sum, t);
+    magnitude = ShExtSign(&t.x) == 2 ? realvalue::XSub(magnitude, t) : realvalue::XAdd(magnitude, t);
+  }
+  return {sum, realvalue::Scale(XRound(magnitude), -21)};
+}
+
+// The sum rounded to 15 digits, or 0 where it lies within its noise: the
+// terms then cancel exactly (a repeated root), as the cancellation rule has
+// it. Ma ERROR where the sum or its noise does not round to a number (far
+// outside the range).
+BcdReal Resolve(const XSum &s) {
+  const BcdReal total = XRound(s.sum);
+  if (IsErr(total) || IsErr(s.noise)) return Error(kErrMa);
+  if (realvalue::Le(Abs(total), s.noise).Holds()) return Int(0);
+  return total;
+}
+
+// P, Q and 27 times the negated discriminant of the monic cubic from exact
+// decimal coefficients: P = 3b - a^2 and Q = 27c - 9ab + 2a^3 in the
+// extended form, then 27 delta = 4P^3 + Q^2 from those. Formed from P and Q
+// the discriminant of close roots (a few times the sixth power of their
+// distance) keeps its digits, where the sum of its five terms of the size
+// of the coefficients would lose them all. 0 when a value does not round to
+// a number (far outside the range): the caller forms its own then.
+int ExtendedCubicTerms(const BcdReal &a, const BcdReal &b, const BcdReal &c, BcdReal *p, BcdReal *q,
+                       BcdReal *delta27) {
+  const Ext xa = XOf(a), xb = XOf(b), xc = XOf(c);
+  const Ext xa2 = XMul(xa, xa);
+  const XSum sp = SumOf({XMul(XInt(3), xb)}, {xa2});
+  const XSum sq = SumOf({XMul(XInt(27), xc), XMul(XInt(2), XMul(xa2, xa))}, {XMul(XInt(9), XMul(xa, xb))});
+  const BcdReal np = Resolve(sp), nq = Resolve(sq);
+  if (IsErr(np) || IsErr(nq)) return 0;
+  // P or Q within its noise is exactly 0.
+  const Ext xp = Sign(np) == 0 ? XInt(0) : sp.sum, xq = Sign(nq) == 0 ? XInt(0) : sq.sum;
+  const Ext p3 = XMul(XInt(4), XMul(XMul(xp, xp), xp)), q2 = XMul(xq, xq);
+  XSum sd = SumOf({p3, q2}, {});
+  // Noise carried in from P and Q: 12 P^2 dP + 2 |Q| dQ.
+  const BcdReal carried = AddPlain(Mul(Int(12), Mul(Mul(np, np), sp.noise)), Mul(Int(2), Mul(Abs(nq), sq.noise)));
+  sd.noise = AddPlain(sd.noise, carried);
+  const BcdReal nd = Resolve(sd);
+  if (IsErr(nd)) return 0;
+  *p = np;
+  *q = nq;
+  *delta27 = nd;
+  return 1;
+}
+
 }  // namespace
 
 int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
   const BcdReal p = list[0], q = list[1], two = Int(2);
-  const BcdReal d = Sub(Mul(p, p), Mul(two, Mul(two, q)));
+  // From exact decimal coefficients the discriminant comes from the
+  // extended form: the rounding adder would make the small discriminant of
+  // close roots 0 and show them as one repeated root. Fractions such as 1/3
+  // keep the exact fraction arithmetic.
+  BcdReal d = Error(kErrMa);
+  if (ExactAsDecimal(p) && ExactAsDecimal(q)) {
+    const Ext xp = XOf(p);
+    d = Resolve(SumOf({XMul(xp, xp)}, {XMul(XInt(4), XOf(q))}));
+  }
+  if (IsErr(d)) d = Sub(Mul(p, p), Mul(two, Mul(two, q)));
   if (Breaks(r)) return 0;
   if (IsErr(d)) {
     r[0] = FromReal(d);
@@ -218,15 +324,26 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
     r[2] = FromReal(Int(0));
     return ok;
   }
-  const BcdReal a2 = Mul(a, a), a3 = Mul(a2, a);
-  const BcdReal p = Sub(Mul(three, b), a2);
-  const BcdReal q = Add(Sub(Mul(Int(27), c), Mul(Int(9), Mul(a, b))), Mul(two, a3));
-  // The negated discriminant, accumulated term by term.
-  BcdReal delta = Mul(Int(27), Mul(c, c));
-  delta = Add(delta, Mul(four, Mul(a3, c)));
-  delta = Add(delta, Mul(four, Mul(Mul(b, b), b)));
-  delta = Sub(delta, Mul(Int(18), Mul(Mul(a, b), c)));
-  delta = Sub(delta, Mul(a2, Mul(b, b)));
+  // P = 3b - a^2, Q = 27c - 9ab + 2a^3, the negated discriminant and 27
+  // times it (whose square root the branches use). From exact decimal
+  // coefficients they come from the extended form: the rounding adder would
+  // make the small discriminant of close roots 0 and show them as one
+  // repeated root. Fractions such as 1/3 keep the exact fraction arithmetic.
+  BcdReal p, q, delta, delta27;
+  if (ExactAsDecimal(a) && ExactAsDecimal(b) && ExactAsDecimal(c) && ExtendedCubicTerms(a, b, c, &p, &q, &delta27)) {
+    delta = DivFrac(delta27, Int(27));
+  } else {
+    const BcdReal a2 = Mul(a, a), a3 = Mul(a2, a);
+    p = Sub(Mul(three, b), a2);
+    q = Add(Sub(Mul(Int(27), c), Mul(Int(9), Mul(a, b))), Mul(two, a3));
+    // Accumulated term by term.
+    delta = Mul(Int(27), Mul(c, c));
+    delta = Add(delta, Mul(four, Mul(a3, c)));
+    delta = Add(delta, Mul(four, Mul(Mul(b, b), b)));
+    delta = Sub(delta, Mul(Int(18), Mul(Mul(a, b), c)));
+    delta = Sub(delta, Mul(a2, Mul(b, b)));
+    delta27 = Mul(Int(27), delta);
+  }
   if (Breaks(r)) return 0;
   if (IsErr(delta)) {
     r[0] = FromReal(delta);
@@ -240,7 +357,7 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
   } else if (sd > 0) {
     // One real root and a conjugate pair.
     *complexFlag = 2;
-    const BcdReal s = Sqrt(Abs(Mul(Int(27), delta)));
+    const BcdReal s = Sqrt(Abs(delta27));
     const BcdReal u = Cbrt(DivFrac(Sub(s, q), two)), v = Cbrt(DivFrac(Add(s, q), two));
     const BcdReal uv = Sub(u, v);
     const BcdReal re = Neg(DivFrac(Add(DivFrac(uv, two), a), three));
@@ -253,7 +370,7 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
     ValConj(&r[0], &r[1]);
   } else {
     // Three real roots by the trigonometric form.
-    const BcdReal s = Sqrt(Abs(Mul(Int(27), delta)));
+    const BcdReal s = Sqrt(Abs(delta27));
     BcdReal theta;
     const BcdReal ratio = DivFrac(s, q);
     if (IsErr(ratio)) RealAtan2(&s, &q, &theta, kRadians);

@@ -127,6 +127,7 @@ int MatCroutDecompose(Value *w, Value *perm, u32 *exchanges) {
     }
     const int piv = MatPivotColumn(w, static_cast<int>(k), perm, exchanges);
     if (piv != 1) return piv;
+    KeyBreakSpend(n * n);  // a column and a row: at most n * n products
     if (KeyBreakPoll() != 0) {
       ArrFail(w, kErrBreak);
       return 0;

@@ -39,6 +39,7 @@ bool KnownBlock(const Value *v) {
 
 // One product element: the sum over l of a(i,l) * b(l,j), added in order.
 Value DotRow(const BcdReal *ea, const ArrInfo &ia, const BcdReal *eb, const ArrInfo &ib, u32 i, u32 j, u32 cf) {
+  KeyBreakSpend(ia.cols);
   Value s, x, y, p, t;
   ArrInt(0, &s);
   for (u32 l = 0; l < ia.cols; ++l) {

@@ -4,9 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANTA_BENCH=OFF
-cmake --build build/release -j "$(nproc)"
-if [ -x build/release/shell/corvanta ]; then
-  exec build/release/shell/corvanta "$@"
-fi
-# Until the window is built, the headless boot check runs instead.
-exec build/release/tools/corvanta-check "$@"
+# Only the window and what it links: the test programs and fuzz targets are
+# the test command's to build.
+cmake --build build/release -j "$(nproc)" --target corvanta
+exec build/release/shell/corvanta "$@"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks that includes run down the layers (scripts/check-layers.sh), then
-# builds and runs every test twice: a normal build, then an AddressSanitizer +
+# Builds and runs every test twice: a normal build (whose objects the layer
+# check, scripts/check-layers.sh, reads first), then an AddressSanitizer +
 # UndefinedBehaviorSanitizer build; then runs each fuzz target for a bounded
 # time (scripts/fuzz.sh) and the thread-checker build. Fails on the first
 # failure.
@@ -13,8 +13,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-echo "== layer check"
-bash scripts/check-layers.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
@@ -22,6 +20,10 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DCORVANTA_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs"
+  if [ "$dir" = build/release ]; then
+    echo "== layer check"
+    bash scripts/check-layers.sh "$dir"
+  fi
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
   drop_build "$dir"
 }

@@ -268,8 +268,11 @@ void ShellView::keyPressEvent(QKeyEvent *event) {
     SendKey(key, code);
     return;
   }
+  // Only a plain character types: with Alt or the system (Super) key held a
+  // letter is a shortcut of the desktop or the window's menu, as Ctrl+letter
+  // already is (its text is a control character no table holds).
   const QString text = event->text();
-  if (text.size() == 1) {
+  if (text.size() == 1 && !(event->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
     TypeCharacter(text.at(0).unicode());
     return;
   }

@@ -311,6 +311,14 @@ for n in DFS:
         add("grid", "tcd", ["-" + LIMIT, t, n], t_cd("-" + LIMIT, t, n))
         add("grid", "tcd", ["-" + t, t, n], t_cd("-" + t, t, n))
         add("grid", "tcd", [t, LIMIT, n], t_cd(t, LIMIT, n))
+# Two finite bounds, on one side of 0 or on both, and given in either order.
+TB = ["-1e11", "-30", "-5", "-1.96", "-0.39", "-1e-10", "0.01", "0.5", "1", "2.5", "5", "30", "1e11"]
+for n in DFS:
+    for i, lo in enumerate(TB):
+        for j, up in enumerate(TB[i + 1:]):
+            add("grid", "tcd", [lo, up, n], t_cd(lo, up, n))
+            if (i + j) % 5 == 0:
+                add("grid", "tcd", [up, lo, n], -t_cd(lo, up, n))
 TAREAS = ["1e-99", "1e-10", "0.001", "0.5", "0.95", "0.99", "0.9999999999", "0.99999999999999",
           "0.999999999999999"]
 for n in DFS:
@@ -331,6 +339,79 @@ for n, d in FDF:
         for up in FB[i + 1:]:
             add("grid", "fcd", [lo, up, n, d], f_cd(lo, up, n, d))
 
+
+# p of the Z tests from their tails (cond 0: not equal, 1: less, -1:
+# greater), and the tests' inputs as typed.
+def norm_p(cond, z):
+    with mp.workdps(60):
+        z = M(z)
+        upper = mp.erfc(z / mp.sqrt(2)) / 2
+        lower = mp.erfc(-z / mp.sqrt(2)) / 2
+        if cond == 0:
+            return mp.erfc(abs(z) / mp.sqrt(2))
+        return lower if cond == 1 else upper
+
+
+def z2_stat(s1, s2, m1, n1, m2, n2):
+    s1, s2, m1, n1, m2, n2 = (M(v) for v in (s1, s2, m1, n1, m2, n2))
+    return (m1 - m2) / mp.sqrt(s1 * s1 / n1 + s2 * s2 / n2)
+
+
+def prop1_stat(p0, x, n):
+    p0, x, n = M(p0), M(x), M(n)
+    return (x / n - p0) / mp.sqrt(p0 * (1 - p0) / n)
+
+
+def prop2_stat(x1, n1, x2, n2):
+    x1, n1, x2, n2 = M(x1), M(n1), M(x2), M(n2)
+    ph = (x1 + x2) / (n1 + n2)
+    return (x1 / n1 - x2 / n2) / mp.sqrt(ph * (1 - ph) * (1 / n1 + 1 / n2))
+
+
+def geo_cd(x, p):
+    """1 - (1 - p)^x for a whole x >= 1."""
+    with mp.workdps(60):
+        return -mp.expm1(M(x) * mp.log1p(-M(p)))
+
+
+Z2_CASES = [["2.41", "2.36", "46.72", "92", "42.46", "118"], ["1.12", "3.68", "49.52", "133", "45.56", "47"]]
+for a in Z2_CASES:
+    add("case", "ztest2z", ["0"] + a, z2_stat(*a))
+    add("case", "ztest2p", ["0"] + a, norm_p(0, z2_stat(*a)))
+add("case", "prop2z", ["0", "3", "1000", "120", "1000"], prop2_stat(3, 1000, 120, 1000))
+for cond in [0, 1, -1]:
+    add("case", "prop2p", [str(cond), "3", "1000", "120", "1000"], norm_p(cond, prop2_stat(3, 1000, 120, 1000)))
+    add("case", "prop1p", [str(cond), "0.5", "620", "1000"], norm_p(cond, prop1_stat("0.5", 620, 1000)))
+add("case", "geocd", ["100", "1e-10"], geo_cd(100, "1e-10"))
+
+# The Z tests' p over statistics from 0 to past the range, by every
+# alternative: the sample means are set so that z takes each size.
+ZS = ["0", "1e-10", "0.01", "0.5", "1", "1.96", "3", "5", "8", "10", "12.8", "15", "20", "25", "37", "40"]
+for cond in [0, 1, -1]:
+    for i, z in enumerate(ZS):
+        for sign in [1, -1]:
+            s1, s2, n1, n2 = ["1", "2.41", "0.35", "12"][i % 4], ["1", "2.36", "0.8", "3.7"][i % 4], \
+                ["1", "92", "17", "240"][i % 4], ["1", "118", "9", "61"][i % 4]
+            se = mp.sqrt(M(s1) ** 2 / M(n1) + M(s2) ** 2 / M(n2))
+            m2 = "42.46"
+            m1 = mp.nstr(M(m2) + sign * M(z) * se, 12, min_fixed=-30, max_fixed=30)
+            a = [s1, s2, m1, n1, m2, n2]
+            add("grid", "ztest2p", [str(cond)] + a, norm_p(cond, z2_stat(*a)))
+    for n in ["10", "100", "1000", "5000"]:
+        N = int(n)
+        for x1 in sorted({0, 1, N // 20, N // 4, N // 2, N - 1}):
+            for x2 in sorted({1, N // 10, N // 2, N}):
+                if x1 + x2 in (0, 2 * N):
+                    continue
+                add("grid", "prop2p", [str(cond), str(x1), n, str(x2), n], norm_p(cond, prop2_stat(x1, N, x2, N)))
+        for p0 in ["0.01", "0.5", "0.9"]:
+            for x in sorted({0, 1, N // 10, N // 2, N - 1, N}):
+                add("grid", "prop1p", [str(cond), p0, str(x), n], norm_p(cond, prop1_stat(p0, x, N)))
+GEOP = ["1e-15", "1e-10", "1.23456789012345e-5", "0.001", "0.01", "0.1", "0.3", "0.5", "0.63", "0.64", "0.9",
+        "0.999999", "1"]
+for p in GEOP:
+    for x in ["1", "2", "3", "10", "100", "1000", "1e5", "1e10", "1e15", "1e50", "1e99"]:
+        add("grid", "geocd", [x, p], geo_cd(x, p))
 
 # Grid inputs whose answer lies beyond the calculator's range (a quantile
 # above 9.99E+99): Ma ERROR is the answer there.

@@ -7,6 +7,7 @@
 
 #include "data/token_names.h"
 #include "memory/str.h"
+#include "memory/token_len.h"
 #include "ui/font.h"
 #include "ui/keycodes.h"
 
@@ -139,6 +140,28 @@ bool MatchTokenName(const char *text, u32 i, u32 len, u16 *code, u32 *used, bool
   return best != 0;
 }
 
+bool IsAsciiLetter(u8 c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Whether the E or e at text[i] (len bytes in all) is the exponent of a
+// number in scientific notation ("2E-3", "1.5e10"): a mantissa of digits and
+// a point comes right before it, with no letter in front of the mantissa
+// ("X2E3" is X times 2E3's digits, not a number), and digits, after at most
+// one sign, right after it. Anywhere else the letter stays a letter ("XE2").
+bool IsExponentAt(const char *text, u32 i, u32 len) {
+  const u8 c = static_cast<u8>(text[i]);
+  if (c != 'E' && c != 'e') return false;
+  u32 j = i;
+  bool digit = false;
+  while (j > 0 && (IsDigit(static_cast<u8>(text[j - 1])) || text[j - 1] == '.')) {
+    digit = digit || IsDigit(static_cast<u8>(text[j - 1]));
+    --j;
+  }
+  if (!digit || (j > 0 && (IsAsciiLetter(static_cast<u8>(text[j - 1])) || text[j - 1] == '_'))) return false;
+  u32 k = i + 1;
+  if (k < len && (text[k] == '+' || text[k] == '-')) ++k;
+  return k < len && IsDigit(static_cast<u8>(text[k]));
+}
+
 // Bytes of the UTF-8 sequence at s (avail >= 1 bytes) that one '?' stands
 // for: a whole well-formed sequence, or the longest start of one that is
 // still valid (at least one byte).
@@ -231,7 +254,9 @@ u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap) {
     u16 code = '?';
     u32 used = 1;
     bool space_before = false;
-    if (MatchTokenName(utf8, i, len, &code, &used, &space_before)) {
+    if (IsExponentAt(utf8, i, len)) {
+      code = kChrExp;
+    } else if (MatchTokenName(utf8, i, len, &code, &used, &space_before)) {
       // A name with a space of its own in front takes the pasted space there.
       if (space_before && out > 0 && dst[out - 1] == ' ' && i > 0 && utf8[i - 1] == ' ') --out;
     } else if (b == '\r') {
@@ -268,8 +293,11 @@ u32 CharsetToUtf8(const char *text, u32 len, char *dst, u32 cap) {
     const u8 b = static_cast<u8>(text[i]);
     u16 code = b;
     u32 used = 1;
-    if (FontIsLeadByte(b)) {
-      if (i + 1 >= len || text[i + 1] == '\0') break;  // the text ends at a lone lead byte
+    if (TokIsLeadByte(b)) {
+      // A token group's lead byte takes a zero second byte (Xmin, If); a
+      // character lead byte before the end, or any lead byte at the end of
+      // the given bytes, ends the text.
+      if (i + 1 >= len || TokLenAt(reinterpret_cast<const u8 *>(text) + i) < 2) break;
       code = static_cast<u16>(b << 8 | static_cast<u8>(text[i + 1]));
       used = 2;
     }

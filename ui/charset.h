@@ -7,7 +7,10 @@
 // square 0x8B). Tokens go out as their names (memory/str.h: the sin token
 // becomes "sin "), and a token's name in pasted text comes back as the token
 // ("sin(" is the sin token and '('), unless the name is only part of a word
-// or number ("sin" in "using", "x1" in "x10"). Anything else becomes '?'.
+// or number ("sin" in "using", "x1" in "x10"). A number in scientific
+// notation from the PC ("2E-3", "1.5e10") comes in with the exponent mark
+// for its E or e; a letter anywhere else stays the letter ("XE2"). Anything
+// else becomes '?'.
 #pragma once
 #include "kernel/types.h"
 
@@ -35,8 +38,9 @@ bool CharsetTokenNameIsPasteable(u16 code);
 // without the terminator.
 u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap);
 
-// Converts calculator text (len bytes, ending earlier at a zero byte; a lead
-// byte without its second byte ends it) into UTF-8 at dst: at most cap - 1
+// Converts calculator text (len bytes, ending earlier at a zero byte that is
+// no token's second byte: Xmin 7F 00 and If F7 00 go out whole; a lead byte
+// without its second byte ends it) into UTF-8 at dst: at most cap - 1
 // bytes, a character never cut, always terminated (when cap > 0). Codes
 // without a reading become '?'. Returns the bytes written without the
 // terminator.

@@ -184,7 +184,7 @@ i32 Select(u8 *buf, u32 *start, u32 *cursor, u32 *key, i32 col, i32 row, i32 wid
         text[n] = 0;
         if (ItemClipStore(text, n + 1) != 0) {
           EndClipState();
-          ErrBox(4);
+          ErrBox(kErrMemory);
         } else if (k == kKeyCut) {
           DeleteRange(buf, from, to);
           *cursor = from;

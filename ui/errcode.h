@@ -35,6 +35,12 @@ constexpr u8 kErrCantSolve = 27;      // Can't Solve! (five lines)
 constexpr u8 kErrRange = 28;          // Range ERROR
 constexpr u8 kErrTimeOut = 29;        // Time Out
 constexpr u8 kErrCondition = 30;      // Condition ERROR
+// Two codes that never reach the box: a cell reference of the spreadsheet
+// whose cell holds no number (empty, or plain text) gives kErrCellNotNumber
+// when it is the whole formula (the cell then shows the text) and
+// kErrCellInExpression inside a larger one (shown as Syntax ERROR).
+constexpr u8 kErrCellInExpression = 31;
+constexpr u8 kErrCellNotNumber = 32;
 constexpr u8 kErrRangeLimit = 33;     // Range ERROR (a limit of the spreadsheet)
 constexpr u8 kErrCircular = 34;       // Circular ERROR
 constexpr u8 kErrNoRealRoots = 35;    // No Real Roots

@@ -65,6 +65,10 @@ constexpr u32 kMprMaxHeight = 120;     // tallest formula laid out
 constexpr u32 kMprListMax = 20;        // elements of a list template
 constexpr u32 kMprMatrixMax = 6;       // rows and columns of a matrix template
 constexpr u32 kMprTextMax = 255;       // bytes of an edited formula
+// Bytes of a buffer that takes a formula: at most kMprTextMax bytes of whole
+// tokens, the end, and a second zero byte, so that a walk taking the end as
+// a token group's second byte still stops inside.
+constexpr u32 kMprTextBuf = kMprTextMax + 2;
 
 // Marker bytes.
 constexpr u8 kMprOpen = 0x1A, kMprClose = 0x1B, kMprSep = 0x1C, kMprGroup = 0x1D, kMprGroupEnd = 0x1E,
@@ -191,7 +195,7 @@ struct MprintState {
   u8 place;           // 1: the walk places its parts
   u8 cursor_mode;     // 1: a cursor is shown and followed
   u16 result;         // offset reported by the check and the conversion
-  u8 backup[kMprTextMax + 1];  // the string before the last edit
+  u8 backup[kMprTextBuf];     // the string before the last edit
   u16 backup_cursor;
   u8 backup_valid;
   u8 flags[2];        // set by MprintInit
@@ -215,6 +219,12 @@ void MprintSetMatrixSize(u8 rows, u8 cols);
 
 // Keeps a copy of expr and its cursor to fall back on when a layout fails.
 void MprintSaveBackup(const u8 *expr, u16 cursor);
+
+// Copies the formula at text (null: an empty one) into out (kMprTextBuf
+// bytes): its whole tokens up to kMprTextMax bytes (a longer text is cut
+// before the first token that would not fit whole), then two zero bytes.
+// Returns the bytes copied before the end.
+u32 MprintCopyText(const u8 *text, u8 *out);
 
 // Lays expr out and draws it (see the source for the placing rules). Returns
 // 1 when the whole expression was shown without scrolling, 0 when a scroll

@@ -635,11 +635,17 @@ void MprintSetSelection(u16 from, u16 to) {
   s.sel_to = std::max(from, to);
 }
 
+u32 MprintCopyText(const u8 *text, u8 *out) {
+  const u32 n = text ? TokFitLen(text, kMprTextMax) : 0;
+  if (n != 0) std::memcpy(out, text, n);
+  out[n] = 0;
+  out[n + 1] = 0;
+  return n;
+}
+
 void MprintSaveBackup(const u8 *expr, u16 cursor) {
   MprintState &s = S();
-  const size_t n = std::min<size_t>(TokTextLen(expr), kMprTextMax);
-  std::memcpy(s.backup, expr, n);
-  s.backup[n] = 0;
+  MprintCopyText(expr, s.backup);
   s.backup_cursor = cursor;
   s.backup_valid = 1;
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
@@ -125,6 +126,6 @@ i32 TextInputNumber(i32 *out, i32 col, i32 row, i32 low, i32 high) {
       *out = n;
       return 0;
     }
-    ErrBox(8);
+    ErrBox(kErrArgument);
   }
 }

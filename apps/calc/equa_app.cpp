@@ -12,6 +12,7 @@
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
 #include "number/numparse.h"
+#include "number/numtext.h"
 #include "number/value.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
@@ -82,9 +83,17 @@ void Reopen(i32 menu) {
 u8 ResultOf(u8 coef) { return coef == kEquaSimlCoef ? kEquaSimlResult : kEquaPolyResult; }
 
 // Draws a coefficient or result window: row 1 the header, the cells with
-// their labels, rules and brackets, the value line.
+// their labels, rules and brackets, the value line. The value line is shown
+// twice: first to learn whether it takes two rows (the window follows the
+// cursor by that), then over the drawn window. A conversion key acts once:
+// the state its first showing leaves is put back before the second.
 void DrawWindow(EquaCellWindow *w, u8 coef, u32 size, u32 convKey) {
+  const u8 state = SetupGetItem(kSetupDisplayState);
+  const i16 expRe = NumGetEngExpRe(), expIm = NumGetEngExpIm();
   EquaShowCellValue(w, convKey);
+  SetupSetItem(kSetupDisplayState, state);
+  NumSetEngExpRe(expRe);
+  NumSetEngExpIm(expIm);
   EquaWindowFollow(w);
   EquaDrawHeader(coef, size);
   EquaClearLines(2, 7);

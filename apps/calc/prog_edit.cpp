@@ -663,7 +663,7 @@ void ProgEditCopySelection(ProgEditView *v) {
   const u32 stored = ItemClipStore(copy, to - from + 1);
   // Freed before the error box waits for a key (MENU may leave there).
   std::free(copy);
-  if (stored != 0) ErrBox(4);
+  if (stored != 0) ErrBox(kErrMemory);
 }
 
 void ProgEditCutSelection(ProgEditView *v) {
@@ -854,7 +854,7 @@ bool ProgEditClipFilter(u32 key, ProgEditView *v) {
 // top, at most the text end), the modifier off, title and rows drawn.
 void ProgEditOpen(u32 start, ProgEditView *v) {
   u32 len = 0;
-  if (ProgEditTextPointer(v, &len) == nullptr) ErrBox(4);
+  if (ProgEditTextPointer(v, &len) == nullptr) ErrBox(kErrMemory);
   if (start > 0) v->pos = start > len + 1 ? len + 1 : start;
   KeySetModifier(kModNone);
   TextCursorOff();

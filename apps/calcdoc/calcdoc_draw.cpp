@@ -22,11 +22,6 @@ namespace {
 
 constexpr i32 kArea = static_cast<i32>(kDocAreaHeight);
 
-void CopyText(const u8 *text, u8 *out) {
-  const size_t n = text ? std::min<size_t>(TokTextLen(text), kMprTextMax) : 0;
-  if (n) std::memcpy(out, text, n);
-  out[n] = 0;
-}
 
 // Lays a text out at row y from x 0 (mode 2) or with the editor's cursor
 // (mode 1). The textbook backup belongs to the edited line: another line's
@@ -61,8 +56,8 @@ void DrawResult(u32 index, i32 y) {
   CalcDocResultFormat f{};
   CalcDocResultFormatOf(index, &f);
   if (!CalcDocResultValue(index, &v)) return;
-  u8 tokens[kMprTextMax + 1];
-  const bool textbook = f.form == 0 && MprintFromValue(&v, tokens, sizeof tokens) != 0;
+  u8 tokens[kMprTextBuf] = {};
+  const bool textbook = f.form == 0 && MprintFromValue(&v, tokens, kMprTextMax + 1) != 0;
   if (textbook) {
     LayText(tokens, nullptr, y, 0);
   } else {
@@ -147,7 +142,7 @@ void CalcDocDrawEntry(u32 index, i32 y, bool marked, u8 *edit, u16 *cursor) {
   CalcDocLineInfo info{};
   if (!CalcDocEntryInfo(index, &info)) return;
   const u8 kind = DocKindOf(info.type);
-  u8 text[kMprTextMax + 1];
+  u8 text[kMprTextBuf];
   switch (kind) {
     case kDocTitle:
       LcdPrintAtPixel(1, y, reinterpret_cast<const char *>(CalcDocEntryText(index)), 0);
@@ -158,7 +153,7 @@ void CalcDocDrawEntry(u32 index, i32 y, bool marked, u8 *edit, u16 *cursor) {
       if (edit != nullptr) {
         LayText(edit, cursor, y, 1);
       } else {
-        CopyText(CalcDocEntryText(index), text);
+        MprintCopyText(CalcDocEntryText(index), text);
         if (text[0] != 0 || kind != kDocCalc) LayText(text, nullptr, y, 2);
       }
       break;

@@ -145,11 +145,6 @@ bool EmptyText(u32 i) {
   return t == nullptr || t[0] == 0;
 }
 
-void CopyText(const u8 *text, u8 *out) {
-  const size_t n = text ? std::min<size_t>(TokTextLen(text), kMprTextMax) : 0;
-  if (n) std::memcpy(out, text, n);
-  out[n] = 0;
-}
 
 CalcDocLineInfo LineInfo(u8 kind, const u8 *text) {
   u16 w = 6, h = 8;
@@ -368,8 +363,8 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
       if (!CalcDocDeleteLine(i)) break;
       continue;
     }
-    u8 text[kMprTextMax + 1];
-    CopyText(CalcDocEntryText(i), text);
+    u8 text[kMprTextBuf];
+    MprintCopyText(CalcDocEntryText(i), text);
     AnsFromAbove(i);
     d.current = i;
     HeapMark mark;
@@ -759,15 +754,15 @@ void CalcDocToggleCase() {
 // below, which the edit goes on in with the cursor at its start.
 void CalcDocSplitTextLine(u8 *buf, u16 *cursor) {
   CalcDocState &d = Doc();
-  u8 tail[kMprTextMax + 1];
-  CopyText(buf + *cursor, tail);
+  u8 tail[kMprTextBuf];
+  MprintCopyText(buf + *cursor, tail);
   buf[*cursor] = 0;
   if (!StoreLine(buf) || !CalcDocInsertEntry(d.current + 1, LineInfo(kDocText, tail), tail)) {
     ErrBox(kErrMemory);
     return;
   }
   d.row += static_cast<i32>(CalcDocEntryHeight(d.current - 1));
-  CopyText(tail, buf);
+  MprintCopyText(tail, buf);
   *cursor = 0;
 }
 
@@ -778,22 +773,23 @@ void CalcDocSplitTextLine(u8 *buf, u16 *cursor) {
 bool CalcDocJoinTextLines(u8 *buf, u16 *cursor) {
   CalcDocState &d = Doc();
   const u32 above = d.current - 1;
-  u8 joined[kMprTextMax + 1];
-  CopyText(CalcDocEntryText(above), joined);
+  u8 joined[kMprTextBuf];
+  MprintCopyText(CalcDocEntryText(above), joined);
   const size_t head = TokTextLen(joined);
   const size_t tail = TokTextLen(buf);
   if (head + tail > kMprTextMax) return false;
   std::memcpy(joined + head, buf, tail + 1);
+  joined[head + tail + 1] = 0;
   const i32 above_height = static_cast<i32>(CalcDocEntryHeight(above));
   if (!StoreLine(joined) || !CalcDocRemoveEntry(above)) {
     ErrBox(kErrMemory);
-    CopyText(CalcDocEntryText(d.current), buf);
+    MprintCopyText(CalcDocEntryText(d.current), buf);
     *cursor = 0;
     return false;
   }
   d.current = above;
   d.row -= above_height;
-  CopyText(joined, buf);
+  MprintCopyText(joined, buf);
   *cursor = static_cast<u16>(head);
   d.modified = 1;
   return true;
@@ -807,13 +803,13 @@ u32 CalcDocEditLine(u32 first, bool first_is_char, u16 start_cursor) {
   const u8 kind = CurrentKind();
   // On the stack: the e-activity editor and a strip's document engine run
   // in two tasks and each keeps its own line while the other runs.
-  u8 buf[kMprTextMax + 1];
-  u8 orig[kMprTextMax + 1];
-  CopyText(CalcDocEntryText(d.current), orig);
+  u8 buf[kMprTextBuf];
+  u8 orig[kMprTextBuf];
+  MprintCopyText(CalcDocEntryText(d.current), orig);
   if (first_is_char || first == kKeyPaste) {
     buf[0] = 0;
   } else {
-    CopyText(orig, buf);
+    MprintCopyText(orig, buf);
   }
   u16 cursor = static_cast<u16>(TokTextLen(buf));
   if (first == kKeyRight) {
@@ -904,7 +900,7 @@ u32 CalcDocEditLine(u32 first, bool first_is_char, u16 start_cursor) {
             const u32 cur = d.current;
             const bool last = cur + 1 == CalcDocEntryCount();
             if (!(last && cur >= 2 && KindAt(cur - 1) == kDocResult && KindAt(cur - 2) == kDocCalc)) continue;
-            CopyText(CalcDocEntryText(cur - 2), buf);
+            MprintCopyText(CalcDocEntryText(cur - 2), buf);
           }
           if (!StoreLine(buf)) ErrBox(kErrMemory);
           return kDocCmdExecute;
@@ -919,14 +915,14 @@ u32 CalcDocEditLine(u32 first, bool first_is_char, u16 start_cursor) {
         } else {
           const bool changed = std::strcmp(reinterpret_cast<char *>(buf), reinterpret_cast<char *>(orig)) != 0;
           if (key == kKeyQuit) {
-            CopyText(orig, buf);
+            MprintCopyText(orig, buf);
             StoreLine(buf);
             return key;
           }
           // EXIT first takes back what was typed; on a line as it was (the
           // empty line under a result too) it reaches the engine.
           if (!changed) return kKeyExit;
-          CopyText(orig, buf);
+          MprintCopyText(orig, buf);
           cursor = static_cast<u16>(TokTextLen(buf));
           StoreLine(buf);
         }
@@ -963,7 +959,7 @@ u32 CalcDocEditLine(u32 first, bool first_is_char, u16 start_cursor) {
       // Every change goes into the document at once.
       if (!StoreLine(buf)) {
         ErrBox(kErrMemory);
-        CopyText(CalcDocEntryText(d.current), buf);
+        MprintCopyText(CalcDocEntryText(d.current), buf);
         cursor = MprintLegalCursor(buf, cursor);
       }
     }
@@ -1111,7 +1107,9 @@ void CalcDocSetMenus() {
   u16 groups[6];
   FkeySaveGroups(groups);
   if (groups[5] != clip) FkeyBuildClipGroup(clip);
-  if (kind == kDocStrip) {
+  // COPY and CUT take a calculation or text line's text: on a strip, a
+  // result or a stop line there is none, and the CLIP key is not offered.
+  if (!IsEditable(kind)) {
     KeyAddMenuMask(kMaskClip);
   } else {
     KeyRemoveMenuMask(kMaskClip);
@@ -1224,8 +1222,8 @@ void SwitchKind() {
   CalcDocState &d = Doc();
   const u8 kind = CurrentKind();
   if (!IsEditable(kind)) return;
-  u8 text[kMprTextMax + 1];
-  CopyText(CalcDocEntryText(d.current), text);
+  u8 text[kMprTextBuf];
+  MprintCopyText(CalcDocEntryText(d.current), text);
   const u8 to = kind == kDocCalc ? kDocText : kDocCalc;
   if (kind == kDocCalc && d.current + 1 < CalcDocEntryCount() && KindAt(d.current + 1) == kDocResult) {
     if (!CalcDocRemoveEntry(d.current + 1)) {
@@ -1330,8 +1328,8 @@ void CalcDocResultText(const Value *value, const CalcDocResultFormat &format, ch
 }
 
 void CalcDocMeasure(const u8 *text, u16 *width, u16 *height) {
-  u8 copy[kMprTextMax + 1];
-  CopyText(text, copy);
+  u8 copy[kMprTextBuf];
+  MprintCopyText(text, copy);
   u16 w = 0;
   u8 h = 8;
   if (!MprintMeasure(copy, &w, &h)) {
@@ -1343,8 +1341,8 @@ void CalcDocMeasure(const u8 *text, u16 *width, u16 *height) {
 }
 
 void CalcDocLayoutResult(const Value *value, const CalcDocResultFormat &format, u16 *width, u16 *height) {
-  u8 tokens[kMprTextMax + 1];
-  if (format.form == 0 && MprintFromValue(value, tokens, sizeof tokens) != 0) {
+  u8 tokens[kMprTextBuf] = {};
+  if (format.form == 0 && MprintFromValue(value, tokens, kMprTextMax + 1) != 0) {
     CalcDocMeasure(tokens, width, height);
     return;
   }
@@ -1450,8 +1448,8 @@ u32 CalcDocEngine(u32 first_command) {
         break;
       case kKeyCopy:
         if (IsEditable(kind)) {
-          u8 text[kMprTextMax + 1];
-          CopyText(CalcDocEntryText(d.current), text);
+          u8 text[kMprTextBuf];
+          MprintCopyText(CalcDocEntryText(d.current), text);
           CopyLine(text);
         }
         break;

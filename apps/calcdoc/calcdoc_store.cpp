@@ -17,6 +17,7 @@
 #include "number/value.h"
 #include "ui/errcode.h"
 #include "ui/keycodes.h"
+#include "ui/mprint.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"
 
@@ -133,24 +134,31 @@ bool ResultOk(const u8 *d, u32 size) {
   return RealIsWellFormed(&re) && RealIsWellFormed(&v.im);
 }
 
+// Whether a text of n bytes (-1: none) is one the line editor can make: the
+// drawing, the editor and execution take a line in a buffer of that size.
+bool EditableLength(i32 n) { return n >= 0 && static_cast<u32>(n) <= kMprTextMax; }
+
 bool EntryOk(u8 kind, const u8 *d, u32 size) {
   switch (kind) {
     case kDocCalc: {
       if (size < 12) return false;
       const i32 n = TextLength(d, 8, size);
-      return n >= 0 && CalcDocPadded(static_cast<u32>(n)) + 8 == size && Get16(d + 2) > 0;
+      return EditableLength(n) && CalcDocPadded(static_cast<u32>(n)) + 8 == size && Get16(d + 2) > 0;
     }
     case kDocTemplateText: {
       if (size < 8) return false;
       const i32 n = TextLength(d, 4, size);
-      return n >= 0 && CalcDocPadded(static_cast<u32>(n)) + 4 == size && Get16(d + 2) > 0;
+      return EditableLength(n) && CalcDocPadded(static_cast<u32>(n)) + 4 == size && Get16(d + 2) > 0;
     }
     case kDocResult: return ResultOk(d, size);
     case kDocStop: return size == 4 && d[0] == 0;
-    case kDocTitle:
-    case kDocText: {
+    case kDocTitle: {
       const i32 n = TextLength(d, 0, size);
       return n >= 0 && CalcDocPadded(static_cast<u32>(n)) == size;
+    }
+    case kDocText: {
+      const i32 n = TextLength(d, 0, size);
+      return EditableLength(n) && CalcDocPadded(static_cast<u32>(n)) == size;
     }
     case kDocStrip: {
       if (size < kDocStripHead + 8) return false;

@@ -114,7 +114,9 @@ CalcDocState *CalcDocGetState();
 constexpr u32 CalcDocPadded(u32 length) { return (length + 4) & ~3u; }
 
 // Checks a document item's bytes: the table, offsets rising inside the
-// item, known kinds, sizes against their headers, well-formed results.
+// item, known kinds, sizes against their headers, well-formed results, and
+// calculation and text lines no longer than the line editor makes them
+// (kMprTextMax bytes).
 bool CalcDocCheck(const u8 *data, u32 size);
 
 // Opens (or creates) a document by item name; the folder follows from it

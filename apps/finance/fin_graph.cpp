@@ -17,6 +17,7 @@
 #include "number/real_value.h"
 #include "number/realop.h"
 #include "number/value.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -255,7 +256,7 @@ void CmpdPoint(u32 k, Readout *r) {
 
 void CashPoint(u32 k, Readout *r) {
   Value v{};
-  if (ItemListGet(0, static_cast<u8>(g_mem.list), k, &v) != 0) RealMakeError(4, &v.re);
+  if (ItemListGet(0, static_cast<u8>(g_mem.list), k, &v) != 0) RealMakeError(kErrMemory, &v.re);
   r->x = Int(static_cast<i32>(k - 1));
   r->y = v.re;
   r->label8 = "CF";

@@ -138,54 +138,57 @@ void ClearRange(const SheetRange &r) {
   }
 }
 
-// Rows first..first+count-1 deleted from every column, the references
-// rewritten. Checked first: a formula that would not fit leaves everything
-// as it was.
-void DeleteRows(i32 first, i32 count) {
-  if (const u32 e = SheetCheckRefPass(1, first, 1, count, 0)) {
-    ErrBox(static_cast<i32>(e));
-    return;
-  }
-  for (i32 c = 1; c <= kSheetCols; ++c)
-    if (SheetDeleteRows(nullptr, c, first, count) != 0) {
-      ErrBox(kErrMemory);
-      break;
+u32 ChangeRowsCols(u32 rows, i32 first, u32 del, i32 count) {
+  // The room besides the rewritten formulas: an inserted row takes a link
+  // in each column whose links reach it, an inserted column an entry in
+  // each index.
+  u32 reserve = 0;
+  if (!del && rows) {
+    for (i32 c = 1; c <= kSheetCols; ++c) {
+      SheetCellInfoRec rec{};
+      rec.column = static_cast<i16>(c);
+      rec.row = 1;
+      SheetCellInfo(nullptr, 1, &rec);
+      if (rec.rowLinks >= first) reserve += 4u * static_cast<u32>(count);
     }
-  SheetRefPass(1, first, 1, count);
-  RecalcIfAuto();
+  } else if (!del) {
+    reserve = 12u * static_cast<u32>(count);
+  }
+  u32 e = SheetCheckRefPass(rows, first, del, count, reserve);
+  if (e) return e;
+  SheetChangeBegin(nullptr);
+  if (rows && del) {
+    for (i32 c = 1; c <= kSheetCols && !e; ++c)
+      if (SheetDeleteRows(nullptr, c, first, count) != 0) e = kErrMemory;
+  } else if (rows) {
+    e = SheetRowInsert(first, count);
+  } else if (del) {
+    SheetDeleteColumns(nullptr, first, count);
+  } else {
+    e = SheetInsertColumns(nullptr, first, count);
+  }
+  if (e == 0) e = SheetRefPass(rows, first, del, count);
+  SheetChangeEnd(e != 0);
+  return e;
 }
 
-void InsertRows(i32 first, i32 count) {
-  u32 e = SheetCheckRefPass(1, first, 0, count, 4u * kSheetCols * static_cast<u32>(count));
-  if (e == 0) e = SheetRowInsert(first, count);
-  if (e) {
+namespace {
+
+// A row or column command: its box when it failed, else the recalculation.
+void RowColCommand(u32 rows, i32 first, u32 del, i32 count) {
+  if (const u32 e = ChangeRowsCols(rows, first, del, count)) {
     ErrBox(static_cast<i32>(e));
     return;
   }
-  SheetRefPass(1, first, 0, count);
   RecalcIfAuto();
 }
 
-void DeleteCols(i32 first, i32 count) {
-  if (const u32 e = SheetCheckRefPass(0, first, 1, count, 0)) {
-    ErrBox(static_cast<i32>(e));
-    return;
-  }
-  SheetDeleteColumns(nullptr, first, count);
-  SheetRefPass(0, first, 1, count);
-  RecalcIfAuto();
-}
+}  // namespace
 
-void InsertCols(i32 first, i32 count) {
-  u32 e = SheetCheckRefPass(0, first, 0, count, 12u * static_cast<u32>(count));
-  if (e == 0) e = SheetInsertColumns(nullptr, first, count);
-  if (e) {
-    ErrBox(static_cast<i32>(e));
-    return;
-  }
-  SheetRefPass(0, first, 0, count);
-  RecalcIfAuto();
-}
+void DeleteRows(i32 first, i32 count) { RowColCommand(1, first, 1, count); }
+void InsertRows(i32 first, i32 count) { RowColCommand(1, first, 0, count); }
+void DeleteCols(i32 first, i32 count) { RowColCommand(0, first, 1, count); }
+void InsertCols(i32 first, i32 count) { RowColCommand(0, first, 0, count); }
 
 // A field of `width` characters at (col, row): 0 on EXE with text, -2 EXIT,
 // -1 QUIT.

@@ -38,6 +38,10 @@ void MoveAfterInput(SheetView *v);
 SheetRange CommandRange(const SheetView *v);
 // The cells of r emptied, recalculated when Auto Calc is on.
 void ClearRange(const SheetRange &r);
+// Rows (rows 1) or columns (rows 0) deleted (del 1) or inserted, the
+// formulas' references rewritten: the room checked first, then made whole
+// or not at all. 0, or the error (4, 33) with the sheet as it was.
+u32 ChangeRowsCols(u32 rows, i32 first, u32 del, i32 count);
 // Rows or columns deleted or inserted, with the error box of a failure.
 void DeleteRows(i32 first, i32 count);
 void InsertRows(i32 first, i32 count);

@@ -54,7 +54,9 @@ i32 SheetSeqCommand(const i16 cell[2]);
 i32 SheetRangeDialog(const SheetRange *range, u32 kind, u32 store);
 
 // One text, number or formula into every cell of the range, recalculated
-// after: 0 or an error code.
+// after: 0 or an error code. The room (with a formula's result in each
+// cell) is checked first and the cells are written whole or not at all:
+// 4 leaves the sheet as it was.
 u32 SheetFillRange(const char *name, const SheetRange *range, const char *text);
 // The range into variable, list, list file or matrix `number` (kind 1-4):
 // 0 or an error code.

@@ -139,14 +139,14 @@ u32 SheetEvalFormulaText(const char *text, Value *out, const i16 cell[2], u32 wh
   }
   if (!ok && !g_deferred) {
     u32 code = ValErrorCode(out);
-    if (code == 31) {
+    if (code == kErrCellInExpression) {
       code = kErrSyntax;
       MakeError(out, code);
     }
     if (code == 0) code = kErrSyntax;
     SheetLatchError(code);
   }
-  if (ValErrorCode(out) != kSheetErrPlainText) {
+  if (ValErrorCode(out) != kErrCellNotNumber) {
     // A number over the one a previous pass left: stored, marked evaluated.
     if (!g_deferred && SheetFinishFormulaCell(nullptr, cell[0], cell[1], out, kSheetStateDone)) return 0;
     if (SheetTextKinds(nullptr, cell[0], cell[1]) & kSheetFlagText) SheetClearPlainText(nullptr, cell[0], cell[1], 1);
@@ -218,7 +218,7 @@ u32 SheetGetCellValue(const i16 cell[2], Value *out) {
   const u32 kinds = look.kinds;
   if (!(kinds & kSheetFlagFormula)) {
     if (kinds & kSheetFlagText) {
-      MakeError(out, kSheetErrPlainText);
+      MakeError(out, kErrCellNotNumber);
       return 0;
     }
     if (kinds & kSheetFlagNumber) *out = look.number;
@@ -240,7 +240,7 @@ u32 SheetGetCellValue(const i16 cell[2], Value *out) {
     return ValErrorCode(out) == 0 ? 1 : 0;
   }
   if (kinds & kSheetFlagText) {
-    MakeError(out, kSheetErrPlainText);
+    MakeError(out, kErrCellNotNumber);
     return 0;
   }
   if (!(kinds & kSheetFlagNumber)) return 0;

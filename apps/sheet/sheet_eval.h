@@ -5,7 +5,6 @@
 #pragma once
 #include "apps/sheet/sheet_store.h"
 
-inline constexpr u32 kSheetErrPlainText = 32;
 inline constexpr u32 kSheetErrNone = 39;  // what SheetLatchError(39) returns when nothing was latched
 
 // Input kinds of a typed line: 3 plain text ('"'), 2 formula ('='), 1 number

@@ -6,8 +6,10 @@
 
 #include "apps/calc/prog_list.h"
 #include "apps/sheet/sheet_cmds.h"
+#include "apps/system/browse.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -119,10 +121,9 @@ i32 SheetNameInput(char *out, u32 saveAs) {
     LcdClearVram();
     TextLocate(1, 1);
     TextPrint("Spread Sheet Name");
-    TextLocate(1, 2);
-    TextPrint("[        ]");
     FkeyDrawRow();
-    start = EditRedrawLineIn(buf, start, cursor, 2, 2, 8);
+    // The name box of the file dialogs: a whole 8-character name stays in view.
+    BrowseDrawNameField(buf, cursor, 2);
     u32 key = 0;
     if (KeyGetKey(&key)) {
       if (ProgEditIsNameChar(key) && key < 0x100) cursor = EditPutChar(buf, 8, cursor, key);
@@ -356,7 +357,7 @@ u32 SheetFieldInput(u32 isChar, u32 key, u32 column, u32 row, u32 maximum, u32 *
         continue;
       }
       if (n < 1 || n > maximum) {
-        ErrBox(8);
+        ErrBox(kErrArgument);
         continue;
       }
       *result = n;

@@ -35,6 +35,22 @@ const FkeyItem kEditPages[3][6] = {
     {Input(548, 0x3D), Input(549, 0x11), Input(550, 0x3E), Input(551, 0x3C), Input(552, 0x12), Input(553, 0x10)},
 };
 
+// A typed cell stored whole or not at all: its room checked first, then
+// write() (0 done) made with the sheet put back when it fails. False, the
+// Memory ERROR box shown, when the cell was not stored.
+template <typename Write>
+bool StoreCell(const SheetCellPlan &plan, Write write) {
+  if (SheetPlanRoom(nullptr, &plan, 1, 0) != 0) {
+    ErrBox(kErrMemory);
+    return false;
+  }
+  SheetChangeBegin(nullptr);
+  const bool failed = write() != 0;
+  SheetChangeEnd(failed);
+  if (failed) ErrBox(kErrMemory);
+  return !failed;
+}
+
 // Stores the typed line: 0 done, 1 the line stays open (cursor set).
 i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
   const char *text = reinterpret_cast<const char *>(buf);
@@ -50,7 +66,7 @@ i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
     Value val;
     if (EvalFormula(&pos, 2, &val) == 0) {
       u32 code = ValErrorCode(&val);
-      if (code == 31 || code == 0) code = kErrSyntax;
+      if (code == kErrCellInExpression || code == 0) code = kErrSyntax;
       ErrBox(static_cast<i32>(code));
       *cursor = static_cast<u32>(pos - buf);
       return 1;
@@ -59,16 +75,13 @@ i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
       ErrBox(kErrMa);
       return 1;
     }
-    // The need is checked before anything is removed.
-    if (SheetValueNeed(nullptr, col, row) > SheetFreeBytes()) {
-      ErrBox(kErrMemory);
+    // The cell holds the number alone: checked before anything is removed.
+    const SheetCellPlan plan{static_cast<i16>(col), static_cast<i16>(row), kSheetPlanAll, true, nullptr, nullptr};
+    if (!StoreCell(plan, [&] {
+          SheetRemoveTexts(nullptr, col, row, 1, 1, kSheetFlagText | kSheetFlagFormula);
+          return SheetWriteValue(nullptr, col, row, &val);
+        }))
       return 0;
-    }
-    SheetRemoveTexts(nullptr, col, row, 1, 1, kSheetFlagText | kSheetFlagFormula);
-    if (SheetWriteValue(nullptr, col, row, &val) != 0) {
-      ErrBox(kErrMemory);
-      return 0;
-    }
     RecalcIfAuto();
     return 0;
   }
@@ -86,16 +99,13 @@ i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
     return 1;
   }
   const u32 flag = kind == 3 ? kSheetFlagText : kSheetFlagFormula;
-  const i32 need = SheetTextNeed(nullptr, col, row, len, flag, true);
-  if (need == kSheetNeedRefused || (need > 0 && static_cast<u32>(need) > SheetFreeBytes())) {
-    ErrBox(kErrMemory);
+  const SheetCellPlan plan{static_cast<i16>(col), static_cast<i16>(row), kSheetPlanAll, false,
+                           kind == 3 ? nullptr : text, kind == 3 ? text : nullptr};
+  if (!StoreCell(plan, [&] {
+        SheetClearCell(nullptr, col, row);
+        return SheetWriteText(nullptr, col, row, text, flag);
+      }))
     return 0;
-  }
-  SheetClearCell(nullptr, col, row);
-  if (SheetWriteText(nullptr, col, row, text, flag) != 0) {
-    ErrBox(kErrMemory);
-    return 0;
-  }
   if (kind == 2 && !SheetAutoCalcOn()) {
     const i16 cell[2] = {static_cast<i16>(col), static_cast<i16>(row)};
     Value out;

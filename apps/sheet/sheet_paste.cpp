@@ -26,33 +26,6 @@ namespace {
 // The paste page.
 const FkeyItem kPastePage[6] = {Code(969, 49), Blank, Blank, Blank, Blank, Blank};
 
-// Room, before anything changes: the targets' numbers, texts, rewritten
-// formulas, their links, bitmaps and index entries. 0, 4 (no room, or a
-// rewritten formula too long) or 1 (Break, polled per cell).
-u32 PasteRoom(const SheetRange &src, i32 dc, i32 dr, u32 op) {
-  u64 need = 4u * 2 * kSheetCols + (128u + 4u) * static_cast<u64>(src.col2 - src.col1 + 1);
-  for (i32 c = src.col1; c <= src.col2; ++c) {
-    for (i32 r = src.row1; r <= src.row2; ++r) {
-      if (KeyBreakPoll()) return kErrBreak;
-      const u32 kinds = SheetCellKinds(nullptr, c, r);
-      if (!kinds) continue;
-      need += 4;
-      if (kinds & kSheetFlagNumber) need += 12;
-      char *text = nullptr;
-      if ((kinds & kSheetFlagFormula) && SheetReadFormula(nullptr, c, r, &text)) {
-        char out[kSheetTextMax + 1];
-        const i32 len = op == 2 ? SheetMoveRefs(text, out, &src, dc, dr) : SheetCopyRefs(text, out, dc, dr);
-        if (len < 0) return kErrMemory;
-        need += (static_cast<u32>(len) + 4) & ~3u;
-      }
-      u32 tlen = 0;
-      if ((kinds & kSheetFlagText) && SheetReadText(nullptr, c, r, nullptr, kSheetFlagText, &tlen))
-        need += (tlen + 4) & ~3u;
-    }
-  }
-  return need > SheetFreeBytes() ? kErrMemory : 0;
-}
-
 // A source cell as the paste writes it into its target.
 struct PastedCell {
   bool hasFormula = false, hasText = false, hasNumber = false, mark = false;
@@ -67,24 +40,24 @@ size_t CellIndex(const SheetRange &src, i32 c, i32 r) {
 
 // Source cell (c, r): its formula rewritten for the target (a cut moves the
 // references into the block, a copy or fill shifts the relative ones), its
-// plain text and number unless filling, and its error mark.
-void ReadSource(i32 c, i32 r, const SheetRange *src, i32 dc, i32 dr, u32 op, PastedCell *out) {
+// plain text and number unless filling, and its error mark. False when the
+// rewritten formula would pass 255 bytes.
+bool ReadSource(i32 c, i32 r, const SheetRange *src, i32 dc, i32 dr, u32 op, PastedCell *out) {
   const u32 kinds = SheetCellKinds(nullptr, c, r);
-  if (!kinds) return;
+  if (!kinds) return true;
   char *p = nullptr;
   out->hasFormula = (kinds & kSheetFlagFormula) && SheetReadFormula(nullptr, c, r, &p);
   if (out->hasFormula) {
     char formula[kSheetTextMax + 1] = {};
-    if (op == 2)
-      SheetMoveRefs(p, formula, src, dc, dr);
-    else
-      SheetCopyRefs(p, formula, dc, dr);
+    const i32 len = op == 2 ? SheetMoveRefs(p, formula, src, dc, dr) : SheetCopyRefs(p, formula, dc, dr);
+    if (len < 0) return false;
     out->formula = formula;
   }
   out->hasText = op != 3 && (kinds & kSheetFlagText) && SheetReadPlainText(nullptr, c, r, &p);
   if (out->hasText) out->text = p;
   out->hasNumber = op != 3 && (kinds & kSheetFlagNumber) && SheetReadValue(nullptr, c, r, &out->number);
   out->mark = out->hasFormula && (kinds & kSheetFlagMark);
+  return true;
 }
 
 // Rows first..last of a column emptied: numbers, plain texts and formulas.
@@ -96,9 +69,8 @@ void ClearRows(i32 col, i32 first, i32 last) {
 
 // The cells of source column c written into their emptied targets: the
 // texts in one pass, then the error marks, then the numbers in one pass.
-// A column whose texts or numbers do not fit together is written cell by
-// cell, as far as the room goes.
-void WriteColumn(const SheetRange &src, i32 c, i32 dc, i32 dr, const std::vector<PastedCell> &cells) {
+// 0, or the store's error when a pass did not fit.
+u32 WriteColumn(const SheetRange &src, i32 c, i32 dc, i32 dr, const std::vector<PastedCell> &cells) {
   const i32 tc = c + dc;
   std::vector<SheetTextPut> texts;
   std::vector<i32> numberRows;
@@ -112,12 +84,28 @@ void WriteColumn(const SheetRange &src, i32 c, i32 dc, i32 dr, const std::vector
       numbers.push_back(cell.number);
     }
   }
-  if (SheetWriteTexts(nullptr, tc, texts.data(), static_cast<u32>(texts.size())) != 0)
-    for (const SheetTextPut &t : texts) SheetWriteText(nullptr, tc, t.row, t.text, t.kind);
+  if (const u32 e = SheetWriteTexts(nullptr, tc, texts.data(), static_cast<u32>(texts.size()))) return e;
   for (i32 r = src.row1; r <= src.row2; ++r)
     if (cells[CellIndex(src, c, r)].mark) SheetSetMark(nullptr, tc, r + dr);
-  if (SheetWriteValues(nullptr, tc, numberRows.data(), numbers.data(), static_cast<u32>(numbers.size())) != 0)
-    for (size_t i = 0; i < numbers.size(); ++i) SheetWriteValue(nullptr, tc, numberRows[i], &numbers[i]);
+  return SheetWriteValues(nullptr, tc, numberRows.data(), numbers.data(), static_cast<u32>(numbers.size()));
+}
+
+// What the paste leaves: a cut's sources emptied, then every target cell
+// holding exactly what its source held (a fill: the formula alone).
+std::vector<SheetCellPlan> PastePlan(const SheetRange &src, i32 dc, i32 dr, u32 op,
+                                     const std::vector<PastedCell> &cells) {
+  std::vector<SheetCellPlan> plan;
+  if (op == 2)
+    for (i32 c = src.col1; c <= src.col2; ++c)
+      for (i32 r = src.row1; r <= src.row2; ++r)
+        plan.push_back({static_cast<i16>(c), static_cast<i16>(r), kSheetPlanAll, false, nullptr, nullptr});
+  for (i32 c = src.col1; c <= src.col2; ++c)
+    for (i32 r = src.row1; r <= src.row2; ++r) {
+      const PastedCell &cell = cells[CellIndex(src, c, r)];
+      plan.push_back({static_cast<i16>(c + dc), static_cast<i16>(r + dr), kSheetPlanAll, cell.hasNumber,
+                      cell.hasFormula ? cell.formula.c_str() : nullptr, cell.hasText ? cell.text.c_str() : nullptr});
+    }
+  return plan;
 }
 
 }  // namespace
@@ -128,23 +116,26 @@ u32 SheetPasteBlock(const i16 target[2], const i16 source[2], const SheetView *v
   if (src.col1 > src.col2) std::swap(src.col1, src.col2);
   if (src.row1 > src.row2) std::swap(src.row1, src.row2);
   const i32 dc = target[0] - source[0], dr = target[1] - source[1];
-  // The sheet is kept open while nothing changes: the check and the reads.
-  SheetSessionBegin();
-  const u32 room = PasteRoom(src, dc, dr, op);
-  if (room != 0) {
-    SheetSessionEnd();
-    return room;
-  }
   // Every source cell is read before anything changes, so an overlap of
-  // source and target needs no order; then each target column is written
-  // in one pass over its blocks.
+  // source and target needs no order; the sheet is kept open meanwhile.
   const i32 cols = src.col2 - src.col1 + 1, rows = src.row2 - src.row1 + 1;
   std::vector<PastedCell> cells(static_cast<size_t>(cols) * static_cast<size_t>(rows));
-  for (i32 c = src.col1; c <= src.col2; ++c)
-    for (i32 r = src.row1; r <= src.row2; ++r) ReadSource(c, r, &src, dc, dr, op, &cells[CellIndex(src, c, r)]);
+  SheetSessionBegin();
+  u32 err = 0;
+  for (i32 c = src.col1; c <= src.col2 && !err; ++c)
+    for (i32 r = src.row1; r <= src.row2 && !err; ++r) {
+      if (KeyBreakPoll()) err = kErrBreak;
+      else if (!ReadSource(c, r, &src, dc, dr, op, &cells[CellIndex(src, c, r)])) err = kErrMemory;
+    }
   SheetSessionEnd();
+  if (err) return err;
+  // The room of what the paste leaves, row links down to the lowest target
+  // included, before the first change.
+  const std::vector<SheetCellPlan> plan = PastePlan(src, dc, dr, op, cells);
+  if (const u32 e = SheetPlanRoom(nullptr, plan.data(), static_cast<u32>(plan.size()), 0)) return e;
   const SheetRange dst{static_cast<i16>(src.col1 + dc), static_cast<i16>(src.row1 + dr), static_cast<i16>(src.col2 + dc),
                        static_cast<i16>(src.row2 + dr)};
+  SheetChangeBegin(nullptr);
   for (i32 c = dst.col1; c <= dst.col2; ++c) ClearRows(c, dst.row1, dst.row2);
   // A cut empties its sources outside the target block.
   if (op == 2)
@@ -156,8 +147,12 @@ u32 SheetPasteBlock(const i16 target[2], const i16 source[2], const SheetView *v
       ClearRows(c, src.row1, std::min<i32>(src.row2, dst.row1 - 1));
       ClearRows(c, std::max<i32>(src.row1, dst.row2 + 1), src.row2);
     }
-  for (i32 c = src.col1; c <= src.col2; ++c) WriteColumn(src, c, dc, dr, cells);
-  return 0;
+  for (i32 c = src.col1; c <= src.col2 && !err; ++c)
+    if (WriteColumn(src, c, dc, dr, cells) != 0) err = kErrMemory;
+  // A write the check let through but the store refused: the sheet is put
+  // back as it was.
+  SheetChangeEnd(err != 0);
+  return err;
 }
 
 i32 SheetPasteMode(SheetView *v, u32 sourceKind, u32 op, u32 *lastError) {
@@ -240,12 +235,13 @@ i32 SheetPasteMode(SheetView *v, u32 sourceKind, u32 op, u32 *lastError) {
 }
 
 u32 SheetRowInsert(i32 first, i32 count) {
-  for (i32 c = 1; c <= kSheetCols; ++c) {
+  // Made whole or not at all: a column that refuses puts the sheet back.
+  SheetChangeBegin(nullptr);
+  u32 err = 0;
+  for (i32 c = 1; c <= kSheetCols && !err; ++c) {
     const u32 r = SheetInsertRows(nullptr, c, first, count);
-    if (r == kErrMemory || r == kErrRangeLimit) {
-      for (i32 u = c - 1; u >= 1; --u) SheetDeleteRows(nullptr, u, first, count);
-      return r;
-    }
+    if (r == kErrMemory || r == kErrRangeLimit) err = r;
   }
-  return 0;
+  if (SheetChangeEnd(err != 0) != 0) return kErrMemory;
+  return err;
 }

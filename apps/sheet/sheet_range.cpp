@@ -33,7 +33,6 @@ namespace {
 constexpr u8 kTempFile = 253;  // the scratch list file (list file -3)
 constexpr u32 kElementBytes = 12;
 constexpr u32 kHeaderBytes = 36;
-constexpr u32 kColumnBytes = 128 + 4;  // a column's bitmap and index entry
 constexpr u16 kMaskDialog = 231;
 
 constexpr FkeyItem kBlank{0, kFkeyBlank, 0};
@@ -45,9 +44,9 @@ SheetRange Ordered(const i16 a[2], const i16 b[2]) {
   return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])};
 }
 
-void ClearCells(i32 col, i32 row, i32 count) {
-  SheetClearValues(nullptr, col, row, count);
-  SheetRemoveTexts(nullptr, col, row, count, 1, kSheetFlagText | kSheetFlagFormula);
+void ClearCells(const char *name, i32 col, i32 row, i32 count) {
+  SheetClearValues(name, col, row, count);
+  SheetRemoveTexts(name, col, row, count, 1, kSheetFlagText | kSheetFlagFormula);
 }
 
 // A cell's number as stored in a list or matrix: 0 for none or an error.
@@ -62,22 +61,21 @@ u32 ListBytes(u8 file, u8 list) {
   return n ? ItemArrayBytes(n, ItemListIsReal(file, list) == 0) : 0;
 }
 
-// The room values written into `cells` cells of `columns` columns may take.
-u64 CellsBytes(u64 cells, u32 columns) { return cells * kElementBytes + u64{columns} * kColumnBytes; }
+// Column col's rows row1..row2 planned to hold a number alone.
+void PlanNumbers(std::vector<SheetCellPlan> *plan, i32 col, i32 row1, i32 row2) {
+  for (i32 r = row1; r <= row2; ++r)
+    plan->push_back({static_cast<i16>(col), static_cast<i16>(r), kSheetPlanAll, true, nullptr, nullptr});
+}
 
-// The bytes numbers written into every cell of the range add: cells that
-// hold one add nothing, a column without numbers its bitmap as well.
-u64 FillNeed(const SheetRange &r) {
-  u64 need = 0;
-  for (i32 c = r.col1; c <= r.col2; ++c) {
-    const u32 first = SheetValueNeed(nullptr, c, r.row1);
-    if (first > kElementBytes) {
-      need += first + u64{kElementBytes} * static_cast<u32>(r.row2 - r.row1);
-      continue;
-    }
-    for (i32 w = r.row1; w <= r.row2; ++w) need += SheetValueNeed(nullptr, c, w);
-  }
-  return need;
+u32 PlanRoom(const std::vector<SheetCellPlan> &plan) {
+  return SheetPlanRoom(nullptr, plan.data(), static_cast<u32>(plan.size()), 0);
+}
+
+// A recall's writes made whole or not at all: a failed write puts the sheet
+// back; after Break what was written stays.
+u32 Recalled(u32 e) {
+  SheetChangeEnd(e != 0 && e != kErrBreak);
+  return e;
 }
 
 // The rows of a range, top to bottom.
@@ -87,45 +85,56 @@ std::vector<i32> RowsOf(const SheetRange &r) {
   return rows;
 }
 
-// The formula of the range's top-left cell copied into every other cell of
-// the emptied range, its relative references shifted, column by column:
-// each column's formulas go in in one pass. A formula that cannot be
-// shifted (too long) or Break stops the fill with 4 after the cells before
-// it; a column whose formulas do not fit together is filled cell by cell as
-// a paste, up to the first that does not fit.
-u32 FillFormula(const char *name, const SheetRange &r) {
-  char *stored = nullptr;
-  if (!SheetReadFormula(nullptr, r.col1, r.row1, &stored)) return kErrMemory;
-  const std::string top = stored;
-  SheetView v{};
-  v.markCol1 = v.markCol2 = r.col1;
-  v.markRow1 = v.markRow2 = r.row1;
-  const i16 src[2] = {r.col1, r.row1};
-  for (i32 c = r.col1; c <= r.col2; ++c) {
-    std::vector<std::string> texts;
-    std::vector<i32> rows;
-    bool stop = false;
+// The formula typed for the range's top-left cell as every cell of the
+// range receives it, its relative references shifted, column by column
+// (rows inner). 0, or 4 when one would pass 255 bytes or on Break.
+u32 FillFormulas(const SheetRange &r, const char *top, std::vector<std::string> *out) {
+  KeyBreakArm();
+  for (i32 c = r.col1; c <= r.col2; ++c)
     for (i32 w = r.row1; w <= r.row2; ++w) {
-      if (c == r.col1 && w == r.row1) continue;
-      char out[kSheetTextMax + 1];
-      if (KeyBreakPoll() || SheetCopyRefs(top.c_str(), out, c - r.col1, w - r.row1) < 0) {
-        stop = true;
-        break;
+      if (c == r.col1 && w == r.row1) {
+        out->push_back(top);
+        continue;
       }
-      texts.push_back(out);
-      rows.push_back(w);
+      char shifted[kSheetTextMax + 1];
+      if (KeyBreakPoll() || SheetCopyRefs(top, shifted, c - r.col1, w - r.row1) < 0) return kErrMemory;
+      out->push_back(shifted);
     }
-    std::vector<SheetTextPut> puts;
-    for (size_t i = 0; i < texts.size(); ++i) puts.push_back({rows[i], texts[i].c_str(), kSheetFlagFormula});
-    if (SheetWriteTexts(name, c, puts.data(), static_cast<u32>(puts.size())) != 0) {
-      for (i32 w = r.row1; w <= r.row2; ++w) {
-        const i16 target[2] = {static_cast<i16>(c), static_cast<i16>(w)};
-        if (SheetPasteBlock(target, src, &v, 3) != 0) return kErrMemory;
-      }
-    }
-    if (stop) return kErrMemory;
-  }
   return 0;
+}
+
+// Every cell of the range emptied and given the number (kind 1), the
+// formula of `formulas` (kind 2, with room for its result) or the text
+// (kind 3): checked first, then written whole or not at all. 0 or 4.
+u32 FillCells(const char *name, const SheetRange &r, u32 kind, const Value &val, const char *text,
+              const std::vector<std::string> &formulas) {
+  std::vector<SheetCellPlan> plan;
+  size_t k = 0;
+  for (i32 c = r.col1; c <= r.col2; ++c)
+    for (i32 w = r.row1; w <= r.row2; ++w, ++k)
+      plan.push_back({static_cast<i16>(c), static_cast<i16>(w), kSheetPlanAll, kind != 3,
+                      kind == 2 ? formulas[k].c_str() : nullptr, kind == 3 ? text : nullptr});
+  if (const u32 e = SheetPlanRoom(name, plan.data(), static_cast<u32>(plan.size()), 0)) return e;
+  const std::vector<i32> rows = RowsOf(r);
+  const std::vector<Value> values(rows.size(), val);
+  SheetChangeBegin(name);
+  u32 err = 0;
+  k = 0;
+  for (i32 c = r.col1; c <= r.col2 && !err; ++c) {
+    ClearCells(name, c, r.row1, r.row2 - r.row1 + 1);
+    // The column's cells in one pass over its blocks.
+    std::vector<SheetTextPut> puts;
+    for (i32 w : rows) {
+      if (kind != 1) puts.push_back({w, kind == 2 ? formulas[k].c_str() : text,
+                                     kind == 2 ? kSheetFlagFormula : kSheetFlagText});
+      ++k;
+    }
+    const u32 e = kind == 1 ? SheetWriteValues(name, c, rows.data(), values.data(), static_cast<u32>(rows.size()))
+                            : SheetWriteTexts(name, c, puts.data(), static_cast<u32>(puts.size()));
+    if (e) err = kErrMemory;
+  }
+  SheetChangeEnd(err != 0);
+  return err;
 }
 
 u32 Recalculate() {
@@ -145,9 +154,9 @@ u32 SheetStoreCellValue(const char *name, i32 col, i32 row, const Value *v) {
 u32 SheetListToCells(u8 file, u8 list, const i16 first[2], const i16 last[2], u32 alongRow) {
   const i32 n = alongRow ? last[0] - first[0] + 1 : last[1] - first[1] + 1;
   if (alongRow) {
-    for (i32 c = first[0]; c <= last[0]; ++c) ClearCells(c, first[1], 1);
+    for (i32 c = first[0]; c <= last[0]; ++c) ClearCells(nullptr, c, first[1], 1);
   } else {
-    ClearCells(first[0], first[1], n);
+    ClearCells(nullptr, first[0], first[1], n);
   }
   KeyBreakArm();
   for (i32 i = 0; i < n; ++i) {
@@ -231,7 +240,7 @@ u32 SheetRecallRange(const i16 first[2], const i16 last[2], u32 number, u32 kind
   (void)last;
   const i32 col = first[0], row = first[1];
   if (!InSheet(col, row)) return kErrRangeLimit;
-  const u64 free = SheetFreeBytes();
+  std::vector<SheetCellPlan> plan;
   if (kind == 2) {
     const u8 list = static_cast<u8>(number);
     if (ItemListIsReal(0, list) == 0) return kErrComplexList;
@@ -247,24 +256,25 @@ u32 SheetRecallRange(const i16 first[2], const i16 last[2], u32 number, u32 kind
       if (row + count - 1 > kSheetRows) return kErrRangeLimit;
       end[1] = static_cast<i16>(row + count - 1);
     }
-    const u32 written = along ? static_cast<u32>(end[0] - col + 1) : static_cast<u32>(count);
-    if (CellsBytes(written, along ? written : 1) > free) return kErrMemory;
-    if (const u32 e = SheetListToCells(0, list, first, end, along)) return e;
+    for (i32 c = col; c <= end[0]; ++c) PlanNumbers(&plan, c, row, end[1]);
+    if (const u32 e = PlanRoom(plan)) return e;
+    SheetChangeBegin(nullptr);
+    if (const u32 e = Recalled(SheetListToCells(0, list, first, end, along))) return e;
     return cut ? kErrRangeLimit : 0;
   }
   if (kind == 3) {
     const u8 file = static_cast<u8>(number);
     const i32 lists = kSheetCols + 1 - col;
-    u64 cells = 0;
     bool any = false;
     for (i32 j = 1; j <= lists; ++j) {
       if (ItemListIsReal(file, static_cast<u8>(j)) == 0) return kErrComplexList;
       const i32 n = static_cast<i32>(ItemListSize(file, static_cast<u8>(j)));
       any = any || n > 0;
-      cells += static_cast<u64>(std::min(n, kSheetRows - row + 1));
+      PlanNumbers(&plan, col + j - 1, row, std::min(row + n - 1, kSheetRows));
     }
     if (!any) return kErrDimension;
-    if (CellsBytes(cells, static_cast<u32>(lists)) > free) return kErrMemory;
+    if (const u32 e = PlanRoom(plan)) return e;
+    SheetChangeBegin(nullptr);
     u32 err = 0;
     for (i32 j = 1; j <= lists; ++j) {
       const i32 n = static_cast<i32>(ItemListSize(file, static_cast<u8>(j)));
@@ -272,10 +282,11 @@ u32 SheetRecallRange(const i16 first[2], const i16 last[2], u32 number, u32 kind
       const i16 top[2] = {static_cast<i16>(col + j - 1), static_cast<i16>(row)};
       const i16 bottom[2] = {top[0], static_cast<i16>(std::min(row + n - 1, kSheetRows))};
       const u32 e = SheetListToCells(file, static_cast<u8>(j), top, bottom, 0);
-      if (e == kErrBreak) return e;
+      if (e == kErrBreak || e == kErrMemory) return Recalled(e);
       // A list longer than the rows left is cut: said, not kept quiet.
       if (!err) err = e ? e : row + n - 1 > kSheetRows ? kErrRangeLimit : 0;
     }
+    SheetChangeEnd(false);
     return err;
   }
   const u8 mat = static_cast<u8>(number);
@@ -284,19 +295,21 @@ u32 SheetRecallRange(const i16 first[2], const i16 last[2], u32 number, u32 kind
   if (ItemMatIsReal(mat) == 0) return kErrComplexMat;
   const i32 lastCol = col + static_cast<i32>(cols) - 1, lastRow = row + static_cast<i32>(rows) - 1;
   if (lastCol > kSheetCols || lastRow > kSheetRows) return kErrRangeLimit;
-  if (CellsBytes(u64{rows} * cols, cols) > free) return kErrMemory;
-  for (i32 c = col; c <= lastCol; ++c) ClearCells(c, row, static_cast<i32>(rows));
+  for (i32 c = col; c <= lastCol; ++c) PlanNumbers(&plan, c, row, lastRow);
+  if (const u32 e = PlanRoom(plan)) return e;
+  SheetChangeBegin(nullptr);
+  for (i32 c = col; c <= lastCol; ++c) ClearCells(nullptr, c, row, static_cast<i32>(rows));
   KeyBreakArm();
   for (u32 j = 0; j < cols; ++j) {
     for (u32 i = 0; i < rows; ++i) {
-      if (KeyBreakPoll()) return kErrBreak;
+      if (KeyBreakPoll()) return Recalled(kErrBreak);
       Value v{};
       if (ItemMatGet(mat, i + 1, j + 1, &v) != 0) v = Value{};
       if (const u32 e = SheetStoreCellValue(nullptr, col + static_cast<i32>(j), row + static_cast<i32>(i), &v))
-        return e;
+        return Recalled(e);
     }
   }
-  return 0;
+  return Recalled(0);
 }
 
 u32 SheetFillRange(const char *name, const SheetRange *range, const char *text) {
@@ -305,53 +318,27 @@ u32 SheetFillRange(const char *name, const SheetRange *range, const char *text) 
   const SheetRange r = Ordered(a, b);
   const u32 kind = SheetInputKind(text);
   u32 err = 0;
-  u32 busy = 0;
+  Value val{};
+  std::vector<std::string> formulas;
   if (kind == 1) {
+    // An evaluation error is kept as the command's error; the cells still
+    // receive the result.
     TokPos pos = reinterpret_cast<const u8 *>(text);
-    Value val{};
     if (EvalFormula(&pos, 2, &val) == 0) {
       err = ValErrorCode(&val);
-      if (err == 0 || err == 31) err = kErrSyntax;
+      if (err == 0 || err == kErrCellInExpression) err = kErrSyntax;
     } else if (ValIsComplex(&val) == 1) {
       return kErrMa;
     }
-    if (FillNeed(r) > SheetFreeBytes()) return kErrMemory;
-    const std::vector<i32> rows = RowsOf(r);
-    const std::vector<Value> values(rows.size(), val);
-    for (i32 c = r.col1; c <= r.col2; ++c) {
-      ClearCells(c, r.row1, r.row2 - r.row1 + 1);
-      // The column's numbers in one pass; cell by cell when they do not all
-      // fit, as far as they go.
-      if (SheetWriteValues(name, c, rows.data(), values.data(), static_cast<u32>(rows.size())) == 0) continue;
-      for (i32 w = r.row1; w <= r.row2; ++w) {
-        if (SheetWriteValue(name, c, w, &val) != 0) {
-          if (!err) err = kErrMemory;
-          SheetClearValues(name, c, w, r.row2 - w + 1);
-          for (i32 rest = c + 1; rest <= r.col2; ++rest) ClearCells(rest, r.row1, r.row2 - r.row1 + 1);
-          c = r.col2;
-          break;
-        }
-      }
-    }
+    if (const u32 e = FillCells(name, r, kind, val, text, formulas)) return e;
   } else {
+    u32 busy = 0;
     LcdBusySave(&busy);
     LcdShowBusyIndicator();
-    for (i32 c = r.col1; c <= r.col2; ++c) ClearCells(c, r.row1, r.row2 - r.row1 + 1);
-    if (kind == 2) {
-      if (SheetWriteFormula(name, r.col1, r.row1, text) != 0)
-        err = kErrMemory;
-      else
-        err = FillFormula(name, r);
-    } else {
-      for (i32 c = r.col1; c <= r.col2 && !err; ++c) {
-        std::vector<SheetTextPut> puts;
-        for (i32 w = r.row1; w <= r.row2; ++w) puts.push_back({w, text, kSheetFlagText});
-        if (SheetWriteTexts(name, c, puts.data(), static_cast<u32>(puts.size())) == 0) continue;
-        for (i32 w = r.row1; w <= r.row2 && !err; ++w)
-          if (SheetWritePlainText(name, c, w, text) != 0) err = kErrMemory;
-      }
-    }
+    u32 e = kind == 2 ? FillFormulas(r, text, &formulas) : 0;
+    if (e == 0) e = FillCells(name, r, kind, val, text, formulas);
     LcdBusyRestore(&busy);
+    if (e) return e;
   }
   const u32 recalc = Recalculate();
   return err ? err : recalc;

@@ -114,8 +114,6 @@ i32 Rewrite(const char *in, char *out, const Edit &e) {
   return static_cast<i32>(s.size());
 }
 
-u32 Padded(size_t len) { return static_cast<u32>((len + 4) & ~size_t{3}); }
-
 }  // namespace
 
 i32 SheetRewriteRefs(const char *in, char *out, const SheetRange *range, u32 mode, i32 dc, i32 dr) {
@@ -170,34 +168,38 @@ char *SheetCellName(i32 col, i32 row, char *out) {
 u32 SheetCheckRefPass(u32 rows, i32 first, u32 del, i32 count, u32 reserve) {
   i32 c = 0, r = 0;
   char *text = nullptr;
-  u64 grow = 0;
+  // Every formula as the pass rewrites it; its room summed by the store's
+  // plan, with the reserve.
+  std::vector<std::pair<std::pair<i32, i32>, std::string>> changed;
   for (u32 f = SheetFirstFormula(nullptr, &c, &r, &text, 0xFF); f; f = SheetNextFormula(nullptr, &c, &r, &text, 0xFF)) {
     char out[kSheetTextMax + 1];
     const i32 len = rows ? SheetRewriteRowRefs(text, out, first, del, count)
                          : SheetRewriteColRefs(text, out, first, del, count);
     if (len < 0) return kErrMemory;
-    const u32 before = Padded(std::strlen(text)), after = Padded(static_cast<size_t>(len));
-    if (after > before) grow += after - before;
+    if (std::strcmp(out, text) != 0) changed.push_back({{c, r}, out});
   }
-  return grow + reserve > SheetFreeBytes() ? kErrMemory : 0;
+  std::vector<SheetCellPlan> plan;
+  for (const auto &[at, formula] : changed)
+    plan.push_back({static_cast<i16>(at.first), static_cast<i16>(at.second), kSheetFlagFormula, false,
+                    formula.c_str(), nullptr});
+  return SheetPlanRoom(nullptr, plan.data(), static_cast<u32>(plan.size()), reserve);
 }
 
 namespace {
 
-// Rewritten formulas of one column written back in one pass; one by one
-// when they do not fit together.
-void StoreColumnFormulas(i32 col, std::vector<std::pair<i32, std::string>> *changed) {
-  if (changed->empty()) return;
+// Rewritten formulas of one column written back in one pass: 0, or the
+// store's error when they do not fit (the column then as it was).
+u32 StoreColumnFormulas(i32 col, std::vector<std::pair<i32, std::string>> *changed) {
+  if (changed->empty()) return 0;
   std::vector<SheetTextPut> puts;
   for (const auto &[row, text] : *changed) puts.push_back({row, text.c_str(), kSheetFlagFormula});
-  if (SheetWriteTexts(nullptr, col, puts.data(), static_cast<u32>(puts.size())) != 0)
-    for (const SheetTextPut &p : puts) SheetWriteFormula(nullptr, col, p.row, p.text);
   changed->clear();
+  return SheetWriteTexts(nullptr, col, puts.data(), static_cast<u32>(puts.size()));
 }
 
 }  // namespace
 
-void SheetRefPass(u32 rows, i32 first, u32 del, i32 count) {
+u32 SheetRefPass(u32 rows, i32 first, u32 del, i32 count) {
   i32 c = 0, r = 0, col = 0;
   char *text = nullptr;
   std::vector<std::pair<i32, std::string>> changed;
@@ -207,10 +209,12 @@ void SheetRefPass(u32 rows, i32 first, u32 del, i32 count) {
     char out[kSheetTextMax + 1];
     const i32 len = rows ? SheetRewriteRowRefs(text, out, first, del, count)
                          : SheetRewriteColRefs(text, out, first, del, count);
-    if (len < 0 || std::strcmp(out, text) == 0) continue;
-    if (c != col) StoreColumnFormulas(col, &changed);
+    if (len < 0) return kErrMemory;
+    if (std::strcmp(out, text) == 0) continue;
+    if (c != col)
+      if (StoreColumnFormulas(col, &changed) != 0) return kErrMemory;
     col = c;
     changed.emplace_back(r, out);
   }
-  StoreColumnFormulas(col, &changed);
+  return StoreColumnFormulas(col, &changed) != 0 ? kErrMemory : 0;
 }

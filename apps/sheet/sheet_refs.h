@@ -31,5 +31,7 @@ char *SheetCellName(i32 col, i32 row, char *out);
 // (rows 0) change. SheetCheckRefPass checks before the change that every
 // rewritten formula fits in 255 bytes and in free memory besides `reserve`
 // bytes: 0, or 4. SheetRefPass then rewrites; it is not stopped by Break.
+// It returns 0, or 4 when a column's rewritten formulas did not fit (the
+// columns written before stay: the caller's change undoes them).
 u32 SheetCheckRefPass(u32 rows, i32 first, u32 del, i32 count, u32 reserve);
-void SheetRefPass(u32 rows, i32 first, u32 del, i32 count);
+u32 SheetRefPass(u32 rows, i32 first, u32 del, i32 count);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "apps/sheet/sheet_eval.h"
 #include "apps/stat/stat_app.h"
@@ -96,22 +97,31 @@ u32 SheetSortRange(const SheetRange *range, u32 descending) {
   const bool down = r.col1 == r.col2;
   const i32 span = down ? r.row2 - r.row1 + 1 : r.col2 - r.col1 + 1;
   const i32 n = static_cast<i32>(ItemListSize(kFile, kList));
+  // The sorted numbers go into the range's first n cells and the cells
+  // behind them lose theirs; texts stay. Checked first, then written whole
+  // or not at all.
+  std::vector<SheetCellPlan> plan;
   for (i32 i = 1; i <= span; ++i) {
     const i32 c = down ? r.col1 : r.col1 + i - 1, w = down ? r.row1 + i - 1 : r.row1;
-    if (i > n) {
-      // The cells behind the sorted numbers were empty: they stay so. Only
-      // the range's own cells are touched, along a row as down a column.
-      SheetClearValues(nullptr, c, w, 1);
-      continue;
+    plan.push_back({static_cast<i16>(c), static_cast<i16>(w), kSheetFlagNumber, i <= n, nullptr, nullptr});
+  }
+  u32 err = SheetPlanRoom(nullptr, plan.data(), static_cast<u32>(plan.size()), 0);
+  if (err == 0) {
+    // The cells losing their numbers first: the sheet never holds more
+    // than it will at the end.
+    SheetChangeBegin(nullptr);
+    for (i32 i = n + 1; i <= span; ++i)
+      SheetClearValues(nullptr, plan[static_cast<size_t>(i - 1)].col, plan[static_cast<size_t>(i - 1)].row, 1);
+    for (i32 i = 1; i <= n && !err; ++i) {
+      Value v;
+      const SheetCellPlan &p = plan[static_cast<size_t>(i - 1)];
+      if (ItemListGet(kFile, kList, static_cast<u32>(i), &v) != 0 || SheetWriteValue(nullptr, p.col, p.row, &v) != 0)
+        err = kErrMemory;
     }
-    Value v;
-    if (ItemListGet(kFile, kList, static_cast<u32>(i), &v) != 0 || SheetWriteValue(nullptr, c, w, &v) != 0) {
-      ItemListDelete(kFile, kList);
-      return kErrMemory;
-    }
+    SheetChangeEnd(err != 0);
   }
   ItemListDelete(kFile, kList);
-  return 0;
+  return err;
 }
 
 u32 SheetSortAscending(const SheetRange *r) { return SheetSortRange(r, 0); }

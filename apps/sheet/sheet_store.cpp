@@ -1,86 +1,28 @@
 // Sheet items, the current sheet and the cell store: every change is made
 // in place inside the sheet's item, growing before it writes and shrinking
 // after, so a change that fails for want of memory leaves the item as it was.
+// The writes of many rows of one column are in sheet_batch.cpp, the room
+// plan and the whole changes in sheet_room.cpp; what they share with this
+// file is in sheet_store_internal.h.
 #include "apps/sheet/sheet_store.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "apps/sheet/sheet_store_internal.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
 #include "ui/setup.h"
 
+using namespace sheetstore;
+
 namespace {
 
-u16 Get16(const u8 *p) {
-  u16 v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-u32 Get32(const u8 *p) {
-  u32 v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-void Put32(u8 *p, u32 v) { std::memcpy(p, &v, 4); }
+// ---- bitmap counts and names ----
 
-bool CellOk(i32 col, i32 row) { return col >= 1 && col <= kSheetCols && row >= 1 && row <= kSheetRows; }
-
-// ---- layout ----
-
-enum Which { kValue = 0, kReserved = 1, kText = 2 };
-
-struct Lay {
-  u32 n[3];      // entries of the value, reserved and text index
-  u32 idx[3];    // offsets of the indexes
-  u32 area[3];   // offsets of the areas
-  u32 s0, s2, size;
-};
-
-void ReadLay(const u8 *d, u32 size, Lay *L) {
-  L->n[kValue] = Get16(d + 2);
-  L->n[kReserved] = Get16(d + 4);
-  L->n[kText] = Get16(d + 6);
-  L->s0 = Get32(d + 8);
-  L->s2 = Get32(d + 12);
-  L->idx[kValue] = 16;
-  L->idx[kReserved] = 16 + 4 * L->n[kValue];
-  L->idx[kText] = L->idx[kReserved] + 4 * L->n[kReserved];
-  L->area[kValue] = L->idx[kText] + 4 * L->n[kText];
-  L->area[kReserved] = L->area[kValue] + L->s0;
-  L->area[kText] = L->area[kReserved] + L->s2;
-  L->size = size;
-}
-
-u32 EntryOf(const u8 *d, const Lay &L, int w, i32 c) {
-  if (c < 1 || static_cast<u32>(c) > L.n[w]) return 0;
-  return Get32(d + L.idx[w] + 4 * (c - 1));
-}
-
-// ---- bitmap ----
-
-bool Bit(const u8 *bm, i32 r) { return (bm[(r - 1) / 8] >> (7 - (r - 1) % 8)) & 1; }
-void SetBit(u8 *bm, i32 r, bool on) {
-  const u8 m = static_cast<u8>(1u << (7 - (r - 1) % 8));
-  if (on)
-    bm[(r - 1) / 8] |= m;
-  else
-    bm[(r - 1) / 8] &= static_cast<u8>(~m);
-}
-constexpr u8 kNibbleBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
-// Set bits for rows 1..r-1.
-u32 BitsBefore(const u8 *bm, i32 r) {
-  u32 n = 0;
-  const i32 whole = (r - 1) / 8;
-  for (i32 i = 0; i < whole; ++i) n += kNibbleBits[bm[i] >> 4] + kNibbleBits[bm[i] & 15];
-  for (i32 q = whole * 8 + 1; q < r; ++q) n += Bit(bm, q);
-  return n;
-}
-u32 BitCount(const u8 *bm) { return BitsBefore(bm, 1000); }
 constexpr std::array<u8, 256> BuildByteBits() {
   std::array<u8, 256> t{};
   for (u32 b = 0; b < 256; ++b) t[b] = static_cast<u8>(kNibbleBits[b >> 4] + kNibbleBits[b & 15]);
@@ -97,6 +39,8 @@ void CopyName(char out[9], const char *name) {
     }
   out[n] = 0;
 }
+
+// ---- the current sheet kept through a pass ----
 
 // While a recalculation or another long pass runs, the current sheet is
 // kept open: its name, place and layout, each column's block offsets and,
@@ -117,10 +61,6 @@ struct View {
   u16 before[kSheetCols + 1][126];  // set bits in bitmap bytes 0..i-1
 };
 View g_view{};
-
-// Every change by the store other than a link word or a number written in
-// place drops the view.
-void DropView() { g_view.valid = false; }
 
 bool SameName(const char *a, const char *b) {
   for (u32 i = 0; i < 8; ++i) {
@@ -166,14 +106,6 @@ void TakeView(const char *res, u8 *d, u32 size) {
   g_view.valid = true;
 }
 
-u32 BlockAt(const u8 *d, const Lay &L, int w, i32 c) {
-  if (ViewHolds(d) && c >= 1 && c <= kSheetCols) return g_view.blockAt[w][c];
-  u32 at = L.area[w];
-  const u32 upto = static_cast<u32>(c) - 1 < L.n[w] ? static_cast<u32>(c) - 1 : L.n[w];
-  for (u32 k = 0; k < upto; ++k) at += Get32(d + L.idx[w] + 4 * k);
-  return at;
-}
-
 // Set bits for rows 1..r-1 of column col's bitmap at bm, from the view's
 // running counts when bm is the kept sheet's own bitmap.
 u32 RowsBefore(const u8 *d, i32 col, const u8 *bm, i32 r) {
@@ -211,19 +143,6 @@ struct Trusted {
 };
 Trusted g_trusted{};
 
-
-void Remember(const char *res) {
-  u32 size = 0;
-  u8 *d = nullptr;
-  if (McsOpenInFolderPtr(kSheetFolder, res, &size, &d) != 0) {
-    g_trusted = {};
-    return;
-  }
-  CopyName(g_trusted.name, res);
-  g_trusted.data = d;
-  g_trusted.size = size;
-}
-
 bool IsTrusted(const char *res, const u8 *d, u32 size) {
   if (std::strcmp(g_trusted.name, res) == 0 && g_trusted.data == d && g_trusted.size == size) return true;
   if (!SheetCheckItem(d, size)) return false;
@@ -233,20 +152,8 @@ bool IsTrusted(const char *res, const u8 *d, u32 size) {
   return true;
 }
 
-// Change primitives: each keeps the caches in step with the item.
-u32 Ins(const char *res, u32 off, u32 n, const void *src) {
-  if (n == 0) return 0;
-  DropView();
-  const u32 r = McsInsertInFolder(kSheetFolder, res, n, src, off);
-  Remember(res);
-  return r;
-}
-void Cut(const char *res, u32 off, u32 n) {
-  if (n == 0) return;
-  DropView();
-  McsCutInFolder(kSheetFolder, res, n, off);
-  Remember(res);
-}
+// ---- writes in place and the indexes ----
+
 // A write in place that leaves the layout and the bitmaps as they were: a
 // link word (flags and state) or one stored number. While a pass keeps the
 // current sheet open, straight into the item.
@@ -260,6 +167,7 @@ void WrKeep(const char *res, u32 off, u32 n, const void *src) {
   DropView();
   McsWriteInFolder(kSheetFolder, res, n, src, off);
 }
+
 // The same where d is the item as the caller opened it: while the view
 // holds, straight into it without looking the sheet up again.
 void WrKeepAt(const char *res, const u8 *d, u32 off, u32 n, const void *src) {
@@ -269,17 +177,167 @@ void WrKeepAt(const char *res, const u8 *d, u32 off, u32 n, const void *src) {
   }
   WrKeep(res, off, n, src);
 }
-// Any other write in place (its size does not change).
-void Wr(const char *res, u32 off, u32 n, const void *src) {
-  WrKeep(res, off, n, src);
-  DropView();
-}
+
 void Wr16(const char *res, u32 off, u32 v) {
   const u16 w = static_cast<u16>(v);
   Wr(res, off, 2, &w);
 }
 void Wr32(const char *res, u32 off, u32 v) { Wr(res, off, 4, &v); }
 void WrLink(const char *res, const u8 *d, u32 off, u32 v) { WrKeepAt(res, d, off, 4, &v); }
+
+// Cuts trailing zero entries of index w.
+void TrimIndex(const char *res, int w) {
+  u32 size = 0;
+  const u8 *d = SheetOpen(res, &size);
+  if (!d) return;
+  Lay L;
+  ReadLay(d, size, &L);
+  u32 n = L.n[w];
+  while (n > 0 && Get32(d + L.idx[w] + 4 * (n - 1)) == 0) --n;
+  if (n == L.n[w]) return;
+  Cut(res, L.idx[w] + 4 * n, 4 * (L.n[w] - n));
+  Wr16(res, 2 + 2 * static_cast<u32>(w == kValue ? 0 : w == kReserved ? 1 : 2), n);
+}
+
+// ---- text blocks and cells ----
+
+u32 RecBytes(size_t len) { return static_cast<u32>((len + 4) & ~size_t{3}); }
+
+// Bytes the column's text block would change by with ser as its block.
+i32 SerGrowth(const char *res, i32 col, const std::vector<u8> &ser) {
+  u32 size = 0;
+  const u8 *d = SheetOpen(res, &size);
+  if (!d) return kSheetNeedRefused;
+  Lay L;
+  ReadLay(d, size, &L);
+  i32 grow = static_cast<i32>(ser.size()) - static_cast<i32>(EntryOf(d, L, kText, col));
+  if (!ser.empty() && static_cast<u32>(col) > L.n[kText]) grow += 4 * (col - static_cast<i32>(L.n[kText]));
+  return grow;
+}
+
+// Replaces the column's text block by the serialised rows ser: 0, or 20
+// when it does not fit (nothing changed).
+u32 StoreSer(const char *res, i32 col, const std::vector<u8> &ser) {
+  u32 size = 0;
+  const u8 *d = SheetOpen(res, &size);
+  if (!d) return kSheetErrOpen;
+  Lay L;
+  ReadLay(d, size, &L);
+  const u32 old = EntryOf(d, L, kText, col);
+  if (ser.empty()) {
+    if (old == 0) return 0;
+    Cut(res, BlockAt(d, L, kText, col), old);
+    AddToEntry(res, kText, col, -static_cast<i32>(old));
+    TrimIndex(res, kText);
+    return 0;
+  }
+  u32 added = 0;
+  if (GrowIndex(res, kText, col, &added) != 0) return kSheetErrText;
+  d = SheetOpen(res, &size);
+  ReadLay(d, size, &L);
+  const u32 at = BlockAt(d, L, kText, col);
+  const u32 n = static_cast<u32>(ser.size());
+  if (n > old && Ins(res, at + old, n - old, nullptr) != 0) {
+    ShrinkIndex(res, kText, added);
+    return kSheetErrText;
+  }
+  Wr(res, at, n, ser.data());
+  if (n < old) Cut(res, at + n, old - n);
+  AddToEntry(res, kText, col, static_cast<i32>(n) - static_cast<i32>(old));
+  return 0;
+}
+
+// Replaces the column's text block by rows: 0, or 20 when it does not fit
+// (nothing changed).
+u32 StoreText(const char *res, i32 col, std::vector<TRow> *rows) {
+  std::vector<u8> ser;
+  if (!SerText(rows, &ser)) return kSheetErrText;
+  return StoreSer(res, col, ser);
+}
+
+// Link word of (col,row) and its place, 0 when the row has no link.
+u32 LinkAt(const u8 *d, const Lay &L, i32 col, i32 row, u32 *place) {
+  const u32 bytes = EntryOf(d, L, kText, col);
+  if (bytes < 4) return 0;
+  const u32 at = BlockAt(d, L, kText, col);
+  const u32 n = Get32(d + at);
+  if (row < 1 || static_cast<u32>(row) > n) return 0;
+  *place = at + 4 + 4 * (static_cast<u32>(row) - 1);
+  return Get32(d + *place);
+}
+
+// One cell of an opened sheet: the sheet's resolved name, data and layout,
+// and the cell's link word with its place.
+struct CellLink {
+  char res[9];
+  const u8 *d;
+  Lay L;
+  u32 place;
+  u32 link;  // 0 when the cell has no text record
+};
+
+// Opens the sheet of name and finds the link word of (col,row); false when
+// the cell lies outside the sheet or the sheet cannot be opened. A link
+// marked as having no record reads as 0, so its flags and state read as 0.
+bool OpenCellLink(const char *name, i32 col, i32 row, CellLink *c) {
+  if (!CellOk(col, row) || !Open(name, c->res, &c->d, &c->L)) return false;
+  c->place = 0;
+  c->link = LinkAt(c->d, c->L, col, row, &c->place);
+  if ((c->link & 0xFFFF) == 0xFFFF) c->link = 0;
+  return true;
+}
+
+}  // namespace
+
+// ---- helpers shared with the store's other files ----
+
+namespace sheetstore {
+
+// Every change by the store other than a link word or a number written in
+// place drops the view.
+void DropView() { g_view.valid = false; }
+
+u32 BlockAt(const u8 *d, const Lay &L, int w, i32 c) {
+  if (ViewHolds(d) && c >= 1 && c <= kSheetCols) return g_view.blockAt[w][c];
+  u32 at = L.area[w];
+  const u32 upto = static_cast<u32>(c) - 1 < L.n[w] ? static_cast<u32>(c) - 1 : L.n[w];
+  for (u32 k = 0; k < upto; ++k) at += Get32(d + L.idx[w] + 4 * k);
+  return at;
+}
+
+void Remember(const char *res) {
+  u32 size = 0;
+  u8 *d = nullptr;
+  if (McsOpenInFolderPtr(kSheetFolder, res, &size, &d) != 0) {
+    g_trusted = {};
+    return;
+  }
+  CopyName(g_trusted.name, res);
+  g_trusted.data = d;
+  g_trusted.size = size;
+}
+
+// Change primitives: each keeps the caches in step with the item.
+u32 Ins(const char *res, u32 off, u32 n, const void *src) {
+  if (n == 0) return 0;
+  DropView();
+  const u32 r = McsInsertInFolder(kSheetFolder, res, n, src, off);
+  Remember(res);
+  return r;
+}
+
+void Cut(const char *res, u32 off, u32 n) {
+  if (n == 0) return;
+  DropView();
+  McsCutInFolder(kSheetFolder, res, n, off);
+  Remember(res);
+}
+
+// Any write in place other than WrKeep's (its size does not change).
+void Wr(const char *res, u32 off, u32 n, const void *src) {
+  WrKeep(res, off, n, src);
+  DropView();
+}
 
 // Opens the sheet of name (the current one when empty), its resolved name
 // into res.
@@ -331,20 +389,6 @@ u32 GrowIndex(const char *res, int w, i32 c, u32 *added) {
   return 0;
 }
 
-// Cuts trailing zero entries of index w.
-void TrimIndex(const char *res, int w) {
-  u32 size = 0;
-  const u8 *d = SheetOpen(res, &size);
-  if (!d) return;
-  Lay L;
-  ReadLay(d, size, &L);
-  u32 n = L.n[w];
-  while (n > 0 && Get32(d + L.idx[w] + 4 * (n - 1)) == 0) --n;
-  if (n == L.n[w]) return;
-  Cut(res, L.idx[w] + 4 * n, 4 * (L.n[w] - n));
-  Wr16(res, 2 + 2 * static_cast<u32>(w == kValue ? 0 : w == kReserved ? 1 : 2), n);
-}
-
 // Removes `added` entries from the end of index w (undo of GrowIndex).
 void ShrinkIndex(const char *res, int w, u32 added) {
   if (!added) return;
@@ -369,16 +413,6 @@ void AddToEntry(const char *res, int w, i32 c, i32 delta) {
   if (w == kValue) Wr32(res, 8, L.s0 + static_cast<u32>(delta));
   if (w == kReserved) Wr32(res, 12, L.s2 + static_cast<u32>(delta));
 }
-
-// ---- text blocks ----
-
-struct TRow {
-  u8 flags = 0;
-  u8 state = 0;
-  std::string formula, text;
-};
-
-u32 RecBytes(size_t len) { return static_cast<u32>((len + 4) & ~size_t{3}); }
 
 // Reads a checked text block into rows (rows[0] is row 1).
 void ParseText(const u8 *blk, u32 bytes, std::vector<TRow> *rows) {
@@ -453,65 +487,6 @@ bool LoadText(const char *name, char res[9], i32 col, std::vector<TRow> *rows) {
   return true;
 }
 
-// Bytes the column's text block would change by with ser as its block.
-i32 SerGrowth(const char *res, i32 col, const std::vector<u8> &ser) {
-  u32 size = 0;
-  const u8 *d = SheetOpen(res, &size);
-  if (!d) return kSheetNeedRefused;
-  Lay L;
-  ReadLay(d, size, &L);
-  i32 grow = static_cast<i32>(ser.size()) - static_cast<i32>(EntryOf(d, L, kText, col));
-  if (!ser.empty() && static_cast<u32>(col) > L.n[kText]) grow += 4 * (col - static_cast<i32>(L.n[kText]));
-  return grow;
-}
-
-// Bytes the column's text block would change by, or kSheetNeedRefused.
-i32 TextGrowth(const char *res, i32 col, std::vector<TRow> rows) {
-  std::vector<u8> ser;
-  if (!SerText(&rows, &ser)) return kSheetNeedRefused;
-  return SerGrowth(res, col, ser);
-}
-
-// Replaces the column's text block by the serialised rows ser: 0, or 20
-// when it does not fit (nothing changed).
-u32 StoreSer(const char *res, i32 col, const std::vector<u8> &ser) {
-  u32 size = 0;
-  const u8 *d = SheetOpen(res, &size);
-  if (!d) return kSheetErrOpen;
-  Lay L;
-  ReadLay(d, size, &L);
-  const u32 old = EntryOf(d, L, kText, col);
-  if (ser.empty()) {
-    if (old == 0) return 0;
-    Cut(res, BlockAt(d, L, kText, col), old);
-    AddToEntry(res, kText, col, -static_cast<i32>(old));
-    TrimIndex(res, kText);
-    return 0;
-  }
-  u32 added = 0;
-  if (GrowIndex(res, kText, col, &added) != 0) return kSheetErrText;
-  d = SheetOpen(res, &size);
-  ReadLay(d, size, &L);
-  const u32 at = BlockAt(d, L, kText, col);
-  const u32 n = static_cast<u32>(ser.size());
-  if (n > old && Ins(res, at + old, n - old, nullptr) != 0) {
-    ShrinkIndex(res, kText, added);
-    return kSheetErrText;
-  }
-  Wr(res, at, n, ser.data());
-  if (n < old) Cut(res, at + n, old - n);
-  AddToEntry(res, kText, col, static_cast<i32>(n) - static_cast<i32>(old));
-  return 0;
-}
-
-// Replaces the column's text block by rows: 0, or 20 when it does not fit
-// (nothing changed).
-u32 StoreText(const char *res, i32 col, std::vector<TRow> *rows) {
-  std::vector<u8> ser;
-  if (!SerText(rows, &ser)) return kSheetErrText;
-  return StoreSer(res, col, ser);
-}
-
 // Replaces the column's text block by rows when free memory takes the
 // growth: 0, or 20 (nothing changed).
 u32 StoreTextIfRoom(const char *res, i32 col, std::vector<TRow> *rows) {
@@ -522,37 +497,9 @@ u32 StoreTextIfRoom(const char *res, i32 col, std::vector<TRow> *rows) {
   return StoreSer(res, col, ser);
 }
 
-// Link word of (col,row) and its place, 0 when the row has no link.
-u32 LinkAt(const u8 *d, const Lay &L, i32 col, i32 row, u32 *place) {
-  const u32 bytes = EntryOf(d, L, kText, col);
-  if (bytes < 4) return 0;
-  const u32 at = BlockAt(d, L, kText, col);
-  const u32 n = Get32(d + at);
-  if (row < 1 || static_cast<u32>(row) > n) return 0;
-  *place = at + 4 + 4 * (static_cast<u32>(row) - 1);
-  return Get32(d + *place);
-}
+}  // namespace sheetstore
 
-// One cell of an opened sheet: the sheet's resolved name, data and layout,
-// and the cell's link word with its place.
-struct CellLink {
-  char res[9];
-  const u8 *d;
-  Lay L;
-  u32 place;
-  u32 link;  // 0 when the cell has no text record
-};
-
-// Opens the sheet of name and finds the link word of (col,row); false when
-// the cell lies outside the sheet or the sheet cannot be opened. A link
-// marked as having no record reads as 0, so its flags and state read as 0.
-bool OpenCellLink(const char *name, i32 col, i32 row, CellLink *c) {
-  if (!CellOk(col, row) || !Open(name, c->res, &c->d, &c->L)) return false;
-  c->place = 0;
-  c->link = LinkAt(c->d, c->L, col, row, &c->place);
-  if ((c->link & 0xFFFF) == 0xFFFF) c->link = 0;
-  return true;
-}
+namespace {
 
 // ---- the item check ----
 
@@ -811,7 +758,6 @@ u32 SheetFreeBytes() {
   McsGetMemoryUse(&total, &used, &free_bytes);
   return free_bytes;
 }
-
 // ---- numbers ----
 
 u32 SheetReadValue(const char *name, i32 col, i32 row, Value *out) {
@@ -888,60 +834,6 @@ u32 SheetWriteValue(const char *name, i32 col, i32 row, const Value *v) {
   Wr(res, at, 128, bm);
   return 0;
 }
-
-u32 SheetWriteValues(const char *name, i32 col, const i32 *rows, const Value *values, u32 n) {
-  if (n == 0) return 0;
-  if (col < 1 || col > kSheetCols) return kErrRangeLimit;
-  for (u32 i = 0; i < n; ++i)
-    if (!CellOk(col, rows[i])) return kErrRangeLimit;
-  char res[9];
-  const u8 *d;
-  Lay L;
-  if (!Open(name, res, &d, &L)) return kSheetErrOpen;
-  // The column's numbers by row, the new ones put over them.
-  std::vector<BcdReal> cells(kSheetRows + 1);
-  std::vector<bool> held(kSheetRows + 1, false);
-  const u32 old = EntryOf(d, L, kValue, col);
-  if (old >= 128) {
-    const u8 *bm = d + BlockAt(d, L, kValue, col);
-    u32 k = 0;
-    for (i32 r = 1; r <= kSheetRows; ++r) {
-      if (!Bit(bm, r)) continue;
-      std::memcpy(&cells[static_cast<u32>(r)], bm + 128 + 12 * k++, 12);
-      held[static_cast<u32>(r)] = true;
-    }
-  }
-  for (u32 i = 0; i < n; ++i) {
-    CplxPair parts;
-    ValSplit(&values[i], &parts);
-    cells[static_cast<u32>(rows[i])] = parts.re;
-    held[static_cast<u32>(rows[i])] = true;
-  }
-  std::vector<u8> block(128, 0);
-  for (i32 r = 1; r <= kSheetRows; ++r) {
-    if (!held[static_cast<u32>(r)]) continue;
-    SetBit(block.data(), r, true);
-    const u8 *p = reinterpret_cast<const u8 *>(&cells[static_cast<u32>(r)]);
-    block.insert(block.end(), p, p + 12);
-  }
-  const u32 bytes = static_cast<u32>(block.size());
-  const u32 entries = static_cast<u32>(col) > L.n[kValue] ? 4 * (static_cast<u32>(col) - L.n[kValue]) : 0;
-  if (bytes > old && bytes - old + entries > SheetFreeBytes()) return kSheetErrNoBlock;
-  u32 added = 0;
-  if (GrowIndex(res, kValue, col, &added) != 0) return kSheetErrNoBlock;
-  u32 size = 0;
-  d = SheetOpen(res, &size);
-  ReadLay(d, size, &L);
-  const u32 at = BlockAt(d, L, kValue, col);
-  if (bytes > old && Ins(res, at + old, bytes - old, nullptr) != 0) {
-    ShrinkIndex(res, kValue, added);
-    return kSheetErrNoBlock;
-  }
-  Wr(res, at, bytes, block.data());
-  AddToEntry(res, kValue, col, static_cast<i32>(bytes) - static_cast<i32>(old));
-  return 0;
-}
-
 namespace {
 
 // Rebuilds a column's values from a new bitmap and value list (bytes cut
@@ -1031,7 +923,7 @@ u32 SheetReadFormula(const char *name, i32 col, i32 row, char **out) {
   return 0;
 }
 
-namespace {
+namespace sheetstore {
 
 void PutText(std::vector<TRow> *rows, i32 row, const char *text, u32 kind) {
   if (rows->size() < static_cast<size_t>(row)) rows->resize(static_cast<size_t>(row));
@@ -1046,18 +938,7 @@ void PutText(std::vector<TRow> *rows, i32 row, const char *text, u32 kind) {
   r.state = 0;
 }
 
-}  // namespace
-
-i32 SheetTextNeed(const char *name, i32 col, i32 row, u32 length, u32 kind, bool alone) {
-  if (!CellOk(col, row)) return 0;
-  char res[9];
-  std::vector<TRow> rows;
-  if (!LoadText(name, res, col, &rows)) return kSheetNeedRefused;
-  if (alone && rows.size() >= static_cast<size_t>(row)) rows[static_cast<size_t>(row) - 1] = TRow{};
-  const std::string text(length, 'x');
-  PutText(&rows, row, text.c_str(), kind);
-  return TextGrowth(res, col, rows);
-}
+}  // namespace sheetstore
 
 u32 SheetWriteText(const char *name, i32 col, i32 row, const char *text, u32 kind) {
   if (!CellOk(col, row)) return kErrRangeLimit;
@@ -1068,25 +949,6 @@ u32 SheetWriteText(const char *name, i32 col, i32 row, const char *text, u32 kin
   PutText(&rows, row, text, kind);
   return StoreTextIfRoom(res, col, &rows);
 }
-
-u32 SheetWriteTexts(const char *name, i32 col, const SheetTextPut *puts, u32 n) {
-  if (n == 0) return 0;
-  if (col < 1 || col > kSheetCols) return kErrRangeLimit;
-  for (u32 i = 0; i < n; ++i) {
-    if (!CellOk(col, puts[i].row)) return kErrRangeLimit;
-    if (!puts[i].text || std::strlen(puts[i].text) > kSheetTextMax) return kSheetErrText;
-  }
-  char res[9];
-  std::vector<TRow> rows;
-  if (!LoadText(name, res, col, &rows)) return kSheetErrOpen;
-  // Room for the last row first: the rows are not grown one at a time.
-  i32 last = 0;
-  for (u32 i = 0; i < n; ++i) last = std::max(last, puts[i].row);
-  if (rows.size() < static_cast<size_t>(last)) rows.resize(static_cast<size_t>(last));
-  for (u32 i = 0; i < n; ++i) PutText(&rows, puts[i].row, puts[i].text, puts[i].kind);
-  return StoreTextIfRoom(res, col, &rows);
-}
-
 u32 SheetWritePlainText(const char *name, i32 col, i32 row, const char *text) {
   return SheetWriteText(name, col, row, text, kSheetFlagText);
 }
@@ -1453,16 +1315,22 @@ u32 SheetStoreList(const char *name, u8 listFile, u8 list, i32 col, i32 row) {
   // The last target cell is checked before anything is written.
   if (n > 0 && (right ? col + static_cast<i32>(n) - 1 > kSheetCols : row + static_cast<i32>(n) - 1 > kSheetRows))
     r = kErrRangeLimit;
-  for (u32 i = 0; r == 0 && i < n; ++i) {
-    const i32 c = right ? col + static_cast<i32>(i) : col;
-    const i32 rr = right ? row : row + static_cast<i32>(i);
-    SheetClearCell(name, c, rr);
-  }
-  for (u32 i = 0; r == 0 && i < n; ++i) {
-    Value v;
-    r = ItemListGet(listFile, list, i + 1, &v);
-    if (r) break;
-    r = SheetWriteValue(name, right ? col + static_cast<i32>(i) : col, right ? row : row + static_cast<i32>(i), &v);
+  // Then the room of the numbers, each alone in its cell; the writes are
+  // made whole or not at all.
+  std::vector<SheetCellPlan> plan;
+  for (u32 i = 0; r == 0 && i < n; ++i)
+    plan.push_back({static_cast<i16>(right ? col + static_cast<i32>(i) : col),
+                    static_cast<i16>(right ? row : row + static_cast<i32>(i)), kSheetPlanAll, true, nullptr, nullptr});
+  if (r == 0) r = SheetPlanRoom(name, plan.data(), static_cast<u32>(plan.size()), 0);
+  if (r == 0) {
+    SheetChangeBegin(name);
+    for (const SheetCellPlan &p : plan) SheetClearCell(name, p.col, p.row);
+    for (u32 i = 0; r == 0 && i < n; ++i) {
+      Value v;
+      r = ItemListGet(listFile, list, i + 1, &v);
+      if (r == 0) r = SheetWriteValue(name, plan[i].col, plan[i].row, &v);
+    }
+    SheetChangeEnd(r != 0);
   }
   ItemListDelete(listFile, list);
   DropView();

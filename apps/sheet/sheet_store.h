@@ -121,11 +121,6 @@ struct SheetTextPut {
   u32 kind;
 };
 u32 SheetWriteTexts(const char *name, i32 col, const SheetTextPut *puts, u32 n);
-// Bytes writing text of that kind into the cell would add to the item
-// (negative when it shrinks), the cell's other texts removed when `alone`;
-// kSheetNeedRefused when the column could not hold it.
-inline constexpr i32 kSheetNeedRefused = -0x7FFFFFFF;
-i32 SheetTextNeed(const char *name, i32 col, i32 row, u32 length, u32 kind, bool alone);
 void SheetRemoveTexts(const char *name, i32 col, i32 row, i32 count, u32 keepLinks, u32 kind);
 void SheetClearPlainText(const char *name, i32 col, i32 row, i32 count);
 void SheetClearFormula(const char *name, i32 col, i32 row, i32 count);
@@ -165,6 +160,10 @@ u32 SheetDeleteRows(const char *name, i32 col, i32 row, i32 count);
 u32 SheetInsertColumns(const char *name, i32 col, i32 count);
 void SheetDeleteColumns(const char *name, i32 col, i32 count);
 void SheetClearColumns(const char *name, i32 col, i32 count);
+// The list's numbers into the cells from (col, row), down the column or
+// along the row by SET UP "Move", each alone in its cell; the list is
+// deleted. 0, 33 past the sheet's edge, 4 without room: then the sheet is
+// as it was.
 u32 SheetStoreList(const char *name, u8 listFile, u8 list, i32 col, i32 row);
 
 // ---- descriptions ----
@@ -180,3 +179,36 @@ void SheetSessionEnd();
 
 // Free main-memory bytes.
 u32 SheetFreeBytes();
+
+// ---- room and whole changes ----
+
+// One cell as a change leaves it. `parts` names what the change sets
+// (kSheetFlagNumber, kSheetFlagFormula, kSheetFlagText); the cell's other
+// parts stay as stored. A set number is there when `number`; a set formula
+// or plain text is the text given, or none for null.
+struct SheetCellPlan {
+  i16 col, row;
+  u8 parts;
+  bool number;
+  const char *formula, *text;
+};
+inline constexpr u8 kSheetPlanAll = kSheetFlagNumber | kSheetFlagFormula | kSheetFlagText;
+// Bytes the sheet grows by (negative when it shrinks) once every planned
+// cell holds what its plan says (a cell planned twice: the later plan):
+// numbers and bitmaps, texts, the row links their columns need down to the
+// lowest row with text, and index entries. kSheetNeedRefused when a column
+// could not hold them (a text over 255 bytes, records past 64 KB).
+inline constexpr i32 kSheetNeedRefused = -0x7FFFFFFF;
+i64 SheetPlanGrowth(const char *name, const SheetCellPlan *cells, u32 n);
+// 0 when the planned cells and `reserve` bytes more fit in free memory,
+// else 4 (Memory ERROR).
+u32 SheetPlanRoom(const char *name, const SheetCellPlan *cells, u32 n, u32 reserve);
+
+// A command that changes many cells is made whole or not at all: it opens
+// with SheetChangeBegin, which keeps a copy of the sheet, and closes with
+// SheetChangeEnd; `undo` puts the kept copy back byte for byte (the sheet
+// takes no more room than it did at the start, so this always fits while
+// nothing else in main memory grew). Nests: the outermost pair counts.
+// SheetChangeEnd returns 0, or 4 when the copy could not be put back.
+void SheetChangeBegin(const char *name);
+u32 SheetChangeEnd(bool undo);

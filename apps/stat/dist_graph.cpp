@@ -23,6 +23,7 @@
 #include "number/real_value.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -452,7 +453,7 @@ i32 StatGraphSetWindow(GraphContext *ctx) {
   VwinRecord w;
   if (GmemReadVwin(&w) != 0) {
     if (GmemResetVwin(1) != 0 || GmemReadVwin(&w) != 0) {
-      ErrBox(4);
+      ErrBox(kErrMemory);
       return kGraphExitExit;
     }
   }
@@ -461,7 +462,7 @@ i32 StatGraphSetWindow(GraphContext *ctx) {
     return kGraphExitExit;
   }
   if (GmemWriteVwin(&w) != 0) {
-    ErrBox(4);
+    ErrBox(kErrMemory);
     return kGraphExitExit;
   }
   return 0;
@@ -679,7 +680,7 @@ i32 DistGraphRedraw(DistGraph *g) {
   GraphContext *ctx = &g->ctx;
   ctx->entries = g->entries;
   if (LoadWindow(ctx) != 0 || GmemReadScreen(ctx->planes) != 0) {
-    ErrBox(4);
+    ErrBox(kErrMemory);
     return kGraphExitExit;
   }
   GraphPrepareScreen(ctx);

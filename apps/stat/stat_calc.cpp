@@ -21,6 +21,7 @@
 #include "number/real_value.h"
 #include "number/realop.h"
 #include "number/value.h"
+#include "number/value_ops.h"
 #include "numeric/array.h"
 #include "numeric/list_mem.h"
 #include "numeric/list_stats.h"
@@ -34,11 +35,7 @@ using namespace realvalue;
 
 u32 Size(int list) { return list > 0 ? ItemListSize(0, static_cast<u8>(list)) : 0; }
 
-Value FromReal(const BcdReal &r) {
-  Value v{};
-  v.re = r;
-  return v;
-}
+using valueops::FromReal;
 
 // The error that stops a calculation: Break and Memory only; every other
 // error stays in the value of its result.

@@ -343,35 +343,29 @@ u32 StatTCd(u32, StatTRec *r) {
   Store(up, &r->second);
   if (Eq(lo, up).Holds()) return Finish(zero, true, &r->cd);
   // Each bound's central area and tail, both with their own digits: the
-  // probability is formed from whichever part is small.
-  R cu, cl;
-  StatTCentral(&up, &r->df, &cu);
+  // probability is formed from whichever part is small. Each bound's parts
+  // are formed once.
+  R ou, cu, ol, cl;
+  StatTParts(&up, &r->df, &ou, &cu);
   if (IsErr(cu)) return RealErrorCode(&cu);
   const bool reversed = Gt(lo, up).Holds();
-  const R a = reversed ? up : lo, b = reversed ? lo : up;
   R p;
   if (Eq(Neg(lo), up).Holds()) {
     p = Abs(cu);
   } else {
-    StatTCentral(&lo, &r->df, &cl);
+    StatTParts(&lo, &r->df, &ol, &cl);
     if (IsErr(cl)) return RealErrorCode(&cl);
+    const R a = reversed ? up : lo, b = reversed ? lo : up;
     const R ca = reversed ? cu : cl, cb = reversed ? cl : cu;
     if (Le(a, zero).Holds() && Gt(b, zero).Holds()) {
       p = Mul(half, Add(ca, cb));
     } else {
       // Both bounds on one side: the area between them by the central
       // areas near 0, by the tails beyond 1/2.
-      const R nearA = Le(Abs(a), Abs(b)).Holds() ? a : b, farB = Le(Abs(a), Abs(b)).Holds() ? b : a;
-      const R cn = Le(Abs(a), Abs(b)).Holds() ? ca : cb, cf = Le(Abs(a), Abs(b)).Holds() ? cb : ca;
-      if (Lt(cf, half).Holds()) {
-        p = Mul(half, Sub(cf, cn));
-      } else {
-        R qn, qf;
-        StatTUpper(&nearA, &r->df, &qn);
-        StatTUpper(&farB, &r->df, &qf);
-        if (const R *e = FirstError({&qn, &qf})) return RealErrorCode(e);
-        p = Sub(qn, qf);
-      }
+      const bool aNear = Le(Abs(a), Abs(b)).Holds();
+      const R oa = reversed ? ou : ol, ob = reversed ? ol : ou;
+      const R cn = aNear ? ca : cb, cf = aNear ? cb : ca, on = aNear ? oa : ob, of = aNear ? ob : oa;
+      p = Lt(cf, half).Holds() ? Mul(half, Sub(cf, cn)) : Sub(Mul(half, on), Mul(half, of));
     }
   }
   if (reversed) p = Neg(p);
@@ -615,9 +609,18 @@ u32 OneGeoCd(StatGeoRec *r) {
   if (Le(x, zero).Holds() || Eq(p, zero).Holds()) return Finish(zero, true, &r->result);
   if (Eq(p, one).Holds()) return Finish(one, true, &r->result);
   if (Eq(x, one).Holds()) return Finish(p, true, &r->result);
-  const R l = Ln(Sub(one, p));
-  if (Gt(p, Num("0.63")).Holds() && Gt(x, Div(Int(-230), l)).Holds()) return Finish(one, true, &r->result);
-  const R f = Sub(one, Exp(Mul(x, l)));
+  // 1 - (1 - p)^x = -(e^L - 1) with L = x ln(1 - p), both formed in the
+  // extended form: at a small p the power is close to 1, and 1 minus its
+  // rounded value would keep only the digits of the rounding. e^L - 1 is
+  // 2 e^(L/2) sinh(L/2), whose sine keeps its relative digits near 0.
+  const Ext l = XMul(XOf(x), XLn1p(XNeg(XOf(p))));
+  static const Ext kFar = XInt(-50);
+  // Below -50 the power is below 2E-22: the probability rounds to 1.
+  if (XBelow(l, kFar)) return Finish(one, true, &r->result);
+  const Ext h = XDiv(l, XInt(2));
+  Ext sinh = h;
+  ShExtSinhA(&sinh.x);
+  const R f = XRound(XNeg(XMul(XAdd(sinh, sinh), XExp(h))));
   return Finish(f, InUnit(f), &r->result);
 }
 }  // namespace

@@ -13,6 +13,7 @@
 #include "kernel/keyqueue.h"
 #include "number/real_value.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/lcd.h"
 
 using namespace realvalue;
@@ -42,7 +43,7 @@ i32 StatGraphTwoSampleF(const StatResultBlock *b, u32 view, DistGraph *g) {
   const R n1 = b->value[b->count - 2], n2 = b->value[b->count - 1];
   const R limit = Num("1e13");
   if (Lt(n1, limit).FailsOrError() || Lt(n2, limit).FailsOrError()) {
-    ErrBox(3);
+    ErrBox(kErrMa);
     return kGraphExitShown;
   }
   if (view == kStatGraphRedraw) return DistGraphRedraw(g);

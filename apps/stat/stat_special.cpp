@@ -588,17 +588,52 @@ namespace {
 // with n degrees of freedom keeps its own relative digits, so a tail far
 // out and a central area close to 0 are both right. An error value (Break
 // on the key, Ma ERROR where the fraction cannot settle) is the result.
+constexpr i32 kTSeriesTo = 500;  // whole degrees of freedom below this take the series
+
 R TSplit(const R &tv, const R &n, R *inner) {
   const R a = Abs(tv), one = One(), two = Two(), half = Half(), zero = Zero();
   if (Eq(a, zero).Holds()) {
     *inner = zero;
     return one;
   }
+  static const R kNormalFrom = Num("2e6"), kFar = Num("1e9"), kSeriesTail = Num("0.002"), kNone = Int(-240);
+  const R sn = Sqrt(n);
+  const bool normal = Ge(n, kNormalFrom).Holds();
+  if (!normal && Gt(a, Mul(kFar, sn)).Holds()) {
+    // |t| beyond 1E9 sqrt(n): with q = sqrt(n)/|t|, x = q^2/(1 + q^2) is
+    // below 1E-18 and I_x(n/2, 1/2) = x^(n/2) / ((n/2) B(n/2, 1/2)) to
+    // 1E-18, with ln x = 2 ln q; x and q themselves may be below the
+    // range. ln(1/h) - ln B(1/2, h) is below 1 for every h: n ln q < -240
+    // leaves the tail below the range without forming ln B. ln q is below
+    // ln 1E-9 = -20.7 here, so from n = 12 on that holds without forming
+    // ln q either. An open bound such as 9.99E+99 ends here, before any
+    // series.
+    static const R kTwelve = Int(12);
+    const bool below = Ge(n, kTwelve).Holds();
+    const R power = below ? kNone : Mul(n, Sub(Ln(sn), Ln(a)));
+    if (below || Lt(power, kNone).Holds()) {
+      *inner = one;
+      return zero;
+    }
+    const R h = Div(n, two);
+    R lb;
+    StatLnBetaHalf(&h, &lb);
+    const R outer = Exp(Sub(Sub(power, Ln(h)), lb));
+    *inner = Sub(one, outer);
+    return outer;
+  }
   R whole;
   RealIntg(&n, &whole);
-  if (Eq(n, whole).Holds() && Lt(n, Int(500)).Holds() && Ge(n, one).Holds()) {
+  static const R kSeriesTo = Int(kTSeriesTo);
+  if (Eq(n, whole).Holds() && Lt(n, kSeriesTo).Holds() && Ge(n, one).Holds()) {
     // r = P(0 < T < t) by the finite series in cos^2 of atan(t / sqrt(n)).
-    const R th = Atan(Div(a, Sqrt(n)));
+    // The whole numbers below the bound, converted once.
+    static const std::array<R, kTSeriesTo> kWhole = [] {
+      std::array<R, kTSeriesTo> w{};
+      for (i32 i = 0; i < kTSeriesTo; ++i) w[static_cast<size_t>(i)] = Int(i);
+      return w;
+    }();
+    const R th = Atan(Div(a, sn));
     const R c = Cos(th), c2 = Mul(c, c);
     const i32 nn = NumToInt32(&n);
     i32 k = nn - 1, m = nn;
@@ -606,7 +641,7 @@ R TSplit(const R &tv, const R &n, R *inner) {
     while (k > 2) {
       k -= 2;
       m -= 2;
-      s = Add(one, Mul(Div(Mul(Int(static_cast<i16>(k)), s), Int(static_cast<i16>(m))), c2));
+      s = Add(one, Mul(Div(Mul(kWhole[static_cast<size_t>(k)], s), kWhole[static_cast<size_t>(m)]), c2));
       if (KeyBreakPoll()) return Error(kErrBreak);
     }
     R r;
@@ -618,14 +653,13 @@ R TSplit(const R &tv, const R &n, R *inner) {
       r = Div(Add(th, Mul(Mul(Sin(th), c), s)), Pi());
     // Far in the tail 1 - 2r has lost its leading digits: the incomplete
     // beta function below keeps them.
-    const R outer = Sub(one, Mul(two, r));
-    if (Lt(outer, Num("0.002")).FailsOrError()) {
-      *inner = Mul(two, r);
+    const R twice = Mul(two, r), outer = Sub(one, twice);
+    if (Lt(outer, kSeriesTail).FailsOrError()) {
+      *inner = twice;
       return outer;
     }
   }
-  const R sn = Sqrt(n);
-  if (Ge(n, Num("2e6")).Holds()) {
+  if (normal) {
     // Normal approximation with the first correction in 1/n.
     const R inv = Div(one, Mul(two, sn));
     const R v = Mul(a, Sub(one, Mul(inv, inv)));
@@ -645,40 +679,31 @@ R TSplit(const R &tv, const R &n, R *inner) {
   }
   // x = n/(n + t^2) and y = t^2/(n + t^2), each formed from its own ratio:
   // 1 - x would keep only the digits that x has beyond the ones of y.
-  const R h = Div(n, two);
   R x, y;
   if (Gt(sn, a).Holds()) {
     const R q = Div(a, sn), g = Mul(q, q), g1 = Add(one, g);
     x = Div(one, g1);
     y = Div(g, g1);
   } else {
-    const R q = Div(sn, a);
-    if (Lt(q, Num("1e-9")).Holds()) {
-      // x < 1E-18: I_x(n/2, 1/2) = x^(n/2) / ((n/2) B(n/2, 1/2)) to 1E-18,
-      // with ln x = 2 ln q; x and q themselves may be below the range.
-      // ln(1/h) - ln B(1/2, h) is below 1 for every h: n ln q < -240
-      // leaves the tail below the range without forming ln B.
-      const R lnQ = Sub(Ln(sn), Ln(a)), power = Mul(n, lnQ);
-      if (Lt(power, Int(-240)).Holds()) {
-        *inner = one;
-        return zero;
-      }
-      R lb;
-      StatLnBetaHalf(&h, &lb);
-      const R outer = Exp(Sub(Sub(power, Ln(h)), lb));
-      *inner = Sub(one, outer);
-      return outer;
-    }
-    const R g = Mul(q, q), g1 = Add(one, g);
+    const R q = Div(sn, a), g = Mul(q, q), g1 = Add(one, g);
     x = Div(g, g1);
     y = Div(one, g1);
   }
+  const R h = Div(n, two);
   R i;
   StatBetaInc(&h, &half, &x, &y, &i, inner);
   return i;
 }
 
 }  // namespace
+
+BcdReal *StatTParts(const BcdReal *tp, const BcdReal *np, BcdReal *outer, BcdReal *inner) {
+  if (PassError({tp, np}, outer)) return *inner = *outer, outer;
+  R in;
+  const R out = TSplit(*tp, *np, &in);
+  *inner = IsErr(out) ? out : in;
+  return Put(out, outer);
+}
 
 BcdReal *StatTUpper(const BcdReal *tp, const BcdReal *np, BcdReal *out) {
   if (PassError({tp, np}, out)) return out;

@@ -46,6 +46,10 @@ BcdReal *StatFUpperFar(const BcdReal *n, const BcdReal *d, const BcdReal *v, Bcd
 BcdReal *StatTLogKernel(const BcdReal *t, const BcdReal *n, BcdReal *out);
 // P(T > abs(t)) for Student's t with n degrees of freedom.
 BcdReal *StatTUpper(const BcdReal *t, const BcdReal *n, BcdReal *out);
+// P(abs(T) > abs(t)) into outer and P(abs(T) < abs(t)) into inner, each
+// to its own relative precision; an error value (Break, Ma ERROR) in both
+// where it cannot be formed. Gives outer.
+BcdReal *StatTParts(const BcdReal *t, const BcdReal *n, BcdReal *outer, BcdReal *inner);
 // P(abs(T) < abs(t)), to its own relative precision near t = 0.
 BcdReal *StatTCentral(const BcdReal *t, const BcdReal *n, BcdReal *out);
 // t >= 0 with P(abs(T) < t) = area, 0 <= area < 1.

@@ -64,8 +64,10 @@ u32 Quotient(const R &est, const R &hyp, const R &se, R *out) {
 
 u32 TwoTermRoot(const R &a, const R &b, R *out) { return StatTwoTermRoot(&a, &b, out); }
 
-// p of a one-sample Z statistic: both tails as twice the upper one.
-u32 OneSampleNormalP(i32 cond, const R &z, R *p) {
+// p of a Z statistic from the tails themselves: both tails as twice the
+// upper one of |z|. 1 minus the central area (or minus the lower part)
+// would keep only the digits of the rounding where p is small.
+u32 NormalP(i32 cond, const R &z, R *p) {
   if (cond == kStatCondNotEqual) {
     R q;
     if (u32 e = Normal(Abs(z), Limit(), &q)) return e;
@@ -73,19 +75,6 @@ u32 OneSampleNormalP(i32 cond, const R &z, R *p) {
     return 0;
   }
   return cond == kStatCondLess ? Normal(NegLimit(), z, p) : Normal(z, Limit(), p);
-}
-
-// p of a two-sample Z statistic: the tails as 1 minus the rest.
-u32 TwoSampleNormalP(i32 cond, const R &z, R *p) {
-  R c;
-  if (cond == kStatCondNotEqual) {
-    if (u32 e = Normal(Neg(Abs(z)), Abs(z), &c)) return e;
-    *p = Sub(One(), c);
-    return 0;
-  }
-  if (u32 e = Normal(Neg(Big11()), z, &c)) return e;
-  *p = cond == kStatCondLess ? c : Sub(One(), c);
-  return 0;
 }
 
 // p of a t statistic. Both tails are taken as twice the upper one: 1 minus
@@ -123,7 +112,7 @@ u32 StatOneSampleZTest(u32 mode, StatOneSampleZRec *r) {
   }
   R z, p;
   if (u32 e = Quotient(mean, r->mu0, Div(r->sigma, Sqrt(n)), &z)) return e;
-  if (u32 e = OneSampleNormalP(r->cond, z, &p)) return e;
+  if (u32 e = NormalP(r->cond, z, &p)) return e;
   if (u32 e = FinishTest(z, p, &r->z, &r->p)) return e;
   StatStoreOneSample(r, mean, sx, n);
   return 0;
@@ -143,7 +132,7 @@ u32 StatTwoSampleZTest(u32 mode, StatTwoSampleZRec *r) {
   R se, z, p;
   if (u32 e = TwoTermRoot(Div(r->sigma1, Sqrt(n1)), Div(r->sigma2, Sqrt(n2)), &se)) return e;
   if (u32 e = Quotient(m1, m2, se, &z)) return e;
-  if (u32 e = TwoSampleNormalP(r->cond, z, &p)) return e;
+  if (u32 e = NormalP(r->cond, z, &p)) return e;
   if (u32 e = FinishTest(z, p, &r->z, &r->p)) return e;
   StatStoreTwoSamples(r, m1, m2, s1, s2, n1, n2);
   return 0;
@@ -165,7 +154,7 @@ u32 StatOnePropZTest(u32, StatOnePropZRec *r) {
   const R z = Div(t2, Sqrt(Sub(one, p0)));
   if (IsErr(z)) return kErrMa;
   R p;
-  if (u32 e = OneSampleNormalP(r->cond, z, &p)) return e;
+  if (u32 e = NormalP(r->cond, z, &p)) return e;
   if (u32 e = FinishTest(z, p, &r->z, &r->p)) return e;
   Store(phat, &r->phat);
   return 0;
@@ -189,7 +178,7 @@ u32 StatTwoPropZTest(u32, StatTwoPropZRec *r) {
   const R z = Div(Sub(p1, p2), Sqrt(var));
   if (IsErr(z)) return kErrMa;
   R p;
-  if (u32 e = TwoSampleNormalP(r->cond, z, &p)) return e;
+  if (u32 e = NormalP(r->cond, z, &p)) return e;
   if (u32 e = FinishTest(z, p, &r->z, &r->p)) return e;
   Store(p1, &r->phat1);
   Store(p2, &r->phat2);

@@ -10,6 +10,7 @@
 #include "apps/system/testmode.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -278,7 +279,7 @@ void BaseToolFigureBox(BaseToolState *s) {
   BoxLine(5, "[Auto:0/1-16]>");
   const i32 n = ReadTwoDigits(18, 5);
   PopupClose(5);
-  if (n > 16) ErrBox(8);
+  if (n > 16) ErrBox(kErrArgument);
   else if (n >= 0) s->figures = static_cast<u32>(n);
 }
 
@@ -292,7 +293,7 @@ void BaseToolSelectBox(BaseToolState *s, bool grouping) {
   PopupClose(5);
   if (n < 0) return;
   if (n > 16 || (grouping && n < 3) || (!grouping && n < 1)) {
-    ErrBox(8);
+    ErrBox(kErrArgument);
     return;
   }
   if (grouping) s->group = static_cast<u32>(n);

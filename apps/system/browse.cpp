@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "apps/calc/eact_name.h"
 #include "apps/system/progress.h"
@@ -15,6 +17,7 @@
 #include "storage/wstr.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
@@ -868,7 +871,7 @@ void BrowseCopyMarked(BrowseList *list) {
   }
   if (first_failure == FlsErrNotFile) MsgBox4(kMsgInvalidTypeAbove, kMsgInvalidType, kMsgInvalidTypeBelow, kMsgPressExit);
   else if (first_failure == FlsErrFull) MsgBox4(kMsgMemoryFullAbove, kMsgMemoryFull, kMsgMemoryFullBelow, kMsgPressExit);
-  else if (first_failure < 0) ErrBox(4);
+  else if (first_failure < 0) ErrBox(kErrMemory);
   else BrowseShowComplete();
 }
 
@@ -941,6 +944,45 @@ bool CaseEqual(const char *a, const char *b) {
   return *a == *b;
 }
 
+// Deletes entry index of the list: a file, or a folder together with the
+// files in it (folders hold files only, and the file system removes a folder
+// only once it is empty). 0, or the first failure's negative result.
+i32 DeleteEntry(const BrowseList *list, u32 index) {
+  u16 path[kBrowsePathMax];
+  EntryPath(list, index, path);
+  if (BrowseEntryGetField(&list->entries[index], kBrowseFieldFolder)) {
+    char name[13];
+    BrowseEntryName(&list->entries[index], name);
+    char folder[40];
+    std::snprintf(folder, sizeof folder, "%s%s\\", BrowseDevicePrefix(list->kind), name);
+    // The names first: the search walks the directory that the deletions change.
+    std::vector<std::string> files;
+    char pattern[48];
+    std::snprintf(pattern, sizeof pattern, "%s*", folder);
+    u16 wide[kBrowsePathMax];
+    Widen(pattern, wide);
+    i32 fh = -1;
+    u16 found[16];
+    FileFindInfo info;
+    for (i32 r = FileFindFirst(wide, &fh, found, &info); r == 0; r = FileFindNext(fh, found, &info)) {
+      if (info.type == 0) continue;
+      char text[16];
+      Narrow(found, text, sizeof text);
+      files.emplace_back(text);
+    }
+    if (fh >= 0) FileFindClose(fh);
+    for (const std::string &f : files) {
+      char file[64];
+      std::snprintf(file, sizeof file, "%s%s", folder, f.c_str());
+      Widen(file, wide);
+      const i32 r = FileDelete(wide);
+      if (r < 0) return r;
+    }
+  }
+  const i32 r = FileDelete(path);
+  return r < 0 ? r : 0;
+}
+
 void BrowseDelete(const Browser &b) {
   BrowseList *list = b.list;
   const u32 at = list->current;
@@ -948,12 +990,14 @@ void BrowseDelete(const Browser &b) {
     if (!AnyMarked(list)) return;
     if (ConfirmBox(kMsgDeleteAllSelected, kMsgDeleteAllSelectedLine2) != static_cast<i32>(kKeyF1)) return;
     LcdShowBusyIndicator();
+    i32 failed = 0;
     for (u32 i = 0; i < list->count; ++i) {
       if (!BrowseEntryGetField(&list->entries[i], kBrowseFieldMarked)) continue;
-      u16 path[kBrowsePathMax];
-      EntryPath(list, i, path);
-      FileDelete(path);
+      const i32 r = DeleteEntry(list, i);
+      if (r < 0 && failed == 0) failed = r;
     }
+    // What could not be deleted stays listed; the box says so.
+    if (failed < 0) ErrBox(kErrMemory);
   } else {
     if (BrowseEntryGetField(&list->entries[at], kBrowseFieldFolder)) return;
     const bool document = (b.kind & kBrowseDocument) != 0;
@@ -981,7 +1025,7 @@ void MakeFolder(const Browser &b) {
       continue;
     }
     if (r < 0) {
-      ErrBox(4);
+      ErrBox(kErrMemory);
       continue;
     }
     Rebuild(b, "*.*");
@@ -1008,7 +1052,7 @@ void RenameFolder(const Browser &b) {
       continue;
     }
     if (r < 0) {
-      ErrBox(4);
+      ErrBox(kErrMemory);
       return;
     }
     Rebuild(b, b.pattern);
@@ -1093,8 +1137,12 @@ u32 BrowseFiles(i32 title_msg, const char *pattern, const FkeyItem *page, Browse
       char want[40] = "";
       if (result) Narrow(result, want, sizeof want);
       const char *slash = std::strrchr(want, '\\');
-      if (!(slash && BrowseSelectByName(list, nullptr, slash + 1, 1)) &&
-          !(current[0] && BrowseSelectByName(list, nullptr, current, 1)))
+      // The chosen entry is placed as low as the rows allow, so the entries
+      // above it stay in sight (a short list shows from its first entry);
+      // a kept list whose current entry is the one wanted keeps its rows.
+      const bool same = keep && slash && !std::strcmp(slash + 1, current);
+      if (!same && !(slash && BrowseSelectByName(list, nullptr, slash + 1, list->shown)) &&
+          !(current[0] && BrowseSelectByName(list, nullptr, current, list->shown)))
         BrowseShowAt(list, 0, 1);
     }
     for (;;) {

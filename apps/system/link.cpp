@@ -14,6 +14,7 @@
 #include "kernel/keyqueue.h"
 #include "kernel/task.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -129,7 +130,7 @@ bool WaitForPartner(const i32 *screen, u32 polls) {
 
 void Receive() {
   if (WaitForPartner(kScreenReceiving, 3599)) LinkTerminatedBox(373, 374, 375);
-  else ErrBox(12);
+  else ErrBox(kErrReceive);
 }
 
 // A setting: F1 or F2 stores its value and returns.
@@ -171,7 +172,7 @@ u32 LinkSelectAndSend(u32 type) {
     if (r != kBrowseTran) return r;
     if (!LinkTransmitConfirm()) continue;
     if (WaitForPartner(kScreenTransmitting, 19)) LinkTerminatedBox(373, 374, 375);
-    else ErrBox(11);
+    else ErrBox(kErrTransmit);
     return kBrowseTran;
   }
 }

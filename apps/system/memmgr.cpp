@@ -19,6 +19,7 @@
 #include "storage/fls_error.h"
 #include "storage/wstr.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
@@ -111,7 +112,7 @@ void MemMgrReport(i32 result) {
       MsgBox4(kMsgInvalidTypeAbove, kMsgInvalidType, kMsgInvalidTypeBelow, kMsgPressExit);
       return;
     default:
-      ErrBox(4);
+      ErrBox(kErrMemory);
       return;
   }
 }
@@ -426,14 +427,14 @@ void MemMgrOptimize() {
   u16 dev[8];
   Widen("fls0", dev);
   const i32 r = FileOptimizeStorage(dev);
-  if (r < 0) ErrBox(4);
+  if (r < 0) ErrBox(kErrMemory);
   else BrowseShowComplete();
 }
 
 void MemMgrDrawMain() {
   LcdClearVram();
   PrintMsgAt(kMsgMemoryManager, 1);
-  const i32 ids[5] = {501, 657, 658, 502, 503};
+  const i32 ids[5] = {kMsgMemMgrMainMemory, kMsgMemMgrStorage, kMsgMemMgrSdCard, kMsgMemMgrBackup, kMsgMemMgrOptimization};
   for (i32 i = 0; i < 5; ++i) PrintMsgAt(ids[i], 3 + i);
 }
 

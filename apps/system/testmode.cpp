@@ -7,6 +7,7 @@
 
 #include "data/msg_ids.h"
 #include "graph/memory/gmem_func.h"
+#include "ui/errcode.h"
 #include "ui/screen_save.h"
 #include "kernel/task.h"
 #include "memory/mcs_api.h"
@@ -277,7 +278,7 @@ void WriteLangNo(const char *folder, i32 n) {
     McsWriteInFolder(folder, "LangNo", 2, bytes, 0);
     return;
   }
-  if (McsCreateInFolder(folder, "LangNo", 2, bytes) != 0) ErrBox(4);
+  if (McsCreateInFolder(folder, "LangNo", 2, bytes) != 0) ErrBox(kErrMemory);
 }
 
 // Message n of language lang on a row: a reversed blank row, then the text
@@ -358,7 +359,7 @@ void PopupDigits(u8 bytes[32]) {
   if (TextInputDigits(digits, 12, 4, 4) != 0) return;
   std::memset(bytes + 24, 0, 8);
   std::memcpy(bytes + 24, digits, std::strlen(digits));
-  if (!WriteInpDat(bytes)) ErrBox(4);
+  if (!WriteInpDat(bytes)) ErrBox(kErrMemory);
 }
 
 void PopupFan() {
@@ -380,6 +381,9 @@ void PopupAdder() {
     char text[64];
     Value v{sum, {}};
     NumToText(&v, text);
+    // The sum has the 13 columns after "X+Y=": a longer text takes the
+    // 13-column cell form (fewer mantissa digits), never a cut exponent.
+    if (NumTextChars(text) > 13) NumFormatCell13(&v, text);
     TextLocate(3, 2);
     char line[72];
     std::snprintf(line, sizeof line, "X+Y=%s", text);
@@ -430,7 +434,7 @@ void PopupValueForms(u8 bytes[32]) {
     const i32 r = EditReadValueIn(0, &key, 3, 19, 2, &entered, ">");
     if (r != 0) return;
     SysSwapValueBytes(bytes, &entered);
-    if (!WriteInpDat(bytes)) ErrBox(4);
+    if (!WriteInpDat(bytes)) ErrBox(kErrMemory);
   }
 }
 
@@ -440,7 +444,7 @@ void TestPopupSize(i32 size) {
   TextCursorState cursor;
   TextGetCursor(&cursor);
   u8 bytes[32];
-  if (!ReadInpDat(bytes)) ErrBox(4);
+  if (!ReadInpDat(bytes)) ErrBox(kErrMemory);
   PopupOpenFramed(size);
   switch (size) {
     case 1:
@@ -585,7 +589,7 @@ bool ItemRows(const char *folder, ListRows *rows) {
   McsFolderRecord *rec = nullptr;
   u8 index = 0;
   if (McsFindFolder(folder, &rec, &index) != 0 || rec == nullptr || rec->count > kMaxItems) {
-    ErrBox(4);
+    ErrBox(kErrMemory);
     return false;
   }
   const McsItemRecord *items = McsFolderItems(rec);
@@ -655,7 +659,7 @@ void VarMgrShowItem(const char *folder, const char *name) {
   u8 *data = nullptr;
   u32 size = 0;
   if (McsFindItem(folder, name, &type, nullptr, &data, &size) != 0) {
-    ErrBox(4);
+    ErrBox(kErrMemory);
     return;
   }
   char text[2 * 127 + 1] = {};
@@ -677,7 +681,7 @@ void VarMgrShowItem(const char *folder, const char *name) {
 void VarMgrFreeSize() {
   u32 total = 0, used = 0, free_bytes = 0;
   if (McsGetMemoryUse(&total, &used, &free_bytes) != 0) {
-    ErrBox(4);
+    ErrBox(kErrMemory);
     return;
   }
   PopupOpen(5);
@@ -761,7 +765,7 @@ void VarMgrMain() {
     KeySetModifier(kModAlphaLock);
     VarMgrFolderList();
   } else {
-    ErrBox(4);
+    ErrBox(kErrMemory);
   }
   FkeyPopLevel();
   FkeyRestorePages(kVarMgrMenu, kVarMgrMenu + 1, pages);

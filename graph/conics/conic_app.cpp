@@ -355,7 +355,7 @@ i32 ConicGraphScreen(u32 form, i32 mode) {
     ctx.optionFlags = static_cast<u8>(ctx.optionFlags & ~kGraphOptDerivative);
   }
   if (GmemEnsureGraphMode() != 0) {
-    ErrBox(4);
+    ErrBox(kErrMemory);
     return kGraphExitShown;
   }
   if (mode == kGraphShowLast && GmemReadGraphMode() != form) return kGraphExitNothing;

@@ -21,6 +21,7 @@
 #include "number/realop.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -234,7 +235,7 @@ i32 DynaSettingScreen(DynaCond *cond, bool *changed) {
       if (r != 0) continue;
       *target = v;
       *changed = true;
-      if (DynaWriteCond(cond) != 0) ErrBox(4);
+      if (DynaWriteCond(cond) != 0) ErrBox(kErrMemory);
       if (cur < 2) ++cur;
       continue;
     }
@@ -309,7 +310,7 @@ void DynaMemStorePopup(const DynaCond &cond, const u8 *frames, u32 count) {
   const u32 key = PopupWaitKey({kKeyF1, kKeyF6, kKeyExit, kKeyQuit});
   PopupClose(kKind);
   PopupRestoreCursor(saved);
-  if (key == kKeyF1 && DynaMemStore(frames, count, &cond) != 0) ErrBox(4);
+  if (key == kKeyF1 && DynaMemStore(frames, count, &cond) != 0) ErrBox(kErrMemory);
 }
 
 // The pause screen: 0 play on, -11 play on paused, -2 EXIT, -1 SHIFT+EXIT.
@@ -443,12 +444,12 @@ i32 DynaVarScreen(i32 recall) {
     DynaCond stored;
     const u32 e = DynaMemRecall(&stored);
     if (e != 0) {
-      if (e != kDynaMemMissing) ErrBox(4);
+      if (e != kDynaMemMissing) ErrBox(kErrMemory);
       return -2;
     }
     DropFrames();
     if (DynaWriteCond(&stored) != 0) {
-      ErrBox(4);
+      ErrBox(kErrMemory);
       return -2;
     }
     g_recalled = true;
@@ -461,7 +462,7 @@ i32 DynaVarScreen(i32 recall) {
   }
   DynaCond cond;
   if (DynaReadCondOrDefault(&cond) != 0 || DynaFixVar(&cond, &scan) != 0) {
-    ErrBox(4);
+    ErrBox(kErrMemory);
     return -2;
   }
   // The letters the functions use, in alphabetical order.
@@ -640,7 +641,7 @@ u32 DynaAppMain(u32, u16) {
         if (r > 0) {
           const u8 head[4] = {static_cast<u8>(kGraphFuncY & 0xFF), static_cast<u8>(kGraphFuncY >> 8), kDynaSelectBit,
                               2};
-          if (GmemWriteFuncItem(c.slot, head, kBuiltIns[r - 1].text) != 0) ErrBox(4);
+          if (GmemWriteFuncItem(c.slot, head, kBuiltIns[r - 1].text) != 0) ErrBox(kErrMemory);
           DropFrames();
         } else if (r == -1) {
           GraphListCursorHome(&c);

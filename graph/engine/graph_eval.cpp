@@ -7,6 +7,7 @@
 #include "graph/engine/graph_scan.h"
 #include "kernel/keyqueue.h"
 #include "number/realop.h"
+#include "ui/errcode.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"
 
@@ -99,7 +100,7 @@ TokPos SecondHalf(TokPos p) {
 u32 BreakPending(BcdReal *out) {
   KeyBreakArm();
   if (KeyBreakPoll()) {
-    RealMakeError(1, out);
+    RealMakeError(kErrBreak, out);
     return 1;
   }
   return 0;
@@ -114,7 +115,7 @@ u32 EvalFunc(const BcdReal *v, BcdReal *out, GraphContext *ctx, i32 idx, i32 n, 
   if (e->type & kGraphTypeBuiltin) {
     if (BreakPending(out)) return 1;
     if (e->builtin == nullptr) {
-      RealMakeError(23, out);
+      RealMakeError(kErrSystem, out);
       return 23;
     }
     if (const u32 code = e->builtin(v, out, ctx, idx)) {
@@ -172,8 +173,8 @@ u32 EvalParam(const BcdReal *t, BcdReal *x, BcdReal *y, BcdReal *r, GraphContext
         code = EvalPart(&pos, e, (e->type & kGraphTypeBracket) ? kGraphModeTBracket : kGraphModeT, n, y, &ny);
       }
       if (code == 0 && nx != ny) {
-        RealMakeError(9, x);
-        RealMakeError(9, y);
+        RealMakeError(kErrDimension, x);
+        RealMakeError(kErrDimension, y);
         return 0;
       }
     } else if (code == 0) {
@@ -256,7 +257,7 @@ u32 EvalExprEnd(TokPos *pos, Value *result, u32 mode, u8 *endToken) {
   }
   if ((result->re.b[0] & 0x80) && RealErrorCode(&result->re) == 0 && !EvalIsArrayCell(result)) {
     std::memset(result, 0, sizeof *result);
-    RealMakeError(3, &result->re);
+    RealMakeError(kErrMa, &result->re);
   }
   return 0;
 }

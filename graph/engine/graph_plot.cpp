@@ -12,6 +12,7 @@
 #include "memory/str.h"
 #include "number/numparse.h"
 #include "number/realop.h"
+#include "ui/errcode.h"
 #include "ui/lcd.h"
 #include "ui/lcd_shadow.h"
 #include "ui/text.h"
@@ -104,7 +105,7 @@ u32 RectPoint(GraphContext *ctx, i32 idx, i32 n, i32 col, bool *first, BcdReal *
   u32 code = 0;
   if ((e->type & kGraphTypeRanged) && GraphRangeGate(col, ctx, idx) != 0) {
     code = kGraphDotYError;
-    RealMakeError(3, y);
+    RealMakeError(kErrMa, y);
   } else {
     const bool full = *first || (e->type & kGraphTypeValueList);
     const u32 err = full ? GraphEvalFunc(x, y, ctx, idx, n) : GraphEvalFuncNext(x, y, ctx, idx, n);
@@ -777,10 +778,10 @@ u32 GraphPlotAll(GraphContext *ctx) {
   std::memset(ctx->points, 0, static_cast<u32>(count + 1) * sizeof(GraphPoint));
   u32 err = 0;
   if (Extent(ctx)) {
-    RealMakeError(3, &ctx->view.extXlow);
-    RealMakeError(3, &ctx->view.extXhigh);
-    RealMakeError(3, &ctx->view.extYlow);
-    RealMakeError(3, &ctx->view.extYhigh);
+    RealMakeError(kErrMa, &ctx->view.extXlow);
+    RealMakeError(kErrMa, &ctx->view.extXhigh);
+    RealMakeError(kErrMa, &ctx->view.extYlow);
+    RealMakeError(kErrMa, &ctx->view.extYhigh);
     const u8 labels = ctx->screenFlags & kGraphLabelMask;
     ctx->screenFlags &= static_cast<u8>(~kGraphLabelMask);
     err = GraphPlotEach(ctx);

@@ -8,6 +8,7 @@
 #include "kernel/task.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 
 namespace {
@@ -237,7 +238,7 @@ u32 GmemWriteComValue(const BcdReal *v, i32 idx) {
   u32 size = 0;
   if (Open("COMOBCD", &size) == nullptr || size < 3 * sizeof(BcdReal)) {
     BcdReal none[3];
-    for (BcdReal &r : none) RealMakeError(4, &r);
+    for (BcdReal &r : none) RealMakeError(kErrMemory, &r);
     McsDeleteByKind(kWork, "COMOBCD");
     if (McsCreateByKind(kWork, "COMOBCD", sizeof none, none) > 2) return 4;
   }

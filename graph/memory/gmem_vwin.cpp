@@ -6,6 +6,7 @@
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
 #include "number/realop.h"
+#include "ui/errcode.h"
 #include "ui/setup.h"
 
 namespace {
@@ -287,7 +288,7 @@ BcdReal *GmemReadZoomFactor(i32 isY, BcdReal *out) {
   BcdReal both[2];
   if (ReadBytes(kKindFactor, "FACTOR", both, kFactorBytes) != 0) {
     if (GmemResetZoomFactors() != 0 || ReadBytes(kKindFactor, "FACTOR", both, kFactorBytes) != 0) {
-      return RealMakeError(4, out);
+      return RealMakeError(kErrMemory, out);
     }
   }
   *out = both[isY ? 1 : 0];

@@ -23,6 +23,7 @@
 #include "number/realop.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -260,7 +261,7 @@ u32 RecurStoreFormula(int which, const u8 *text) {
   u32 e = RecurWriteFormula(which, reinterpret_cast<const char *>(text));
   if (e == 0) e = RecurSetFormulaKind(which, 2);
   if (e == 0) RecurSelectFormula(which, 1);
-  if (e != 0) ErrBox(4);
+  if (e != 0) ErrBox(kErrMemory);
   return e;
 }
 
@@ -311,7 +312,7 @@ i32 RecurTableSetting(u32 *changed) {
       }
       RealNormalize(&v, &v);
       if (RecurWriteValue(lines[cur].id, &v) != 0) {
-        ErrBox(4);
+        ErrBox(kErrMemory);
         continue;
       }
       RecurResetGraphState();
@@ -729,7 +730,7 @@ u32 RecurAppMain(u32, u16) {
       case kCmdStyleDot: {
         const u8 *text = RecurFormulaText(line);
         if (text != nullptr && text[0] != 0 && RecurSetFormulaKind(line, kStyles[key - kCmdStyleNormal]) != 0) {
-          ErrBox(4);
+          ErrBox(kErrMemory);
         }
         break;
       }

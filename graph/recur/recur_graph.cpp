@@ -11,6 +11,7 @@
 #include "graph/screen/graph_screen.h"
 #include "memory/item_array.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keys.h"
 #include "ui/setup.h"
@@ -49,8 +50,8 @@ u32 RecurTablePoint(i32 row, BcdReal *x, BcdReal *y, GraphContext *ctx, i32 idx)
   if (err == 0) err = ItemMatGet(kRecurTableMatrix, static_cast<u32>(row), col, &v);
   *y = v.re;
   if (err != 0) {
-    RealMakeError(4, x);
-    RealMakeError(4, y);
+    RealMakeError(kErrMemory, x);
+    RealMakeError(kErrMemory, y);
     return 4;
   }
   Store('X', x);

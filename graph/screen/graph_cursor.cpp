@@ -19,6 +19,21 @@ constexpr u8 kMask[2][7] = {{0x63, 0x63, 0, 0, 0, 0x63, 0x63}, {0x7F, 0x41, 0x41
 
 bool OnScreen(i32 x, i32 y) { return x >= 0 && x < 128 && y >= 0 && y < 64; }
 
+// The read-out fields on the screen now (GraphShowField), until the graph
+// screen is prepared again: the cursor is drawn under them, so a cursor in
+// the bottom rows never hides the value read there.
+constexpr i32 kFieldsMax = 8;
+LcdRect g_fields[kFieldsMax];
+i32 g_fieldCount = 0;
+
+bool InField(i32 x, i32 y) {
+  for (i32 i = 0; i < g_fieldCount; ++i) {
+    const LcdRect &f = g_fields[i];
+    if (x >= f.x1 && x <= f.x2 && y >= f.y1 && y <= f.y2) return true;
+  }
+  return false;
+}
+
 void PutRows(i32 cx, i32 cy, const u8 *rows) {
   for (i32 r = 0; r < 7; ++r)
     for (i32 c = 0; c < 7; ++c) {
@@ -40,6 +55,10 @@ void GraphDrawCursor(GraphPointer *c, u8 shape) {
       if (OnScreen(x, y) && LcdGetPixel(x, y)) c->saved[r] |= static_cast<u8>(0x40 >> k);
     }
     now[r] = static_cast<u8>((c->saved[r] & kMask[shape][r]) | kImage[shape][r]);
+    for (i32 k = 0; k < 7; ++k) {
+      const u8 bit = static_cast<u8>(0x40 >> k);
+      if (InField(c->col - 3 + k, c->row - 3 + r)) now[r] = static_cast<u8>((now[r] & ~bit) | (c->saved[r] & bit));
+    }
   }
   PutRows(c->col, c->row, now);
   c->drawn = true;
@@ -112,9 +131,18 @@ void GraphCellText(const BcdReal *v, bool shortCell, char *out) {
   std::strcpy(out, p);
 }
 
+void GraphForgetFields() { g_fieldCount = 0; }
+
 void GraphShowField(i32 col, i32 row, const char *text, i32 width) {
   const i32 x = 4 * col - 4, y = 8 * row - 6;
-  LcdClearArea(LcdRect{x, y - 1, x + 4 * width - 1, y + 5});
+  const LcdRect field{x, y - 1, x + 4 * width - 1, y + 5};
+  i32 at = 0;
+  while (at < g_fieldCount && (g_fields[at].x1 != field.x1 || g_fields[at].y1 != field.y1)) ++at;
+  if (at < kFieldsMax) {
+    g_fields[at] = field;
+    if (at == g_fieldCount) ++g_fieldCount;
+  }
+  LcdClearArea(field);
   TextPrintMiniN(x, y, text, width, 32);
 }
 

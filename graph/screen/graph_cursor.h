@@ -38,8 +38,10 @@ u32 GraphCursorKey(GraphPointer *c, u8 shape, u32 *typed);
 
 // ---- read-outs ----
 // Text at small-font cell (col, row), in a field of `width` columns that is
-// cleared first.
+// cleared first. The cursor is drawn under the fields shown, until
+// GraphForgetFields (the graph screen prepared again).
 void GraphShowField(i32 col, i32 row, const char *text, i32 width);
+void GraphForgetFields();
 // label followed by v in the 13-character cell (or the 6-character cell when
 // shortCell), leading blanks dropped; "ERROR" for an error value.
 void GraphShowValue(i32 col, i32 row, const char *label, const BcdReal *v, bool shortCell, i32 width = 16);

@@ -16,6 +16,7 @@
 #include "kernel/task.h"
 #include "memory/item_clip.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
@@ -81,7 +82,7 @@ i32 GraphPasteFromClip(GraphContext *ctx) {
 i32 GraphShowReadOut(GraphContext *ctx) {
   BcdReal v[3];
   for (i32 i = 0; i < 3; ++i)
-    if (GmemReadComValue(&v[i], i) != 0) RealMakeError(4, &v[i]);
+    if (GmemReadComValue(&v[i], i) != 0) RealMakeError(kErrMemory, &v[i]);
   const u8 grp = GmemReadGraphMode();
   GmemLineReadout line;
   if (GmemReadLineReadout(&line) == 0) {

@@ -15,6 +15,7 @@
 #include "kernel/task.h"
 #include "number/realop.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/font.h"
 #include "ui/keycodes.h"
 #include "ui/lcd.h"
@@ -96,7 +97,7 @@ i32 TakeBox(PointerRun *p) {
     std::memcpy(pa, a, 8);
     std::memcpy(pb, b, 8);
     if (GmemAddPlotPoint(pa) != 0 || GmemAddPlotPoint(pb) != 0) {
-      ErrBox(4);
+      ErrBox(kErrMemory);
       return kGraphExitShown;
     }
   }

@@ -27,6 +27,7 @@
 #include "kernel/task.h"
 #include "ui/errbox.h"
 #include "ui/edit.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/msg.h"
@@ -360,10 +361,13 @@ i32 GraphValuePrompt(u32 typed, u32 code, BcdReal *out, GraphContext *ctx, i32 i
     MsgTextPlain(msg, text, sizeof text);
     TextLocate(3, row);
     TextPrint(text);
+    // The field starts with the key that opened the prompt, or empty: never
+    // with a 0 the user did not type (typed after it, "(1+2)" would read
+    // as 0(1+2)).
     u32 key = typed;
     BcdReal v;
     RealSetZero(&v);
-    const i32 r = EditReadNumber(typed != 0 ? 1 : 0, &key, row + 2, &v, prompt);
+    const i32 r = EditReadNumber(1, &key, row + 2, &v, prompt);
     PopupCloseKind5();
     if (r != 0) return kGraphExitExit;
     bool inside = true;
@@ -374,7 +378,7 @@ i32 GraphValuePrompt(u32 typed, u32 code, BcdReal *out, GraphContext *ctx, i32 i
       *out = v;
       return 0;
     }
-    ErrBox(8);
+    ErrBox(kErrArgument);
     typed = 0;
   }
 }
@@ -576,7 +580,7 @@ i32 TraceAddTableRow(Trace *t) {
     e = ItemMatInsertRows(table, 0, 1);
   }
   if (e != 0) {
-    ErrBox(4);
+    ErrBox(kErrMemory);
     return 0;
   }
   ++rows;

@@ -9,6 +9,7 @@
 #include "graph/engine/graph_plot.h"
 #include "graph/memory/gmem_func.h"
 #include "graph/memory/gmem_record.h"
+#include "graph/screen/graph_cursor.h"
 #include "graph/screen/graph_screen.h"
 #include "graph/screen/gscreen_util.h"
 #include "graph/engine/graph_glue.h"
@@ -215,6 +216,7 @@ void GraphDrawAxisLetters(u32 screenMode) {
 }
 
 void GraphPrepareScreen(GraphContext *ctx) {
+  GraphForgetFields();
   const u32 mode = GraphScreenMode(ctx);
   if (mode <= 1) {
     GraphCopyBuffer(ctx, 0);
@@ -343,7 +345,7 @@ u32 VwinCheckValues(const VwinRecord *rec) {
 i32 VwinScrollByKey(u32 key) {
   VwinRecord rec;
   if (GmemReadVwin(&rec) != 0) {
-    ErrBox(4);
+    ErrBox(kErrMemory);
     return 1;
   }
   using namespace gscreen;
@@ -365,7 +367,7 @@ i32 VwinScrollByKey(u32 key) {
     return 1;
   }
   if (GmemWriteVwin(&rec) != 0) {
-    ErrBox(4);
+    ErrBox(kErrMemory);
     return 1;
   }
   GmemDeletePrevVwin();

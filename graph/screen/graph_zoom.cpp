@@ -212,7 +212,7 @@ u32 GraphDrawInverse(GraphContext *ctx, const i32 *entry) {
 u32 GraphDrawTangentLine(u32 *key, const BcdReal *x0, const BcdReal *y0, const BcdReal *slope, GraphContext *ctx) {
   const bool normal = *key == kGraphKeyNormal || *key == 337;
   if (normal && IsZero(slope)) {
-    RealMakeError(3, &ctx->view.extXlow);
+    RealMakeError(kErrMa, &ctx->view.extXlow);
     ctx->view.extXhigh = *x0;
     GraphPrepareScreen(ctx);
     i32 col = 0;
@@ -271,7 +271,7 @@ i32 GraphPictPrompt(i32 key, GraphContext *ctx) {
     return 0;
   }
   if (GmemStorePict(ctx->planes, n) != 0) {
-    ErrBox(4);
+    ErrBox(kErrMemory);
     return kGraphExitNothing;
   }
   return 0;

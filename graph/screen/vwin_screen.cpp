@@ -6,6 +6,7 @@
 #include "graph/app/graph_funcs.h"
 #include "graph/memory/gmem_record.h"
 #include "kernel/task.h"
+#include "ui/errcode.h"
 #include "ui/screen_save.h"
 #include "number/numtext.h"
 #include "number/realop.h"
@@ -191,7 +192,7 @@ i32 VwinRecallMem(VwinRecord *rec, i32 mode) {
   if (GmemRecallVwinMem(n, &mem) != 0) return 0;  // an empty memory changes nothing
   const u32 e = Right(mode) ? GmemWriteVwinr(&mem) : GmemWriteVwin(&mem);
   if (e != 0) {
-    ErrBox(4);
+    ErrBox(kErrMemory);
     return 0;
   }
   GmemDeletePrevVwin();
@@ -282,7 +283,7 @@ i32 VwinScreen(i32 mode) {
   const bool needRight = mode != kVwinModeSingle;
   if ((needRight && GmemReadVwinr(&rec) != 0 && GmemResetVwin(0) != 0) ||
       (GmemReadVwin(&rec) != 0 && GmemResetVwin(1) != 0)) {
-    ErrBox(4);
+    ErrBox(kErrMemory);
     GmemDeleteGraphRecord();
     result = 0;
   } else {

@@ -15,6 +15,7 @@
 #include "number/realop.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -82,7 +83,7 @@ void StoreCursorColumn(GraphContext *ctx) {
 void GraphAskAndStoreColumn(i32 column, u8 table) {
   const i32 list = GraphAskListNumber();
   if (list == 0) return;
-  if (GraphStoreTableColumn(static_cast<u8>(list), column, table) != 0) ErrBox(4);
+  if (GraphStoreTableColumn(static_cast<u8>(list), column, table) != 0) ErrBox(kErrMemory);
 }
 
 i32 GraphAskListNumber() {

@@ -11,6 +11,7 @@
 #include "eval_testutil.h"
 #include "kernel/calc_ram.h"
 #include "kernel/keyqueue.h"
+#include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
 #include "number/valop.h"
@@ -391,6 +392,59 @@ TEST_F(Core, GetkeyAndBreak) {
   EXPECT_EQ(Eval("{Pol}1,1)"), "E1");
   KeyBreakDisarm();
   EXPECT_EQ(Eval("1+2"), "3");
+}
+
+// With a break budget set (a run with no user to press AC), the work done
+// between polls spends it too: operators applied, the elements of list and
+// matrix operands and results, the products of a matrix product and of a
+// decomposition. Each row that ends in Break stays within its budget in
+// polls alone (it ends with a value when only polls are counted); a budget
+// of 0 is none. A spent budget shows at the next poll: the Σ( at the end
+// of a row polls, and so does the evaluation of each argument.
+TEST_F(Core, BreakBudgetBoundsTheWork) {
+  ASSERT_EQ(HostAllocCalcRam(), 1u);
+  ASSERT_EQ(McsClearAll(), 0u);
+  ASSERT_EQ(ItemListCreate(0, 1, 0), 0u);
+  for (int k = 1; k <= 300; ++k) {
+    const Value v = numtest::V(std::to_string(k).c_str());
+    ASSERT_EQ(ItemListSet(0, 1, 0, &v), 0u);
+  }
+  std::string product = "X";
+  for (int k = 0; k < 40; ++k) product += "*X";
+  std::string maxima = "{Max}{List}1)";
+  for (int k = 0; k < 39; ++k) maxima += "+{Max}{List}1)";
+  const std::string poll = "*{#7F29}1,X,1,1)";
+  struct Case {
+    const char *name;
+    u32 budget;
+    std::string text;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"sum of long products", 2000, "{#7F29}" + product + ",X,1,100)", "E1"},
+      {"the same without a budget", 0, "{#7F29}" + product + ",X,1,2)", "2199023255553"},
+      {"element-wise matrix sums", 3000, "{#7F48}30+{#7F48}30+{#7F48}30" + poll, "E1"},
+      {"the same without a budget", 0, "{#7F48}30+{#7F48}30+{#7F48}30" + poll, "matrix"},
+      {"matrix product", 3000, "{#7F48}20*{#7F48}20" + poll, "E1"},
+      {"the same without a budget", 0, "{#7F48}20*{#7F48}20" + poll, "matrix"},
+      {"determinant", 5000, "{Det}{#7F48}30", "E1"},
+      {"the same without a budget", 0, "{Det}{#7F48}30", "1"},
+      {"matrix argument of a function", 500, "{#7F49}{#7F48}30,{#7F48}30)", "E1"},
+      {"the same without a budget", 0, "{#7F49}{#7F48}30,{#7F48}30)", "matrix"},
+      {"list arguments of functions", 1000, maxima + poll, "E1"},
+      {"the same without a budget", 0, maxima + poll, "12000"},
+      {"short sum within its budget", 3000, "{#7F29}X,X,1,100)", "5050"},
+      {"short calculation within its budget", 20, "1+2*3", "7"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyBreakDisarm();
+    KeyBreakArm();
+    KeyBreakSetPollBudget(c.budget);
+    EXPECT_EQ(Eval(c.text), c.want);
+  }
+  KeyBreakSetPollBudget(0);
+  McsClearAll();
 }
 
 // The stored form of two values alike: bytes 0-8 of each part.

@@ -216,6 +216,73 @@ TEST(KeyBreak, PollBudgetActsAsAc) {
   ResetQueue();
 }
 
+// Work spent between polls shares the budget with the polls: a spending
+// that reaches the end sets the request at once (the next poll reports it),
+// a spending beyond the end leaves nothing (no wrap-around), and without a
+// budget spending does nothing.
+TEST(KeyBreak, SpentStepsShareTheBudget) {
+  struct Case {
+    const char *name;
+    u32 budget;
+    u32 spendBefore;   // steps spent before the polls
+    u32 pollsToBreak;  // polls until one finds AC (0: none of 50 does)
+  };
+  const Case cases[] = {
+      {"steps and polls add up", 10, 4, 6},
+      {"steps reach the end", 10, 10, 1},
+      {"steps beyond the end", 3, 0xFFFFFFFFu, 1},
+      {"one step short", 10, 9, 1},
+      {"no steps", 10, 0, 10},
+      {"no budget", 0, 0xFFFFFFFFu, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetQueue();
+    KeyBreakArm();
+    KeyBreakSetPollBudget(c.budget);
+    KeyBreakSpend(c.spendBefore);
+    u32 polls = 0;
+    while (polls < 50 && KeyBreakPoll() == 0) ++polls;
+    EXPECT_EQ(polls == 50 ? 0 : polls + 1, c.pollsToBreak);
+  }
+  // Spent while disarmed: no request until detection is armed again.
+  ResetQueue();
+  KeyBreakSetPollBudget(5);
+  KeyBreakSpend(8);
+  EXPECT_EQ(KeyBreakRequested(), 0);
+  KeyBreakArm();
+  KeyBreakSpend(1);
+  EXPECT_EQ(KeyBreakRequested(), 1);
+  KeyBreakSetPollBudget(0);
+  ResetQueue();
+}
+
+// Two threads polling at once use up exactly the budget between them: no
+// poll is lost and none counted twice.
+TEST(KeyBreak, BudgetPolledFromTwoThreads) {
+  constexpr u32 kEach = 200000;
+  for (const u32 extra : {0u, 1u}) {
+    SCOPED_TRACE(extra);
+    ResetQueue();
+    KeyBreakArm();
+    KeyBreakSetPollBudget(2 * kEach + extra);
+    std::atomic<bool> go{false};
+    auto poller = [&] {
+      while (!go.load()) {
+      }
+      for (u32 i = 0; i < kEach; ++i) KeyBreakPoll();
+    };
+    std::thread a(poller), b(poller);
+    go.store(true);
+    a.join();
+    b.join();
+    EXPECT_EQ(KeyBreakRequested(), extra == 0 ? 1 : 0);
+    EXPECT_EQ(KeyBreakPoll(), 1u);  // the one step left, or none
+  }
+  KeyBreakSetPollBudget(0);
+  ResetQueue();
+}
+
 TEST(HostWords, LogWordsLabelsAndTitle) {
   HostSetLogCharCode(0x41);
   HostSetLogKeyCode(0);

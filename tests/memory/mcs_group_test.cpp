@@ -16,6 +16,7 @@
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_group.h"
+#include "memory/mcs_group_internal.h"
 #include "memory/mcs_store.h"
 #include "number/numparse.h"
 #include "tests/storage/storage_fixture.h"
@@ -311,6 +312,32 @@ TEST_F(GroupFileTest, MemberListsMatchTheMembersOneByOneAndFollowChanges) {
     for (i32 i = 0; i < n; ++i) out.emplace_back(list[i].title, list[i].size);
     return out;
   };
+  // The members as main memory holds them now, walked item by item without
+  // the kept list: each listed member's size is the sum of its items' sizes,
+  // and together the members hold every item of the group, so a list kept
+  // past a change fails here while it would agree with itself above.
+  auto matches_walk = [&](const char *group) -> testing::AssertionResult {
+    std::vector<McsGroupDesc> all;
+    McsGroupCollect(group, "", &all);
+    u32 all_size = 0;
+    for (const McsGroupDesc &d : all) all_size += d.size;
+    size_t items = 0;
+    u32 listed_size = 0;
+    for (const auto &[title, size] : listed(group)) {
+      std::vector<McsGroupDesc> mine;
+      if (!McsGroupCollect(group, title.c_str(), &mine))
+        return testing::AssertionFailure() << title << " is listed but has no item";
+      u32 sum = 0;
+      for (const McsGroupDesc &d : mine) sum += d.size;
+      if (sum != size) return testing::AssertionFailure() << title << " listed at " << size << ", its items hold " << sum;
+      items += mine.size();
+      listed_size += size;
+    }
+    if (items != all.size() || listed_size != all_size)
+      return testing::AssertionFailure() << "members hold " << items << " items of " << listed_size << " bytes; the group has "
+                                         << all.size() << " of " << all_size;
+    return testing::AssertionSuccess();
+  };
   for (u32 row = 0; row < kMcsGroupCount; ++row) {
     const char *group = McsGroupTitle(row);
     SCOPED_TRACE(group);
@@ -320,6 +347,7 @@ TEST_F(GroupFileTest, MemberListsMatchTheMembersOneByOneAndFollowChanges) {
       continue;
     }
     EXPECT_EQ(listed(group), one_by_one(group));
+    EXPECT_TRUE(matches_walk(group));
   }
   // Room for one: the first member.
   McsGroupMemberInfo first[1];
@@ -331,15 +359,18 @@ TEST_F(GroupFileTest, MemberListsMatchTheMembersOneByOneAndFollowChanges) {
   ASSERT_EQ(McsCreateByKind(kMcsKindProgram, "BETA", sizeof text, text), 0u);
   ASSERT_EQ(McsGroupInfo("PROGRAM", nullptr, &now), 1);
   EXPECT_EQ(now, before + 12);
+  EXPECT_TRUE(matches_walk("PROGRAM"));
   const auto three = listed("PROGRAM");
   ASSERT_EQ(three.size(), 3u);
   EXPECT_EQ(three[1], (std::pair<std::string, u32>{"BETA", 12}));
   ASSERT_EQ(McsInsertInFolder("system", "BETA", 8, nullptr, 0), 0u);
   EXPECT_EQ(listed("PROGRAM")[1].second, 20u);
+  EXPECT_TRUE(matches_walk("PROGRAM"));
   ASSERT_EQ(McsDeleteInFolder("system", "BETA"), 0u);
   ASSERT_EQ(McsGroupInfo("PROGRAM", nullptr, &now), 1);
   EXPECT_EQ(now, before);
   EXPECT_EQ(listed("PROGRAM"), one_by_one("PROGRAM"));
+  EXPECT_TRUE(matches_walk("PROGRAM"));
   EXPECT_EQ(listed("PROGRAM").size(), 2u);
 }
 

@@ -2,15 +2,20 @@
 // the state they leave in SET UP item 61 (and the shown exponents).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "number/frac.h"
 #include "number/numconv.h"
 #include "number/numtext.h"
+#include "number/realop.h"
 #include "numparse_testutil.h"
 #include "numtext_testutil.h"
+#include "tests/support/ref_table.h"
 #include "ui/setup.h"
 
 using numtest::C;
@@ -308,6 +313,168 @@ TEST(NumConv, FracToImproper) {
     Value out;
     EXPECT_EQ(NumFracToImproper(&c.in, &out), c.result) << ShowV(c.in);
     EXPECT_EQ(ShowV(out), c.out) << ShowV(c.in);
+  }
+}
+
+// Every fraction the stored form holds shows, whatever length its improper
+// form takes (up to 14 characters): improper under d/c and after the
+// fraction-form key under a b/c, mixed otherwise, and its decimal after
+// F<>D. The grid sweeps the field lengths up to the ten nibbles.
+TEST(NumConv, LongImproperFormsShow) {
+  struct Fraction {
+    std::string stored, mixed, improper;
+  };
+  std::vector<Fraction> fractions;
+  auto add = [&](bool negative, unsigned long long w, unsigned long long n, unsigned long long d) {
+    const std::string sign = negative ? "-" : "", shownSign = negative ? "~" : "";
+    const std::string mixed = std::to_string(w) + "/" + std::to_string(n) + "/" + std::to_string(d);
+    fractions.push_back({sign + std::to_string(w) + "a" + std::to_string(n) + "a" + std::to_string(d),
+                         shownSign + mixed, shownSign + std::to_string(w * d + n) + "/" + std::to_string(d)});
+  };
+  // The reported values and their neighbours.
+  add(false, 1, 1, 10000);
+  add(true, 1, 1, 10000);
+  add(false, 10, 1, 1000);
+  add(false, 17636, 4, 7);
+  add(false, 1, 1, 999999);
+  add(false, 12, 1, 99999);
+  // Whole part, numerator and denominator of every length that fits.
+  auto pow10 = [](int k) {
+    unsigned long long p = 1;
+    while (k-- > 0) p *= 10;
+    return p;
+  };
+  for (int wd = 1; wd <= 6; ++wd) {
+    for (int dd = 1; wd + 1 + dd <= 8; ++dd) {
+      for (unsigned long long w : {pow10(wd - 1), pow10(wd) - 1}) {
+        for (unsigned long long d : {pow10(dd - 1) + 1, pow10(dd) - 1}) {
+          if (d < 2) continue;
+          for (unsigned long long n : {1ull, d - 1}) {
+            if (std::to_string(w).size() + std::to_string(n).size() + std::to_string(d).size() > 8) continue;
+            add(n % 2 == 0, w, n, d);
+          }
+        }
+      }
+    }
+  }
+  for (const Fraction &f : fractions) {
+    RunSequences({
+        {f.stored.c_str(), V(f.stored.c_str()), WithFrac(0),
+         {{'T', f.improper.c_str(), 0x01}, {'F', f.mixed.c_str(), 0x88}, {'F', f.improper.c_str(), 0x81}},
+         nullptr},
+        {f.stored.c_str(), V(f.stored.c_str()), WithFrac(1),
+         {{'T', f.mixed.c_str(), 0x00}, {'F', f.improper.c_str(), 0x81}, {'F', f.mixed.c_str(), 0x88}},
+         nullptr},
+    });
+    Value v = V(f.stored.c_str());
+    ApplyMode(WithFrac(0));
+    EXPECT_EQ(PressKey('D', &v).find("ERROR"), std::string::npos) << f.stored;
+    EXPECT_EQ(PressKey('D', &v), f.improper) << f.stored;
+  }
+}
+
+// Fraction arithmetic near the limits of the fraction form
+// (tools/gen_frac_display_refs.py): the calculations users met (`case`) and
+// the grid around them (`grid`). A row is right when the result line shows
+// the improper text under d/c and the mixed one under a b/c (the decimal,
+// within its ten digits, where the result is no fraction) and F<>D shows the
+// decimal; refused when a text is ERROR; wrong otherwise.
+void ExpectEveryFractionRowRight(const std::string &set) {
+  unsigned right = 0, wrong = 0, refused = 0;
+  for (const reftable::Row &row : reftable::RowsOfKind(reftable::Rows("frac_display_refs.txt"), set)) {
+    ASSERT_EQ(row.size(), 7u) << reftable::Joined(row);
+    const std::string line = reftable::Joined(row);
+    const std::string &op = row[1], &a = row[2], &b = row[3], &improper = row[4], &mixed = row[5], &value = row[6];
+    const long double want = std::strtold(value.c_str(), nullptr);
+    // The text is the decimal of the value to ten digits.
+    auto decimal = [&](const std::string &t) {
+      std::string n = t;
+      for (char &c : n) c = c == '~' ? '-' : c;
+      char *end = nullptr;
+      const long double got = std::strtold(n.c_str(), &end);
+      return end != n.c_str() && *end == 0 && std::fabs(got - want) <= 5.0001e-10L * std::fabs(want);
+    };
+    const int code = op == "+" ? 0 : op == "-" ? 1 : op == "*" ? 2 : 3;
+    const Value x = V(a.c_str()), y = V(b.c_str());
+    Value v;
+    std::memset(&v, 0, sizeof v);
+    RealFracOp(code, &x.re, &y.re, &v.re);
+    std::string texts[3];
+    ApplyMode(WithFrac(0));
+    Value shown = v;
+    texts[0] = PressKey('T', &shown);
+    texts[2] = PressKey('D', &shown);
+    ApplyMode(WithFrac(1));
+    shown = v;
+    texts[1] = PressKey('T', &shown);
+    bool ok = improper == "-" ? decimal(texts[0]) && decimal(texts[1])
+                              : texts[0] == improper && texts[1] == mixed && decimal(texts[2]);
+    const bool error = (texts[0] + texts[1] + texts[2]).find("ERROR") != std::string::npos;
+    if (error) {
+      ++refused;
+    } else if (ok) {
+      ++right;
+    } else {
+      ++wrong;
+    }
+    EXPECT_TRUE(ok && !error) << line << ": shows " << texts[0] << ", " << texts[1] << ", F<>D " << texts[2];
+  }
+  std::printf("%s: %u right, %u wrong, %u refused\n", set.c_str(), right, wrong, refused);
+}
+
+TEST(NumConv, FractionResultsUsersMet) { ExpectEveryFractionRowRight("case"); }
+
+TEST(NumConv, FractionResultsNearTheLimits) { ExpectEveryFractionRowRight("grid"); }
+
+// The improper form longer than a stored fraction is read only as the
+// conversion writes it: two fields, the first larger, no leading zero, and
+// a mixed form that is a stored fraction. Anything else of that length
+// stays ERROR, and nothing computes with it.
+TEST(NumConv, LongImproperFormReadOnlyAsWritten) {
+  auto fraction = [](u8 sign, const char *digits) {
+    BcdReal r;
+    std::memset(&r, 0, sizeof r);
+    const int n = static_cast<int>(std::strlen(digits));
+    r.b[0] = static_cast<u8>(sign << 4 | 0x0A);
+    r.b[1] = static_cast<u8>((n - 1) << 4);
+    for (int i = 0; i < n; ++i) {
+      const int k = 3 + i;
+      const u8 v = digits[i] >= 'a' ? static_cast<u8>(digits[i] - 'a' + 10) : static_cast<u8>(digits[i] - '0');
+      r.b[k / 2] |= (k & 1) ? v : static_cast<u8>(v << 4);
+    }
+    return r;
+  };
+  const struct {
+    u8 sign;
+    const char *digits;
+    const char *shown;
+  } cases[] = {
+      {1, "10001a10000", "10001/10000"},
+      {6, "10001a10000", "~10001/10000"},
+      {5, "1000000a999999", "~1000000/999999"},
+      {1, "1a300000000", "ERROR"},     // proper
+      {1, "300000000a3", "ERROR"},     // a whole number
+      {1, "123456789a2", "ERROR"},     // its mixed form outgrows ten nibbles
+      {1, "010001a10000", "ERROR"},    // a leading zero
+      {1, "10001a010000", "ERROR"},
+      {1, "10001a1a10000", "ERROR"},   // three fields
+      {1, "1000000a0", "ERROR"},       // over zero
+      {0, "10001a10000", "ERROR"},     // sign code 0
+      {1, "100c1a10000", "ERROR"},     // not a digit
+      {1, "100000000000a1", "ERROR"},  // the first field only
+      {1, "1000000000001a99", "ERROR"},  // 16 nibbles: past the stored bytes
+  };
+  for (const auto &c : cases) {
+    Value v;
+    std::memset(&v, 0, sizeof v);
+    v.re = fraction(c.sign, c.digits);
+    ApplyMode(WithFrac(0));
+    EXPECT_EQ(PressKey('T', &v), c.shown) << c.digits;
+    // No operation takes it as a number.
+    BcdReal sum;
+    const BcdReal one = V("1").re;
+    RealAdd(&v.re, &one, &sum);
+    EXPECT_EQ(RealErrorCode(&sum), 3) << c.digits;
   }
 }
 

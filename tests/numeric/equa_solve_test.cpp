@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "array_testutil.h"
+#include "tests/support/ref_table.h"
 #include "eval/eval.h"
 #include "kernel/calc_ram.h"
 #include "kernel/keyqueue.h"
@@ -247,5 +248,93 @@ TEST_F(EquaSolve, AgreesWithHighPrecisionReferences) {
   }
   std::printf("worst relative error: polynomials %.3g, systems %.3g\n", worstPoly, worstSiml);
 }
+
+}  // namespace
+
+namespace {
+
+// Quadratics and cubics with close, repeated and well separated roots
+// (tools/gen_equa_close_refs.py, mpmath at 40 digits): the equations users
+// met (`case`) and the grid around them (`grid`). A row is right when the
+// solver gives every distinct root with its multiplicity, in the
+// calculator's order, each within 1E-11 of the largest root; wrong when it
+// gives other roots (close roots merged into one); refused on an error.
+class EquaCloseRoots : public EquaSolve {
+ protected:
+  enum Outcome { kRight, kWrong, kRefused };
+  struct Row {
+    std::string set, line;
+    u32 degree;
+    std::vector<std::string> coef;
+    std::vector<long double> re, im;
+    std::vector<int> mult;
+  };
+  static std::vector<Row> Rows(const std::string &set) {
+    std::vector<Row> rows;
+    for (const reftable::Row &words : reftable::RowsOfKind(reftable::Rows("equa_close_refs.txt"), set)) {
+      // set degree c0 .. cd ; re im k ; re im k ...
+      Row r;
+      r.line = reftable::Joined(words);
+      r.set = words[0];
+      r.degree = static_cast<u32>(std::atoi(words[1].c_str()));
+      size_t i = 2;
+      while (i < words.size() && words[i] != ";") r.coef.push_back(words[i++]);
+      // Each root: ";" re im k.
+      for (; i + 3 < words.size(); i += 4) {
+        r.re.push_back(std::strtold(words[i + 1].c_str(), nullptr));
+        r.im.push_back(std::strtold(words[i + 2].c_str(), nullptr));
+        r.mult.push_back(std::atoi(words[i + 3].c_str()));
+      }
+      rows.push_back(r);
+    }
+    return rows;
+  }
+  static Outcome Judge(const Row &r, std::string *why, double *worst) {
+    Store(kEquaPolyCoef, 1, r.degree + 1, r.coef);
+    const u32 code = NumericSolvePolynomial(r.degree);
+    if (code != 0) {
+      *why = "error " + std::to_string(code);
+      return kRefused;
+    }
+    u32 rows = 0, cols = 0;
+    ItemMatDims(kEquaPolyResult, &rows, &cols);
+    long double scale = 0;
+    for (size_t i = 0; i < r.re.size(); ++i) scale = std::max(scale, std::hypot(r.re[i], r.im[i]));
+    if (scale == 0) scale = 1;
+    std::string got;
+    Outcome o = rows == r.re.size() ? kRight : kWrong;
+    for (u32 k = 0; k < rows; ++k) {
+      Value re, im, m;
+      ItemMatGet(kEquaPolyResult, k + 1, 1, &re);
+      ItemMatGet(kEquaPolyResult, k + 1, 2, &im);
+      ItemMatGet(kEquaPolyMult, k + 1, 1, &m);
+      got += " " + numtest::ShowV(re) + "," + numtest::ShowV(im) + "x" + numtest::ShowV(m);
+      if (k >= r.re.size()) continue;
+      const long double err = std::hypot(Num(re.re) - r.re[k], Num(im.re) - r.im[k]) / scale;
+      *worst = std::max(*worst, static_cast<double>(err));
+      if (err > 1e-11L || numtest::ShowV(m) != std::to_string(r.mult[k])) o = kWrong;
+    }
+    *why = "got" + got;
+    return o;
+  }
+  static void ExpectEveryRowRight(const std::string &set) {
+    SetupSetItem(kSetupComplexMode, 1);
+    const std::vector<Row> rows = Rows(set);
+    unsigned count[3] = {0, 0, 0};
+    double worst = 0;
+    for (const Row &r : rows) {
+      std::string why;
+      const Outcome o = Judge(r, &why, &worst);
+      ++count[o];
+      EXPECT_EQ(o, kRight) << r.line << ": " << why;
+    }
+    std::printf("%s: %u right, %u wrong, %u refused; worst root error %.3g of the largest root\n", set.c_str(),
+                count[kRight], count[kWrong], count[kRefused], worst);
+  }
+};
+
+TEST_F(EquaCloseRoots, ReportedEquations) { ExpectEveryRowRight("case"); }
+
+TEST_F(EquaCloseRoots, GuardGrid) { ExpectEveryRowRight("grid"); }
 
 }  // namespace

@@ -154,7 +154,8 @@ TEST_F(LiveWindow, MenuAtTheBootBoxThenArrowsWalkTheMainMenuAndExeOpensAnApplica
 }
 
 // The PC keys of commands that nothing serves (cut, undo, the previous
-// pane, new, open and save) do nothing: in RUN-MAT Shift+Delete and
+// pane, new, open and save) and Alt or the system key with a letter do
+// nothing: in RUN-MAT Shift+Delete and
 // Alt+Backspace leave the line as it is where Delete deletes; in PROG's list
 // Shift+Delete asks nothing and Shift+F6 leaves the F-key page.
 TEST_F(LiveWindow, KeysOfCommandsThatNothingServesDoNothing) {
@@ -175,7 +176,10 @@ TEST_F(LiveWindow, KeysOfCommandsThatNothingServesDoNothing) {
   } dead[] = {{Qt::Key_F6, Qt::ShiftModifier},     {Qt::Key_Delete, Qt::ShiftModifier},
               {Qt::Key_Backspace, Qt::AltModifier}, {Qt::Key_X, Qt::ControlModifier},
               {Qt::Key_Z, Qt::ControlModifier},     {Qt::Key_N, Qt::ControlModifier},
-              {Qt::Key_O, Qt::ControlModifier},     {Qt::Key_S, Qt::ControlModifier}};
+              {Qt::Key_O, Qt::ControlModifier},     {Qt::Key_S, Qt::ControlModifier},
+              // Alt and the system key with a letter are the desktop's.
+              {Qt::Key_A, Qt::AltModifier},         {Qt::Key_B, Qt::AltModifier},
+              {Qt::Key_C, Qt::MetaModifier}};
   for (const auto &d : dead) {
     SCOPED_TRACE(QKeySequence(d.key | d.mods).toString().toStdString());
     QTest::keyClick(view_, d.key, d.mods);

@@ -68,6 +68,17 @@ TEST_F(CalcDocRun, FractionsStackAndTheResultConverts) {
   EXPECT_EQ(ScreenTextAt(121, 18, 1), "5") << Screen();
 }
 
+// A fraction whose improper form needs ten digits stacks as the others do:
+// 1/10000 + 1 gives 10001 over 10000 at the right edge; F<>D its decimal.
+TEST_F(CalcDocRun, LongImproperFractionStacks) {
+  ASSERT_TRUE(CalcPress("ab/c 1 DOWN 1 0 0 0 0 RIGHT + 1 EXE"));
+  EXPECT_EQ(ScreenTextAt(97, 18, 5), "10001") << Screen();
+  EXPECT_EQ(ScreenTextAt(97, 28, 5), "10000") << Screen();
+  EXPECT_EQ(Screen().find("ERROR"), std::string::npos) << Screen();
+  ASSERT_TRUE(CalcPress("F<>D"));
+  EXPECT_GE(RowRight("1.0001"), 0) << Screen();
+}
+
 // Templates filled and left with RIGHT: the square root, then a power.
 TEST_F(CalcDocRun, RootAndPowerTemplatesRun) {
   ASSERT_TRUE(CalcPress("SHIFT ^2 4 RIGHT + 2 ^ 1 0 RIGHT EXE"));
@@ -257,6 +268,28 @@ TEST_F(CalcDocRun, ClipCopiesPartOfALine) {
   EXPECT_EQ(CalcRow(1), "3+4") << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(CalcRow(2), std::string(20, ' ') + "7") << CalcScreenText();
+}
+
+// COPY and CUT take a line's text. A result line has none: SHIFT 8 there
+// offers neither (the key row stays the document's own), the clipboard
+// keeps what was copied before, and F2 is the document's DEL menu, which
+// takes nothing away.
+TEST_F(CalcDocRun, ClipIsNotOfferedOnAResult) {
+  ASSERT_TRUE(CalcPress("4 5 SHIFT 8 F1 AC"));
+  ASSERT_TRUE(CalcPress("1 + 2 . 5 EXE"));
+  ASSERT_EQ(RowRight("3.5"), 8) << Screen();
+  ASSERT_TRUE(CalcPress("UP"));
+  const std::string row = ScreenPictureRegion(0, 56, 128, 8);
+  ASSERT_TRUE(CalcPress("SHIFT 8"));
+  EXPECT_EQ(ScreenPictureRegion(0, 56, 128, 8), row) << Screen();
+  ASSERT_TRUE(CalcPress("F2 EXIT"));
+  EXPECT_EQ(RowRight("3.5"), 8) << Screen();
+  ASSERT_TRUE(CalcPress("DOWN AC SHIFT 9 EXE"));
+  EXPECT_EQ(RowLeft("45"), 16) << Screen();
+  EXPECT_EQ(RowRight("45"), 24) << Screen();
+  // On the calculation line above the same key offers COPY and CUT.
+  ASSERT_TRUE(CalcPress("UP UP UP UP SHIFT 8"));
+  EXPECT_NE(ScreenPictureRegion(0, 56, 128, 8), row) << Screen();
 }
 
 // cut takes the selection out of the line and keeps it for PASTE.

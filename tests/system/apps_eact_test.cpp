@@ -72,10 +72,6 @@ TEST_F(Eact, NewFileSavedAndOpenedAgainHasTheSameLines) {
   EXPECT_EQ(ScreenTextAt(122, 24, 1), "3") << Screen();
 }
 
-// The menu keys by the line: a result line takes no token, so the catalog
-// opens nothing there (CLIP still copies); a strip holds no text, so CLIP
-// opens nothing there (the catalog still opens); a calculation line opens
-// both.
 // Saving many times (FILE, SAVE forty times on a calculation line) keeps
 // the menus as they were: FILE and VARS and their sub-menus still open, no
 // "Function Menu Stack Overflow!", and EXIT from a sub-menu stays in the
@@ -103,6 +99,10 @@ TEST_F(Eact, SavingManyTimesKeepsTheMenus) {
   EXPECT_TRUE(Shows("======AB      =======")) << Screen();
 }
 
+// The menu keys by the line: a result line takes no token and holds no
+// text, so neither the catalog nor CLIP opens anything there; a strip holds
+// no text, so CLIP opens nothing there (the catalog still opens); a
+// calculation line opens both.
 TEST_F(Eact, LinesOpenTheMenusTheyUse) {
   constexpr std::array<int, 6> kClipRow = {52, 105, -1, -1, -1, -1};
   ASSERT_TRUE(NewFileAB());
@@ -112,7 +112,7 @@ TEST_F(Eact, LinesOpenTheMenusTheyUse) {
   const struct {
     const char *line;  // keys to the line
     bool catalog, clip;
-  } kLines[] = {{"UP", false, true}, {"DOWN", true, true}, {"F2 EXE", true, false}};
+  } kLines[] = {{"UP", false, false}, {"DOWN", true, true}, {"F2 EXE", true, false}};
   for (const auto &l : kLines) {
     SCOPED_TRACE(l.line);
     ASSERT_TRUE(CalcPress(l.line));
@@ -166,6 +166,22 @@ TEST_F(Eact, SaveAsOntoAnExistingNameAsks) {
   EXPECT_TRUE(CalcScreenHas("CD")) << Screen();
   ASSERT_TRUE(CalcPress("UP"));
   EXPECT_TRUE(CalcScreenHas("AB")) << Screen();
+}
+
+// The list opened again after SV-AS stands on the new file with the files
+// above it still in sight: the short list shows from its first entry.
+TEST_F(Eact, ListAfterSaveAsKeepsTheFilesAboveInSight) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F3 5 EXE F1 F1"));  // AB saved
+  ASSERT_TRUE(CalcPress("F1 F2"));
+  ASSERT_TRUE(CalcPostCodes({'C', 'D'}));
+  ASSERT_TRUE(CalcPress("EXE EXIT"));
+  EXPECT_TRUE(CalcScreenHas("AB")) << Screen();
+  EXPECT_TRUE(CalcScreenHas("CD")) << Screen();
+  // The cursor is on CD: UP reaches AB, and both stay shown.
+  ASSERT_TRUE(CalcPress("UP"));
+  EXPECT_TRUE(CalcScreenHas("AB")) << Screen();
+  EXPECT_TRUE(CalcScreenHas("CD")) << Screen();
 }
 
 // Yes to the question replaces the file, and the question's look at the
@@ -599,9 +615,9 @@ TEST_F(Eact, AnOperatorTypedFirstUnderAResultTakesAns) {
   EXPECT_FALSE(CalcScreenHas("Ans+")) << Screen();
 }
 
-// The name box of NEW, as the user name box of SYSTEM: the cursor stands
-// where the next character goes, inside the brackets, on the closing
-// bracket once the name is full.
+// The name box of NEW, as the user name box of SYSTEM and the spreadsheet's
+// name box: the cursor stands where the next character goes, inside the
+// brackets, on the closing bracket once the name is full.
 TEST_F(Eact, NameBoxCursorStandsWhereTheNextCharacterGoes) {
   const auto cursor_at = [](int column) -> testing::AssertionResult {
     int c = 0, r = 0;
@@ -612,7 +628,7 @@ TEST_F(Eact, NameBoxCursorStandsWhereTheNextCharacterGoes) {
   };
   struct Box {
     const char *open;
-  } boxes[] = {{"3 F2"}, {"MENU E F4 F1"}};
+  } boxes[] = {{"3 F2"}, {"MENU E F4 F1"}, {"MENU F F1 F1"}};
   for (const Box &b : boxes) {
     ASSERT_TRUE(CalcPress(b.open));
     EXPECT_EQ(CalcRow(2), "[        ]") << b.open << Screen();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "apps/calc/equa_model.h"
 #include "memory/item_array.h"
@@ -174,6 +175,64 @@ TEST_F(Equa, RepeatedRootShownOnceWithItsMultiplicity) {
   ASSERT_TRUE(CalcPress("F1 DOWN"));
   EXPECT_TRUE(MatchesGolden(GoldenPath("equa_cubic_complex.txt"), Screen()));
   EXPECT_EQ(Shown(), "−0.5+0.8660254038𝑖") << CalcScreenText();
+}
+
+// Roots that are exact fractions whose improper form needs ten or more
+// digits (1.0001 is 10001/10000) show as fractions on the value line; F<>D
+// turns the shown value into the other form and back, once a press.
+TEST_F(Equa, RootWithALongFractionShows) {
+  const struct {
+    const char *type;  // F1 degree 2, F2 degree 3
+    std::initializer_list<const char *> coef;
+    const char *shown;
+    const char *toggled;
+  } cases[] = {
+      {"F1", {"1", "-2.0002", "1.00020001"}, "10001⌟10000", "1.0001"},
+      {"F2", {"1", "-3.0003", "3.00060003", "-1.000300030001"}, "10001⌟10000", "1.0001"},
+      {"F1", {"2", "-1", "0"}, "1⌟2", "0.5"},
+      {"F1", {"1", "-2", "1"}, "1", "1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_TRUE(CalcPress(std::string("F2 ") + c.type));
+    ASSERT_TRUE(Cells(c.coef));
+    ASSERT_TRUE(CalcPress("F1"));
+    EXPECT_EQ(Shown(), c.shown) << CalcScreenText();
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("F<>D"));
+    EXPECT_EQ(Shown(), c.toggled) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("F<>D"));
+    EXPECT_EQ(Shown(), c.shown) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+  }
+}
+
+// Close roots are told from a repeated one: each of them is shown, in
+// descending order, and a root that is really repeated still shows once.
+TEST_F(Equa, CloseRootsStayApart) {
+  const struct {
+    const char *type;
+    std::initializer_list<const char *> coef;
+    std::vector<const char *> roots;
+  } cases[] = {
+      {"F2", {"1", "-3.03", "3.0602", "-1.0302"}, {"1.02", "101⌟100", "1"}},
+      {"F2", {"1", "-3.003", "3.006002", "-1.003002"}, {"1.002", "1001⌟1000", "1"}},
+      {"F1", {"1", "-2", "0.99999999999999"}, {"1.0000001", "0.9999999"}},
+      {"F1", {"1", "-2", "0.9999999999999"}, {"1.000000316", "0.9999996838"}},
+      {"F1", {"1", "-2", "1"}, {"1", "1"}},
+      {"F2", {"1", "-3", "3", "-1"}, {"1", "1"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.roots.front());
+    ASSERT_TRUE(CalcPress(std::string("F2 ") + c.type));
+    ASSERT_TRUE(Cells(c.coef));
+    ASSERT_TRUE(CalcPress("F1"));
+    for (const char *root : c.roots) {
+      EXPECT_EQ(Shown(), root) << CalcScreenText();
+      ASSERT_TRUE(CalcPress("DOWN"));
+    }
+    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+  }
 }
 
 TEST_F(Equa, LeadingZeroAndSingularSystemLeaveNoResult) {

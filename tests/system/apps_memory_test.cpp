@@ -216,6 +216,36 @@ TEST_F(Memory, StorageBrowserMakesRenamesSearchesCopiesAndDeletes) {
   EXPECT_NE(RowWith("No Card"), 0) << Screen();
 }
 
+// DEL of a marked folder that holds a file deletes the folder with its
+// file after the question; the list no longer shows it.
+TEST_F(Memory, DeletingAMarkedFolderDeletesItsFiles) {
+  MakeProgram("P1");
+  ASSERT_TRUE(Open("D", "@MEMORY"));
+  ASSERT_TRUE(CalcPress("F2 F4"));
+  ASSERT_TRUE(Type("F"));
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_NE(RowWith("[F]"), 0) << Screen();
+  // P1 into the folder F (the folder chooser lists ROOT, then F).
+  ASSERT_TRUE(CalcPress("EXIT F1 F3"));
+  ASSERT_TRUE(Type("PROGRAM"));
+  ASSERT_TRUE(CalcPress("EXE EXE F1 F2"));
+  ASSERT_TRUE(Codes({'1'}));
+  ASSERT_TRUE(CalcPress("DOWN EXE EXIT EXIT EXIT"));
+  ASSERT_TRUE(CalcPress("F2"));
+  ASSERT_NE(RowWith("[F]"), 0) << Screen();
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_NE(RowWith("P1.MCS"), 0) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  // Mark [F], DEL, Yes.
+  ASSERT_TRUE(CalcPress("F1 F6"));
+  EXPECT_NE(RowWith("Selected Data?"), 0) << Screen();
+  ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_EQ(RowWith("[F]"), 0) << Screen();
+  FileFindInfo info;
+  const u16 folder[] = {'\\', 'f', 'l', 's', '0', '\\', 'F', 0};
+  EXPECT_LT(FileGetInfo(folder, &info), 0);
+}
+
 // Copying marked storage files into main memory: a file that is no group
 // file is refused with its own box, the first failure is the one shown,
 // and the group files marked with it are still copied.

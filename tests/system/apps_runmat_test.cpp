@@ -160,6 +160,49 @@ TEST_F(RunMat, FractionResultAndItsConversions) {
   EXPECT_EQ(Row(4), Right("2")) << CalcScreenText();
 }
 
+// Fractions whose improper form takes ten or more digits show as fractions
+// (the mixed form under the a b/c result setting), their neighbours as
+// before; F<>D gives the decimal and back.
+TEST_F(RunMat, LongFractionsShowImproperAndMixed) {
+  const struct {
+    const char *keys;
+    const char *improper;
+    const char *mixed;
+    const char *decimal;
+  } cases[] = {
+      {"1 ab/c 1 0 0 0 0 + 1", "10001⌟10000", "1⌟1⌟10000", "1.0001"},
+      {"2 0 0 0 2 ab/c 1 0 0 0 0 / 2", "10001⌟10000", "1⌟1⌟10000", "1.0001"},
+      {"1 ab/c 1 ab/c 1 0 0 0 0", "10001⌟10000", "1⌟1⌟10000", "1.0001"},
+      {"(-) 1 ab/c 1 0 0 0 0 - 1", "−10001⌟10000", "−1⌟1⌟10000", "−1.0001"},
+      {"1 ab/c 1 ab/c 9 9 9 9 9 9", "1000000⌟999999", "1⌟1⌟999999", "1.000001"},
+      {"1 ab/c 9 9 9 9 9 + 1 2", "1199989⌟99999", "12⌟1⌟99999", "12.00001"},
+      {"1 0 0 0 1 ab/c 1 0 0 0", "10001⌟1000", "10⌟1⌟1000", "10.001"},
+      {"1 2 3 4 5 6 ab/c 7", "123456⌟7", "17636⌟4⌟7", "17636.57143"},
+      {"1 ab/c 3 + 1 ab/c 6", "1⌟2", "1⌟2", "0.5"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(CalcPress(std::string("AC ") + c.keys + " EXE"));
+    EXPECT_EQ(Row(2), Right(c.improper)) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("F<>D"));
+    EXPECT_EQ(Row(2), Right(c.decimal)) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("F<>D"));
+    EXPECT_EQ(Row(2), Right(c.improper)) << CalcScreenText();
+  }
+  // SET UP, Frac Result (the third row) a b/c: the mixed forms, and the
+  // fraction-form key shows the improper one.
+  ASSERT_TRUE(CalcPress("SHIFT MENU DOWN DOWN F2 EXIT"));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(CalcPress(std::string("AC ") + c.keys + " EXE"));
+    EXPECT_EQ(Row(2), Right(c.mixed)) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("SHIFT F<>D"));
+    EXPECT_EQ(Row(2), Right(c.improper)) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("SHIFT F<>D"));
+    EXPECT_EQ(Row(2), Right(c.mixed)) << CalcScreenText();
+  }
+}
+
 TEST_F(RunMat, ComplexResult) {
   // 1+2i in the default a+bi form.
   ASSERT_TRUE(CalcPress("1 + 2"));
@@ -365,6 +408,37 @@ TEST_F(RunMat, PastedCalculationRuns) {
   ASSERT_TRUE(Codes({kKeyPaste}));
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(Row(2), Right("−13")) << CalcScreenText();
+}
+
+// Other PC programs write a number's exponent as E or e: between a mantissa
+// and its digits it is the exponent; anywhere else a letter stays a letter
+// (X=3, E=5: "2E+X" is 2 times E plus X; "XE2" is the letters X and E, and a
+// digit after a letter is Syntax ERROR, as the same keys typed give).
+TEST_F(RunMat, PastedScientificNotationIsANumber) {
+  ASSERT_TRUE(CalcPress("3 -> X EXE 5 -> E EXE"));
+  const struct {
+    const char *pc;
+    const char *line;   // row 1 after the paste
+    const char *value;  // row 2 after EXE, or the error box's title
+  } cases[] = {{"2E-3", "2\u1D07-3", "2\u1D07\u221203"},
+               {"1.5e10", "1.5\u1D0710", "1.5\u1D07+10"},
+               {"2E3+1", "2\u1D073+1", "2001"},
+               {"2E+X", "2E+X", "13"},
+               {"XE2", "XE2", "Syntax ERROR"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.pc);
+    ASSERT_TRUE(CalcPress("AC"));
+    HostClipboardPut(c.pc);
+    ASSERT_TRUE(Codes({kKeyPaste}));
+    EXPECT_EQ(CalcRow(1), c.line) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXE"));
+    if (std::string(c.value).find("ERROR") != std::string::npos) {
+      EXPECT_TRUE(CalcScreenHas(c.value)) << CalcScreenText();
+      ASSERT_TRUE(CalcPress("EXIT"));
+    } else {
+      EXPECT_EQ(Row(2), Right(c.value)) << CalcScreenText();
+    }
+  }
 }
 
 TEST_F(RunMat, RecalledLineSurvivesAPasteThatMovesMainMemory) {

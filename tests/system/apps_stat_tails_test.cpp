@@ -147,4 +147,42 @@ TEST_F(StatTails, IntervalsAtLargeSizesAndLevelsNextToOne) {
   for (const TwoRows &c : cases) ExpectRows(c);
 }
 
+// The Z tests' p keeps its tail: z far out gives a p of a few digits
+// times a small power of ten, not 0. Keys from the first parameter row;
+// EXE on Save Res runs the test. The values are mpmath's (the tails
+// table's ztest2p, prop1p and prop2p rows) as the result screen rounds
+// them.
+TEST_F(StatTails, ZTestsKeepTheirSmallTwoSidedP) {
+  constexpr char kZTest2[] = "F3 F1 F2";  // TEST Z 2-S
+  constexpr char kProp1[] = "F3 F1 F3";   // TEST Z 1-P
+  constexpr char kProp2[] = "F3 F1 F4";   // TEST Z 2-P
+  const TwoRows cases[] = {
+      // Variable data, two-sided: sigma 2.41 and 2.36, means 46.72 (n 92)
+      // and 42.46 (n 118): z 12.8250715, p 1.18677043698E-37.
+      {kZTest2, "F2 DOWN DOWN 2 . 4 1 EXE 2 . 3 6 EXE 4 6 . 7 2 EXE 9 2 EXE 4 2 . 4 6 EXE 1 1 8 EXE", 3, 4,
+       "z    =12.8250715", "p    =1.1868" + kE + kMinus + "37"},
+      // sigma 1.12 and 3.68, means 49.52 (n 133) and 45.56 (n 47): z
+      // 7.25942555530833, p 3.88737667461472E-13.
+      {kZTest2, "F2 DOWN DOWN 1 . 1 2 EXE 3 . 6 8 EXE 4 9 . 5 2 EXE 1 3 3 EXE 4 5 . 5 6 EXE 4 7 EXE", 3, 4,
+       "z    =7.25942556", "p    =3.8874" + kE + kMinus + "13"},
+      // 2-Prop, x 3 and 120 of 1000 each: z -10.889706318568, p
+      // 1.29055765174172E-27.
+      {kProp2, "DOWN 3 EXE 1 0 0 0 EXE 1 2 0 EXE 1 0 0 0 EXE", 3, 4, "   z =" + kMinus + "10.889706",
+       "   p =1.2906" + kE + kMinus + "27"},
+      // 1-Prop, p0 0.5, x 620 of 1000: z 7.58946638440411, p
+      // 3.21225593201236E-14 (its p was formed from the tail already).
+      {kProp1, "DOWN 0 . 5 EXE 6 2 0 EXE 1 0 0 0 EXE", 3, 4, " z   =7.58946638", " p   =3.2123" + kE + kMinus + "14"},
+  };
+  for (const TwoRows &c : cases) ExpectRows(c);
+}
+
+// Geometric C.D at a small p, variable data saved to List 1: 1 - (1 -
+// 1E-10)^100 is 9.99999995050000E-09 (mpmath; the tails table's geocd
+// row), which the list shows to ten digits.
+TEST_F(StatTails, GeometricCdAtASmallP) {
+  constexpr char kGeoCd[] = "F5 F6 F2 F2";  // DIST GEO Gcd
+  ExpectSaved({kGeoCd, "F2 DOWN 1 0 0 EXE 1 EXP (-) 1 0 EXE", ""});
+  EXPECT_EQ(Bottom(), "9.999999951" + kE + kMinus + "09");
+}
+
 }  // namespace

@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "apps/system/sysmgr.h"
 #include "storage/file.h"
+#include "tests/support/golden.h"
 #include "tests/support/harness.h"
 #include "tests/system/apps_prog_fixture.h"
 #include "tests/support/key_screens.h"
@@ -233,6 +237,77 @@ TEST_F(System, TheWindowsBackupAndRestoreKeepAThroughAReset) {
   EXPECT_NE(RowWith("Complete!"), 0) << Screen();
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_NE(Run("A").find("5"), std::string::npos);
+  std::filesystem::remove_all(root);
+}
+
+// A backup file whose RUN-MAT document holds a line longer than the line
+// editor makes (a real backup with such a document put in), restored by the
+// window's "Restore main memory" and by MEMORY's backup LOAD in Math input:
+// the restore is refused with the box a damaged file gives ("Invalid Type"),
+// main memory stays as it was,
+// and RUN-MAT opens onto the document it had.
+class SystemMath : public System {
+ protected:
+  void SetUp() override {
+    HostFreeCalcRam();
+    CalcUseMathInput();
+    System::SetUp();
+  }
+};
+
+std::vector<u8> LongEntryBackup() {
+  // tests/data, found from the golden folder beside this file.
+  const std::string path = GoldenBeside(__FILE__, "../../data/backup-long-document-entry.MCS");
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in.good()) << path;
+  return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(SystemMath, ABackupWithADocumentLineTooLongIsRefused) {
+  const std::vector<u8> file = LongEntryBackup();
+  ASSERT_FALSE(file.empty());
+  const std::string root = testing::TempDir() + "corvanta-hostfiles-" + std::to_string(::getpid());
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root + "/C");
+  std::ofstream(root + "/C/BACKUP.MCS", std::ios::binary)
+      .write(reinterpret_cast<const char *>(file.data()), static_cast<std::streamsize>(file.size()));
+  FileSetHostRoot(root.c_str());
+  const u16 stored[] = {'\\', '\\', 'f', 'l', 's', '0', '\\', 'B', 'A', 'C', 'K', 'U', 'P', '.', 'M', 'C', 'S', 0};
+  ASSERT_GE(FileCreate(stored, static_cast<i32>(file.size())), 0);
+  const i32 h = FileOpen(stored);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(FileWrite(h, file.data(), static_cast<i32>(file.size())), static_cast<i32>(file.size()));
+  FileClose(h);
+
+  // A document of one line, 7, and its result.
+  ASSERT_TRUE(Open("1", "@RUNMAT"));
+  ASSERT_TRUE(CalcPress("7 EXE"));
+  const struct {
+    const char *path;
+    void (*restore)();
+  } paths[] = {{"the window's Restore main memory",
+                [] {
+                  ASSERT_TRUE(CalcPress("MENU"));
+                  ASSERT_TRUE(CalcPost(-1, -1, kKeyRestoreMain));
+                  ASSERT_TRUE(CalcWaitIdle());
+                }},
+               {"MEMORY's backup LOAD", [] {
+                  ASSERT_TRUE(Open("D", "@MEMORY"));
+                  ASSERT_TRUE(CalcPress("F4 F2"));
+                  ASSERT_TRUE(Codes("1"));
+                  ASSERT_TRUE(CalcPress("EXE"));
+                }}};
+  for (const auto &p : paths) {
+    SCOPED_TRACE(p.path);
+    p.restore();
+    EXPECT_EQ(RowWith("Complete!"), 0) << Screen();
+    EXPECT_NE(RowWith("Invalid Type"), 0) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    ASSERT_TRUE(Open("1", "@RUNMAT"));
+    EXPECT_EQ(RowWith("ERROR"), 0) << Screen();
+    EXPECT_EQ(ScreenTextAt(0, 0, 21), "7") << Screen();
+    EXPECT_EQ(ScreenTextAt(2, 8, 21), "7") << Screen();
+  }
   std::filesystem::remove_all(root);
 }
 

@@ -22,6 +22,7 @@
 #include "memory/mcs_api.h"
 #include "number/numtext.h"
 #include "number/value.h"
+#include "tests/memory/clip_test_util.h"
 #include "tests/support/harness.h"
 #include "tests/support/key_screens.h"
 #include "tests/support/list_values.h"
@@ -277,6 +278,8 @@ void Clipboard(const Token &t) {
   ASSERT_EQ(McsOpenInFolderPtr("@REV2", "CLIP", &size, &data), 0u);
   EXPECT_EQ(Hex(std::string(reinterpret_cast<char *>(data), size)),
             Hex(MidBytes(t) + std::string((MidBytes(t).size() + 4) / 4 * 4 - MidBytes(t).size(), '\0')));
+  // The PC clipboard gets the whole line, tokens by their names.
+  EXPECT_EQ(ClipTestPcClipboard(), MidShown(t));
   ASSERT_TRUE(CalcPress("AC SHIFT 9"));
   EXPECT_EQ(CalcRow(1), MidShown(t)) << Picture();
   ASSERT_TRUE(CalcPress("EXE"));
@@ -288,8 +291,24 @@ void Clipboard(const Token &t) {
 void ClipboardMath(const Token &t) {
   ASSERT_TRUE(CalcPress("EXE 1 2 3 LEFT LEFT"));
   TypeMath(t);
-  ASSERT_TRUE(CalcPress("+ SHIFT 8 F1 AC SHIFT 9"));
+  ASSERT_TRUE(CalcPress("+ SHIFT 8 F1"));
+  EXPECT_EQ(ClipTestPcClipboard(), MidShown(t));
+  ASSERT_TRUE(CalcPress("AC SHIFT 9"));
   ExpectMathLineRuns(0, MidBytes(t), MidShown(t), t.mid_value);
+}
+
+// The program editor's clipboard: "2" tok "3" selected whole (SHIFT 8, the
+// arrows, F1) reaches the PC clipboard whole.
+void ProgClipboard(const Token &t) {
+  ASSERT_TRUE(NewProgramByKeys("T", false));
+  ASSERT_TRUE(CalcPress("2"));
+  ASSERT_TRUE(CalcPress(t.keys));
+  ASSERT_TRUE(CalcPress(t.close));
+  ASSERT_TRUE(CalcPress("3 SHIFT 8 LEFT LEFT LEFT LEFT F1"));
+  const std::string copied = std::string("2") + t.bytes + "3";
+  const std::vector<u8> clip = ClipTestItem("CLIP");
+  EXPECT_EQ(Hex(std::string(clip.begin(), clip.end())), Hex(copied + std::string((copied.size() + 4) / 4 * 4 - copied.size(), '\0')));
+  EXPECT_EQ(ClipTestPcClipboard(), std::string("2") + t.shown + "3");
 }
 
 // STAT's list cell: the line typed into List 1's first cell (its small
@@ -443,7 +462,7 @@ struct EditorRow {
 const EditorRow kEditors[] = {
     {"RunLinear", RunLinear, false}, {"RunHistory", RunHistory, false}, {"RunMath", RunMath, true},
     {"Eact", Eact, false},           {"ProgEditor", ProgEditor, false}, {"Clipboard", Clipboard, false},
-    {"ClipboardMath", ClipboardMath, true},
+    {"ClipboardMath", ClipboardMath, true},   {"ProgClipboard", ProgClipboard, false},
     {"StatCell", StatCell, false},   {"GraphLine", GraphLine, false},   {"EquaSolver", EquaSolver, false},
     {"SheetLine", SheetLine, false},   {"GroupFile", GroupFile, false},
 };

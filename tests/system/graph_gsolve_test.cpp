@@ -65,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                              kRoot,
                              {"-6.28318530717959", "-3.14159265358979", "0", "3.14159265358979", "6.28318530717959",
                               "6.28318530717959"}},
-                    RootCase{"XCal", {{kY, kSel, 2, "X^2-2X-3"}}, kXCal + " 5 EXE", {"-2", "4"}}),
+                    RootCase{"XCal", {{kY, kSel, 2, "X^2-2X-3"}}, kXCal + " 5 EXE", {"-2", "4"}},
+                    // The prompt starts empty: what is typed is the whole value.
+                    RootCase{"XCalExpression", {{kY, kSel, 2, "X^2-2X-3"}}, kXCal + " ( 4 + 1 ) EXE", {"-2", "4"}},
+                    RootCase{"XCalNegative", {{kY, kSel, 2, "X^2-2X-3"}}, kXCal + " (-) 3 EXE", {"0", "2"}}),
     [](const testing::TestParamInfo<RootCase> &i) { return std::string(i.param.name); });
 
 using SolveScreen = gapp::GraphKeysTest;
@@ -86,12 +89,41 @@ TEST_F(SolveScreen, ParabolaMinInterceptAndValues) {
   EXPECT_EQ(MiniCell(1, 8), "X=1");
   EXPECT_EQ(MiniCell(17, 8), "Y=-4");
   ASSERT_TRUE(CalcPress("EXIT EXE " + kYIcpt));
-  EXPECT_EQ(MiniCell(1, 8), "X=0");  // the cursor at (0, -3) covers the Y read-out
+  // The cursor at (0, -3) stands under the read-out: both values readable.
+  EXPECT_EQ(MiniCell(1, 8), "X=0");
+  EXPECT_EQ(MiniCell(17, 8), "Y=-3");
   ASSERT_TRUE(CalcPress("EXIT EXE " + kYCal));
   EXPECT_TRUE(CalcScreenHas("Enter X-Value")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("2 . 5 EXE"));
   EXPECT_EQ(MiniCell(1, 8), "X=2.5");
   EXPECT_EQ(MiniCell(17, 8), "Y=-1.75");
+}
+
+// Y-CAL's prompt starts empty, so an expression, a constant or a negative
+// number typed there is the whole x (a 0 left in the field would read
+// "0(1+2)" as 0); X,theta,T on the result asks again the same way.
+TEST_F(SolveScreen, YCalTakesTheWholeTypedValue) {
+  const struct {
+    const char *keys;
+    const char *x, *y;
+  } cases[] = {
+      {"( 1 + 2 ) EXE", "3", "9"},
+      {"SHIFT EXP EXE", "3.14159265358979", "9.86960440108936"},
+      {"(-) 2 EXE", "-2", "4"},
+      {"2 EXE XtT ( 3 ) EXE", "3", "9"},
+  };
+  Open({{kY, kSel, 2, "X^2"}});
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(CalcPress(kYCal));
+    EXPECT_TRUE(CalcScreenHas("Enter X-Value")) << CalcScreenText();
+    EXPECT_FALSE(CalcScreenHas("X:0")) << CalcScreenText();
+    ASSERT_TRUE(CalcPress(c.keys));
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_TRUE(Close(gapp::Now().x, c.x));
+    EXPECT_TRUE(Close(gapp::Now().y, c.y));
+    ASSERT_TRUE(CalcPress("EXE"));
+  }
 }
 
 TEST_F(SolveScreen, Intersections) {

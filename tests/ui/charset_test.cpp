@@ -58,6 +58,15 @@ TEST(CharsetFromUtf8, MapsTextToTheCalculatorSet) {
       {"a four-byte sequence cut short", "\xF0\x9F\x98", "?"},
       {"the text ends at a zero byte", std::string("ab\0cd", 5), "ab"},
       {"empty", "", ""},
+      {"an exponent with a minus", "2E-3", "2\x0F\x99" "3"},
+      {"a lower-case exponent after a point", "1.5e10", "1.5\x0F" "10"},
+      {"an exponent and a following sum", "2E3+1", "2\x0F" "3\x89" "1"},
+      {"an exponent with a plus, a point first", "-.5E+2", "\x99.5\x0F\x89" "2"},
+      {"no mantissa before the letter", "XE2", "XE2"},
+      {"a letter before the digits", "X2E3", "X2E3"},
+      {"no digit in the mantissa", ".E5", ".E5"},
+      {"no exponent digits after the letter", "2E 2E+ 2Ex", "2E 2E\x89 2Ex"},
+      {"a letter at the start", "E5", "E5"},
   };
   for (const Case &c : cases) EXPECT_EQ(FromUtf8(c.in), c.out) << c.what;
 }
@@ -77,6 +86,8 @@ TEST(CharsetToUtf8, ReadsCalculatorTextAsUnicode) {
       {"a token by its name", "\x81" "30", "sin 30"},
       {"a code without a name or glyph", "\xF9\x3F" "30", "?30"},
       {"a two-byte code without a glyph", "\xF9\xC9!", "?!"},
+      {"Xmin and If, whose second byte is zero", std::string("1\x7F\0+23 2\xF7\0" "3", 11), "1Xmin+23 2If 3"},
+      {"If at the end of the text", std::string("2\xF7\0", 3), "2If "},
       {"a lead byte at the end", "ab\x7F", "ab"},
       {"a lead byte before the terminator", std::string("ab\xE6\0x", 5), "ab"},
       {"the text ends at a zero byte", std::string("ab\0cd", 5), "ab"},

@@ -270,3 +270,40 @@ TEST(MprintMergeBox, LargerPartsWin) {
 }
 
 }  // namespace
+
+namespace {
+
+// A formula copied into an edit buffer keeps its whole tokens up to 255
+// bytes: a two-byte token that would end past them is left out whole, and
+// the copy ends with two zero bytes inside the buffer.
+TEST(MprintCopyText, CutsOnATokenBoundaryInsideTheBuffer) {
+  const std::string ones254(254, '1');
+  struct Case {
+    const char *what;
+    std::string text;
+    u32 copied;
+  } cases[] = {
+      {"a text that fits", "1+2", 3},
+      {"the most a line holds", std::string(255, '1'), 255},
+      {"longer: cut at the most", std::string(300, '1'), 255},
+      {"Xmin across the last byte", ones254 + std::string("\x7F\x00", 2) + "11", 254},
+      {"If ending on the last byte", std::string(253, '1') + std::string("\xF7\x00", 2) + "1", 255},
+      {"a character across the last byte", ones254 + "\xE6\x40" "1", 254},
+      {"empty", "", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<u8> out(kMprTextBuf + 4, 0xAA);
+    const u32 n = MprintCopyText(reinterpret_cast<const u8 *>(c.text.c_str()), out.data());
+    EXPECT_EQ(n, c.copied);
+    EXPECT_EQ(std::string(out.begin(), out.begin() + n), c.text.substr(0, c.copied));
+    EXPECT_EQ(out[n], 0);
+    EXPECT_EQ(out[n + 1], 0);
+    EXPECT_EQ(out[kMprTextBuf], 0xAA) << "nothing written past the buffer";
+  }
+  std::vector<u8> out(kMprTextBuf, 0xAA);
+  EXPECT_EQ(MprintCopyText(nullptr, out.data()), 0u);
+  EXPECT_EQ(out[0], 0);
+}
+
+}  // namespace

@@ -359,6 +359,33 @@ TEST_F(CalcDocStore, DamagedItemsAreRefusedAndOpenedAsNew) {
   EXPECT_FALSE(CalcDocCheck(strip.data(), static_cast<u32>(strip.size())));
 }
 
+// The line editor makes lines of at most 255 bytes, and the drawing, the
+// editor and execution take a line in a buffer of that size: a longer
+// calculation or text line (a file can hold one) makes the document damaged,
+// opened as new. A title is not edited and may be longer.
+TEST_F(CalcDocStore, LinesLongerThanTheEditorMakesAreRefused) {
+  struct Case {
+    u8 kind;
+    u32 head;  // header bytes before the text
+    u32 length;
+    bool ok;
+  } cases[] = {{kDocCalc, 8, 255, true},         {kDocCalc, 8, 256, false},     {kDocText, 0, 255, true},
+               {kDocText, 0, 256, false},        {kDocTemplateText, 4, 255, true},
+               {kDocTemplateText, 4, 300, false}, {kDocTitle, 0, 300, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << ", " << c.length << " bytes");
+    std::vector<u8> head = {6, 0, 8, 0, 0, 0, 0, 0};
+    head.resize(c.head);
+    const std::vector<u8> entry = Cat(head, Text(std::string(c.length, '1'), CalcDocPadded(c.length)));
+    const std::vector<u8> doc = Cat(Words({1, DocTypeWord(c.kind) | 12, 0}), entry);
+    EXPECT_EQ(CalcDocCheck(doc.data(), static_cast<u32>(doc.size())), c.ok);
+    McsDeleteInFolder(kDocRunFolder, kDocNameRun);
+    ASSERT_EQ(McsCreateInFolder(kDocRunFolder, kDocNameRun, static_cast<u32>(doc.size()), doc.data()), 0u);
+    CalcDocOpen(kDocNameRun);
+    EXPECT_EQ(CalcDocGetState()->damaged, c.ok ? 0 : 1);
+  }
+}
+
 TEST_F(CalcDocStore, PlainTextIsTextWithoutTemplatesOrCommands) {
   struct Case {
     const char *text;

@@ -19,6 +19,7 @@
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
 #include "tests/number/work_text.h"
+#include "tests/support/ref_table.h"
 #include "ui/setup.h"
 
 namespace fintest {
@@ -48,29 +49,11 @@ inline testing::AssertionResult Near(const BcdReal &got, double want, double rel
 }
 
 // The rows of a reference table of tests/data (its name given), each split
-// into its words; comment lines and empty lines are left out.
-inline std::vector<std::vector<std::string>> RefRows(const std::string &name) {
-  std::string path = __FILE__;
-  path = path.substr(0, path.rfind('/')) + "/../../data/" + name;
-  std::ifstream in(path);
-  EXPECT_TRUE(in.good()) << path;
-  std::vector<std::vector<std::string>> rows;
-  std::string line, word;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream s(line);
-    rows.emplace_back();
-    while (s >> word) rows.back().push_back(word);
-  }
-  return rows;
-}
+// into its words; a missing or empty table fails the test.
+inline std::vector<std::vector<std::string>> RefRows(const std::string &name) { return reftable::Rows(name); }
 
 // A row joined back into its line, for failure messages.
-inline std::string Joined(const std::vector<std::string> &row) {
-  std::string s;
-  for (const std::string &w : row) s += (s.empty() ? "" : " ") + w;
-  return s;
-}
+inline std::string Joined(const std::vector<std::string> &row) { return reftable::Joined(row); }
 
 // What a reference row came to: right, a wrong number, or refused (an
 // error where a number was due).

@@ -16,6 +16,7 @@
 #include "apps/stat/stat_special.h"
 #include "number/realop.h"
 #include "tests/apps/finance/fin_test_util.h"
+#include "tests/support/ref_table.h"
 
 namespace {
 
@@ -31,25 +32,29 @@ struct Ref {
 };
 
 std::vector<Ref> Table() {
-  std::string path = __FILE__;
-  path = path.substr(0, path.rfind('/')) + "/../../data/stat_accuracy_refs.txt";
-  std::ifstream in(path);
-  EXPECT_TRUE(in.good()) << path;
   std::vector<Ref> refs;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream s(line);
+  for (const reftable::Row &words : reftable::Rows("stat_accuracy_refs.txt")) {
+    if (words.size() < 2) {
+      ADD_FAILURE() << "short row: " << reftable::Joined(words);
+      continue;
+    }
     Ref r;
-    r.line = line;
-    s >> r.name;
-    std::string word;
-    while (s >> word) r.args.push_back(word);
-    r.want = std::stod(r.args.back());
-    r.args.pop_back();
+    r.line = reftable::Joined(words);
+    r.name = words[0];
+    r.args.assign(words.begin() + 1, words.end() - 1);
+    r.want = std::stod(words.back());
     refs.push_back(r);
   }
   return refs;
+}
+
+// The rows of one kernel; a table without them fails the test.
+std::vector<Ref> Named(const std::string &name) {
+  std::vector<Ref> out;
+  for (const Ref &r : Table())
+    if (r.name == name) out.push_back(r);
+  if (out.empty()) ADD_FAILURE() << "the table has no " << name << " rows";
+  return out;
 }
 
 // Relative error of got against want (absolute when want is 0), or a
@@ -62,8 +67,7 @@ testing::AssertionResult Close(const BcdReal &got, double want) {
 }
 
 TEST(StatAccuracy, InverseTAtEveryConfidenceAndDf) {
-  for (const Ref &r : Table()) {
-    if (r.name != "invt") continue;
+  for (const Ref &r : Named("invt")) {
     StatTRec t{};
     t.df = R(r.args[0]);
     const BcdReal one = R("1"), two = R("2"), p = R(r.args[1]);
@@ -83,8 +87,7 @@ TEST(StatAccuracy, InverseTAtEveryConfidenceAndDf) {
 }
 
 TEST(StatAccuracy, InverseNormalFarInEveryTail) {
-  for (const Ref &r : Table()) {
-    if (r.name != "invnorm") continue;
+  for (const Ref &r : Named("invnorm")) {
     StatNormRec n{};
     n.tail = std::stoi(r.args[0]);
     n.area = R(r.args[1]);

@@ -95,6 +95,31 @@ inline Outcome Kernel(const std::string &name, const std::vector<std::string> &a
     const u32 code = StatTwoSampleFTest(0, &r);
     return Outcome{code, r.p};
   }
+  // The Z tests by their condition (0 not equal, 1 less, -1 greater):
+  // ztest2 from sigma1 sigma2 mean1 n1 mean2 n2, prop1 from p0 x n, prop2
+  // from x1 n1 x2 n2; a name ending in z gives the statistic, in p its p.
+  const bool stat = name.back() == 'z';
+  if (name == "ztest2p" || name == "ztest2z") {
+    StatTwoSampleZRec r{};
+    r.cond = static_cast<i32>(std::stoi(a[0]));
+    r.sigma1 = v[1], r.sigma2 = v[2], r.mean1 = v[3], r.n1 = v[4], r.mean2 = v[5], r.n2 = v[6];
+    const u32 code = StatTwoSampleZTest(0, &r);
+    return Outcome{code, stat ? r.z : r.p};
+  }
+  if (name == "prop1p" || name == "prop1z") {
+    StatOnePropZRec r{};
+    r.cond = static_cast<i32>(std::stoi(a[0]));
+    r.p0 = v[1], r.x = v[2], r.n = v[3];
+    const u32 code = StatOnePropZTest(0, &r);
+    return Outcome{code, stat ? r.z : r.p};
+  }
+  if (name == "prop2p" || name == "prop2z") {
+    StatTwoPropZRec r{};
+    r.cond = static_cast<i32>(std::stoi(a[0]));
+    r.x1 = v[1], r.n1 = v[2], r.x2 = v[3], r.n2 = v[4];
+    const u32 code = StatTwoPropZTest(0, &r);
+    return Outcome{code, stat ? r.z : r.p};
+  }
   ADD_FAILURE() << "no kernel " << name;
   return Outcome{99, R("0")};
 }

@@ -22,6 +22,7 @@
 
 #include "apps/stat/stat_error.h"
 #include "tests/apps/stat/stat_kernel_call.h"
+#include "tests/support/ref_table.h"
 
 namespace {
 
@@ -34,21 +35,18 @@ struct Row {
 };
 
 std::vector<Row> Table() {
-  std::string path = __FILE__;
-  path = path.substr(0, path.rfind('/')) + "/../../data/stat_tails_refs.txt";
-  std::ifstream in(path);
-  EXPECT_TRUE(in.good()) << path;
   std::vector<Row> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
+  for (const reftable::Row &words : reftable::Rows("stat_tails_refs.txt")) {
+    if (words.size() < 3) {
+      ADD_FAILURE() << "short row: " << reftable::Joined(words);
+      continue;
+    }
     Row r;
-    r.line = line;
-    s >> r.kind >> r.name;
-    std::string word;
-    while (s >> word) r.args.push_back(word);
-    r.want = std::strtod(r.args.back().c_str(), nullptr);  // far below the range it is 0
-    r.args.pop_back();
+    r.line = reftable::Joined(words);
+    r.kind = words[0];
+    r.name = words[1];
+    r.args.assign(words.begin() + 2, words.end() - 1);
+    r.want = std::strtod(words.back().c_str(), nullptr);  // far below the range it is 0
     rows.push_back(r);
   }
   return rows;
@@ -91,6 +89,7 @@ TEST(StatTails, CasesAreRight) {
     right += v.right;
     EXPECT_TRUE(v.right) << r.line << " code " << v.code << " got " << v.got << " err " << v.err;
   }
+  EXPECT_GT(total, 0) << "the table has no case rows";
   std::printf("cases: %d of %d right\n", right, total);
   Record("case");
 }
@@ -107,6 +106,7 @@ TEST(StatTails, GuardGridIsRightOrAtALimit) {
     if (v.code == 0 && std::fabs(r.want) >= 1e-99) worst[r.name] = std::max(worst[r.name], v.err);
     EXPECT_TRUE(v.right || refusedAtLimit) << r.line << " code " << v.code << " got " << v.got << " err " << v.err;
   }
+  EXPECT_FALSE(count.empty()) << "the table has no grid rows";
   for (const auto &[name, c] : count) {
     std::printf("%-9s", name.c_str());
     for (const char *k : {"right", "limit", "error", "wrong"}) std::printf(" %s %4d", k, c.count(k) ? c.at(k) : 0);

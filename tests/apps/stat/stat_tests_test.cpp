@@ -56,7 +56,8 @@ TEST_F(StatKernels, OneAndTwoSampleZAndTMatchTheReferences) {
 
 TEST_F(StatKernels, VariableModeUsesTheTypedStatistics) {
   // The same 1-Sample Z from typed statistics, and a z of 9 whose p keeps
-  // its digits in the one-sample form but is 0 as 1 - P(-9 < Z < 9).
+  // its digits in the one-sample and the two-sample form alike (it would
+  // be 0 as 1 - P(-9 < Z < 9)).
   StatOneSampleZRec z1{};
   z1.cond = kStatCondNotEqual, z1.mu0 = R("5"), z1.sigma = R("0.5"), z1.mean = R("5.35"), z1.n = R("8");
   ASSERT_EQ(StatOneSampleZTest(0, &z1), 0u);
@@ -70,7 +71,7 @@ TEST_F(StatKernels, VariableModeUsesTheTypedStatistics) {
   z2.n1 = R("2"), z2.n2 = R("2");
   ASSERT_EQ(StatTwoSampleZTest(0, &z2), 0u);
   EXPECT_EQ(D(z2.z), 9);
-  EXPECT_EQ(D(z2.p), 0);
+  EXPECT_TRUE(Near(z2.p, Ref("onez.z9p"), 1e-9)) << D(z2.p);
 }
 
 TEST_F(StatKernels, ProportionsFTestRegressionAndChiSquare) {

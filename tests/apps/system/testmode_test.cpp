@@ -333,4 +333,22 @@ TEST_F(TestModeScreen, NumberPopupsKeepTheirFrameWhileANumberIsTyped) {
   }
 }
 
+// A sum too long for the 13 columns after "X+Y=" is shown with fewer
+// mantissa digits and its whole exponent, never cut.
+TEST_F(TestModeScreen, SumOfTheAdderKeepsItsExponent) {
+  std::vector<u32> keys = {kKeyRight};
+  for (char c : std::string("123456789123456789")) keys.push_back(static_cast<u32>(c));
+  for (u32 k : {u32{kKeyExe}, u32{kKeyDown}, u32{'3'}, u32{kKeyExe}, u32{kKeyExit}}) keys.push_back(k);
+  g_texts.clear();
+  HostSetKeyHook(PictureHook);
+  for (u32 k : keys) Post(k);
+  TestPopupSize(5);
+  HostSetKeyHook(keyfeed::Hook);
+  ASSERT_FALSE(g_texts.empty());
+  const std::string sum = Row(g_texts.back(), 2);
+  const size_t at = sum.find("X+Y=");
+  ASSERT_NE(at, std::string::npos) << sum;
+  EXPECT_EQ(sum.substr(at + 4), "1.23456789\u1D0717") << sum;
+}
+
 }  // namespace

@@ -1,0 +1,259 @@
+#!/usr/bin/env python3
+"""Writes tests/data/equa_close_refs.txt: quadratics and cubics whose roots
+are close together, repeated, or well apart, with their roots computed by
+mpmath at 40 digits from exactly the decimal coefficients a user types.
+
+Each line is "set d c0 c1 ... cd ; re im k ; re im k ...": `set` is `case`
+for an equation a user met, `grid` for the guard grid around them; c0 is
+the leading coefficient; the distinct roots follow in the calculator's
+order (real part descending, then imaginary part descending) with their
+multiplicities k. A coefficient is written with at most 15 significant
+digits (what the calculator holds), and a line is written only where the
+calculator solves the equation as typed: no coefficient or quotient by the
+leading one rounded by the cleaning of its last digits, none taken for a
+short fraction it only comes near. The roots are those of the written
+coefficients.
+
+Usage: /usr/bin/python3 tools/gen_equa_close_refs.py > tests/data/equa_close_refs.txt
+"""
+import random
+from decimal import Decimal, getcontext
+from fractions import Fraction
+
+import mpmath
+
+from gen_equa_refs import expand
+
+mpmath.mp.dps = 40
+getcontext().prec = 80
+rng = random.Random(70)
+OUT = []
+
+
+def r15(d):
+    """d rounded to 15 significant digits, as the text a user types."""
+    d = Decimal(d)
+    if d == 0:
+        return Decimal(0)
+    return Decimal(format(d, ".14e")).normalize()
+
+
+def cleaned(d):
+    """Whether the calculator keeps d as typed: a number's last four of 15
+    digits reading 0001 to 0009 or 9991 to 9999 are representation noise it
+    rounds away (on input and again on the monic coefficients)."""
+    d = Decimal(d)
+    if d == 0:
+        return True
+    digits = format(abs(d), ".14e").split("e")[0].replace(".", "")
+    tail = int(digits[11:15])
+    return not (1 <= tail <= 9 or 9991 <= tail <= 9999)
+
+
+def near_fraction(d):
+    """Whether the calculator would take the monic coefficient d for a short
+    fraction it only comes near (it then solves that equation, not the typed
+    one): the search of its decimal-to-fraction conversion, a mediant search
+    for a fraction within 10^-13 of d's first digit whose numerator and
+    denominator fit the fraction form. A fraction d is exactly is no change."""
+    d = abs(Decimal(d))
+    if d == 0 or d == d.to_integral_value():
+        return False
+    exp = d.adjusted()
+    k = 14 - exp
+    if k > 42:
+        return False
+    mant = int(d.scaleb(k).to_integral_value())  # the 15 digits as an integer
+    scale = 10 ** k
+    whole, frac = divmod(mant, scale)
+    if frac == 0 or frac < scale // 10 ** 14:  # F's first digit below 10^-14
+        return False
+    if whole == 0:
+        budget = 7
+    else:
+        e_w = len(str(whole)) - 1
+        if e_w + 4 > 9:
+            return False
+        budget = 5 - e_w
+    F = frac
+    if 2 * F < scale:
+        nl, dl, nu, du = 0, 1, 1, scale // F
+    else:
+        q = scale // (scale - F)
+        nl, dl, nu, du = q - 1, q, 1, 1
+    too_big = 10 ** 9
+
+    def exponent(v):
+        return len(str(v)) - 1
+
+    for guard in range(400):
+        e1, e2 = F * dl - nl * scale, nu * scale - F * du
+        upper = e1 > e2
+        cn, cd, err = (nu, du, e2) if upper else (nl, dl, e1)
+        if exponent(cn) + exponent(cd) > budget:
+            return False
+        if err <= cd * 10:
+            return Fraction(cn, cd) != Fraction(F, scale)
+        if upper:
+            m = e1 // e2 if e2 > 0 else too_big
+            if m >= too_big:
+                return False
+            nl, dl = nl + m * nu, dl + m * du
+            nu, du = nl + nu, dl + du
+        else:
+            m = e2 // e1 if e1 > 0 else too_big
+            if m >= too_big:
+                return False
+            nu, du = nu + m * nl, du + m * dl
+            nl, dl = nl + nu, dl + du
+        if max(nl, dl, nu, du) >= too_big or guard == 399:
+            return False
+    return False
+
+
+def text(d):
+    d = Decimal(d).normalize()
+    if d == d.to_integral_value() and abs(d) < Decimal("1e16"):
+        return str(int(d))
+    t = format(d, "f") if abs(d) >= Decimal("1e-5") else format(d, "e")
+    return t
+
+
+def num(x):
+    return mpmath.nstr(x, 30, strip_zeros=True)
+
+
+def group(vals):
+    """Distinct roots with multiplicities: roots that agree to 30 digits are one."""
+    groups = []
+    for re, im in vals:
+        for g in groups:
+            if abs(g[0] - re) + abs(g[1] - im) <= mpmath.mpf("1e-30") * max(1, abs(re) + abs(im)):
+                g[2] += 1
+                break
+        else:
+            groups.append([re, im, 1])
+    return groups
+
+
+def roots_of(coef):
+    cs = [mpmath.mpf(str(c)) for c in coef]
+    rs = mpmath.polyroots(cs, maxsteps=2000, extraprec=800)
+    vals = []
+    for r in rs:
+        r = mpmath.mpc(r)
+        re, im = r.real, r.imag
+        if abs(im) < mpmath.mpf("1e-35") * max(1, abs(re)):
+            im = mpmath.mpf(0)
+        vals.append((re, im))
+    return group(vals)
+
+
+def put(kind, coef, exact=None):
+    """One line; exact: the known roots [(re, im, k)] of coefficients that
+    needed no rounding (repeated roots, which an iteration finds slowly)."""
+    coef = [r15(c) for c in coef]
+    if coef[0] == 0:
+        return
+    # The equation the calculator solves is the one typed: no coefficient,
+    # nor its quotient by the leading one, may be rounded on the way.
+    if not all(cleaned(c) and cleaned(r15(c / coef[0])) and not near_fraction(r15(c / coef[0])) for c in coef):
+        return
+    groups = [list(g) for g in exact] if exact is not None else roots_of(coef)
+    groups.sort(key=lambda g: (-g[0], -g[1]))
+    line = "%s %d %s" % (kind, len(coef) - 1, " ".join(text(c) for c in coef))
+    for re, im, k in groups:
+        line += " ; %s %s %d" % (num(re), num(im), k)
+    OUT.append(line)
+
+
+def exact_roots(coef, roots):
+    """The known roots when the coefficients were written without rounding."""
+    if any(r15(c) != c for c in coef):
+        return None
+    out = {}
+    for r in roots:
+        key = Decimal(r)
+        out[key] = out.get(key, 0) + 1
+    return [(mpmath.mpf(str(r)), mpmath.mpf(0), k) for r, k in out.items()]
+
+
+def from_roots(kind, lead, roots):
+    roots = [r if isinstance(r, tuple) else Decimal(r) for r in roots]
+    coef = expand(Decimal(lead), roots)
+    put(kind, coef, exact_roots(coef, roots) if len(set(roots)) < len(roots) else None)
+
+
+def cases():
+    """The equations reported: close roots merged, a root of 1.0001 shown as ERROR."""
+    put("case", [1, "-3.03", "3.0602", "-1.0302"])
+    put("case", expand(Decimal(1), [Decimal(1), Decimal("1.001"), Decimal("1.002")]))
+    put("case", [1, -2, "0.99999999999999"])
+    put("case", [1, -2, "0.9999999999999"])
+    from_roots("case", 1, [Decimal("1.0001")] * 2)
+    from_roots("case", 1, [Decimal("1.0001")] * 3)
+
+
+def grid():
+    centres = ["1", "-1", "2", "0.5", "3", "-2.5", "10", "0.1", "7.5", "-0.3", "1.0001", "12.5"]
+    # Quadratics with roots r(1 +- 10^-k): close, then closer.
+    for r in centres:
+        r = Decimal(r)
+        for k in range(1, 8):
+            h = r * Decimal(10) ** -k
+            put("grid", [1, -2 * r, r * r - h * h])
+            # The same with a complex pair r +- i h.
+            put("grid", [1, -2 * r, r * r + h * h])
+    # x^2 - 2x + c with c = 1 -+ 10^-k: the reported family.
+    for k in range(1, 15):
+        for c in (1 - Decimal(10) ** -k, 1 + Decimal(10) ** -k):
+            put("grid", [1, -2, c])
+        put("grid", [2, -4, 2 - 2 * Decimal(10) ** -k])
+    # Cubics with three close roots r, r + h, r + 2h and with a close pair.
+    for r in ["1", "-1", "2", "0.5", "3", "10", "-0.2"]:
+        r = Decimal(r)
+        for h in ["0.1", "0.01", "0.001", "0.0001", "0.00001"]:
+            h = Decimal(h)
+            from_roots("grid", 1, [r, r + h, r + 2 * h])
+            from_roots("grid", 1, [r, r + h, -r - 3])
+            from_roots("grid", 1, [r, r, r + h])
+            from_roots("grid", 2, [r, r + h, r - 2 * h])
+    # Repeated roots: double, triple, double with a third, with decimals.
+    for r in ["1.0001", "0.5", "2.5", "1.1", "-0.3", "1.01", "12.5", "-4", "0.25", "3", "1.000001", "-7.75"]:
+        r = Decimal(r)
+        from_roots("grid", 1, [r, r])
+        from_roots("grid", 1, [r, r, r])
+        from_roots("grid", 1, [r, r, Decimal(2) - r])
+        from_roots("grid", -2, [r, r])
+        from_roots("grid", 4, [r, r, r])
+    # Well apart: integer and short decimal roots, real and complex.
+    for _ in range(120):
+        d = rng.choice([2, 3])
+        places = rng.choice([0, 0, 1, 2])
+        rs = [Decimal(rng.randint(-200, 200)) / 10 ** places for _ in range(d)]
+        if len(set(rs)) < d:
+            continue
+        lead = rng.choice([1, 1, 2, -1, Decimal("0.5"), 4])
+        if d == 3 and rng.random() < 0.3:
+            rs = [rs[0], (rs[1], abs(rs[2]) or Decimal(1))]
+        elif d == 2 and rng.random() < 0.3:
+            rs = [(rs[0], abs(rs[1]) or Decimal(1))]
+        from_roots("grid", lead, rs)
+    # Coefficients as a student types them: small integers, one or two places.
+    for _ in range(160):
+        d = rng.choice([2, 3])
+        places = rng.choice([0, 0, 1, 2])
+        coef = [Decimal(rng.randint(-20, 20)) / 10 ** places for _ in range(d + 1)]
+        if coef[0] == 0:
+            coef[0] = Decimal(1)
+        put("grid", coef)
+
+
+def main():
+    cases()
+    grid()
+    print("\n".join(OUT))
+
+
+if __name__ == "__main__":
+    main()
