@@ -130,10 +130,12 @@ FkeyOutcome ActOnFkey(u32 fkey, u32 *value) {
   // without it (the next key is read plain; EXIT closes the page).
   if (item.kind == kFkeySubMenu) {
     FkeyPush(item.value);
-    if (InShiftGroup(menu) && KeyGetModifier() == kModShift) {
+    if (KeyGetModifier() == kModShift) {
+      // Under SHIFT a screen without the SHIFT row (its group shut) opens
+      // its own sub-menu: the SHIFT is used up all the same.
       KeySetModifier(kModNone);
       UpdateCursorShape();
-      g_shiftPageOpen = true;
+      g_shiftPageOpen = InShiftGroup(menu);
     }
     return kFkeyConsumed;
   }
