@@ -37,24 +37,23 @@ constexpr FkeyItem kClipPage[6] = {
 
 // SHIFT variant 2: the graph tools of a screen without a drawn graph, in
 // the places of the graph screen's row (V-WIN over F3 as the keyboard's
-// SHIFT F3); a key without a tool gives the code 0, which the screens
-// ignore, and shows nothing. The ZOOM and SKETCH sub-menus are blank pages
-// until the graph screens fill them. Variant 6, a screen beside a graph
-// already drawn, has G/T on F6, which goes back to that graph.
-constexpr std::array<FkeyItem, 2 * 6> ShiftGraphTools(bool drawn) {
+// SHIFT F3). Such a screen has nothing to zoom or sketch: a key without a
+// tool (TRACE, ZOOM, SKTCH, G-SLV) gives the code 0, which the screens
+// ignore, shows nothing and uses up the SHIFT. Variant 6, a screen beside a
+// graph already drawn, has G/T on F6, which goes back to that graph.
+constexpr std::array<FkeyItem, 6> ShiftGraphTools(bool drawn) {
   constexpr FkeyItem none{0, kFkeyKeyCode, 0};
-  std::array<FkeyItem, 2 * 6> p{};
+  std::array<FkeyItem, 6> p{};
   p[0] = none;
-  p[1] = {559, kFkeySubMenu, kFkeyShiftFirst + 1};  // ZOOM
-  p[2] = {560, kFkeyKeyCode, kKeyVWindow};          // V-WIN
-  p[3] = {561, kFkeySubMenu, kFkeyShiftFirst + 1};  // SKTCH
+  p[1] = none;
+  p[2] = {560, kFkeyKeyCode, kKeyVWindow};  // V-WIN
+  p[3] = none;
   p[4] = none;
   p[5] = drawn ? FkeyItem{563, kFkeyKeyCode, kKeyGraphTable} : none;  // G/T
-  // p[6..11]: the blank sub-menu page
   return p;
 }
-constexpr std::array<FkeyItem, 2 * 6> kShiftGraphTools = ShiftGraphTools(false);
-constexpr std::array<FkeyItem, 2 * 6> kShiftGraphToolsDrawn = ShiftGraphTools(true);
+constexpr std::array<FkeyItem, 6> kShiftGraphTools = ShiftGraphTools(false);
+constexpr std::array<FkeyItem, 6> kShiftGraphToolsDrawn = ShiftGraphTools(true);
 
 // ---- the pages by which every command can be typed ----
 //
@@ -349,8 +348,8 @@ constexpr GroupVariant kGroupVariants[] = {
     {kFkeyAlphaFirst, 1, kAlphaPages, PageCount(kAlphaPages)},
     {kFkeyClipFirst, 1, kClipPage, 1},
     {kFkeyClipFirst, 2, kClipPage, 1},
-    {kFkeyShiftFirst, 2, kShiftGraphTools.data(), 2},
-    {kFkeyShiftFirst, 6, kShiftGraphToolsDrawn.data(), 2},
+    {kFkeyShiftFirst, 2, kShiftGraphTools.data(), 1},
+    {kFkeyShiftFirst, 6, kShiftGraphToolsDrawn.data(), 1},
     {kFkeyShiftFirst, 3, kGraphScreenPages, PageCount(kGraphScreenPages)},
     {kFkeyShiftFirst, 4, kGraphScreenPages, PageCount(kGraphScreenPages)},
     {kFkeyShiftFirst, 8, kGraphScreenPages, PageCount(kGraphScreenPages)},

@@ -32,10 +32,33 @@ void UpdateCursorShape() {
   if (TextCursorShape() != -1) KeyCursorFromState();
 }
 
+bool InShiftGroup(i32 menu) { return menu >= kFkeyShiftFirst && menu <= kFkeyShiftLast; }
+
+// Set while a page that SHIFT F1-F6 opened from the SHIFT row (ZOOM, SKETCH,
+// G-SLV ...) stands open without the SHIFT, which that key used up. (A
+// graph screen's own row opens the same pages without SHIFT; those stay
+// as any sub-menu does.)
+bool g_shiftPageOpen = false;
+
+// Closes the SHIFT row's page opened by SHIFT F1-F6, and the SHIFT row under
+// it; true when there was one.
+bool CloseShiftPage() {
+  const bool open = g_shiftPageOpen && InShiftGroup(FkeyTop());
+  g_shiftPageOpen = false;
+  if (open) FkeyPopShiftMenus();
+  return open;
+}
+
 // Leaves a state that lasts one key (SHIFT, ALPHA, lower-case alpha, CLIP)
-// and closes the menu group it opened; the alpha locks stay.
+// and closes the menu group it opened; the alpha locks stay. A page that
+// SHIFT F1-F6 opened from the SHIFT row outlives the SHIFT itself and
+// closes here too, with the next key it is not for.
 void EndOneKeyState() {
   const u8 mod = KeyGetModifier();
+  if (mod == kModNone) {
+    CloseShiftPage();
+    return;
+  }
   if (mod == kModShift) {
     FkeyPopShiftMenus();
   } else if (mod == kModAlpha || mod == kModLower) {
@@ -80,7 +103,11 @@ void ChangeModifier(u32 code) {
   if (old == kModShift && next != kModShift) FkeyPopShiftMenus();
   if (IsAlphaState(old) && !IsAlphaState(next)) FkeyPopAlphaMenus();
   if (old == kModClip && next != kModClip) FkeyPopRange(kFkeyClipFirst, kFkeyClipLast);
-  if (next == kModShift && old != kModShift && MenuKeyEnabled(kMaskShiftGroup)) FkeyOpenShiftGroup();
+  if (next == kModShift && old != kModShift) {
+    // A SHIFT page still open from the last SHIFT gives way to the SHIFT row.
+    CloseShiftPage();
+    if (MenuKeyEnabled(kMaskShiftGroup)) FkeyOpenShiftGroup();
+  }
   if (IsAlphaState(next) && !IsAlphaState(old) && MenuKeyEnabled(kMaskAlphaGroup)) FkeyOpenAlphaGroup();
   UpdateCursorShape();
 }
@@ -97,10 +124,19 @@ FkeyOutcome ActOnFkey(u32 fkey, u32 *value) {
   const FkeyItem item = page[index];
   const i32 icon = FkeyEntryIcon(menu, item);
   HostSetActiveFkeyLabel(index, icon >= 0 ? static_cast<u32>(icon) : 0);
-  // Moving between pages keeps a SHIFT or ALPHA state (its group pages stay
-  // open); every other entry ends it.
+  // Moving between pages keeps an ALPHA state (its group pages stay open);
+  // every other entry ends it. A SHIFT applies to one key: the key that
+  // opens a page from the SHIFT row uses it up, and the page stays open
+  // without it (the next key is read plain; EXIT closes the page).
   if (item.kind == kFkeySubMenu) {
     FkeyPush(item.value);
+    if (KeyGetModifier() == kModShift) {
+      // Under SHIFT a screen without the SHIFT row (its group shut) opens
+      // its own sub-menu: the SHIFT is used up all the same.
+      KeySetModifier(kModNone);
+      UpdateCursorShape();
+      g_shiftPageOpen = InShiftGroup(menu);
+    }
     return kFkeyConsumed;
   }
   if (item.kind == kFkeySibling) {
@@ -294,6 +330,9 @@ u32 KeyGetKey(u32 *key) {
           EndOneKeyState();
           continue;
         }
+        // A page opened by SHIFT F1-F6 closes back to the screen's own
+        // row, the SHIFT row having gone with its SHIFT.
+        if (mod == kModNone && CloseShiftPage()) continue;
         if (FkeyBack() >= 0) continue;
         return Deliver(key, k, false);
       }

@@ -1116,22 +1116,35 @@ void CalcDocSetMenus() {
   }
 }
 
-void InstallPages() {
+// Installs the document's pages and menu groups. open_level opens the
+// document's menu level (when the document opens); otherwise the pages come
+// back after a screen the document called (SAVE's name box, a viewer, an
+// editor, SET UP, a strip), which gave the level back as it found it: the
+// row returns to that level's root, and the stack keeps its depth however
+// often that happens. RUN-MAT's and the text document's menus start afresh
+// each time (their groups are reset with the stack), so they open it anew.
+void InstallPages(bool open_level = false) {
   if (IsEact()) {
     for (i32 slot = 3; slot < 10; ++slot) FkeySetPage(slot, kEactPages[slot + 3]);
     SetEactMenus();
   } else if (IsTextDoc()) {
     FkeyResetGroups();
     for (i32 id = 0; id < 5; ++id) FkeySetPage(id, kTextPages[id]);
+    open_level = true;
   } else {
     FkeyResetGroups();
     for (i32 id = 0; id < 6; ++id) FkeySetPage(id, kRunPages[id]);
+    open_level = true;
   }
   KeySetMenuMask(kMaskShiftVars | kMaskShiftGroup | kMaskAlphaGroup);
   FkeyBuildOptGroup(9);
   FkeyBuildVarsGroup(1);
   FkeyBuildClipGroup(2);
-  FkeyPushLevel(0);
+  if (open_level) {
+    FkeyPushLevel(0);
+  } else {
+    FkeyRestoreLevelRoot();
+  }
   KeyForgetDrawnRow();
 }
 
@@ -1227,7 +1240,7 @@ void SwitchKind() {
 
 }  // namespace
 
-void EactInstallMenus() { InstallPages(); }
+void EactInstallMenus() { InstallPages(true); }
 
 CalcDocKeyState CalcDocPopupBegin() {
   CalcDocKeyState s{};

@@ -118,8 +118,7 @@ void HandleKey(Editor *ed, u32 key) {
     c.topPart = c.part = 0;
     c.top = c.slot;
     ed->drawn = false;
-    FkeyPopLevel();
-    FkeyPushLevel(0);
+    FkeyBackToLevelRoot();
     return;
   }
   if (key >= kConvFirst && key <= kConvLast) {

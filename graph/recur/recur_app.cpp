@@ -91,6 +91,9 @@ const FkeyItem kBlankPage[6] = {B, B, B, B, B, B};
 // (G-CON) or as points (G-PLT). While the sums are shown G-CON and G-PLT
 // open a sub-page each, the terms' graph on F1 and the sums' on F6.
 constexpr u32 kCmdWeb = 41;
+// OPT group variants of the tables (a column into a list): the table alone,
+// and the split table beside a drawn graph.
+constexpr u16 kTableOptAlone = 11, kTableOptBesideGraph = 8;
 const FkeyItem kTableLinesPage[6] = {K(748, kRecurGraphLines), B, B, B, B, K(749, kRecurGraphSumLines)};
 const FkeyItem kTablePointsPage[6] = {K(750, kRecurGraphPoints), B, B, B, B, K(751, kRecurGraphSumPoints)};
 void TablePage(bool sums) {
@@ -416,6 +419,8 @@ i32 TableLoop(bool program, u32 *endKey) {
   const u16 mask = KeyGetMenuMask();
   u16 groups[6];
   FkeySaveGroups(groups);
+  // OPTN keeps a column as a list, as on the table beside a graph.
+  FkeyBuildOptGroup(kTableOptAlone);
   if (program) {
     FkeySetPage(kMenuTable, kBlankPage);
   } else {
@@ -512,6 +517,11 @@ i32 TableLoop(bool program, u32 *endKey) {
       }
       continue;
     }
+    if (key == kKeyGraphStoreColumn) {
+      // The cursor stands on a term or sum column (matrix column col + 1).
+      GraphAskAndStoreColumn(static_cast<i32>(col + 1), kRecurTableMatrix);
+      continue;
+    }
     if (key == kKeyExit || (!program && key == kGraphTableForm)) break;
     if (!program && key == kGraphTableDelete) {
       // As TABLE deletes its table: the next TABL makes it anew.
@@ -555,7 +565,7 @@ i32 SplitTable(GraphContext *ctx, u32 key) {
   const u16 mask = KeyGetMenuMask();
   u16 groups[6];
   FkeySaveGroups(groups);
-  FkeyBuildOptGroup(grp != 0 ? 8 : 11);
+  FkeyBuildOptGroup(grp != 0 ? kTableOptBesideGraph : kTableOptAlone);
   FkeyBuildShiftGroup(grp != 0 ? 6 : 2);
   KeySetMenuMask(kMaskVars | kMaskShiftVars | kMaskAlphaGroup);
   TablePage(TableHasSums(cols));

@@ -75,13 +75,16 @@ i32 EditVariable(GraphContext *ctx, u32 typed, u32 key) {
 // values, else the function column under the cursor.
 void StoreCursorColumn(GraphContext *ctx) {
   const i32 column = ctx->tableCursorCol <= 1 ? 1 : ctx->tableLeft + ctx->tableCursorCol - 1;
-  const i32 list = GraphAskListNumber();
-  if (list == 0) return;
-  const u8 table = GraphTableOf(ctx);
-  if (GraphStoreTableColumn(static_cast<u8>(list), column, table) != 0) ErrBox(kErrMemory);
+  GraphAskAndStoreColumn(column, GraphTableOf(ctx));
 }
 
 }  // namespace
+
+void GraphAskAndStoreColumn(i32 column, u8 table) {
+  const i32 list = GraphAskListNumber();
+  if (list == 0) return;
+  if (GraphStoreTableColumn(static_cast<u8>(list), column, table) != 0) ErrBox(kErrMemory);
+}
 
 i32 GraphAskListNumber() {
   i32 n = 0;

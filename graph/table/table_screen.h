@@ -38,3 +38,7 @@ u32 TableShowFromProgram(u32 *key);
 // Asks for a list number 1-26 in a pop-up (another number shows Argument
 // ERROR and is asked again): the number, or 0 after EXIT.
 i32 GraphAskListNumber();
+// OPTN's LMEM on a table: asks the list number and copies column `column`
+// of table matrix `table` into that list (error box 4 when there is no room;
+// nothing when the question is left with EXIT).
+void GraphAskAndStoreColumn(i32 column, u8 table);

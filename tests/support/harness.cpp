@@ -17,6 +17,8 @@
 #include "storage/file.h"
 #include "storage/fls_image.h"
 #include "tests/support/screen_reader.h"
+#include "ui/fkey.h"
+#include "ui/keys.h"
 #include "ui/lcd.h"
 #include "ui/setup.h"
 #include "data/menu_icons.h"
@@ -251,6 +253,14 @@ std::string CalcTitle() {
   if (HostPollAppTitle(title) == 1) g_title = title;
   return g_title;
 }
+
+u32 CalcMenuDepth() {
+  u32 count = 0;
+  FkeyStackEntries(&count);
+  return count;
+}
+
+u8 CalcKeyModifier() { return KeyGetModifier(); }
 
 bool CalcMainMenuShown() {
   u8 vram[1024];

@@ -90,6 +90,14 @@ bool CalcCursor(int *column, int *row);
 // folder name.
 std::string CalcTitle();
 
+// How many entries of the function-key menu stack are in use (a menu level
+// takes two: its mark and its root; each open sub-menu one more). Read while
+// the calculator waits for a key.
+u32 CalcMenuDepth();
+// The key modifier the next key meets (kModNone, kModShift ... of
+// ui/keycodes.h), read while the calculator waits for a key.
+u8 CalcKeyModifier();
+
 // True while the main menu's page is on the screen.
 bool CalcMainMenuShown();
 // The main-menu id under the menu's cursor, -1 when none is shown.

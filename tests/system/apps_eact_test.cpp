@@ -72,6 +72,33 @@ TEST_F(Eact, NewFileSavedAndOpenedAgainHasTheSameLines) {
   EXPECT_EQ(ScreenTextAt(122, 24, 1), "3") << Screen();
 }
 
+// Saving many times (FILE, SAVE forty times on a calculation line) keeps
+// the menus as they were: FILE and VARS and their sub-menus still open, no
+// "Function Menu Stack Overflow!", and EXIT from a sub-menu stays in the
+// editor.
+TEST_F(Eact, SavingManyTimesKeepsTheMenus) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F3 1 EXE"));
+  for (int save = 1; save <= 40; ++save) {
+    ASSERT_TRUE(CalcPress("F1 F1")) << "save " << save;
+    ASSERT_FALSE(CalcScreenHas("Overflow")) << "save " << save << Screen();
+  }
+  // FILE: SAVE, SV-AS, OPT, CAPA.
+  ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_TRUE(CalcKeyRowShows({770, 946, 788, 46, 0, 0})) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcTitle(), "@EACT");
+  // VARS: V-WIN, FACT, STAT ...; its V-WIN page: X, Y, T,θ.
+  ASSERT_TRUE(CalcPress("VARS"));
+  EXPECT_TRUE(CalcKeyRowShows({698, 565, 540, 541, 542, 6})) << Screen();
+  ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_FALSE(CalcScreenHas("Overflow")) << Screen();
+  EXPECT_TRUE(CalcKeyRowShows({580, 581, 582, 583, 584, 585})) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  EXPECT_EQ(CalcTitle(), "@EACT");
+  EXPECT_TRUE(Shows("======AB      =======")) << Screen();
+}
+
 // The menu keys by the line: a result line takes no token and holds no
 // text, so neither the catalog nor CLIP opens anything there; a strip holds
 // no text, so CLIP opens nothing there (the catalog still opens); a

@@ -25,7 +25,7 @@ class AppMenus : public CalcSystemTest {
   static std::string Screen() { return "\n" + CalcScreenPicture(); }
 };
 
-constexpr std::array<int, 6> kShiftTools = {0, 559, 560, 561, 0, 0};
+constexpr std::array<int, 6> kShiftTools = {0, 0, 560, 0, 0, 0};
 
 // The parameters of a test, an interval or a distribution: SHIFT shows the
 // graph tools, whose V-WIN opens the View Window; SHIFT again gives the

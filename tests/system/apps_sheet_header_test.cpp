@@ -253,7 +253,7 @@ TEST_F(SheetApp, HeadingsOpenNoTypingPagesAndTakeTheShiftRow) {
   const std::string heading = CalcScreenPicture();
   ASSERT_TRUE(CalcKeysLeaveScreen(heading, {"OPTN", "VARS", "SHIFT VARS", "SHIFT 4"}));
   ASSERT_TRUE(CalcPress("SHIFT"));
-  EXPECT_TRUE(CalcKeyRowShows({0, 559, 560, 561, 0, 0}));
+  EXPECT_TRUE(CalcKeyRowShows({0, 0, 560, 0, 0, 0}));
   ASSERT_TRUE(CalcPress("F3"));
   EXPECT_EQ(CalcRow(1), "View Window") << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT"));

@@ -6,6 +6,7 @@
 
 #include "tests/support/keyrow.h"
 #include "tests/system/apps_sheet_fixture.h"
+#include "ui/keycodes.h"
 
 namespace {
 
@@ -87,14 +88,14 @@ TEST_F(SheetApp, ShiftF3OpensTheViewWindow) {
   EXPECT_EQ(Num(1, 1), "7");
 }
 
-// SHIFT shows the graph tools in the graph screen's places (ZOOM F2,
-// V-WIN F3, SKTCH F4), and G/T on F6 once G<->T left a StatGraph to show
-// again: SHIFT F3 opens the View Window, SHIFT F6 the graph; ZOOM and
-// SKTCH hold no tools for the sheet. SHIFT again, a range being picked or
-// a line being typed leave the row as it was.
+// SHIFT shows the graph tools in the graph screen's places (V-WIN F3), and
+// G/T on F6 once G<->T left a StatGraph to show again: SHIFT F3 opens the
+// View Window, SHIFT F6 the graph. The sheet has nothing to zoom or sketch:
+// F2 and F4 show nothing there. SHIFT again, a range being picked or a line
+// being typed leave the row as it was.
 TEST_F(SheetApp, ShiftShowsTheGraphToolsRow) {
-  constexpr std::array<int, 6> kShiftRow{0, 559, 560, 561, 0, 0};
-  constexpr std::array<int, 6> kShiftRowDrawn{0, 559, 560, 561, 0, 563};
+  constexpr std::array<int, 6> kShiftRow{0, 0, 560, 0, 0, 0};
+  constexpr std::array<int, 6> kShiftRowDrawn{0, 0, 560, 0, 0, 563};
   for (const char *n : {"1", "2", "3", "4", "5"}) ASSERT_TRUE(Type(n));
   ASSERT_TRUE(CalcPress("UP UP UP UP UP RIGHT"));
   for (const char *n : {"2", "4", "5", "4", "5"}) ASSERT_TRUE(Type(n));
@@ -109,18 +110,12 @@ TEST_F(SheetApp, ShiftShowsTheGraphToolsRow) {
   EXPECT_EQ(CalcRow(1), "View Window") << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(CalcScreenPicture(), sheet);
-  // ZOOM and SKTCH: empty pages (the row keeps its labels) whose keys do
-  // nothing; EXIT goes back to the SHIFT row. F1, F5 and F6 there are
-  // keys without a tool.
-  for (const char *page : {"F2", "F4"}) {
-    ASSERT_TRUE(CalcPress(std::string("SHIFT ") + page + " EXIT"));
-    EXPECT_TRUE(CalcKeyRowShows(kShiftRow)) << page;
-    ASSERT_TRUE(CalcPress(std::string(page) + " F1"));
-    EXPECT_EQ(CalcScreenPicture(), sheet) << page;
-  }
-  for (const char *none : {"F1", "F5", "F6"}) {
+  // F1, F2, F4, F5 and F6 are keys without a tool: each uses up the SHIFT
+  // and leaves the sheet as it was.
+  for (const char *none : {"F1", "F2", "F4", "F5", "F6"}) {
     ASSERT_TRUE(CalcPress(std::string("SHIFT ") + none));
     EXPECT_EQ(CalcScreenPicture(), sheet) << none;
+    EXPECT_EQ(CalcKeyModifier(), kModNone) << none;
   }
   // GRP1 draws A1:A5 against B1:B5; G<->T there comes back to the sheet,
   // whose SHIFT row now has G/T, which shows the graph again.

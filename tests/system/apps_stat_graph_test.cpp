@@ -12,6 +12,7 @@
 #include "tests/support/keyrow.h"
 #include "tests/system/apps_stat_fixture.h"
 #include "tests/system/graph_testapp.h"
+#include "ui/keycodes.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ TEST_F(StatResultGraph, AnovaTraceOverAShrunkMatAnsIsADimensionError) {
 }
 
 // The graph fills the screen; SHIFT shows the row of its tools: a test
-// graph the plain graph tools, the ANOVA means TRACE, a density G-SLV, each
+// graph (nothing to zoom or sketch) V-WIN alone, the ANOVA means TRACE, a density G-SLV, each
 // with V-WIN and G/T (also SHIFT F3 and F6). SHIFT again hides the row.
 TEST_F(StatResultGraph, EachGraphKindShowsTheToolsItTakesUnderShift) {
   const struct {
@@ -205,7 +206,7 @@ TEST_F(StatResultGraph, EachGraphKindShowsTheToolsItTakesUnderShift) {
     const char *keys;  // the parameters, then DRAW
     std::array<int, 6> shift;
   } cases[] = {
-      {kZTest1, "F2 DOWN DOWN 5 EXE 0 . 5 EXE 5 . 3 5 EXE 8 EXE DOWN F6", {0, 559, 560, 561, 0, 563}},
+      {kZTest1, "F2 DOWN DOWN 5 EXE 0 . 5 EXE 5 . 3 5 EXE 8 EXE DOWN F6", {0, 0, 560, 0, 0, 563}},
       {kAnova, "F2 DOWN F1 1 EXE DOWN F1 2 EXE DOWN F1 3 EXE DOWN DOWN F6", {558, 0, 560, 0, 0, 563}},
       {kStudentTPd, "1 EXE 5 EXE DOWN F6", {0, 0, 560, 0, 562, 563}},
   };
@@ -275,10 +276,15 @@ TEST_F(StatResultGraph, DensityGraphReadsXThroughGSolveYCal) {
   EXPECT_EQ(GraphPart(), screen.substr(0, 56 * 129));
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(CalcScreenPicture(), screen);
-  // Under SHIFT, EXIT goes back to the SHIFT row rather than quitting.
+  // SHIFT F5 opens the same row and uses up the SHIFT: EXIT closes it onto
+  // the graph as it was drawn.
   ASSERT_TRUE(CalcPress("SHIFT F5"));
   EXPECT_TRUE(CalcKeyRowShows({82, -1, -1, -1, -1, -1}));
+  EXPECT_EQ(CalcKeyModifier(), kModNone);
   ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(CalcScreenPicture(), screen);
+  // SHIFT shows the tools; SHIFT again hides them.
+  ASSERT_TRUE(CalcPress("SHIFT"));
   EXPECT_TRUE(CalcKeyRowShows({0, 0, 560, 0, 562, 563}));
   EXPECT_EQ(GraphPart(), screen.substr(0, 56 * 129));
   ASSERT_TRUE(CalcPress("SHIFT"));

@@ -537,7 +537,7 @@ namespace {
 constexpr std::array<int, 6> kListRoot = {55, 56, 57, 341, 342, 70};
 constexpr std::array<int, 6> kFmemRow = {69, 70, 240, 241, 0, 0};
 constexpr std::array<int, 6> kVarsRoot = {698, 565, 540, 541, 542, 6};
-constexpr std::array<int, 6> kShiftTools = {0, 559, 560, 561, 0, 0};
+constexpr std::array<int, 6> kShiftTools = {0, 0, 560, 0, 0, 0};
 constexpr std::array<int, 6> kVarRoot = {55, 972, 344, 0, 0, 346};
 constexpr std::array<int, 6> kNoKeys = {0, 0, 0, 0, 0, 0};
 

@@ -441,13 +441,13 @@ TEST_F(GraphListSystem, ViewWindowLeavesTheTableListItsKeys) {
 
 namespace {
 
-// SHIFT on the function list: ZOOM, V-WIN and SKTCH in the places of the
-// graph screen's row; beside a graph drawn from the list G/T as well, which
+// SHIFT on the function list: V-WIN in its place in the graph screen's row
+// (nothing to zoom or sketch there); beside a graph drawn from the list G/T as well, which
 // shows that graph again. A change of selection takes G/T away; TABLE's list
 // never has it.
 TEST_F(GraphListSystem, ShiftRowOffersGraphTableBesideADrawnGraph) {
-  constexpr std::array<int, 6> kTools = {0, 559, 560, 561, 0, 0};
-  constexpr std::array<int, 6> kToolsDrawn = {0, 559, 560, 561, 0, 563};
+  constexpr std::array<int, 6> kTools = {0, 0, 560, 0, 0, 0};
+  constexpr std::array<int, 6> kToolsDrawn = {0, 0, 560, 0, 0, 563};
   OpenGraph();
   ASSERT_TRUE(CalcPress("XtT ^2 EXE SHIFT"));
   EXPECT_TRUE(CalcKeyRowShows(kTools));

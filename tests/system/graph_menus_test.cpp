@@ -70,6 +70,25 @@ TEST_F(GraphMenus, EveryTableKeepsAColumnFromOptn) {
   }
 }
 
+// RECUR's table on the whole screen (SET UP Dual Screen Off) has the same
+// OPTN row as the split one: LMEM keeps the cursor's term column, here
+// aₙ of aₙ₊₁ = 2aₙ + 1 from a₀ = 0, as a list.
+TEST_F(GraphMenus, RecurWholeScreenTableKeepsAColumnFromOptn) {
+  ASSERT_TRUE(CalcPress("7 F3 F2 2 F4 F2 + 1 EXE EXIT"));
+  ASSERT_TRUE(CalcSetupChoose("Dual Screen", "F2"));
+  ASSERT_TRUE(CalcPress("F6"));
+  ItemListDelete(0, 3);
+  ASSERT_TRUE(CalcPress("OPTN"));
+  EXPECT_TRUE(CalcKeyRowShows(kLmem)) << Screen();
+  ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_TRUE(CalcScreenHas("List[1~26]")) << Screen();
+  ASSERT_TRUE(CalcPress("3 EXE"));
+  EXPECT_EQ(ListText(3), "0,1,3,7,15,31") << Screen();
+  // EXIT closes OPTN's row: the table's own keys.
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_TRUE(CalcKeyRowShows({136, 56, 0, 318, 138, 139})) << Screen();
+}
+
 // A value of TABLE's variable typed into the table: the table's keys give
 // way to a blank row until it is entered, and come back with the row
 // worked out again.

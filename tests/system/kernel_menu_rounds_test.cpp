@@ -26,27 +26,6 @@ class MenuRounds : public StatApp {
   }
 };
 
-// Posts the keys named (as CalcPress names them) all at once and waits until
-// the calculator is idle after the last: a round's keys queue up as a quick
-// typist's would, each read by the key wait of the screen it lands in.
-testing::AssertionResult Type(const std::string &keys) {
-  size_t at = 0;
-  while (at < keys.size()) {
-    size_t end = keys.find(' ', at);
-    if (end == std::string::npos) end = keys.size();
-    const std::string name = keys.substr(at, end - at);
-    at = end + 1;
-    i32 column = 0, row = 0;
-    bool known = CalcKeyPosition(name, &column, &row);
-    if (!known && name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
-      if (!CalcKeyPosition("ALPHA", &column, &row) || !CalcPost(column, row)) return testing::AssertionFailure();
-      known = CalcLetterPosition(name[0], &column, &row);
-    }
-    if (!known || !CalcPost(column, row)) return testing::AssertionFailure() << "key " << name;
-  }
-  return CalcWaitIdle();
-}
-
 // One round: each screen opened from RUN-MAT by keys (typed in runs that a
 // drawing does not cut: a graph being drawn drops the keys typed ahead),
 // found on the screen (its first row), and left by MENU for RUN-MAT.
@@ -80,9 +59,9 @@ TEST_F(MenuRounds, HeapStaysFlat) {
   size_t tenth = 0;
   for (int round = 1; round <= 200; ++round) {
     for (const Path &path : kRound) {
-      for (const char *keys : path.keys) ASSERT_TRUE(Type(keys)) << "round " << round << ": " << keys;
+      for (const char *keys : path.keys) ASSERT_TRUE(CalcTypeAhead(keys)) << "round " << round << ": " << keys;
       ASSERT_TRUE(CalcScreenHas(path.shows)) << "round " << round << "\n" << CalcScreenText();
-      ASSERT_TRUE(Type(path.leave));
+      ASSERT_TRUE(CalcTypeAhead(path.leave));
       ASSERT_EQ(CalcTitle(), "@RUNMAT") << round;
     }
     if (round == 10) tenth = mallinfo2().uordblks;

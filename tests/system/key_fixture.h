@@ -48,3 +48,37 @@ inline testing::AssertionResult CalcKeys(const std::string &keys) {
   }
   return testing::AssertionSuccess();
 }
+
+// Posts the keys named (as CalcPress names them) all at once and waits until
+// the calculator is idle after the last: a round's keys queue up as a quick
+// typist's would, each read by the key wait of the screen it lands in.
+inline testing::AssertionResult CalcTypeAhead(const std::string &keys) {
+  size_t at = 0;
+  while (at < keys.size()) {
+    size_t end = keys.find(' ', at);
+    if (end == std::string::npos) end = keys.size();
+    const std::string name = keys.substr(at, end - at);
+    at = end + 1;
+    i32 column = 0, row = 0;
+    bool known = CalcKeyPosition(name, &column, &row);
+    if (!known && name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
+      if (!CalcKeyPosition("ALPHA", &column, &row) || !CalcPost(column, row)) return testing::AssertionFailure();
+      known = CalcLetterPosition(name[0], &column, &row);
+    }
+    if (!known || !CalcPost(column, row)) return testing::AssertionFailure() << "key " << name;
+  }
+  return CalcWaitIdle();
+}
+
+// Opens a screen afresh from wherever the calculator is: the main menu (MENU
+// unless it is shown; MENU there would go back to the application), EQUA,
+// the main menu again and then `open` (CalcKeys words, from the main menu).
+// An application chosen again from the main menu goes on where it was left;
+// EQUA in between starts it anew.
+inline testing::AssertionResult CalcOpenFresh(const std::string &open) {
+  if (!CalcMainMenuShown()) {
+    if (auto r = CalcPress("MENU"); !r) return r;
+  }
+  if (auto r = CalcPress("9 MENU"); !r) return r;
+  return CalcKeys(open);
+}

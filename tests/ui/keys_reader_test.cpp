@@ -260,25 +260,43 @@ TEST_F(KeyReaderTest, ShiftAndAlphaGroupsOpenAndClose) {
   Get({kShift});
 }
 
-// Under SHIFT a page below the group's first takes F1-F6 as its entries
-// and EXIT as going back a page; on the group's first page SHIFT EXIT is
+// SHIFT applies to one key: the F-key that opens a page below the group's
+// first uses it up, and that page takes F1-F6 as its entries. EXIT closes it
+// back to the screen's own row (the SHIFT row went with the SHIFT), where
+// the next F-key is the screen's. On the group's first page SHIFT EXIT is
 // QUIT as everywhere.
-TEST_F(KeyReaderTest, ShiftSubPageTakesItsEntriesAndExitGoesBack) {
+TEST_F(KeyReaderTest, ShiftSubPageUsesUpTheShiftAndExitClosesIt) {
   const FkeyItem first[6] = {{559, kFkeySubMenu, kFkeyShiftFirst + 1}, {}, {}, {}, {}, {}};
   const FkeyItem sub[6] = {{82, kFkeyKeyCode, 30245}, {}, {}, {}, {}, {}};
+  const FkeyItem own[6] = {{1, kFkeyKeyCode, 7}, {}, {}, {}, {}, {}};
+  FkeySetPage(0, own);
   FkeyPushLevel(0);
   FkeyBuildShiftGroup(5);
   FkeySetPage(kFkeyShiftFirst, first);
   FkeySetPage(kFkeyShiftFirst + 1, sub);
 
   Get({kShift});
-  // The sub-page, back to the SHIFT page, the sub-page again and its entry.
-  Read r = Get({kF1, kExit, kF1, kF1});
+  // The sub-page; EXIT: the screen's own row; its F1.
+  Read r = Get({kF1, kExit, kF1});
+  EXPECT_EQ(r.key, 7u);
+  EXPECT_EQ(KeyGetModifier(), kModNone);
+  EXPECT_EQ(FkeyTop(), 0);
+  // The sub-page's entry, and the row is the screen's again.
+  Get({kShift});
+  r = Get({kF1, kF1});
   EXPECT_EQ(r.key, 30245u);
   EXPECT_EQ(FkeyTop(), 0);
   EXPECT_EQ(KeyGetModifier(), kModNone);
-
+  // Any other key closes the sub-page as well; SHIFT on it (the SHIFT being
+  // used up, a new one) opens the SHIFT row in its place.
   Get({kShift});
+  r = Get({kF1, kExe});
+  EXPECT_EQ(r.key, kKeyExe);
+  EXPECT_EQ(FkeyTop(), 0);
+  Get({kShift});
+  Get({kF1, kShift});
+  EXPECT_EQ(FkeyTop(), kFkeyShiftFirst);
+  EXPECT_EQ(KeyGetModifier(), kModShift);
   r = Get({kExit});
   EXPECT_EQ(r.key, kKeyQuit);
 }
