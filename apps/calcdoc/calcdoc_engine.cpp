@@ -6,7 +6,7 @@
 
 #include "apps/calc/ans_view.h"
 #include "apps/calc/mat_edit.h"
-#include "apps/calc/runmat_glue.h"
+#include "apps/calc/runmat_steps.h"
 #include "apps/calcdoc/calcdoc.h"
 #include "apps/calcdoc/calcdoc_draw.h"
 #include "apps/stat/stat_app.h"
@@ -1518,7 +1518,7 @@ u32 CalcDocEngine(u32 first_command) {
         d.modified = 1;
         break;
       case kKeySetup:
-        if (RunMatGlueAppSetupScreen() != 0) d.modified = 1;
+        if (RunMatAppSetupScreen() != 0) d.modified = 1;
         if (RunLeavesDocument()) return kKeySetup;
         InstallPages();
         break;
