@@ -607,9 +607,13 @@ void RunScreenCursorKey(u32 key, RunScreen *rs, u32 direct) {
   RunScreenShowCursor(rs);
 }
 
+bool RunScreenCanSelect(const RunScreen *rs) {
+  return !rs->base_n && !rs->browsing && !rs->result_shown && rs->tok_end != 1;
+}
+
 void RunScreenSelectKey(u32 key, RunScreen *rs) {
   if (!rs->selecting) {
-    if (rs->base_n || rs->browsing || rs->result_shown || rs->tok_end == 1) return;
+    if (!RunScreenCanSelect(rs)) return;
     if (rs->tok_cursor >= rs->tok_end) rs->tok_cursor = PrevToken(rs, rs->tok_cursor);
     rs->selecting = 1;
     rs->sel_anchor_tok = rs->sel_end_tok = rs->tok_cursor;

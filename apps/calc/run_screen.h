@@ -71,6 +71,9 @@ i32 RunScreenDeleteChar(u32 key, RunScreen *rs);
 void RunScreenCursorKey(u32 key, RunScreen *rs, u32 direct);
 // The CLIP arrows (and the plain arrows during a selection).
 void RunScreenSelectKey(u32 key, RunScreen *rs);
+// Whether a selection can start: a line being typed (not empty), no result
+// shown, no recalled line browsed, not Base-N.
+bool RunScreenCanSelect(const RunScreen *rs);
 void RunScreenEndSelection(RunScreen *rs);
 // Copies the selection into the clipboard item. 0, or an error code shown.
 i32 RunScreenCopySelection(RunScreen *rs);

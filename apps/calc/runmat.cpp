@@ -377,7 +377,13 @@ u32 RunMatCalcLoop(u32, u32) {
   for (;;) {
     FkeyDrawRow();
     u32 key = 0;
+    // The CLIP key opens COPY and CUT only where a selection can start (a
+    // line being typed, not a result, a recalled line shown or Base-N); the
+    // menu keys' mask is the caller's again after the key.
+    const u16 mask = KeyGetMenuMask();
+    if (!rs.selecting && !RunScreenCanSelect(&rs)) KeyAddMenuMask(kMaskClip);
     const u32 isToken = KeyGetKey(&key);
+    KeySetMenuMask(mask);
     if (isToken) {
       if (key == 0) continue;
       const u16 token = static_cast<u16>(key);
@@ -449,6 +455,8 @@ u32 RunMatCalcLoop(u32, u32) {
         FkeyRestoreLevelRoot();
         break;
       case kKeyCopy:
+        // Before any arrow the selection is the character at the cursor.
+        if (!rs.selecting) RunScreenSelectKey(kKeyClipRight, &rs);
         RunScreenCopySelection(&rs);
         RunScreenEndSelection(&rs);
         break;
@@ -485,6 +493,7 @@ u32 RunMatCalcLoop(u32, u32) {
         RunScreenSelectKey(key, &rs);
         break;
       case kKeyCut:
+        if (!rs.selecting) RunScreenSelectKey(kKeyClipRight, &rs);
         RunScreenCutSelection(&rs);
         RunScreenEndSelection(&rs);
         break;

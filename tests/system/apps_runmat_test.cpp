@@ -88,6 +88,35 @@ TEST_F(RunMat, TextCursorStandsWhereTheNextCharacterGoes) {
   }
 }
 
+// The CLIP key offers COPY and CUT only where a selection can start: on a
+// line being typed. Under a result (or on an empty line) it leaves the key
+// row and the clipboard as they were; before any arrow COPY takes the
+// character at the cursor, so a key that says COPY always copies.
+TEST_F(RunMat, ClipOffersCopyOnlyOnALineBeingTyped) {
+  ASSERT_TRUE(CalcPress("4 5 SHIFT 8 LEFT F1"));  // 5 on the clipboard
+  ASSERT_TRUE(CalcPress("AC 1 + 2 EXE"));
+  ASSERT_EQ(Row(2), Right("3")) << CalcScreenText();
+  const std::string row = ScreenPictureRegion(0, 56, 128, 8);
+  ASSERT_TRUE(CalcPress("SHIFT 8"));
+  EXPECT_EQ(ScreenPictureRegion(0, 56, 128, 8), row) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("AC SHIFT 9"));
+  EXPECT_EQ(CalcRow(1), "5") << CalcScreenText();
+  // An empty line offers nothing either.
+  ASSERT_TRUE(CalcPress("AC"));
+  const std::string empty = ScreenPictureRegion(0, 56, 128, 8);
+  ASSERT_TRUE(CalcPress("SHIFT 8"));
+  EXPECT_EQ(ScreenPictureRegion(0, 56, 128, 8), empty) << CalcScreenText();
+  // On a line being typed SHIFT 8 offers COPY; COPY at once copies the
+  // character at the cursor, and CUT cuts it.
+  ASSERT_TRUE(CalcPress("AC 7 8 9 LEFT"));
+  ASSERT_TRUE(CalcPress("SHIFT 8"));
+  EXPECT_NE(ScreenPictureRegion(0, 56, 128, 8), empty) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("F1 AC SHIFT 9"));
+  EXPECT_EQ(CalcRow(1), "9") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("AC 7 8 9 LEFT LEFT SHIFT 8 F2"));
+  EXPECT_EQ(CalcRow(1), "79") << CalcScreenText();
+}
+
 TEST_F(RunMat, OnePlusTwoShowsThreeRightAlignedOnTheNextRow) {
   ASSERT_TRUE(CalcPress("1 + 2"));
   EXPECT_EQ(CalcRow(1), "1+2");
