@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "apps/calc/run_screen.h"
-#include "apps/calc/runmat_glue.h"
+#include "apps/calc/runmat_steps.h"
 #include "fuzz/fresh_memory.h"
 #include "memory/token_len.h"
 #include "ui/keycodes.h"

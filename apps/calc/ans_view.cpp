@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <cstring>
 
-#include "apps/calc/runmat_glue.h"
+#include "apps/calc/runmat_steps.h"
 #include "memory/item_array.h"
 #include "number/numtext.h"
 #include "ui/errcode.h"
@@ -102,7 +102,7 @@ bool EndKey(u32 key) {
 // SHIFT F3 as its key code.)
 bool ViewWindowKey(u32 key) {
   if (key != kKeyVWindow) return false;
-  RunMatGlueVwinScreen();
+  RunMatVwinScreen();
   return true;
 }
 

@@ -11,7 +11,7 @@
 
 #include "apps/calc/prog_list.h"
 #include "apps/calc/runmat.h"
-#include "apps/calc/runmat_glue.h"
+#include "apps/calc/runmat_steps.h"
 #include "data/msg_ids.h"
 #include "memory/token_len.h"
 #include "memory/item_clip.h"
@@ -802,7 +802,7 @@ void FmemKey(u32 key, ProgEditView *v) {
   u16 added[256];
   TextCursorOff();
   // The text is copied out of main memory before the memories' pop-up opens.
-  const u32 n = RunMatGlueFmemKeyRoom(key, t, len, v->pos - 1, kItemMax, added);
+  const u32 n = RunMatFmemTokensRoom(key, t, len, v->pos - 1, kItemMax, added);
   for (u32 i = 0; i < n; ++i) {
     if (ProgEditInsertChar(added[i], v) < 0) break;
   }

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "apps/calc/runmat.h"
-#include "apps/calc/runmat_glue.h"
+#include "apps/calc/runmat_steps.h"
 #include "data/msg_ids.h"
 #include "eval/prog.h"
 #include "kernel/keyqueue.h"
@@ -576,10 +576,10 @@ void ProgRunSelected(ProgList *list) {
       if (KeyIsValueConversion(key)) {
         if (value) ConvertShownValue(&ctx, key, first, &rows);
       } else if (key == kKeyVWindow) {
-        RunMatGlueVwinScreen();
+        RunMatVwinScreen();
       } else if (key == kKeyGraphTable || key < kKeyXThetaT || key >= kGraphKeysFrom) {
         // The graph last drawn, over the program's screen.
-        RunMatGlueGraphScreen();
+        RunMatGraphScreen();
       }
     }
   }

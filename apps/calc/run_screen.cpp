@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "apps/calc/runmat.h"
-#include "apps/calc/runmat_glue.h"
+#include "apps/calc/runmat_steps.h"
 #include "memory/token_len.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_clip.h"

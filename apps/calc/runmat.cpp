@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "apps/calc/mat_edit.h"
-#include "apps/calc/runmat_glue.h"
+#include "apps/calc/runmat_steps.h"
 #include "apps/calcdoc/calcdoc.h"
 #include "kernel/keyqueue.h"
 #include "memory/token_len.h"
@@ -334,7 +334,7 @@ i32 RunMatExecLine(u32, RunScreen *rs) {
 void RunMatSetupKey(u32, RunScreen *rs) {
   u32 changed = 0;
   const u8 before = SetupGetItem(kSetupMode);
-  RunMatGlueSetupScreen(&changed);
+  RunMatSetupScreen(&changed);
   if (FollowModeChange(rs, before)) return;
   RunScreenRedraw(rs);
   if (!rs->result_shown && !rs->browsing) RunScreenShowCursor(rs);
@@ -352,7 +352,7 @@ RunScreen g_screen;
 void RunMatVwinPopup(RunScreen *rs) {
   if (rs->base_n) return;
   TextCursorOff();
-  RunMatGlueVwinScreen();
+  RunMatVwinScreen();
   RunMatSetupFkeys();
   RunScreenRedraw(rs);
   if (rs->browsing) TextCursorOff();
@@ -363,7 +363,7 @@ void RunMatVwinPopup(RunScreen *rs) {
 void RunMatFmemKey(u32 key, RunScreen *rs) {
   u16 added[256];
   TextCursorOff();
-  const u32 n = RunMatGlueFmemKey(key, reinterpret_cast<const u8 *>(rs->tok), rs->tok_end - 1, rs->tok_cursor - 1, added);
+  const u32 n = RunMatFmemTokens(key, reinterpret_cast<const u8 *>(rs->tok), rs->tok_end - 1, rs->tok_cursor - 1, added);
   RunScreenRedraw(rs);
   for (u32 i = 0; i < n; ++i) RunScreenInsertToken(added[i], rs);
 }
@@ -478,7 +478,7 @@ u32 RunMatCalcLoop(u32, u32) {
         break;
       case kKeyGraphTable:
         TextCursorOff();
-        RunMatGlueGraphScreen();
+        RunMatGraphScreen();
         RunMatSetupFkeys();
         RunScreenRedraw(&rs);
         if (rs.browsing) TextCursorOff();

@@ -1,5 +1,8 @@
-// The steps the run-and-matrix application takes in the layers it shares with
-// others (token names, the "REPLAY" history item), gathered in one place.
+// The steps of the run-and-matrix application that its screens (run screen,
+// result viewers, matrix and program editors, the calculation document)
+// share: token names, the input history ("REPLAY"), a run line through the
+// program interpreter, the SET UP, View Window and graph screens it opens,
+// and the function-memory keys on a line's tokens.
 #pragma once
 #include "kernel/types.h"
 #include "number/real.h"
@@ -47,22 +50,22 @@ u32 RunMatRunLine(const u8 *line, RunMatRunState *run);
 // ---- SET UP and the graph variable ----
 
 // The SET UP screen of "@RUNMAT"; *changed = 1 when a setting changed.
-void RunMatGlueSetupScreen(u32 *changed);
+void RunMatSetupScreen(u32 *changed);
 // The SET UP screen of the running application as the graphing and
 // calculation applications open it (the e-activity's own lists, what a
 // change leaves of the last graph); 1 when a setting changed.
-u32 RunMatGlueAppSetupScreen();
+u32 RunMatAppSetupScreen();
 // The View Window screen (SHIFT F3) in a pop-up: the screen under it comes
 // back afterwards.
-void RunMatGlueVwinScreen();
+void RunMatVwinScreen();
 // The last drawn graph over the run screen (G<->T); its error in the error
 // box. The run screen is put back afterwards.
-void RunMatGlueGraphScreen();
+void RunMatGraphScreen();
 // The function-memory keys of the run line (STO, RCL, SEE) on the line's
 // token text (len bytes) with the cursor at byte index cursor: the tokens
 // the dialogue put in at the cursor go to out (at least 256 codes, lead
 // byte * 256 + second byte for two-byte tokens); returns their count.
-u32 RunMatGlueFmemKey(u32 key, const u8 *line, u32 len, u32 cursor, u16 *out);
+u32 RunMatFmemTokens(u32 key, const u8 *line, u32 len, u32 cursor, u16 *out);
 // The same for a text of up to room bytes (the program editor's whole
 // program): a store takes all of it, at most 255 bytes come in.
-u32 RunMatGlueFmemKeyRoom(u32 key, const u8 *line, u32 len, u32 cursor, u32 room, u16 *out);
+u32 RunMatFmemTokensRoom(u32 key, const u8 *line, u32 len, u32 cursor, u32 room, u16 *out);

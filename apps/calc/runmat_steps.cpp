@@ -1,5 +1,7 @@
-// The run-and-matrix application's steps into the shared layers.
-#include "apps/calc/runmat_glue.h"
+// The run-and-matrix application's shared steps: token names, the "REPLAY"
+// history, the run line, the SET UP, View Window and graph screens and the
+// function-memory keys.
+#include "apps/calc/runmat_steps.h"
 
 #include <cstring>
 #include <vector>
@@ -64,32 +66,32 @@ u32 RunMatRunLine(const u8 *line, RunMatRunState *run) {
   return ok;
 }
 
-void RunMatGlueSetupScreen(u32 *changed) {
+void RunMatSetupScreen(u32 *changed) {
   *changed = 0;
   SetupScreen("@RUNMAT", changed);
 }
 
-u32 RunMatGlueAppSetupScreen() { return GraphRunSetup() != 0 ? 1u : 0u; }
+u32 RunMatAppSetupScreen() { return GraphRunSetup() != 0 ? 1u : 0u; }
 
-void RunMatGlueVwinScreen() {
+void RunMatVwinScreen() {
   PopupOpen(1);
   GraphOpenVwinScreen();
   PopupClose(1);
 }
 
-void RunMatGlueGraphScreen() {
+void RunMatGraphScreen() {
   PopupOpen(1);
   u32 key = 0;
   if (const u32 e = GraphRedisplay(&key)) ErrBox(static_cast<i32>(e));
   PopupClose(1);
 }
 
-u32 RunMatGlueFmemKey(u32 key, const u8 *line, u32 len, u32 cursor, u16 *out) {
+u32 RunMatFmemTokens(u32 key, const u8 *line, u32 len, u32 cursor, u16 *out) {
   constexpr u32 kRoom = 255;
-  return RunMatGlueFmemKeyRoom(key, line, len > kRoom ? kRoom : len, cursor, kRoom, out);
+  return RunMatFmemTokensRoom(key, line, len > kRoom ? kRoom : len, cursor, kRoom, out);
 }
 
-u32 RunMatGlueFmemKeyRoom(u32 key, const u8 *line, u32 len, u32 cursor, u32 room, u16 *out) {
+u32 RunMatFmemTokensRoom(u32 key, const u8 *line, u32 len, u32 cursor, u32 room, u16 *out) {
   if (len > room) len = room;
   // At most 255 bytes come in, so that out holds every token.
   if (room > len + 255) room = len + 255;
