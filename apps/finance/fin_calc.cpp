@@ -632,13 +632,36 @@ BcdReal FinCmpdSolveN(const FinTvmState *st) {
   // quotient itself (1 + (q - 1) would lose a small q).
   static const Ext one = XInt(1);
   static const BcdReal minus_half = Neg(Half());
+  BcdReal li;
+  FinLog1p(&st->i, &li);
+  // Where neither sum of q - 1 cancels (each keeps its leading digit within
+  // one place of its larger term) 15 digits hold it: the common case, and
+  // the fast one.
+  {
+    const auto kept = [](const BcdReal &sum, const BcdReal &a, const BcdReal &b) {
+      if (IsErr(sum) || IsZero(sum)) return false;
+      const int ea = RealExponent(&a), eb = RealExponent(&b);
+      return RealExponent(&sum) >= (ea > eb ? ea : eb) - 1;
+    };
+    const BcdReal pmt_i = Mul(st->pmt, st->i);
+    const BcdReal p15 = st->bgn ? AddPlain(st->pmt, pmt_i) : st->pmt;
+    const BcdReal pv_i = Mul(st->pv, st->i), s = AddPlain(st->fv, st->pv), b = AddPlain(p15, pv_i);
+    if ((!st->bgn || kept(p15, st->pmt, pmt_i)) && kept(s, st->fv, st->pv) && kept(b, p15, pv_i)) {
+      const BcdReal q_m1 = Neg(Div(Mul(st->i, s), b));
+      if (!IsErr(q_m1) && Gt(q_m1, minus_half).Holds()) {
+        BcdReal lq;
+        FinLog1p(&q_m1, &lq);
+        return Div(lq, li);
+      }
+    }
+  }
   const Ext i = XOf(st->i), pv = XOf(st->pv), fv = XOf(st->fv);
   const Ext p = st->bgn ? XMul(XOf(st->pmt), XAdd(one, i)) : XOf(st->pmt);
   const Ext below = XAdd(p, XMul(pv, i));
   const BcdReal q_m1 = XRound(XFlip(XDiv(XMul(i, XAdd(fv, pv)), below)));
   if (IsErr(q_m1)) return q_m1;
   // Each logarithm needs only its own 15 digits once q - 1 has them.
-  BcdReal lq, li;
+  BcdReal lq;
   if (Gt(q_m1, minus_half).Holds()) {
     FinLog1p(&q_m1, &lq);
   } else {
@@ -646,7 +669,6 @@ BcdReal FinCmpdSolveN(const FinTvmState *st) {
     if (Le(q, Zero()).HoldsOrError()) return MathError();  // no power of 1 + i
     RealLog10(&q, &lq);
   }
-  FinLog1p(&st->i, &li);
   return Div(lq, li);
 }
 
