@@ -33,7 +33,8 @@ Value *Fail(Value *out, u8 code) {
   return out;
 }
 
-Value *FromReal(const BcdReal &r, Value *out) {
+// A real result as the value out (valueops::FromReal).
+Value *RealInto(const BcdReal &r, Value *out) {
   *out = valueops::FromReal(r);
   return out;
 }
@@ -98,7 +99,7 @@ Value *Binary(const BinRoute &r, const Value *a, const Value *b, Value *out, u32
   if (!ca && !cb) {
     BcdReal ra = a->re, rb = b->re, res;
     r.real(&ra, &rb, &res);
-    return FromReal(res, out);
+    return RealInto(res, out);
   }
   CplxPair pa, pb;
   ValSplit(a, &pa);
@@ -106,7 +107,7 @@ Value *Binary(const BinRoute &r, const Value *a, const Value *b, Value *out, u32
   if (r.cplxToReal) {
     BcdReal res;
     r.cplxToReal(&pa, &pb, &res);
-    return FromReal(res, out);
+    return RealInto(res, out);
   }
   if (!r.cplx) return Fail(out, 3);
   CplxPair res{};
@@ -176,7 +177,7 @@ Value *Unary(const Value *x, Value *out, const ArrOps &ops, RealFn1 real, CplxFn
   if (ValIsComplex(x) == 0) {
     BcdReal r = x->re, res;
     real(&r, &res);
-    return FromReal(res, out);
+    return RealInto(res, out);
   }
   if (!cplx) return Fail(out, 3);
   CplxPair p, res;
@@ -190,7 +191,7 @@ Value *UnaryAngle(const Value *x, Value *out, const ArrOps &ops, RealAngleFn rea
   if (ValIsComplex(x) != 0) return Fail(out, 3);
   BcdReal r = x->re, res;
   real(&r, &res, angle);
-  return FromReal(res, out);
+  return RealInto(res, out);
 }
 
 // Square root and logarithms: a negative real is Non-Real, or computed as a
@@ -205,7 +206,7 @@ Value *RealOrComplex(const Value *x, Value *out, u32 allowComplex, ListFn1 list,
     if (RealIsLess(&p.re, &zero) != 1) {
       BcdReal r;
       real(&p.re, &r);
-      return FromReal(r, out);
+      return RealInto(r, out);
     }
     if (allowComplex == 0) return Fail(out, 17);
   }
@@ -223,7 +224,7 @@ Value *ImagUnit(Value *out) {
 Value *RealValue(i32 n, Value *out) {
   BcdReal r;
   NumFromInt32(n, RealSetZero(&r));
-  return FromReal(r, out);
+  return RealInto(r, out);
 }
 
 // A two-element real list {e0, e1} in a new heap block.
@@ -287,11 +288,11 @@ Value *ValPow(const Value *a, const Value *b, Value *out, u32 allowComplex) {
     RealSetZero(&zero);
     if (RealIsGreaterEqual(&pa.re, &zero) == 1 || RealIsInteger(&pb.re) == 1) {
       RealPow(&pa.re, &pb.re, &res);
-      return FromReal(res, out);
+      return RealInto(res, out);
     }
     if (allowComplex == 0) {
       RealPowNegBase(&pa.re, &pb.re, &res);
-      return FromReal(res, out);
+      return RealInto(res, out);
     }
   }
   CplxPair res;
@@ -426,21 +427,21 @@ Value *ValArg(const Value *x, Value *out, u16 angle) {
   CplxPair p, res;
   ValSplit(x, &p);
   CplxArg(&p, &res, angle);
-  return FromReal(res.re, out);
+  return RealInto(res.re, out);
 }
 
 Value *ValRealPart(const Value *x, Value *out) {
   if (ScreenUnary(x, out, ArrOps{kUnListAny, kValArrays.ListReP, nullptr, nullptr}, 1)) return out;
   CplxPair p;
   ValSplit(x, &p);
-  return FromReal(p.re, out);
+  return RealInto(p.re, out);
 }
 
 Value *ValImagPart(const Value *x, Value *out) {
   if (ScreenUnary(x, out, ArrOps{kUnListAny, kValArrays.ListImP, nullptr, nullptr}, 1)) return out;
   CplxPair p;
   ValSplit(x, &p);
-  return FromReal(p.im, out);
+  return RealInto(p.im, out);
 }
 
 Value *ValConj(const Value *x, Value *out) {
@@ -485,7 +486,7 @@ Value *ValRound(const Value *x, Value *out, int n) {
   if (ValIsComplex(x) == 0) {
     BcdReal r;
     RealRoundDecimals(&p.re, &r, n);
-    return FromReal(r, out);
+    return RealInto(r, out);
   }
   CplxRoundDecimals(&p, &res, n);
   return FromPair(res, out);
