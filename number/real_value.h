@@ -218,6 +218,15 @@ inline Ext XNeg(Ext a) {
   ShExtWiden(&zero, &z.x);
   return XSub(z, a);
 }
+// a with its exponent word (sign and exponent) passed through op.
+inline Ext XWord(Ext a, void (*op)(u16 *)) {
+  u16 w = BcdExtGetWord(&a.x);
+  op(&w);
+  BcdExtSetWord(&a.x, w);
+  return a;
+}
+// |a|, by the sign of the exponent word.
+inline Ext XAbs(Ext a) { return XWord(a, ShExpAbs); }
 // ln x for x > 0.
 inline Ext XLn(Ext a) {
   ShExtLn(&a.x);

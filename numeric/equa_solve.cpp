@@ -221,14 +221,13 @@ struct XSum {
 
 XSum SumOf(std::initializer_list<Ext> plus, std::initializer_list<Ext> minus) {
   Ext sum = XInt(0), magnitude = XInt(0);
-  // The magnitudes add up by each term's sign (ShExtSign: 2 for negative).
   for (Ext t : plus) {
     sum = realvalue::XAdd(sum, t);
-    magnitude = ShExtSign(&t.x) == 2 ? realvalue::XSub(magnitude, t) : realvalue::XAdd(magnitude, t);
+    magnitude = realvalue::XAdd(magnitude, realvalue::XAbs(t));
   }
   for (Ext t : minus) {
     sum = realvalue::XSub(sum, t);
-    magnitude = ShExtSign(&t.x) == 2 ? realvalue::XSub(magnitude, t) : realvalue::XAdd(magnitude, t);
+    magnitude = realvalue::XAdd(magnitude, realvalue::XAbs(t));
   }
   return {sum, realvalue::Scale(XRound(magnitude), -21)};
 }

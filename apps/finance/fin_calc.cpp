@@ -49,16 +49,8 @@ Ext XPow1p(Ext a, Ext b) {
   return a;
 }
 
-// a with its exponent word (sign and exponent) passed through op.
-Ext XWord(Ext a, void (*op)(u16 *)) {
-  u16 w = BcdExtGetWord(&a.x);
-  op(&w);
-  BcdExtSetWord(&a.x, w);
-  return a;
-}
-// -a and the size of a, by the sign of the exponent word.
+// -a, by the sign of the exponent word.
 Ext XFlip(Ext a) { return XWord(a, ShExpNegate); }
-Ext XAbs(Ext a) { return XWord(a, ShExpAbs); }
 
 int XSignOf(const Ext &a) {
   const u16 s = ShExtSign(&a.x);
