@@ -1,10 +1,8 @@
 // Texts in the calculator's character set: one byte a character, or two where
 // the first is a lead byte. Formula and program text uses the same encoding
-// for its tokens, and both are walked by the one rule of memory/token_len.h:
-// a token group's lead byte (0x7F, 0xF7, 0xF9) always takes its next byte,
-// even a zero (0x7F 0x00 is the token "Xmin", 0xF7 0x00 "If"); a character
-// group's lead byte (0xE5-0xE7) followed by the zero byte is a cut character
-// of one byte, and that zero ends the text.
+// for its tokens, and both are walked by the one rule that memory/token_len.h
+// states (Xmin and If, whose second byte is zero, and the cut character at a
+// text's end included).
 #pragma once
 #include "kernel/types.h"
 
