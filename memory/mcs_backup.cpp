@@ -291,7 +291,11 @@ struct FileItem {
   u32 size;
 };
 
-bool RealOk(const u8 *p) { return RealIsWellFormed(reinterpret_cast<const BcdReal *>(p)) != 0; }
+bool RealOk(const u8 *p) {
+  BcdReal re;
+  std::memcpy(&re, p, 12);
+  return RealIsScalarForm(&re) != 0;
+}
 
 // A scalar value as a variable holds it: no error, no list or matrix.
 bool VariableOk(const u8 *v) {
@@ -299,9 +303,7 @@ bool VariableOk(const u8 *v) {
   BcdReal re;
   std::memcpy(&re, v, 12);
   re.b[0] &= 0x7F;
-  const u8 kind = re.b[0] & 0x70;
-  if (kind == 0x20 || kind == 0x30) return false;
-  return RealIsWellFormed(&re) && RealOk(v + 12);
+  return RealIsScalarForm(&re) && RealOk(v + 12);
 }
 
 bool SetupOk(const u8 *s) {

@@ -69,6 +69,13 @@ void RealUnpackChecked(const BcdReal *src, BcdWork *dst);
 // from outside (files, images) pass this test before anything computes with
 // them.
 int RealIsWellFormed(const BcdReal *x);
+// 1 when x is well formed and byte 0 has not the kind bits of a list or
+// matrix header (0x20 or 0x30, with or without the complex bit), so that x
+// read as a value's real part or as an element of a list or matrix is a
+// number: only a zero can be well formed with those bits, and a value
+// reader would take it for an array with a made-up handle. Stored values
+// and elements read from outside pass this test.
+int RealIsScalarForm(const BcdReal *x);
 // Whether the eight bytes after byte 0 of a stored real (the exponent's low
 // digit and d1..d15, read as one little-endian word) hold decimal digits
 // only: a nibble above 9 carries into bit 4 of its byte once 6 is added.

@@ -102,6 +102,11 @@ int RealIsWellFormed(const BcdReal *x) {
   return 1;
 }
 
+int RealIsScalarForm(const BcdReal *x) {
+  const u8 kind = x->b[0] & 0x70;
+  return kind != 0x20 && kind != 0x30 && RealIsWellFormed(x);
+}
+
 void ValSplit(const Value *v, CplxPair *out) {
   if (ValErrorCode(v) != 0) {
     std::memcpy(out->re.b, v->re.b, 12);

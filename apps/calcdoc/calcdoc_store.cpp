@@ -124,14 +124,14 @@ bool ResultOk(const u8 *d, u32 size) {
     if (k != kValRealList && k != kValComplexList && k != kValRealMatrix && k != kValComplexMatrix) return false;
     if (size != kDocResultHead + CellBytes(v)) return false;
     for (u32 at = kDocResultHead; at < size; at += 12)
-      if (!RealIsWellFormed(reinterpret_cast<const BcdReal *>(d + at))) return false;
+      if (!RealIsScalarForm(reinterpret_cast<const BcdReal *>(d + at))) return false;
     return true;
   }
   if (size != kDocResultHead) return false;
   if (ValErrorCode(&v)) return false;
   BcdReal re = v.re;
   re.b[0] &= 0x7F;
-  return RealIsWellFormed(&re) && RealIsWellFormed(&v.im);
+  return RealIsScalarForm(&re) && RealIsScalarForm(&v.im);
 }
 
 // Whether a text of n bytes (-1: none) is one the line editor can make: the

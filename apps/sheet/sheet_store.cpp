@@ -553,7 +553,7 @@ bool CheckValueBlock(const u8 *b, u32 bytes) {
   for (u32 k = 0; k < n; ++k) {
     BcdReal r;
     std::memcpy(&r, b + 128 + 12 * k, 12);
-    if (!RealIsWellFormed(&r)) return false;
+    if (!RealIsScalarForm(&r)) return false;
   }
   return true;
 }

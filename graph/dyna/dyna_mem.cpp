@@ -54,7 +54,7 @@ i32 TextWithin(const u8 *p, u32 room) {
 bool ValueOk(const u8 *p) {
   Value v;
   std::memcpy(&v, p, sizeof v);
-  return RealIsWellFormed(&v.re) && RealIsWellFormed(&v.im);
+  return RealIsScalarForm(&v.re) && RealIsScalarForm(&v.im);
 }
 
 // What an item of size bytes takes in main memory: its data in whole words

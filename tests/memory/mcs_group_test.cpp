@@ -442,6 +442,17 @@ TEST_F(GroupFileTest, RestoreRefusesABadFileAndChangesNothing) {
       {"list count of 1000", spoil([](auto &f) { f[56 + 8] = 0xE8; f[56 + 9] = 0x03; })},
       {"list header bytes 10-11", spoil([](auto &f) { f[56 + 10] = 1; })},
       {"malformed real", spoil([](auto &f) { f[56 + 16 + 3] = 0xAB; })},
+      // A zero whose byte 0 has a list's or a matrix's kind: read as an
+      // element, it was taken for an array header.
+      {"zero element with a list's kind", spoil([](auto &f) {
+         std::memset(&f[56 + 16], 0, 12);
+         f[56 + 16] = 0x20;
+         f[56 + 17] = 0x10;
+       })},
+      {"zero element with a complex matrix's kind", spoil([](auto &f) {
+         std::memset(&f[56 + 16], 0, 12);
+         f[56 + 16] = 0xB0;
+       })},
       {"type 0", spoil([](auto &f) { f[32 + 16] = 0; })},
       {"ALPHAMEM of 100 bytes", GlobalFile("ALPHAMEM", std::vector<u8>(100, 0))},
       {"ALPHAMEM with a list value", GlobalFile("ALPHAMEM", list_var)},

@@ -82,6 +82,22 @@ TEST(MalformedReal, TheFormCheck) {
     EXPECT_EQ(RealIsWellFormed(&x), 1) << Show(x);
 }
 
+// A zero is well formed whatever its byte 0 holds, but with a list's or a
+// matrix's kind there it is no scalar: a value reader takes it as an array.
+TEST(MalformedReal, TheScalarFormCheck) {
+  for (const BcdReal &x : {Bytes({0x20, 0x10, 0x26}), Bytes({0x30}), Bytes({0xA0}), Bytes({0xB0, 0x00, 0x12})}) {
+    EXPECT_EQ(RealIsWellFormed(&x), 1) << Show(x);
+    EXPECT_EQ(RealIsScalarForm(&x), 0) << Show(x);
+  }
+  for (const Malformed &m : kMalformed) EXPECT_EQ(RealIsScalarForm(&m.x), 0) << m.name;
+  for (const char *t : kWellFormed) {
+    const BcdReal x = R(t);
+    EXPECT_EQ(RealIsScalarForm(&x), 1) << t;
+  }
+  for (const BcdReal &x : {Bytes({0x10, 0x00, 0xFF}), Bytes({0x59, 0x90, 0x12}), Bytes({0x40}), Bytes({0xF0, 0x03})})
+    EXPECT_EQ(RealIsScalarForm(&x), 1) << Show(x);
+}
+
 // Every operation gives Ma ERROR, written whole, whichever operand is bad;
 // an error operand before it still wins.
 TEST(MalformedReal, OperationsGiveMaError) {
