@@ -134,6 +134,7 @@ bool SysStartThread(const HostBridge *bridge) {
   if (!g_finished || g_running.load()) return false;
   if (g_thread.joinable()) g_thread.join();
   g_bridge.store(bridge);
+  HostKeysUnsettle();
   g_stop.store(false);
   g_finished = false;
   g_running.store(true);

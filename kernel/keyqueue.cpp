@@ -31,6 +31,9 @@ std::array<HostKeyEvent, kHostKeyQueueSize> g_queue{};
 // every program statement) can see it is empty without the lock.
 std::atomic<u32> g_count{0};
 u32 g_pair = kPairIdle;
+// Events queued so far (a pair event's second posting that is taken off at
+// once is not counted).
+u64 g_postings = 0;
 char g_title[kHostTitleSize] = {};
 char g_lastTitle[kHostTitleSize] = {};
 
@@ -38,6 +41,9 @@ char g_lastTitle[kHostTitleSize] = {};
 std::atomic<u32> g_hold{0};
 std::atomic<u8> g_breakArmed{0};
 std::atomic<u8> g_breakRequest{0};
+// 1 + the postings counted when the key wait last found the queue empty and
+// had published its answer; 0 after a thread start until its first wait.
+std::atomic<u64> g_settled{0};
 // Test hook: what is left of the budget once one is set (see
 // g_keyBreakBudget).
 std::atomic<u32> g_budgetLeft{0};
@@ -76,6 +82,7 @@ u32 HostPushKeyEvent(i32 column, i32 row, u16 code, u32 mode) {
   if (!IsPairEvent(column, row)) {
     g_pair = kPairIdle;
     result = 1;
+    ++g_postings;
   } else if (g_pair == kPairTaken) {
     --g_count;  // the calculator swallowed the first posting: take this one off
     g_pair = kPairIdle;
@@ -83,6 +90,7 @@ u32 HostPushKeyEvent(i32 column, i32 row, u16 code, u32 mode) {
   } else {
     g_pair = kPairQueued;
     result = 0;
+    ++g_postings;
   }
   lock.unlock();
   g_posted.notify_all();
@@ -96,6 +104,13 @@ u32 HostKeyQueueCount() {
   std::lock_guard lock(g_lock);
   return g_count;
 }
+
+u32 HostKeysSettled() {
+  std::lock_guard lock(g_lock);
+  return g_count == 0 && g_settled.load() == g_postings + 1 ? 1 : 0;
+}
+
+void HostKeysUnsettle() { g_settled.store(0); }
 
 u32 HostIsCodeQueued(u16 code) {
   std::lock_guard lock(g_lock);
@@ -171,8 +186,12 @@ u32 WaitKeyLoop(void *context) {
       // were ever missed. Each empty look counts the thread as idle, and ends
       // it when a stop was requested (with the lock released).
       while (g_count == 0) {
+        // Every event posted before this look has been dealt with: it is
+        // marked settled once the answer is published.
+        const u64 settled = g_postings + 1;
         lock.unlock();
         HostKeyWaitIdle();
+        g_settled.store(settled);
         lock.lock();
         if (g_count == 0) g_posted.wait_for(lock, std::chrono::milliseconds(10));
       }

@@ -35,6 +35,12 @@ u32 HostPushKeyEvent(i32 column, i32 row, u16 code, u32 mode);
 void HostHoldKeyQueue();
 void HostReleaseKeyQueue();
 u32 HostKeyQueueCount();
+// 1 when the calculator is back in its key wait with every event posted so
+// far dealt with (taken or cleared) and its answer published: a driver may
+// look at the screen and post the next key without waiting for the wait's
+// next timed look. 0 from a thread start until the new thread first waits.
+u32 HostKeysSettled();
+void HostKeysUnsettle();
 // 1 when a queued event carries the code.
 u32 HostIsCodeQueued(u16 code);
 // Copies the running application's title into dst (kHostTitleSize bytes)

@@ -128,20 +128,13 @@ void CalcStop() {
 
 testing::AssertionResult CalcWaitIdle(u32 timeout_ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  for (;;) {
-    if (HostKeyQueueCount() == 0) {
-      // The queue is empty: the last key was taken. Idle once more after
-      // that means the key has been dealt with.
-      const u64 seen = HostIdleCount();
-      while (std::chrono::steady_clock::now() < end) {
-        if (HostKeyQueueCount() != 0) break;
-        if (HostIdleCount() > seen) return testing::AssertionSuccess();
-        if (!SysThreadRunning()) return testing::AssertionFailure() << Describe("the calculator thread ended");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
-    if (std::chrono::steady_clock::now() >= end) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Settled: the calculator is back in its key wait with every key posted so
+  // far dealt with and its screen published. Most keys take well under a
+  // millisecond, so the look is frequent.
+  while (std::chrono::steady_clock::now() < end) {
+    if (HostKeysSettled()) return testing::AssertionSuccess();
+    if (!SysThreadRunning()) return testing::AssertionFailure() << Describe("the calculator thread ended");
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   return testing::AssertionFailure() << Describe("the calculator did not become idle within " +
                                                  std::to_string(timeout_ms) + " ms");
