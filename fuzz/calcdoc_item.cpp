@@ -12,18 +12,13 @@
 #include "apps/calcdoc/calcdoc_store.h"
 #include "fuzz/fresh_memory.h"
 #include "fuzz/fuzz_util.h"
+#include "fuzz/heap_check.h"
 #include "kernel/heap.h"
 #include "memory/mcs_api.h"
 #include "number/value.h"
 #include "ui/lcd.h"
 
 namespace {
-
-u32 BlocksInUse() {
-  u32 n = 0;
-  for (u32 i = 0; i < kMemSlotCount; ++i) n += MemDeref(kMemSlotBase + 4 * i) != nullptr;
-  return n;
-}
 
 bool DocOk() {
   const CalcDocState *st = CalcDocGetState();
@@ -61,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     McsOpenInFolderPtr(folder, name, &isize, &item);
     valid = CalcDocCheck(item, isize);
   }
-  const u32 blocks = BlocksInUse();
+  const u32 blocks = fuzz::HeapBlocksInUse();
   CalcDocOpen(name, "FUZZ");
   FUZZ_CHECK(!valid || CalcDocGetState()->damaged == 0, "a sound item was refused");
   FUZZ_CHECK(DocOk(), "the opened document fails its check");
@@ -87,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     CalcDocScrollToCurrent();
     CalcDocDrawScreen(true, nullptr, nullptr);
   }
-  FUZZ_CHECK(BlocksInUse() == blocks, "a block was not freed");
+  FUZZ_CHECK(fuzz::HeapBlocksInUse() == blocks, "a block was not freed");
 
   // Changes keep the item sound.
   const u8 text[] = {0xBB, 0x1D, 0x1A, '1', 0x1B, 0x1A, '2', 0x1B, 0x1E, 0};

@@ -12,6 +12,7 @@
 #include "apps/calcdoc/calcdoc_store.h"
 #include "fuzz/fresh_memory.h"
 #include "fuzz/fuzz_util.h"
+#include "fuzz/heap_check.h"
 #include "kernel/heap.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
@@ -32,12 +33,6 @@ std::vector<u8> Raw() {
   out.insert(out.end(), v, v + kMcsAlphaMemSize);
   out.insert(out.end(), SetupItemAddress(0), SetupItemAddress(0) + kMcsSetupSize);
   return out;
-}
-
-u32 BlocksInUse() {
-  u32 n = 0;
-  for (u32 i = 0; i < kMemSlotCount; ++i) n += MemDeref(kMemSlotBase + 4 * i) != nullptr;
-  return n;
 }
 
 }  // namespace
@@ -66,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(McsWorkPackEact(&again) == 0 && again == packed, "packing is not stable");
   }
   // The editor's open path: the document opens (new when damaged) and draws.
-  const u32 blocks = BlocksInUse();
+  const u32 blocks = fuzz::HeapBlocksInUse();
   CalcDocOpen(kDocNameEact, "FUZZ");
   u32 isize = 0;
   u8 *item = nullptr;
@@ -82,6 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     char app[9];
     EactStripFolder(app);
   }
-  FUZZ_CHECK(BlocksInUse() == blocks, "a block was not freed");
+  FUZZ_CHECK(fuzz::HeapBlocksInUse() == blocks, "a block was not freed");
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "apps/calc/equa_model.h"
 #include "fuzz/fresh_memory.h"
 #include "fuzz/fuzz_util.h"
+#include "fuzz/heap_check.h"
 #include "kernel/calc_ram.h"
 #include "kernel/heap.h"
 #include "memory/item_array.h"
@@ -17,12 +18,6 @@
 #include "ui/setup.h"
 
 namespace {
-
-u32 BlocksInUse() {
-  u32 n = 0;
-  for (u32 i = 0; i < kMemSlotCount; ++i) n += MemDeref(kMemSlotBase + 4 * i) != nullptr;
-  return n;
-}
 
 bool Dims(u8 m, u32 *rows, u32 *cols) { return ItemMatDims(m, rows, cols) == 0; }
 
@@ -37,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   SetupSetItem(kSetupComplexMode, (mode >> 1) % 3);
   McsRestoreFromBytes(data + 1, static_cast<u32>(size - 1), mode & 1);
   SetupSetItem(kSetupComplexMode, (mode >> 1) % 3);
-  const u32 blocks = BlocksInUse();
+  const u32 blocks = fuzz::HeapBlocksInUse();
   u32 rows = 0, cols = 0, mr = 0, mc = 0;
 
   const u32 degree = 2 + (mode >> 4) % 2;
@@ -47,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } else {
     FUZZ_CHECK(!Dims(kEquaPolyResult, &rows, &cols) && !Dims(kEquaPolyMult, &mr, &mc), "roots left after failure");
   }
-  FUZZ_CHECK(BlocksInUse() == blocks, "polynomial: a block was not freed");
+  FUZZ_CHECK(fuzz::HeapBlocksInUse() == blocks, "polynomial: a block was not freed");
 
   const u32 n = 1 + (mode >> 5) % 7;
   if (NumericSolveSimultaneous(n) == 0) {
@@ -55,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } else {
     FUZZ_CHECK(!Dims(kEquaSimlResult, &rows, &cols), "solution left after failure");
   }
-  FUZZ_CHECK(BlocksInUse() == blocks, "system: a block was not freed");
+  FUZZ_CHECK(fuzz::HeapBlocksInUse() == blocks, "system: a block was not freed");
 
   u8 text[256];
   EquaSolverLoadEquation(text);

@@ -8,6 +8,7 @@
 
 #include "fuzz/fresh_memory.h"
 #include "fuzz/fuzz_util.h"
+#include "fuzz/heap_check.h"
 #include "graph/engine/graph_context.h"
 #include "graph/engine/graph_plot.h"
 #include "graph/engine/graph_scan.h"
@@ -65,6 +66,7 @@ void Draw(int n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::ClearMainMemory();
+  const u32 blocks = fuzz::HeapBlocksInUse();
   SetupResetAll();
   SetupSetItem(kSetupAngle, 1);
   LcdClearVram();
@@ -109,8 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (s == 0) FUZZ_CHECK(GmemRecallGraphMem(1) == 0u, "recall");
     CheckText(1);
   }
-  const MemHandle probe = MemAlloc(1);
-  FUZZ_CHECK(probe == kMemSlotBase, "a heap block was left behind");
-  MemFree(probe);
+  FUZZ_CHECK(fuzz::HeapBlocksInUse() == blocks, "a heap block was left behind");
   return 0;
 }

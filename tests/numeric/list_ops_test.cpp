@@ -168,6 +168,47 @@ TEST(ListOps, OutputOperandBlockIsTakenOver) {
   MemFreeAll();
 }
 
+// The x-th root and the logarithm to a base are built from other
+// operations: their intermediate lists are released, whichever operand is
+// the list (each use left a block behind, until the heap ran out).
+TEST(ListOps, RootsAndLogarithmsToABaseLeaveNoBlockBehind) {
+  MemFreeAll();
+  const Value eight = numtest::V("8"), two = numtest::V("2");
+  struct Case {
+    const char *name;
+    bool rootOp;
+    std::vector<std::string> first, second;  // empty: the number 2 or 8
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"{3,2} x-root 8", true, {"3", "2"}, {}, "{2,2.82842712474619}"},
+      {"2 x-root {9,16}", true, {}, {"9", "16"}, "{3,4}"},
+      {"{2,3} x-root {8,27}", true, {"2", "3"}, {"8", "27"}, "{2.82842712474619,3}"},
+      {"log base {2,8} of 8", false, {"2", "8"}, {}, "{3,1}"},
+      {"log base 2 of {8,4}", false, {}, {"8", "4"}, "{3,2}"},
+      {"log base {2,4} of {8,16}", false, {"2", "4"}, {"8", "16"}, "{3,2}"},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    Value a = c.first.empty() ? two : List(c.first);
+    Value b = c.second.empty() ? eight : List(c.second);
+    const u32 before = arrtest::BlocksInUse();
+    Value out;
+    if (c.rootOp) ValXRoot(&a, &b, &out, 0);
+    else ValLogBase(&a, &b, &out, 0);
+    Value shown;
+    ValNormalize(&out, &shown);
+    EXPECT_EQ(Show(shown), c.want);
+    arrtest::Drop(&shown);
+    arrtest::Drop(&out);
+    EXPECT_EQ(arrtest::BlocksInUse(), before);
+    arrtest::Drop(&a);
+    arrtest::Drop(&b);
+    EXPECT_EQ(arrtest::BlocksInUse(), 0u);
+  }
+  MemFreeAll();
+}
+
 class StoredList : public ::testing::Test {
  protected:
   void SetUp() override {
