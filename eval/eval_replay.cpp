@@ -140,6 +140,11 @@ u32 EvalReplay(const u8 *text, u32 length, u32 context, TokPos *pos, EvalCell *t
   return kReplayDone;
 
 fail:
+  // The full evaluation starts again from the text: the lists and matrices
+  // the steps made so far are released (a cell on the stack and the result
+  // may name the same block; the second release finds it gone).
+  for (u32 i = 0; i < cells; ++i) EvalFreeCell(&stack[i]);
+  EvalFreeCell(result);
   *result = saved;
   return kReplayRefused;
 }

@@ -13,6 +13,7 @@
 #include "../number/numparse_testutil.h"
 #include "eval/eval_replay.h"
 #include "eval_testutil.h"
+#include "kernel/heap.h"
 #include "kernel/keyqueue.h"
 #include "number/value.h"
 #include "ui/setup.h"
@@ -202,6 +203,36 @@ TEST_F(Replay, SameOutcomeAsTheFullEvaluation) {
 
 // A statement in a longer text: the token after it and the position in the
 // caller's text come back as the full evaluation gives them.
+// A replay that fails part-way hands the text to the full evaluation: the
+// matrix its first steps made is released (each such replay left one block).
+TEST_F(Replay, AReplayThatFailsReleasesWhatItMade) {
+  auto blocksInUse = [] {
+    u32 n = 0;
+    for (u32 i = 0; i < kMemSlotCount; ++i) n += MemDeref(kMemSlotBase + 4 * i) != nullptr;
+    return n;
+  };
+  const std::vector<u8> text = Tokens("{#7F48}2*(1/X)");  // Identity 2 x (1 / X)
+  for (Entry entry : {kWhole, kGraphArgument}) {
+    SCOPED_TRACE(entry == kWhole ? "whole" : "graph argument");
+    EvalReplayForget();
+    Store('X', "2");
+    Outcome first = Evaluate(text, entry);
+    ASSERT_EQ(first.ok, 1u);
+    EvalFreeCell(&first.result);
+    const u32 before = blocksInUse();
+    Store('X', "0");  // 1 / X fails in the replay
+    const Outcome want = Full(text, entry);
+    Store('X', "2");
+    first = Evaluate(text, entry);  // recorded again
+    EvalFreeCell(&first.result);
+    Store('X', "0");
+    Outcome got = Evaluate(text, entry);
+    EvalFreeCell(&got.result);
+    ExpectSame(got, want);
+    EXPECT_EQ(blocksInUse(), before);
+  }
+}
+
 TEST_F(Replay, StatementEndsAndTheTokenAfter) {
   const char *texts[] = {
       "A+1:B+2",
