@@ -12,7 +12,6 @@
 #include "apps/calcdoc/calcdoc_store.h"
 #include "fuzz/fresh_memory.h"
 #include "fuzz/fuzz_util.h"
-#include "fuzz/heap_check.h"
 #include "kernel/heap.h"
 #include "memory/mcs_api.h"
 #include "number/value.h"
@@ -56,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     McsOpenInFolderPtr(folder, name, &isize, &item);
     valid = CalcDocCheck(item, isize);
   }
-  const u32 blocks = fuzz::HeapBlocksInUse();
+  const u32 blocks = MemBlocksInUse();
   CalcDocOpen(name, "FUZZ");
   FUZZ_CHECK(!valid || CalcDocGetState()->damaged == 0, "a sound item was refused");
   FUZZ_CHECK(DocOk(), "the opened document fails its check");
@@ -82,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     CalcDocScrollToCurrent();
     CalcDocDrawScreen(true, nullptr, nullptr);
   }
-  FUZZ_CHECK(fuzz::HeapBlocksInUse() == blocks, "a block was not freed");
+  FUZZ_CHECK(MemBlocksInUse() == blocks, "a block was not freed");
 
   // Changes keep the item sound.
   const u8 text[] = {0xBB, 0x1D, 0x1A, '1', 0x1B, 0x1A, '2', 0x1B, 0x1E, 0};

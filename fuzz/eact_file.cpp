@@ -12,7 +12,6 @@
 #include "apps/calcdoc/calcdoc_store.h"
 #include "fuzz/fresh_memory.h"
 #include "fuzz/fuzz_util.h"
-#include "fuzz/heap_check.h"
 #include "kernel/heap.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
@@ -61,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(McsWorkPackEact(&again) == 0 && again == packed, "packing is not stable");
   }
   // The editor's open path: the document opens (new when damaged) and draws.
-  const u32 blocks = fuzz::HeapBlocksInUse();
+  const u32 blocks = MemBlocksInUse();
   CalcDocOpen(kDocNameEact, "FUZZ");
   u32 isize = 0;
   u8 *item = nullptr;
@@ -77,6 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     char app[9];
     EactStripFolder(app);
   }
-  FUZZ_CHECK(fuzz::HeapBlocksInUse() == blocks, "a block was not freed");
+  FUZZ_CHECK(MemBlocksInUse() == blocks, "a block was not freed");
   return 0;
 }

@@ -8,7 +8,6 @@
 #include "apps/calc/equa_model.h"
 #include "fuzz/fresh_memory.h"
 #include "fuzz/fuzz_util.h"
-#include "fuzz/heap_check.h"
 #include "kernel/calc_ram.h"
 #include "kernel/heap.h"
 #include "memory/item_array.h"
@@ -32,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   SetupSetItem(kSetupComplexMode, (mode >> 1) % 3);
   McsRestoreFromBytes(data + 1, static_cast<u32>(size - 1), mode & 1);
   SetupSetItem(kSetupComplexMode, (mode >> 1) % 3);
-  const u32 blocks = fuzz::HeapBlocksInUse();
+  const u32 blocks = MemBlocksInUse();
   u32 rows = 0, cols = 0, mr = 0, mc = 0;
 
   const u32 degree = 2 + (mode >> 4) % 2;
@@ -42,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } else {
     FUZZ_CHECK(!Dims(kEquaPolyResult, &rows, &cols) && !Dims(kEquaPolyMult, &mr, &mc), "roots left after failure");
   }
-  FUZZ_CHECK(fuzz::HeapBlocksInUse() == blocks, "polynomial: a block was not freed");
+  FUZZ_CHECK(MemBlocksInUse() == blocks, "polynomial: a block was not freed");
 
   const u32 n = 1 + (mode >> 5) % 7;
   if (NumericSolveSimultaneous(n) == 0) {
@@ -50,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } else {
     FUZZ_CHECK(!Dims(kEquaSimlResult, &rows, &cols), "solution left after failure");
   }
-  FUZZ_CHECK(fuzz::HeapBlocksInUse() == blocks, "system: a block was not freed");
+  FUZZ_CHECK(MemBlocksInUse() == blocks, "system: a block was not freed");
 
   u8 text[256];
   EquaSolverLoadEquation(text);

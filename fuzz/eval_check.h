@@ -8,7 +8,6 @@
 
 #include "eval/eval.h"
 #include "fuzz/fuzz_util.h"
-#include "fuzz/heap_check.h"
 #include "kernel/heap.h"
 #include "number/valop.h"
 #include "number/value.h"
@@ -47,7 +46,7 @@ inline void CheckCleanedUp(const EvalCell &r) {
 
 // Evaluates text (which ends in its zero bytes) as the run screen does.
 inline void CheckEvaluation(const std::vector<u8> &text) {
-  const u32 blocks = HeapBlocksInUse();
+  const u32 blocks = MemBlocksInUse();
   TokPos pos = text.data();
   EvalCell tok, r;
   std::memset(&tok, 0, sizeof tok);
@@ -60,7 +59,7 @@ inline void CheckEvaluation(const std::vector<u8> &text) {
   FUZZ_CHECK((SetupGetByte(kSetupEvalFlags) & 1) == 0, "left marked as inside a stored text");
   if (ok) CheckCleanedUp(r);
   EvalFreeCell(&r);
-  FUZZ_CHECK(HeapBlocksInUse() == blocks, "a heap block was left behind");
+  FUZZ_CHECK(MemBlocksInUse() == blocks, "a heap block was left behind");
 }
 
 }  // namespace fuzz

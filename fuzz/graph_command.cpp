@@ -9,7 +9,6 @@
 
 #include "fuzz/fresh_memory.h"
 #include "fuzz/fuzz_util.h"
-#include "fuzz/heap_check.h"
 #include "graph/command/graph_command.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/memory/gmem_vwin.h"
@@ -19,7 +18,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::ClearMainMemory();
-  const u32 blocks = fuzz::HeapBlocksInUse();
+  const u32 blocks = MemBlocksInUse();
   SetupResetAll();
   SetupSetItem(kSetupAngle, 1);
   SetupSetItem(kSetupDualScreen, 3);
@@ -69,6 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const i32 lit = GraphPixelTest(1 + row, row);
     FUZZ_CHECK(lit >= -1 && lit <= 1, "pixel test %d", lit);
   }
-  FUZZ_CHECK(fuzz::HeapBlocksInUse() == blocks, "a heap block was left behind");
+  FUZZ_CHECK(MemBlocksInUse() == blocks, "a heap block was left behind");
   return 0;
 }

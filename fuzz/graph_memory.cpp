@@ -8,7 +8,6 @@
 
 #include "fuzz/fresh_memory.h"
 #include "fuzz/fuzz_util.h"
-#include "fuzz/heap_check.h"
 #include "graph/engine/graph_context.h"
 #include "graph/engine/graph_plot.h"
 #include "graph/engine/graph_scan.h"
@@ -66,7 +65,7 @@ void Draw(int n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::ClearMainMemory();
-  const u32 blocks = fuzz::HeapBlocksInUse();
+  const u32 blocks = MemBlocksInUse();
   SetupResetAll();
   SetupSetItem(kSetupAngle, 1);
   LcdClearVram();
@@ -111,6 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (s == 0) FUZZ_CHECK(GmemRecallGraphMem(1) == 0u, "recall");
     CheckText(1);
   }
-  FUZZ_CHECK(fuzz::HeapBlocksInUse() == blocks, "a heap block was left behind");
+  FUZZ_CHECK(MemBlocksInUse() == blocks, "a heap block was left behind");
   return 0;
 }

@@ -9,7 +9,6 @@
 
 #include "fuzz/fresh_memory.h"
 #include "fuzz/fuzz_util.h"
-#include "fuzz/heap_check.h"
 #include "graph/engine/graph_context.h"
 #include "graph/engine/graph_plot.h"
 #include "graph/engine/graph_scan.h"
@@ -22,7 +21,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::ClearMainMemory();
-  const u32 blocks = fuzz::HeapBlocksInUse();
+  const u32 blocks = MemBlocksInUse();
   SetupResetAll();
   SetupSetItem(kSetupAngle, 1);
   SetupSetItem(kSetupDualScreen, 3);
@@ -66,6 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FUZZ_CHECK(code <= 38, "plot code %u", code);
   FUZZ_CHECK((SetupGetByte(kSetupGraphVars) & 0x1F) == 0, "graph variable bits left set");
   FUZZ_CHECK(ctx.points == nullptr, "point records kept");
-  FUZZ_CHECK(fuzz::HeapBlocksInUse() == blocks, "a heap block was left behind");
+  FUZZ_CHECK(MemBlocksInUse() == blocks, "a heap block was left behind");
   return 0;
 }

@@ -90,6 +90,12 @@ void MemFree(MemHandle h) {
   *s = {nullptr, 0, 0};
 }
 
+u32 MemBlocksInUse() {
+  u32 n = 0;
+  for (const MemSlot &s : g_slots) n += s.addr != nullptr;
+  return n;
+}
+
 void MemFreeAll() {
   for (MemSlot &s : g_slots) {
     std::free(s.addr);

@@ -31,6 +31,9 @@ MemHandle MemRealloc(MemHandle h, u32 size);
 void MemFree(MemHandle h);
 // Frees every block of the table.
 void MemFreeAll();
+// Blocks of the handle heap in use: checks count them before and after the
+// code they drive, so any block left behind is seen.
+u32 MemBlocksInUse();
 // Frees the blocks taken while the application of a task ran (owner as
 // SysHeapOwner gives it): the task is being started afresh.
 void MemFreeOwned(u8 owner);

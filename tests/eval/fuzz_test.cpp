@@ -46,10 +46,8 @@ TEST(EvalFuzz, RandomTextsEndInAValueOrAnError) {
     ASSERT_TRUE(ok || (code >= 1 && code <= 38)) << n << " code " << int(code);
     (ok ? values : errors) += 1;
     EvalFreeCell(&r);
-    // Nothing was left in the handle heap: the first slot is free.
-    const MemHandle probe = MemAlloc(1);
-    ASSERT_EQ(probe, kMemSlotBase) << n;
-    MemFree(probe);
+    // Nothing was left in the handle heap: no slot is in use.
+    ASSERT_EQ(MemBlocksInUse(), 0u) << n;
   }
   // The texts reach both ends.
   EXPECT_GT(values, 300);

@@ -206,11 +206,6 @@ TEST_F(Replay, SameOutcomeAsTheFullEvaluation) {
 // A replay that fails part-way hands the text to the full evaluation: the
 // matrix its first steps made is released (each such replay left one block).
 TEST_F(Replay, AReplayThatFailsReleasesWhatItMade) {
-  auto blocksInUse = [] {
-    u32 n = 0;
-    for (u32 i = 0; i < kMemSlotCount; ++i) n += MemDeref(kMemSlotBase + 4 * i) != nullptr;
-    return n;
-  };
   const std::vector<u8> text = Tokens("{#7F48}2*(1/X)");  // Identity 2 x (1 / X)
   for (Entry entry : {kWhole, kGraphArgument}) {
     SCOPED_TRACE(entry == kWhole ? "whole" : "graph argument");
@@ -219,7 +214,7 @@ TEST_F(Replay, AReplayThatFailsReleasesWhatItMade) {
     Outcome first = Evaluate(text, entry);
     ASSERT_EQ(first.ok, 1u);
     EvalFreeCell(&first.result);
-    const u32 before = blocksInUse();
+    const u32 before = MemBlocksInUse();
     Store('X', "0");  // 1 / X fails in the replay
     const Outcome want = Full(text, entry);
     Store('X', "2");
@@ -229,7 +224,7 @@ TEST_F(Replay, AReplayThatFailsReleasesWhatItMade) {
     Outcome got = Evaluate(text, entry);
     EvalFreeCell(&got.result);
     ExpectSame(got, want);
-    EXPECT_EQ(blocksInUse(), before);
+    EXPECT_EQ(MemBlocksInUse(), before);
   }
 }
 
@@ -425,9 +420,7 @@ TEST_F(Replay, RandomTokenSequences) {
     ExpectSame(got, Full(text, entry));
     if (HasFailure()) break;
   }
-  const MemHandle probe = MemAlloc(1);
-  EXPECT_EQ(probe, kMemSlotBase) << "a heap block was left behind";
-  MemFree(probe);
+  EXPECT_EQ(MemBlocksInUse(), 0u) << "a heap block was left behind";
 }
 
 }  // namespace

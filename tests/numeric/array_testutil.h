@@ -88,12 +88,6 @@ inline std::string Show(const Value &v) {
 inline void Drop(Value *v) { ValFreeTemp(v); }
 
 // Number of heap blocks in use.
-inline u32 BlocksInUse() {
-  u32 n = 0;
-  for (u32 i = 0; i < kMemSlotCount; ++i) {
-    if (MemDeref(kMemSlotBase + 4 * i)) ++n;
-  }
-  return n;
-}
+inline u32 BlocksInUse() { return MemBlocksInUse(); }
 
 }  // namespace arrtest

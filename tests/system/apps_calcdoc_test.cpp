@@ -446,11 +446,7 @@ TEST_F(CalcDocRun, CursorMovesBetweenTheParts) {
 // the same blocks as before the line. A good line with a list result
 // leaves it too.
 TEST_F(CalcDocRun, AFailedLineFreesOnlyItsOwnBlocks) {
-  const auto used = [] {
-    u32 n = 0;
-    for (u32 i = 0; i < kMemSlotCount; ++i) n += MemSize(kMemSlotBase + 4 * i) != 0;
-    return n;
-  };
+  const auto used = [] { return MemBlocksInUse(); };
   const MemHandle held = MemAlloc(16);
   ASSERT_NE(held, 0u);
   std::memset(MemDeref(held), 0x5A, 16);
