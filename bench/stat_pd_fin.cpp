@@ -74,17 +74,22 @@ void BM_Density(benchmark::State &state) {
 }
 BENCHMARK(BM_Density)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
-// A car loan: 60 monthly payments at 7.5 %, each of PV, PMT, FV and n
-// solved from the others (End).
-void BM_TvmSolve(benchmark::State &state) {
-  static bool ready = false;
-  if (!ready) {
+// Main memory and SET UP for the financial benchmarks, made once for all.
+void ReadyMainMemory() {
+  static const bool ready = [] {
     HostAllocCalcRam();
     McsClearAll();
     SetupResetAll();
-    SetupSetItem(kSetupPayment, 1);
-    ready = true;
-  }
+    return true;
+  }();
+  (void)ready;
+}
+
+// A car loan: 60 monthly payments at 7.5 %, each of PV, PMT, FV and n
+// solved from the others (End).
+void BM_TvmSolve(benchmark::State &state) {
+  ReadyMainMemory();
+  SetupSetItem(kSetupPayment, 1);
   FinMem mem;
   FinDefaultMem(&mem);
   mem.n = R("60"), mem.i = R("7.5"), mem.pv = R("25000"), mem.pmt = R("-500"), mem.fv = R("-5000");
@@ -124,13 +129,7 @@ const Loan kLoans[] = {
 };
 
 void UseLoan(const Loan &l, FinMem *mem) {
-  static bool ready = false;
-  if (!ready) {
-    HostAllocCalcRam();
-    McsClearAll();
-    SetupResetAll();
-    ready = true;
-  }
+  ReadyMainMemory();
   SetupSetItem(kSetupPayment, l.timing);
   FinDefaultMem(mem);
   mem->i = R(l.i), mem->pv = R(l.pv), mem->pmt = R(l.pmt), mem->n = R(l.n), mem->fv = R("0");

@@ -81,11 +81,7 @@ void EvalFreeCell(EvalCell *cell) {
   std::memcpy(&cell->re.b[8], &handle, 4);
 }
 
-void EvalReleaseUnlessKept(EvalCell *operand, const EvalCell *result) {
-  if (!EvalIsArrayCell(operand)) return;
-  if (EvalIsArrayCell(result) && std::memcmp(&result->re.b[8], &operand->re.b[8], 4) == 0) return;
-  EvalFreeCell(operand);
-}
+void EvalReleaseUnlessKept(EvalCell *operand, const EvalCell *result) { ValFreeTempUnlessKept(operand, result); }
 
 // ---- element readers ----
 

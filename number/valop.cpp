@@ -510,29 +510,12 @@ Value *ValCubeRoot(const Value *x, Value *out, u32 ac) {
   return ValPow(x, &third, out, ac);
 }
 
-namespace {
-
-// Releases the block of an intermediate list or matrix once the result no
-// longer needs it (a result may keep an operand's block as its own).
-void DropIntermediate(Value *temp, const Value *result) {
-  if (ValKind(temp) != kValKindList && ValKind(temp) != kValKindMatrix) return;
-  if (ValKind(result) == kValKindList || ValKind(result) == kValKindMatrix) {
-    EvalArrayHeader t, r;
-    ValGetHeader(temp, &t);
-    ValGetHeader(result, &r);
-    if (t.handle == r.handle) return;
-  }
-  ValFreeTemp(temp);
-}
-
-}  // namespace
-
 Value *ValXRoot(const Value *n, const Value *x, Value *out, u32 ac) {
   Value one, e;
   RealValue(1, &one);
   ValDivFrac(&one, n, &e, ac);
   ValPow(x, &e, out, ac);
-  DropIntermediate(&e, out);
+  ValFreeTempUnlessKept(&e, out);
   return out;
 }
 
@@ -541,8 +524,8 @@ Value *ValLogBase(const Value *b, const Value *x, Value *out, u32 ac) {
   ValLn(x, &lx, ac);
   ValLn(b, &lb, ac);
   ValDiv(&lx, &lb, out, ac);
-  DropIntermediate(&lx, out);
-  DropIntermediate(&lb, out);
+  ValFreeTempUnlessKept(&lx, out);
+  ValFreeTempUnlessKept(&lb, out);
   return out;
 }
 

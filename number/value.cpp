@@ -54,3 +54,9 @@ void ValFreeTemp(Value *v) {
   h.handle = 0;
   ValSetHeader(&h, v);
 }
+
+void ValFreeTempUnlessKept(Value *operand, const Value *result) {
+  if ((operand->re.b[0] & 0x60) != 0x20) return;
+  if ((result->re.b[0] & 0x60) == 0x20 && std::memcmp(&result->re.b[8], &operand->re.b[8], 4) == 0) return;
+  ValFreeTemp(operand);
+}

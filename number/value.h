@@ -57,3 +57,6 @@ void ValSetHeader(const EvalArrayHeader *h, Value *out);
 // handle, so a second release does nothing. Blocks of stored items, scalars
 // and error values are left alone.
 void ValFreeTemp(Value *v);
+// ValFreeTemp of an operand, unless the result keeps the operand's block as
+// its own.
+void ValFreeTempUnlessKept(Value *operand, const Value *result);
