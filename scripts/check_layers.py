@@ -8,20 +8,34 @@ The bands, from the bottom (the README's layer table says the same):
   3  the rest of graph/
   4  apps/
   5  shell/ tools/
+  6  tests/ bench/ fuzz/ (above everything: they may use any band, and no
+     band may use them)
 An object file of one band may use the headers and the symbols of its own
-band and the bands below. Two things are read from a built tree:
+band and the bands below. Every object of the build is read, whatever
+target or library it belongs to, and every object and static library must
+be placed in a band: an object whose source lies outside these folders, or
+a library holding anything but placed objects, fails the check.
+
+Two things are read from a built tree:
   - the headers each object was compiled with, as the compiler resolved them
     (ninja's dependency log): a relative, angle-bracket or macro include, or
     a header reached through another header, counts like any other;
-  - the symbols each object leaves undefined (nm), each matched to the object
-    that defines it: a bare declaration of a higher band's function counts.
-Only seam files (*_glue.cpp) may reach up; a header, glue or not, never
-carries a non-seam file past the rule. Tests, benchmarks and fuzz targets sit
-above everything and are not read.
+  - the symbols each object leaves undefined (nm: U, and the weak references
+    w and v), each matched to the objects that define it (T D B R G S C and
+    the weak and unique definitions W V u i). A symbol with a strong
+    definition belongs to the lowest band that defines it strongly (the
+    linker takes that one); one with only weak or unique definitions to the
+    lowest band that defines it at all. A bare declaration, a weak function
+    or a template instantiated only above counts like any other call.
+Only the seam files named in the README's list of seams (the table after
+the line "(the layer check reads this list)") may reach up; a header, glue
+or not, never carries a non-seam file past the rule.
 
-Usage: check_layers.py BUILD_DIR
+Usage: check_layers.py BUILD_DIR [SOURCE_ROOT]
+  SOURCE_ROOT (default: this repository) holds the sources and README.md.
 """
 import os
+import re
 import subprocess
 import sys
 
@@ -31,35 +45,71 @@ BANDS = [
     (3, ("graph/",)),
     (4, ("apps/",)),
     (5, ("shell/", "tools/")),
+    (6, ("tests/", "bench/", "fuzz/")),
 ]
+TOP = 6
 
-# The targets whose objects are checked, by their object folder in the build.
-TARGET_DIRS = ("CMakeFiles/corvanta_core.dir/", "shell/CMakeFiles/", "tools/CMakeFiles/")
+SEAM_LIST_MARK = "(the layer check reads this list)"
+STRONG = set("TDBRGSC")
+WEAK = set("WVui")
+REFERENCE = set("Uwv")
 
 
 def band_of(path):
-    """Band of a repository-relative path; 0 outside the layered folders."""
+    """Band of a source-relative path; 0 outside the layered folders."""
     for band, prefixes in BANDS:
         if path.startswith(prefixes):
             return band
     return 0
 
 
-def is_seam(path):
-    return os.path.basename(path).endswith("_glue.cpp")
+def read_seams(readme):
+    """The seam files named in the README's table after the marked line."""
+    seams = []
+    try:
+        lines = open(readme, encoding="utf-8").read().splitlines()
+    except OSError:
+        return None
+    inside = False
+    for line in lines:
+        if SEAM_LIST_MARK in line:
+            inside = True
+            continue
+        if not inside:
+            continue
+        if line.startswith("|"):
+            m = re.match(r"\|\s*`([^`]+)`\s*\|", line)
+            if m:
+                seams.append(m.group(1))
+        elif seams:
+            break
+    return seams if inside else None
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         print(__doc__)
         return 2
     build = os.path.abspath(sys.argv[1])
-    root = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+    here = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+    root = os.path.abspath(sys.argv[2]) if len(sys.argv) == 3 else here
     generated = os.path.join(build, "generated") + os.sep
 
+    seams = read_seams(os.path.join(root, "README.md"))
+    if seams is None:
+        print(f"no list of seams in {root}/README.md (a table after a line with '{SEAM_LIST_MARK}')")
+        return 2
+    problems = []
+    for s in seams:
+        if not os.path.isfile(os.path.join(root, s)):
+            problems.append(f"README lists the seam {s}, which does not exist")
+        elif not band_of(s) or band_of(s) == TOP:
+            problems.append(f"README lists the seam {s} outside the layered folders")
+    seams = set(seams)
+
     def repo_path(p):
-        """A dependency as a repository-relative path, the generated tables
-        as generated/...; None for a system header."""
+        """A dependency as a source-relative path, the generated tables as
+        generated/...; None for a header of the system or the compiler."""
         full = os.path.normpath(os.path.join(build, p))
         if full.startswith(generated):
             return "generated/" + full[len(generated):]
@@ -67,40 +117,84 @@ def main():
             return os.path.relpath(full, root)
         return None
 
-    deps = subprocess.run(["ninja", "-C", build, "-t", "deps"], capture_output=True, text=True, check=True).stdout
-    objects = {}  # object path (build-relative) -> (source, [headers])
+    def ninja(*args):
+        return subprocess.run(["ninja", "-C", build] + list(args), capture_output=True, text=True,
+                              check=True).stdout
+
+    deps = ninja("-t", "deps")
+    objects = {}  # object path (build-relative) -> [source, [headers]]
     current = None
+    first = False
     for line in deps.splitlines():
         if not line.startswith(" ") and ": #deps" in line:
             obj = line.split(":", 1)[0]
-            current = obj if obj.startswith(TARGET_DIRS) and obj.endswith(".o") else None
+            current = obj if obj.endswith(".o") else None
             if current:
                 objects[current] = [None, []]
+                first = True
         elif current and line.strip():
             p = repo_path(line.strip())
-            if p is None:
-                continue
-            if objects[current][0] is None:
-                objects[current][0] = p  # the first dependency is the source file
-            else:
+            if first:
+                first = False
+                # The first dependency is the source file; one that lies
+                # nowhere in the tree (or in the build folder beside the
+                # generated tables) has no band.
+                objects[current][0] = p if p else "?" + line.strip()
+            elif p is not None:
                 objects[current][1].append(p)
     if not objects:
-        print(f"no objects of the calculator found in {build}: build it first")
+        print(f"no objects found in {build}: build it first")
         return 2
 
-    problems = []
+    # Every object and static library the build makes must be placed.
+    targets = ninja("-t", "targets", "all")
+    libraries = []
+    for line in targets.splitlines():
+        name, _, rule = line.partition(": ")
+        if name.endswith(".o") and name not in objects:
+            problems.append(f"{name}: an object of the build with no dependency record (not built?): "
+                            "cannot place it in a band")
+        elif name.endswith(".a") and rule.strip() != "phony":
+            libraries.append(name)
+    for obj, (source, _) in sorted(objects.items()):
+        if not band_of(source):
+            problems.append(f"{obj}: built from {source.lstrip('?')}, which lies in no band: "
+                            "add its folder to the layer table")
+    for lib in libraries:
+        query = ninja("-t", "query", lib)
+        inputs = []
+        section = None
+        for line in query.splitlines():
+            s = line.strip()
+            if s.startswith("input:"):
+                section = "in"
+            elif s.startswith("outputs:"):
+                section = "out"
+            elif section == "in" and s and not s.startswith("|"):
+                inputs.append(s)  # "|" and "||" lines are dependencies, not members
+        for i in inputs:
+            if i not in objects or not band_of(objects[i][0]):
+                problems.append(f"{lib}: holds {i}, which cannot be placed in a band")
+
+    def reaches_up(source):
+        own = band_of(source)
+        return own and own != TOP and source not in seams
+
     # Headers, as compiled.
     for obj, (source, headers) in sorted(objects.items()):
-        own = band_of(source)
-        if not own or is_seam(source):
+        if not reaches_up(source):
             continue
+        own = band_of(source)
         for h in sorted(set(headers)):
             up = band_of(h)
             if up > own:
                 problems.append(f"{source}: compiled with {h} (band {up}) from band {own}")
+            elif not up:
+                problems.append(f"{source}: compiled with {h}, which lies in no band")
 
     # Symbols: who defines each, then who refers to one of a higher band.
-    defined = {}  # symbol -> band of the (strong) definition
+    strong = {}  # symbol -> (band, source) of its lowest strong definition
+    weak = {}  # symbol -> (band, source) of its lowest weak or unique one
     undefined = {}  # object -> symbols
     paths = [os.path.join(build, obj) for obj in objects if os.path.exists(os.path.join(build, obj))]
     by_path = {os.path.join(build, obj): obj for obj in objects}
@@ -110,25 +204,32 @@ def main():
         name_end = line.index(".o:") + 2
         obj = by_path[line[:name_end]]
         parts = line[name_end + 1:].split()
-        if len(parts) == 2 and parts[0] == "U":
+        if len(parts) == 2 and parts[0] in REFERENCE:
             undefined.setdefault(obj, []).append(parts[1])
-        elif len(parts) == 3 and parts[1] in "TDBRG":
-            defined.setdefault(parts[2], (band_of(objects[obj][0]), objects[obj][0]))
+        elif len(parts) == 3 and (parts[1] in STRONG or parts[1] in WEAK):
+            source = objects[obj][0]
+            where = (band_of(source) or TOP + 1, source)
+            table = strong if parts[1] in STRONG else weak
+            if parts[2] not in table or where < table[parts[2]]:
+                table[parts[2]] = where
     for obj, syms in sorted(undefined.items()):
         source = objects[obj][0]
-        own = band_of(source)
-        if not own or is_seam(source):
+        if not reaches_up(source):
             continue
+        own = band_of(source)
         for s in syms:
-            if s in defined and defined[s][0] > own:
-                problems.append(f"{source}: uses {s} of {defined[s][1]} (band {defined[s][0]}) from band {own}")
+            where = strong.get(s) or weak.get(s)
+            if where and where[0] > own:
+                band = f"band {where[0]}" if where[0] <= TOP else "no band"
+                problems.append(f"{source}: uses {s} of {where[1].lstrip('?')} ({band}) from band {own}")
 
     if problems:
         for p in problems:
             print(p)
-        print("calls up the layers outside the seam files (*_glue.cpp): route them through the layer's seam")
+        print("layers broken: calls up the layers outside the seam files listed in the README, "
+              "or objects the check cannot place")
         return 1
-    print(f"layers hold ({len(objects)} objects)")
+    print(f"layers hold ({len(objects)} objects, {len(libraries)} libraries, {len(seams)} seams)")
     return 0
 
 

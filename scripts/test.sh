@@ -23,6 +23,7 @@ run_suite() {
   if [ "$dir" = build/release ]; then
     echo "== layer check"
     bash scripts/check-layers.sh "$dir"
+    bash scripts/check-layers-test.sh
   fi
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
   drop_build "$dir"

@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# Tests the layer check (scripts/check_layers.py): builds a small tree laid
+# out as the calculator's folders are, sees the check pass on it, then plants
+# one breach at a time (each builds one or two objects more) and sees the
+# check fail on each with the breach named.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The tree: src/ holds the sources and the README's list of seams, build/ a
+# ninja build of them into two static libraries, as the real build does.
+base=$work/base
+mkdir -p "$base"/src/{kernel,ui,apps,shell,tests} "$base"/build
+cat >"$base/src/README.md" <<'EOF'
+The seam files are these (the layer check reads this list):
+
+| seam file | forwards |
+|---|---|
+| `kernel/task_glue.cpp` | the kernel's call into the applications |
+EOF
+cat >"$base/src/kernel/kernel.cpp" <<'EOF'
+int KernelValue() { return 1; }
+EOF
+cat >"$base/src/kernel/task_glue.cpp" <<'EOF'
+int AppsValue();
+int TaskGlueValue() { return AppsValue(); }
+EOF
+cat >"$base/src/ui/ui.cpp" <<'EOF'
+int KernelValue();
+int UiValue() { return KernelValue() + 1; }
+EOF
+cat >"$base/src/apps/apps.h" <<'EOF'
+int AppsValue();
+EOF
+cat >"$base/src/apps/apps.cpp" <<'EOF'
+#include "apps/apps.h"
+int UiValue();
+int AppsValue() { return UiValue() + 1; }
+EOF
+cat >"$base/src/shell/shell.cpp" <<'EOF'
+#include "apps/apps.h"
+int ShellValue() { return AppsValue(); }
+EOF
+cat >"$base/src/tests/test.cpp" <<'EOF'
+#include "apps/apps.h"
+int main() { return AppsValue() == 3 ? 0 : 1; }
+EOF
+
+# objects and libraries: "lib source..." lines in $dir/units
+cat >"$base/units" <<'EOF'
+core kernel/kernel.cpp kernel/task_glue.cpp ui/ui.cpp apps/apps.cpp
+shell shell/shell.cpp
+- tests/test.cpp
+EOF
+
+write_ninja() {
+  local dir=$1
+  {
+    echo "rule cxx"
+    echo "  command = g++ -std=c++20 -O1 -I$dir/src -MMD -MF \$out.d -c \$in -o \$out"
+    echo "  depfile = \$out.d"
+    echo "  deps = gcc"
+    echo "rule ar"
+    echo "  command = rm -f \$out && ar rcs \$out \$in"
+    local lib src objs
+    while read -r lib rest; do
+      objs=()
+      for src in $rest; do
+        echo "build obj/$src.o: cxx $dir/src/$src"
+        objs+=("obj/$src.o")
+      done
+      [ "$lib" = - ] || echo "build lib$lib.a: ar ${objs[*]}"
+    done <"$dir/units"
+  } >"$dir/build/build.ninja"
+}
+
+build_and_check() {
+  local dir=$1
+  write_ninja "$dir"
+  ninja -C "$dir/build" -d keepdepfile >/dev/null
+  python3 "$here/check_layers.py" "$dir/build" "$dir/src"
+}
+
+out=$(build_and_check "$base") || { echo "check-layers-test: the clean tree fails the check:"; echo "$out"; exit 1; }
+echo "clean tree: $out"
+
+failures=0
+# plant NAME EXPECTED-TEXT: the files and unit lines are set up by the caller
+# in $dir before; the check must fail and name EXPECTED-TEXT.
+expect_breach() {
+  local name=$1 expected=$2 dir=$3 out rc=0
+  out=$(build_and_check "$dir" 2>&1) || rc=$?
+  if [ "$rc" = 1 ] && grep -qF -- "$expected" <<<"$out"; then
+    echo "breach caught: $name"
+  else
+    echo "BREACH PASSED: $name (exit $rc, expected a line with '$expected')"
+    echo "$out" | sed 's/^/  /'
+    failures=$((failures + 1))
+  fi
+}
+
+new_case() {
+  local dir=$work/$1
+  cp -a "$base" "$dir"
+  echo "$dir"
+}
+
+# A strong call up through a bare declaration.
+d=$(new_case strong)
+printf 'int AppsValue();\nint UiUp() { return AppsValue(); }\n' >"$d/src/ui/up.cpp"
+sed -i '1s|$| ui/up.cpp|' "$d/units"
+expect_breach "call through a bare declaration" "ui/up.cpp: uses _Z9AppsValuev of apps/apps.cpp (band 4) from band 1" "$d"
+
+# A higher layer's header.
+d=$(new_case header)
+printf '#include "apps/apps.h"\nint UiHeader() { return 0; }\n' >"$d/src/ui/header.cpp"
+sed -i '1s|$| ui/header.cpp|' "$d/units"
+expect_breach "higher layer's header" "ui/header.cpp: compiled with apps/apps.h (band 4) from band 1" "$d"
+
+# A weak function of apps called from ui.
+d=$(new_case weak_function)
+printf '__attribute__((weak)) int AppsWeak() { return 2; }\n' >"$d/src/apps/weak.cpp"
+printf 'int AppsWeak();\nint UiWeak() { return AppsWeak(); }\n' >"$d/src/ui/weak.cpp"
+sed -i '1s|$| apps/weak.cpp ui/weak.cpp|' "$d/units"
+expect_breach "weak function (W)" "ui/weak.cpp: uses _Z8AppsWeakv of apps/weak.cpp (band 4)" "$d"
+
+# A weak variable of apps read from ui.
+d=$(new_case weak_object)
+printf '__attribute__((weak)) int g_appsCount = 3;\n' >"$d/src/apps/weakvar.cpp"
+printf 'extern int g_appsCount;\nint UiCount() { return g_appsCount; }\n' >"$d/src/ui/weakvar.cpp"
+sed -i '1s|$| apps/weakvar.cpp ui/weakvar.cpp|' "$d/units"
+expect_breach "weak object (V)" "ui/weakvar.cpp: uses g_appsCount of apps/weakvar.cpp (band 4)" "$d"
+
+# A template instantiated in apps only, called from ui.
+d=$(new_case template)
+printf 'template <class T> T Twice(T x) { return x + x; }\ntemplate int Twice<int>(int);\n' >"$d/src/apps/twice.cpp"
+printf 'template <class T> T Twice(T x);\nint UiTwice() { return Twice(2); }\n' >"$d/src/ui/twice.cpp"
+sed -i '1s|$| apps/twice.cpp ui/twice.cpp|' "$d/units"
+expect_breach "template instance (W)" "ui/twice.cpp: uses _Z5TwiceIiET_S0_ of apps/twice.cpp (band 4)" "$d"
+
+# A unique (GNU unique) object of apps read from ui.
+d=$(new_case unique)
+printf 'template <class T> struct Box { static inline int count = 1; };\ntemplate struct Box<int>;\n' >"$d/src/apps/box.cpp"
+printf 'template <class T> struct Box { static int count; };\nint UiBox() { return Box<int>::count; }\n' >"$d/src/ui/box.cpp"
+sed -i '1s|$| apps/box.cpp ui/box.cpp|' "$d/units"
+expect_breach "unique object (u)" "ui/box.cpp: uses _ZN3BoxIiE5countE of apps/box.cpp (band 4)" "$d"
+
+# A new seam-named file that no list names.
+d=$(new_case unlisted_glue)
+printf 'int AppsValue();\nint UiGlueValue() { return AppsValue(); }\n' >"$d/src/ui/extra_glue.cpp"
+sed -i '1s|$| ui/extra_glue.cpp|' "$d/units"
+expect_breach "seam-named file not in the README's list" "ui/extra_glue.cpp: uses _Z9AppsValuev" "$d"
+
+# Apps code in a static library of its own, called from ui.
+d=$(new_case own_library)
+printf 'int AppsOwn() { return 4; }\n' >"$d/src/apps/own.cpp"
+printf 'int AppsOwn();\nint UiOwn() { return AppsOwn(); }\n' >"$d/src/ui/own.cpp"
+sed -i '1s|$| ui/own.cpp|' "$d/units"
+echo "appsextra apps/own.cpp" >>"$d/units"
+expect_breach "apps in a library of its own" "ui/own.cpp: uses _Z7AppsOwnv of apps/own.cpp (band 4)" "$d"
+
+# A new top-level folder compiled into the library (called, and calling).
+d=$(new_case new_folder)
+mkdir -p "$d/src/extra"
+printf 'int AppsValue();\nint ExtraValue() { return AppsValue(); }\n' >"$d/src/extra/extra.cpp"
+printf 'int ExtraValue();\nint UiExtra() { return ExtraValue(); }\n' >"$d/src/ui/extra.cpp"
+sed -i '1s|$| extra/extra.cpp ui/extra.cpp|' "$d/units"
+expect_breach "object of a folder in no band" "built from extra/extra.cpp, which lies in no band" "$d"
+expect_breach "library holding an object in no band" "libcore.a: holds obj/extra/extra.cpp.o, which cannot be placed" "$d"
+expect_breach "call into a folder in no band" "ui/extra.cpp: uses _Z10ExtraValuev of extra/extra.cpp (no band)" "$d"
+
+# A listed seam that does not exist.
+d=$(new_case stale_seam)
+echo '| `ui/gone_glue.cpp` | nothing |' >>"$d/src/README.md"
+expect_breach "seam list naming a missing file" "README lists the seam ui/gone_glue.cpp, which does not exist" "$d"
+
+if [ "$failures" -gt 0 ]; then
+  echo "check-layers-test: $failures planted breaches passed the check"
+  exit 1
+fi
+echo "check-layers-test: every planted breach fails the check"
