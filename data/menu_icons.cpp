@@ -20,6 +20,8 @@ constexpr u32 Row(const char *s) {
 }
 
 constexpr u8 Byte(const char *s) { return static_cast<u8>(Row(s) >> 24); }
+// The eight dots of a row that start at dot `at`.
+constexpr u8 ByteAt(const char *s, u32 at) { return Byte(s + at); }
 
 }  // namespace
 
@@ -30,9 +32,9 @@ constexpr u8 Byte(const char *s) { return static_cast<u8>(Row(s) >> 24); }
   }
 #define MASK(r0, r1, r2, r3, r4) \
   { Byte(r0), Byte(r1), Byte(r2), Byte(r3), Byte(r4) }
-#define HEAD_ROW(s) Byte(s), Byte(s + 8), Byte(s + 16), Byte(s + 24), Byte(s + 32), Byte(s + 40), Byte(s + 48), \
-    Byte(s + 56), Byte(s + 64), Byte(s + 72), Byte(s + 80), Byte(s + 88), Byte(s + 96), Byte(s + 104),     \
-    Byte(s + 112), Byte(s + 120)
+#define HEAD_ROW(s) ByteAt(s, 0), ByteAt(s, 8), ByteAt(s, 16), ByteAt(s, 24), ByteAt(s, 32), ByteAt(s, 40), \
+    ByteAt(s, 48), ByteAt(s, 56), ByteAt(s, 64), ByteAt(s, 72), ByteAt(s, 80), ByteAt(s, 88), ByteAt(s, 96),  \
+    ByteAt(s, 104), ByteAt(s, 112), ByteAt(s, 120)
 
 // The fifteen applications of the main menu, by main-menu id.
 const u32 kMenuIcons[15][kMenuIconRows] = {

@@ -40,12 +40,6 @@ constexpr EvalTokenEntry Entry(EvalHandlerValue f) {
   e.kind = kEvalKindValue;
   return e;
 }
-constexpr EvalTokenEntry Entry(EvalHandlerFlags f) {
-  EvalTokenEntry e{};
-  e.handler.flags = f;
-  e.kind = kEvalKindFlags;
-  return e;
-}
 constexpr EvalTokenEntry Entry(EvalHandlerTokenFlags f) {
   EvalTokenEntry e{};
   e.handler.tokenFlags = f;

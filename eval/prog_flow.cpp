@@ -25,7 +25,6 @@ constexpr u32 kTokWhileEnd = 0xF709;
 constexpr u32 kTokDo = 0xF70A;
 constexpr u32 kTokLpWhile = 0xF70B;
 constexpr u32 kTokLbl = 0xE2;
-constexpr u32 kTokDsz = 0xE8;
 constexpr u32 kTokIsz = 0xE9;
 
 // Steps over the token at p during a scan; a string ("...") or a comment is

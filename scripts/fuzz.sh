@@ -4,6 +4,7 @@
 # checked-in corpus (fuzz/corpus/<target>/), several at once. Fails when a
 # target finds an input that breaks it; the input is kept in
 # build/fuzz/findings/<target>/ and its log in build/fuzz/logs/<target>.log.
+# Built with warnings as errors, as the other builds are.
 #
 #   scripts/fuzz.sh [seconds per target, default 30] [target ...]
 set -euo pipefail
@@ -14,7 +15,7 @@ jobs=${FUZZ_JOBS:-$(nproc)}
 
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCORVANTA_SANITIZE=address,undefined \
-  -DCORVANTA_FUZZ=ON -DCORVANTA_SHELL=ON -DCORVANTA_BENCH=OFF -DCORVANTA_WERROR=OFF >/dev/null
+  -DCORVANTA_FUZZ=ON -DCORVANTA_SHELL=ON -DCORVANTA_BENCH=OFF -DCORVANTA_WERROR=ON >/dev/null
 cmake --build build/fuzz -j "$jobs" --target fuzz_targets
 
 targets=("$@")

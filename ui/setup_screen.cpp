@@ -234,8 +234,7 @@ constexpr AppRows kApps[] = {
 // The function-key menu of the screen: an application menu id, saved and
 // put back around the screen.
 constexpr i32 kSetupMenu = 99;
-constexpr i32 kNameEnd = 12;    // names in columns 1-12
-constexpr i32 kValueCol = 14;   // ':' in column 13, the value from 14
+constexpr i32 kNameEnd = 12;    // names in columns 1-12, ':' in 13, the value from 14
 constexpr i32 kListRows = 7;
 
 // The mask while the screen runs: no menu group, CLIP or catalog key.
