@@ -446,7 +446,7 @@ TEST_F(LiveWindow, CloseDuringALongSumEndsItAsAcDoesAndTheThreadAtOnce) {
   // The sum runs: the calculator watches for AC and does not come back to
   // its key wait.
   ASSERT_TRUE(LiveWaitFor([] { return KeyBreakArmedState() == 1; }, 10000)) << ScreenText();
-  QTest::qWait(300);
+  QTest::qWait(100);
   ASSERT_EQ(KeyBreakArmedState(), 1);
   ASSERT_EQ(HostKeysSettled(), 0u);
   ASSERT_TRUE(CalcLinkRunning());

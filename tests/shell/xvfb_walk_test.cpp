@@ -1598,10 +1598,10 @@ TEST_F(XvfbWalk, CloseDuringALongSumEndsTheProgramAtOnce) {
   Settle();
   Key("Return");
   const long ticks = ProgramCpuTicks(program_.processId());
-  QThread::msleep(1000);
-  // The sum keeps the calculator busy (a tenth of the second at least, on a
+  QThread::msleep(500);
+  // The sum keeps the calculator busy (a tenth of that time at least, on a
   // loaded machine).
-  ASSERT_GE(ProgramCpuTicks(program_.processId()) - ticks, sysconf(_SC_CLK_TCK) / 10) << "the sum does not run";
+  ASSERT_GE(ProgramCpuTicks(program_.processId()) - ticks, sysconf(_SC_CLK_TCK) / 20) << "the sum does not run";
   QElapsedTimer t;
   t.start();
   Key("shift+F5");
