@@ -135,6 +135,7 @@ bool SysStartThread(const HostBridge *bridge) {
   if (g_thread.joinable()) g_thread.join();
   g_bridge.store(bridge);
   HostKeysUnsettle();
+  KeyBreakForStop(false);
   g_stop.store(false);
   g_finished = false;
   g_running.store(true);
@@ -145,6 +146,9 @@ bool SysStartThread(const HostBridge *bridge) {
 bool SysStopThread(u32 timeout_ms) {
   std::unique_lock<std::mutex> lock(g_lock);
   g_stop.store(true);
+  // A calculation in progress ends as AC would end it; the thread then ends
+  // at its key wait or its next sleep.
+  KeyBreakForStop(true);
   g_changed.notify_all();
   if (!g_thread.joinable()) return true;
   if (!g_changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [] { return g_finished; })) return false;

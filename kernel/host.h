@@ -60,9 +60,10 @@ u32 HostClipboardGet(char *dst, u32 cap);
 // Starts the calculator thread (SysThreadMain) with the given bridge, which
 // must outlive the thread. False when a thread already runs or cannot start.
 bool SysStartThread(const HostBridge *bridge);
-// Asks the calculator thread to end and waits up to timeout_ms for it.
-// True when it has ended (or never ran); the calculator's memory may be
-// released then.
+// Asks the calculator thread to end and waits up to timeout_ms for it: a
+// calculation in progress ends as AC ends it, and the thread ends at its next
+// key wait or sleep. True when it has ended (or never ran); the calculator's
+// memory may be released then.
 bool SysStopThread(u32 timeout_ms);
 // True from SysStartThread until the thread has ended.
 bool SysThreadRunning();

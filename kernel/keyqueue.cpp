@@ -41,6 +41,8 @@ char g_lastTitle[kHostTitleSize] = {};
 std::atomic<u32> g_hold{0};
 std::atomic<u8> g_breakArmed{0};
 std::atomic<u8> g_breakRequest{0};
+// Set while the host ends the calculator thread (KeyBreakForStop).
+std::atomic<u8> g_breakStop{0};
 // 1 + the postings counted when the key wait last found the queue empty and
 // had published its answer; 0 after a thread start until its first wait.
 std::atomic<u64> g_settled{0};
@@ -265,9 +267,13 @@ void KeyBreakArm() {
 u32 KeyBreakPoll() {
   HostClearKeyQueue();
   KeyBreakSpend(1);
-  if (g_breakArmed.load() == 0) return 0;
-  return g_breakRequest.load() != 0 ? 1 : 0;
+  const u8 armed = g_breakArmed.load();
+  if (armed == 0) return 0;
+  if (g_breakRequest.load() != 0) return 1;
+  return armed == 1 && g_breakStop.load(std::memory_order_relaxed) != 0 ? 1 : 0;
 }
+
+void KeyBreakForStop(bool stopping) { g_breakStop.store(stopping ? 1 : 0); }
 
 u8 KeyBreakSuspend() {
   const u8 was = g_breakArmed.exchange(9);

@@ -115,6 +115,12 @@ u8 KeyBreakSuspend();
 void KeyBreakDisarm();
 u8 KeyBreakArmedState();
 u8 KeyBreakRequested();
+// The host is ending the calculator thread (SysStopThread): while set, every
+// poll made with detection armed (not suspended) finds AC pressed, however
+// often detection is armed again, so a running calculation ends through its
+// Break path, as AC ends it, and the thread then ends at its next key wait.
+// Cleared by SysStartThread.
+void KeyBreakForStop(bool stopping);
 // Test hook for runs that have no user to press AC (fuzz targets): a budget
 // of `polls` steps, each call of KeyBreakPoll spending one and KeyBreakSpend
 // the steps it names. Once it is used up every poll or spending made while

@@ -1,5 +1,8 @@
 #include "shell/calc_link.h"
 
+#include <chrono>
+#include <thread>
+
 #include "kernel/boot.h"
 #include "kernel/host.h"
 #include "kernel/keyqueue.h"
@@ -17,6 +20,16 @@ bool CalcLinkPostKey(const ShellKeyEvent &e) {
 }
 
 u8 CalcLinkKeyModifier() { return ShellHandedKeyState(); }
+
+u8 CalcLinkNextKeyModifier(u32 limit_ms) {
+  // The key wait hands the modifier over before it reports the keys settled.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+  while (SysThreadRunning() && HostKeysSettled() == 0 && KeyBreakArmedState() != 1 &&
+         std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return ShellHandedKeyState();
+}
 
 bool CalcLinkRunning() { return SysThreadRunning(); }
 u64 CalcLinkIdleCount() { return HostIdleCount(); }
@@ -36,9 +49,11 @@ void CalcLinkAnswer(std::string *real, std::string *imag) {
   real->assign(re != nullptr ? re : "");
   imag->assign(im != nullptr ? im : "");
 }
-// The calculator's own copy and paste keys, posted as codes: the calculator
-// thread does the work and reaches the PC clipboard through its bridge.
-bool CalcLinkRequestCopy() { return SysThreadRunning() && HostPushKeyEvent(-1, -1, kKeyCopy, 0) != 0; }
+// Posted as codes: the calculator thread does the work and reaches the PC
+// clipboard through its bridge. The copy has a code of its own, which the key
+// reader serves and no application sees; the paste is the calculator's own
+// paste key, taken by the reader first.
+bool CalcLinkRequestCopy() { return SysThreadRunning() && HostPushKeyEvent(-1, -1, kKeyHostCopy, 0) != 0; }
 // The boot notices keep the main-menu flag set while they wait for MENU, but
 // only the main menu itself serves the back-up keys.
 bool CalcLinkInMainMenu() { return SysThreadRunning() && SysInMainMenu() == 1 && SysNoticeWaits() == 0; }

@@ -31,6 +31,11 @@ void CalcLinkCopyShadow(u8 *out);
 bool CalcLinkPostKey(const ShellKeyEvent &event);
 // The key modifier the calculator reported with its last screen hand-off.
 u8 CalcLinkKeyModifier();
+// The key modifier the next key will be read under: the one reported once
+// the calculator has dealt with every key posted so far, waited for at most
+// limit_ms. A running calculation, which drops the keys typed meanwhile and
+// takes AC as its Break, is not waited for.
+u8 CalcLinkNextKeyModifier(u32 limit_ms);
 
 // True while the calculator thread runs.
 bool CalcLinkRunning();

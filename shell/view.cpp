@@ -31,6 +31,8 @@ namespace {
 
 // How long a replayed key may take before the replay gives up.
 constexpr i32 kReplayKeyLimitMs = 10000;
+// How long a logged AC waits for the calculator to take the keys before it.
+constexpr u32 kNextModifierLimitMs = 1000;
 
 i64 NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -196,7 +198,10 @@ bool ShellView::SendKey(i16 key, u16 code, ShellLetterMode letter) {
   if (!ShellMapKey(key, &column, &row)) return false;
   if (key == 65) DisplayCopy();  // F<>D also copies the display as a picture
   if (key_log_ != nullptr) {
-    if (CalcLinkKeyModifier() == kModShift && column == 1 && row == 1 &&
+    // SHIFT then AC turns the calculator off: asked about however fast the
+    // keys come, so the modifier is the one AC will be read under, after
+    // the keys still on their way.
+    if (column == 1 && row == 1 && CalcLinkNextKeyModifier(kNextModifierLimitMs) == kModShift &&
         PlatformMessageBox(this, kShellLogAcQuestion, kBoxYesNoWarning) != kAnswerYes) {
       return false;
     }

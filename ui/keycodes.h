@@ -71,6 +71,7 @@ enum KeyCode : u32 {
   kKeyMatTemplate = 30054, // matrix template input (F-key pages)
   kKeyBackupMain = 30060,  // the window's menu: main memory to the host file C:\BACKUP.MCS
   kKeyRestoreMain = 30061, // the window's menu: main memory back from it
+  kKeyHostCopy = 30062,    // the window's menu: "CLIP" to the PC clipboard (the reader's alone)
   kKeyEditLine = 30099,    // internal: edit the current line
   kKeyCatalog = 30100,     // SHIFT 4
   kKeyFmemSee = 31000,     // function memory pages

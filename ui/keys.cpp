@@ -249,9 +249,12 @@ u32 KeyGetKey(u32 *key) {
         ErrBox(kErrMemory);
         continue;
       }
-      // The window's copy puts "CLIP" on the PC clipboard; the key still
-      // reaches the application.
-      if (code == kKeyCopy) ItemClipToHost();
+      // The window's copy puts "CLIP" on the PC clipboard and does nothing
+      // else: no application sees it, and a SHIFT or ALPHA state stays.
+      if (code == kKeyHostCopy) {
+        ItemClipToHost();
+        continue;
+      }
     }
     KeyAction action;
     if (column == -1 && row == -1) {

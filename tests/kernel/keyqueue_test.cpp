@@ -181,6 +181,30 @@ TEST(KeyBreak, ArmPollSuspendDisarm) {
   ResetQueue();
 }
 
+// The calculator thread being stopped: every poll made while detection is
+// armed finds AC pressed, also after a calculation arms it again; disarmed or
+// suspended a poll finds nothing, as with AC; the stop ends with it.
+TEST(KeyBreak, StopActsAsAcUntilCleared) {
+  ResetQueue();
+  KeyBreakArm();
+  EXPECT_EQ(KeyBreakPoll(), 0u);
+  KeyBreakForStop(true);
+  EXPECT_EQ(KeyBreakPoll(), 1u);
+  EXPECT_EQ(KeyBreakPoll(), 1u);
+  KeyBreakDisarm();
+  EXPECT_EQ(KeyBreakPoll(), 0u);
+  KeyBreakArm();
+  EXPECT_EQ(KeyBreakPoll(), 1u);
+  KeyBreakDisarm();
+  KeyBreakSuspend();
+  EXPECT_EQ(KeyBreakPoll(), 0u);
+  KeyBreakDisarm();
+  KeyBreakForStop(false);
+  KeyBreakArm();
+  EXPECT_EQ(KeyBreakPoll(), 0u);
+  ResetQueue();
+}
+
 // The poll budget of runs with no user: the poll that uses it up, and every
 // later one, finds AC pressed while detection is armed; disarmed or
 // suspended it finds nothing, as AC would; setting it again starts afresh

@@ -2,9 +2,11 @@
 // item, with the calculator thread running behind the window.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "live_fixture.h"
@@ -12,6 +14,7 @@
 #include "memory/mcs_store.h"
 #include "shell/calc_link.h"
 #include "shell/view.h"
+#include "tests/support/harness.h"
 #include "tests/support/screen_reader.h"
 
 namespace {
@@ -153,6 +156,92 @@ TEST_F(ShellClip, ProgramEditorPasteSaysWhenTheTextWasCut) {
     LiveShownScreen(shown);
     EXPECT_EQ(ScreenText(shown).find("Too Many Data"), std::string::npos) << ScreenText(shown);
   }
+}
+
+// The window menu's Copy, chosen from the menu the right button opens.
+void MenuCopy(ShellView *view) {
+  std::unique_ptr<QMenu> menu(view->BuildPopupMenu(false));
+  for (QAction *a : menu->actions()) {
+    if (a->data().toInt() == kCmdCopy) {
+      a->trigger();
+      return;
+    }
+  }
+  ADD_FAILURE() << "the menu has no Copy";
+}
+
+// The window menu's Copy puts "CLIP" on the PC clipboard and does nothing
+// else: the line being typed, the cursor on it and "CLIP" stay as they were,
+// so SHIFT 9 then pastes what was copied with the calculator's own COPY, in
+// Math input and in linear input (where COPY with no selection takes the
+// character under the cursor).
+TEST_F(ShellClip, MenuCopyPutsClipOnThePcClipboardAndNothingElse) {
+  CloseBootNotices();
+  QTest::keyClick(view_, Qt::Key_Return);  // RUN-MAT, in Math input
+  ASSERT_TRUE(LiveWaitIdle());
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  const struct {
+    const char *input;
+    const char *copy_keys;    // typed, then CLIP and COPY: "123" in "CLIP"
+    const char *line;         // typed, then LEFT: the cursor on its last character
+    const char *pasted;       // Ans after SHIFT 9 pastes "CLIP" at the cursor and EXE
+  } cases[] = {
+      {"Math", "123", "45", "+4.12350000000000E+004"},
+      {"Linear", "123", "456", "+4.51236000000000E+005"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.input);
+    if (std::string(c.input) == "Linear") {
+      // SET UP (SHIFT MENU): Input Mode Linear (F2 on its first row), EXIT.
+      for (Qt::Key k : {Qt::Key_Insert, Qt::Key_PageDown, Qt::Key_F2, Qt::Key_Escape}) QTest::keyClick(view_, k);
+    }
+    QTest::keyClick(view_, Qt::Key_Tab);  // AC
+    QTest::keyClicks(view_, c.copy_keys);
+    // CLIP (SHIFT 8) selects: the whole line in Math input, from the
+    // cursor on in linear input (LEFT three times); F1 is COPY.
+    QTest::keyClick(view_, Qt::Key_Insert);
+    QTest::keyClick(view_, Qt::Key_8);
+    if (std::string(c.input) == "Linear") {
+      for (int i = 0; i < 3; ++i) QTest::keyClick(view_, Qt::Key_Left);
+    }
+    QTest::keyClick(view_, Qt::Key_F1);
+    QTest::keyClick(view_, Qt::Key_Tab);  // AC
+    QTest::keyClicks(view_, c.line);
+    QTest::keyClick(view_, Qt::Key_Left);
+    ASSERT_TRUE(LiveWaitIdle());
+    ASSERT_EQ(ClipText(), "123");
+    const std::string before = ScreenText();
+    clipboard->setText(QStringLiteral("something else"));
+    QCoreApplication::processEvents();
+    MenuCopy(view_);
+    ASSERT_TRUE(LiveWaitIdle());
+    EXPECT_TRUE(LiveWaitFor([&] { return clipboard->text() == QStringLiteral("123"); }, 5000))
+        << clipboard->text().toStdString();
+    EXPECT_EQ(ClipText(), "123");
+    EXPECT_EQ(ScreenText(), before);
+    // SHIFT 9 pastes "CLIP" at the cursor.
+    QTest::keyClick(view_, Qt::Key_Insert);
+    QTest::keyClick(view_, Qt::Key_9);
+    ASSERT_TRUE(LiveWaitIdle());  // a paste watches for AC: keys typed during it are dropped
+    QTest::keyClick(view_, Qt::Key_Return);
+    ASSERT_TRUE(LiveWaitIdle());
+    std::string real, imag;
+    CalcLinkAnswer(&real, &imag);
+    EXPECT_EQ(real, c.pasted) << ScreenText();
+  }
+  // SHIFT stays on through the menu's Copy: SHIFT 9 after it pastes.
+  QTest::keyClick(view_, Qt::Key_Tab);
+  QTest::keyClick(view_, Qt::Key_Insert);
+  ASSERT_TRUE(LiveWaitIdle());
+  MenuCopy(view_);
+  QTest::keyClick(view_, Qt::Key_9);
+  ASSERT_TRUE(LiveWaitIdle());
+  QTest::keyClick(view_, Qt::Key_Return);
+  ASSERT_TRUE(LiveWaitIdle());
+  std::string real, imag;
+  CalcLinkAnswer(&real, &imag);
+  EXPECT_EQ(real, "+1.23000000000000E+002") << ScreenText();
 }
 
 }  // namespace

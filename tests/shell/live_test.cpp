@@ -3,6 +3,8 @@
 // keys, an application opened, answer files and replays that give the same
 // files on every run. Each case runs in a process of its own.
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QGlyphRun>
 #include <QLabel>
@@ -27,6 +29,8 @@
 #include "kernel/task_glue.h"
 #include "number/real.h"
 #include "shell/frame.h"
+#include "shell/host_bridge.h"
+#include "shell/platform/platform.h"
 #include "shell/calc_link.h"
 #include "shell/keymap.h"
 #include "shell/skin.h"
@@ -39,6 +43,7 @@
 #include "live_fixture.h"
 #include "tests/support/harness.h"
 #include "tests/support/screen_reader.h"
+#include "ui/keycodes.h"
 #include "ui/sysvar.h"
 
 namespace {
@@ -360,6 +365,98 @@ TEST_F(LiveWindow, KeyLogQuestionsInJapaneseAreReadable) {
     }
   }
   view_->RunCommand(kCmdKeyLog);
+}
+
+// The key log asks before it logs AC under SHIFT (which would turn the
+// calculator off) however fast the keys come: AC typed right behind SHIFT,
+// before the calculator has taken SHIFT, asks as AC typed a second later
+// does. No drops the key, Yes logs it; AC alone, or after SHIFT pressed
+// twice (on and off again), asks nothing and is logged.
+TEST_F(LiveWindow, KeyLogAsksAboutShiftAcHoweverFastTheKeysCome) {
+  const std::string folder = ShellTestProfileFolder() + "/keylog-fast";
+  std::filesystem::create_directories(folder);
+  view_->Options().cap_folder = folder;
+  QTest::keyClick(view_, Qt::Key_PageDown);
+  QTest::keyClick(view_, Qt::Key_PageDown);
+  ASSERT_TRUE(LiveWaitIdle());
+  ASSERT_TRUE(CalcMainMenuShown()) << ScreenText();
+  int asked = 0;
+  PlatformAnswer answer = kAnswerNo;
+  PlatformSetMessageBoxHook([&](const std::string &text, PlatformBoxKind kind) {
+    ++asked;
+    EXPECT_EQ(text, kShellLogAcQuestion);
+    EXPECT_EQ(kind, kBoxYesNoWarning);
+    return answer;
+  });
+  view_->RunCommand(kCmdKeyLog);
+  ASSERT_TRUE(view_->KeyLogging());
+  auto logged_acs = [&] {
+    const std::string log = ShellTestReadFile(folder + "/_log.txt");
+    int n = 0;
+    for (size_t at = log.find("KEY AC"); at != std::string::npos; at = log.find("KEY AC", at + 1)) ++n;
+    return n;
+  };
+  const struct {
+    std::vector<Qt::Key> keys;  // typed one right after the other
+    PlatformAnswer answer;
+    bool asks;
+    bool logged;
+  } cases[] = {
+      {{Qt::Key_Insert, Qt::Key_Tab}, kAnswerNo, true, false},
+      {{Qt::Key_Insert, Qt::Key_Tab}, kAnswerYes, true, true},
+      {{Qt::Key_Tab}, kAnswerNo, false, true},
+      {{Qt::Key_Insert, Qt::Key_Insert, Qt::Key_Tab}, kAnswerNo, false, true},
+      {{Qt::Key_Insert, Qt::Key_Tab}, kAnswerNo, true, false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const auto &c = cases[i];
+    answer = c.answer;
+    const int asked_before = asked, acs_before = logged_acs();
+    for (Qt::Key k : c.keys) QTest::keyClick(view_, k);
+    EXPECT_EQ(asked - asked_before, c.asks ? 1 : 0);
+    EXPECT_EQ(logged_acs() - acs_before, c.logged ? 1 : 0);
+    ASSERT_TRUE(LiveWaitIdle());
+    // The SHIFT of a dropped AC is still on: SHIFT again ends it.
+    if (CalcLinkKeyModifier() == kModShift) {
+      QTest::keyClick(view_, Qt::Key_Insert);
+      ASSERT_TRUE(LiveWaitIdle());
+    }
+    ASSERT_EQ(CalcLinkKeyModifier(), kModNone);
+  }
+  view_->RunCommand(kCmdKeyLog);
+  PlatformSetMessageBoxHook(nullptr);
+}
+
+// Close (Shift+F5) while a sum of 1E10 terms runs ends the calculation as AC
+// does (its Break shows last) and the calculator thread at once, so the
+// program ends right after its window: the stop the program makes on its way
+// out (as main does) takes well under a second.
+TEST_F(LiveWindow, CloseDuringALongSumEndsItAsAcDoesAndTheThreadAtOnce) {
+  QTest::keyClick(view_, Qt::Key_PageDown);
+  QTest::keyClick(view_, Qt::Key_PageDown);
+  QTest::keyClick(view_, Qt::Key_Return);  // RUN-MAT
+  ASSERT_TRUE(LiveWaitIdle());
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("\u03A3(X,X,1,1E10)"));
+  QCoreApplication::processEvents();
+  QTest::keyClick(view_, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(LiveWaitIdle());
+  QTest::keyClick(view_, Qt::Key_Return);
+  // The sum runs: the calculator watches for AC and does not come back to
+  // its key wait.
+  ASSERT_TRUE(LiveWaitFor([] { return KeyBreakArmedState() == 1; }, 10000)) << ScreenText();
+  QTest::qWait(100);
+  ASSERT_EQ(KeyBreakArmedState(), 1);
+  ASSERT_EQ(HostKeysSettled(), 0u);
+  ASSERT_TRUE(CalcLinkRunning());
+  QTest::keyClick(view_, Qt::Key_F5, Qt::ShiftModifier);
+  EXPECT_FALSE(frame_->isVisible());
+  QElapsedTimer t;
+  t.start();
+  ASSERT_TRUE(ShellBridgeStop(5000));
+  EXPECT_LT(t.elapsed(), 1000);
+  EXPECT_NE(ScreenText().find("Break"), std::string::npos) << ScreenText();
 }
 
 // An image left by an earlier run is opened as it stands: the calculator

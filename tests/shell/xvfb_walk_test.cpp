@@ -13,11 +13,13 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1563,6 +1565,51 @@ TEST_F(XvfbWalk, DynaConversionAndRecurFromA1) {
   Save(shot, "recur_4_table_from_a1.png");
   Key("shift+F5");
   ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
+}
+
+// The CPU time the program has used so far, in clock ticks (0 when it cannot
+// be read).
+long ProgramCpuTicks(qint64 pid) {
+  const std::string stat = ShellTestReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t end = stat.rfind(')');
+  if (end == std::string::npos) return 0;
+  // After the name: state, then fields 4 on; utime and stime are 14 and 15.
+  std::istringstream in(stat.substr(end + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && in >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+// Close during a long calculation: a sum of 1E10 terms pasted and run (the
+// program busy with it), then Shift+F5: the calculation ends as AC ends it
+// and the process within a second of the key, its storage image removed.
+TEST_F(XvfbWalk, CloseDuringALongSumEndsTheProgramAtOnce) {
+  std::string id;
+  ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(&id));
+  Key("Return");
+  ASSERT_TRUE(WaitForScreen("run screen", [](const u8 *v) { return !MainMenu(v) && ScreenRowTrimmed(1, v).empty(); }));
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("\u03A3(X,X,1,1E10)"));
+  QCoreApplication::processEvents();
+  Key("ctrl+v");
+  Settle();
+  Key("Return");
+  const long ticks = ProgramCpuTicks(program_.processId());
+  QThread::msleep(500);
+  // The sum keeps the calculator busy (a tenth of that time at least, on a
+  // loaded machine).
+  ASSERT_GE(ProgramCpuTicks(program_.processId()) - ticks, sysconf(_SC_CLK_TCK) / 20) << "the sum does not run";
+  QElapsedTimer t;
+  t.start();
+  Key("shift+F5");
+  ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
+  EXPECT_LT(t.elapsed(), 1000) << "the program ended " << t.elapsed() << " ms after Close";
+  EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program_.exitCode(), 0) << program_.readAll().toStdString();
+  EXPECT_FALSE(std::filesystem::exists(runtime_ + "/corvanta/tz841.fls"));
 }
 
 }  // namespace

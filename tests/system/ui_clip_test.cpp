@@ -1,7 +1,7 @@
 // Copy and paste between the PC clipboard and the calculator's "CLIP" item,
-// driven as the window drives them: its paste and copy commands post the
-// calculator's paste and copy key codes. The headless host keeps the PC
-// clipboard in memory.
+// driven as the window drives them: its paste command posts the
+// calculator's paste key code, its copy command the code the key reader
+// keeps for it. The headless host keeps the PC clipboard in memory.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,7 +42,7 @@ TEST_F(UiClip, PcTextPastedAndCopiedBack) {
   EXPECT_EQ(ClipTestItem("CLIP"), ClipTestPadded(calc, 12));
 
   // The window's copy puts "CLIP" on the PC clipboard.
-  ASSERT_TRUE(PostAndWait(kKeyCopy));
+  ASSERT_TRUE(PostAndWait(kKeyHostCopy));
   EXPECT_EQ(ClipTestPcClipboard(), "2\u03C0\u00D73\nA\u00E9?");
   EXPECT_TRUE(CalcMainMenuShown()) << CalcScreenText();
 }
@@ -80,7 +80,7 @@ TEST_F(UiClip, LongestReadingsTravelWhole) {
   ASSERT_TRUE(PostAndWait(kKeyPaste));
   EXPECT_EQ(ClipTestItem("CLIP"), ClipTestPadded(calc, kItemClipHostMax));
   HostClipboardPut("");
-  ASSERT_TRUE(PostAndWait(kKeyCopy));
+  ASSERT_TRUE(PostAndWait(kKeyHostCopy));
   EXPECT_EQ(ClipTestPcClipboard(), pc);
 
   ASSERT_TRUE(CalcPress("3 F2"));
