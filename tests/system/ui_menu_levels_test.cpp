@@ -5,7 +5,8 @@
 // later is swept as well. After each command whatever it opened (a question,
 // a name box, a sub-menu that stays for more input) is closed with EXIT until
 // the screen's own row is back; a menu level that a command leaves behind
-// stays, and is counted.
+// stays, and is counted. Beside it: EXIT from a sub-menu of a SHIFT page
+// goes back to that page.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -211,5 +212,83 @@ std::string SweepName(const ::testing::TestParamInfo<Sweep> &info) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuLevels, ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::Range(0, 6)),
                          SweepName);
+
+// EXIT from a sub-menu that a page of the SHIFT row opened (SKTCH's LINE,
+// G-SLV's pages, PROG's GRPH ...) goes back one page, to the page it was
+// opened from, its row as it was; EXIT there goes back to the screen's own
+// row. Every sub-menu under every SHIFT page of every screen with a SHIFT
+// row, read from the pages the screens install.
+struct SubMenu {
+  std::string keys;  // from the screen's row: SHIFT, then F-keys down the pages
+  u32 from;          // the page the last key was pressed on
+};
+
+// The sub-menus under page `id` (reached by `keys`) and under the pages it
+// turns to or opens.
+void CollectSubMenus(const std::string &keys, u32 id, std::vector<u32> *seen, std::vector<SubMenu> *out) {
+  for (u32 s : *seen)
+    if (s == id) return;
+  seen->push_back(id);
+  const FkeyItem *page = FkeyPageOf(static_cast<i32>(id));
+  if (page == nullptr) return;
+  for (int j = 0; j < 6; ++j) {
+    const std::string k = keys + " " + Fkey(j);
+    if (page[j].kind == kFkeySubMenu) {
+      out->push_back({k, id});
+      CollectSubMenus(k, page[j].value, seen, out);
+    } else if (page[j].kind == kFkeySibling) {
+      CollectSubMenus(k, page[j].value, seen, out);
+    }
+  }
+}
+
+std::string RowPicture() { return CalcScreenPicture().substr(56 * 129); }
+
+using ShiftPages = CalcFreshBoot<::testing::Test>;
+
+TEST_F(ShiftPages, ExitFromASubMenuGoesBackToItsPage) {
+  size_t checked = 0;
+  for (const Screen &s : kScreens) {
+    if (std::string(s.menu) != "SHIFT") continue;
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(CalcOpenFresh(s.open));
+    const u32 root = FkeyCurrentMenu();
+    const u32 depth = CalcMenuDepth();
+    ASSERT_TRUE(CalcPress("SHIFT"));
+    std::vector<SubMenu> subs;
+    std::vector<u32> seen;
+    const FkeyItem *row = FkeyPageOf(static_cast<i32>(FkeyCurrentMenu()));
+    ASSERT_NE(row, nullptr);
+    seen.push_back(FkeyCurrentMenu());
+    for (int j = 0; j < 6; ++j)
+      if (row[j].kind == kFkeySubMenu) CollectSubMenus("SHIFT " + Fkey(j), row[j].value, &seen, &subs);
+    ASSERT_TRUE(CalcPress("SHIFT"));
+    for (const SubMenu &m : subs) {
+      SCOPED_TRACE(m.keys);
+      // The page the sub-menu opens from, its row and depth.
+      ASSERT_TRUE(CalcKeys(m.keys.substr(0, m.keys.rfind(' '))));
+      ASSERT_EQ(FkeyCurrentMenu(), m.from) << CalcScreenText();
+      const std::string page = RowPicture();
+      const u32 pageDepth = CalcMenuDepth();
+      ASSERT_TRUE(CalcPress(m.keys.substr(m.keys.rfind(' ') + 1)));
+      ASSERT_NE(FkeyCurrentMenu(), m.from);
+      ASSERT_TRUE(CalcPress("EXIT"));
+      EXPECT_EQ(FkeyCurrentMenu(), m.from) << "EXIT left the page\n" << CalcScreenText();
+      EXPECT_EQ(CalcMenuDepth(), pageDepth);
+      EXPECT_TRUE(RowPicture() == page) << "the row is not the page's\n" << CalcScreenText();
+      EXPECT_EQ(CalcKeyModifier(), kModNone);
+      // EXIT goes back one page at a time; on the SHIFT page itself it
+      // goes back to the screen's own row (the SHIFT row under the page
+      // went with its SHIFT).
+      for (u32 now = CalcMenuDepth(); now > depth; now = CalcMenuDepth()) {
+        ASSERT_TRUE(CalcPress("EXIT"));
+        ASSERT_EQ(CalcMenuDepth(), now == depth + 2 ? depth : now - 1) << CalcScreenText();
+      }
+      ASSERT_EQ(FkeyCurrentMenu(), root);
+      ++checked;
+    }
+  }
+  EXPECT_NE(checked, 0u) << "no SHIFT page opens a sub-menu";
+}
 
 }  // namespace
