@@ -39,8 +39,12 @@ bool IsCommand(const FkeyItem &e) {
          !(e.kind == kFkeyKeyCode && e.value == 0);
 }
 
-// The commands of menu `id` and of the menus it opens or turns to.
-void CollectCommands(const std::string &keys, u32 id, std::vector<u32> *seen, std::vector<Command> *out) {
+bool IsSubMenu(const FkeyItem &e) { return e.kind == kFkeySubMenu; }
+
+// The entries `pick` takes on menu `id` and on the menus it opens or turns
+// to, each with the keys reaching it and the page holding it.
+void CollectEntries(const std::string &keys, u32 id, bool (*pick)(const FkeyItem &), std::vector<u32> *seen,
+                    std::vector<Command> *out) {
   for (u32 s : *seen)
     if (s == id) return;
   seen->push_back(id);
@@ -48,11 +52,8 @@ void CollectCommands(const std::string &keys, u32 id, std::vector<u32> *seen, st
   if (page == nullptr) return;
   for (int j = 0; j < 6; ++j) {
     const std::string k = keys + " " + Fkey(j);
-    if (page[j].kind == kFkeySubMenu || page[j].kind == kFkeySibling) {
-      CollectCommands(k, page[j].value, seen, out);
-    } else if (IsCommand(page[j])) {
-      out->push_back({k, id});
-    }
+    if (pick(page[j])) out->push_back({k, id});
+    if (page[j].kind == kFkeySubMenu || page[j].kind == kFkeySibling) CollectEntries(k, page[j].value, pick, seen, out);
   }
 }
 
@@ -118,7 +119,7 @@ TEST_P(MenuLevels, CommandsKeepTheStackDepth) {
   if (Fkey(key) == s.apart) {
     // Swept by the entries of its sub-menus.
   } else if (page[key].kind == kFkeySubMenu) {
-    CollectCommands(prefix + Fkey(key), page[key].value, &seen, &commands);
+    CollectEntries(prefix + Fkey(key), page[key].value, IsCommand, &seen, &commands);
   } else if (!menu.empty() && IsCommand(page[key])) {
     commands.push_back({prefix + Fkey(key), row});
   }
@@ -218,30 +219,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuLevels, ::testing::Combine(::testing::Valu
 // opened from, its row as it was; EXIT there goes back to the screen's own
 // row. Every sub-menu under every SHIFT page of every screen with a SHIFT
 // row, read from the pages the screens install.
-struct SubMenu {
-  std::string keys;  // from the screen's row: SHIFT, then F-keys down the pages
-  u32 from;          // the page the last key was pressed on
-};
-
-// The sub-menus under page `id` (reached by `keys`) and under the pages it
-// turns to or opens.
-void CollectSubMenus(const std::string &keys, u32 id, std::vector<u32> *seen, std::vector<SubMenu> *out) {
-  for (u32 s : *seen)
-    if (s == id) return;
-  seen->push_back(id);
-  const FkeyItem *page = FkeyPageOf(static_cast<i32>(id));
-  if (page == nullptr) return;
-  for (int j = 0; j < 6; ++j) {
-    const std::string k = keys + " " + Fkey(j);
-    if (page[j].kind == kFkeySubMenu) {
-      out->push_back({k, id});
-      CollectSubMenus(k, page[j].value, seen, out);
-    } else if (page[j].kind == kFkeySibling) {
-      CollectSubMenus(k, page[j].value, seen, out);
-    }
-  }
-}
-
 std::string RowPicture() { return CalcScreenPicture().substr(56 * 129); }
 
 using ShiftPages = CalcFreshBoot<::testing::Test>;
@@ -255,25 +232,23 @@ TEST_F(ShiftPages, ExitFromASubMenuGoesBackToItsPage) {
     const u32 root = FkeyCurrentMenu();
     const u32 depth = CalcMenuDepth();
     ASSERT_TRUE(CalcPress("SHIFT"));
-    std::vector<SubMenu> subs;
+    const u32 shiftRow = FkeyCurrentMenu();
+    std::vector<Command> subs;
     std::vector<u32> seen;
-    const FkeyItem *row = FkeyPageOf(static_cast<i32>(FkeyCurrentMenu()));
-    ASSERT_NE(row, nullptr);
-    seen.push_back(FkeyCurrentMenu());
-    for (int j = 0; j < 6; ++j)
-      if (row[j].kind == kFkeySubMenu) CollectSubMenus("SHIFT " + Fkey(j), row[j].value, &seen, &subs);
+    CollectEntries("SHIFT", shiftRow, IsSubMenu, &seen, &subs);
     ASSERT_TRUE(CalcPress("SHIFT"));
-    for (const SubMenu &m : subs) {
+    for (const Command &m : subs) {
+      if (m.page == shiftRow) continue;  // the SHIFT pages themselves
       SCOPED_TRACE(m.keys);
       // The page the sub-menu opens from, its row and depth.
       ASSERT_TRUE(CalcKeys(m.keys.substr(0, m.keys.rfind(' '))));
-      ASSERT_EQ(FkeyCurrentMenu(), m.from) << CalcScreenText();
+      ASSERT_EQ(FkeyCurrentMenu(), m.page) << CalcScreenText();
       const std::string page = RowPicture();
       const u32 pageDepth = CalcMenuDepth();
       ASSERT_TRUE(CalcPress(m.keys.substr(m.keys.rfind(' ') + 1)));
-      ASSERT_NE(FkeyCurrentMenu(), m.from);
+      ASSERT_NE(FkeyCurrentMenu(), m.page);
       ASSERT_TRUE(CalcPress("EXIT"));
-      EXPECT_EQ(FkeyCurrentMenu(), m.from) << "EXIT left the page\n" << CalcScreenText();
+      EXPECT_EQ(FkeyCurrentMenu(), m.page) << "EXIT left the page\n" << CalcScreenText();
       EXPECT_EQ(CalcMenuDepth(), pageDepth);
       EXPECT_TRUE(RowPicture() == page) << "the row is not the page's\n" << CalcScreenText();
       EXPECT_EQ(CalcKeyModifier(), kModNone);

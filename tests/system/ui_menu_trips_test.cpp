@@ -30,12 +30,19 @@ struct Trip {
 };
 
 // A screen: reached from the main menu by `open` (CalcKeys words, with
-// whatever its trips need made first), then its trips in turn.
+// whatever its trips need made first; the application starts anew), then
+// its trips in turn.
 struct Screen {
   std::string name, open;
   std::vector<Trip> trips;
 };
-void PrintTo(const Screen &s, std::ostream *os) { *os << s.name; }
+
+// Screens swept in one process, one after another.
+struct Group {
+  std::string name;
+  std::vector<Screen> screens;
+};
+void PrintTo(const Group &g, std::ostream *os) { *os << g.name; }
 
 std::string Times(const char *key, int n) {
   std::string keys;
@@ -51,7 +58,7 @@ std::vector<std::string> StripRows() {
   return rows;
 }
 
-std::vector<Screen> Screens() {
+std::vector<Group> Groups() {
   // e-ACT: file A holds a calculation line, file S a Run strip and file T a
   // strip of every kind. The list's cursor is left on A, and each trip puts
   // it back there (the list shows the file last left).
@@ -80,21 +87,30 @@ std::vector<Screen> Screens() {
               }};
   // File T's strips, each run and left by the strip switch, by MENU and
   // e-ACT again, and by MENU and another application; in three processes.
-  std::vector<Screen> strips;
+  std::vector<Group> strips;
   const int count = static_cast<int>(StripRows().size());
   for (int k = 0; k < count; ++k) {
-    if (k % 6 == 0) strips.push_back({"EactStrips" + std::to_string(k) + "On", files, {}});
+    const std::string group = "EactStrips" + std::to_string(k) + "On";
+    if (k % 6 == 0) strips.push_back({group, {{group, files, {}}}});
     const std::string run = "DOWN DOWN EXE" + Times("DOWN", k) + " EXE";
     const std::string name = "Strip" + std::to_string(k);
-    strips.back().trips.push_back({name, run, "SHIFT -> EXIT F6 UP UP"});
-    strips.back().trips.push_back({name + "MenuBack", run + " MENU 3", "SHIFT -> EXIT F6 UP UP"});
+    std::vector<Trip> &trips = strips.back().screens[0].trips;
+    trips.push_back({name, run, "SHIFT -> EXIT F6 UP UP"});
+    trips.push_back({name + "MenuBack", run + " MENU 3", "SHIFT -> EXIT F6 UP UP"});
   }
-  strips.back().trips.push_back({"StripMenuOther", "DOWN DOWN EXE EXE MENU 1", "MENU 3 EXIT"});
-  std::vector<Screen> screens = {
-      // The list as e-ACT first shows it, no file yet.
-      {"EactFirstList", "3", {{"NewExit", "F2 =A EXE", "EXIT"}, {"NewQuit", "F2 =A EXE", "SHIFT EXIT"}}},
-      eact,
-      {"Sheet",
+  strips.back().screens[0].trips.push_back({"StripMenuOther", "DOWN DOWN EXE EXE MENU 1", "MENU 3 EXIT"});
+  // Each application's SET UP, left by EXIT and by SHIFT EXIT.
+  auto setup = [](const char *name, const char *open) {
+    return Screen{name, open, {{"Setup", "SHIFT MENU", "EXIT"}, {"SetupQuit", "SHIFT MENU", "SHIFT EXIT"}}};
+  };
+  std::vector<Group> groups = {
+      {"Eact",
+       {
+           // The list as e-ACT first shows it, no file yet.
+           {"EactFirstList", "3", {{"NewExit", "F2 =A EXE", "EXIT"}, {"NewQuit", "F2 =A EXE", "SHIFT EXIT"}}},
+           eact,
+       }},
+      {"Sheet", {{"Sheet",
        "F F1 F3 =C EXE",
        {
            {"NewName", "F1 F1 =B EXE", "F1 F2 DOWN EXE"},
@@ -108,8 +124,8 @@ std::vector<Screen> Screens() {
            {"SaveAsNo", "F1 F3 =B EXE", "F6 EXIT"},
            {"Setup", "SHIFT MENU", "EXIT"},
            {"SetupQuit", "SHIFT MENU", "SHIFT EXIT"},
-       }},
-      {"ProgList",
+       }}}},
+      {"ProgMemory", {{"ProgList",
        "A F3 =P EXE 1 EXIT",
        {
            {"NewExistingExit", "F3 =P EXE", "EXIT"},
@@ -143,8 +159,8 @@ std::vector<Screen> Screens() {
            {"StorageMakeFolderExit", "F2 F4", "EXIT EXIT"},
            {"StorageRenameFolderExit", "F2 F5", "EXIT EXIT"},
            {"Backup", "F4", "EXIT"},
-       }},
-      {"GraphList",
+       }}}},
+      {"GraphStat", {{"GraphList",
        "4 XtT ^2 EXE UP",
        {
            {"MemoryStore", "F5 F1", "1 EXE EXIT"},
@@ -169,8 +185,8 @@ std::vector<Screen> Screens() {
             "EXIT SHIFT MENU DOWN DOWN DOWN DOWN F1 1 EXE EXIT"},
            {"GraphSet", "F1 F6", "EXIT EXIT"},
            {"CalcSet", "F2 F6", "EXIT EXIT"},
-       }},
-      {"Equa",
+       }}}},
+      {"EquaFinanceRunMat", {{"Equa",
        "9",
        {
            {"Simultaneous", "F1 F1", "EXIT EXIT"},
@@ -202,49 +218,42 @@ std::vector<Screen> Screens() {
            {"Matrices", "F1", "EXIT"},
            {"Matrix", "F1 EXE", "EXIT EXIT"},
            {"MatrixDimension", "F1 DOWN EXE", "EXIT EXIT"},
-       }},
-      {"Setups",
-       "4",
-       {
-           {"Dyna", "MENU 5 SHIFT MENU", "EXIT MENU 4"},
-           {"Table", "MENU 6 SHIFT MENU", "EXIT MENU 4"},
-           {"Recur", "MENU 7 SHIFT MENU", "EXIT MENU 4"},
-           {"Conics", "MENU 8 SHIFT MENU", "EXIT MENU 4"},
-       }},
+       }}}},
+      {"Setups", {setup("Dyna", "5"), setup("Table", "6"), setup("Recur", "7"), setup("Conics", "8")}},
   };
-  screens.insert(screens.begin() + 2, strips.begin(), strips.end());
-  return screens;
+  groups.insert(groups.begin() + 1, strips.begin(), strips.end());
+  return groups;
 }
 
-using MenuTrips = CalcFreshBoot<testing::TestWithParam<Screen>>;
+using MenuTrips = CalcFreshBoot<testing::TestWithParam<Group>>;
 
 TEST_P(MenuTrips, EveryWayOutGivesTheLevelBack) {
-  const Screen &s = GetParam();
-  ASSERT_TRUE(CalcKeys(s.open));
-  const std::string title = CalcTitle();
-  for (const Trip &t : s.trips) {
-    SCOPED_TRACE(t.name);
-    const u32 depth = CalcMenuDepth();
-    const u32 menu = FkeyCurrentMenu();
-    const std::string row = FkeyRow();
-    const std::string before = CalcScreenPicture();
-    for (int round = 1; round <= kRounds; ++round) {
-      ASSERT_TRUE(CalcKeys(t.in)) << "round " << round;
-      if (round == 1 && getenv("TRIPS_SHOW")) printf("== %s in: depth %u\n%s\n", t.name.c_str(), CalcMenuDepth(), CalcScreenText().c_str());
-      ASSERT_NE(CalcScreenPicture(), before) << "round " << round << ": " << t.in << " stayed on the screen\n"
-                                             << CalcScreenText();
-      ASSERT_TRUE(CalcKeys(t.out)) << "round " << round;
-      ASSERT_EQ(CalcTitle(), title) << "round " << round;
-      if (round == 1 && getenv("TRIPS_SHOW")) printf("== %s out: depth %u\n%s\n", t.name.c_str(), CalcMenuDepth(), CalcScreenText().c_str());
-      ASSERT_EQ(CalcMenuDepth(), depth) << "after round " << round << "\n" << CalcScreenText();
+  for (const Screen &s : GetParam().screens) {
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(CalcOpenFresh(s.open));
+    const std::string title = CalcTitle();
+    for (const Trip &t : s.trips) {
+      SCOPED_TRACE(t.name);
+      const u32 depth = CalcMenuDepth();
+      const u32 menu = FkeyCurrentMenu();
+      const std::string row = FkeyRow();
+      const std::string before = CalcScreenPicture();
+      for (int round = 1; round <= kRounds; ++round) {
+        ASSERT_TRUE(CalcKeys(t.in)) << "round " << round;
+        ASSERT_TRUE(CalcScreenPicture() != before) << "round " << round << ": " << t.in << " stayed on the screen\n"
+                                                   << CalcScreenText();
+        ASSERT_TRUE(CalcKeys(t.out)) << "round " << round;
+        ASSERT_EQ(CalcTitle(), title) << "round " << round;
+        ASSERT_EQ(CalcMenuDepth(), depth) << "after round " << round << "\n" << CalcScreenText();
+      }
+      EXPECT_EQ(FkeyCurrentMenu(), menu);
+      EXPECT_EQ(CalcKeyModifier(), kModNone);
+      EXPECT_TRUE(FkeyRow() == row) << "the function-key row changed\n" << CalcScreenText();
     }
-    EXPECT_EQ(FkeyCurrentMenu(), menu);
-    EXPECT_EQ(CalcKeyModifier(), kModNone);
-    EXPECT_EQ(FkeyRow(), row) << CalcScreenText();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, MenuTrips, testing::ValuesIn(Screens()),
-                         [](const testing::TestParamInfo<Screen> &i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Groups, MenuTrips, testing::ValuesIn(Groups()),
+                         [](const testing::TestParamInfo<Group> &i) { return i.param.name; });
 
 }  // namespace
