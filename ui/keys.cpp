@@ -40,13 +40,48 @@ bool InShiftGroup(i32 menu) { return menu >= kFkeyShiftFirst && menu <= kFkeyShi
 // as any sub-menu does.)
 bool g_shiftPageOpen = false;
 
-// Closes the SHIFT row's page opened by SHIFT F1-F6, and the SHIFT row under
-// it; true when there was one.
+u32 StackDepth() {
+  u32 n = 0;
+  FkeyStackEntries(&n);
+  return n;
+}
+
+// The stack index of the SHIFT row under a page SHIFT F1-F6 opened (the
+// last SHIFT row of the current level), or -1 when no such page is open.
+i32 ShiftRowUnderPage() {
+  if (!g_shiftPageOpen) return -1;
+  u32 n = 0;
+  const u32 *stack = FkeyStackEntries(&n);
+  for (i32 i = static_cast<i32>(n) - 1; i >= 0 && stack[i] != kFkeyMark; --i)
+    if (stack[i] == static_cast<u32>(kFkeyShiftFirst)) return i + 1 < static_cast<i32>(n) ? i : -1;
+  return -1;
+}
+
+// Closes the SHIFT row's page opened by SHIFT F1-F6, the sub-menus opened
+// from it and the SHIFT row under it; true when there was one.
 bool CloseShiftPage() {
-  const bool open = g_shiftPageOpen && InShiftGroup(FkeyTop());
+  const i32 row = ShiftRowUnderPage();
   g_shiftPageOpen = false;
-  if (open) FkeyPopShiftMenus();
-  return open;
+  if (row < 0) return false;
+  while (StackDepth() > static_cast<u32>(row)) FkeyPop();
+  return true;
+}
+
+// EXIT on a page SHIFT F1-F6 opened: a sub-menu opened from the page goes
+// back one level, to the page; the page itself closes back to the screen's
+// own row (the SHIFT row under it went with its SHIFT). True when EXIT was
+// used so.
+bool ExitShiftPage() {
+  const i32 row = ShiftRowUnderPage();
+  if (row < 0) {
+    g_shiftPageOpen = false;
+    return false;
+  }
+  if (StackDepth() > static_cast<u32>(row) + 2) {
+    FkeyBack();
+    return true;
+  }
+  return CloseShiftPage();
 }
 
 // Leaves a state that lasts one key (SHIFT, ALPHA, lower-case alpha, CLIP)
@@ -333,9 +368,7 @@ u32 KeyGetKey(u32 *key) {
           EndOneKeyState();
           continue;
         }
-        // A page opened by SHIFT F1-F6 closes back to the screen's own
-        // row, the SHIFT row having gone with its SHIFT.
-        if (mod == kModNone && CloseShiftPage()) continue;
+        if (mod == kModNone && ExitShiftPage()) continue;
         if (FkeyBack() >= 0) continue;
         return Deliver(key, k, false);
       }

@@ -410,7 +410,15 @@ u32 EactAppMain(u32, u16) {
   u8 device = kDeviceStorage;
   BrowseListFree(&list);
   BrowseListInit(&list, device);
+  // The file list and each file opened from it are screens of their own
+  // over the menus the application found: every visit of the list starts
+  // from those, however the last file was left (its editor keeps its menu
+  // level open to the end, and a level at the bottom of the stack outlives
+  // the list that opened it).
+  FkeyStackState found{};
+  FkeySaveStack(&found);
   for (;;) {
+    FkeyRestoreStack(&found);
     const FkeyItem page[6] = {K(945, kBrowseOpen), K(390, kBrowseNew), K(56, kBrowseDel),
                               K(391, kBrowseSrc),  kBlank,
                               device == kDeviceStorage ? K(681, kBrowseSd) : K(1000, kBrowseSmem)};

@@ -5,7 +5,8 @@
 // later is swept as well. After each command whatever it opened (a question,
 // a name box, a sub-menu that stays for more input) is closed with EXIT until
 // the screen's own row is back; a menu level that a command leaves behind
-// stays, and is counted.
+// stays, and is counted. Beside it: EXIT from a sub-menu of a SHIFT page
+// goes back to that page.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -38,8 +39,12 @@ bool IsCommand(const FkeyItem &e) {
          !(e.kind == kFkeyKeyCode && e.value == 0);
 }
 
-// The commands of menu `id` and of the menus it opens or turns to.
-void CollectCommands(const std::string &keys, u32 id, std::vector<u32> *seen, std::vector<Command> *out) {
+bool IsSubMenu(const FkeyItem &e) { return e.kind == kFkeySubMenu; }
+
+// The entries `pick` takes on menu `id` and on the menus it opens or turns
+// to, each with the keys reaching it and the page holding it.
+void CollectEntries(const std::string &keys, u32 id, bool (*pick)(const FkeyItem &), std::vector<u32> *seen,
+                    std::vector<Command> *out) {
   for (u32 s : *seen)
     if (s == id) return;
   seen->push_back(id);
@@ -47,11 +52,8 @@ void CollectCommands(const std::string &keys, u32 id, std::vector<u32> *seen, st
   if (page == nullptr) return;
   for (int j = 0; j < 6; ++j) {
     const std::string k = keys + " " + Fkey(j);
-    if (page[j].kind == kFkeySubMenu || page[j].kind == kFkeySibling) {
-      CollectCommands(k, page[j].value, seen, out);
-    } else if (IsCommand(page[j])) {
-      out->push_back({k, id});
-    }
+    if (pick(page[j])) out->push_back({k, id});
+    if (page[j].kind == kFkeySubMenu || page[j].kind == kFkeySibling) CollectEntries(k, page[j].value, pick, seen, out);
   }
 }
 
@@ -117,7 +119,7 @@ TEST_P(MenuLevels, CommandsKeepTheStackDepth) {
   if (Fkey(key) == s.apart) {
     // Swept by the entries of its sub-menus.
   } else if (page[key].kind == kFkeySubMenu) {
-    CollectCommands(prefix + Fkey(key), page[key].value, &seen, &commands);
+    CollectEntries(prefix + Fkey(key), page[key].value, IsCommand, &seen, &commands);
   } else if (!menu.empty() && IsCommand(page[key])) {
     commands.push_back({prefix + Fkey(key), row});
   }
@@ -211,5 +213,57 @@ std::string SweepName(const ::testing::TestParamInfo<Sweep> &info) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuLevels, ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::Range(0, 6)),
                          SweepName);
+
+// EXIT from a sub-menu that a page of the SHIFT row opened (SKTCH's LINE,
+// G-SLV's pages, PROG's GRPH ...) goes back one page, to the page it was
+// opened from, its row as it was; EXIT there goes back to the screen's own
+// row. Every sub-menu under every SHIFT page of every screen with a SHIFT
+// row, read from the pages the screens install.
+std::string RowPicture() { return CalcScreenPicture().substr(56 * 129); }
+
+using ShiftPages = CalcFreshBoot<::testing::Test>;
+
+TEST_F(ShiftPages, ExitFromASubMenuGoesBackToItsPage) {
+  size_t checked = 0;
+  for (const Screen &s : kScreens) {
+    if (std::string(s.menu) != "SHIFT") continue;
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(CalcOpenFresh(s.open));
+    const u32 root = FkeyCurrentMenu();
+    const u32 depth = CalcMenuDepth();
+    ASSERT_TRUE(CalcPress("SHIFT"));
+    const u32 shiftRow = FkeyCurrentMenu();
+    std::vector<Command> subs;
+    std::vector<u32> seen;
+    CollectEntries("SHIFT", shiftRow, IsSubMenu, &seen, &subs);
+    ASSERT_TRUE(CalcPress("SHIFT"));
+    for (const Command &m : subs) {
+      if (m.page == shiftRow) continue;  // the SHIFT pages themselves
+      SCOPED_TRACE(m.keys);
+      // The page the sub-menu opens from, its row and depth.
+      ASSERT_TRUE(CalcKeys(m.keys.substr(0, m.keys.rfind(' '))));
+      ASSERT_EQ(FkeyCurrentMenu(), m.page) << CalcScreenText();
+      const std::string page = RowPicture();
+      const u32 pageDepth = CalcMenuDepth();
+      ASSERT_TRUE(CalcPress(m.keys.substr(m.keys.rfind(' ') + 1)));
+      ASSERT_NE(FkeyCurrentMenu(), m.page);
+      ASSERT_TRUE(CalcPress("EXIT"));
+      EXPECT_EQ(FkeyCurrentMenu(), m.page) << "EXIT left the page\n" << CalcScreenText();
+      EXPECT_EQ(CalcMenuDepth(), pageDepth);
+      EXPECT_TRUE(RowPicture() == page) << "the row is not the page's\n" << CalcScreenText();
+      EXPECT_EQ(CalcKeyModifier(), kModNone);
+      // EXIT goes back one page at a time; on the SHIFT page itself it
+      // goes back to the screen's own row (the SHIFT row under the page
+      // went with its SHIFT).
+      for (u32 now = CalcMenuDepth(); now > depth; now = CalcMenuDepth()) {
+        ASSERT_TRUE(CalcPress("EXIT"));
+        ASSERT_EQ(CalcMenuDepth(), now == depth + 2 ? depth : now - 1) << CalcScreenText();
+      }
+      ASSERT_EQ(FkeyCurrentMenu(), root);
+      ++checked;
+    }
+  }
+  EXPECT_NE(checked, 0u) << "no SHIFT page opens a sub-menu";
+}
 
 }  // namespace
