@@ -190,7 +190,8 @@ bool DropTemplate(u8 *expr, u32 limit, u32 head) {
 }
 
 u32 Delete(u8 *expr, u32 limit, u32 cursor) {
-  if (KeyGetInsertMode() == kInsertOverwrite) {
+  const bool overwrite = KeyGetInsertMode() == kInsertOverwrite;
+  if (overwrite) {
     const u8 c = expr[cursor];
     if (c != 0 && !IsMarker(c) && MprintTokenClass(expr + cursor) != kMprHead) {
       Replace(expr, limit, cursor, MprintTokenLength(expr + cursor), nullptr, 0);
@@ -207,6 +208,8 @@ u32 Delete(u8 *expr, u32 limit, u32 cursor) {
     Replace(expr, limit, prev, cursor - prev, nullptr, 0);
     return prev;
   }
+  // Overwriting never takes a box or template apart.
+  if (overwrite) return cursor;
   const bool opens = c == kMprOpen || c == kMprList || c == kMprRow || c == kMprSep || c == kMprGroup ||
                      c == kMprMark5;
   if (opens) {
