@@ -12,6 +12,7 @@
 #include "ui/font.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
+#include "ui/setup.h"
 #include "ui/text.h"
 #include "ui/ui_glue.h"
 
@@ -317,6 +318,8 @@ i32 EditLoop(u32 typed, u32 *key, i32 col, i32 row, i32 width, u8 *buf, bool rep
     u32 k = 0;
     u32 is_char = KeyGetKey(&k);
     for (;;) {
+      // X,theta,T types the graph variable, as on the run screen's line.
+      is_char = KeyXthetaTAs(is_char, &k, SetupGraphVarChar());
       if (is_char) {
         if (fresh) buf[0] = 0, cursor = 0, start = 0;
         fresh = false;

@@ -28,6 +28,11 @@ bool IsMarker(u8 c) {
          c == kMprMark5 || c == kMprList || c == kMprListEnd || c == kMprRow || c == kMprRowEnd;
 }
 
+// The end of the line, or the end of a box, an element or a row.
+bool IsEnd(u8 c) {
+  return c == 0 || c == kMprClose || c == kMprSep || c == kMprGroupEnd || c == kMprListEnd || c == kMprRowEnd;
+}
+
 // Offset of the token that ends right before `pos` (pos > 0).
 u32 PrevToken(const u8 *expr, u32 pos) {
   u32 off = 0, prev = 0;
@@ -185,11 +190,16 @@ bool DropTemplate(u8 *expr, u32 limit, u32 head) {
 }
 
 u32 Delete(u8 *expr, u32 limit, u32 cursor) {
-  if (KeyGetInsertMode() == kInsertOverwrite) {
+  const bool overwrite = KeyGetInsertMode() == kInsertOverwrite;
+  if (overwrite) {
     const u8 c = expr[cursor];
-    if (c != 0 && !IsMarker(c) && MprintTokenClass(expr + cursor) != kMprHead)
+    if (c != 0 && !IsMarker(c) && MprintTokenClass(expr + cursor) != kMprHead) {
       Replace(expr, limit, cursor, MprintTokenLength(expr + cursor), nullptr, 0);
-    return cursor;
+      return cursor;
+    }
+    // At the end of the line or of a box nothing stands under the cursor:
+    // DEL deletes the character before it, as in insert mode.
+    if (!IsEnd(c)) return cursor;
   }
   if (cursor == 0) return 0;
   const u32 prev = PrevToken(expr, cursor);
@@ -198,6 +208,8 @@ u32 Delete(u8 *expr, u32 limit, u32 cursor) {
     Replace(expr, limit, prev, cursor - prev, nullptr, 0);
     return prev;
   }
+  // Overwriting never takes a box or template apart.
+  if (overwrite) return cursor;
   const bool opens = c == kMprOpen || c == kMprList || c == kMprRow || c == kMprSep || c == kMprGroup ||
                      c == kMprMark5;
   if (opens) {

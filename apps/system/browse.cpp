@@ -955,22 +955,25 @@ i32 DeleteEntry(const BrowseList *list, u32 index) {
     BrowseEntryName(&list->entries[index], name);
     char folder[40];
     std::snprintf(folder, sizeof folder, "%s%s\\", BrowseDevicePrefix(list->kind), name);
-    // The names first: the search walks the directory that the deletions change.
+    // The names first: the search walks the directory that the deletions
+    // change. A "*" stops at a dot, so names with an extension take "*.*".
     std::vector<std::string> files;
-    char pattern[48];
-    std::snprintf(pattern, sizeof pattern, "%s*", folder);
     u16 wide[kBrowsePathMax];
-    Widen(pattern, wide);
-    i32 fh = -1;
-    u16 found[16];
-    FileFindInfo info;
-    for (i32 r = FileFindFirst(wide, &fh, found, &info); r == 0; r = FileFindNext(fh, found, &info)) {
-      if (info.type == 0) continue;
-      char text[16];
-      Narrow(found, text, sizeof text);
-      files.emplace_back(text);
+    for (const char *names : {"*", "*.*"}) {
+      char pattern[48];
+      std::snprintf(pattern, sizeof pattern, "%s%s", folder, names);
+      Widen(pattern, wide);
+      i32 fh = -1;
+      u16 found[16];
+      FileFindInfo info;
+      for (i32 r = FileFindFirst(wide, &fh, found, &info); r == 0; r = FileFindNext(fh, found, &info)) {
+        if (info.type == 0) continue;
+        char text[16];
+        Narrow(found, text, sizeof text);
+        files.emplace_back(text);
+      }
+      if (fh >= 0) FileFindClose(fh);
     }
-    if (fh >= 0) FileFindClose(fh);
     for (const std::string &f : files) {
       char file[64];
       std::snprintf(file, sizeof file, "%s%s", folder, f.c_str());

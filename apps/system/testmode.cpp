@@ -373,6 +373,15 @@ void PopupFan() {
   ReadKey(&is_char);
 }
 
+// A number in the columns behind a row's label: the result line's text, or,
+// when that is longer, the 13-column cell form (fewer mantissa digits, the
+// whole exponent); never a cut exponent.
+void FitNumber(const BcdReal &x, int columns, char *text) {
+  const Value v{x, {}};
+  NumToText(&v, text);
+  if (NumTextChars(text) > columns) NumFormatCell13(&v, text);
+}
+
 void PopupAdder() {
   BcdReal value[2]{};
   u32 current = 0;
@@ -381,18 +390,15 @@ void PopupAdder() {
     BcdReal sum{};
     RealAddDecimal(&value[0], &value[1], &sum);
     char text[64];
-    Value v{sum, {}};
-    NumToText(&v, text);
-    // The sum has the 13 columns after "X+Y=": a longer text takes the
-    // 13-column cell form (fewer mantissa digits), never a cut exponent.
-    if (NumTextChars(text) > 13) NumFormatCell13(&v, text);
+    // Inside the frame a row shows 17 columns from column 3: the sum has
+    // the 13 after "X+Y=", X and Y the 15 after "X:".
+    FitNumber(sum, 13, text);
     TextLocate(3, 2);
     char line[72];
     std::snprintf(line, sizeof line, "X+Y=%s", text);
     TextPrintField(line, 19);
     for (u32 i = 0; i < 2; ++i) {
-      Value shown{value[i], {}};
-      NumToText(&shown, text);
+      FitNumber(value[i], 15, text);
       std::snprintf(line, sizeof line, "%s%s", i ? "Y:" : "X:", text);
       TextLocate(3, static_cast<i32>(4 + i));
       if (i == current) TextPrintFieldRev(line, 19);

@@ -177,10 +177,14 @@ void HandleKey(Editor *ed, u32 key) {
       if (TableSettingScreen() == -1) GraphListCursorHome(&c);
       LcdClearVram();
       return;
+    case kKeyGraphTable:
+      // TABLE's list has no G/T on its SHIFT row: the key does nothing there.
+      if (ed->table) return;
+      Draw(ed, key);
+      return;
     case kDraw:
     case kTableShow:
     case kKeyExe:
-    case kKeyGraphTable:
       Draw(ed, key);
       return;
     case kKeyXThetaT: {

@@ -75,8 +75,7 @@ u32 GraphFuncTextLength(int n) {
 
 bool GraphXthetaTKey(u32 *key) {
   if (*key != kKeyXThetaT) return false;
-  const u8 type = SetupGetItem(kSetupFuncType);
-  *key = type == 2 ? 'T' : type == 1 ? 0xCE : 'X';
+  *key = SetupGraphVarChar();
   return true;
 }
 

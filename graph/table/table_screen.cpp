@@ -179,6 +179,9 @@ i32 GraphTableScreen(GraphContext *ctx, u32 firstKey) {
         break;  // a SHIFT graph tool this screen has not (the SHIFT group's empty keys)
       case kKeyGraphTable:
         if (InRunOrProg()) break;
+        // Without a graph drawn the SHIFT row has no G/T: the key does
+        // nothing (beside the graph G<->T goes back to the formulas).
+        if (GmemReadGraphMode() == 0) break;
         if (GraphScreenMode(ctx) >= 2) return kGraphExitShown;
         return kGraphShowLast;
       default:

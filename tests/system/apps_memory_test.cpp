@@ -216,34 +216,57 @@ TEST_F(Memory, StorageBrowserMakesRenamesSearchesCopiesAndDeletes) {
   EXPECT_NE(RowWith("No Card"), 0) << Screen();
 }
 
-// DEL of a marked folder that holds a file deletes the folder with its
-// file after the question; the list no longer shows it.
+// DEL of the marked entries deletes each of them after the question: a
+// folder together with its files (with and without an extension), and a
+// file of the root beside it. No box follows; the list, built again once
+// the question has gone, shows none of them, and the storage memory holds
+// none of them (the same calls see each while it is there).
 TEST_F(Memory, DeletingAMarkedFolderDeletesItsFiles) {
+  auto path = [](const std::string &text) {
+    std::u16string wide(text.begin(), text.end());
+    return wide;
+  };
+  const std::u16string folder = path("\\\\fls0\\F"), inside = path("\\\\fls0\\F\\P1.MCS"),
+                       bare = path("\\\\fls0\\F\\NOTE"), root = path("\\\\fls0\\P1.MCS");
+  auto exists = [](const std::u16string &p) {
+    FileFindInfo info;
+    return FileGetInfo(reinterpret_cast<const u16 *>(p.c_str()), &info) >= 0;
+  };
   MakeProgram("P1");
   ASSERT_TRUE(Open("D", "@MEMORY"));
   ASSERT_TRUE(CalcPress("F2 F4"));
   ASSERT_TRUE(Type("F"));
   ASSERT_TRUE(CalcPress("EXE"));
   ASSERT_NE(RowWith("[F]"), 0) << Screen();
-  // P1 into the folder F (the folder chooser lists ROOT, then F).
+  // P1 into the folder F (the folder chooser lists ROOT, then F), then
+  // into the root.
   ASSERT_TRUE(CalcPress("EXIT F1 F3"));
   ASSERT_TRUE(Type("PROGRAM"));
   ASSERT_TRUE(CalcPress("EXE EXE F1 F2"));
   ASSERT_TRUE(Codes({'1'}));
-  ASSERT_TRUE(CalcPress("DOWN EXE EXIT EXIT EXIT"));
+  ASSERT_TRUE(CalcPress("DOWN EXE EXIT F2"));
+  ASSERT_TRUE(Codes({'1'}));
+  ASSERT_TRUE(CalcPress("EXE EXIT EXIT EXIT"));
+  // A file without an extension beside P1.MCS in F. The calculator waits
+  // for a key: the next key orders this change first.
+  ASSERT_GE(FileCreate(reinterpret_cast<const u16 *>(bare.c_str()), 16), 0);
   ASSERT_TRUE(CalcPress("F2"));
   ASSERT_NE(RowWith("[F]"), 0) << Screen();
-  ASSERT_TRUE(CalcPress("EXE"));
   ASSERT_NE(RowWith("P1.MCS"), 0) << Screen();
-  ASSERT_TRUE(CalcPress("EXIT"));
-  // Mark [F], DEL, Yes.
-  ASSERT_TRUE(CalcPress("F1 F6"));
+  for (const std::u16string *p : {&folder, &inside, &bare, &root}) ASSERT_TRUE(exists(*p));
+  // Mark [F] and P1.MCS, DEL, Yes.
+  ASSERT_TRUE(CalcPress("F1 DOWN F1 F6"));
   EXPECT_NE(RowWith("Selected Data?"), 0) << Screen();
   ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  EXPECT_FALSE(CalcScreenHas("EXIT")) << "no box to close" << Screen();
+  // The list as the browser builds it anew.
+  ASSERT_TRUE(CalcPress("EXIT F2"));
+  EXPECT_EQ(CalcRow(1).substr(0, 11), "Storage Mem") << Screen();
   EXPECT_EQ(RowWith("[F]"), 0) << Screen();
-  FileFindInfo info;
-  const u16 folder[] = {'\\', 'f', 'l', 's', '0', '\\', 'F', 0};
-  EXPECT_LT(FileGetInfo(folder, &info), 0);
+  EXPECT_EQ(RowWith("P1.MCS"), 0) << Screen();
+  EXPECT_NE(RowWith("No Data"), 0) << Screen();
+  for (const std::u16string *p : {&folder, &inside, &bare, &root}) EXPECT_FALSE(exists(*p));
 }
 
 // Copying marked storage files into main memory: a file that is no group

@@ -228,4 +228,43 @@ TEST_F(SheetApp, XminInACellIsTakenByANumberLineAndRefusedByAFormula) {
   EXPECT_EQ(Num(1, 3), "\x87" "17.9");
 }
 
+// A cell line begun by a token from a menu (VARS V-WIN X Xmin; OPTN LIST
+// Sum) keeps that menu over the line: EXIT closes its pages one at a time
+// and keeps the line, as on the run screen; EXIT with no menu open leaves
+// the line, nothing stored. The menus are then as before the line.
+TEST_F(SheetApp, ExitAfterAFirstTokenFromAMenuKeepsTheLine) {
+  constexpr std::array<int, 6> kLineRow{971, 952, 515, 516, 124, 513};
+  const u32 depth = CalcMenuDepth();
+  const struct {
+    const char *name, *keys, *line;
+    int pages;  // EXITs that close the menu's pages
+    const char *then;  // typed after, EXE; "" leaves the line with EXIT
+    const char *value;
+  } cases[] = {
+      {"Xmin", "VARS F1 F1 F1", "Xmin", 3, "+2", "\x87" "4.3"},
+      {"Sum", "OPTN F1 F6 F5", "Sum", 2, "{1,2}", "3"},
+      {"Xmin left", "VARS F1 F1 F1", "Xmin", 3, "", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(CalcPress(c.keys));
+    ASSERT_EQ(CalcRow(7), c.line) << CalcScreenText();
+    for (int i = 0; i < c.pages; ++i) {
+      EXPECT_FALSE(CalcKeyRowShows(kLineRow)) << "page " << i;
+      ASSERT_TRUE(CalcPress("EXIT"));
+      EXPECT_EQ(CalcRow(7), c.line) << "EXIT " << i + 1 << CalcScreenText();
+    }
+    EXPECT_TRUE(CalcKeyRowShows(kLineRow));
+    if (*c.then) {
+      ASSERT_TRUE(Type(c.then));
+    } else {
+      ASSERT_TRUE(CalcPress("EXIT"));
+      EXPECT_EQ(CalcRow(7), "") << CalcScreenText();
+      EXPECT_TRUE(CalcKeyRowShows(kRootRow));
+    }
+    EXPECT_EQ(CalcMenuDepth(), depth);
+    EXPECT_EQ(Num(1, &c - cases + 1), c.value);
+  }
+}
+
 }  // namespace

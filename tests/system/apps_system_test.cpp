@@ -159,6 +159,33 @@ TEST_F(System, HiddenScreensUnderTheAlphaLockTakeTheFirstExit) {
   EXPECT_TRUE(CalcScreenHas("2+3")) << Screen();
 }
 
+// The service mode's adder (TEST, 5, 5) shows X and Y in the 15 columns
+// after "X:" and "Y:": a longer number takes the form of the sum line, fewer
+// mantissa digits and the whole exponent, never a cut exponent.
+TEST_F(System, ServiceAdderShowsWholeExponentsOnItsXAndYLines) {
+  ASSERT_TRUE(Open("4", "@GRAPH"));
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(CalcPress("DOWN"));
+  ASSERT_TRUE(CalcPress("M O R V I L K E EXE"));
+  ASSERT_TRUE(CalcPress("SHIFT ALPHA OPTN 2 5 5"));
+  ASSERT_NE(RowWith("X+Y="), 0) << Screen();
+  const struct {
+    const char *keys;  // from the X line
+    const char *x, *y;
+  } cases[] = {
+      {"(-) 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9 EXE", "X:\u22121.2345678\u1D0717", "Y:0"},
+      {"DOWN (-) 9 . 8 7 6 5 4 3 2 1 0 9 8 EXP (-) 9 9 EXE UP", "X:\u22121.2345678\u1D0717",
+       "Y:\u22129.876543\u1D07\u221299"},
+      {"1 2 3 4 5 EXE DOWN 1 EXP 9 9 EXE UP", "X:12345", "Y:1\u1D07+99"},
+      {"1 . 5 EXP (-) 1 2 EXE", "X:1.5\u1D07\u221212", "Y:1\u1D07+99"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(CalcPress(c.keys));
+    EXPECT_NE(RowWith(std::string(c.x) + " "), 0) << Screen();
+    EXPECT_NE(RowWith(std::string(c.y) + " "), 0) << Screen();
+  }
+}
+
 TEST_F(System, BackupSurvivesAMainMemoryReset) {
   Run("5 -> A");
   ASSERT_TRUE(Open("A", "@PROG"));

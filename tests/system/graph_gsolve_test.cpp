@@ -237,4 +237,54 @@ TEST_F(CalcSystemTest, TraceAtASolveResultStartsAtOnce) {
   }
 }
 
+// X,theta,T in a value prompt types the graph variable, as on the run
+// screen's line and in the View Window: trace's X= prompt (opened by
+// X,theta,T itself, empty), Y-CAL's and X-CAL's prompts, and a View Window
+// line after its first character. Y1 = X^2; each prompt takes X + 1 or X
+// as X is at EXE (read while the prompt waits).
+TEST_F(CalcSystemTest, XThetaTInAValuePromptTypesX) {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(CalcPress("RIGHT RIGHT RIGHT EXE"));
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  ASSERT_TRUE(CalcPress("XtT ^2 EXE"));
+  const struct {
+    const char *name;
+    std::string open;   // from the drawn graph: the prompt, waiting
+    const char *typed;  // keys into the prompt
+    const char *shown;  // the prompt's line then
+    bool xcal;          // the value is y = X^2 (else x = X + 1)
+  } cases[] = {
+      {"trace", "SHIFT F1 XtT", "XtT + 1", "X:X+1", false},
+      {"Y-CAL", kYCal, "XtT + 1", "X:X+1", false},
+      {"X-CAL", kXCal, "XtT ^2", "Y:X²", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(CalcPress("F6 " + c.open));
+    ASSERT_TRUE(CalcPress(c.typed));
+    EXPECT_TRUE(CalcScreenHas(c.shown)) << CalcScreenText();
+    const double x = VarValue('X');
+    ASSERT_TRUE(CalcPress("EXE"));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+    if (c.xcal) {
+      // y = X^2 asked for: x = -X or X.
+      EXPECT_NEAR(VarValue('Y'), x * x, 1e-12 * x * x) << CalcScreenPicture();
+      EXPECT_NEAR(std::fabs(VarValue('X')), std::fabs(x), 1e-12 * std::fabs(x)) << CalcScreenPicture();
+    } else {
+      EXPECT_NEAR(VarValue('X'), x + 1, 1e-12 * std::fabs(x + 1)) << CalcScreenPicture();
+      EXPECT_NEAR(VarValue('Y'), VarValue('X') * VarValue('X'), 1e-9);
+    }
+    for (int i = 0; i < 3 && CalcRow(1).rfind("Graph Func", 0) != 0; ++i) ASSERT_TRUE(CalcPress("EXIT"));
+    ASSERT_EQ(CalcRow(1).rfind("Graph Func", 0), 0u) << CalcScreenText();
+  }
+  // View Window: Xmin = -2X (-2 were X,theta,T to type nothing).
+  const double x = VarValue('X');
+  ASSERT_GT(std::fabs(x + 1), 0.1);
+  ASSERT_TRUE(CalcPress("SHIFT F3 (-) 2 XtT EXE"));
+  EXPECT_TRUE(CalcScreenHas("View Window")) << CalcScreenText();
+  std::string xmin = gapp::Now().vwin[0];
+  for (size_t i = 0; (i = xmin.find("\u2212", i)) != std::string::npos;) xmin.replace(i, 3, "-");
+  EXPECT_NEAR(std::strtod(xmin.c_str(), nullptr), -2 * x, 1e-12 * std::fabs(x)) << CalcScreenText();
+}
+
 }  // namespace

@@ -130,4 +130,53 @@ TEST_F(ShiftRows, ZoomAndSketchKeysOfATableLeaveNoShift) {
   }
 }
 
+// G<->T (SHIFT F6) on TABLE's list and tables and on RECUR's tables acts as
+// the SHIFT row shows it: with no graph drawn the row has no G/T, and the
+// key does nothing (the screen stays as it was, the SHIFT used up); beside
+// a drawn graph the row shows G/T and the key goes back to the formulas.
+TEST_F(ShiftRows, GraphTableKeyActsOnlyWhereTheShiftRowShowsIt) {
+  ASSERT_TRUE(Prepare());
+  const struct {
+    const char *name, *open, *setup;  // setup: a Dual Screen choice made first
+  } kScreens[] = {
+      {"TABLE list", "6 XtT ^2 EXE", nullptr},
+      {"TABLE table", "6 XtT ^2 EXE F6", nullptr},
+      {"RECUR table", "7 F6", nullptr},
+      {"TABLE whole-screen table", "6 XtT ^2 EXE F6", "F2"},
+      {"RECUR whole-screen table", "7 F6", "F2"},
+  };
+  for (const auto &s : kScreens) {
+    SCOPED_TRACE(s.name);
+    if (s.setup) {
+      ASSERT_TRUE(CalcOpenFresh(std::string(s.open).substr(0, 1) + " SHIFT MENU"));
+      ASSERT_TRUE(CalcSetupChoose("Dual Screen", s.setup));
+      ASSERT_TRUE(CalcPress("EXIT"));
+    }
+    ASSERT_TRUE(CalcOpenFresh(s.open));
+    const std::string before = CalcScreenPicture();
+    const u32 depth = CalcMenuDepth();
+    ASSERT_TRUE(CalcPress("SHIFT"));
+    EXPECT_TRUE(CalcKeyRowShows({0, 0, 560, 0, 0, 0})) << Screen();
+    ASSERT_TRUE(CalcPress("F6"));
+    EXPECT_EQ(CalcKeyModifier(), kModNone);
+    EXPECT_EQ(CalcScreenPicture(), before) << Screen();
+    EXPECT_EQ(CalcMenuDepth(), depth);
+  }
+  // TABLE's table beside the graph G-CON drew: G/T, back to the formulas.
+  ASSERT_TRUE(CalcOpenFresh("6 SHIFT MENU"));
+  ASSERT_TRUE(CalcSetupChoose("Dual Screen", "F1"));
+  ASSERT_TRUE(CalcKeys("EXIT XtT ^2 EXE F6 F5 SHIFT F6"));
+  ASSERT_TRUE(CalcScreenHas("Table+Graph")) << Screen();
+  ASSERT_TRUE(CalcPress("F6 SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows({0, 0, 560, 0, 0, 563})) << Screen();
+  ASSERT_TRUE(CalcPress("F6"));
+  ASSERT_TRUE(CalcScreenHas("Table+Graph")) << Screen();
+  // TABLE's list never shows G/T, a graph drawn or not: SHIFT F6 leaves it.
+  const std::string list = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("SHIFT"));
+  EXPECT_TRUE(CalcKeyRowShows({0, 0, 560, 0, 0, 0})) << Screen();
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_EQ(CalcScreenPicture(), list) << Screen();
+}
+
 }  // namespace

@@ -12,6 +12,8 @@
 #include "ui/keys.h"
 #include "ui/lcd.h"
 #include "ui/mprint.h"
+#include "ui/sysvar.h"
+#include "number/numtext.h"
 
 namespace {
 
@@ -96,6 +98,48 @@ TEST_F(UiMprintEditor, FractionRootAndDeleteByKeys) {
   EXPECT_EQ(cursor, 10);
   EXPECT_EQ(Linear(Shown()), "((1)\xBB(2))\x89" "9");
   EXPECT_EQ(MprintCheckTemplates(reinterpret_cast<const u8 *>(Shown().c_str())), 1);
+}
+
+// DEL in overwrite mode (SHIFT DEL) on RUN-MAT's line, Math input and
+// linear: at the end of the line, or of a fraction's box, it deletes the
+// character before the cursor; inside, the one under it. The line's value
+// (Ans after EXE) tells what was deleted.
+TEST_F(CalcSystemTest, OverwriteDelAtTheEndOfALineDeletesTheLastCharacter) {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(CalcPress("1"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  const struct {
+    const char *keys;
+    const char *ans;
+    bool math_only;
+  } cases[] = {
+      {"1 2 3 SHIFT DEL DEL", "12", false},
+      {"1 2 3 SHIFT DEL DEL DEL", "1", false},
+      {"1 2 3 LEFT LEFT SHIFT DEL DEL", "13", false},
+      {"ab/c 8 4 SHIFT DEL DEL DOWN 2", "4", true},
+      {"ab/c 8 DOWN 2 4 SHIFT DEL DEL", "4", true},
+  };
+  for (const char *mode : {"F1", "F2"}) {
+    ASSERT_TRUE(CalcPress(std::string("SHIFT MENU ") + mode + " EXIT"));
+    for (const auto &c : cases) {
+      if (c.math_only && std::string(mode) != "F1") continue;
+      SCOPED_TRACE(std::string(mode == std::string("F1") ? "Math: " : "linear: ") + c.keys);
+      // Each line starts in insert mode (SHIFT DEL on the empty line).
+      ASSERT_TRUE(CalcPress("AC"));
+      if (KeyGetInsertMode() == kInsertOverwrite) {
+        ASSERT_TRUE(CalcPress("SHIFT DEL"));
+      }
+      ASSERT_TRUE(CalcPress(c.keys));
+      ASSERT_EQ(KeyGetInsertMode(), kInsertOverwrite);
+      ASSERT_TRUE(CalcPress("EXE"));
+      EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+      Value ans;
+      SysReadVariable(kVarAns, &ans);
+      char text[kNumTextSize];
+      NumToText(&ans, text);
+      EXPECT_EQ(std::string(text), c.ans);
+    }
+  }
 }
 
 }  // namespace
