@@ -101,6 +101,17 @@ i32 McsGroupFileDesc(const char *group, const char *member, McsGroupDesc *out);
 // The item at position (>= 1): position + 1, or -1 when there is none.
 i32 McsGroupItemFileDesc(const char *group, const char *member, i32 position, McsGroupDesc *out);
 
+// ---- checks of the "$GLOBAL" areas read from files ----
+// The 29 variable slots (each a number or a complex number, no list or
+// matrix), the SET UP array (every item within its values) and the
+// application name (ended inside its 9 bytes), each of its exact size.
+bool McsAlphaMemItemOk(const u8 *data, u32 size);
+bool McsSetupItemOk(const u8 *data, u32 size);
+bool McsAppNameItemOk(const u8 *data, u32 size);
+// One SET UP item's value as the SET UP check above takes it (an item it
+// does not limit takes any value).
+bool McsSetupValueOk(u32 item, u8 value);
+
 // ---- conversion ----
 
 // Conversion code of an item read from a host file.

@@ -227,6 +227,10 @@ u32 ReadGraph(u8 buf[kSheetGraphBlockBytes]) {
 
 u32 SheetReadGraphCond(u8 buf[kSheetGraphBlockBytes]) { return ReadGraph(buf); }
 
+bool SheetGraphCondItemOk(const u8 *data, u32 size) { return GraphSound(data, size) && RealsAreScalarForm(data, 2); }
+
+bool SheetCalcCondItemOk(const u8 *data, u32 size) { return CalcSound(data, size); }
+
 u32 SheetWriteGraphBlocks(const u8 buf[kSheetGraphBlockBytes]) {
   u32 size = 0;
   if (McsOpenInFolder(kSheetFolder, kSheetGraphCondItem, &size) != 0 || size != kSheetGraphCondBytes) {

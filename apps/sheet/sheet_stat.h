@@ -34,6 +34,12 @@ u32 SheetWriteHistogramChecked(const BcdReal *start, const BcdReal *width, int c
 
 // ---- the statistics condition items ----
 
+// Whether size bytes read from a file are a sound "@SG_CND" (its histogram
+// start and width numbers, every block's words in range) or "@SC_CND", as
+// the readers below take them without making them anew.
+bool SheetGraphCondItemOk(const u8 *data, u32 size);
+bool SheetCalcCondItemOk(const u8 *data, u32 size);
+
 // Bytes 24-183 of "@SG_CND": 0 or an error code. A missing or unsound item
 // is first made anew with its defaults.
 u32 SheetReadGraphCond(u8 buf[kSheetGraphBlockBytes]);
