@@ -34,9 +34,10 @@ u32 SheetWriteHistogramChecked(const BcdReal *start, const BcdReal *width, int c
 
 // ---- the statistics condition items ----
 
-// Whether size bytes read from a file are a sound "@SG_CND" (its histogram
-// start and width numbers, every block's words in range) or "@SC_CND", as
-// the readers below take them without making them anew.
+// Whether size bytes read from a file are "@SG_CND" (its size, the
+// histogram's start and width numbers) or "@SC_CND" (its size); the words
+// of either are checked by the readers below, which make an unsound item
+// anew with its defaults.
 bool SheetGraphCondItemOk(const u8 *data, u32 size);
 bool SheetCalcCondItemOk(const u8 *data, u32 size);
 

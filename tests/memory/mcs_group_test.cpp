@@ -518,6 +518,41 @@ std::vector<u8> OneItemFile(const std::string &folder, const std::string &name, 
   return f;
 }
 
+// A file of tests/data beside this folder.
+std::vector<u8> DataFile(const std::string &name) {
+  std::string dir = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/'));
+  if (!dir.empty() && dir[0] != '/' && !std::filesystem::exists(dir)) dir = "../../" + dir;
+  std::ifstream in(dir + "/../data/" + name, std::ios::binary);
+  EXPECT_TRUE(in.good()) << name;
+  return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Backups made by keys (every kind of item the applications make: the
+// variables, SET UP, a list, matrices, a program, a function memory, graph
+// functions, a picture, a graph memory, View Windows, a sheet with its
+// condition and name items, DYNA, RECUR and CONICS records, equation,
+// table, statistics and financial records, the input history), from the
+// window (a host file) and from MEMORY (a storage file): each item is of a
+// kind of the table and passes its owner's check, and both restore whole.
+TEST_F(GroupFileTest, BackupsMadeByKeysRestoreWhole) {
+  for (const char *name : {"backup-by-keys-storage.MCS", "backup-by-keys-host.MCS"}) {
+    SCOPED_TRACE(name);
+    const bool host = std::string(name).find("host") != std::string::npos;
+    const std::vector<u8> file = DataFile(name);
+    ASSERT_GT(file.size(), 32u);
+    SysResetMainMemory();
+    ASSERT_EQ(McsRestoreFromBytes(file.data(), static_cast<u32>(file.size()), host), 0);
+    const ItemMap items = AllItems();
+    for (const char *kind : {"@SSHEET/SHEET", "@SSHEET/@SG_CND", "@DYNA/D_MEM", "@GRAPH/GMEM1", "main/VWIN",
+                             "@CONICS/conicmem", "@FINANCE/fina_mem", "main/PICT1", "@RUNMAT/REPLAY"}) {
+      const std::string k(kind);
+      EXPECT_EQ(items.count({k.substr(0, k.find('/')), k.substr(k.find('/') + 1)}), 1u) << kind;
+    }
+    u8 folder = 0;
+    EXPECT_EQ(McsCheckArea(&folder), 0u);
+  }
+}
+
 // Items no kind of the table takes: a damaged or unknown folder, a type
 // byte that is not the kind's, a name ending in a lead byte without its
 // second byte, a number outside the kind's names. Each is refused whole,
