@@ -17,7 +17,10 @@
 // Writers never leave a partial file and never touch the live items: a file
 // is written under a temporary name beside its final one and put in place
 // only when complete, and host-file data is converted in a buffer. A restore
-// checks the whole file before it changes anything, and puts main memory,
+// checks the whole file before it changes anything: every item must be of a
+// kind the file item table names (memory/mcs_kinds.h: its folder, name and
+// type byte) and pass its owner's check, so nothing enters main memory that
+// MEMORY cannot show or an application cannot read. It puts main memory,
 // the variables and SET UP back as they were when a change fails part way.
 //
 // Results: 0 or a positive count, handle or position on success, negative on
@@ -152,8 +155,10 @@ u32 McsCountGroup(const char *group, const char *member, u32 *total);
 // replace is 0).
 i32 McsSaveBackup(const u16 *path, u32 replace = 0);
 // Reads a group or backup file into main memory: 0 or negative. A file that
-// fails any check is refused with -34 and changes nothing; when main memory
-// cannot take it all, everything is put back and -12 is returned.
+// fails any check (its layout, an item of no kind of the table, an item
+// its owner's check refuses) is refused with -34 and changes nothing; when
+// main memory cannot take it all, everything is put back and -12 is
+// returned.
 i32 McsRestoreBackup(const u16 *path);
 // The same on file bytes already in memory (host: big-endian).
 i32 McsRestoreFromBytes(const u8 *bytes, u32 length, u32 host);
