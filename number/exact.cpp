@@ -42,6 +42,16 @@ void Trim(NumExact *x) {
   }
 }
 
+// Copies the header and the limbs in use only.
+void CopyUsed(const NumExact *from, NumExact *to) {
+  if (from == to) return;
+  to->exp = from->exp;
+  to->len = from->len;
+  to->neg = from->neg;
+  to->spilled = from->spilled;
+  std::memcpy(to->limb, from->limb, from->len * sizeof(u32));
+}
+
 void SetMagnitude(unsigned __int128 m, i32 exp, bool neg, NumExact *out) {
   SetZero(out);
   out->exp = exp;
@@ -86,12 +96,9 @@ int CompareLimbs(const u32 *a, const u32 *b, u32 n) {
 void AddSigned(const NumExact *a, const NumExact *b, bool negateB, NumExact *out) {
   if (a->spilled || b->spilled) return Spill(out);
   const bool nb = (b->neg != 0) != negateB;
-  if (b->len == 0) {
-    if (out != a) *out = *a;
-    return;
-  }
+  if (b->len == 0) return CopyUsed(a, out);
   if (a->len == 0) {
-    if (out != b) *out = *b;
+    CopyUsed(b, out);
     out->neg = nb ? 1 : 0;
     return;
   }
@@ -103,7 +110,8 @@ void AddSigned(const NumExact *a, const NumExact *b, bool negateB, NumExact *out
   for (u32 i = nx; i < n; ++i) x[i] = 0;
   for (u32 i = ny; i < n; ++i) y[i] = 0;
   const bool na = a->neg != 0;
-  NumExact r;
+  // x and y hold copies: the result may go over an operand.
+  NumExact &r = *out;
   SetZero(&r);
   r.exp = e;
   if (na == nb) {
@@ -135,24 +143,55 @@ void AddSigned(const NumExact *a, const NumExact *b, bool negateB, NumExact *out
     r.neg = (c >= 0 ? na : nb) ? 1 : 0;
   }
   Trim(&r);
-  *out = r;
 }
 
-// The leading digits of |x| (up to four limbs, 28 to 36 digits; fewer when
-// x is shorter) as an integer m and the exponent e of its last digit: |x| is
-// m x 10^e, truncated.
-void Leading(const NumExact *x, unsigned __int128 *m, i32 *e) {
-  const u32 take = x->len < 4 ? x->len : 4;
-  unsigned __int128 v = 0;
-  for (u32 i = 0; i < take; ++i) v = v * kBase + x->limb[x->len - 1 - i];
-  *m = v;
-  *e = x->exp + static_cast<i32>(9 * (x->len - take));
+using u128 = unsigned __int128;
+
+// 10^k for k up to 38.
+u128 Pow10Wide(int k) {
+  u128 v = 1;
+  for (; k >= 9; k -= 9) v *= kBase;
+  return v * kPow10[k];
 }
 
-int DigitCount(unsigned __int128 v) {
-  int n = 0;
-  for (; v != 0; v /= 10) ++n;
+int DigitsOf(u32 v) {
+  int n = 1;
+  while (n < 10 && v >= kPow10[n]) ++n;
   return n;
+}
+
+// The leading `want` digits of |x| (want at most 36), truncated, as an
+// integer m and the exponent e of its last digit: |x| is m x 10^e and a
+// part below it; exact when x has no more digits.
+void Leading(const NumExact *x, int want, u128 *m, i32 *e) {
+  u128 v = 0;
+  int have = 0;
+  i32 exp = x->exp + static_cast<i32>(9 * x->len);
+  for (u32 i = 0; i < x->len; ++i) {
+    const u32 limb = x->limb[x->len - 1 - i];
+    const int size = i == 0 ? DigitsOf(limb) : 9;
+    const int room = want - have;
+    exp -= 9;
+    if (room >= size) {
+      v = v * kPow10[size] + limb;
+      have += size;
+      if (have == want) break;
+      continue;
+    }
+    // Only the limb's leading `room` digits.
+    v = v * kPow10[room] + limb / kPow10[size - room];
+    exp += size - room;
+    break;
+  }
+  *m = v;
+  *e = exp;
+}
+
+// The number of digits of v (at most 38).
+int DigitsWide(u128 v) {
+  int n = 0;
+  for (; v >= kBase; v /= kBase) n += 9;
+  return n + DigitsOf(static_cast<u32>(v));
 }
 
 }  // namespace
@@ -194,8 +233,10 @@ void NumExactMul(const NumExact *a, const NumExact *b, NumExact *out) {
   if (a->len == 0 || b->len == 0) return SetZero(out);
   const u32 n = a->len + b->len;
   if (n > kNumExactLimbs) return Spill(out);
-  NumExact r;
-  SetZero(&r);
+  NumExact tmp;
+  NumExact &r = (out == a || out == b) ? tmp : *out;
+  const i32 exp = a->exp + b->exp;
+  const u8 neg = (a->neg != b->neg) ? 1 : 0;
   for (u32 i = 0; i < n; ++i) r.limb[i] = 0;
   for (u32 i = 0; i < a->len; ++i) {
     u64 carry = 0;
@@ -208,10 +249,11 @@ void NumExactMul(const NumExact *a, const NumExact *b, NumExact *out) {
     r.limb[i + b->len] = static_cast<u32>(carry);
   }
   r.len = static_cast<u16>(n);
-  r.exp = a->exp + b->exp;
-  r.neg = (a->neg != b->neg) ? 1 : 0;
+  r.exp = exp;
+  r.neg = neg;
+  r.spilled = 0;
   Trim(&r);
-  *out = r;
+  if (&r == &tmp) CopyUsed(&tmp, out);
 }
 
 void NumExactMulInt(const NumExact *a, i64 k, NumExact *out) {
@@ -232,21 +274,18 @@ int NumExactSign(const NumExact *x) {
 void NumExactDivApprox(const NumExact *a, const NumExact *b, NumExact *out) {
   if (a->spilled || b->spilled || b->len == 0) return Spill(out);
   if (a->len == 0) return SetZero(out);
-  unsigned __int128 ma, mb;
+  // The dividend widened to 36 digits over the divisor's leading 18: a
+  // quotient of 18 or 19 digits, good to about 17.
+  u128 ma, mb;
   i32 ea, eb;
-  Leading(a, &ma, &ea);
-  Leading(b, &mb, &eb);
-  // The divisor cut to 18 digits, the dividend widened to 36: a quotient of
-  // 18 or 19 digits, good to about 17.
-  while (DigitCount(mb) > 18) {
-    mb /= 10;
-    ++eb;
+  Leading(a, 36, &ma, &ea);
+  Leading(b, 18, &mb, &eb);
+  const int da = DigitsWide(ma);
+  if (da < 36) {
+    ma *= Pow10Wide(36 - da);
+    ea -= 36 - da;
   }
-  while (DigitCount(ma) < 36) {
-    ma *= 10;
-    --ea;
-  }
-  SetMagnitude(ma / mb, ea - eb, (a->neg != b->neg), out);
+  SetMagnitude(ma / mb, ea - eb, a->neg != b->neg, out);
 }
 
 i32 NumExactExponent(const NumExact *x) {
@@ -263,21 +302,23 @@ int NumExactToReal(const NumExact *x, BcdReal *out) {
   RealSetZero(out);
   if (x->spilled) return 0;
   if (x->len == 0) return 1;
-  unsigned __int128 m;
+  // The leading 16 digits (fewer only when x has fewer: then exact); the
+  // digits cut below them cannot turn a 16th digit below 5 into a tie.
+  u128 m;
   i32 e;
-  Leading(x, &m, &e);
-  // Cut to 16 digits, or widened to them; the digits dropped cannot turn a
-  // 16th digit below 5 into a tie.
-  int digits = DigitCount(m);
-  for (; digits > 16; --digits, ++e) m /= 10;
-  for (; digits < 16; ++digits, --e) m *= 10;
+  Leading(x, 16, &m, &e);
+  u64 v = static_cast<u64>(m);
+  while (v < 1000000000000000ull) {
+    v *= 10;
+    --e;
+  }
   // The 16th digit rounds the 15 (half away from zero).
-  const u32 last = static_cast<u32>(m % 10);
-  m /= 10;
+  const u32 last = static_cast<u32>(v % 10);
+  v /= 10;
   ++e;
-  if (last >= 5) ++m;
-  if (m >= 1000000000000000ull) {
-    m /= 10;
+  if (last >= 5) ++v;
+  if (v >= 1000000000000000ull) {
+    v /= 10;
     ++e;
   }
   const i32 lead = e + 14;
@@ -285,7 +326,6 @@ int NumExactToReal(const NumExact *x, BcdReal *out) {
   NumDecimal dec;
   dec.sign = x->neg ? -1 : 1;
   dec.exp = lead;
-  u64 v = static_cast<u64>(m);
   for (int i = 14; i >= 0; --i) {
     dec.d[i] = static_cast<u8>(v % 10);
     v /= 10;

@@ -10,6 +10,7 @@
 #include "kernel/heap.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
+#include "number/bcd.h"
 #include "number/exact.h"
 #include "number/frac.h"
 #include "number/numparse.h"
@@ -64,17 +65,34 @@ int Breaks(Value *r) {
   return 1;
 }
 
+// A value's two parts in the working form, unpacked once: the order of the
+// roots compares these as the relations do (a fraction unpacks to its
+// decimal value, which costs a division every time).
+struct Unpacked {
+  BcdWork re, im;
+};
+
+Unpacked UnpackedOf(const Value &v) {
+  CplxPair p;
+  ValSplit(&v, &p);
+  Unpacked u;
+  RealUnpack(&p.re, &u.re);
+  RealUnpack(&p.im, &u.im);
+  return u;
+}
+
+// BcdCompareCode of a against b (the operands are numbers).
+u16 CompareWork(const BcdWork &a, const BcdWork &b) {
+  BcdWork x = a;
+  return BcdCompare(&x, &b);
+}
+
 // Order of two values by real part, then imaginary part: 1 when a comes
 // before b (greater), 0 when equal, -1 after.
-int Order(const Value &a, const Value &b) {
-  CplxPair pa, pb;
-  ValSplit(&a, &pa);
-  ValSplit(&b, &pb);
-  if (RealIsGreater(&pa.re, &pb.re) == 1) return 1;
-  if (RealIsLess(&pa.re, &pb.re) == 1) return -1;
-  if (RealIsGreater(&pa.im, &pb.im) == 1) return 1;
-  if (RealIsLess(&pa.im, &pb.im) == 1) return -1;
-  return 0;
+int Order(const Unpacked &a, const Unpacked &b) {
+  u16 c = CompareWork(a.re, b.re);
+  if (c == BCD_CMP_EQUAL) c = CompareWork(a.im, b.im);
+  return c == BCD_CMP_GREATER ? 1 : c == BCD_CMP_LESS ? -1 : 0;
 }
 
 // |x - y| relative to |y| (absolute when y is 0).
@@ -427,9 +445,14 @@ BcdReal Cleaned(const BcdReal &c, const BcdReal &lead) {
   RealNormalize(&q, &nq);
   RealToFrac(&nq, &f);
   if (IsErr(f) || !RealIsFrac(&f) || RealIsFrac(&nq)) return f;
-  NumExact num, cn, ln;
-  u64 cd = 1, ld = 1, nd = 1;
-  if (NumExactFromReal(&nq, &num, &nd) && IsExactly(f, num, ExactInt(1))) return f;
+  i32 sf = 0, sq = 0;
+  u64 nf = 0, df = 0, nn = 0, dn = 0;
+  if (NumToRatio(&f, &sf, &nf, &df) && NumToRatio(&nq, &sq, &nn, &dn) && sf == sq &&
+      static_cast<unsigned __int128>(nf) * dn == static_cast<unsigned __int128>(nn) * df) {
+    return f;
+  }
+  NumExact cn, ln;
+  u64 cd = 1, ld = 1;
   if (NumExactFromReal(&c, &cn, &cd) && NumExactFromReal(&lead, &ln, &ld) &&
       IsExactly(f, Times(cn, ExactInt(static_cast<i64>(ld))), Times(ln, ExactInt(static_cast<i64>(cd))))) {
     return f;
@@ -623,24 +646,38 @@ u32 PolyGroupRoots(Value *values, BcdReal *counts, u32 n, const BcdReal *toleran
   if (n == 0) return 0;
   // Rank sort: real part descending, then imaginary part; equal values keep
   // their order.
-  Value sorted[8];
-  Value *tmp = n <= 8 ? sorted : new Value[n];
+  Value sortedValues[8];
+  Unpacked keys[8], sortedKeys[8];
+  bool mergedFlags[8];
+  const bool small = n <= 8;
+  Value *tmp = small ? sortedValues : new Value[n];
+  Unpacked *key = small ? keys : new Unpacked[n];
+  Unpacked *tkey = small ? sortedKeys : new Unpacked[n];
+  bool *merged = small ? mergedFlags : new bool[n];
+  for (u32 i = 0; i < n; ++i) {
+    key[i] = UnpackedOf(values[i]);
+    merged[i] = false;
+  }
   for (u32 i = 0; i < n; ++i) {
     u32 rank = 0;
     for (u32 j = 0; j < n; ++j) {
-      const int o = Order(values[j], values[i]);
+      const int o = Order(key[j], key[i]);
       if (o > 0 || (o == 0 && j < i)) ++rank;
     }
     tmp[rank] = values[i];
+    tkey[rank] = key[i];
   }
   const bool exact = Sign(*tolerance) == 0;
   u32 m = 0;
-  bool *merged = new bool[n]();
   for (u32 i = 0; i < n; ++i) {
     if (merged[i]) continue;
     Value sum = tmp[i];
     u32 count = 1;
     for (u32 j = i + 1; j < n && !merged[j]; ++j) {
+      // With no tolerance, values whose working forms differ differ: only
+      // equal ones need the exact difference.
+      if (exact && CompareWork(tkey[j].re, tkey[i].re) != BCD_CMP_EQUAL) break;
+      if (exact && CompareWork(tkey[j].im, tkey[i].im) != BCD_CMP_EQUAL) continue;
       CplxPair pi, pj;
       ValSplit(&tmp[i], &pi);
       ValSplit(&tmp[j], &pj);
@@ -668,8 +705,12 @@ u32 PolyGroupRoots(Value *values, BcdReal *counts, u32 n, const BcdReal *toleran
     values[i] = FromReal(Int(0));
     counts[i] = Int(0);
   }
-  delete[] merged;
-  if (tmp != sorted) delete[] tmp;
+  if (!small) {
+    delete[] tmp;
+    delete[] key;
+    delete[] tkey;
+    delete[] merged;
+  }
   return m;
 }
 
