@@ -274,10 +274,31 @@ BcdReal NearestRoot(const ExactPoly &f, const ExactPoly &df, BcdReal x, int sigm
   i64 gallop = 1;
   for (int step = 0; step < 80; ++step) {
     NumDecimal d;
-    if (NumGetDecimal(&x, &d) == 0) return x;
+    const bool zero = NumGetDecimal(&x, &d) == 0;
     const NumExact v = ValueAt(f, X, 1);
     const int s = NumExactSign(&v) * sigma;
     if (v.spilled || s == 0) return x;
+    if (zero) {
+      // A small root that cancelled to 0: Newton's step from 0 gives its
+      // size (below the range it stays 0).
+      const NumExact dv = ValueAt(df, X, 1);
+      if (dv.spilled || NumExactSign(&dv) == 0) return x;
+      NumExact q;
+      NumExactDivApprox(&v, &dv, &q);
+      const NumExact step = Minus(X, q);
+      BcdReal next;
+      if (!NumExactToReal(&step, &next) || Sign(next) == 0) return x;
+      if (s > 0) {
+        hi = X;
+        haveHi = true;
+      } else {
+        lo = X;
+        haveLo = true;
+      }
+      x = next;
+      if (!NumExactFromReal(&x, &X, &den)) return x;
+      continue;
+    }
     // The root lies below x (dir -1) or above it.
     const int dir = s > 0 ? -1 : 1;
     if (dir < 0) {
@@ -624,19 +645,43 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
       RealCos(&angle, &cs, kRadians);
       x[k] = Unscaled(Neg(DivFrac(Add(Mul(m, cs), t.a), three)), t.scale);
     }
-    // A root that cancelled to 0 comes from the product of the roots, -c.
-    for (u32 k = 0; k < 3; ++k) {
-      if (Sign(x[k]) == 0 && !IsErr(x[k])) x[k] = DivFrac(Neg(c), Mul(x[(k + 1) % 3], x[(k + 2) % 3]));
+    // The largest root settled first (f rises through it: it is the
+    // largest or the smallest). A root far smaller lost its digits to the
+    // cancellation in M cos + a: it comes again from the quotient of f by
+    // the largest root, with the sum and the product of the other two from
+    // the coefficients (b = L s + p, c = -L p): no difference of nearly
+    // equal numbers is formed.
+    u32 big = 0;
+    for (u32 k = 1; k < 3; ++k) {
+      const BcdReal mk = Abs(x[k]), mb = Abs(x[big]);
+      if (RealIsGreater(&mk, &mb) == 1) big = k;
+    }
+    x[big] = NearestRoot(f, df, x[big], 1);
+    const u32 i = (big + 1) % 3, j = (big + 2) % 3;
+    const BcdReal tiny = realvalue::Scale(Abs(x[big]), -6);
+    const BcdReal ai = Abs(x[i]), aj = Abs(x[j]);
+    if (!IsErr(x[big]) && Sign(x[big]) != 0 && (RealIsLess(&ai, &tiny) == 1 || RealIsLess(&aj, &tiny) == 1)) {
+      const BcdReal prod = Neg(DivFrac(c, x[big]));
+      const BcdReal sum = DivFrac(Sub(list[1], prod), x[big]);
+      // y^2 - sum y + prod: one root from sum and the square root, the
+      // other from the product.
+      const BcdReal half = DivFrac(sum, two);
+      const BcdReal w = Sqrt(Abs(Sub(Mul(half, half), prod)));
+      const BcdReal y1 = Sign(half) >= 0 ? Add(half, w) : Sub(half, w);
+      if (Sign(y1) != 0 && !IsErr(y1)) {
+        x[i] = y1;
+        x[j] = DivFrac(prod, y1);
+      }
     }
     // f rises through the largest and the smallest root and falls through
     // the middle one.
     for (u32 k = 0; k < 3; ++k) {
       u32 above = 0;
-      for (u32 j = 0; j < 3; ++j) {
-        if (j == k) continue;
-        if (RealIsGreater(&x[j], &x[k]) == 1 || (RealIsEqual(&x[j], &x[k]) == 1 && j < k)) ++above;
+      for (u32 m2 = 0; m2 < 3; ++m2) {
+        if (m2 == k) continue;
+        if (RealIsGreater(&x[m2], &x[k]) == 1 || (RealIsEqual(&x[m2], &x[k]) == 1 && m2 < k)) ++above;
       }
-      r[k] = FromReal(NearestRoot(f, df, x[k], above == 1 ? -1 : 1));
+      r[k] = FromReal(k == big ? x[k] : NearestRoot(f, df, x[k], above == 1 ? -1 : 1));
     }
   }
   return CheckRoots(r, 3);
