@@ -14,10 +14,10 @@
 inline constexpr u32 kNumExactLimbs = 128;
 
 struct NumExact {
-  i32 exp;       // the power of ten of limb 0
-  u16 len;       // limbs in use, the top one not 0; 0 for the value 0
-  u8 neg;        // 1 for a negative value
-  u8 spilled;    // 1 when a result did not fit: the value is unknown
+  i32 exp;                   // the power of ten of limb 0
+  u16 len;                   // limbs in use, the top one not 0; 0 for the value 0
+  u8 neg;                    // 1 for a negative value
+  u8 spilled;                // 1 when a result did not fit: the value is unknown
   u32 limb[kNumExactLimbs];  // least significant first, each below 10^9
 };
 
@@ -33,6 +33,32 @@ void NumExactMul(const NumExact *a, const NumExact *b, NumExact *out);
 void NumExactMulInt(const NumExact *a, i64 k, NumExact *out);
 // x times 10^n (exact: the exponent moves).
 void NumExactScale10(NumExact *x, i32 n);
+// The operations as values, for formulas written out.
+inline NumExact NumExactOfInt(i64 n) {
+  NumExact x;
+  NumExactSetInt(n, &x);
+  return x;
+}
+inline NumExact NumExactPlus(const NumExact &a, const NumExact &b) {
+  NumExact r;
+  NumExactAdd(&a, &b, &r);
+  return r;
+}
+inline NumExact NumExactMinus(const NumExact &a, const NumExact &b) {
+  NumExact r;
+  NumExactSub(&a, &b, &r);
+  return r;
+}
+inline NumExact NumExactTimes(const NumExact &a, const NumExact &b) {
+  NumExact r;
+  NumExactMul(&a, &b, &r);
+  return r;
+}
+inline NumExact NumExactTimes(i64 k, const NumExact &a) {
+  NumExact r;
+  NumExactMulInt(&a, k, &r);
+  return r;
+}
 // -1, 0 or 1 by the sign (0 for a spilled value as well: check spilled).
 int NumExactSign(const NumExact *x);
 // a / b to about 17 significant digits (truncated), as an exact decimal;

@@ -117,49 +117,19 @@ struct ExactPoly {
   NumExact k[4];
 };
 
-NumExact ExactInt(i64 n) {
-  NumExact x;
-  NumExactSetInt(n, &x);
-  return x;
-}
-
-NumExact Times(const NumExact &a, const NumExact &b) {
-  NumExact r;
-  NumExactMul(&a, &b, &r);
-  return r;
-}
-
-NumExact Times(i64 k, const NumExact &a) {
-  NumExact r;
-  NumExactMulInt(&a, k, &r);
-  return r;
-}
-
-NumExact Plus(const NumExact &a, const NumExact &b) {
-  NumExact r;
-  NumExactAdd(&a, &b, &r);
-  return r;
-}
-
-NumExact Minus(const NumExact &a, const NumExact &b) {
-  NumExact r;
-  NumExactSub(&a, &b, &r);
-  return r;
-}
-
 bool IsOne(const NumExact &x) { return x.len == 1 && x.limb[0] == 1 && x.exp == 0 && x.neg == 0 && x.spilled == 0; }
 
 // The exact polynomial of x^d + list[0] x^(d-1) + ... + list[d-1]; *whole
 // tells whether every coefficient is a decimal (no fraction). 1, or 0 with
-// the first error value in *err.
-int ExactOf(u32 degree, const BcdReal *list, ExactPoly *p, bool *whole, BcdReal *err) {
+// the first error value in r[0].
+int ExactOf(u32 degree, const BcdReal *list, ExactPoly *p, bool *whole, Value *r) {
   u64 den[3];
   p->degree = degree;
-  p->k[0] = ExactInt(1);
+  p->k[0] = NumExactOfInt(1);
   *whole = true;
   for (u32 i = 0; i < degree; ++i) {
     if (!NumExactFromReal(&list[i], &p->k[i + 1], &den[i])) {
-      *err = IsErr(list[i]) ? list[i] : Error(kErrMa);
+      r[0] = FromReal(IsErr(list[i]) ? list[i] : Error(kErrMa));
       return 0;
     }
     *whole = *whole && den[i] == 1;
@@ -169,9 +139,9 @@ int ExactOf(u32 degree, const BcdReal *list, ExactPoly *p, bool *whole, BcdReal 
   // is their product.
   for (u32 i = 0; i < degree; ++i) {
     if (den[i] == 1) continue;
-    const NumExact d = ExactInt(static_cast<i64>(den[i]));
+    const NumExact d = NumExactOfInt(static_cast<i64>(den[i]));
     for (u32 j = 0; j <= degree; ++j) {
-      if (j != i + 1) p->k[j] = Times(p->k[j], d);
+      if (j != i + 1) p->k[j] = NumExactTimes(p->k[j], d);
     }
   }
   return 1;
@@ -180,22 +150,22 @@ int ExactOf(u32 degree, const BcdReal *list, ExactPoly *p, bool *whole, BcdReal 
 ExactPoly Derivative(const ExactPoly &p) {
   ExactPoly d;
   d.degree = p.degree - 1;
-  for (u32 i = 0; i < p.degree; ++i) d.k[i] = Times(static_cast<i64>(p.degree - i), p.k[i]);
+  for (u32 i = 0; i < p.degree; ++i) d.k[i] = NumExactTimes(static_cast<i64>(p.degree - i), p.k[i]);
   return d;
 }
 
 // p(x / m) times m^d (m at least 1): its sign is the sign of p at x / m.
 NumExact ValueAt(const ExactPoly &p, const NumExact &x, u64 m) {
   NumExact acc = p.k[0];
-  const NumExact mm = ExactInt(static_cast<i64>(m));
-  NumExact power = ExactInt(1);
+  const NumExact mm = NumExactOfInt(static_cast<i64>(m));
+  NumExact power = NumExactOfInt(1);
   for (u32 i = 1; i <= p.degree; ++i) {
     NumExactMul(&acc, &x, &acc);
     if (m == 1) {
       NumExactAdd(&acc, &p.k[i], &acc);
     } else {
-      power = Times(power, mm);
-      const NumExact term = Times(p.k[i], power);
+      power = NumExactTimes(power, mm);
+      const NumExact term = NumExactTimes(p.k[i], power);
       NumExactAdd(&acc, &term, &acc);
     }
   }
@@ -204,7 +174,7 @@ NumExact ValueAt(const ExactPoly &p, const NumExact &x, u64 m) {
 
 // -1, 0, 1 as a compares with b.
 int Compare(const NumExact &a, const NumExact &b) {
-  const NumExact d = Minus(a, b);
+  const NumExact d = NumExactMinus(a, b);
   return NumExactSign(&d);
 }
 
@@ -240,7 +210,7 @@ bool IsExactly(const BcdReal &v, const NumExact &num, const NumExact &den) {
   NumExact vn;
   u64 vd = 0;
   if (IsErr(v) || !NumExactFromReal(&v, &vn, &vd)) return false;
-  const NumExact diff = Minus(Times(vn, den), Times(num, ExactInt(static_cast<i64>(vd))));
+  const NumExact diff = NumExactMinus(NumExactTimes(vn, den), NumExactTimes(num, NumExactOfInt(static_cast<i64>(vd))));
   return diff.spilled == 0 && NumExactSign(&diff) == 0;
 }
 
@@ -285,7 +255,7 @@ BcdReal NearestRoot(const ExactPoly &f, const ExactPoly &df, BcdReal x, int sigm
       if (dv.spilled || NumExactSign(&dv) == 0) return x;
       NumExact q;
       NumExactDivApprox(&v, &dv, &q);
-      const NumExact step = Minus(X, q);
+      const NumExact step = NumExactMinus(X, q);
       BcdReal next;
       if (!NumExactToReal(&step, &next) || Sign(next) == 0) return x;
       if (s > 0) {
@@ -313,9 +283,9 @@ BcdReal NearestRoot(const ExactPoly &f, const ExactPoly &df, BcdReal x, int sigm
     const bool towardZero = (dir < 0) == (d.sign > 0);
     bool power = d.d[0] == 1;
     for (int i = 1; i < 15 && power; ++i) power = d.d[i] == 0;
-    NumExact half = ExactInt(5 * dir);
+    NumExact half = NumExactOfInt(5 * dir);
     NumExactScale10(&half, d.exp - 15 - (towardZero && power ? 1 : 0));
-    const NumExact mid = Plus(X, half);
+    const NumExact mid = NumExactPlus(X, half);
     const NumExact vm = ValueAt(f, mid, 1);
     if (vm.spilled) return x;
     const int sm = NumExactSign(&vm) * sigma;
@@ -324,7 +294,7 @@ BcdReal NearestRoot(const ExactPoly &f, const ExactPoly &df, BcdReal x, int sigm
       // The root is the midpoint: halves round away from zero.
       if (towardZero) return x;
       BcdReal next;
-      const NumExact beyond = Plus(mid, half);
+      const NumExact beyond = NumExactPlus(mid, half);
       return NumExactToReal(&beyond, &next) ? next : x;
     }
     if (dir < 0) hi = mid;
@@ -336,27 +306,27 @@ BcdReal NearestRoot(const ExactPoly &f, const ExactPoly &df, BcdReal x, int sigm
     if (dv.spilled == 0 && NumExactSign(&dv) != 0) {
       NumExact q;
       NumExactDivApprox(&v, &dv, &q);
-      target = Minus(X, q);
+      target = NumExactMinus(X, q);
       have = target.spilled == 0 && (!haveLo || Compare(target, lo) > 0) && (!haveHi || Compare(target, hi) < 0);
     }
     if (!have && haveLo && haveHi) {
-      target = Plus(lo, hi);
+      target = NumExactPlus(lo, hi);
       NumExactMulInt(&target, 5, &target);
       NumExactScale10(&target, -1);
       have = true;
     }
     if (!have) {
       // Only one side known: steps that double.
-      target = ExactInt(gallop * dir);
+      target = NumExactOfInt(gallop * dir);
       NumExactScale10(&target, d.exp - 14);
-      target = Plus(X, target);
+      target = NumExactPlus(X, target);
       gallop *= 2;
     }
     BcdReal next;
     if (!NumExactToReal(&target, &next)) return x;
     if (RealIsEqual(&next, &x) == 1) {
       // Rounded back onto x: one unit of the last digit toward the root.
-      const NumExact moved = Plus(X, Plus(half, half));
+      const NumExact moved = NumExactPlus(X, NumExactPlus(half, half));
       if (!NumExactToReal(&moved, &next)) return x;
     }
     x = next;
@@ -377,7 +347,7 @@ NumExact WideRoot(const ExactPoly &f, const ExactPoly &df, const BcdReal &x) {
     return bad;
   }
   if (den != 1) {
-    const NumExact n = X, m = ExactInt(static_cast<i64>(den));
+    const NumExact n = X, m = NumExactOfInt(static_cast<i64>(den));
     NumExactDivApprox(&n, &m, &X);
   }
   for (int step = 0; step < 3; ++step) {
@@ -387,7 +357,7 @@ NumExact WideRoot(const ExactPoly &f, const ExactPoly &df, const BcdReal &x) {
     if (NumExactSign(&dv) == 0) break;
     NumExact q;
     NumExactDivApprox(&v, &dv, &q);
-    X = Minus(X, q);
+    X = NumExactMinus(X, q);
   }
   return X;
 }
@@ -410,8 +380,8 @@ struct CubicTerms {
 int CubicTermsOf(const BcdReal *list, const ExactPoly &f, bool whole, const NumExact &P, const NumExact &Q,
                  const NumExact &disc, CubicTerms *t) {
   const NumExact &A = f.k[0];
-  const NumExact A2 = Times(A, A), A3 = Times(A2, A), A4 = Times(A3, A);
-  const NumExact delta27 = Times(-27, disc);
+  const NumExact A2 = NumExactTimes(A, A), A3 = NumExactTimes(A2, A), A4 = NumExactTimes(A3, A);
+  const NumExact delta27 = NumExactTimes(-27, disc);
   t->a = list[0];
   t->b = list[1];
   t->c = list[2];
@@ -432,7 +402,9 @@ int CubicTermsOf(const BcdReal *list, const ExactPoly &f, bool whole, const NumE
     t->q = ExactOr(Add(Sub(Mul(Int(27), c), Mul(Int(9), Mul(a, b))), Mul(Int(2), a3)), Q, A3);
     t->delta27 = ExactOr(Mul(Int(27), delta), delta27, A4);
   }
-  auto lost = [](const BcdReal &v, const NumExact &exact) { return IsErr(v) || (Sign(v) == 0 && NumExactSign(&exact) != 0); };
+  auto lost = [](const BcdReal &v, const NumExact &exact) {
+    return IsErr(v) || (Sign(v) == 0 && NumExactSign(&exact) != 0);
+  };
   if (!lost(t->p, P) && !lost(t->q, Q) && !lost(t->delta27, delta27)) return 1;
   // The largest root is about 10^s with s the largest exponent of a
   // coefficient's k-th root.
@@ -475,7 +447,8 @@ BcdReal Cleaned(const BcdReal &c, const BcdReal &lead) {
   NumExact cn, ln;
   u64 cd = 1, ld = 1;
   if (NumExactFromReal(&c, &cn, &cd) && NumExactFromReal(&lead, &ln, &ld) &&
-      IsExactly(f, Times(cn, ExactInt(static_cast<i64>(ld))), Times(ln, ExactInt(static_cast<i64>(cd))))) {
+      IsExactly(f, NumExactTimes(cn, NumExactOfInt(static_cast<i64>(ld))),
+                NumExactTimes(ln, NumExactOfInt(static_cast<i64>(cd))))) {
     return f;
   }
   return nq;
@@ -487,14 +460,10 @@ int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
   const BcdReal p = list[0], q = list[1], two = Int(2);
   ExactPoly f;
   bool whole = true;
-  BcdReal err;
-  if (!ExactOf(2, list, &f, &whole, &err)) {
-    r[0] = FromReal(err);
-    return 0;
-  }
+  if (!ExactOf(2, list, &f, &whole, r)) return 0;
   // The discriminant, exact: close roots are told from a repeated one by
   // its sign alone.
-  const NumExact disc = Minus(Times(f.k[1], f.k[1]), Times(4, Times(f.k[0], f.k[2])));
+  const NumExact disc = NumExactMinus(NumExactTimes(f.k[1], f.k[1]), NumExactTimes(4, NumExactTimes(f.k[0], f.k[2])));
   if (Breaks(r)) return 0;
   if (disc.spilled) {
     r[0] = FromReal(Error(kErrMa));
@@ -508,8 +477,8 @@ int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
   // The square root of the monic discriminant: from the fraction
   // arithmetic where that is exact (a perfect square keeps its root a
   // fraction), else from the exact value.
-  const NumExact den = Times(f.k[0], f.k[0]);
-  const NumExact size = sd < 0 ? Times(-1, disc) : disc;
+  const NumExact den = NumExactTimes(f.k[0], f.k[0]);
+  const NumExact size = sd < 0 ? NumExactTimes(-1, disc) : disc;
   BcdReal root;
   const BcdReal d = whole ? Error(kErrMa) : Sub(Mul(p, p), Mul(two, Mul(two, q)));
   if (IsExactly(d, disc, den)) root = Sqrt(Abs(d));
@@ -549,23 +518,21 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
   }
   ExactPoly f;
   bool whole = true;
-  BcdReal err;
-  if (!ExactOf(3, list, &f, &whole, &err)) {
-    r[0] = FromReal(err);
-    return 0;
-  }
+  if (!ExactOf(3, list, &f, &whole, r)) return 0;
   // With A x^3 + B x^2 + C x + D the exact polynomial: P = 3AC - B^2,
   // Q = 27A^2 D - 9ABC + 2B^3 (A^2 and A^3 times the monic ones) and the
   // discriminant B^2C^2 - 4AC^3 - 4B^3D - 27A^2D^2 + 18ABCD, exact: its sign
   // alone tells three real roots, a repeated one or a complex pair.
   const NumExact &A = f.k[0], &B = f.k[1], &C = f.k[2], &D = f.k[3];
-  const NumExact AC = Times(A, C), BB = Times(B, B), BC = Times(B, C), AD = Times(A, D);
-  const NumExact P = Minus(Times(3, AC), BB);
-  const NumExact Q = Plus(Minus(Times(27, Times(AD, A)), Times(9, Times(AC, B))), Times(2, Times(BB, B)));
-  NumExact disc = Minus(Times(BC, BC), Times(4, Times(AC, Times(C, C))));
-  disc = Minus(disc, Times(4, Times(Times(BB, B), D)));
-  disc = Minus(disc, Times(27, Times(AD, AD)));
-  disc = Plus(disc, Times(18, Times(AD, BC)));
+  const NumExact AC = NumExactTimes(A, C), BB = NumExactTimes(B, B), BC = NumExactTimes(B, C), AD = NumExactTimes(A, D);
+  const NumExact P = NumExactMinus(NumExactTimes(3, AC), BB);
+  const NumExact Q =
+      NumExactPlus(NumExactMinus(NumExactTimes(27, NumExactTimes(AD, A)), NumExactTimes(9, NumExactTimes(AC, B))),
+                   NumExactTimes(2, NumExactTimes(BB, B)));
+  NumExact disc = NumExactMinus(NumExactTimes(BC, BC), NumExactTimes(4, NumExactTimes(AC, NumExactTimes(C, C))));
+  disc = NumExactMinus(disc, NumExactTimes(4, NumExactTimes(NumExactTimes(BB, B), D)));
+  disc = NumExactMinus(disc, NumExactTimes(27, NumExactTimes(AD, AD)));
+  disc = NumExactPlus(disc, NumExactTimes(18, NumExactTimes(AD, BC)));
   if (Breaks(r)) return 0;
   if (disc.spilled || P.spilled || Q.spilled) {
     r[0] = FromReal(Error(kErrMa));
@@ -620,10 +587,10 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
     // A f'(X) / A^2 is the product of X's distances to the pair), so no
     // difference of nearly equal numbers decides it.
     const NumExact X = WideRoot(f, df, real);
-    const NumExact reNum = Times(-1, Plus(B, Times(A, X)));
-    const NumExact slope = Times(A, ValueAt(df, X, 1));
-    const BcdReal re = Rounded(reNum, Times(2, A), 0);
-    const BcdReal im = SqrtOfRatio(Times(-1, disc), Times(4, Times(slope, slope)));
+    const NumExact reNum = NumExactTimes(-1, NumExactPlus(B, NumExactTimes(A, X)));
+    const NumExact slope = NumExactTimes(A, ValueAt(df, X, 1));
+    const BcdReal re = Rounded(reNum, NumExactTimes(2, A), 0);
+    const BcdReal im = SqrtOfRatio(NumExactTimes(-1, disc), NumExactTimes(4, NumExactTimes(slope, slope)));
     r[0] = FromParts(re, im);
     r[1] = FromParts(re, Neg(im));
   } else {

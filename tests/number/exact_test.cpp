@@ -30,43 +30,25 @@ std::string Rounded(const NumExact &x) {
   return Show(r);
 }
 
-NumExact Sum(const NumExact &a, const NumExact &b) {
-  NumExact r;
-  NumExactAdd(&a, &b, &r);
-  return r;
-}
-
-NumExact Diff(const NumExact &a, const NumExact &b) {
-  NumExact r;
-  NumExactSub(&a, &b, &r);
-  return r;
-}
-
-NumExact Prod(const NumExact &a, const NumExact &b) {
-  NumExact r;
-  NumExactMul(&a, &b, &r);
-  return r;
-}
-
 // Differences of large terms keep the small remainder, and cancel to an
 // exact 0 where the terms are equal.
 TEST(NumExact, SumsAndProductsKeepEveryDigit) {
   const NumExact big = Of("1E90"), small = Of("3E-90");
-  EXPECT_EQ(Rounded(Diff(Sum(big, small), big)), Rounded(small));
+  EXPECT_EQ(Rounded(NumExactMinus(NumExactPlus(big, small), big)), Rounded(small));
   // (1 + 1E-14)^2 - 1 - 2E-14 = 1E-28.
   const NumExact x = Of("1.00000000000001");
-  const NumExact rest = Diff(Diff(Prod(x, x), Of("1")), Of("2E-14"));
+  const NumExact rest = NumExactMinus(NumExactMinus(NumExactTimes(x, x), Of("1")), Of("2E-14"));
   EXPECT_EQ(Rounded(rest), Show(R("1E-28")));
   // 0.1 x 3 - 0.3 is exactly 0; the discriminant of (x - 1.0000001)^2.
-  const NumExact zero = Diff(Prod(Of("0.1"), Of("3")), Of("0.3"));
+  const NumExact zero = NumExactMinus(NumExactTimes(Of("0.1"), Of("3")), Of("0.3"));
   EXPECT_EQ(NumExactSign(&zero), 0);
   const NumExact p = Of("-2.0000002"), q = Of("1.00000020000001");
   NumExact four;
   NumExactSetInt(4, &four);
-  const NumExact disc = Diff(Prod(p, p), Prod(four, q));
+  const NumExact disc = NumExactMinus(NumExactTimes(p, p), NumExactTimes(four, q));
   EXPECT_EQ(NumExactSign(&disc), 0);
   // The same with q one unit of its last digit larger: negative.
-  const NumExact disc2 = Diff(Prod(p, p), Prod(four, Of("1.00000020000002")));
+  const NumExact disc2 = NumExactMinus(NumExactTimes(p, p), NumExactTimes(four, Of("1.00000020000002")));
   EXPECT_EQ(NumExactSign(&disc2), -1);
   EXPECT_EQ(Rounded(disc2), Show(R("-4E-14")));
 }
@@ -100,7 +82,9 @@ TEST(NumExact, RoundsToFifteenDigitsWithinTheRange) {
       {"1E-99", "-1E-99", "0"},
       {"1.5E-99", "-1E-99", "out"},
   };
-  for (const Case &c : cases) EXPECT_EQ(Rounded(Sum(Of(c.a), Of(c.b))), c.want == std::string("out") ? "out" : Show(R(c.want))) << c.a << " + " << c.b;
+  for (const Case &c : cases)
+    EXPECT_EQ(Rounded(NumExactPlus(Of(c.a), Of(c.b))), c.want == std::string("out") ? "out" : Show(R(c.want)))
+        << c.a << " + " << c.b;
 }
 
 TEST(NumExact, QuotientToSeventeenDigits) {
@@ -110,9 +94,9 @@ TEST(NumExact, QuotientToSeventeenDigits) {
   EXPECT_EQ(Rounded(q), Show(R("0.666666666666667")));
   // 17 digits: 3 x (1/3) is 1 less a unit of the 17th digit at most.
   NumExactDivApprox(&one, &three, &q);
-  const NumExact back = Diff(Prod(q, three), one);
+  const NumExact back = NumExactMinus(NumExactTimes(q, three), one);
   EXPECT_LE(NumExactSign(&back), 0);
-  EXPECT_EQ(Rounded(Prod(q, three)), "1");
+  EXPECT_EQ(Rounded(NumExactTimes(q, three)), "1");
   NumExact zero;
   NumExactSetInt(0, &zero);
   NumExactDivApprox(&one, &zero, &q);
@@ -124,13 +108,13 @@ TEST(NumExact, QuotientToSeventeenDigits) {
 TEST(NumExact, TooWideIsMarkedNotWrong) {
   NumExact huge = Of("1E99"), tiny = Of("1E-99");
   for (int i = 0; i < 4; ++i) {
-    huge = Prod(huge, huge);
-    tiny = Prod(tiny, tiny);
+    huge = NumExactTimes(huge, huge);
+    tiny = NumExactTimes(tiny, tiny);
   }
   EXPECT_EQ(huge.spilled, 0);
-  const NumExact wide = Sum(huge, tiny);
+  const NumExact wide = NumExactPlus(huge, tiny);
   EXPECT_EQ(wide.spilled, 1);
-  EXPECT_EQ(Prod(wide, Of("2")).spilled, 1);
+  EXPECT_EQ(NumExactTimes(wide, Of("2")).spilled, 1);
   EXPECT_EQ(Rounded(wide), "out");
   EXPECT_EQ(NumExactSign(&wide), 0);
 }
