@@ -23,7 +23,7 @@ and its roots are those of the coefficients as the calculator cleans them
 (the quotient by the leading coefficient with the noise of its last four
 digits rounded away): repeated roots exactly from the greatest common
 divisor of the polynomial and its derivative, the others by mpmath at 60
-digits.
+digits. A few rows lie further out, at 1E-45 to 1E45.
 
 Usage: /usr/bin/python3 tools/gen_equa_close_refs.py > tests/data/equa_close_refs.txt
 """
@@ -397,6 +397,23 @@ def scale_grid():
                     put_scaled("scale", lead, [c, c, c])
 
 
+def far_scales():
+    """A few rows far out: quadratics at 1E-45 and 1E45, cubics at 1E-30 and
+    1E30 (their coefficients reach 1E90)."""
+    for k, shapes in ((-45, 1), (45, 1), (-30, 4), (30, 4)):
+        for sign in (1, -1):
+            c = Decimal("1.25") * sign * Decimal(10) ** k
+            for e in (3, 7, 12):
+                near = c * (1 + Decimal(10) ** -e)
+                put_scaled("scale", 1, [c, near])
+                if shapes > 1:
+                    put_scaled("scale", 1, [c, c, near])
+                    put_scaled("scale", -1, [c, near, c * (1 + 2 * Decimal(10) ** -e)])
+            put_scaled("scale", 1, [c, c])
+            if shapes > 1:
+                put_scaled("scale", 1, [c, c, c])
+
+
 def issue_cases():
     """The equations reported, at other scales and shapes: a double root
     beside a close one, close roots scaled down, three roots 1E-5 apart, and
@@ -413,6 +430,7 @@ def main():
     grid()
     issue_cases()
     scale_grid()
+    far_scales()
     print("\n".join(OUT))
 
 
