@@ -258,9 +258,9 @@ namespace {
 // (tools/gen_equa_close_refs.py, mpmath at 40 digits and more): the
 // equations users met (`case`), the grid around them (`grid`) and every
 // shape across the scales 1E-12 to 1E12, a few rows out to 1E-45 and 1E45
-// (`scale`). A row is right when the
-// solver gives every distinct root with its multiplicity, in the
-// calculator's order, each within 1E-11 of the largest root and within
+// (`scale`). A row is right when the solver gives every distinct root with
+// its multiplicity, in the calculator's order, each within 1E-11 of the
+// largest root and within
 // 1E-14 of itself (the nearest 15-digit decimal is within 5E-15; a real
 // root may also be that decimal with the noise of its last four digits
 // cleaned away); wrong when it gives other roots (close roots merged into
