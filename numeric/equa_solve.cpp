@@ -1,16 +1,17 @@
 // The equation application's back ends: simultaneous equations through the
-// linear-system solver, quadratics and cubics in closed form.
+// linear-system solver; quadratics and cubics in closed form, each real root
+// then settled on the exact coefficients, so that the digits shown are those
+// of the roots of the equation as cleaned, at any scale.
 #include "numeric/equa_solve.h"
 
 #include <cstring>
-#include <initializer_list>
 
 #include "memory/token_len.h"
 #include "kernel/heap.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
 #include "number/bcd.h"
-#include "number/digits/digits.h"
+#include "number/exact.h"
 #include "number/frac.h"
 #include "number/numparse.h"
 #include "number/realop.h"
@@ -43,11 +44,6 @@ using realvalue::Neg;
 using realvalue::Sign;
 using realvalue::Sqrt;
 using realvalue::Sub;
-using realvalue::Ext;
-using realvalue::XInt;
-using realvalue::XMul;
-using realvalue::XOf;
-using realvalue::XRound;
 using valueops::FromParts;
 using valueops::FromReal;
 
@@ -69,17 +65,34 @@ int Breaks(Value *r) {
   return 1;
 }
 
+// A value's two parts in the working form, unpacked once: the order of the
+// roots compares these as the relations do (a fraction unpacks to its
+// decimal value, which costs a division every time).
+struct Unpacked {
+  BcdWork re, im;
+};
+
+Unpacked UnpackedOf(const Value &v) {
+  CplxPair p;
+  ValSplit(&v, &p);
+  Unpacked u;
+  RealUnpack(&p.re, &u.re);
+  RealUnpack(&p.im, &u.im);
+  return u;
+}
+
+// BcdCompareCode of a against b (the operands are numbers).
+u16 CompareWork(const BcdWork &a, const BcdWork &b) {
+  BcdWork x = a;
+  return BcdCompare(&x, &b);
+}
+
 // Order of two values by real part, then imaginary part: 1 when a comes
 // before b (greater), 0 when equal, -1 after.
-int Order(const Value &a, const Value &b) {
-  CplxPair pa, pb;
-  ValSplit(&a, &pa);
-  ValSplit(&b, &pb);
-  if (RealIsGreater(&pa.re, &pb.re) == 1) return 1;
-  if (RealIsLess(&pa.re, &pb.re) == 1) return -1;
-  if (RealIsGreater(&pa.im, &pb.im) == 1) return 1;
-  if (RealIsLess(&pa.im, &pb.im) == 1) return -1;
-  return 0;
+int Order(const Unpacked &a, const Unpacked &b) {
+  u16 c = CompareWork(a.re, b.re);
+  if (c == BCD_CMP_EQUAL) c = CompareWork(a.im, b.im);
+  return c == BCD_CMP_GREATER ? 1 : c == BCD_CMP_LESS ? -1 : 0;
 }
 
 // |x - y| relative to |y| (absolute when y is 0).
@@ -92,299 +105,550 @@ BcdReal Distance(const Value &x, const Value &y) {
   return DivFrac(m.re, ym.re);
 }
 
-// Complex numbers in the 23-digit extended form, for residuals that must
-// not lose the digits the root itself carries.
-struct ExtC {
-  BcdExt re, im;
+// ---- the polynomial with exact coefficients ----
+
+// k[0] x^d + k[1] x^(d-1) + ... + k[d] with k[0] > 0: the monic equation
+// with its denominators cleared. Its sign anywhere is the monic
+// polynomial's, and its value at any decimal is exact, so whether two roots
+// are told apart and where a root lies is read from the coefficients
+// themselves, whatever their scale.
+struct ExactPoly {
+  u32 degree;
+  NumExact k[4];
 };
 
-BcdExt Wide(const BcdReal &x) {
-  BcdWork w;
-  RealUnpack(&x, &w);
-  BcdExt e;
-  ShExtWiden(&w, &e);
-  return e;
-}
+bool IsOne(const NumExact &x) { return x.len == 1 && x.limb[0] == 1 && x.exp == 0 && x.neg == 0 && x.spilled == 0; }
 
-BcdReal Narrow(BcdExt e) {
-  ShExtRound(&e);
-  BcdWork w;
-  ShExtNarrow(&e, &w);
-  BcdReal r;
-  RealSetZero(&r);
-  RealPack(&w, &r);
-  return r;
-}
-
-ExtC WideC(const Value &v) {
-  CplxPair p;
-  ValSplit(&v, &p);
-  return {Wide(p.re), Wide(p.im)};
-}
-
-ExtC AddC(ExtC a, const ExtC &b) {
-  BcdExtAdd(&a.re, &b.re);
-  BcdExtAdd(&a.im, &b.im);
-  return a;
-}
-
-ExtC MulC(const ExtC &a, const ExtC &b) {
-  BcdExt rr = a.re, ii = a.im, ri = a.re, ir = a.im;
-  BcdExtMul(&rr, &b.re);
-  BcdExtMul(&ii, &b.im);
-  BcdExtMul(&ri, &b.im);
-  BcdExtMul(&ir, &b.re);
-  BcdExtSub(&rr, &ii);
-  BcdExtAdd(&ri, &ir);
-  return {rr, ri};
-}
-
-Value NarrowC(const ExtC &x) {
-  const BcdReal re = Narrow(x.re), im = Narrow(x.im);
-  Value v;
-  ValFromParts(&re, &im, &v);
-  return v;
-}
-
-// p(r) and p'(r) of the monic cubic by Horner's rule, in the extended form.
-void Residual(const BcdReal *list, const Value &r, Value *p, Value *dp) {
-  const BcdReal zero = Int(0);
-  const ExtC x = WideC(r), a = {Wide(list[0]), Wide(zero)}, b = {Wide(list[1]), Wide(zero)},
-             c = {Wide(list[2]), Wide(zero)};
-  const ExtC three = {Wide(Int(3)), Wide(zero)}, two = {Wide(Int(2)), Wide(zero)};
-  *p = NarrowC(AddC(MulC(AddC(MulC(AddC(x, a), x), b), x), c));
-  *dp = NarrowC(AddC(MulC(AddC(MulC(three, x), MulC(two, a)), x), b));
-}
-
-BcdReal Magnitude(const Value &v) {
-  Value m;
-  ValAbs(&v, &m);
-  return m.re;
-}
-
-// Newton steps on a simple root of the monic cubic: the closed forms carry
-// the rounding of pi, the square roots and the cube roots into the last
-// digits, which one step removes. A step is taken only while it makes the
-// residual smaller, so an exact root stays as it is.
-void Polish(const BcdReal *list, Value *r) {
-  if (ValErrorCode(r) != 0) return;
-  Value p, dp;
-  Residual(list, *r, &p, &dp);
-  for (int step = 0; step < 3; ++step) {
-    if (ValErrorCode(&p) != 0 || ValErrorCode(&dp) != 0 || Sign(Magnitude(dp)) == 0) return;
-    Value q, next, np, ndp;
-    ValDiv(&p, &dp, &q, 1);
-    ValSub(r, &q, &next, 1);
-    if (ValErrorCode(&next) != 0) return;
-    Residual(list, next, &np, &ndp);
-    const BcdReal before = Magnitude(p), after = Magnitude(np);
-    if (ValErrorCode(&np) != 0 || RealIsLess(&after, &before) != 1) return;
-    *r = next;
-    p = np;
-    dp = ndp;
+// The exact polynomial of x^d + list[0] x^(d-1) + ... + list[d-1]; *whole
+// tells whether every coefficient is a decimal (no fraction). 1, or 0 with
+// the first error value in r[0].
+int ExactOf(u32 degree, const BcdReal *list, ExactPoly *p, bool *whole, Value *r) {
+  u64 den[3];
+  p->degree = degree;
+  p->k[0] = NumExactOfInt(1);
+  *whole = true;
+  for (u32 i = 0; i < degree; ++i) {
+    if (!NumExactFromReal(&list[i], &p->k[i + 1], &den[i])) {
+      r[0] = FromReal(IsErr(list[i]) ? list[i] : Error(kErrMa));
+      return 0;
+    }
+    *whole = *whole && den[i] == 1;
   }
-}
-
-// Whether x is exactly the decimal the extended form reads it as: a
-// decimal, or a fraction whose decimal ends within 15 digits (1/4, not 1/3):
-// its denominator has no prime factor but 2 and 5, and its digits up to the
-// last place fit 15.
-bool ExactAsDecimal(const BcdReal &x) {
-  if (IsErr(x)) return false;
-  if (!RealIsFrac(&x)) return true;
-  i32 sign = 0;
-  u64 n = 0, d = 0;
-  if (!NumToRatio(&x, &sign, &n, &d) || d == 0) return false;
-  int twos = 0, fives = 0;
-  for (; d % 2 == 0; d /= 2) ++twos;
-  for (; d % 5 == 0; d /= 5) ++fives;
-  const int places = twos > fives ? twos : fives;
-  if (d != 1 || places > 20) return false;
-  // n / d = m / 10^places.
-  unsigned __int128 m = n;
-  for (int i = twos; i < places; ++i) m *= 2;
-  for (int i = fives; i < places; ++i) m *= 5;
-  while (m != 0 && m % 10 == 0) m /= 10;
-  int digits = 0;
-  for (; m != 0; m /= 10) ++digits;
-  return digits <= 15;
-}
-
-// A signed sum of terms formed in the extended form (23 digits, no
-// cancellation rule), so that a small difference of large terms keeps its
-// digits, with a bound of its rounding: 1E-21 of the sum of the terms'
-// magnitudes (each term and each partial sum rounds within 1E-22 of it).
-struct XSum {
-  Ext sum;
-  BcdReal noise;
-};
-
-XSum SumOf(std::initializer_list<Ext> plus, std::initializer_list<Ext> minus) {
-  Ext sum = XInt(0), magnitude = XInt(0);
-  for (Ext t : plus) {
-    sum = realvalue::XAdd(sum, t);
-    magnitude = realvalue::XAdd(magnitude, realvalue::XAbs(t));
+  if (*whole) return 1;
+  // Each coefficient times every denominator but its own; the leading one
+  // is their product.
+  for (u32 i = 0; i < degree; ++i) {
+    if (den[i] == 1) continue;
+    const NumExact d = NumExactOfInt(static_cast<i64>(den[i]));
+    for (u32 j = 0; j <= degree; ++j) {
+      if (j != i + 1) p->k[j] = NumExactTimes(p->k[j], d);
+    }
   }
-  for (Ext t : minus) {
-    sum = realvalue::XSub(sum, t);
-    magnitude = realvalue::XAdd(magnitude, realvalue::XAbs(t));
-  }
-  return {sum, realvalue::Scale(XRound(magnitude), -21)};
-}
-
-// The sum rounded to 15 digits, or 0 where it lies within its noise: the
-// terms then cancel exactly (a repeated root), as the cancellation rule has
-// it. Ma ERROR where the sum or its noise does not round to a number (far
-// outside the range).
-BcdReal Resolve(const XSum &s) {
-  const BcdReal total = XRound(s.sum);
-  if (IsErr(total) || IsErr(s.noise)) return Error(kErrMa);
-  if (realvalue::Le(Abs(total), s.noise).Holds()) return Int(0);
-  return total;
-}
-
-// P, Q and 27 times the negated discriminant of the monic cubic from exact
-// decimal coefficients: P = 3b - a^2 and Q = 27c - 9ab + 2a^3 in the
-// extended form, then 27 delta = 4P^3 + Q^2 from those. Formed from P and Q
-// the discriminant of close roots (a few times the sixth power of their
-// distance) keeps its digits, where the sum of its five terms of the size
-// of the coefficients would lose them all. 0 when a value does not round to
-// a number (far outside the range): the caller forms its own then.
-int ExtendedCubicTerms(const BcdReal &a, const BcdReal &b, const BcdReal &c, BcdReal *p, BcdReal *q,
-                       BcdReal *delta27) {
-  const Ext xa = XOf(a), xb = XOf(b), xc = XOf(c);
-  const Ext xa2 = XMul(xa, xa);
-  const XSum sp = SumOf({XMul(XInt(3), xb)}, {xa2});
-  const XSum sq = SumOf({XMul(XInt(27), xc), XMul(XInt(2), XMul(xa2, xa))}, {XMul(XInt(9), XMul(xa, xb))});
-  const BcdReal np = Resolve(sp), nq = Resolve(sq);
-  if (IsErr(np) || IsErr(nq)) return 0;
-  // P or Q within its noise is exactly 0.
-  const Ext xp = Sign(np) == 0 ? XInt(0) : sp.sum, xq = Sign(nq) == 0 ? XInt(0) : sq.sum;
-  const Ext p3 = XMul(XInt(4), XMul(XMul(xp, xp), xp)), q2 = XMul(xq, xq);
-  XSum sd = SumOf({p3, q2}, {});
-  // Noise carried in from P and Q: 12 P^2 dP + 2 |Q| dQ.
-  const BcdReal carried = AddPlain(Mul(Int(12), Mul(Mul(np, np), sp.noise)), Mul(Int(2), Mul(Abs(nq), sq.noise)));
-  sd.noise = AddPlain(sd.noise, carried);
-  const BcdReal nd = Resolve(sd);
-  if (IsErr(nd)) return 0;
-  *p = np;
-  *q = nq;
-  *delta27 = nd;
   return 1;
+}
+
+ExactPoly Derivative(const ExactPoly &p) {
+  ExactPoly d;
+  d.degree = p.degree - 1;
+  for (u32 i = 0; i < p.degree; ++i) d.k[i] = NumExactTimes(static_cast<i64>(p.degree - i), p.k[i]);
+  return d;
+}
+
+// p(x / m) times m^d (m at least 1): its sign is the sign of p at x / m.
+NumExact ValueAt(const ExactPoly &p, const NumExact &x, u64 m) {
+  NumExact acc = p.k[0];
+  const NumExact mm = NumExactOfInt(static_cast<i64>(m));
+  NumExact power = NumExactOfInt(1);
+  for (u32 i = 1; i <= p.degree; ++i) {
+    NumExactMul(&acc, &x, &acc);
+    if (m == 1) {
+      NumExactAdd(&acc, &p.k[i], &acc);
+    } else {
+      power = NumExactTimes(power, mm);
+      const NumExact term = NumExactTimes(p.k[i], power);
+      NumExactAdd(&acc, &term, &acc);
+    }
+  }
+  return acc;
+}
+
+// -1, 0, 1 as a compares with b.
+int Compare(const NumExact &a, const NumExact &b) {
+  const NumExact d = NumExactMinus(a, b);
+  return NumExactSign(&d);
+}
+
+// num / den times 10^shift rounded to 15 digits: 0 where that lies below
+// the range, Ma ERROR above it.
+BcdReal Rounded(const NumExact &num, const NumExact &den, i32 shift) {
+  NumExact q = num;
+  if (!IsOne(den)) NumExactDivApprox(&num, &den, &q);
+  if (q.spilled) return Error(kErrMa);
+  if (NumExactSign(&q) == 0) return Int(0);
+  NumExactScale10(&q, shift);
+  BcdReal out;
+  if (NumExactToReal(&q, &out)) return out;
+  return NumExactExponent(&q) < 0 ? Int(0) : Error(kErrMa);
+}
+
+// The square root of num / den (both positive), at any scale the result
+// itself fits: the quotient is brought near 1 by an even power of ten first.
+BcdReal SqrtOfRatio(const NumExact &num, const NumExact &den) {
+  NumExact q = num;
+  if (!IsOne(den)) NumExactDivApprox(&num, &den, &q);
+  if (q.spilled || NumExactSign(&q) <= 0) return Error(kErrMa);
+  const i32 e = NumExactExponent(&q);
+  const i32 half = e >= 0 ? e / 2 : -((1 - e) / 2);
+  NumExactScale10(&q, -2 * half);
+  BcdReal near;
+  if (!NumExactToReal(&q, &near)) return Error(kErrMa);
+  return realvalue::Scale(Sqrt(near), half);
+}
+
+// Whether v is exactly num / den.
+bool IsExactly(const BcdReal &v, const NumExact &num, const NumExact &den) {
+  NumExact vn;
+  u64 vd = 0;
+  if (IsErr(v) || !NumExactFromReal(&v, &vn, &vd)) return false;
+  const NumExact diff = NumExactMinus(NumExactTimes(vn, den), NumExactTimes(num, NumExactOfInt(static_cast<i64>(vd))));
+  return diff.spilled == 0 && NumExactSign(&diff) == 0;
+}
+
+// v where it is exactly num / den (the fraction arithmetic's value, which
+// keeps a short fraction a fraction), else num / den rounded.
+BcdReal ExactOr(const BcdReal &v, const NumExact &num, const NumExact &den) {
+  return IsExactly(v, num, den) ? v : Rounded(num, den, 0);
+}
+
+// ---- settling a real root ----
+
+// The root of f near x (f' has the sign sigma there): x itself where it is
+// the root exactly (a short fraction stays one), else the 15-digit decimal
+// nearest to the root: the root lies within half a unit of its last digit.
+// Each step reads the exact sign of f at x and at the midpoint to the
+// neighbour on the root's side; Newton's step on the exact values moves x,
+// bisection where it would leave what is known of the root.
+BcdReal NearestRoot(const ExactPoly &f, const ExactPoly &df, BcdReal x, int sigma) {
+  if (IsErr(x) || sigma == 0) return x;
+  NumExact X;
+  u64 den = 1;
+  if (!NumExactFromReal(&x, &X, &den)) return x;
+  if (den != 1) {
+    const NumExact v = ValueAt(f, X, den);
+    if (v.spilled == 0 && NumExactSign(&v) == 0) return x;
+    x = realvalue::Decimal(x);
+    if (!NumExactFromReal(&x, &X, &den)) return x;
+  }
+  NumExact lo, hi;
+  bool haveLo = false, haveHi = false;
+  i64 gallop = 1;
+  for (int step = 0; step < 80; ++step) {
+    NumDecimal d;
+    const bool zero = NumGetDecimal(&x, &d) == 0;
+    const NumExact v = ValueAt(f, X, 1);
+    const int s = NumExactSign(&v) * sigma;
+    if (v.spilled || s == 0) return x;
+    if (zero) {
+      // A small root that cancelled to 0: Newton's step from 0 gives its
+      // size (below the range it stays 0).
+      const NumExact dv = ValueAt(df, X, 1);
+      if (dv.spilled || NumExactSign(&dv) == 0) return x;
+      NumExact q;
+      NumExactDivApprox(&v, &dv, &q);
+      const NumExact step = NumExactMinus(X, q);
+      BcdReal next;
+      if (!NumExactToReal(&step, &next) || Sign(next) == 0) return x;
+      if (s > 0) {
+        hi = X;
+        haveHi = true;
+      } else {
+        lo = X;
+        haveLo = true;
+      }
+      x = next;
+      if (!NumExactFromReal(&x, &X, &den)) return x;
+      continue;
+    }
+    // The root lies below x (dir -1) or above it.
+    const int dir = s > 0 ? -1 : 1;
+    if (dir < 0) {
+      hi = X;
+      haveHi = true;
+    } else {
+      lo = X;
+      haveLo = true;
+    }
+    // Half the gap to the neighbour on that side; going toward zero from
+    // 1, 10, 0.1 ... the neighbour has one digit more below the point.
+    const bool towardZero = (dir < 0) == (d.sign > 0);
+    bool power = d.d[0] == 1;
+    for (int i = 1; i < 15 && power; ++i) power = d.d[i] == 0;
+    NumExact half = NumExactOfInt(5 * dir);
+    NumExactScale10(&half, d.exp - 15 - (towardZero && power ? 1 : 0));
+    const NumExact mid = NumExactPlus(X, half);
+    const NumExact vm = ValueAt(f, mid, 1);
+    if (vm.spilled) return x;
+    const int sm = NumExactSign(&vm) * sigma;
+    if (sm * dir > 0) return x;
+    if (sm == 0) {
+      // The root is the midpoint: halves round away from zero.
+      if (towardZero) return x;
+      BcdReal next;
+      const NumExact beyond = NumExactPlus(mid, half);
+      return NumExactToReal(&beyond, &next) ? next : x;
+    }
+    if (dir < 0) hi = mid;
+    else lo = mid;
+    // Newton's step, kept strictly inside what is known.
+    NumExact target;
+    bool have = false;
+    const NumExact dv = ValueAt(df, X, 1);
+    if (dv.spilled == 0 && NumExactSign(&dv) != 0) {
+      NumExact q;
+      NumExactDivApprox(&v, &dv, &q);
+      target = NumExactMinus(X, q);
+      have = target.spilled == 0 && (!haveLo || Compare(target, lo) > 0) && (!haveHi || Compare(target, hi) < 0);
+    }
+    if (!have && haveLo && haveHi) {
+      target = NumExactPlus(lo, hi);
+      NumExactMulInt(&target, 5, &target);
+      NumExactScale10(&target, -1);
+      have = true;
+    }
+    if (!have) {
+      // Only one side known: steps that double.
+      target = NumExactOfInt(gallop * dir);
+      NumExactScale10(&target, d.exp - 14);
+      target = NumExactPlus(X, target);
+      gallop *= 2;
+    }
+    BcdReal next;
+    if (!NumExactToReal(&target, &next)) return x;
+    if (RealIsEqual(&next, &x) == 1) {
+      // Rounded back onto x: one unit of the last digit toward the root.
+      const NumExact moved = NumExactPlus(X, NumExactPlus(half, half));
+      if (!NumExactToReal(&moved, &next)) return x;
+    }
+    x = next;
+    if (!NumExactFromReal(&x, &X, &den)) return x;
+  }
+  return x;
+}
+
+// The root of f near x to about 30 digits: Newton's steps on the exact
+// values from the nearest 15-digit decimal.
+NumExact WideRoot(const ExactPoly &f, const ExactPoly &df, const BcdReal &x) {
+  NumExact X;
+  u64 den = 1;
+  if (!NumExactFromReal(&x, &X, &den)) {
+    NumExact bad;
+    NumExactSetInt(0, &bad);
+    bad.spilled = 1;
+    return bad;
+  }
+  if (den != 1) {
+    const NumExact n = X, m = NumExactOfInt(static_cast<i64>(den));
+    NumExactDivApprox(&n, &m, &X);
+  }
+  for (int step = 0; step < 3; ++step) {
+    const NumExact v = ValueAt(f, X, 1);
+    if (NumExactSign(&v) == 0) break;
+    const NumExact dv = ValueAt(df, X, 1);
+    if (NumExactSign(&dv) == 0) break;
+    NumExact q;
+    NumExactDivApprox(&v, &dv, &q);
+    X = NumExactMinus(X, q);
+  }
+  return X;
+}
+
+// ---- the closed forms ----
+
+// The values the cubic's closed forms take, for x = 10^scale y: the monic
+// coefficients of y, P = 3b - a^2, Q = 27c - 9ab + 2a^3 and 27 times the
+// negated discriminant 4P^3 + Q^2.
+struct CubicTerms {
+  BcdReal a, b, c, p, q, delta27;
+  i32 scale;
+};
+
+// The cubic's terms from the exact P, Q and discriminant: at scale 0 where
+// they all fit the range, each the fraction arithmetic's value where that is
+// exact (roots that are short fractions stay fractions), else the exact
+// value rounded; otherwise at the scale of the largest root. 0 when even
+// that leaves the range.
+int CubicTermsOf(const BcdReal *list, const ExactPoly &f, bool whole, const NumExact &P, const NumExact &Q,
+                 const NumExact &disc, CubicTerms *t) {
+  const NumExact &A = f.k[0];
+  const NumExact A2 = NumExactTimes(A, A), A3 = NumExactTimes(A2, A), A4 = NumExactTimes(A3, A);
+  const NumExact delta27 = NumExactTimes(-27, disc);
+  t->a = list[0];
+  t->b = list[1];
+  t->c = list[2];
+  t->scale = 0;
+  if (whole) {
+    t->p = Rounded(P, A2, 0);
+    t->q = Rounded(Q, A3, 0);
+    t->delta27 = Rounded(delta27, A4, 0);
+  } else {
+    const BcdReal a = list[0], b = list[1], c = list[2];
+    const BcdReal a2 = Mul(a, a), a3 = Mul(a2, a), four = Int(4);
+    BcdReal delta = Mul(Int(27), Mul(c, c));
+    delta = Add(delta, Mul(four, Mul(a3, c)));
+    delta = Add(delta, Mul(four, Mul(Mul(b, b), b)));
+    delta = Sub(delta, Mul(Int(18), Mul(Mul(a, b), c)));
+    delta = Sub(delta, Mul(a2, Mul(b, b)));
+    t->p = ExactOr(Sub(Mul(Int(3), b), a2), P, A2);
+    t->q = ExactOr(Add(Sub(Mul(Int(27), c), Mul(Int(9), Mul(a, b))), Mul(Int(2), a3)), Q, A3);
+    t->delta27 = ExactOr(Mul(Int(27), delta), delta27, A4);
+  }
+  auto lost = [](const BcdReal &v, const NumExact &exact) {
+    return IsErr(v) || (Sign(v) == 0 && NumExactSign(&exact) != 0);
+  };
+  if (!lost(t->p, P) && !lost(t->q, Q) && !lost(t->delta27, delta27)) return 1;
+  // The largest root is about 10^s with s the largest exponent of a
+  // coefficient's k-th root.
+  i32 s = -1000;
+  for (u32 i = 1; i <= 3; ++i) {
+    if (NumExactSign(&f.k[i]) == 0) continue;
+    const i32 e = NumExactExponent(&f.k[i]) - NumExactExponent(&A);
+    const i32 root = e >= 0 ? e / static_cast<i32>(i) : -((static_cast<i32>(i) - 1 - e) / static_cast<i32>(i));
+    if (root > s) s = root;
+  }
+  t->scale = s;
+  t->a = Rounded(f.k[1], A, -s);
+  t->b = Rounded(f.k[2], A, -2 * s);
+  t->c = Rounded(f.k[3], A, -3 * s);
+  t->p = Rounded(P, A2, -2 * s);
+  t->q = Rounded(Q, A3, -3 * s);
+  t->delta27 = Rounded(delta27, A4, -6 * s);
+  return !IsErr(t->a) && !IsErr(t->b) && !IsErr(t->c) && !IsErr(t->p) && !IsErr(t->q) && !IsErr(t->delta27);
+}
+
+BcdReal Unscaled(const BcdReal &y, i32 scale) { return scale == 0 ? y : realvalue::Scale(y, scale); }
+
+// The monic coefficient c / lead as the solver takes it: the quotient with
+// the representation noise of its last digits rounded away, in its
+// fraction form where that is the same number or exactly c / lead (1.1 / 3
+// is 11/30). A fraction that only comes near would solve another equation
+// (1/100 for 0.0099999999999999 turns two close roots into one).
+BcdReal Cleaned(const BcdReal &c, const BcdReal &lead) {
+  const BcdReal q = DivFrac(c, lead);
+  BcdReal nq, f;
+  RealNormalize(&q, &nq);
+  RealToFrac(&nq, &f);
+  if (IsErr(f) || !RealIsFrac(&f) || RealIsFrac(&nq)) return f;
+  i32 sf = 0, sq = 0;
+  u64 nf = 0, df = 0, nn = 0, dn = 0;
+  if (NumToRatio(&f, &sf, &nf, &df) && NumToRatio(&nq, &sq, &nn, &dn) && sf == sq &&
+      static_cast<unsigned __int128>(nf) * dn == static_cast<unsigned __int128>(nn) * df) {
+    return f;
+  }
+  NumExact cn, ln;
+  u64 cd = 1, ld = 1;
+  if (NumExactFromReal(&c, &cn, &cd) && NumExactFromReal(&lead, &ln, &ld) &&
+      IsExactly(f, NumExactTimes(cn, NumExactOfInt(static_cast<i64>(ld))),
+                NumExactTimes(ln, NumExactOfInt(static_cast<i64>(cd))))) {
+    return f;
+  }
+  return nq;
 }
 
 }  // namespace
 
 int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
   const BcdReal p = list[0], q = list[1], two = Int(2);
-  // From exact decimal coefficients the discriminant comes from the
-  // extended form: the rounding adder would make the small discriminant of
-  // close roots 0 and show them as one repeated root. Fractions such as 1/3
-  // keep the exact fraction arithmetic.
-  BcdReal d = Error(kErrMa);
-  if (ExactAsDecimal(p) && ExactAsDecimal(q)) {
-    const Ext xp = XOf(p);
-    d = Resolve(SumOf({XMul(xp, xp)}, {XMul(XInt(4), XOf(q))}));
-  }
-  if (IsErr(d)) d = Sub(Mul(p, p), Mul(two, Mul(two, q)));
+  ExactPoly f;
+  bool whole = true;
+  if (!ExactOf(2, list, &f, &whole, r)) return 0;
+  // The discriminant, exact: close roots are told from a repeated one by
+  // its sign alone.
+  const NumExact disc = NumExactMinus(NumExactTimes(f.k[1], f.k[1]), NumExactTimes(4, NumExactTimes(f.k[0], f.k[2])));
   if (Breaks(r)) return 0;
-  if (IsErr(d)) {
-    r[0] = FromReal(d);
+  if (disc.spilled) {
+    r[0] = FromReal(Error(kErrMa));
     return 0;
   }
-  const int sd = Sign(d);
+  const int sd = NumExactSign(&disc);
   if (sd == 0) {
     r[0] = r[1] = FromReal(DivFrac(Neg(p), two));
-  } else if (sd < 0) {
+    return CheckRoots(r, 2);
+  }
+  // The square root of the monic discriminant: from the fraction
+  // arithmetic where that is exact (a perfect square keeps its root a
+  // fraction), else from the exact value.
+  const NumExact den = NumExactTimes(f.k[0], f.k[0]);
+  const NumExact size = sd < 0 ? NumExactTimes(-1, disc) : disc;
+  BcdReal root;
+  const BcdReal d = whole ? Error(kErrMa) : Sub(Mul(p, p), Mul(two, Mul(two, q)));
+  if (IsExactly(d, disc, den)) root = Sqrt(Abs(d));
+  else root = SqrtOfRatio(size, den);
+  if (sd < 0) {
     *complexFlag = 2;
-    const BcdReal re = DivFrac(Neg(p), two), im = DivFrac(Sqrt(Neg(d)), two);
+    const BcdReal re = DivFrac(Neg(p), two), im = DivFrac(root, two);
     r[0] = FromParts(re, im);
     r[1] = FromParts(re, Neg(im));
-  } else {
-    // One root from s = |p| + sqrt(D), the other from the product of the
-    // roots: no difference of nearly equal numbers is formed.
-    const BcdReal s = Add(Abs(p), Sqrt(d));
-    if (Sign(p) >= 0) {
-      r[0] = FromReal(Neg(Mul(DivFrac(q, s), two)));
-      r[1] = FromReal(Neg(DivFrac(s, two)));
-    } else {
-      r[0] = FromReal(DivFrac(s, two));
-      r[1] = FromReal(Mul(DivFrac(q, s), two));
-    }
+    return CheckRoots(r, 2);
   }
+  // One root from s = |p| + sqrt(D), the other from the product of the
+  // roots: no difference of nearly equal numbers is formed. r0 is the
+  // larger root, where the polynomial rises.
+  const BcdReal s = Add(Abs(p), root);
+  BcdReal r0, r1;
+  if (Sign(p) >= 0) {
+    r0 = Neg(Mul(DivFrac(q, s), two));
+    r1 = Neg(DivFrac(s, two));
+  } else {
+    r0 = DivFrac(s, two);
+    r1 = Mul(DivFrac(q, s), two);
+  }
+  const ExactPoly df = Derivative(f);
+  r[0] = FromReal(NearestRoot(f, df, r0, 1));
+  r[1] = FromReal(NearestRoot(f, df, r1, -1));
   return CheckRoots(r, 2);
 }
 
 int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
-  const BcdReal a = list[0], b = list[1], c = list[2];
+  const BcdReal a = list[0], c = list[2];
   const BcdReal two = Int(2), three = Int(3), four = Int(4);
   if (Sign(c) == 0 && !IsErr(c)) {
     const int ok = PolySolveQuadratic(list, r, complexFlag);
     r[2] = FromReal(Int(0));
     return ok;
   }
-  // P = 3b - a^2, Q = 27c - 9ab + 2a^3, the negated discriminant and 27
-  // times it (whose square root the branches use). From exact decimal
-  // coefficients they come from the extended form: the rounding adder would
-  // make the small discriminant of close roots 0 and show them as one
-  // repeated root. Fractions such as 1/3 keep the exact fraction arithmetic.
-  BcdReal p, q, delta, delta27;
-  if (ExactAsDecimal(a) && ExactAsDecimal(b) && ExactAsDecimal(c) && ExtendedCubicTerms(a, b, c, &p, &q, &delta27)) {
-    delta = DivFrac(delta27, Int(27));
-  } else {
-    const BcdReal a2 = Mul(a, a), a3 = Mul(a2, a);
-    p = Sub(Mul(three, b), a2);
-    q = Add(Sub(Mul(Int(27), c), Mul(Int(9), Mul(a, b))), Mul(two, a3));
-    // Accumulated term by term.
-    delta = Mul(Int(27), Mul(c, c));
-    delta = Add(delta, Mul(four, Mul(a3, c)));
-    delta = Add(delta, Mul(four, Mul(Mul(b, b), b)));
-    delta = Sub(delta, Mul(Int(18), Mul(Mul(a, b), c)));
-    delta = Sub(delta, Mul(a2, Mul(b, b)));
-    delta27 = Mul(Int(27), delta);
-  }
+  ExactPoly f;
+  bool whole = true;
+  if (!ExactOf(3, list, &f, &whole, r)) return 0;
+  // With A x^3 + B x^2 + C x + D the exact polynomial: P = 3AC - B^2,
+  // Q = 27A^2 D - 9ABC + 2B^3 (A^2 and A^3 times the monic ones) and the
+  // discriminant B^2C^2 - 4AC^3 - 4B^3D - 27A^2D^2 + 18ABCD, exact: its sign
+  // alone tells three real roots, a repeated one or a complex pair.
+  const NumExact &A = f.k[0], &B = f.k[1], &C = f.k[2], &D = f.k[3];
+  const NumExact AC = NumExactTimes(A, C), BB = NumExactTimes(B, B), BC = NumExactTimes(B, C), AD = NumExactTimes(A, D);
+  const NumExact P = NumExactMinus(NumExactTimes(3, AC), BB);
+  const NumExact Q =
+      NumExactPlus(NumExactMinus(NumExactTimes(27, NumExactTimes(AD, A)), NumExactTimes(9, NumExactTimes(AC, B))),
+                   NumExactTimes(2, NumExactTimes(BB, B)));
+  NumExact disc = NumExactMinus(NumExactTimes(BC, BC), NumExactTimes(4, NumExactTimes(AC, NumExactTimes(C, C))));
+  disc = NumExactMinus(disc, NumExactTimes(4, NumExactTimes(NumExactTimes(BB, B), D)));
+  disc = NumExactMinus(disc, NumExactTimes(27, NumExactTimes(AD, AD)));
+  disc = NumExactPlus(disc, NumExactTimes(18, NumExactTimes(AD, BC)));
   if (Breaks(r)) return 0;
-  if (IsErr(delta)) {
-    r[0] = FromReal(delta);
+  if (disc.spilled || P.spilled || Q.spilled) {
+    r[0] = FromReal(Error(kErrMa));
     return 0;
   }
-  const int sd = Sign(delta);
+  const ExactPoly df = Derivative(f), d2f = Derivative(df);
+  const int sd = NumExactSign(&disc);
+  if (sd == 0 && NumExactSign(&P) == 0) {
+    // A triple root, -a/3: the root of f''.
+    const BcdReal t = NearestRoot(d2f, Derivative(d2f), DivFrac(Neg(a), three), 1);
+    r[0] = r[1] = r[2] = FromReal(t);
+    return CheckRoots(r, 3);
+  }
+  CubicTerms t;
+  if (!CubicTermsOf(list, f, whole, P, Q, disc, &t)) {
+    r[0] = FromReal(Error(kErrMa));
+    return 0;
+  }
   if (sd == 0) {
-    // A repeated root.
-    r[0] = r[1] = FromReal(DivFrac(Sub(Cbrt(DivFrac(q, two)), a), three));
-    r[2] = FromReal(Neg(DivFrac(Add(Cbrt(Mul(four, q)), a), three)));
-  } else if (sd > 0) {
-    // One real root and a conjugate pair.
+    // A double root, a root of f' as well, and a simple one.
+    BcdReal twice = Unscaled(DivFrac(Sub(Cbrt(DivFrac(t.q, two)), t.a), three), t.scale);
+    BcdReal once = Unscaled(Neg(DivFrac(Add(Cbrt(Mul(four, t.q)), t.a), three)), t.scale);
+    NumExact x;
+    u64 den = 1;
+    int bend = 0;
+    if (NumExactFromReal(&twice, &x, &den)) {
+      const NumExact v = ValueAt(d2f, x, den);
+      bend = NumExactSign(&v);
+    }
+    twice = NearestRoot(df, d2f, twice, bend);
+    once = NearestRoot(f, df, once, 1);
+    r[0] = r[1] = FromReal(twice);
+    r[2] = FromReal(once);
+  } else if (sd < 0) {
+    // One real root and a conjugate pair. Of u and v (u v = P) the one
+    // without cancellation comes from its cube root, the other from P.
     *complexFlag = 2;
-    const BcdReal s = Sqrt(Abs(delta27));
-    const BcdReal u = Cbrt(DivFrac(Sub(s, q), two)), v = Cbrt(DivFrac(Add(s, q), two));
-    const BcdReal uv = Sub(u, v);
-    const BcdReal re = Neg(DivFrac(Add(DivFrac(uv, two), a), three));
-    const BcdReal im = DivFrac(DivFrac(Add(u, v), two), Sqrt(three));
+    const BcdReal s = Sqrt(Abs(t.delta27));
+    BcdReal u, v;
+    if (Sign(t.q) >= 0) {
+      v = Cbrt(DivFrac(Add(s, t.q), two));
+      u = DivFrac(t.p, v);
+    } else {
+      u = Cbrt(DivFrac(Sub(s, t.q), two));
+      v = DivFrac(t.p, u);
+    }
+    const BcdReal real = NearestRoot(f, df, Unscaled(DivFrac(Sub(Sub(u, v), t.a), three), t.scale), 1);
+    r[2] = FromReal(real);
+    // The pair from the real root X to about 30 digits: its real part from
+    // the sum of the roots, -(B + A X) / 2A; its imaginary part from the
+    // discriminant, which is -4 im^2 (A f'(X))^2 (f' the exact derivative:
+    // A f'(X) / A^2 is the product of X's distances to the pair), so no
+    // difference of nearly equal numbers decides it.
+    const NumExact X = WideRoot(f, df, real);
+    const NumExact reNum = NumExactTimes(-1, NumExactPlus(B, NumExactTimes(A, X)));
+    const NumExact slope = NumExactTimes(A, ValueAt(df, X, 1));
+    const BcdReal re = Rounded(reNum, NumExactTimes(2, A), 0);
+    const BcdReal im = SqrtOfRatio(NumExactTimes(-1, disc), NumExactTimes(4, NumExactTimes(slope, slope)));
     r[0] = FromParts(re, im);
-    r[2] = FromReal(DivFrac(Sub(uv, a), three));
-    Polish(list, &r[0]);
-    Polish(list, &r[2]);
-    // The pair stays exactly conjugate.
-    ValConj(&r[0], &r[1]);
+    r[1] = FromParts(re, Neg(im));
   } else {
     // Three real roots by the trigonometric form.
-    const BcdReal s = Sqrt(Abs(delta27));
+    const BcdReal s = Sqrt(Abs(t.delta27));
     BcdReal theta;
-    const BcdReal ratio = DivFrac(s, q);
-    if (IsErr(ratio)) RealAtan2(&s, &q, &theta, kRadians);
+    const BcdReal ratio = DivFrac(s, t.q);
+    if (IsErr(ratio)) RealAtan2(&s, &t.q, &theta, kRadians);
     else RealAtan(&ratio, &theta, kRadians);
-    BcdReal m = Mul(two, Sqrt(Neg(p)));
-    if (Sign(q) < 0) m = Neg(m);
+    BcdReal m = Mul(two, Sqrt(Neg(t.p)));
+    if (Sign(t.q) < 0) m = Neg(m);
     BcdReal twoPi;
     RealSetZero(&twoPi);
     RealSetTwoPi(&twoPi);
+    BcdReal x[3];
     for (i32 k = 0; k < 3; ++k) {
       const BcdReal angle = DivFrac(Add(theta, Mul(Int(k), twoPi)), three);
       BcdReal cs;
       RealCos(&angle, &cs, kRadians);
-      r[k] = FromReal(Neg(DivFrac(Add(Mul(m, cs), a), three)));
-      Polish(list, &r[k]);
+      x[k] = Unscaled(Neg(DivFrac(Add(Mul(m, cs), t.a), three)), t.scale);
+    }
+    // The largest root settled first (f rises through it: it is the
+    // largest or the smallest). A root far smaller lost its digits to the
+    // cancellation in M cos + a: it comes again from the quotient of f by
+    // the largest root, with the sum and the product of the other two from
+    // the coefficients (b = L s + p, c = -L p): no difference of nearly
+    // equal numbers is formed.
+    u32 big = 0;
+    for (u32 k = 1; k < 3; ++k) {
+      const BcdReal mk = Abs(x[k]), mb = Abs(x[big]);
+      if (RealIsGreater(&mk, &mb) == 1) big = k;
+    }
+    x[big] = NearestRoot(f, df, x[big], 1);
+    const u32 i = (big + 1) % 3, j = (big + 2) % 3;
+    const BcdReal tiny = realvalue::Scale(Abs(x[big]), -6);
+    const BcdReal ai = Abs(x[i]), aj = Abs(x[j]);
+    if (!IsErr(x[big]) && Sign(x[big]) != 0 && (RealIsLess(&ai, &tiny) == 1 || RealIsLess(&aj, &tiny) == 1)) {
+      const BcdReal prod = Neg(DivFrac(c, x[big]));
+      const BcdReal sum = DivFrac(Sub(list[1], prod), x[big]);
+      // y^2 - sum y + prod: one root from sum and the square root, the
+      // other from the product.
+      const BcdReal half = DivFrac(sum, two);
+      const BcdReal w = Sqrt(Abs(Sub(Mul(half, half), prod)));
+      const BcdReal y1 = Sign(half) >= 0 ? Add(half, w) : Sub(half, w);
+      if (Sign(y1) != 0 && !IsErr(y1)) {
+        x[i] = y1;
+        x[j] = DivFrac(prod, y1);
+      }
+    }
+    // f rises through the largest and the smallest root and falls through
+    // the middle one.
+    for (u32 k = 0; k < 3; ++k) {
+      u32 above = 0;
+      for (u32 m2 = 0; m2 < 3; ++m2) {
+        if (m2 == k) continue;
+        if (RealIsGreater(&x[m2], &x[k]) == 1 || (RealIsEqual(&x[m2], &x[k]) == 1 && m2 < k)) ++above;
+      }
+      r[k] = FromReal(k == big ? x[k] : NearestRoot(f, df, x[k], above == 1 ? -1 : 1));
     }
   }
   return CheckRoots(r, 3);
@@ -394,24 +658,38 @@ u32 PolyGroupRoots(Value *values, BcdReal *counts, u32 n, const BcdReal *toleran
   if (n == 0) return 0;
   // Rank sort: real part descending, then imaginary part; equal values keep
   // their order.
-  Value sorted[8];
-  Value *tmp = n <= 8 ? sorted : new Value[n];
+  Value sortedValues[8];
+  Unpacked keys[8], sortedKeys[8];
+  bool mergedFlags[8];
+  const bool small = n <= 8;
+  Value *tmp = small ? sortedValues : new Value[n];
+  Unpacked *key = small ? keys : new Unpacked[n];
+  Unpacked *tkey = small ? sortedKeys : new Unpacked[n];
+  bool *merged = small ? mergedFlags : new bool[n];
+  for (u32 i = 0; i < n; ++i) {
+    key[i] = UnpackedOf(values[i]);
+    merged[i] = false;
+  }
   for (u32 i = 0; i < n; ++i) {
     u32 rank = 0;
     for (u32 j = 0; j < n; ++j) {
-      const int o = Order(values[j], values[i]);
+      const int o = Order(key[j], key[i]);
       if (o > 0 || (o == 0 && j < i)) ++rank;
     }
     tmp[rank] = values[i];
+    tkey[rank] = key[i];
   }
   const bool exact = Sign(*tolerance) == 0;
   u32 m = 0;
-  bool *merged = new bool[n]();
   for (u32 i = 0; i < n; ++i) {
     if (merged[i]) continue;
     Value sum = tmp[i];
     u32 count = 1;
     for (u32 j = i + 1; j < n && !merged[j]; ++j) {
+      // With no tolerance, values whose working forms differ differ: only
+      // equal ones need the exact difference.
+      if (exact && CompareWork(tkey[j].re, tkey[i].re) != BCD_CMP_EQUAL) break;
+      if (exact && CompareWork(tkey[j].im, tkey[i].im) != BCD_CMP_EQUAL) continue;
       CplxPair pi, pj;
       ValSplit(&tmp[i], &pi);
       ValSplit(&tmp[j], &pj);
@@ -439,8 +717,12 @@ u32 PolyGroupRoots(Value *values, BcdReal *counts, u32 n, const BcdReal *toleran
     values[i] = FromReal(Int(0));
     counts[i] = Int(0);
   }
-  delete[] merged;
-  if (tmp != sorted) delete[] tmp;
+  if (!small) {
+    delete[] tmp;
+    delete[] key;
+    delete[] tkey;
+    delete[] merged;
+  }
   return m;
 }
 
@@ -506,9 +788,7 @@ u32 NumericSolvePolynomial(u32 degree) {
     Value c;
     if (ItemMatGet(kEquaPolyCoef, 1, k + 1, &c) != 0) return kErrMemory;
     if (ValIsComplex(&c) == 1) return kErrNonReal;
-    BcdReal q = DivFrac(c.re, lead.re), nq, f;
-    RealNormalize(&q, &nq);
-    RealToFrac(&nq, &f);
+    const BcdReal f = Cleaned(c.re, lead.re);
     if (u8 code = ValErrorCode(&f)) return code;
     list[k - 1] = f;
   }

@@ -14,6 +14,17 @@ leading one rounded by the cleaning of its last digits, none taken for a
 short fraction it only comes near. The roots are those of the written
 coefficients.
 
+The set `scale` is the grid across scales: every shape (two close roots,
+two close roots beside a third, a double root beside a close root, three
+roots in a cluster, double and triple roots) with the close roots 1E-3 to
+1E-12 apart, at scales 10^k for k from -12 to 12 and with both signs. Its
+coefficients are the exact ones rounded to 15 digits as a user types them,
+and its roots are those of the coefficients as the calculator cleans them
+(the quotient by the leading coefficient with the noise of its last four
+digits rounded away): repeated roots exactly from the greatest common
+divisor of the polynomial and its derivative, the others by mpmath at 60
+digits. A few rows lie further out, at 1E-45 to 1E45.
+
 Usage: /usr/bin/python3 tools/gen_equa_close_refs.py > tests/data/equa_close_refs.txt
 """
 import random
@@ -249,9 +260,177 @@ def grid():
         put("grid", coef)
 
 
+def clean(d):
+    """The calculator's clean-up of a monic coefficient: of its 15 digits the
+    last four reading 0001 to 0009 are cleared, 9991 to 9999 carried into
+    the 11th digit."""
+    d = r15(Decimal(d))
+    if d == 0:
+        return d
+    sign, digits, exp = d.as_tuple()
+    pad = 15 - len(digits)
+    m = int("".join(map(str, digits))) * 10 ** pad
+    tail = m % 10000
+    if 1 <= tail <= 9:
+        m -= tail
+    elif 9991 <= tail <= 9999:
+        m += 10000 - tail
+    out = Decimal(m).scaleb(exp - pad)
+    return -out if sign else out
+
+
+def typed(d):
+    """A coefficient as typed: plain digits near 1, an exponent far from it."""
+    d = Decimal(d).normalize()
+    if d == 0:
+        return "0"
+    if Decimal("1e-5") <= abs(d) < Decimal("1e15"):
+        return text(d)
+    sign, digits, exp = d.as_tuple()
+    mant = "".join(map(str, digits))
+    e = exp + len(digits) - 1
+    body = mant[0] + ("." + mant[1:] if len(mant) > 1 else "")
+    return "%s%sE%d" % ("-" if sign else "", body, e)
+
+
+def poly_div(num, den):
+    """Quotient and remainder of polynomials of Fractions, highest power first."""
+    num = list(num)
+    q = []
+    while len(num) >= len(den):
+        f = num[0] / den[0]
+        q.append(f)
+        for i in range(len(den)):
+            num[i] -= f * den[i]
+        num.pop(0)
+    while num and num[0] == 0:
+        num.pop(0)
+    return q, num
+
+
+def poly_gcd(a, b):
+    while b:
+        _, r = poly_div(a, b)
+        a, b = b, r
+    return [c / a[0] for c in a]
+
+
+def exact_groups(monic):
+    """Distinct roots (re, im, k) of the monic polynomial of Fractions: the
+    repeated ones exactly (they are rational), the simple ones by mpmath."""
+    deriv = [c * (len(monic) - 1 - i) for i, c in enumerate(monic[:-1])]
+    g = poly_gcd(monic, deriv)
+    groups = []
+    rest = monic
+    if len(g) > 1:
+        # g = (x - r)^(k-1): r repeated k times.
+        r = -g[1] / (len(g) - 1)
+        k = len(g)
+        groups.append([mpmath.mpf(r.numerator) / r.denominator, mpmath.mpf(0), k])
+        for _ in range(k):
+            rest, rem = poly_div(rest, [Fraction(1), -r])
+            assert not rem
+    if len(rest) == 2:
+        r = -rest[1] / rest[0]
+        groups.append([mpmath.mpf(r.numerator) / r.denominator, mpmath.mpf(0), 1])
+    elif len(rest) > 2:
+        with mpmath.workdps(60):
+            cs = [mpmath.mpf(c.numerator) / c.denominator for c in rest]
+            for z in mpmath.polyroots(cs, maxsteps=4000, extraprec=600):
+                z = mpmath.mpc(z)
+                im = z.imag if abs(z.imag) > mpmath.mpf("1e-55") * abs(z) else mpmath.mpf(0)
+                groups.append([+z.real, +im, 1])
+    return groups
+
+
+def put_typed(kind, coef):
+    """One line from coefficients as typed (15 digits at most), with the
+    roots of their cleaned monic form."""
+    coef = [Decimal(c) for c in coef]
+    monic = [Fraction(1)] + [Fraction(clean(c / coef[0])) for c in coef[1:]]
+    groups = exact_groups(monic)
+    groups.sort(key=lambda g: (-g[0], -g[1]))
+    line = "%s %d %s" % (kind, len(coef) - 1, " ".join(typed(c) for c in coef))
+    for re, im, k in groups:
+        line += " ; %s %s %d" % (num(re), num(im), k)
+    OUT.append(line)
+
+
+def put_scaled(kind, lead, roots):
+    """The exact coefficients of lead x the product of (x - r), rounded to
+    15 digits as a user types them."""
+    put_typed(kind, [r15(c) for c in expand(Decimal(lead), roots)])
+
+
+def scale_grid():
+    """Every shape at scales 10^-12 .. 10^12 and both signs, the centre
+    taken in turn from a list so that the digits vary without multiplying
+    the rows."""
+    centres = ["1", "1.5", "2", "0.5", "3", "1.2345", "7.25", "9.9", "4.4", "6.02"]
+    turn = 0
+    for k in range(-12, 13):
+        for sign in (1, -1):
+            for e in range(3, 13):
+                h = Decimal(10) ** -e
+                for shape in range(4):
+                    c = Decimal(centres[turn % len(centres)]) * sign * Decimal(10) ** k
+                    turn += 1
+                    lead = 1 if turn % 3 else -1
+                    near = c * (1 + h)
+                    if shape == 0:
+                        put_scaled("scale", lead, [c, near])
+                    elif shape == 1:
+                        put_scaled("scale", lead, [c, near, c * Decimal("-2.5")])
+                    elif shape == 2:
+                        put_scaled("scale", lead, [c, c, near])
+                    else:
+                        put_scaled("scale", lead, [c, near, c * (1 + 2 * h)])
+            for shape in range(3):
+                c = Decimal(centres[turn % len(centres)]) * sign * Decimal(10) ** k
+                turn += 1
+                lead = 1 if turn % 3 else -1
+                if shape == 0:
+                    put_scaled("scale", lead, [c, c])
+                elif shape == 1:
+                    put_scaled("scale", lead, [c, c, c * Decimal("-0.75")])
+                else:
+                    put_scaled("scale", lead, [c, c, c])
+
+
+def far_scales():
+    """A few rows far out: quadratics at 1E-45 and 1E45, cubics at 1E-30 and
+    1E30 (their coefficients reach 1E90)."""
+    for k, shapes in ((-45, 1), (45, 1), (-30, 4), (30, 4)):
+        for sign in (1, -1):
+            c = Decimal("1.25") * sign * Decimal(10) ** k
+            for e in (3, 7, 12):
+                near = c * (1 + Decimal(10) ** -e)
+                put_scaled("scale", 1, [c, near])
+                if shapes > 1:
+                    put_scaled("scale", 1, [c, c, near])
+                    put_scaled("scale", -1, [c, near, c * (1 + 2 * Decimal(10) ** -e)])
+            put_scaled("scale", 1, [c, c])
+            if shapes > 1:
+                put_scaled("scale", 1, [c, c, c])
+
+
+def issue_cases():
+    """The equations reported, at other scales and shapes: a double root
+    beside a close one, close roots scaled down, three roots 1E-5 apart, and
+    coefficients whose clean-up leaves a complex pair (b becomes -1)."""
+    put_scaled("case", 1, [Decimal(1), Decimal(1), Decimal("1.0000001")])
+    put_typed("case", [1, "-0.2", "0.0099999999999999"])
+    put_scaled("case", 1, [Decimal("0.001"), Decimal("0.0010000001")])
+    put_scaled("case", 1, [Decimal(1), Decimal("1.00001"), Decimal("1.00002")])
+    put_typed("case", [1, "-1.00000000000005", "0.250000000000025"])
+
+
 def main():
     cases()
     grid()
+    issue_cases()
+    scale_grid()
+    far_scales()
     print("\n".join(OUT))
 
 

@@ -19,6 +19,7 @@
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
+#include "number/numparse.h"
 #include "number/realop.h"
 #include "numeric/list_mem.h"
 #include "ui/setup.h"
@@ -254,11 +255,16 @@ TEST_F(EquaSolve, AgreesWithHighPrecisionReferences) {
 namespace {
 
 // Quadratics and cubics with close, repeated and well separated roots
-// (tools/gen_equa_close_refs.py, mpmath at 40 digits): the equations users
-// met (`case`) and the grid around them (`grid`). A row is right when the
-// solver gives every distinct root with its multiplicity, in the
-// calculator's order, each within 1E-11 of the largest root; wrong when it
-// gives other roots (close roots merged into one); refused on an error.
+// (tools/gen_equa_close_refs.py, mpmath at 40 digits and more): the
+// equations users met (`case`), the grid around them (`grid`) and every
+// shape across the scales 1E-12 to 1E12, a few rows out to 1E-45 and 1E45
+// (`scale`). A row is right when the solver gives every distinct root with
+// its multiplicity, in the calculator's order, each within 1E-11 of the
+// largest root and within
+// 1E-14 of itself (the nearest 15-digit decimal is within 5E-15; a real
+// root may also be that decimal with the noise of its last four digits
+// cleaned away); wrong when it gives other roots (close roots merged into
+// one, digits that are not the root's); refused on an error.
 class EquaCloseRoots : public EquaSolve {
  protected:
   enum Outcome { kRight, kWrong, kRefused };
@@ -289,7 +295,27 @@ class EquaCloseRoots : public EquaSolve {
     }
     return rows;
   }
-  static Outcome Judge(const Row &r, std::string *why, double *worst) {
+  // The worst error of a root relative to itself, of an imaginary part
+  // relative to itself, over the rows judged.
+  struct Worst {
+    double ofLargest = 0, ofRoot = 0, ofPart = 0;
+  };
+  // Whether got is the 15-digit decimal nearest to x with the noise of its
+  // last four digits cleaned away.
+  static bool IsCleanedNearest(const BcdReal &got, long double x) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.14Le", x);
+    BcdReal nearest, cleaned;
+    NumParse(text, &nearest);
+    RealNormalize(&nearest, &cleaned);
+    return RealIsEqual(&got, &cleaned) == 1;
+  }
+  static int Sign(const BcdReal &x) {
+    BcdReal zero;
+    RealSetZero(&zero);
+    return RealIsEqual(&x, &zero) == 1 ? 0 : 1;
+  }
+  static Outcome Judge(const Row &r, std::string *why, Worst *worst, long double perRoot) {
     Store(kEquaPolyCoef, 1, r.degree + 1, r.coef);
     const u32 code = NumericSolvePolynomial(r.degree);
     if (code != 0) {
@@ -310,31 +336,40 @@ class EquaCloseRoots : public EquaSolve {
       ItemMatGet(kEquaPolyMult, k + 1, 1, &m);
       got += " " + numtest::ShowV(re) + "," + numtest::ShowV(im) + "x" + numtest::ShowV(m);
       if (k >= r.re.size()) continue;
-      const long double err = std::hypot(Num(re.re) - r.re[k], Num(im.re) - r.im[k]) / scale;
-      *worst = std::max(*worst, static_cast<double>(err));
-      if (err > 1e-11L || numtest::ShowV(m) != std::to_string(r.mult[k])) o = kWrong;
+      const long double dre = Num(re.re) - r.re[k], dim = Num(im.re) - r.im[k];
+      const long double err = std::hypot(dre, dim) / scale;
+      const long double own = std::hypot(dre, dim) / std::hypot(r.re[k], r.im[k]);
+      worst->ofLargest = std::max(worst->ofLargest, static_cast<double>(err));
+      worst->ofRoot = std::max(worst->ofRoot, static_cast<double>(own));
+      if (r.im[k] != 0) worst->ofPart = std::max(worst->ofPart, static_cast<double>(std::fabs(dim / r.im[k])));
+      const bool near = own <= perRoot || (r.im[k] == 0 && Sign(im.re) == 0 && IsCleanedNearest(re.re, r.re[k]));
+      if (err > 1e-11L || !near || numtest::ShowV(m) != std::to_string(r.mult[k])) o = kWrong;
     }
     *why = "got" + got;
     return o;
   }
-  static void ExpectEveryRowRight(const std::string &set) {
+  static void ExpectEveryRowRight(const std::string &set, long double perRoot = 1e-14L) {
     SetupSetItem(kSetupComplexMode, 1);
     const std::vector<Row> rows = Rows(set);
     unsigned count[3] = {0, 0, 0};
-    double worst = 0;
+    Worst worst;
     for (const Row &r : rows) {
       std::string why;
-      const Outcome o = Judge(r, &why, &worst);
+      const Outcome o = Judge(r, &why, &worst, perRoot);
       ++count[o];
       EXPECT_EQ(o, kRight) << r.line << ": " << why;
     }
-    std::printf("%s: %u right, %u wrong, %u refused; worst root error %.3g of the largest root\n", set.c_str(),
-                count[kRight], count[kWrong], count[kRefused], worst);
+    std::printf("%s: %u right, %u wrong, %u refused; worst root error %.3g of the largest root, %.3g of itself, "
+                "imaginary parts %.3g of themselves\n",
+                set.c_str(), count[kRight], count[kWrong], count[kRefused], worst.ofLargest, worst.ofRoot,
+                worst.ofPart);
   }
 };
 
 TEST_F(EquaCloseRoots, ReportedEquations) { ExpectEveryRowRight("case"); }
 
 TEST_F(EquaCloseRoots, GuardGrid) { ExpectEveryRowRight("grid"); }
+
+TEST_F(EquaCloseRoots, EveryShapeAtEveryScale) { ExpectEveryRowRight("scale"); }
 
 }  // namespace

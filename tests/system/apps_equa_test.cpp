@@ -235,6 +235,47 @@ TEST_F(Equa, CloseRootsStayApart) {
   }
 }
 
+// The roots shown are those of the coefficients as typed (the noise of
+// their last digits cleaned away), at any scale and in any shape: a double
+// root beside one 1E-7 away, a close pair at a tenth and a thousandth of the
+// scale, three roots 1E-5 apart, the double root beside a close one at
+// 1E-5; coefficients whose clean-up leaves a complex pair have no real
+// roots.
+TEST_F(Equa, RootsOfTheTypedCoefficientsAtEveryScale) {
+  const struct {
+    const char *type;
+    std::initializer_list<const char *> coef;
+    std::vector<const char *> roots;
+  } cases[] = {
+      {"F2", {"1", "-3.0000001", "3.0000002", "-1.0000001"}, {"1.0000001", "1"}},
+      {"F1", {"1", "-0.2", "0.0099999999999999"}, {"0.10000001", "0.09999999"}},
+      {"F1", {"1", "-0.0020000001", "0.0000010000001"}, {"1.0000001ᴇ−03", "1ᴇ−03"}},
+      {"F2", {"1", "-3.00003", "3.0000600002", "-1.0000300002"}, {"1.00002", "100001⌟100000", "1"}},
+      {"F2",
+       {"1", "-0.0000300000001", "0.000000000300000002", "-0.00000000000000100000001"},
+       {"1.00000001ᴇ−05", "1ᴇ−05"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.roots.front());
+    ASSERT_TRUE(CalcPress(std::string("F2 ") + c.type));
+    ASSERT_TRUE(Cells(c.coef));
+    ASSERT_TRUE(CalcPress("F1"));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+    for (const char *root : c.roots) {
+      EXPECT_EQ(Shown(), root) << CalcScreenText();
+      ASSERT_TRUE(CalcPress("DOWN"));
+    }
+    // Past the last root the list wraps to the first: no other root.
+    EXPECT_EQ(Shown(), c.roots.front()) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+  }
+  ASSERT_TRUE(CalcPress("F2 F1"));
+  ASSERT_TRUE(Cells({"1", "-1.00000000000005", "0.250000000000025"}));
+  ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_TRUE(CalcScreenHas("No Real Roots")) << CalcScreenText();
+  EXPECT_FALSE(HasResult(kEquaPolyResult));
+}
+
 TEST_F(Equa, LeadingZeroAndSingularSystemLeaveNoResult) {
   ASSERT_TRUE(CalcPress("F2 F1"));
   ASSERT_TRUE(Cells({"0", "1", "2"}));

@@ -1,0 +1,72 @@
+// Exact decimals: a signed integer of base-10^9 limbs times a power of ten,
+// for sums of products that must keep every digit (the discriminant of a
+// polynomial with close roots, the value of a polynomial at a rounded root).
+// Sums, differences and products are exact. A result that would need more
+// than the room marks the value spilled (its digits mean nothing), and every
+// result computed from a spilled value is spilled too: callers check once at
+// the end. Plain records, no heap; any thread.
+#pragma once
+#include "kernel/types.h"
+#include "number/real.h"
+
+// 1,152 digits: the widest sum the polynomial solver forms (products of four
+// coefficients with their exponents 800 places apart) fits.
+inline constexpr u32 kNumExactLimbs = 128;
+
+struct NumExact {
+  i32 exp;                   // the power of ten of limb 0
+  u16 len;                   // limbs in use, the top one not 0; 0 for the value 0
+  u8 neg;                    // 1 for a negative value
+  u8 spilled;                // 1 when a result did not fit: the value is unknown
+  u32 limb[kNumExactLimbs];  // least significant first, each below 10^9
+};
+
+void NumExactSetInt(i64 n, NumExact *out);
+// The exact value of a stored number or fraction x as num / den (den 1 for a
+// decimal, the fraction's denominator, below 10^18, otherwise): 1, or 0 for
+// an error value or a malformed real.
+int NumExactFromReal(const BcdReal *x, NumExact *num, u64 *den);
+// out = a + b, a - b, a * b (out may be an operand).
+void NumExactAdd(const NumExact *a, const NumExact *b, NumExact *out);
+void NumExactSub(const NumExact *a, const NumExact *b, NumExact *out);
+void NumExactMul(const NumExact *a, const NumExact *b, NumExact *out);
+void NumExactMulInt(const NumExact *a, i64 k, NumExact *out);
+// x times 10^n (exact: the exponent moves).
+void NumExactScale10(NumExact *x, i32 n);
+// The operations as values, for formulas written out.
+inline NumExact NumExactOfInt(i64 n) {
+  NumExact x;
+  NumExactSetInt(n, &x);
+  return x;
+}
+inline NumExact NumExactPlus(const NumExact &a, const NumExact &b) {
+  NumExact r;
+  NumExactAdd(&a, &b, &r);
+  return r;
+}
+inline NumExact NumExactMinus(const NumExact &a, const NumExact &b) {
+  NumExact r;
+  NumExactSub(&a, &b, &r);
+  return r;
+}
+inline NumExact NumExactTimes(const NumExact &a, const NumExact &b) {
+  NumExact r;
+  NumExactMul(&a, &b, &r);
+  return r;
+}
+inline NumExact NumExactTimes(i64 k, const NumExact &a) {
+  NumExact r;
+  NumExactMulInt(&a, k, &r);
+  return r;
+}
+// -1, 0 or 1 by the sign (0 for a spilled value as well: check spilled).
+int NumExactSign(const NumExact *x);
+// a / b to about 17 significant digits (truncated), as an exact decimal;
+// b not 0. A spilled operand gives a spilled result.
+void NumExactDivApprox(const NumExact *a, const NumExact *b, NumExact *out);
+// x rounded to 15 digits (half away from zero) as a stored number: 1, or 0
+// when x is spilled or its rounding lies outside the range of the stored
+// form (|x| of 1E100 or more, or not 0 and below 1E-99).
+int NumExactToReal(const NumExact *x, BcdReal *out);
+// The decimal exponent of the leading digit of x (not 0, not spilled).
+i32 NumExactExponent(const NumExact *x);
