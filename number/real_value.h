@@ -227,6 +227,24 @@ inline Ext XWord(Ext a, void (*op)(u16 *)) {
 }
 // |a|, by the sign of the exponent word.
 inline Ext XAbs(Ext a) { return XWord(a, ShExpAbs); }
+// The places (powers of 10) of the first and the last digit of a number
+// other than 0 that are not 0. A sum or a product whose exact digits span at
+// most the 23 places of the extended form is formed without dropping one.
+struct XPlaces {
+  i32 top, low;
+};
+inline XPlaces XPlacesOf(const Ext &a) {
+  int first = 0, last = 0;
+  for (int k = 1; k <= 23; ++k) {
+    const u8 byte = a.x.b[k / 2];
+    if ((k % 2 ? byte & 0x0F : byte >> 4) == 0) continue;
+    if (!first) first = k;
+    last = k;
+  }
+  const u16 w = BcdExtGetWord(&a.x);
+  const i32 e = ShExpDecimal(&w);
+  return {e - (first - 1), e - (last - 1)};
+}
 // ln x for x > 0.
 inline Ext XLn(Ext a) {
   ShExtLn(&a.x);

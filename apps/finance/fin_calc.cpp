@@ -90,12 +90,12 @@ struct Formed {
   Ext value, bound;
 };
 
-// The formed amount with the smallest bound among those that stayed
-// numbers; the first when none did (its packing then gives the error).
-template <size_t N>
-Ext LeastLoss(const Formed (&ways)[N]) {
+// The way with the smallest bound among those that stayed numbers; the
+// first when none did (its packing then gives the error).
+Formed LeastLossWay(const Formed *ways, size_t count) {
   const Formed *best = nullptr;
-  for (const Formed &w : ways) {
+  for (size_t k = 0; k < count; ++k) {
+    const Formed &w = ways[k];
     if (ShExtKind(&w.value.x) != 4 || ShExtKind(&w.bound.x) != 4) continue;
     if (!best) {
       best = &w;
@@ -104,19 +104,44 @@ Ext LeastLoss(const Formed (&ways)[N]) {
     Ext d = XSub(w.bound, best->bound);
     if (ShExtSign(&d.x) == 2) best = &w;
   }
-  return best ? best->value : ways[0].value;
+  return best ? *best : ways[0];
+}
+template <size_t N>
+Formed LeastLossWay(const Formed (&ways)[N]) {
+  return LeastLossWay(ways, N);
+}
+template <size_t N>
+Ext LeastLoss(const Formed (&ways)[N]) {
+  return LeastLossWay(ways, N).value;
 }
 
-// The bound of a sum a + b of two numbers of 15 digits: none is lost when
-// their exponents are at most 7 apart (or one is 0), as the 23 digits then
-// hold it exactly, and the bound is the sum's own size; else |a| + |b|.
-// Where PV + FV cancels, this is what lets the form built on the exact sum
-// win over the one whose rounded power cancels.
+// a + b (sum) formed without dropping a digit: the digits of a and b span at
+// most the 23 places below the first of the sum (or of the larger term, where
+// they cancel to 0).
+bool ExactSum(const Ext &a, const Ext &b, const Ext &sum) {
+  i32 top = -100000, low = 100000;
+  for (const Ext *x : {&a, &b}) {
+    if (ShExtSign(&x->x) == 1) continue;
+    const XPlaces p = XPlacesOf(*x);
+    top = p.top > top ? p.top : top;
+    low = p.low < low ? p.low : low;
+  }
+  if (low == 100000) return true;  // 0 + 0
+  if (ShExtSign(&sum.x) != 1) top = XPlacesOf(sum).top;
+  return top - low < 23;
+}
+// a b formed without dropping a digit: their digits number at most 23.
+bool ExactProduct(const Ext &a, const Ext &b) {
+  if (ShExtSign(&a.x) == 1 || ShExtSign(&b.x) == 1) return true;
+  const XPlaces pa = XPlacesOf(a), pb = XPlacesOf(b);
+  return (pa.top - pa.low + 1) + (pb.top - pb.low + 1) <= 23;
+}
+
+// The bound of a sum a + b: its own size where it is formed exactly, else
+// |a| + |b|. Where PV + FV cancels, this is what lets the form built on the
+// exact sum win over the one whose rounded power cancels.
 Ext SumLoss(const Ext &a, const Ext &b, const Ext &sum) {
-  if (ShExtSign(&a.x) == 1 || ShExtSign(&b.x) == 1) return XAbs(sum);
-  const u16 wa = BcdExtGetWord(&a.x), wb = BcdExtGetWord(&b.x);
-  const i32 gap = static_cast<i32>(ShExpDecimal(&wa)) - static_cast<i32>(ShExpDecimal(&wb));
-  if (gap >= -7 && gap <= 7) return XAbs(sum);
+  if (ExactSum(a, b, sum)) return XAbs(sum);
   return XAdd(XAbs(a), XAbs(b));
 }
 
@@ -449,6 +474,7 @@ struct TvmTerms {
   bool bgn;
   Ext ends, first, last;
   bool plain;  // none of the three sums cancels to below 1E-3 of its terms
+  Formed zero;  // the equation at 0, PV + n PMT + FV
 };
 
 // The decimal exponent of a number other than 0.
@@ -464,6 +490,8 @@ bool Cancels(const Ext &sum, const Ext &a, const Ext &b) {
   return XExponent(sum) + 3 < top;
 }
 
+Formed TvmAtZero(const TvmTerms &t);
+
 TvmTerms TermsOf(const FinTvmState *st) {
   TvmTerms t;
   t.n = XOf(st->n), t.pv = XOf(st->pv), t.pmt = XOf(st->pmt), t.fv = XOf(st->fv);
@@ -472,6 +500,7 @@ TvmTerms TermsOf(const FinTvmState *st) {
   t.first = t.bgn ? XAdd(t.pv, t.pmt) : t.pv;
   t.last = t.bgn ? t.fv : XAdd(t.fv, t.pmt);
   t.plain = !Cancels(t.ends, t.pv, t.fv) && !(t.bgn ? Cancels(t.first, t.pv, t.pmt) : Cancels(t.last, t.fv, t.pmt));
+  t.zero = TvmAtZero(t);
   return t;
 }
 
@@ -482,6 +511,36 @@ struct TvmLoss {
 TvmLoss LossOf(const TvmTerms &t) {
   return {SumLoss(t.pv, t.fv, t.ends), t.bgn ? SumLoss(t.pv, t.pmt, t.first) : XAbs(t.pv),
           t.bgn ? XAbs(t.fv) : SumLoss(t.fv, t.pmt, t.last)};
+}
+
+// The equation at 0, PV + n PMT + FV, the same three ways; where the first
+// keeps every digit of its product and sums, it is exact, and its bound is
+// its own size.
+Formed TvmAtZero(const TvmTerms &t) {
+  static const Ext one = XInt(1);
+  const Ext paid = XMul(t.pmt, t.n), rest = XMul(t.pmt, XSub(t.n, one));
+  const Ext part = XAdd(t.pv, paid), whole = XAdd(part, t.fv);
+  if (ExactProduct(t.pmt, t.n) && ExactSum(t.pv, paid, part) && ExactSum(part, t.fv, whole)) return {whole, XAbs(whole)};
+  const TvmLoss loss = LossOf(t);
+  const Formed ways[] = {
+      {whole, XAdd(XAdd(XAbs(t.pv), XAbs(paid)), XAbs(t.fv))},
+      {XAdd(XAdd(t.first, rest), t.last), XAdd(XAdd(loss.first, XAbs(rest)), loss.last)},
+      {XAdd(t.ends, paid), XAdd(loss.ends, XAbs(paid))}};
+  return LeastLossWay(ways);
+}
+
+// e^w - 1 - w for |w| at most 0.1, by its series w^2/2 + w^3/6 + ...,
+// which keeps the digits that forming e^w - 1 and taking w off would lose.
+Ext XExpm1Less(const Ext &w) {
+  static const Ext half = XOf(Half());
+  Ext term = XMul(XMul(w, w), half), sum = term;
+  for (i32 k = 3; k < 40; ++k) {
+    term = XDiv(XMul(term, w), XInt(k));
+    const Ext next = XAdd(sum, term);
+    if (XSignOf(XSub(next, sum)) == 0) break;  // below the sum's last digit
+    sum = next;
+  }
+  return sum;
 }
 
 // The equation at the rate i, l = log10(1 + i), in the present-value form
@@ -496,8 +555,24 @@ TvmLoss LossOf(const TvmTerms &t) {
 // Of the three the one that loses fewest digits: the second adds exactly
 // the amounts that cancel where a loan has one payment, the third those
 // that cancel where the term is a tiny part of a period.
+//
+// Where the growth over the term is small (|ln(1 + i)| and |n ln(1 + i)|
+// at most 0.05), the first two are also formed as their value at 0 plus
+// their change from 0. Where PV + n PMT + FV is a tiny part of the amounts
+// (a plan that all but pays off at 0 %), the root is a tiny rate at which
+// the equation is as small as that part: formed from the powers, it keeps
+// only the digits of that part that 23 digits hold beside the amounts,
+// while the change from 0 keeps its own. With u = log10(1 + i), w = u ln
+// 10, E(z) = 10^z - 1 and R(z) = E(z) - z ln 10 (by its series), and k = n
+// or n - 1 (the first way or the second), the changes are
+//   present-value form: (FV - S PMT) E(-nu) - PMT (R(-nu) + n R(u)) / i,
+//                       (FV + (1-S) PMT) E(-nu) - PMT (R(-ku) + k R(u)) / i,
+//   future-value form:  (PV + S PMT) E(nu) + PMT (R(nu) - n R(u)) / i,
+//                       (PV + S PMT) E(nu) + PMT E(ku) + PMT (R(ku) - k R(u)) / i,
+// the terms of A_k - k and B_k - k (which the powers would leave as the
+// difference of two numbers near k) formed by themselves.
 Ext TvmValue(const TvmTerms &t, const Ext &i, const Ext &l, bool fv_form) {
-  static const Ext one = XInt(1);
+  static const Ext one = XInt(1), ln10 = XLn(XInt(10)), small = XOf(Num("0.05"));
   const Ext x = fv_form ? XMul(t.n, l) : XFlip(XMul(t.n, l));
   const Growth p = XPower10(x);
   const Ext &m1 = p.g_m1, &w = p.g;
@@ -507,38 +582,51 @@ Ext TvmValue(const TvmTerms &t, const Ext &i, const Ext &l, bool fv_form) {
   const Ext one_i = XAdd(one, i);
   const Ext pmt_s = t.bgn ? XMul(t.pmt, one_i) : t.pmt;
   const TvmLoss loss = LossOf(t);
+  Formed ways[5];
+  size_t count = 3;
   if (fv_form) {
     const Ext b = XDiv(m1, i), b1 = XDiv(k, i);
     const Ext a1 = XMul(t.pv, w), a2 = XMul(pmt_s, b);
     const Ext b2 = XMul(t.first, w), b3 = XMul(XMul(t.pmt, one_i), b1);
     const Ext pvi = XMul(t.pv, i), c2 = XMul(b, XAdd(pvi, pmt_s));
-    const Formed ways[] = {
-        {XAdd(XAdd(a1, a2), t.fv), XAdd(XAdd(XAbs(a1), XAbs(a2)), XAbs(t.fv))},
-        {XAdd(XAdd(b2, b3), t.last), XAdd(XAdd(XMul(loss.first, w), XAbs(b3)), loss.last)},
-        {XAdd(t.ends, c2), XAdd(loss.ends, XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s))))}};
-    return LeastLoss(ways);
+    ways[0] = {XAdd(XAdd(a1, a2), t.fv), XAdd(XAdd(XAbs(a1), XAbs(a2)), XAbs(t.fv))};
+    ways[1] = {XAdd(XAdd(b2, b3), t.last), XAdd(XAdd(XMul(loss.first, w), XAbs(b3)), loss.last)};
+    ways[2] = {XAdd(t.ends, c2), XAdd(loss.ends, XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s))))};
+  } else {
+    const Ext a = XFlip(XDiv(m1, i)), a_1 = XFlip(XDiv(k, i));
+    const Ext a2 = XMul(pmt_s, a), a3 = XMul(t.fv, w);
+    const Ext b2 = XMul(t.pmt, a_1), b3 = XMul(t.last, w);
+    const Ext fvi = XMul(t.fv, i), c2 = XMul(a, XSub(pmt_s, fvi));
+    ways[0] = {XAdd(XAdd(t.pv, a2), a3), XAdd(XAdd(XAbs(t.pv), XAbs(a2)), XAbs(a3))};
+    ways[1] = {XAdd(XAdd(t.first, b2), b3), XAdd(XAdd(loss.first, XAbs(b2)), XMul(loss.last, w))};
+    ways[2] = {XAdd(t.ends, c2), XAdd(loss.ends, XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi))))};
   }
-  const Ext a = XFlip(XDiv(m1, i)), a_1 = XFlip(XDiv(k, i));
-  const Ext a2 = XMul(pmt_s, a), a3 = XMul(t.fv, w);
-  const Ext b2 = XMul(t.pmt, a_1), b3 = XMul(t.last, w);
-  const Ext fvi = XMul(t.fv, i), c2 = XMul(a, XSub(pmt_s, fvi));
-  const Formed ways[] = {
-      {XAdd(XAdd(t.pv, a2), a3), XAdd(XAdd(XAbs(t.pv), XAbs(a2)), XAbs(a3))},
-      {XAdd(XAdd(t.first, b2), b3), XAdd(XAdd(loss.first, XAbs(b2)), XMul(loss.last, w))},
-      {XAdd(t.ends, c2), XAdd(loss.ends, XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi))))}};
-  return LeastLoss(ways);
-}
-
-// The equation at 0, PV + n PMT + FV, the same three ways.
-Ext TvmAtZero(const TvmTerms &t) {
-  static const Ext one = XInt(1);
-  const Ext paid = XMul(t.pmt, t.n), rest = XMul(t.pmt, XSub(t.n, one));
-  const TvmLoss loss = LossOf(t);
-  const Formed ways[] = {
-      {XAdd(XAdd(t.pv, paid), t.fv), XAdd(XAdd(XAbs(t.pv), XAbs(paid)), XAbs(t.fv))},
-      {XAdd(XAdd(t.first, rest), t.last), XAdd(XAdd(loss.first, XAbs(rest)), loss.last)},
-      {XAdd(t.ends, paid), XAdd(loss.ends, XAbs(paid))}};
-  return LeastLoss(ways);
+  const Ext lw = XMul(l, ln10), nw = XMul(t.n, lw);
+  if (XBelow(XAbs(lw), small) && XBelow(XAbs(nw), small)) {
+    // m1 is E(nu) or E(-nu); k is E((n-1)u) or E(-(n-1)u).
+    const Ext r1 = XExpm1Less(lw), m = XSub(t.n, one);
+    const Ext rn = XExpm1Less(fv_form ? nw : XFlip(nw)), rm = XExpm1Less(XMul(fv_form ? m : XFlip(m), lw));
+    // Each with the sizes of what it adds: R(ku) and k R(u) nearly cancel
+    // where k is near -1 or 1.
+    const Ext nr1 = XMul(t.n, r1), mr1 = XMul(m, r1), per = XAbs(XDiv(t.pmt, i));
+    const Ext dn = XMul(t.pmt, XDiv(fv_form ? XSub(rn, nr1) : XAdd(rn, nr1), i));
+    const Ext dm = XMul(t.pmt, XDiv(fv_form ? XSub(rm, mr1) : XAdd(rm, mr1), i));
+    const Ext dn_size = XMul(per, XAdd(XAbs(rn), XAbs(nr1))), dm_size = XMul(per, XAdd(XAbs(rm), XAbs(mr1)));
+    const Formed &z = t.zero;
+    if (fv_form) {
+      const Ext e1 = XMul(t.first, m1), em = XMul(t.pmt, k), edge = XMul(loss.first, XAbs(m1));
+      ways[3] = {XAdd(z.value, XAdd(e1, dn)), XAdd(z.bound, XAdd(edge, dn_size))};
+      ways[4] = {XAdd(z.value, XAdd(XAdd(e1, em), dm)), XAdd(z.bound, XAdd(XAdd(edge, XAbs(em)), dm_size))};
+    } else {
+      const Ext due = t.bgn ? XSub(t.fv, t.pmt) : t.fv;
+      const Ext e1 = XMul(due, m1), e2 = XMul(t.last, m1);
+      const Ext edge1 = XMul(t.bgn ? SumLoss(t.fv, XFlip(t.pmt), due) : XAbs(t.fv), XAbs(m1));
+      ways[3] = {XAdd(z.value, XSub(e1, dn)), XAdd(z.bound, XAdd(edge1, dn_size))};
+      ways[4] = {XAdd(z.value, XSub(e2, dm)), XAdd(z.bound, XAdd(XMul(loss.last, XAbs(m1)), dm_size))};
+    }
+    count = 5;
+  }
+  return LeastLossWay(ways, count).value;
 }
 
 // The equation at u in the form whose power is at most 1; s = PV + n PMT +
@@ -546,7 +634,7 @@ Ext TvmAtZero(const TvmTerms &t) {
 u32 TvmAt(const void *ctx, const Ext &u, Ext *f) {
   const TvmTerms &t = *static_cast<const TvmTerms *>(ctx);
   if (XSignOf(u) == 0) {
-    *f = TvmAtZero(t);
+    *f = t.zero.value;
     return kFinOk;
   }
   Ext i = u;
@@ -664,6 +752,33 @@ BcdReal FinCmpdSolveN(const FinTvmState *st) {
   return Div(lq, li);
 }
 
+// Whether the equation holds exactly with the target's amount 0, for a
+// whole term of 1 to 100 periods (amounts of 15 digits balance exactly only
+// over short terms): the balance carried period by period, PV (1 + i) + PMT
+// and so on, in the extended form. Amounts that balance exactly do so with
+// balances on the way that the 23 digits hold (with no payment, each is PV
+// times a power of 1 + i that lies between PV and -FV in its digits), so the
+// last one cancels FV to exactly 0, where the powers of 1 + i formed from its
+// logarithm leave rounding noise.
+bool BalancesExactly(const FinTvmState *st, u32 target) {
+  i32 periods = 0;
+  if (FinCheckWhole(&st->n, 1, 100, &periods)) return false;
+  static const Ext zero = XInt(0), one = XInt(1);
+  const Ext grow = XAdd(one, XOf(st->i));
+  const Ext pmt = target == kFinCmpdPMT ? zero : XOf(st->pmt);
+  Ext bal = target == kFinCmpdPV ? zero : XOf(st->pv);
+  for (i32 k = 0; k < periods; ++k) bal = st->bgn ? XMul(XAdd(bal, pmt), grow) : XAdd(XMul(bal, grow), pmt);
+  return XSignOf(XAdd(bal, target == kFinCmpdFV ? zero : XOf(st->fv))) == 0;
+}
+
+// The formed amount, or 0 where it is within its rounding of 0 and the
+// amounts balance exactly.
+BcdReal ZeroWhereBalanced(const FinTvmState *st, u32 target, const Formed &amount, const Ext &result) {
+  static const Ext noise = XOf(Scale(One(), -19));
+  if (!XBelow(XMul(noise, amount.bound), XAbs(amount.value)) && BalancesExactly(st, target)) return Zero();
+  return XRound(result);
+}
+
 // PV, PMT or FV (the target) from the other four.
 BcdReal SolveValue(const FinTvmState *st, u32 target) {
   const u32 form = SolverForm(st);
@@ -681,9 +796,11 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
   // Nothing to move: 0 however far the powers would overflow.
   const BcdReal &first = target == kFinCmpdPV ? st->pmt : st->pv, &second = target == kFinCmpdFV ? st->pmt : st->fv;
   if (IsZero(first) && IsZero(second)) return Zero();
-  const Ext i = XOf(st->i), n = XOf(st->n), pv = XOf(st->pv), fv = XOf(st->fv);
-  const Ext timing = st->bgn ? XOf(AddPlain(One(), st->i)) : XOf(One());
-  const Ext pmt_s = XMul(XOf(st->pmt), timing);  // PMT' = PMT (1 + iS)
+  static const Ext one = XInt(1);
+  const Ext i = XOf(st->i), n = XOf(st->n), pv = XOf(st->pv), pmt = XOf(st->pmt), fv = XOf(st->fv);
+  const Ext timing = st->bgn ? XAdd(one, i) : one;
+  const Ext pmt_s = XMul(pmt, timing);  // PMT' = PMT (1 + iS)
+  const bool pmt_s_exact = !st->bgn || (ExactSum(one, i, timing) && ExactProduct(pmt, timing));
   // Two ways for each amount, and the one that loses fewer digits is kept:
   // with v = (1+i)^-n, g = (1+i)^n, A = (1 - v) / i and B = (g - 1) / i,
   //   PV = -(PMT' A + FV v)        or  -(FV + A (PMT' - FV i)),
@@ -692,28 +809,34 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
   //   PMT' B = -(PV g + FV)       or  -(PV + FV) - PV i B  (future-value form).
   // The first forms the small power itself, so a tiny v or g keeps its
   // digits; the second keeps them when the terms of the first cancel.
+  // |A X| <= |A| (|PMT'| + |FV i|) (and the same for B): where X is formed
+  // exactly the second way loses only what A X and the last sum do; else
+  // its bound counts that sum twice, for the product and for the
+  // difference X in it.
   switch (target) {
     case kFinCmpdPV: {
       const Growth down = XGrowth(i, XFlip(n));
       const Ext v = down.g, a = XFlip(XDiv(down.g_m1, i));
       const Ext left = XMul(pmt_s, a), right = XMul(fv, v);
-      // |A X| <= |A| (|PMT'| + |FV i|): the second way's bound counts that
-      // sum twice, for the product and for the difference X in it.
-      const Ext fvi = XMul(fv, i), carried = XMul(a, XSub(pmt_s, fvi));
-      const Ext twice = XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi)));
+      const Ext fvi = XMul(fv, i), x = XSub(pmt_s, fvi), carried = XMul(a, x);
+      const bool exact = pmt_s_exact && ExactProduct(fv, i) && ExactSum(pmt_s, XFlip(fvi), x);
+      const Ext twice = exact ? XAbs(carried) : XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi)));
       const Formed ways[] = {{XFlip(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
-                             {XFlip(XAdd(fv, carried)), XAdd(XAbs(fv), XAdd(twice, twice))}};
-      return XRound(LeastLoss(ways));
+                             {XFlip(XAdd(fv, carried)), XAdd(XAbs(fv), exact ? twice : XAdd(twice, twice))}};
+      const Formed pv_f = LeastLossWay(ways);
+      return ZeroWhereBalanced(st, target, pv_f, pv_f.value);
     }
     case kFinCmpdFV: {
       const Growth up = XGrowth(i, n);
       const Ext g = up.g, b = XDiv(up.g_m1, i);
       const Ext left = XMul(pv, g), right = XMul(pmt_s, b);
-      const Ext pvi = XMul(pv, i), carried = XMul(b, XAdd(pvi, pmt_s));
-      const Ext twice = XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s)));
+      const Ext pvi = XMul(pv, i), x = XAdd(pvi, pmt_s), carried = XMul(b, x);
+      const bool exact = pmt_s_exact && ExactProduct(pv, i) && ExactSum(pvi, pmt_s, x);
+      const Ext twice = exact ? XAbs(carried) : XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s)));
       const Formed ways[] = {{XFlip(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
-                             {XFlip(XAdd(pv, carried)), XAdd(XAbs(pv), XAdd(twice, twice))}};
-      return XRound(LeastLoss(ways));
+                             {XFlip(XAdd(pv, carried)), XAdd(XAbs(pv), exact ? twice : XAdd(twice, twice))}};
+      const Formed fv_f = LeastLossWay(ways);
+      return ZeroWhereBalanced(st, target, fv_f, fv_f.value);
     }
     default: {
       // The numerator over A (present-value form) or B (future-value form),
@@ -726,7 +849,8 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
       const Ext carried = by_b ? XFlip(XMul(XMul(pv, i), b)) : XMul(XMul(fv, i), a);
       const Formed ways[] = {{XFlip(XAdd(near, far)), XAdd(XAbs(near), XAbs(far))},
                              {XAdd(sum, carried), XAdd(sizes, XAbs(carried))}};
-      return XRound(XDiv(XDiv(LeastLoss(ways), by_b ? b : a), timing));
+      const Formed top = LeastLossWay(ways);
+      return ZeroWhereBalanced(st, target, top, XDiv(XDiv(top.value, by_b ? b : a), timing));
     }
   }
 }
@@ -786,7 +910,7 @@ u32 FinCmpdSolveI(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal
   // formed again in the extended form, which tells whether it is.
   BcdReal s = AddPlain(AddPlain(Mul(n, pmt), pv), fv);
   if (IsErr(s)) return Fail(ErrOf(s), out);
-  if (IsZero(s)) s = XRound(TvmAtZero(terms));
+  if (IsZero(s)) s = XRound(terms.zero.value);
   if (IsZero(s)) return Result(Zero(), out);
   // The sign and period checks pick the problems Newton's iteration from 0
   // is meant for; the others may still have a root, which the search finds.
