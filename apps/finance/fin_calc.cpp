@@ -465,6 +465,10 @@ Ext SearchTop(const BcdReal &py, const BcdReal &cy) {
   return XBelow(top, most) ? top : most;
 }
 
+// The bounds of what forming the three sums below lost.
+struct TvmLoss {
+  Ext ends, first, last;
+};
 // The time-value equation's amounts in the extended form, with the sums
 // its forms add first: PV + FV, and the amounts due at the start and at the
 // end, PV + S PMT and FV + (1 - S) PMT (S = 1 for payments at the
@@ -473,8 +477,9 @@ struct TvmTerms {
   Ext n, pv, pmt, fv;
   bool bgn;
   Ext ends, first, last;
-  bool plain;  // none of the three sums cancels to below 1E-3 of its terms
-  Formed zero;  // the equation at 0, PV + n PMT + FV
+  TvmLoss loss;  // the bounds of the three sums
+  bool plain;    // none of the three sums cancels to below 1E-3 of its terms
+  Formed zero;   // the equation at 0, PV + n PMT + FV
 };
 
 // The decimal exponent of a number other than 0.
@@ -490,6 +495,11 @@ bool Cancels(const Ext &sum, const Ext &a, const Ext &b) {
   return XExponent(sum) + 3 < top;
 }
 
+TvmLoss LossOf(const TvmTerms &t) {
+  return {SumLoss(t.pv, t.fv, t.ends), t.bgn ? SumLoss(t.pv, t.pmt, t.first) : XAbs(t.pv),
+          t.bgn ? XAbs(t.fv) : SumLoss(t.fv, t.pmt, t.last)};
+}
+
 Formed TvmAtZero(const TvmTerms &t);
 
 TvmTerms TermsOf(const FinTvmState *st) {
@@ -500,17 +510,9 @@ TvmTerms TermsOf(const FinTvmState *st) {
   t.first = t.bgn ? XAdd(t.pv, t.pmt) : t.pv;
   t.last = t.bgn ? t.fv : XAdd(t.fv, t.pmt);
   t.plain = !Cancels(t.ends, t.pv, t.fv) && !(t.bgn ? Cancels(t.first, t.pv, t.pmt) : Cancels(t.last, t.fv, t.pmt));
+  t.loss = LossOf(t);
   t.zero = TvmAtZero(t);
   return t;
-}
-
-// The bounds of what forming the three sums lost.
-struct TvmLoss {
-  Ext ends, first, last;
-};
-TvmLoss LossOf(const TvmTerms &t) {
-  return {SumLoss(t.pv, t.fv, t.ends), t.bgn ? SumLoss(t.pv, t.pmt, t.first) : XAbs(t.pv),
-          t.bgn ? XAbs(t.fv) : SumLoss(t.fv, t.pmt, t.last)};
 }
 
 // The equation at 0, PV + n PMT + FV, the same three ways; where the first
@@ -521,7 +523,7 @@ Formed TvmAtZero(const TvmTerms &t) {
   const Ext paid = XMul(t.pmt, t.n), rest = XMul(t.pmt, XSub(t.n, one));
   const Ext part = XAdd(t.pv, paid), whole = XAdd(part, t.fv);
   if (ExactProduct(t.pmt, t.n) && ExactSum(t.pv, paid, part) && ExactSum(part, t.fv, whole)) return {whole, XAbs(whole)};
-  const TvmLoss loss = LossOf(t);
+  const TvmLoss &loss = t.loss;
   const Formed ways[] = {
       {whole, XAdd(XAdd(XAbs(t.pv), XAbs(paid)), XAbs(t.fv))},
       {XAdd(XAdd(t.first, rest), t.last), XAdd(XAdd(loss.first, XAbs(rest)), loss.last)},
@@ -529,18 +531,22 @@ Formed TvmAtZero(const TvmTerms &t) {
   return LeastLossWay(ways);
 }
 
-// e^w - 1 - w for |w| at most 0.1, by its series w^2/2 + w^3/6 + ...,
-// which keeps the digits that forming e^w - 1 and taking w off would lose.
+// e^w - 1 - w for |w| at most 3E-4, by its series w^2/2! + w^3/3! + ...
+// (to w^10/10!, past which the terms are below the 23rd digit), which keeps
+// the digits that forming e^w - 1 and taking w off would lose.
 Ext XExpm1Less(const Ext &w) {
-  static const Ext half = XOf(Half());
-  Ext term = XMul(XMul(w, w), half), sum = term;
-  for (i32 k = 3; k < 40; ++k) {
-    term = XDiv(XMul(term, w), XInt(k));
-    const Ext next = XAdd(sum, term);
-    if (XSignOf(XSub(next, sum)) == 0) break;  // below the sum's last digit
-    sum = next;
-  }
-  return sum;
+  static const auto coef = [] {
+    std::array<Ext, 9> c;  // 1/2!, 1/3!, ..., 1/10!
+    Ext f = XInt(1);
+    for (i32 k = 2; k <= 10; ++k) {
+      f = XMul(f, XInt(k));
+      c[static_cast<size_t>(k - 2)] = XDiv(XInt(1), f);
+    }
+    return c;
+  }();
+  Ext sum = coef[8];
+  for (size_t k = 8; k-- > 0;) sum = XAdd(coef[k], XMul(sum, w));
+  return XMul(XMul(sum, w), w);
 }
 
 // The equation at the rate i, l = log10(1 + i), in the present-value form
@@ -557,7 +563,7 @@ Ext XExpm1Less(const Ext &w) {
 // that cancel where the term is a tiny part of a period.
 //
 // Where the growth over the term is small (|ln(1 + i)| and |n ln(1 + i)|
-// at most 0.05), the first two are also formed as their value at 0 plus
+// at most 1E-4), the first two are also formed as their value at 0 plus
 // their change from 0. Where PV + n PMT + FV is a tiny part of the amounts
 // (a plan that all but pays off at 0 %), the root is a tiny rate at which
 // the equation is as small as that part: formed from the powers, it keeps
@@ -572,7 +578,7 @@ Ext XExpm1Less(const Ext &w) {
 // the terms of A_k - k and B_k - k (which the powers would leave as the
 // difference of two numbers near k) formed by themselves.
 Ext TvmValue(const TvmTerms &t, const Ext &i, const Ext &l, bool fv_form) {
-  static const Ext one = XInt(1), ln10 = XLn(XInt(10)), small = XOf(Num("0.05"));
+  static const Ext one = XInt(1), ln10 = XLn(XInt(10)), small = XOf(Scale(One(), -4));
   const Ext x = fv_form ? XMul(t.n, l) : XFlip(XMul(t.n, l));
   const Growth p = XPower10(x);
   const Ext &m1 = p.g_m1, &w = p.g;
@@ -581,9 +587,8 @@ Ext TvmValue(const TvmTerms &t, const Ext &i, const Ext &l, bool fv_form) {
   ShExtExp10s(&k.x);
   const Ext one_i = XAdd(one, i);
   const Ext pmt_s = t.bgn ? XMul(t.pmt, one_i) : t.pmt;
-  const TvmLoss loss = LossOf(t);
+  const TvmLoss &loss = t.loss;
   Formed ways[5];
-  size_t count = 3;
   if (fv_form) {
     const Ext b = XDiv(m1, i), b1 = XDiv(k, i);
     const Ext a1 = XMul(t.pv, w), a2 = XMul(pmt_s, b);
@@ -601,8 +606,11 @@ Ext TvmValue(const TvmTerms &t, const Ext &i, const Ext &l, bool fv_form) {
     ways[1] = {XAdd(XAdd(t.first, b2), b3), XAdd(XAdd(loss.first, XAbs(b2)), XMul(loss.last, w))};
     ways[2] = {XAdd(t.ends, c2), XAdd(loss.ends, XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi))))};
   }
+  // The changes from 0 may only win where the equation at 0 loses less than
+  // the three ways do.
+  const Formed best = LeastLossWay(ways, 3);
   const Ext lw = XMul(l, ln10), nw = XMul(t.n, lw);
-  if (XBelow(XAbs(lw), small) && XBelow(XAbs(nw), small)) {
+  if (XBelow(XAbs(lw), small) && XBelow(XAbs(nw), small) && XBelow(t.zero.bound, best.bound)) {
     // m1 is E(nu) or E(-nu); k is E((n-1)u) or E(-(n-1)u).
     const Ext r1 = XExpm1Less(lw), m = XSub(t.n, one);
     const Ext rn = XExpm1Less(fv_form ? nw : XFlip(nw)), rm = XExpm1Less(XMul(fv_form ? m : XFlip(m), lw));
@@ -624,9 +632,9 @@ Ext TvmValue(const TvmTerms &t, const Ext &i, const Ext &l, bool fv_form) {
       ways[3] = {XAdd(z.value, XSub(e1, dn)), XAdd(z.bound, XAdd(edge1, dn_size))};
       ways[4] = {XAdd(z.value, XSub(e2, dm)), XAdd(z.bound, XAdd(XMul(loss.last, XAbs(m1)), dm_size))};
     }
-    count = 5;
+    return LeastLossWay(ways, 5).value;
   }
-  return LeastLossWay(ways, count).value;
+  return best.value;
 }
 
 // The equation at u in the form whose power is at most 1; s = PV + n PMT +
@@ -905,12 +913,19 @@ u32 FinCmpdSolveI(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal
   if (!backward && (!any_neg || !any_pos)) return Fail(kErrMa, out);
   for (const BcdReal *x : {&n, &pv, &pmt, &fv})
     if (!Plain(*x)) return Fail(kErrMa, out);
-  const TvmTerms terms = TermsOf(st);
+  // The amounts in the extended form, formed where the extended form is
+  // needed: Newton's iteration on a well-posed problem does without them.
+  TvmTerms terms;
+  bool formed = false;
+  const auto extended = [&]() -> const TvmTerms & {
+    if (!formed) terms = TermsOf(st), formed = true;
+    return terms;
+  };
   // The equation at 0, PV + n PMT + FV; where 15 digits cancel it to 0 it is
   // formed again in the extended form, which tells whether it is.
   BcdReal s = AddPlain(AddPlain(Mul(n, pmt), pv), fv);
   if (IsErr(s)) return Fail(ErrOf(s), out);
-  if (IsZero(s)) s = XRound(terms.zero.value);
+  if (IsZero(s)) s = XRound(extended().zero.value);
   if (IsZero(s)) return Result(Zero(), out);
   // The sign and period checks pick the problems Newton's iteration from 0
   // is meant for; the others may still have a root, which the search finds.
@@ -932,16 +947,17 @@ u32 FinCmpdSolveI(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal
     // from q - 1 = -(PV + FV) / PV while q is near 1 and from q itself
     // below 1/2, where q - 1 would drop q's digits.
     static const Ext minus_half = XFlip(XOf(Half()));
-    const Ext q_m1 = XFlip(XDiv(terms.ends, terms.pv));
+    const TvmTerms &t = extended();
+    const Ext q_m1 = XFlip(XDiv(t.ends, t.pv));
     Ext l = q_m1;
     if (XBelow(q_m1, minus_half)) {
-      l = XFlip(XDiv(terms.fv, terms.pv));
+      l = XFlip(XDiv(t.fv, t.pv));
       if (XSignOf(l) <= 0) return Fail(kErrMa, out);
       ShExtLog10(&l.x);
     } else {
       ShExtLog10s(&l.x);
     }
-    u = XDiv(l, terms.n);
+    u = XDiv(l, t.n);
     if (!XNumber(u)) return Fail(kErrMa, out);
     e = kFinOk;
   } else if (iterate) {
@@ -953,12 +969,12 @@ u32 FinCmpdSolveI(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal
       i = XOf(rate);
       u = i;
       ShExtLog10s(&u.x);
-    } else if (e == kFinOk && !Confirm(TvmAt, TvmSlope, &terms, rate, &u, &i)) {
+    } else if (e == kFinOk && !Confirm(TvmAt, TvmSlope, &extended(), rate, &u, &i)) {
       e = kErrMa;
     }
     if (e == kFinOk) found = true;
   }
-  if (e == kErrMa) e = SearchRate(TvmAt, &terms, SearchTop(py, cy), &u);
+  if (e == kErrMa) e = SearchRate(TvmAt, &extended(), SearchTop(py, cy), &u);
   if (e) return Fail(e, out);
   // The rates the calculator holds: 1 + i at least 1E-15.
   static const Ext lowest = XInt(-15);
