@@ -760,31 +760,58 @@ BcdReal FinCmpdSolveN(const FinTvmState *st) {
   return Div(lq, li);
 }
 
-// Whether the equation holds exactly with the target's amount 0, for a
-// whole term of 1 to 100 periods (amounts of 15 digits balance exactly only
-// over short terms): the balance carried period by period, PV (1 + i) + PMT
-// and so on, in the extended form. Amounts that balance exactly do so with
-// balances on the way that the 23 digits hold (with no payment, each is PV
-// times a power of 1 + i that lies between PV and -FV in its digits), so the
-// last one cancels FV to exactly 0, where the powers of 1 + i formed from its
-// logarithm leave rounding noise.
-bool BalancesExactly(const FinTvmState *st, u32 target) {
+// The equation in its future-value form, PV g + PMT' B + FV, with the
+// target's amount 0, where it can be formed exactly: for a whole term of 1
+// to 100 periods (amounts of 15 digits balance exactly only over short
+// terms), as the balance carried period by period (PV (1 + i) + PMT and so
+// on) in the extended form, every step keeping all its digits. Amounts that
+// balance exactly or nearly do so with balances on the way that 23 digits
+// hold (with no payment, each is PV times a power of 1 + i, between PV and
+// -FV in its digits), so this is exactly 0 where they balance and the small
+// rest exactly where they nearly do: the powers of 1 + i formed from its
+// logarithm leave rounding noise in both.
+bool ExactRest(const FinTvmState *st, u32 target, Ext *rest) {
   i32 periods = 0;
   if (FinCheckWhole(&st->n, 1, 100, &periods)) return false;
   static const Ext zero = XInt(0), one = XInt(1);
-  const Ext grow = XAdd(one, XOf(st->i));
+  const Ext i = XOf(st->i), grow = XAdd(one, i);
+  if (!ExactSum(one, i, grow)) return false;
   const Ext pmt = target == kFinCmpdPMT ? zero : XOf(st->pmt);
   Ext bal = target == kFinCmpdPV ? zero : XOf(st->pv);
-  for (i32 k = 0; k < periods; ++k) bal = st->bgn ? XMul(XAdd(bal, pmt), grow) : XAdd(XMul(bal, grow), pmt);
-  return XSignOf(XAdd(bal, target == kFinCmpdFV ? zero : XOf(st->fv))) == 0;
+  for (i32 k = 0; k < periods; ++k) {
+    if (st->bgn) {
+      const Ext due = XAdd(bal, pmt);
+      if (!ExactSum(bal, pmt, due) || !ExactProduct(due, grow)) return false;
+      bal = XMul(due, grow);
+    } else {
+      if (!ExactProduct(bal, grow)) return false;
+      const Ext grown = XMul(bal, grow);
+      bal = XAdd(grown, pmt);
+      if (!ExactSum(grown, pmt, bal)) return false;
+    }
+  }
+  const Ext fv = target == kFinCmpdFV ? zero : XOf(st->fv);
+  *rest = XAdd(bal, fv);
+  return ExactSum(bal, fv, *rest);
 }
 
-// The formed amount, or 0 where it is within its rounding of 0 and the
-// amounts balance exactly.
-BcdReal ZeroWhereBalanced(const FinTvmState *st, u32 target, const Formed &amount, const Ext &result) {
-  static const Ext noise = XOf(Scale(One(), -19));
-  if (!XBelow(XMul(noise, amount.bound), XAbs(amount.value)) && BalancesExactly(st, target)) return Zero();
-  return XRound(result);
+// The amount from its formed way (result, from amount: the way's value and
+// bound), or, where that cancels to below 1E-9 of its bound and the rest of
+// the balance is exact, from the rest: 0 where it is 0, else PV = -rest / g,
+// PMT = -rest / ((1 + iS) B) or FV = -rest.
+BcdReal KeepDigits(const FinTvmState *st, u32 target, const Formed &amount, const Ext &result) {
+  static const Ext cancelled = XOf(Scale(One(), -9)), one = XInt(1);
+  Ext rest;
+  if (XBelow(XMul(cancelled, amount.bound), XAbs(amount.value)) || !ExactRest(st, target, &rest)) {
+    return XRound(result);
+  }
+  if (XSignOf(rest) == 0) return Zero();
+  if (target == kFinCmpdFV) return XRound(XFlip(rest));
+  const Ext i = XOf(st->i);
+  const Growth up = XGrowth(i, XOf(st->n));
+  if (target == kFinCmpdPV) return XRound(XFlip(XDiv(rest, up.g)));
+  const Ext timing = st->bgn ? XAdd(one, i) : one;
+  return XRound(XFlip(XDiv(XDiv(rest, XDiv(up.g_m1, i)), timing)));
 }
 
 // PV, PMT or FV (the target) from the other four.
@@ -832,7 +859,7 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
       const Formed ways[] = {{XFlip(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
                              {XFlip(XAdd(fv, carried)), XAdd(XAbs(fv), exact ? twice : XAdd(twice, twice))}};
       const Formed pv_f = LeastLossWay(ways);
-      return ZeroWhereBalanced(st, target, pv_f, pv_f.value);
+      return KeepDigits(st, target, pv_f, pv_f.value);
     }
     case kFinCmpdFV: {
       const Growth up = XGrowth(i, n);
@@ -844,7 +871,7 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
       const Formed ways[] = {{XFlip(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
                              {XFlip(XAdd(pv, carried)), XAdd(XAbs(pv), exact ? twice : XAdd(twice, twice))}};
       const Formed fv_f = LeastLossWay(ways);
-      return ZeroWhereBalanced(st, target, fv_f, fv_f.value);
+      return KeepDigits(st, target, fv_f, fv_f.value);
     }
     default: {
       // The numerator over A (present-value form) or B (future-value form),
@@ -858,7 +885,7 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
       const Formed ways[] = {{XFlip(XAdd(near, far)), XAdd(XAbs(near), XAbs(far))},
                              {XAdd(sum, carried), XAdd(sizes, XAbs(carried))}};
       const Formed top = LeastLossWay(ways);
-      return ZeroWhereBalanced(st, target, top, XDiv(XDiv(top.value, by_b ? b : a), timing));
+      return KeepDigits(st, target, top, XDiv(XDiv(top.value, by_b ? b : a), timing));
     }
   }
 }
