@@ -110,10 +110,6 @@ template <size_t N>
 Formed LeastLossWay(const Formed (&ways)[N]) {
   return LeastLossWay(ways, N);
 }
-template <size_t N>
-Ext LeastLoss(const Formed (&ways)[N]) {
-  return LeastLossWay(ways, N).value;
-}
 
 // a + b (sum) formed without dropping a digit: the digits of a and b span at
 // most the 23 places below the first of the sum (or of the larger term, where
@@ -855,9 +851,10 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
       const Ext left = XMul(pmt_s, a), right = XMul(fv, v);
       const Ext fvi = XMul(fv, i), x = XSub(pmt_s, fvi), carried = XMul(a, x);
       const bool exact = pmt_s_exact && ExactProduct(fv, i) && ExactSum(pmt_s, XFlip(fvi), x);
-      const Ext twice = exact ? XAbs(carried) : XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi)));
+      const Ext spread = XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi)));
+      const Ext lost = exact ? XAbs(carried) : XAdd(spread, spread);
       const Formed ways[] = {{XFlip(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
-                             {XFlip(XAdd(fv, carried)), XAdd(XAbs(fv), exact ? twice : XAdd(twice, twice))}};
+                             {XFlip(XAdd(fv, carried)), XAdd(XAbs(fv), lost)}};
       const Formed pv_f = LeastLossWay(ways);
       return KeepDigits(st, target, pv_f, pv_f.value);
     }
@@ -867,9 +864,10 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
       const Ext left = XMul(pv, g), right = XMul(pmt_s, b);
       const Ext pvi = XMul(pv, i), x = XAdd(pvi, pmt_s), carried = XMul(b, x);
       const bool exact = pmt_s_exact && ExactProduct(pv, i) && ExactSum(pvi, pmt_s, x);
-      const Ext twice = exact ? XAbs(carried) : XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s)));
+      const Ext spread = XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s)));
+      const Ext lost = exact ? XAbs(carried) : XAdd(spread, spread);
       const Formed ways[] = {{XFlip(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
-                             {XFlip(XAdd(pv, carried)), XAdd(XAbs(pv), exact ? twice : XAdd(twice, twice))}};
+                             {XFlip(XAdd(pv, carried)), XAdd(XAbs(pv), lost)}};
       const Formed fv_f = LeastLossWay(ways);
       return KeepDigits(st, target, fv_f, fv_f.value);
     }
