@@ -710,50 +710,41 @@ BcdReal FinCmpdSolveN(const FinTvmState *st) {
     if (!Plain(*x)) return MathError();
   static const BcdReal minus_one = Neg(One());
   if (Le(st->i, minus_one).Holds()) return MathError();
-  // n = log q / log(1 + i), q = (P' - FV i) / (P' + PV i), formed in the
-  // extended form: q is taken as 1 + (q - 1), q - 1 = -i (FV + PV) /
-  // (P' + PV i) keeping its digits, down to q = 1/2; below that as the
-  // quotient itself (1 + (q - 1) would lose a small q).
-  static const Ext one = XInt(1);
-  static const BcdReal minus_half = Neg(Half());
-  BcdReal li;
-  FinLog1p(&st->i, &li);
-  // Where neither sum of q - 1 cancels (each keeps its leading digit within
-  // one place of its larger term) 15 digits hold it: the common case, and
-  // the fast one.
-  {
-    const auto kept = [](const BcdReal &sum, const BcdReal &a, const BcdReal &b) {
-      if (IsErr(sum) || IsZero(sum)) return false;
-      const int ea = RealExponent(&a), eb = RealExponent(&b);
-      return RealExponent(&sum) >= (ea > eb ? ea : eb) - 1;
-    };
-    const BcdReal pmt_i = Mul(st->pmt, st->i);
-    const BcdReal p15 = st->bgn ? AddPlain(st->pmt, pmt_i) : st->pmt;
-    const BcdReal pv_i = Mul(st->pv, st->i), s = AddPlain(st->fv, st->pv), b = AddPlain(p15, pv_i);
-    if ((!st->bgn || kept(p15, st->pmt, pmt_i)) && kept(s, st->fv, st->pv) && kept(b, p15, pv_i)) {
-      const BcdReal q_m1 = Neg(Div(Mul(st->i, s), b));
-      if (!IsErr(q_m1) && Gt(q_m1, minus_half).Holds()) {
-        BcdReal lq;
-        FinLog1p(&q_m1, &lq);
-        return Div(lq, li);
-      }
-    }
-  }
+  // n = log q / log(1 + i), q = (P' - FV i) / (P' + PV i), all in the
+  // extended form and rounded once: q is taken as 1 + (q - 1), q - 1 = -i
+  // (FV + PV) / (P' + PV i) keeping its digits, down to q = 1/2; below that
+  // as the quotient itself (1 + (q - 1) would lose a small q).
+  // (The steps work in place: this is the solver of a common question, and
+  // each copy of an extended number costs as much as a small step.)
+  static const Ext one = XInt(1), minus_half = XFlip(XOf(Half()));
   const Ext i = XOf(st->i), pv = XOf(st->pv), fv = XOf(st->fv);
-  const Ext p = st->bgn ? XMul(XOf(st->pmt), XAdd(one, i)) : XOf(st->pmt);
-  const Ext below = XAdd(p, XMul(pv, i));
-  const BcdReal q_m1 = XRound(XFlip(XDiv(XMul(i, XAdd(fv, pv)), below)));
-  if (IsErr(q_m1)) return q_m1;
-  // Each logarithm needs only its own 15 digits once q - 1 has them.
-  BcdReal lq;
-  if (Gt(q_m1, minus_half).Holds()) {
-    FinLog1p(&q_m1, &lq);
-  } else {
-    const BcdReal q = XRound(XDiv(XSub(p, XMul(fv, i)), below));
-    if (Le(q, Zero()).HoldsOrError()) return MathError();  // no power of 1 + i
-    RealLog10(&q, &lq);
+  Ext p = XOf(st->pmt);  // P' = PMT (1 + iS)
+  if (st->bgn) {
+    Ext grow = one;
+    ShExtAdd(&grow.x, &i.x);
+    ShExtMul(&p.x, &grow.x);
   }
-  return Div(lq, li);
+  Ext below = pv;  // P' + PV i
+  ShExtMul(&below.x, &i.x);
+  ShExtAdd(&below.x, &p.x);
+  Ext lq = fv;  // q - 1, then its logarithm
+  ShExtAdd(&lq.x, &pv.x);
+  ShExtMul(&lq.x, &i.x);
+  ShExtDiv(&lq.x, &below.x);
+  lq = XFlip(lq);
+  if (!XNumber(lq)) return MathError();
+  // Above -1/2: at least 0, or of a size below 0.1, or else by a difference.
+  if (XSignOf(lq) >= 0 || XExponent(lq) < -1 || XBelow(minus_half, lq)) {
+    ShExtLog10s(&lq.x);
+  } else {
+    lq = XDiv(XSub(p, XMul(fv, i)), below);
+    if (XSignOf(lq) <= 0) return MathError();  // no power of 1 + i
+    ShExtLog10(&lq.x);
+  }
+  Ext li = i;
+  ShExtLog10s(&li.x);
+  ShExtDiv(&lq.x, &li.x);
+  return XRound(lq);
 }
 
 // The equation in its future-value form, PV g + PMT' B + FV, with the
@@ -792,15 +783,14 @@ bool ExactRest(const FinTvmState *st, u32 target, Ext *rest) {
 }
 
 // The amount from its formed way (result, from amount: the way's value and
-// bound), or, where that cancels to below 1E-9 of its bound and the rest of
-// the balance is exact, from the rest: 0 where it is 0, else PV = -rest / g,
-// PMT = -rest / ((1 + iS) B) or FV = -rest.
+// bound), or, where that cancels to about 1E-9 of its bound or less and the
+// rest of the balance is exact, from the rest: 0 where it is 0, else PV =
+// -rest / g, PMT = -rest / ((1 + iS) B) or FV = -rest.
 BcdReal KeepDigits(const FinTvmState *st, u32 target, const Formed &amount, const Ext &result) {
-  static const Ext cancelled = XOf(Scale(One(), -9)), one = XInt(1);
+  static const Ext one = XInt(1);
+  const bool cancelled = XSignOf(amount.value) == 0 || XExponent(amount.value) + 9 < XExponent(amount.bound);
   Ext rest;
-  if (XBelow(XMul(cancelled, amount.bound), XAbs(amount.value)) || !ExactRest(st, target, &rest)) {
-    return XRound(result);
-  }
+  if (!cancelled || !ExactRest(st, target, &rest)) return XRound(result);
   if (XSignOf(rest) == 0) return Zero();
   if (target == kFinCmpdFV) return XRound(XFlip(rest));
   const Ext i = XOf(st->i);
@@ -829,9 +819,14 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
   if (IsZero(first) && IsZero(second)) return Zero();
   static const Ext one = XInt(1);
   const Ext i = XOf(st->i), n = XOf(st->n), pv = XOf(st->pv), pmt = XOf(st->pmt), fv = XOf(st->fv);
-  const Ext timing = st->bgn ? XAdd(one, i) : one;
+  const Ext timing = st->bgn ? XOf(AddPlain(One(), st->i)) : one;
   const Ext pmt_s = XMul(pmt, timing);  // PMT' = PMT (1 + iS)
-  const bool pmt_s_exact = !st->bgn || (ExactSum(one, i, timing) && ExactProduct(pmt, timing));
+  // PMT' holds every digit of PMT (1 + i), where 15 digits hold 1 + i.
+  const auto pmt_s_exact = [&] {
+    if (!st->bgn) return true;
+    const Ext grow = XAdd(one, i);
+    return ExactSum(one, i, grow) && XSignOf(XSub(grow, timing)) == 0 && ExactProduct(pmt, timing);
+  };
   // Two ways for each amount, and the one that loses fewer digits is kept:
   // with v = (1+i)^-n, g = (1+i)^n, A = (1 - v) / i and B = (g - 1) / i,
   //   PV = -(PMT' A + FV v)        or  -(FV + A (PMT' - FV i)),
@@ -840,21 +835,20 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
   //   PMT' B = -(PV g + FV)       or  -(PV + FV) - PV i B  (future-value form).
   // The first forms the small power itself, so a tiny v or g keeps its
   // digits; the second keeps them when the terms of the first cancel.
-  // |A X| <= |A| (|PMT'| + |FV i|) (and the same for B): where X is formed
-  // exactly the second way loses only what A X and the last sum do; else
-  // its bound counts that sum twice, for the product and for the
-  // difference X in it.
+  // |A X| <= |A| (|PMT'| + |FV i|) (and the same for B): the second way's
+  // bound counts that sum twice, for the product and for the difference X
+  // in it; where X is formed exactly, it loses only what A X and the last
+  // sum do.
   switch (target) {
     case kFinCmpdPV: {
       const Growth down = XGrowth(i, XFlip(n));
       const Ext v = down.g, a = XFlip(XDiv(down.g_m1, i));
       const Ext left = XMul(pmt_s, a), right = XMul(fv, v);
       const Ext fvi = XMul(fv, i), x = XSub(pmt_s, fvi), carried = XMul(a, x);
-      const bool exact = pmt_s_exact && ExactProduct(fv, i) && ExactSum(pmt_s, XFlip(fvi), x);
       const Ext spread = XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi)));
-      const Ext lost = exact ? XAbs(carried) : XAdd(spread, spread);
+      const bool exact = ExactProduct(fv, i) && ExactSum(pmt_s, XFlip(fvi), x) && pmt_s_exact();
       const Formed ways[] = {{XFlip(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
-                             {XFlip(XAdd(fv, carried)), XAdd(XAbs(fv), lost)}};
+                             {XFlip(XAdd(fv, carried)), XAdd(XAbs(fv), exact ? XAbs(carried) : XAdd(spread, spread))}};
       const Formed pv_f = LeastLossWay(ways);
       return KeepDigits(st, target, pv_f, pv_f.value);
     }
@@ -863,11 +857,10 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
       const Ext g = up.g, b = XDiv(up.g_m1, i);
       const Ext left = XMul(pv, g), right = XMul(pmt_s, b);
       const Ext pvi = XMul(pv, i), x = XAdd(pvi, pmt_s), carried = XMul(b, x);
-      const bool exact = pmt_s_exact && ExactProduct(pv, i) && ExactSum(pvi, pmt_s, x);
       const Ext spread = XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s)));
-      const Ext lost = exact ? XAbs(carried) : XAdd(spread, spread);
+      const bool exact = ExactProduct(pv, i) && ExactSum(pvi, pmt_s, x) && pmt_s_exact();
       const Formed ways[] = {{XFlip(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
-                             {XFlip(XAdd(pv, carried)), XAdd(XAbs(pv), lost)}};
+                             {XFlip(XAdd(pv, carried)), XAdd(XAbs(pv), exact ? XAbs(carried) : XAdd(spread, spread))}};
       const Formed fv_f = LeastLossWay(ways);
       return KeepDigits(st, target, fv_f, fv_f.value);
     }
