@@ -558,8 +558,8 @@ Ext XExpm1Less(const Ext &w) {
 // the amounts that cancel where a loan has one payment, the third those
 // that cancel where the term is a tiny part of a period.
 //
-// Where the growth over the term is small (|ln(1 + i)| and |n ln(1 + i)|
-// at most 1E-4), the first two are also formed as their value at 0 plus
+// Where the growth over the term is small (|log10(1 + i)| below 1E-5 and
+// |n log10(1 + i)| below 1E-4), the first two are also formed as their value at 0 plus
 // their change from 0. Where PV + n PMT + FV is a tiny part of the amounts
 // (a plan that all but pays off at 0 %), the root is a tiny rate at which
 // the equation is as small as that part: formed from the powers, it keeps
@@ -574,7 +574,7 @@ Ext XExpm1Less(const Ext &w) {
 // the terms of A_k - k and B_k - k (which the powers would leave as the
 // difference of two numbers near k) formed by themselves.
 Ext TvmValue(const TvmTerms &t, const Ext &i, const Ext &l, bool fv_form) {
-  static const Ext one = XInt(1), ln10 = XLn(XInt(10)), small = XOf(Scale(One(), -4));
+  static const Ext one = XInt(1), ln10 = XLn(XInt(10));
   const Ext x = fv_form ? XMul(t.n, l) : XFlip(XMul(t.n, l));
   const Growth p = XPower10(x);
   const Ext &m1 = p.g_m1, &w = p.g;
@@ -605,8 +605,9 @@ Ext TvmValue(const TvmTerms &t, const Ext &i, const Ext &l, bool fv_form) {
   // The changes from 0 may only win where the equation at 0 loses less than
   // the three ways do.
   const Formed best = LeastLossWay(ways, 3);
-  const Ext lw = XMul(l, ln10), nw = XMul(t.n, lw);
-  if (XBelow(XAbs(lw), small) && XBelow(XAbs(nw), small) && XBelow(t.zero.bound, best.bound)) {
+  const i32 el = XExponent(l), en = XSignOf(t.n) ? XExponent(t.n) : -1000;
+  if (el < -5 && el + en < -5 && XBelow(t.zero.bound, best.bound)) {
+    const Ext lw = XMul(l, ln10), nw = XMul(t.n, lw);
     // m1 is E(nu) or E(-nu); k is E((n-1)u) or E(-(n-1)u).
     const Ext r1 = XExpm1Less(lw), m = XSub(t.n, one);
     const Ext rn = XExpm1Less(fv_form ? nw : XFlip(nw)), rm = XExpm1Less(XMul(fv_form ? m : XFlip(m), lw));
