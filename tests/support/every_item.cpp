@@ -3,9 +3,20 @@
 #include <cstring>
 #include <sstream>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "memory/mcs_api.h"
+#include "memory/mcs_group.h"
+#include "memory/mcs_store.h"
+#include "kernel/calc_ram.h"
+#include "storage/file.h"
 #include "tests/support/harness.h"
 #include "tests/support/key_screens.h"
 #include "ui/keycodes.h"
+#include "ui/setup.h"
 
 namespace {
 
@@ -65,7 +76,91 @@ std::string Field(const u8 *p) {
   return std::string(reinterpret_cast<const char *>(p), n);
 }
 
+const u16 kStoredBackup[] = {'\\', '\\', 'f', 'l', 's', '0', '\\', 'B', 'A', 'C', 'K', 'U', 'P', '.', 'M', 'C', 'S', 0};
+
+std::string g_host_root;
+
+std::string HostBackupPath() { return g_host_root + "/C/BACKUP.MCS"; }
+
 }  // namespace
+
+void BackupHostRoot(const std::string &root) {
+  g_host_root = root;
+  FileSetHostRoot(root.c_str());
+}
+
+std::vector<u8> ReadHostBackup() {
+  std::ifstream in(HostBackupPath(), std::ios::binary);
+  return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteHostBackup(const std::vector<u8> &bytes) {
+  std::filesystem::create_directories(g_host_root + "/C");
+  std::ofstream(HostBackupPath(), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool WriteStoredBackup(const std::vector<u8> &bytes) {
+  FileDelete(kStoredBackup);
+  if (FileCreate(kStoredBackup, static_cast<i32>(bytes.size())) < 0) return false;
+  const i32 h = FileOpen(kStoredBackup);
+  if (h < 0) return false;
+  const i32 n = FileWriteAt(h, bytes.data(), static_cast<i32>(bytes.size()), 0);
+  FileClose(h);
+  return n == static_cast<i32>(bytes.size());
+}
+
+std::vector<u8> ReadStoredBackup() {
+  const i32 h = FileOpen(kStoredBackup);
+  if (h < 0) return {};
+  std::vector<u8> bytes(static_cast<size_t>(std::max(FileGetSize(h), 0)));
+  const i32 n = FileRead(h, bytes.data(), static_cast<i32>(bytes.size()), 0);
+  FileClose(h);
+  if (n != static_cast<i32>(bytes.size())) return {};
+  return bytes;
+}
+
+std::vector<u8> CalcMemoryBytes() {
+  std::vector<u8> all(McsAreaAddress(), McsAreaAddress() + kMcsAreaSize);
+  u32 size = 0;
+  Value *slots = nullptr;
+  McsVariablePtr('A', &size, &slots);
+  const u8 *v = reinterpret_cast<const u8 *>(slots);
+  all.insert(all.end(), v, v + kMcsAlphaMemSize);
+  all.insert(all.end(), SetupItemAddress(0), SetupItemAddress(0) + kMcsSetupSize);
+  return all;
+}
+
+Restored RestoreBackupBy(BackupRoad road, const std::vector<u8> &file) {
+  Restored out;
+  std::vector<u8> before;
+  if (road == BackupRoad::kWindow) {
+    WriteHostBackup(file);
+    before = CalcMemoryBytes();
+    if (!CalcPost(-1, -1, kKeyRestoreMain) || !CalcWaitIdle()) {
+      out.problem = "the restore hung\n" + CalcScreenText();
+      return out;
+    }
+  } else {
+    if (!WriteStoredBackup(file)) {
+      out.problem = "the storage file was not written";
+      return out;
+    }
+    if (!CalcPress("D F4 F2") || !CalcScreenHas("Load from") || !CalcPostCodes({'1'})) {
+      out.problem = "no Load screen\n" + CalcScreenText();
+      return out;
+    }
+    before = CalcMemoryBytes();
+    if (!CalcPress("EXE")) {
+      out.problem = "the load hung\n" + CalcScreenText();
+      return out;
+    }
+  }
+  out.box = CalcScreenText();
+  out.complete = CalcScreenHas("Complete!");
+  out.same = CalcMemoryBytes() == before;
+  return out;
+}
 
 testing::AssertionResult MakeEveryItemByKeys() {
   // RUN-MAT: A = 5, Mat A = [[1,2][3,4]], f1 = 2X+1.

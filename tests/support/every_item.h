@@ -32,6 +32,36 @@ std::string OpenEveryApplication();
 // EXIT and MENU until the main menu shows; false when it does not.
 bool CalcBackToMainMenu();
 
+// ---- backup files and the two roads that restore them ----------------------------------
+
+// The folder of the host files (FileSetHostRoot is set to it).
+void BackupHostRoot(const std::string &root);
+// C:\BACKUP.MCS, which the window's backup writes and its restore reads.
+std::vector<u8> ReadHostBackup();
+void WriteHostBackup(const std::vector<u8> &bytes);
+// \\fls0\BACKUP.MCS of the storage memory, read and written while the
+// calculator waits for a key: made at its size, its bytes written once from
+// its start, as a PC link leaves a file.
+std::vector<u8> ReadStoredBackup();
+bool WriteStoredBackup(const std::vector<u8> &bytes);
+// Main memory, the variables and SET UP, read while the calculator waits for
+// a key.
+std::vector<u8> CalcMemoryBytes();
+
+enum class BackupRoad { kWindow, kMemoryLoad };
+
+struct Restored {
+  std::string problem;    // a key that hung or a screen not reached
+  bool complete = false;  // the box said "Complete!"
+  bool same = false;      // memory byte for byte as before
+  std::string box;        // the screen the restore left
+};
+
+// From the main menu: `file` put where the road reads it (the window's
+// C:\BACKUP.MCS, or the storage memory's BACKUP.MCS for MEMORY's backup
+// LOAD) and restored; the box the restore shows is left on the screen.
+Restored RestoreBackupBy(BackupRoad road, const std::vector<u8> &file);
+
 // One item of a backup file: where its header and data lie in the file.
 struct BackupItem {
   std::string folder, name;

@@ -37,119 +37,21 @@
 
 namespace {
 
-const u16 kStoredBackup[] = {'\\', '\\', 'f', 'l', 's', '0', '\\', 'B', 'A', 'C', 'K', 'U', 'P', '.', 'M', 'C', 'S', 0};
-
 std::string HostRoot() { return testing::TempDir() + "corvanta-damage-" + std::to_string(::getpid()); }
-
-std::string g_root;  // the host files' folder of this test process
-
-std::string HostBackupPath() { return g_root + "/C/BACKUP.MCS"; }
-
-std::vector<u8> ReadHostBackup() {
-  std::ifstream in(HostBackupPath(), std::ios::binary);
-  return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteHostBackup(const std::vector<u8> &bytes) {
-  std::filesystem::create_directories(g_root + "/C");
-  std::ofstream(HostBackupPath(), std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Storage files are written while the calculator waits for a key, as a PC
-// link would leave them: the file made at its size and its bytes written
-// once from its start.
-bool WriteStoredBackup(const std::vector<u8> &bytes) {
-  FileDelete(kStoredBackup);
-  if (FileCreate(kStoredBackup, static_cast<i32>(bytes.size())) < 0) return false;
-  const i32 h = FileOpen(kStoredBackup);
-  if (h < 0) return false;
-  const i32 n = FileWriteAt(h, bytes.data(), static_cast<i32>(bytes.size()), 0);
-  FileClose(h);
-  return n == static_cast<i32>(bytes.size());
-}
-
-std::vector<u8> ReadStoredBackup() {
-  const i32 h = FileOpen(kStoredBackup);
-  if (h < 0) return {};
-  std::vector<u8> bytes(static_cast<size_t>(std::max(FileGetSize(h), 0)));
-  const i32 n = FileRead(h, bytes.data(), static_cast<i32>(bytes.size()), 0);
-  FileClose(h);
-  if (n != static_cast<i32>(bytes.size())) return {};
-  return bytes;
-}
-
-// Main memory, the variables and SET UP, read while the calculator waits for
-// a key.
-std::vector<u8> MemoryBytes() {
-  std::vector<u8> all(McsAreaAddress(), McsAreaAddress() + kMcsAreaSize);
-  u32 size = 0;
-  Value *slots = nullptr;
-  McsVariablePtr('A', &size, &slots);
-  const u8 *v = reinterpret_cast<const u8 *>(slots);
-  all.insert(all.end(), v, v + kMcsAlphaMemSize);
-  all.insert(all.end(), SetupItemAddress(0), SetupItemAddress(0) + kMcsSetupSize);
-  return all;
-}
 
 std::string Screen() { return "\n" + CalcScreenText(); }
 
-// ---- the roads -------------------------------------------------------------------------
-
-enum class Road { kWindow, kMemoryLoad };
+using Road = BackupRoad;
 
 const char *RoadName(Road road) { return road == Road::kWindow ? "window Restore" : "MEMORY LOAD"; }
 
-struct Restored {
-  std::string problem;    // a key that hung or a screen not reached
-  bool complete = false;  // the box said "Complete!"
-  bool same = false;      // memory byte for byte as before
-  std::string box;
-};
-
-// Puts `file` where the road reads it and restores it from the main menu;
-// the box the restore shows is left on the screen.
-Restored RestoreBy(Road road, const std::vector<u8> &file) {
-  Restored out;
-  std::vector<u8> before;
-  if (road == Road::kWindow) {
-    WriteHostBackup(file);
-    before = MemoryBytes();
-    if (!CalcPost(-1, -1, kKeyRestoreMain) || !CalcWaitIdle()) {
-      out.problem = "the restore hung" + Screen();
-      return out;
-    }
-  } else {
-    if (!WriteStoredBackup(file)) {
-      out.problem = "the storage file was not written";
-      return out;
-    }
-    if (!CalcPress("D F4 F2") || !CalcScreenHas("Load from")) {
-      out.problem = "no Load screen" + Screen();
-      return out;
-    }
-    if (!CalcPostCodes({'1'})) {
-      out.problem = "the Load screen hung" + Screen();
-      return out;
-    }
-    before = MemoryBytes();
-    if (!CalcPress("EXE")) {
-      out.problem = "the load hung" + Screen();
-      return out;
-    }
-  }
-  out.box = CalcScreenText();
-  out.complete = CalcScreenHas("Complete!");
-  out.same = MemoryBytes() == before;
-  return out;
-}
 
 // A fresh calculator holding the undamaged backup.
 std::string StartWith(const std::vector<u8> &good_host) {
   HostFreeCalcRam();
   CalcStart();
   if (!CalcBootToMenu()) return "no boot";
-  const Restored r = RestoreBy(Road::kWindow, good_host);
+  const Restored r = RestoreBackupBy(Road::kWindow, good_host);
   if (!r.problem.empty() || !r.complete) return "the undamaged backup was not restored: " + r.problem + r.box;
   return CalcBackToMainMenu() ? "" : "no main menu" + Screen();
 }
@@ -307,7 +209,7 @@ struct Row {
 // What a row shows: "" when it passed. `restored` tells the caller that
 // memory changed.
 std::string RunRow(const Row &row, bool *restored) {
-  const Restored r = RestoreBy(row.road, row.file);
+  const Restored r = RestoreBackupBy(row.road, row.file);
   if (!r.problem.empty()) return r.problem;
   if (!r.complete) {
     *restored = !r.same;
@@ -459,11 +361,10 @@ void PrintTo(const Kind &kind, std::ostream *out) { *out << kind.label; }
 class BackupDamage : public testing::TestWithParam<Kind> {
  protected:
   void SetUp() override {
-    g_root = HostRoot();
-    std::filesystem::remove_all(g_root);
-    FileSetHostRoot(g_root.c_str());
+    std::filesystem::remove_all(HostRoot());
+    BackupHostRoot(HostRoot());
   }
-  void TearDown() override { std::filesystem::remove_all(g_root); }
+  void TearDown() override { std::filesystem::remove_all(HostRoot()); }
 };
 
 TEST_P(BackupDamage, IsRefusedWholeOrRestoredWhereEveryApplicationShowsIt) {
@@ -501,9 +402,8 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, BackupDamage, testing::ValuesIn(kKinds),
 // The table above covers every item a backup made by keys holds, and every
 // item of it is restored by both roads and backed up again whole.
 TEST(BackupByKeys, EveryItemHasAKindAndComesBackWhole) {
-  g_root = HostRoot();
-  std::filesystem::remove_all(g_root);
-  FileSetHostRoot(g_root.c_str());
+  std::filesystem::remove_all(HostRoot());
+  BackupHostRoot(HostRoot());
   const Good good = MakeBackups();
   ASSERT_FALSE(HasFailure());
   std::set<std::string> covered;
@@ -521,7 +421,7 @@ TEST(BackupByKeys, EveryItemHasAKindAndComesBackWhole) {
   rows.push_back({"window Restore: undamaged", Road::kWindow, good.host, items, items, true});
   rows.push_back({"MEMORY LOAD: undamaged", Road::kMemoryLoad, good.storage, BackupItems(good.storage, false), BackupItems(good.storage, false), true});
   for (const Outcome &o : RunRows(rows, good.host)) ADD_FAILURE() << o.name << ":\n" << o.problem;
-  std::filesystem::remove_all(g_root);
+  std::filesystem::remove_all(HostRoot());
 }
 
 }  // namespace
