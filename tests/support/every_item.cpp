@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "memory/mcs_api.h"
 #include "memory/mcs_group.h"
@@ -81,6 +82,28 @@ const u16 kStoredBackup[] = {'\\', '\\', 'f', 'l', 's', '0', '\\', 'B', 'A', 'C'
 std::string g_host_root;
 
 std::string HostBackupPath() { return g_host_root + "/C/BACKUP.MCS"; }
+
+// Results the walk's own calculations make anew from other items (TABLE's
+// and RECUR's tables, STAT's 1-variable result, EQUA's solution): the
+// application drops one whose calculation fails on a damaged value, so a
+// new backup need not hold it.
+bool WalkResult(const BackupItem &item, const std::vector<BackupItem> &good) {
+  static const std::set<std::string> kResults = {"main/GRAPHTBL", "main/RECURTBL", "main/STATV1", "main/SIMLRSLT"};
+  if (!kResults.count(BackupItemPath(item))) return false;
+  for (const BackupItem &g : good)
+    if (BackupItemPath(g) == BackupItemPath(item)) return g.type == item.type;
+  return false;
+}
+
+// An item as the new backup must hold it: its path and type byte (the
+// "$GLOBAL" items stand for the variables, SET UP and the application name,
+// which a backup writes with type 0 whatever the file said).
+std::string WithType(const BackupItem &item) {
+  if (item.folder == "$GLOBAL") return BackupItemPath(item);
+  char type[8];
+  std::snprintf(type, sizeof type, " (%02X)", item.type);
+  return BackupItemPath(item) + type;
+}
 
 }  // namespace
 
@@ -274,3 +297,13 @@ std::vector<BackupItem> BackupItems(const std::vector<u8> &file, bool host) {
 }
 
 std::string BackupItemPath(const BackupItem &item) { return item.folder + "/" + item.name; }
+
+std::string BackupLacks(const std::vector<BackupItem> &backup, const std::vector<BackupItem> &restored,
+                        const std::vector<BackupItem> &before) {
+  std::set<std::string> held;
+  for (const BackupItem &it : backup) held.insert(WithType(it));
+  std::string lacks;
+  for (const BackupItem &it : restored)
+    if (!held.count(WithType(it)) && !WalkResult(it, before)) lacks += "the new backup lacks " + WithType(it) + "\n";
+  return lacks;
+}

@@ -76,3 +76,13 @@ struct BackupItem {
 std::vector<BackupItem> BackupItems(const std::vector<u8> &file, bool host);
 // "folder/name" of an item.
 std::string BackupItemPath(const BackupItem &item);
+
+// What a new backup made after OpenEveryApplication lacks of the items a
+// restored file held ("" when nothing): each by its path and type byte
+// (the "$GLOBAL" items, which stand for the variables, SET UP and the
+// application name, by their path). The results the walk's calculations
+// make anew (TABLE's and RECUR's tables, STAT's 1-variable result, EQUA's
+// solution) may be gone when they are as `before` (the undamaged file) held
+// them: an application drops one whose calculation failed on a damaged value.
+std::string BackupLacks(const std::vector<BackupItem> &backup, const std::vector<BackupItem> &restored,
+                        const std::vector<BackupItem> &before);

@@ -175,28 +175,6 @@ const Kind kKinds[] = {
     {"Finance", {"@FINANCE/fina_mem"}, false},
 };
 
-// Results the walk's own calculations make anew from other items (TABLE's
-// and RECUR's tables, STAT's 1-variable result, EQUA's solution): the
-// application drops one whose calculation fails on a damaged value, so a
-// new backup need not hold it.
-bool WalkResult(const BackupItem &item, const std::vector<BackupItem> &good) {
-  static const std::set<std::string> kResults = {"main/GRAPHTBL", "main/RECURTBL", "main/STATV1", "main/SIMLRSLT"};
-  if (!kResults.count(BackupItemPath(item))) return false;
-  for (const BackupItem &g : good)
-    if (BackupItemPath(g) == BackupItemPath(item)) return g.type == item.type;
-  return false;
-}
-
-// An item as the new backup must hold it: its path and type byte (the
-// "$GLOBAL" items stand for the variables, SET UP and the application name,
-// which a backup writes with type 0 whatever the file said).
-std::string WithType(const BackupItem &item) {
-  if (item.folder == "$GLOBAL") return BackupItemPath(item);
-  char type[8];
-  std::snprintf(type, sizeof type, " (%02X)", item.type);
-  return BackupItemPath(item) + type;
-}
-
 struct Row {
   std::string name;
   Road road;
@@ -228,11 +206,7 @@ std::string RunRow(const Row &row, bool *restored) {
   if (!CalcPost(-1, -1, kKeyBackupMain) || !CalcWaitIdle()) return problems + "the backup hung" + Screen();
   if (!CalcScreenHas("Complete!")) return problems + "the new backup failed" + Screen();
   CalcBackToMainMenu();
-  std::set<std::string> held;
-  for (const BackupItem &it : BackupItems(ReadHostBackup(), true)) held.insert(WithType(it));
-  for (const BackupItem &it : row.items)
-    if (!held.count(WithType(it)) && !WalkResult(it, row.good)) problems += "the new backup lacks " + WithType(it) + "\n";
-  return problems;
+  return problems + BackupLacks(BackupItems(ReadHostBackup(), true), row.items, row.good);
 }
 
 // ---- rows in child processes -------------------------------------------------------------
