@@ -4,11 +4,27 @@
 #include <cstdio>
 #include <cstring>
 
+#include "apps/calc/equa_model.h"
 #include "apps/calcdoc/calcdoc.h"
+#include "apps/finance/fin_mem.h"
+#include "apps/sheet/sheet_stat.h"
+#include "apps/sheet/sheet_store.h"
+#include "apps/stat/stat_cmd.h"
 #include "apps/stat/statgraph.h"
 #include "apps/system/memmgr.h"
 #include "apps/system/progress.h"
+#include "graph/conics/conic_model.h"
+#include "graph/dyna/dyna_cond.h"
+#include "graph/dyna/dyna_mem.h"
+#include "graph/memory/gmem_func.h"
+#include "graph/memory/gmem_graphmem.h"
+#include "graph/memory/gmem_vwin.h"
+#include "graph/recur/recur_model.h"
+#include "memory/item_array.h"
+#include "memory/item_clip.h"
+#include "memory/item_system.h"
 #include "memory/mcs_group.h"
+#include "memory/mcs_kinds.h"
 #include "memory/mcs_workarea.h"
 #include "kernel/host.h"
 #include "kernel/task.h"
@@ -224,8 +240,14 @@ i32 SysGlueStripDataOffset() { return EactStripDataOffset(); }
 void SysGlueShiftStripOffsets(i32 delta) { EactShiftEntryOffsets(delta); }
 void SysGlueEactCarry(u32 mode) { EactCarryState(mode); }
 
-bool SysGlueRestoredItemOk(const char *folder, const char *name, const u8 *data, u32 size) {
-  const bool run = std::strcmp(folder, kDocRunFolder) == 0 && std::strcmp(name, kDocNameRun) == 0;
-  const bool eact = std::strcmp(folder, kDocEactFolder) == 0 && std::strcmp(name, kDocNameEact) == 0;
-  return !(run || eact) || CalcDocCheck(data, size);
+bool SysGlueFileItemOk(u32 kind, const u8 *data, u32 size) {
+  switch (kind) {
+#define MCS_KIND_CHECK(id, folder, name, rule, low, high, type, check) \
+  case kMcsItem##id:                                                   \
+    return check(data, size);
+    MCS_FILE_ITEM_KINDS(MCS_KIND_CHECK)
+#undef MCS_KIND_CHECK
+    default:
+      return false;
+  }
 }

@@ -116,7 +116,7 @@ void SysGlueShiftStripOffsets(i32 delta);
 // The e-activity editor's and strip's states around a strip switch: 1
 // entering, 0 leaving, 2 a strip started afresh.
 void SysGlueEactCarry(u32 mode);
-// Whether an item a restore brings may stand in main memory: a calculation
-// document ("RUN2D1" of "@RUNMAT", "EACT1" of "@EACT") must pass the
-// document's check; any other item passes here.
-bool SysGlueRestoredItemOk(const char *folder, const char *name, const u8 *data, u32 size);
+// The check of an item read from a file, by its kind in the file item
+// table (memory/mcs_kinds.h): its owner's verdict on the bytes; false for a
+// kind past the table.
+bool SysGlueFileItemOk(u32 kind, const u8 *data, u32 size);

@@ -364,6 +364,36 @@ char *PutUnsigned(char *p, unsigned n) {
 
 }  // namespace
 
+namespace {
+
+// The elements after the header of an item whose header counts n of them:
+// real or complex by the size, each a number.
+bool ElementsOk(const u8 *data, u32 size, u32 n) {
+  if (size != ItemArrayBytes(n, false) && size != ItemArrayBytes(n, true)) return false;
+  return RealsAreScalarForm(data + kItemArrayHeader, (size - kItemArrayHeader) / 12) != 0;
+}
+
+u16 Word(const u8 *p) {
+  u16 v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+}  // namespace
+
+bool ItemListItemOk(const u8 *data, u32 size) {
+  if (size < kItemArrayHeader || Word(data + 10) != 0) return false;
+  const u32 n = Word(data + 8);
+  return n <= kItemListMaxCount && ElementsOk(data, size, n);
+}
+
+bool ItemMatItemOk(const u8 *data, u32 size) {
+  if (size < kItemArrayHeader) return false;
+  const u32 rows = Word(data + 8), cols = Word(data + 10);
+  if (rows == 0 || cols == 0 || rows > kItemMatMaxDim || cols > kItemMatMaxDim) return false;
+  return ElementsOk(data, size, rows * cols);
+}
+
 char *ItemListName(u8 file, u8 list, char *dst) {
   // Formed in a wider buffer: numbers whose name would pass 8 characters
   // name no list.

@@ -49,6 +49,13 @@ inline constexpr u32 kItemArrayMissing = 64;
 inline constexpr u32 kItemArrayBadValue = 25;  // an element that is no scalar
 inline constexpr u32 kItemArrayStoreFailed = 4; // Memory ERROR, for the value stores
 
+// Whether size bytes of item data (from a file) are a list / a matrix as
+// this file writes one: the header's count or dimensions within the limits
+// and agreeing with the size (real or complex), a list's bytes 10-11 zero,
+// and every element a number (RealIsScalarForm).
+bool ItemListItemOk(const u8 *data, u32 size);
+bool ItemMatItemOk(const u8 *data, u32 size);
+
 // Bytes of a list or matrix item of n elements.
 constexpr u32 ItemArrayBytes(u32 n, bool complex) { return kItemArrayHeader + n * (complex ? 24u : 12u); }
 

@@ -124,6 +124,8 @@ u32 ItemClipLength() {
   return n;
 }
 
+bool ItemClipItemOk(const u8 *data, u32 size) { return TokTextLen(data, size) < size; }
+
 u32 ItemClipStore(const char *bytes, u32 length) {
   if (u32 r = StoreBoth(bytes, TextLength(bytes, length))) return r;
   ItemClipToHost();

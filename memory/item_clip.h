@@ -11,6 +11,10 @@
 // The largest calculator text taken from the PC clipboard, terminator included.
 inline constexpr u32 kItemClipHostMax = 4096;
 
+// Whether size bytes read from a file are a clipboard item: a text that
+// ends inside them.
+bool ItemClipItemOk(const u8 *data, u32 size);
+
 // The text of "CLIP" (valid until main memory next changes), null when there
 // is none.
 const char *ItemClipData();

@@ -8,6 +8,7 @@
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
 #include "memory/str.h"
+#include "number/real.h"
 #include "ui/setup.h"
 #include "memory/token_len.h"
 
@@ -179,3 +180,27 @@ u32 ItemTableRangeWrite(const u8 *rec) {
 }
 
 u32 ItemDeleteProgram(const char *name) { return McsDeleteByKind(kMcsKindProgram, name); }
+
+// ---- checks of items read from files ----
+
+bool ItemReplayItemOk(const u8 *data, u32 size) {
+  u32 at = 0;
+  while (at < size && data[at] != 0) {
+    const u32 end = TextEnd(data, at, size);
+    if (end >= size || end + 1 > kItemReplayMax) return false;
+    at = end + 1;
+  }
+  for (; at < size; ++at)
+    if (data[at] != 0) return false;
+  return true;
+}
+
+bool ItemFmemItemOk(const u8 *data, u32 size) { return size > kTextHeader && TextEnd(data, kTextHeader, size) < size; }
+
+bool ItemTableRangeItemOk(const u8 *data, u32 size) {
+  return size == kItemTableRangeSize && RealsAreScalarForm(data, 3);
+}
+
+bool ItemProgramItemOk(const u8 *data, u32 size) {
+  return size > kTextHeader && data[9] == 0 && TextEnd(data, kTextHeader, size) < size;
+}

@@ -64,3 +64,14 @@ u32 ItemTableRangeWrite(const u8 *rec);
 // Deletes the program `name` (the item of kind 1 in "system"): 0, or the
 // store's code.
 u32 ItemDeleteProgram(const char *name);
+
+// ---- checks of items read from files ----
+// Whether size bytes of item data are such an item as this file writes: a
+// history of whole lines that end inside it (kItemReplayMax bytes at most,
+// zeros after the last); a function memory's text header and a text that
+// ends inside it; a table range of three numbers; a program's header (byte
+// 9 zero) and a text that ends inside it.
+bool ItemReplayItemOk(const u8 *data, u32 size);
+bool ItemFmemItemOk(const u8 *data, u32 size);
+bool ItemTableRangeItemOk(const u8 *data, u32 size);
+bool ItemProgramItemOk(const u8 *data, u32 size);

@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "kernel/task_glue.h"
-#include "memory/token_len.h"
+#include "memory/item_array.h"
+#include "memory/item_system.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_group.h"
 #include "memory/mcs_group_internal.h"
+#include "memory/mcs_kinds.h"
 #include "memory/mcs_store.h"
+#include "memory/token_len.h"
 #include "number/real.h"
 #include "storage/file.h"
 #include "storage/wstr.h"
@@ -18,8 +21,6 @@ constexpr char kMagic[8] = {'B', 'r', 'i', 'n', 'd', 'l', 'e', 'x'};
 constexpr i32 kPathMax = 260;
 // The name a file is written under until it is complete.
 constexpr char kTempName[] = "_WRITE_.MCS";
-
-constexpr u32 kProgHeader = 10;  // password, mode, zero; then the text
 
 // ---- paths ---------------------------------------------------------------------
 
@@ -306,7 +307,8 @@ bool VariableOk(const u8 *v) {
   return RealIsScalarForm(&re) && RealOk(v + 12);
 }
 
-bool SetupOk(const u8 *s) {
+// A SET UP item's value: inside the range the item takes.
+bool SetupValueOk(u32 item, u8 v) {
   struct Range {
     u8 item, lo, hi;
   };
@@ -318,50 +320,26 @@ bool SetupOk(const u8 *s) {
       {87, 0, 1},
   };
   for (const Range &r : kRanges)
-    if (s[r.item] < r.lo || s[r.item] > r.hi) return false;
-  switch (s[20]) {
-    case 0: case 1: case 2: case 4: case 8: case 132: case 136: break;
-    default: return false;
+    if (r.item == item) return v >= r.lo && v <= r.hi;
+  switch (item) {
+    case 20:
+      return v == 0 || v == 1 || v == 2 || v == 4 || v == 8 || v == 132 || v == 136;
+    case 43:
+      return ((v >> 4) & 7) <= 3 && (v & 0x0F) <= 9;
+    default:
+      return true;
   }
-  const u8 d = s[43];
-  if (((d >> 4) & 7) > 3 || (d & 0x0F) > 9) return false;
-  return true;
 }
 
-// A list item (in memory order): header count, size and elements agree.
-bool ListOk(const u8 *d, u32 size) {
-  if (size < 16) return false;
-  u16 n, zero;
-  std::memcpy(&n, d + 8, 2);
-  std::memcpy(&zero, d + 10, 2);
-  if (zero != 0 || n > 999) return false;
-  if (size != 16u + 12u * n && size != 16u + 24u * n) return false;
-  for (u32 at = 16; at < size; at += 12)
-    if (!RealOk(d + at)) return false;
+bool SetupOk(const u8 *s) {
+  for (u32 item = 0; item < kMcsSetupSize; ++item)
+    if (!SetupValueOk(item, s[item])) return false;
   return true;
-}
-
-bool MatrixOk(const u8 *d, u32 size) {
-  if (size < 16) return false;
-  u16 r, c;
-  std::memcpy(&r, d + 8, 2);
-  std::memcpy(&c, d + 10, 2);
-  if (r == 0 || c == 0 || r > 255 || c > 255) return false;
-  const u32 n = u32{r} * c;
-  if (size != 16 + 12 * n && size != 16 + 24 * n) return false;
-  for (u32 at = 16; at < size; at += 12)
-    if (!RealOk(d + at)) return false;
-  return true;
-}
-
-// A program: the header, then a text that ends inside the item.
-bool ProgramOk(const u8 *d, u32 size) {
-  if (size <= kProgHeader || d[9] != 0) return false;
-  return TokTextLen(d + kProgHeader, size - kProgHeader) < size - kProgHeader;
 }
 
 // Checks the whole file (its data already in memory order): -34 for any
-// fault, else 0 with the items.
+// fault, else 0 with the items. Every item must be of a kind the file item
+// table names, with its type byte, and pass its owner's check.
 i32 CheckFile(std::vector<u8> &bytes, bool host, std::vector<FileItem> *items) {
   const u64 len = bytes.size();
   if (len < kMcsFileHeaderSize || std::memcmp(bytes.data(), kMagic, 8) || bytes[8] != '1') return FlsErrNotFile;
@@ -373,31 +351,21 @@ i32 CheckFile(std::vector<u8> &bytes, bool host, std::vector<FileItem> *items) {
     const u8 *h = bytes.data() + at;
     FileItem it{};
     if (!McsNameFieldOk(h, it.folder) || !McsNameFieldOk(h + 8, it.name)) return FlsErrNotFile;
+    if (h[21] != 0 || h[22] != 0 || h[23] != 0) return FlsErrNotFile;
     it.type = h[16];
     it.size = Get32(h + 17, host);
     it.offset = static_cast<u32>(at + kMcsFileItemSize);
     if (u64{it.offset} + it.size > len) return FlsErrNotFile;
     u8 *data = bytes.data() + it.offset;
     const u32 special = McsGroupSpecial(it.folder, it.name);
-    if (special == kMcsSpecialAlphaMem) {
-      if (it.size != kMcsAlphaMemSize) return FlsErrNotFile;
-      if (host) McsConvertItemDataFromHost(data, it.size, 1);
-      for (u32 v = 0; v < kMcsVarSlotCount; ++v)
-        if (!VariableOk(data + 24 * v)) return FlsErrNotFile;
-    } else if (special == kMcsSpecialSetup) {
-      if (it.size != kMcsSetupSize || !SetupOk(data)) return FlsErrNotFile;
-    } else if (special == kMcsSpecialAppName) {
-      if (it.size != kMcsAppNameSize || !std::memchr(data, 0, kMcsAppNameSize)) return FlsErrNotFile;
-    } else if (special == kMcsSpecialNone) {
-      if (it.folder[0] == '$' || it.type == 0 || it.size == 0 || it.size % 4 || it.size > kMcsAreaSize)
-        return FlsErrNotFile;
-      const u16 code = McsItemConvertCode(it.type, it.folder, it.name);
-      if (host) McsConvertItemDataFromHost(data, it.size, code);
-      if (code == 10 && !ListOk(data, it.size)) return FlsErrNotFile;
-      if (code == 19 && !MatrixOk(data, it.size)) return FlsErrNotFile;
-      if (!std::strcmp(it.folder, "system") && !ProgramOk(data, it.size)) return FlsErrNotFile;
-      if (!SysGlueRestoredItemOk(it.folder, it.name, data, it.size)) return FlsErrNotFile;
+    if (special == kMcsSpecialNone && (it.size == 0 || it.size % 4 || it.size > kMcsAreaSize)) return FlsErrNotFile;
+    if (host) {
+      const u16 code = special == kMcsSpecialNone     ? McsItemConvertCode(it.type, it.folder, it.name)
+                       : special == kMcsSpecialAlphaMem ? 1
+                                                        : 0x8000;
+      McsConvertItemDataFromHost(data, it.size, code);
     }
+    if (!McsFileItemOk(it.folder, it.name, it.type, data, it.size)) return FlsErrNotFile;
     items->push_back(it);
     at = u64{it.offset} + it.size;
   }
@@ -549,12 +517,31 @@ i32 McsRestoreBackup(const u16 *path) {
 
 bool McsSetupBytesOk(const u8 *setup) { return SetupOk(setup); }
 
+bool McsSetupValueOk(u32 item, u8 value) { return SetupValueOk(item, value); }
+
+bool McsAlphaMemItemOk(const u8 *data, u32 size) {
+  if (size != kMcsAlphaMemSize) return false;
+  for (u32 v = 0; v < kMcsVarSlotCount; ++v)
+    if (!VariableOk(data + 24 * v)) return false;
+  return true;
+}
+
+bool McsSetupItemOk(const u8 *data, u32 size) { return size == kMcsSetupSize && SetupOk(data); }
+
+bool McsAppNameItemOk(const u8 *data, u32 size) {
+  return size == kMcsAppNameSize && std::memchr(data, 0, kMcsAppNameSize) != nullptr;
+}
+
 bool McsNameFieldOk(const u8 *p, char out[9]) {
   u32 n = 0;
   while (n < 8 && p[n]) ++n;
   if (n == 0) return false;
   for (u32 i = 0; i < n; ++i)
     if (p[i] < 0x20 || p[i] == 0x7F || p[i] == 0xFF) return false;
+  // A lead byte takes the next byte of the name: one standing last is half
+  // a character.
+  for (u32 i = 0; i < n; i += TokIsLeadByte(p[i]) ? 2 : 1)
+    if (TokIsLeadByte(p[i]) && i + 1 >= n) return false;
   for (u32 i = n; i < 8; ++i)
     if (p[i]) return false;
   std::memcpy(out, p, 8);
@@ -566,9 +553,12 @@ bool McsVariableBytesOk(const u8 *slot) { return VariableOk(slot); }
 
 bool McsItemBytesOk(const char *folder, const char *name, u8 type, const u8 *data, u32 size) {
   if (type == 0 || size == 0 || size % 4 || size > kMcsAreaSize) return false;
+  if (McsFileItemKindOf(folder, name) != kMcsItemKindCount) return McsFileItemOk(folder, name, type, data, size);
+  // The applications' work items, which no group file carries: lists,
+  // matrices and programs by their kind.
   const u16 code = McsItemConvertCode(type, folder, name);
-  if (code == 10 && !ListOk(data, size)) return false;
-  if (code == 19 && !MatrixOk(data, size)) return false;
-  if (!std::strcmp(folder, "system") && !ProgramOk(data, size)) return false;
+  if (code == 10 && !ItemListItemOk(data, size)) return false;
+  if (code == 19 && !ItemMatItemOk(data, size)) return false;
+  if (!std::strcmp(folder, "system") && !ItemProgramItemOk(data, size)) return false;
   return true;
 }

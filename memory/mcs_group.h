@@ -17,7 +17,10 @@
 // Writers never leave a partial file and never touch the live items: a file
 // is written under a temporary name beside its final one and put in place
 // only when complete, and host-file data is converted in a buffer. A restore
-// checks the whole file before it changes anything, and puts main memory,
+// checks the whole file before it changes anything: every item must be of a
+// kind the file item table names (memory/mcs_kinds.h: its folder, name and
+// type byte) and pass its owner's check, so nothing enters main memory that
+// MEMORY cannot show or an application cannot read. It puts main memory,
 // the variables and SET UP back as they were when a change fails part way.
 //
 // Results: 0 or a positive count, handle or position on success, negative on
@@ -101,6 +104,17 @@ i32 McsGroupFileDesc(const char *group, const char *member, McsGroupDesc *out);
 // The item at position (>= 1): position + 1, or -1 when there is none.
 i32 McsGroupItemFileDesc(const char *group, const char *member, i32 position, McsGroupDesc *out);
 
+// ---- checks of the "$GLOBAL" areas read from files ----
+// The 29 variable slots (each a number or a complex number, no list or
+// matrix), the SET UP array (every item within its values) and the
+// application name (ended inside its 9 bytes), each of its exact size.
+bool McsAlphaMemItemOk(const u8 *data, u32 size);
+bool McsSetupItemOk(const u8 *data, u32 size);
+bool McsAppNameItemOk(const u8 *data, u32 size);
+// One SET UP item's value as the SET UP check above takes it (an item it
+// does not limit takes any value).
+bool McsSetupValueOk(u32 item, u8 value);
+
 // ---- conversion ----
 
 // Conversion code of an item read from a host file.
@@ -141,8 +155,10 @@ u32 McsCountGroup(const char *group, const char *member, u32 *total);
 // replace is 0).
 i32 McsSaveBackup(const u16 *path, u32 replace = 0);
 // Reads a group or backup file into main memory: 0 or negative. A file that
-// fails any check is refused with -34 and changes nothing; when main memory
-// cannot take it all, everything is put back and -12 is returned.
+// fails any check (its layout, an item of no kind of the table, an item
+// its owner's check refuses) is refused with -34 and changes nothing; when
+// main memory cannot take it all, everything is put back and -12 is
+// returned.
 i32 McsRestoreBackup(const u16 *path);
 // The same on file bytes already in memory (host: big-endian).
 i32 McsRestoreFromBytes(const u8 *bytes, u32 length, u32 host);

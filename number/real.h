@@ -76,6 +76,10 @@ int RealIsWellFormed(const BcdReal *x);
 // reader would take it for an array with a made-up handle. Stored values
 // and elements read from outside pass this test.
 int RealIsScalarForm(const BcdReal *x);
+// 1 when each of the count stored reals laid one after another from p (12
+// bytes each, on any alignment: an item's bytes read from outside) passes
+// RealIsScalarForm.
+int RealsAreScalarForm(const void *p, u32 count);
 // Whether the eight bytes after byte 0 of a stored real (the exponent's low
 // digit and d1..d15, read as one little-endian word) hold decimal digits
 // only: a nibble above 9 carries into bit 4 of its byte once 6 is added.

@@ -107,6 +107,16 @@ int RealIsScalarForm(const BcdReal *x) {
   return kind != 0x20 && kind != 0x30 && RealIsWellFormed(x);
 }
 
+int RealsAreScalarForm(const void *p, u32 count) {
+  const u8 *b = static_cast<const u8 *>(p);
+  for (u32 i = 0; i < count; ++i) {
+    BcdReal x;
+    std::memcpy(&x, b + 12 * i, sizeof x);
+    if (!RealIsScalarForm(&x)) return 0;
+  }
+  return 1;
+}
+
 void ValSplit(const Value *v, CplxPair *out) {
   if (ValErrorCode(v) != 0) {
     std::memcpy(out->re.b, v->re.b, 12);

@@ -300,6 +300,10 @@ void EquaSolverRealVars(const u8 *codes, i16 count) {
   }
 }
 
+bool EquaSolverItemOk(const u8 *data, u32 size) { return size <= 256 && std::memchr(data, 0, size) != nullptr; }
+
+bool EquaBoundsItemOk(const u8 *data, u32 size) { return size == 24 && RealsAreScalarForm(data, 2); }
+
 bool EquaSolverLoadEquation(u8 *text) {
   std::memset(text, 0, 256);
   u32 size = 0;

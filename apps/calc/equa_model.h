@@ -76,6 +76,10 @@ inline constexpr u8 kEquaLineUpper = 'u';
 u16 EquaSolverScanVars(const u8 *text, u8 codes[kEquaSolverMaxVars], u16 *count);
 // Makes the listed variables real (the bound entries are skipped).
 void EquaSolverRealVars(const u8 *codes, i16 count);
+// Whether size bytes read from a file are the Solver's equation (a text
+// ended inside its 256 bytes at most) or its bounds (two numbers).
+bool EquaSolverItemOk(const u8 *data, u32 size);
+bool EquaBoundsItemOk(const u8 *data, u32 size);
 // The stored equation into text (256 bytes); false when there is none.
 bool EquaSolverLoadEquation(u8 *text);
 // Stores the equation, replacing the old one only once the new one stands,

@@ -2,6 +2,7 @@
 // and the variables as the evaluator and programs see them.
 #include "apps/finance/fin_mem.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "apps/finance/fin_calc.h"
@@ -23,6 +24,14 @@ u32 CreateDefault() {
 bool IsOwnRecord(u32 size, const u8 *data) { return size == kFinMemBytes && data && data[250] == 1; }
 
 }  // namespace
+
+bool FinMemItemOk(const u8 *data, u32 size) {
+  if (!IsOwnRecord(size, data)) return false;
+  FinMem mem;
+  std::memcpy(&mem, data, sizeof mem);
+  return RealsAreScalarForm(data, offsetof(FinMem, d1) / sizeof(BcdReal)) && FinDateValid(mem.d1) &&
+         FinDateValid(mem.d2) && mem.list >= 1 && mem.list <= 20;
+}
 
 void FinDefaultMem(FinMem *out) {
   std::memset(out, 0, sizeof *out);

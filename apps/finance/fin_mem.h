@@ -53,6 +53,11 @@ static_assert(sizeof(FinMem) == kFinMemBytes);
 static_assert(offsetof(FinMem, d) == 144 && offsetof(FinMem, d1) == 228 && offsetof(FinMem, list) == 240);
 static_assert(offsetof(FinMem, valid) == 250);
 
+// Whether size bytes read from a file are a record of this application:
+// its size and validity mark, every variable a number, two dates of the
+// calendar and a cash-flow list 1-20.
+bool FinMemItemOk(const u8 *data, u32 size);
+
 // The record with every field at its default.
 void FinDefaultMem(FinMem *out);
 // Makes sure a valid record exists: one of another size or without the

@@ -350,8 +350,8 @@ u32 SheetAppMain(u32, u16) {
     made = SheetMakeDefault();
     if (made == 1 && !SheetOpen(nullptr)) made = 2;
   }
-  // No room for the default sheet is Memory ERROR; "Version Error" is for
-  // a name that an item other than a sheet holds.
+  // No room for the default sheet, or a name that an item other than a
+  // sound sheet holds: Memory ERROR.
   if (made != 1) ErrBox(made == 0 ? kErrMemory : kSheetErrNotSheet);
   bool graphFlag = false;
   InitGroups();

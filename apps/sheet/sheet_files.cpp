@@ -47,7 +47,8 @@ u32 SaveAs(const char *name) {
 }
 
 // NEW: an empty sheet of that name (or the sheet that has it) becomes
-// current. 0, 4, or 36 when the name belongs to an item that is no sheet.
+// current. 0, or 4 (kErrMemory, also when the name belongs to an item that is
+// no sheet).
 u32 MakeCurrent(const char *name) {
   const u32 kind = SheetClassifyName(name);
   if (kind == 2) return kSheetErrNotSheet;

@@ -227,6 +227,17 @@ u32 ReadGraph(u8 buf[kSheetGraphBlockBytes]) {
 
 u32 SheetReadGraphCond(u8 buf[kSheetGraphBlockBytes]) { return ReadGraph(buf); }
 
+// The blocks' words are checked as they are read (an unsound item is made
+// anew with the defaults; the histogram alone may have been written), the
+// numbers before them are not.
+bool SheetGraphCondItemOk(const u8 *data, u32 size) {
+  return size == kSheetGraphCondBytes && RealsAreScalarForm(data, 2);
+}
+
+bool SheetCalcCondItemOk(const u8 *, u32 size) {
+  return size >= kSheetCalcCondBytes && size <= kSheetCalcCondBytes + 3;
+}
+
 u32 SheetWriteGraphBlocks(const u8 buf[kSheetGraphBlockBytes]) {
   u32 size = 0;
   if (McsOpenInFolder(kSheetFolder, kSheetGraphCondItem, &size) != 0 || size != kSheetGraphCondBytes) {

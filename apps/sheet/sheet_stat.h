@@ -34,6 +34,13 @@ u32 SheetWriteHistogramChecked(const BcdReal *start, const BcdReal *width, int c
 
 // ---- the statistics condition items ----
 
+// Whether size bytes read from a file are "@SG_CND" (its size, the
+// histogram's start and width numbers) or "@SC_CND" (its size); the words
+// of either are checked by the readers below, which make an unsound item
+// anew with its defaults.
+bool SheetGraphCondItemOk(const u8 *data, u32 size);
+bool SheetCalcCondItemOk(const u8 *data, u32 size);
+
 // Bytes 24-183 of "@SG_CND": 0 or an error code. A missing or unsound item
 // is first made anew with its defaults.
 u32 SheetReadGraphCond(u8 buf[kSheetGraphBlockBytes]);

@@ -136,19 +136,30 @@ u32 NumberAt(const u8 *d, const Lay &L, i32 col, i32 row) {
 
 // ---- the checked-item cache ----
 
+// The sheet last found sound: its name, place and size, and main memory's
+// write count then. Any change of main memory since (a restore, a load, an
+// e-activity's memory swapped in, a reset, a write into any item) may have
+// changed its bytes where it stands, so the verdict holds only while the
+// count stands; the store's own changes keep it in step.
 struct Trusted {
   char name[9];
   const u8 *data;
   u32 size;
+  u64 writes;  // 0: nothing trusted (the count is never 0)
 };
 Trusted g_trusted{};
 
+bool TrustHolds(const char *res) {
+  return g_trusted.writes == McsWriteCount() && std::strcmp(g_trusted.name, res) == 0;
+}
+
 bool IsTrusted(const char *res, const u8 *d, u32 size) {
-  if (std::strcmp(g_trusted.name, res) == 0 && g_trusted.data == d && g_trusted.size == size) return true;
+  if (TrustHolds(res) && g_trusted.data == d && g_trusted.size == size) return true;
   if (!SheetCheckItem(d, size)) return false;
   CopyName(g_trusted.name, res);
   g_trusted.data = d;
   g_trusted.size = size;
+  g_trusted.writes = McsWriteCount();
   return true;
 }
 
@@ -165,7 +176,9 @@ void WrKeep(const char *res, u32 off, u32 n, const void *src) {
     return;
   }
   DropView();
+  const bool trusted = TrustHolds(res);
   McsWriteInFolder(kSheetFolder, res, n, src, off);
+  if (trusted) g_trusted.writes = McsWriteCount();
 }
 
 // The same where d is the item as the caller opened it: while the view
@@ -215,7 +228,7 @@ i32 SerGrowth(const char *res, i32 col, const std::vector<u8> &ser) {
   return grow;
 }
 
-// Replaces the column's text block by the serialised rows ser: 0, or 20
+// Replaces the column's text block by the serialised rows ser: 0, or kSheetErrText
 // when it does not fit (nothing changed).
 u32 StoreSer(const char *res, i32 col, const std::vector<u8> &ser) {
   u32 size = 0;
@@ -247,7 +260,7 @@ u32 StoreSer(const char *res, i32 col, const std::vector<u8> &ser) {
   return 0;
 }
 
-// Replaces the column's text block by rows: 0, or 20 when it does not fit
+// Replaces the column's text block by rows: 0, or kSheetErrText when it does not fit
 // (nothing changed).
 u32 StoreText(const char *res, i32 col, std::vector<TRow> *rows) {
   std::vector<u8> ser;
@@ -315,6 +328,7 @@ void Remember(const char *res) {
   CopyName(g_trusted.name, res);
   g_trusted.data = d;
   g_trusted.size = size;
+  g_trusted.writes = McsWriteCount();
 }
 
 // Change primitives: each keeps the caches in step with the item.
@@ -488,7 +502,7 @@ bool LoadText(const char *name, char res[9], i32 col, std::vector<TRow> *rows) {
 }
 
 // Replaces the column's text block by rows when free memory takes the
-// growth: 0, or 20 (nothing changed).
+// growth: 0, or kSheetErrText (nothing changed).
 u32 StoreTextIfRoom(const char *res, i32 col, std::vector<TRow> *rows) {
   std::vector<u8> ser;
   if (!SerText(rows, &ser)) return kSheetErrText;
@@ -583,6 +597,17 @@ bool SheetCheckItem(const u8 *d, u32 size) {
     if (e && !CheckTextBlock(d + at, e)) return false;
     at += e;
   }
+  return true;
+}
+
+bool SheetNameItemOk(const u8 *d, u32 size) {
+  if (size != 12 || d[0] != 1 || d[1] != 0 || d[10] != 0 || d[11] != 0) return false;
+  // The current sheet's name: empty, or a name of printing characters
+  // followed by zeros.
+  u32 n = 0;
+  while (n < 8 && d[2 + n] >= 0x20) ++n;
+  for (u32 i = n; i < 8; ++i)
+    if (d[2 + i] != 0) return false;
   return true;
 }
 

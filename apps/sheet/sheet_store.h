@@ -39,11 +39,15 @@ inline constexpr u8 kSheetFlagNumber = 0x01;  // added by SheetCellKinds only
 inline constexpr u8 kSheetStateBusy = 1;
 inline constexpr u8 kSheetStateDone = 16;
 
-// Error codes of the store besides the calculator's (ui/errcode.h).
-inline constexpr u32 kSheetErrText = 20;
-inline constexpr u32 kSheetErrNotSheet = 36;
-inline constexpr u32 kSheetErrNoBlock = 50;
-inline constexpr u32 kSheetErrOpen = 64;
+// Error codes of the store, named for what failed, each the calculator's
+// code (ui/errcode.h) of the box it shows: a text or a number that does
+// not fit, an item that is no sound sheet and a sheet that cannot be opened
+// all show Memory ERROR, the box a damaged or missing item shows in the
+// other applications.
+inline constexpr u32 kSheetErrText = kErrMemory;
+inline constexpr u32 kSheetErrNotSheet = kErrMemory;
+inline constexpr u32 kSheetErrNoBlock = kErrMemory;
+inline constexpr u32 kSheetErrOpen = kErrMemory;
 
 struct SheetRange {
   i16 col1, row1, col2, row2;
@@ -68,6 +72,10 @@ struct SheetWindow {
 
 // True when size bytes at data form a sound sheet item.
 bool SheetCheckItem(const u8 *data, u32 size);
+// True when size bytes read from a file are the current-name record
+// "@SNAME" as written: its mark and a name field of printing characters
+// and zeros.
+bool SheetNameItemOk(const u8 *data, u32 size);
 // Creates the bare sheet; a name whose length is not 1-8 (or a null one) is
 // taken as "SHEET". The name used goes into out (9 bytes) when out is given;
 // the caller's name is never written. True when created or already there.

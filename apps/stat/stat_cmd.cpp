@@ -2,6 +2,7 @@
 // "Save Res" stores of the statistics commands.
 #include "apps/stat/stat_cmd.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -52,6 +53,10 @@ u32 WriteList(u32 list, i32 count, const BcdReal *values) {
 }
 
 }  // namespace
+
+bool StatSettingsItemOk(const u8 *data, u32 size) {
+  return size == sizeof(StatAp) && RealsAreScalarForm(data + offsetof(StatAp, mu), kApReals);
+}
 
 u32 StatLoadSettings(StatAp *ap) {
   u32 size = 0;

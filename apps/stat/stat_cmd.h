@@ -43,6 +43,10 @@ struct StatAp {
 };
 static_assert(sizeof(StatAp) == 312);
 
+// Whether size bytes read from a file are a settings record: its size and
+// every value a number (the words are made sound as they are loaded).
+bool StatSettingsItemOk(const u8 *data, u32 size);
+
 // Result-row ids of the result screens.
 enum StatResultId : u32 {
   kStatResMu = 1, kStatResMu1, kStatResProp, kStatResZ, kStatResP, kStatResMean, kStatResMean1, kStatResMean2,

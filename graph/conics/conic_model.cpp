@@ -612,6 +612,12 @@ u32 ConicAnalyze(u32 code, u32 form, ConicResult *out) {
   return 0;
 }
 
+bool ConicMemItemOk(const u8 *data, u32 size) {
+  if (size != 4) return false;
+  const u32 form = static_cast<u32>(data[0] | (data[1] << 8));
+  return form <= kConicForms && data[2] == 0 && data[3] == 0;
+}
+
 u32 ConicReadMem() {
   u32 size = 0;
   u8 *data = nullptr;

@@ -73,4 +73,8 @@ u32 ConicAnalyze(u32 code, u32 form, ConicResult *out);
 
 // "conicmem": the form last chosen (1-9), 0 when missing or out of range.
 u32 ConicReadMem();
+// Whether size bytes read from a file are "conicmem" as written: a form
+// 1-9, or 0 for none (a host file's copy carries none), zeros to the
+// word's end.
+bool ConicMemItemOk(const u8 *data, u32 size);
 u32 ConicWriteMem(u32 form);

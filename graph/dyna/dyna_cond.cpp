@@ -18,7 +18,7 @@ namespace {
 constexpr const char *kFolder = "@DYNA";
 constexpr const char *kCondItem = "COND";
 
-bool Usable(const BcdReal *v) { return RealIsWellFormed(v) && RealErrorCode(v) == 0; }
+bool Usable(const BcdReal *v) { return RealIsScalarForm(v) && RealErrorCode(v) == 0; }
 
 bool Less(const BcdReal *a, const BcdReal *b) { return RealCompare(kRealCmpLt, a, b) != 0; }
 
@@ -47,14 +47,19 @@ u32 DynaWriteCond(const DynaCond *cond) {
   return McsCreateInFolder(kFolder, kCondItem, sizeof c, &c) == 0 ? 0u : 4u;
 }
 
+bool DynaCondItemOk(const u8 *data, u32 size) {
+  if (size != sizeof(DynaCond)) return false;
+  DynaCond c;
+  std::memcpy(&c, data, sizeof c);
+  return DynaCondValid(&c);
+}
+
 u32 DynaReadCond(DynaCond *cond) {
   u32 size = 0;
   u8 *data = nullptr;
-  if (McsOpenInFolderPtr(kFolder, kCondItem, &size, &data) != 0 || data == nullptr || size != sizeof *cond) return 4;
-  DynaCond c;
-  std::memcpy(&c, data, sizeof c);
-  if (!DynaCondValid(&c)) return 4;
-  *cond = c;
+  if (McsOpenInFolderPtr(kFolder, kCondItem, &size, &data) != 0 || data == nullptr || !DynaCondItemOk(data, size))
+    return 4;
+  std::memcpy(cond, data, sizeof *cond);
   return 0;
 }
 

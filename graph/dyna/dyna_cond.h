@@ -33,6 +33,8 @@ u32 DynaWriteCond(const DynaCond *cond);
 u32 DynaReadCond(DynaCond *cond);
 // 1 when the three values are reals and speed and letter are in range.
 bool DynaCondValid(const DynaCond *cond);
+// Whether size bytes read from a file are a condition DynaReadCond takes.
+bool DynaCondItemOk(const u8 *data, u32 size);
 // "COND", or the defaults written when it is missing or damaged: 0 or 4.
 u32 DynaReadCondOrDefault(DynaCond *cond);
 

@@ -8,6 +8,7 @@
 #include "graph/memory/gmem_func.h"
 #include "graph/memory/gmem_vwin.h"
 #include "memory/mcs_api.h"
+#include "memory/mcs_group.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"
 
@@ -57,6 +58,34 @@ bool ValueOk(const u8 *p) {
   return RealIsScalarForm(&v.re) && RealIsScalarForm(&v.im);
 }
 
+// Checks a stored memory of size bytes: the function count, the condition,
+// the variables, the V-Window's numbers and every function's text within
+// the item; the texts' lengths into lengths.
+bool MemLayout(const u8 *item, u32 size, i32 lengths[kDynaMemFuncs]) {
+  if (size < kDynaMemFixedBytes) return false;
+  u16 funcs = 0;
+  std::memcpy(&funcs, item + kCountAt, 2);
+  if (funcs > kDynaMemFuncs) return false;
+  for (u32 i = 0; i < 12; ++i)
+    if (!McsSetupValueOk(kSetupItems[i], item[i])) return false;
+  DynaCond c;
+  std::memcpy(&c, item + kCondAt, sizeof c);
+  if (!DynaCondValid(&c)) return false;
+  for (u32 at = kVarsAt; at < kVwinAt; at += kValueBytes) {
+    if (!ValueOk(item + at)) return false;
+  }
+  if (!RealsAreScalarForm(item + kVwinAt, kVwinFieldCount)) return false;
+  u32 at = kDynaMemFixedBytes;
+  for (u32 n = 0; n < funcs; ++n) {
+    if (at >= size) return false;
+    const u32 room = size - at < kGmemFuncTextMax ? size - at : kGmemFuncTextMax;
+    lengths[n] = TextWithin(item + at, room);
+    if (lengths[n] < 0) return false;
+    at += static_cast<u32>(lengths[n]) + 1;
+  }
+  return true;
+}
+
 // What an item of size bytes takes in main memory: its data in whole words
 // and its record.
 u64 ItemBytes(u32 size) { return u64{(size + 3u) & ~3u} + 20; }
@@ -75,6 +104,15 @@ void TakeValue(const u8 *p, u8 code) {
 }
 
 }  // namespace
+
+bool DynaMemItemOk(const u8 *data, u32 size) {
+  i32 lengths[kDynaMemFuncs] = {};
+  return MemLayout(data, size, lengths);
+}
+
+bool DynaFramesItemOk(const u8 *, u32 size) {
+  return size % kDynaFrameBytes == 0 && size / kDynaFrameBytes >= 1 && size / kDynaFrameBytes <= kDynaMaxFrames;
+}
 
 u32 DynaMemStore(const u8 *frames, u32 count, const DynaCond *cond) {
   VwinRecord vwin;
@@ -129,29 +167,10 @@ u32 DynaMemRecall(DynaCond *cond) {
   u8 *item = nullptr;
   if (McsOpenInFolderPtr(kFolder, kMemItem, &size, &item) != 0 || item == nullptr) return kDynaMemMissing;
   // The whole item is checked before anything is changed.
-  if (size < kDynaMemFixedBytes) return kDynaMemDamaged;
+  i32 lengths[kDynaMemFuncs] = {};
+  if (!MemLayout(item, size, lengths)) return kDynaMemDamaged;
   u16 funcs = 0;
   std::memcpy(&funcs, item + kCountAt, 2);
-  if (funcs > kDynaMemFuncs) return kDynaMemDamaged;
-  DynaCond c;
-  std::memcpy(&c, item + kCondAt, sizeof c);
-  if (!DynaCondValid(&c)) return kDynaMemDamaged;
-  for (u32 at = kVarsAt; at < kVwinAt; at += kValueBytes) {
-    if (!ValueOk(item + at)) return kDynaMemDamaged;
-  }
-  VwinRecord vwin;
-  std::memcpy(&vwin, item + kVwinAt, sizeof vwin);
-  for (const BcdReal &f : vwin.f) {
-    if (!RealIsWellFormed(&f)) return kDynaMemDamaged;
-  }
-  i32 lengths[kDynaMemFuncs] = {};
-  u32 at = kDynaMemFixedBytes;
-  for (u32 n = 0; n < funcs; ++n) {
-    const u32 room = size - at < kGmemFuncTextMax ? size - at : kGmemFuncTextMax;
-    lengths[n] = TextWithin(item + at, room);
-    if (lengths[n] < 0) return kDynaMemDamaged;
-    at += static_cast<u32>(lengths[n]) + 1;
-  }
   // Room next: the functions to be written against free memory and what the
   // present ones give back (the V-Window too when it is missing), so that a
   // recall that cannot fit changes nothing.
@@ -176,9 +195,11 @@ u32 DynaMemRecall(DynaCond *cond) {
   for (u32 k = 0; k < 26; ++k) TakeValue(p + kVarsAt + k * kValueBytes, static_cast<u8>('A' + k));
   TakeValue(p + kRAt, kVarR);
   TakeValue(p + kThetaAt, kVarTheta);
+  VwinRecord vwin;
+  std::memcpy(&vwin, p + kVwinAt, sizeof vwin);
   if (GmemWriteVwin(&vwin) != 0) return kDynaMemNoRoom;
   for (int n = 1; n <= static_cast<int>(kDynaMemFuncs); ++n) GmemDeleteFunc(n);
-  at = kDynaMemFixedBytes;
+  u32 at = kDynaMemFixedBytes;
   for (u32 n = 0; n < funcs; ++n) {
     const u32 len = static_cast<u32>(lengths[n]);
     if (len > 0) {
@@ -190,6 +211,6 @@ u32 DynaMemRecall(DynaCond *cond) {
     }
     at += len + 1;
   }
-  *cond = c;
+  std::memcpy(cond, p + kCondAt, sizeof *cond);
   return 0;
 }

@@ -23,6 +23,12 @@ enum DynaMemError : u32 {
   kDynaMemMissing = 66,  // nothing stored
 };
 
+// Whether size bytes read from a file are a dynamic graph memory that
+// DynaMemRecall takes (the checks it makes before it changes anything), or
+// stored frames (1-63 whole frames).
+bool DynaMemItemOk(const u8 *data, u32 size);
+bool DynaFramesItemOk(const u8 *data, u32 size);
+
 // Stores the current functions and settings with the condition, and the
 // frames (count x 1024 bytes) when frames is not null: 0, 50 when main
 // memory cannot hold them (the old memory is kept), or 4.

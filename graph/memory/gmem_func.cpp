@@ -59,6 +59,12 @@ const char *GmemFuncDataPtr(int n) {
   return reinterpret_cast<const char *>(data + kGmemFuncHeader);
 }
 
+bool GmemFuncItemOk(const u8 *data, u32 size) {
+  if (size < kGmemFuncHeader) return false;
+  const u32 room = size - kGmemFuncHeader;
+  return room == 0 || TokTextLen(data + kGmemFuncHeader, room) < room;
+}
+
 u32 GmemWriteFuncItem(int n, const u8 head[4], const char *text) {
   char name[4];
   if (!SlotName(n, name)) return 4;

@@ -28,6 +28,11 @@ enum GraphSelectBit : u8 {
   kGraphSelGraph = 0x80,
 };
 
+// Whether size bytes read from a file are an item of this layout (a graph
+// function or a recursion formula): the header, and a text that ends
+// inside the item when there is one.
+bool GmemFuncItemOk(const u8 *data, u32 size);
+
 // Type word of graph function n, 0 when the item is missing (or n is not a
 // slot number 1..20).
 u16 GmemReadFuncType(int n);

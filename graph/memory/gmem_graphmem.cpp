@@ -65,6 +65,29 @@ void Append(std::vector<u8> *out, const void *src, u32 n) {
 
 }  // namespace
 
+bool GmemGraphMemItemOk(const u8 *data, u32 size) {
+  if (size < kVwinAt + kVwinBytes) return false;
+  for (u32 i = 0; i < kSetupBytes; ++i)
+    if (!ValidSetupByte(i, data[i])) return false;
+  const u32 count = data[kCountAt] | (data[kCountAt + 1] << 8);
+  const u32 windows = data[3] == 0 ? 2 : 1;  // the stored Dual Screen byte
+  const u32 heads = kVwinAt + windows * kVwinBytes;
+  if (count > static_cast<u32>(kGmemFuncSlots) || size < heads + 4 * count) return false;
+  if (!RealsAreScalarForm(data + kVwinAt, windows * kVwinFieldCount)) return false;
+  u32 t = heads + 4 * count;
+  for (u32 f = 0; f < count; ++f) {
+    if (t >= size) return false;
+    const u32 len = TokTextLen(data + t, size - t);
+    if (len >= size - t || len > kGmemFuncTextMax) return false;
+    t += len + 1;
+  }
+  // The memory as written, padded to whole words with zeros.
+  if (size - t > 3) return false;
+  for (; t < size; ++t)
+    if (data[t] != 0) return false;
+  return true;
+}
+
 char *GmemGmemName(i32 n, char *dst) {
   std::snprintf(dst, 12, "GMEM%d", static_cast<int>(n));
   return dst;

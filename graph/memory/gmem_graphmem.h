@@ -11,6 +11,12 @@
 
 inline constexpr u32 kGmemNoRoom = 50;  // Memory ERROR of a graph memory
 
+// Whether size bytes read from a file are a graph memory as stored: SET UP
+// bytes within their values, at most 20 functions, the windows' numbers,
+// every text ending inside the item within 256 bytes, nothing after them
+// but the zeros up to a whole word.
+bool GmemGraphMemItemOk(const u8 *data, u32 size);
+
 char *GmemGmemName(i32 n, char *dst);
 // Stores memory n: 0, 50 when it does not fit (nothing changes) or the code
 // of the item store. The windows are made before the old memory goes, and

@@ -101,6 +101,18 @@ bool Exists(u8 kind, const char *name) {
   return McsOpenByKind(kind, name, &size) == 0;
 }
 
+}  // namespace
+
+bool GmemVwinItemOk(const u8 *data, u32 size) {
+  return size == kVwinBytes && RealsAreScalarForm(data, kVwinFieldCount);
+}
+
+bool GmemZoomFactorsItemOk(const u8 *data, u32 size) { return size == 24 && RealsAreScalarForm(data, 2); }
+
+bool GmemPictItemOk(const u8 *, u32 size) { return size == kPictBytes; }
+
+namespace {
+
 u32 ReadItem(const char *name, VwinRecord *rec) { return ReadBytes(kKindVwin, name, rec, kVwinBytes); }
 u32 WriteItem(const char *name, const VwinRecord *rec) { return WriteBytes(kKindVwin, name, rec, kVwinBytes); }
 

@@ -112,6 +112,12 @@ i32 GmemReadOrigVwin(VwinRecord *rec);
 u32 GmemSaveOrigVwin();
 void GmemDeleteOrigVwin();
 
+// Whether size bytes read from a file are a V-Window record (eleven
+// numbers), the zoom factors (two numbers) or a picture (2048 bytes).
+bool GmemVwinItemOk(const u8 *data, u32 size);
+bool GmemZoomFactorsItemOk(const u8 *data, u32 size);
+bool GmemPictItemOk(const u8 *data, u32 size);
+
 // V-Window memories "VMEM"1.."VMEM"6.
 char *GmemVmemName(i32 n, char *dst);
 u32 GmemStoreVwinMem(i32 n, const VwinRecord *rec);

@@ -54,6 +54,14 @@ u8 *RangeItem() {
   return data;
 }
 
+}  // namespace
+
+bool RecurRangeItemOk(const u8 *data, u32 size) {
+  return size == kRangeBytes && RealsAreScalarForm(data, kRangeValues);
+}
+
+namespace {
+
 // Whether a work id is a value of the type.
 bool WorkIdAllowed(u32 type, u32 id) {
   if (id >= kRecurWorkN && id <= kRecurWorkIndex) return true;

@@ -46,6 +46,9 @@ u8 RecurType();
 // only) or names nothing; 4 when it cannot be read (the work record lives
 // only while a table is generated).
 u32 RecurReadValue(u32 id, BcdReal *out);
+// Whether size bytes read from a file are a range record "RECRG": its 14
+// numbers.
+bool RecurRangeItemOk(const u8 *data, u32 size);
 // 0, or 4 (no item, no work record, an unknown id).
 u32 RecurWriteValue(u32 id, const BcdReal *v);
 // Kind 1 sets type 0; kind 2 type 1 (2 when the type started from a1);

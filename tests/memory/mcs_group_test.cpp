@@ -2,6 +2,7 @@
 // back, the checks a restore makes first, and the writers' care for old files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,10 +14,13 @@
 
 #include "kernel/boot.h"
 #include "kernel/calc_ram.h"
+#include "graph/memory/gmem_graphmem.h"
+#include "graph/memory/gmem_vwin.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_group.h"
 #include "memory/mcs_group_internal.h"
+#include "memory/mcs_kinds.h"
 #include "memory/mcs_store.h"
 #include "number/numparse.h"
 #include "tests/storage/storage_fixture.h"
@@ -480,6 +484,222 @@ TEST_F(GroupFileTest, RestoreRefusesABadFileAndChangesNothing) {
   EXPECT_EQ(McsRestoreBackup(W("C:\\BAD.MCS").data()), -34);
   EXPECT_EQ(McsRestoreBackup(W("C:\\NONE.MCS").data()), FlsErrNotFound);
   EXPECT_EQ(State(), before);
+}
+
+// The table of item kinds a file may carry reaches every row by its own
+// names, and every store item a group file is written with is of a kind
+// the table names, with its type byte.
+TEST_F(GroupFileTest, EveryKindOfTheTableIsReachedAndEveryGroupItemHasAKind) {
+  EXPECT_EQ(McsFileItemTableFault(), 0u);
+  ASSERT_EQ(McsRestoreFromBytes(ListFile().data(), static_cast<u32>(ListFile().size()), 0), 0);
+  EXPECT_EQ(McsFileItemKindOf("main", "1LIST1"), static_cast<u32>(kMcsItemListFile));
+  EXPECT_EQ(McsFileItemKindOf("main", "6LIST26"), static_cast<u32>(kMcsItemListFile));
+  EXPECT_EQ(McsFileItemKindOf("main", "20"), static_cast<u32>(kMcsItemGraphFunc));
+  EXPECT_EQ(McsFileItemKindOf("@SSHEET", "@SNAME"), static_cast<u32>(kMcsItemSheetCurrentName));
+  EXPECT_EQ(McsFileItemKindOf("@SSHEET", "BUDGET"), static_cast<u32>(kMcsItemSheet));
+  for (const char *name : {"7LIST1", "1LIST27", "1LIST01", "21", "0", "PICT0", "MAT_1", "FILLER"})
+    EXPECT_EQ(McsFileItemKindOf("main", name), static_cast<u32>(kMcsItemKindCount)) << name;
+}
+
+// A file holding one item of this folder, name, type and data.
+std::vector<u8> OneItemFile(const std::string &folder, const std::string &name, u8 type, const std::vector<u8> &data) {
+  std::vector<u8> f(32 + 24, 0);
+  std::memcpy(f.data(), "Brindlex", 8);
+  f[8] = '1';
+  f[10] = 0x10;
+  f[30] = 1;
+  std::memcpy(&f[32], folder.data(), folder.size());
+  std::memcpy(&f[40], name.data(), name.size());
+  f[48] = type;
+  const u32 n = static_cast<u32>(data.size());
+  std::memcpy(&f[49], &n, 4);
+  f.resize(32 + 24 + data.size());
+  if (n != 0) std::memcpy(&f[32 + 24], data.data(), n);
+  return f;
+}
+
+// A file of tests/data beside this folder.
+std::vector<u8> DataFile(const std::string &name) {
+  std::string dir = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/'));
+  if (!dir.empty() && dir[0] != '/' && !std::filesystem::exists(dir)) dir = "../../" + dir;
+  std::ifstream in(dir + "/../data/" + name, std::ios::binary);
+  EXPECT_TRUE(in.good()) << name;
+  return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Backups made by keys (every kind of item the applications make: the
+// variables, SET UP, a list, matrices, a program, a function memory, graph
+// functions, a picture, a graph memory, View Windows, a sheet with its
+// condition and name items, DYNA, RECUR and CONICS records, equation,
+// table, statistics and financial records, the input history), from the
+// window (a host file) and from MEMORY (a storage file): each item is of a
+// kind of the table and passes its owner's check, and both restore whole.
+TEST_F(GroupFileTest, BackupsMadeByKeysRestoreWhole) {
+  for (const char *name : {"backup-by-keys-storage.MCS", "backup-by-keys-host.MCS"}) {
+    SCOPED_TRACE(name);
+    const bool host = std::string(name).find("host") != std::string::npos;
+    const std::vector<u8> file = DataFile(name);
+    ASSERT_GT(file.size(), 32u);
+    SysResetMainMemory();
+    ASSERT_EQ(McsRestoreFromBytes(file.data(), static_cast<u32>(file.size()), host), 0);
+    const ItemMap items = AllItems();
+    for (const char *kind : {"@SSHEET/SHEET", "@SSHEET/@SG_CND", "@DYNA/D_MEM", "@GRAPH/GMEM1", "main/VWIN",
+                             "@CONICS/conicmem", "@FINANCE/fina_mem", "main/PICT1", "@RUNMAT/REPLAY"}) {
+      const std::string k(kind);
+      EXPECT_EQ(items.count({k.substr(0, k.find('/')), k.substr(k.find('/') + 1)}), 1u) << kind;
+    }
+    u8 folder = 0;
+    EXPECT_EQ(McsCheckArea(&folder), 0u);
+  }
+}
+
+// Items no kind of the table takes: a damaged or unknown folder, a type
+// byte that is not the kind's, a name ending in a lead byte without its
+// second byte, a number outside the kind's names. Each is refused whole,
+// memory unchanged, on the storage road and the host road.
+TEST_F(GroupFileTest, RestoreRefusesItemsOfNoKnownKind) {
+  const std::vector<u8> whole = ListFile();
+  const std::vector<u8> list(whole.begin() + 56, whole.end());
+  struct Case {
+    std::string what, folder, name;
+    u8 type;
+    std::vector<u8> data;
+  };
+  std::vector<Case> cases = {
+      {"folder with a letter changed", "maix", "1LIST1", 0x8A, list},
+      {"unknown folder", "zzzzzzzz", "1LIST1", 0x8A, list},
+      {"folder ending in a lead byte", "main\xE5", "1LIST1", 0x8A, list},
+      {"program folder with a letter changed", "systex", "1LIST1", 0x8A, list},
+      {"type 0xFF", "main", "1LIST1", 0xFF, list},
+      {"a matrix's type on a list", "main", "1LIST1", 0x8C, list},
+      {"list 27", "main", "1LIST27", 0x8A, list},
+      {"list file 7", "main", "7LIST1", 0x8A, list},
+      {"graph function 21", "main", "21", 0xC8, std::vector<u8>(8, 0)},
+      {"graph function of type 0xFF", "main", "1", 0xFF, std::vector<u8>(8, 0)},
+      {"unknown global area", "$GLOBAL", "SYSTEX", 0, std::vector<u8>(9, 0)},
+  };
+  for (const char *lead : {"\xE5", "\xE6", "\xE7", "\xF7", "\xF9", "\x7F"}) {
+    cases.push_back({std::string("program name ending in ") + lead, "system", std::string("P") + lead, 0xC7,
+                     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '1', 0}});
+    cases.push_back({std::string("sheet name ending in ") + lead, "@SSHEET", std::string("SHEET") + lead, 0xD4,
+                     {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
+  }
+  // The same items with sound names are taken: the refusals above are for
+  // the names, folders and types alone.
+  for (const auto &good : {OneItemFile("system", "P\xE5\x41", 0xC7, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '1', 0}),
+                           OneItemFile("@SSHEET", "SHEET", 0xD4, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+                           OneItemFile("main", "1", 0xC8, std::vector<u8>(8, 0))}) {
+    std::vector<u8> file = good;
+    EXPECT_EQ(McsRestoreFromBytes(file.data(), static_cast<u32>(file.size()), 0), 0);
+  }
+  SysResetMainMemory();
+  Fill();
+  const MemoryState filled = State();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<u8> file = OneItemFile(c.folder, c.name, c.type, c.data);
+    EXPECT_EQ(McsRestoreFromBytes(file.data(), static_cast<u32>(file.size()), 0), -34);
+    EXPECT_EQ(State(), filled);
+  }
+  // A header's bytes 21-23 are zero.
+  std::vector<u8> padded = ListFile();
+  padded[32 + 22] = 1;
+  EXPECT_EQ(McsRestoreFromBytes(padded.data(), static_cast<u32>(padded.size()), 0), -34);
+  EXPECT_EQ(State(), filled);
+}
+
+// Offset of the data of the item (folder, name) in a storage-memory file;
+// 0 when the file holds no such item.
+size_t ItemData(const std::vector<u8> &f, const char *folder, const char *name) {
+  u16 count;
+  std::memcpy(&count, &f[30], 2);
+  size_t at = 32;
+  for (u16 i = 0; i < count && at + 24 <= f.size(); ++i) {
+    u32 size;
+    std::memcpy(&size, &f[at + 17], 4);
+    if (strncmp(reinterpret_cast<const char *>(&f[at]), folder, 8) == 0 &&
+        strncmp(reinterpret_cast<const char *>(&f[at + 8]), name, 8) == 0)
+      return at + 24;
+    at += 24 + size;
+  }
+  return 0;
+}
+
+// Group files whose sizes or numbers disagree with what they describe: a
+// matrix header against its data, and the reals of View Windows, zoom
+// factors and graph memories holding a list's kind bits or a digit nibble
+// A. Each is refused whole on both roads; the files as written restore.
+TEST_F(GroupFileTest, RestoreRefusesSizesAndNumbersThatDisagreeWithTheirItem) {
+  Fill();
+  VwinRecord rec;
+  ASSERT_EQ(GmemResetVwin(1), 0u);
+  ASSERT_EQ(GmemResetZoomFactors(), 0u);
+  ASSERT_EQ(GmemReadVwin(&rec), 0u);
+  ASSERT_EQ(GmemStoreVwinMem(2, &rec), 0u);
+  ASSERT_EQ(GmemStoreGraphMem(3), 0u);
+  ASSERT_EQ(ItemMatCreate(3, 2, 3), 0u);
+  struct Group {
+    const char *group, *member, *file, *folder, *name;
+  };
+  const Group kGroups[] = {
+      {"DRAW MEM", nullptr, "DRAWMEM.MCS", "main", "VWIN"},
+      {"V-WIN", "V-WIN  2", "V-WIN_2.MCS", "main", "VMEM2"},
+      {"G-MEM", "G-MEM  3", "G-MEM_3.MCS", "@GRAPH", "GMEM3"},
+      {"MATRIX", "MAT_C", "MAT_C.MCS", "main", "MAT_C"},
+  };
+  for (const Group &g : kGroups)
+    ASSERT_EQ(McsCountAndWriteGroup(W("\\\\fls0\\").data(), g.group, g.member, 1), 0) << g.group;
+  const MemoryState before = State();
+  struct Case {
+    const char *what;
+    u32 group;
+    u32 at;               // byte of the item's data spoilt
+    std::vector<u8> bytes;  // put there as they are (reals: the same bytes on both roads)
+    i32 word;             // or a count word put there in the file's order
+  };
+  // Xmax of the initial window is 6.3, Ymax 3.1: numbers with digits.
+  const std::vector<u8> list_zero = {0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const Case kCases[] = {
+      {"VWIN Xmin a zero with a list's kind bits", 0, 0, list_zero, -1},
+      {"VWIN Xmax a digit nibble A", 0, 12 + 3, {0xA6}, -1},
+      {"VWIN Xscale a complex matrix's kind bits", 0, 24, {0xB0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, -1},
+      {"V-Window memory Ymax a digit nibble A", 1, 5 * 12 + 2, {0x3A}, -1},
+      {"V-Window memory Tmin a list's kind bits", 1, 7 * 12, list_zero, -1},
+      {"graph memory Xmax a digit nibble A", 2, 20 + 12 + 3, {0xA6}, -1},
+      {"graph memory Ymin a list's kind bits", 2, 20 + 4 * 12, list_zero, -1},
+      {"graph memory SET UP angle 3", 2, 8, {3}, -1},
+      {"graph memory of 21 functions", 2, 15, {21}, -1},
+      {"matrix of 2 x 3 said to have 1 column", 3, 10, {}, 1},
+      {"matrix of 2 x 3 said to have 0 rows", 3, 8, {}, 0},
+      {"matrix of 2 x 3 said to have 256 columns", 3, 10, {}, 256},
+  };
+  for (const char *road : {"\\\\fls0\\", "C:\\"}) {
+    const bool host = road[0] == 'C';
+    std::vector<std::vector<u8>> files;
+    for (const Group &g : kGroups) {
+      SCOPED_TRACE(std::string(g.file) + " " + road);
+      ASSERT_EQ(McsCountAndWriteGroup(W(road).data(), g.group, g.member, 1), 0);
+      files.push_back(host ? HostFile(g.file) : StorageFile((std::string(road) + g.file).c_str()));
+      EXPECT_EQ(McsRestoreFromBytes(files.back().data(), static_cast<u32>(files.back().size()), host), 0)
+          << "as written";
+    }
+    EXPECT_EQ(State(), before);
+    for (const Case &c : kCases) {
+      SCOPED_TRACE(std::string(c.what) + " " + road);
+      const Group &g = kGroups[c.group];
+      // The data lies at the same place in either road's file.
+      const size_t at = ItemData(StorageFile((std::string("\\\\fls0\\") + g.file).c_str()), g.folder, g.name);
+      ASSERT_NE(at, 0u);
+      std::vector<u8> file = files[c.group];
+      for (size_t i = 0; i < c.bytes.size(); ++i) file[at + c.at + i] = c.bytes[i];
+      if (c.word >= 0) {
+        file[at + c.at + (host ? 1 : 0)] = static_cast<u8>(c.word);
+        file[at + c.at + (host ? 0 : 1)] = static_cast<u8>(c.word >> 8);
+      }
+      EXPECT_EQ(McsRestoreFromBytes(file.data(), static_cast<u32>(file.size()), host), -34);
+      EXPECT_EQ(State(), before);
+    }
+  }
 }
 
 TEST_F(GroupFileTest, RestoreThatRunsOutOfMemoryPutsEverythingBack) {

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "apps/sheet/sheet_store.h"
 #include "apps/system/sysmgr.h"
+#include "memory/mcs_api.h"
+#include "number/numtext.h"
 #include "storage/file.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
@@ -58,6 +61,53 @@ class System : public CalcSystemTest {
     return CalcScreenText();
   }
 };
+
+const u16 kStoredBackup[] = {'\\', '\\', 'f', 'l', 's', '0', '\\', 'B', 'A', 'C', 'K', 'U', 'P', '.', 'M', 'C', 'S', 0};
+
+// A storage-memory file as MEMORY's backup leaves it: exactly these bytes.
+void PutStorageFile(const u16 *path, const std::vector<u8> &bytes) {
+  FileDelete(path);
+  const i32 n = static_cast<i32>(bytes.size());
+  ASSERT_GE(FileCreate(path, n), 0);
+  const i32 h = FileOpen(path);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(FileWriteAt(h, bytes.data(), n, 0), n);
+  FileClose(h);
+  FileFindInfo info;
+  ASSERT_GE(FileGetInfo(path, &info), 0);
+}
+
+std::vector<u8> StorageFileBytes(const u16 *path) {
+  const i32 h = FileOpen(path);
+  if (h < 0) return {};
+  const i32 n = FileGetSize(h);
+  std::vector<u8> b(static_cast<size_t>(n > 0 ? n : 0));
+  if (n > 0) {
+    EXPECT_EQ(FileRead(h, b.data(), n, 0), n);
+  }
+  FileClose(h);
+  return b;
+}
+
+// Offset of the data of item (folder, name) in a backup file (host: its
+// numbers big-endian); 0 when it holds none.
+size_t BackupItemData(const std::vector<u8> &f, const char *folder, const char *name, bool host) {
+  auto get = [&](size_t at, int n) {
+    u32 v = 0;
+    for (int i = 0; i < n; ++i) v |= u32{f[at + (host ? n - 1 - i : i)]} << (8 * i);
+    return v;
+  };
+  if (f.size() < 32) return 0;
+  const u32 count = get(30, 2);
+  size_t at = 32;
+  for (u32 i = 0; i < count && at + 24 <= f.size(); ++i) {
+    if (strncmp(reinterpret_cast<const char *>(&f[at]), folder, 8) == 0 &&
+        strncmp(reinterpret_cast<const char *>(&f[at + 8]), name, 8) == 0)
+      return at + 24;
+    at += 24 + get(at + 17, 4);
+  }
+  return 0;
+}
 
 TEST_F(System, MenuPowerOffAndALanguageForTheNextErrorBox) {
   ASSERT_TRUE(Open("E", "@SYSTEM"));
@@ -272,12 +322,7 @@ TEST_F(SystemMath, ABackupWithADocumentLineTooLongIsRefused) {
   std::ofstream(root + "/C/BACKUP.MCS", std::ios::binary)
       .write(reinterpret_cast<const char *>(file.data()), static_cast<std::streamsize>(file.size()));
   FileSetHostRoot(root.c_str());
-  const u16 stored[] = {'\\', '\\', 'f', 'l', 's', '0', '\\', 'B', 'A', 'C', 'K', 'U', 'P', '.', 'M', 'C', 'S', 0};
-  ASSERT_GE(FileCreate(stored, static_cast<i32>(file.size())), 0);
-  const i32 h = FileOpen(stored);
-  ASSERT_GE(h, 0);
-  ASSERT_EQ(FileWrite(h, file.data(), static_cast<i32>(file.size())), static_cast<i32>(file.size()));
-  FileClose(h);
+  PutStorageFile(kStoredBackup, file);
 
   // A document of one line, 7, and its result.
   ASSERT_TRUE(Open("1", "@RUNMAT"));
@@ -309,6 +354,110 @@ TEST_F(SystemMath, ABackupWithADocumentLineTooLongIsRefused) {
     EXPECT_EQ(ScreenTextAt(2, 8, 21), "7") << Screen();
   }
   std::filesystem::remove_all(root);
+}
+
+// A sheet of 12 and =A1x2 in A1 and A2, backed up by the window and by MEMORY, its item
+// then damaged in either file (its number-block count, byte 2 of the data
+// in the host file's order and byte 3 in the storage file's): both roads
+// refuse the file with the box a damaged file gives, and S-SHEET opens onto
+// the sheet it had.
+TEST_F(System, ABackupWithADamagedSheetIsRefusedOnBothRoads) {
+  const std::string root = testing::TempDir() + "corvanta-hostfiles-" + std::to_string(::getpid());
+  std::filesystem::remove_all(root);
+  FileSetHostRoot(root.c_str());
+  ASSERT_TRUE(Open("F", "@SSHEET"));
+  ASSERT_TRUE(Codes("12"));
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(Codes("=A1"));
+  ASSERT_TRUE(CalcPostCodes({0xA9}));
+  ASSERT_TRUE(Codes("2"));
+  ASSERT_TRUE(CalcPress("EXE MENU"));
+  ASSERT_TRUE(CalcMainMenuShown());
+  ASSERT_TRUE(CalcPost(-1, -1, kKeyBackupMain));
+  ASSERT_TRUE(CalcWaitIdle());
+  ASSERT_NE(RowWith("Complete!"), 0) << Screen();
+  // The box closes onto the main menu.
+  ASSERT_TRUE(CalcPress("EXIT D"));
+  ASSERT_EQ(CalcTitle(), "@MEMORY");
+  ASSERT_TRUE(CalcPress("F4 F1"));
+  ASSERT_TRUE(Codes("1"));
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_NE(RowWith("Complete!"), 0) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+
+  const std::string host_path = root + "/C/BACKUP.MCS";
+  std::vector<u8> host;
+  {
+    std::ifstream in(host_path, std::ios::binary);
+    host.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const size_t h = BackupItemData(host, "@SSHEET", "SHEET", true);
+  ASSERT_NE(h, 0u);
+  host[h + 2] ^= 0x55;
+  std::ofstream(host_path, std::ios::binary)
+      .write(reinterpret_cast<const char *>(host.data()), static_cast<std::streamsize>(host.size()));
+  std::vector<u8> stored = StorageFileBytes(kStoredBackup);
+  const size_t st = BackupItemData(stored, "@SSHEET", "SHEET", false);
+  ASSERT_NE(st, 0u);
+  stored[st + 3] ^= 0x55;
+  PutStorageFile(kStoredBackup, stored);
+
+  // Each road from the application last used to its box, and from the box
+  // to the main menu.
+  const struct {
+    const char *road;
+    void (*restore)();
+    const char *to_menu;
+  } roads[] = {{"the window's Restore main memory",
+                [] {
+                  ASSERT_TRUE(CalcPress("MENU"));
+                  ASSERT_TRUE(CalcMainMenuShown());
+                  ASSERT_TRUE(CalcPost(-1, -1, kKeyRestoreMain));
+                  ASSERT_TRUE(CalcWaitIdle());
+                },
+                "EXIT"},
+               {"MEMORY's backup LOAD",
+                [] {
+                  ASSERT_TRUE(Open("D", "@MEMORY"));
+                  ASSERT_TRUE(CalcPress("F4 F2"));
+                  ASSERT_TRUE(Codes("1"));
+                  ASSERT_TRUE(CalcPress("EXE"));
+                },
+                "EXIT MENU"}};
+  for (const auto &r : roads) {
+    SCOPED_TRACE(r.road);
+    r.restore();
+    EXPECT_EQ(RowWith("Complete!"), 0) << Screen();
+    EXPECT_NE(RowWith("Invalid Type"), 0) << Screen();
+    ASSERT_TRUE(CalcPress(r.to_menu));
+    ASSERT_TRUE(CalcMainMenuShown()) << Screen();
+    ASSERT_TRUE(CalcPress("F"));
+    ASSERT_EQ(CalcTitle(), "@SSHEET");
+    EXPECT_EQ(RowWith("ERROR"), 0) << Screen();
+    Value v;
+    ASSERT_TRUE(SheetReadValue(nullptr, 1, 2, &v));
+    char text[kNumTextSize];
+    NumToText(&v, text);
+    EXPECT_NE(std::string(text).find("24"), std::string::npos) << text;
+  }
+  std::filesystem::remove_all(root);
+}
+
+// A sheet item that is no sound sheet (its number-block count past 26)
+// opened by S-SHEET: the box a damaged item gives in the other applications,
+// Memory ERROR, and never a code of another meaning.
+TEST_F(System, ADamagedSheetShowsMemoryError) {
+  std::vector<u8> bad(16, 0);
+  bad[0] = 1;
+  bad[2] = 0x55;
+  bad[3] = 0x55;
+  ASSERT_EQ(McsCreateInFolder("@SSHEET", "SHEET", static_cast<u32>(bad.size()), bad.data()), 0u);
+  ASSERT_TRUE(CalcPress("F"));
+  EXPECT_NE(RowWith("Memory ERROR"), 0) << Screen();
+  EXPECT_EQ(RowWith("Version Error"), 0) << Screen();
+  EXPECT_EQ(RowWith("No Variable"), 0) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  ASSERT_EQ(CalcTitle(), "@SSHEET");
 }
 
 // The other resets: Setup Data resets SET UP alone, Add-In (there are none)

@@ -2,6 +2,7 @@
 // changes, refusals and checks of items that come from outside.
 #include <gtest/gtest.h>
 
+#include "memory/mcs_store.h"
 #include "tests/apps/sheet/sheet_test_util.h"
 
 namespace {
@@ -233,6 +234,45 @@ TEST_F(SheetStore, ItemsThatAreNoSoundSheetAreRefused) {
     EXPECT_EQ(SheetOpen("BAD"), nullptr) << d.what;
     EXPECT_EQ(SheetSetCurrentName("BAD"), 2u) << d.what;
   }
+}
+
+// A sheet found sound once is checked again after any change of main
+// memory that may have changed it where it stands: a write into its bytes
+// from outside the sheet, main memory put back whole (a refused restore, an
+// e-activity's memory swapped in) or reset. Its own changes keep it open.
+TEST_F(SheetStore, ASheetChangedUnderItsCheckIsCheckedAgain) {
+  PutNum(1, 1, "12");
+  PutFormula(2, 1, "=A1+A1");
+  u32 size = 0;
+  const u8 *d = SheetOpen("SHEET", &size);
+  ASSERT_NE(d, nullptr);
+  const std::vector<u8> good(d, d + size);
+  std::vector<u8> bad = good;
+  bad[2] ^= 0x55;  // the number block count past 26
+  ASSERT_FALSE(SheetCheckItem(bad.data(), size));
+  // The store's own writes in place and changes of size leave it open.
+  PutNum(1, 1, "13");
+  ASSERT_NE(SheetOpen("SHEET", &size), nullptr);
+  EXPECT_EQ(Num(1, 1), "13");
+  PutNum(1, 1, "12");
+  // A write into its bytes through the item interface.
+  ASSERT_LE(McsWriteInFolder(kSheetFolder, "SHEET", size, bad.data(), 0), 2u);
+  EXPECT_EQ(SheetOpen("SHEET", &size), nullptr);
+  EXPECT_EQ(SheetClassifyName("SHEET"), 2u);
+  ASSERT_LE(McsWriteInFolder(kSheetFolder, "SHEET", size, good.data(), 0), 2u);
+  ASSERT_NE(SheetOpen("SHEET", &size), nullptr);
+  // The bytes replaced where they stand, as a whole area is put back, and
+  // main memory told so.
+  u8 *data = nullptr;
+  ASSERT_EQ(McsOpenInFolderPtr(kSheetFolder, "SHEET", &size, &data), 0u);
+  std::memcpy(data, bad.data(), size);
+  McsNoteAreaRewritten();
+  EXPECT_EQ(SheetOpen("SHEET", &size), nullptr);
+  std::memcpy(data, good.data(), size);
+  McsNoteAreaRewritten();
+  ASSERT_NE(SheetOpen("SHEET", &size), nullptr);
+  EXPECT_EQ(SheetRecalcAll(), kSheetErrNone);
+  EXPECT_EQ(Num(2, 1), "24");
 }
 
 TEST_F(SheetStore, StoringAListChecksTheLastCellFirst) {
