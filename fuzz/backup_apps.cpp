@@ -2,9 +2,10 @@
 // on what was restored. The calculator runs on its own thread with the
 // headless host of the system tests (tests/support/harness.h); the first
 // input fills main memory by keys with an item of every kind and keeps its
-// backup. Each input then starts from that memory (main memory reset by
-// SYSTEM's keys, the backup restored by the window, S-SHEET opened once on
-// it) and is restored: byte 0 bit 0 set, as C:\BACKUP.MCS by the window's
+// backup. Each input then starts from that memory and that storage memory
+// (the storage memory put back byte for byte, main memory reset by SYSTEM's
+// keys, the backup restored by the window, S-SHEET opened once on it) and
+// is restored: byte 0 bit 0 set, as C:\BACKUP.MCS by the window's
 // "Restore main memory" (big-endian); clear, as the storage memory's
 // BACKUP.MCS by MEMORY's backup LOAD (memory order). The rest is the file.
 //
@@ -30,7 +31,8 @@
 namespace {
 
 std::string g_root;
-std::vector<u8> g_base;  // the backup of the memory made by keys
+std::vector<u8> g_base;     // the backup of the memory made by keys
+std::vector<u8> g_storage;  // the storage memory when it was made
 
 void Stop() {
   CalcStop();
@@ -50,12 +52,17 @@ void Start() {
   FUZZ_CHECK(CalcBackToMainMenu(), "main menu");
   g_base = ReadHostBackup();
   FUZZ_CHECK(!BackupItems(g_base, true).empty(), "base backup");
+  g_storage = CalcStorageBytes();
+  FUZZ_CHECK(!g_storage.empty(), "storage memory");
 }
 
-// Main memory reset by SYSTEM's keys, the base backup restored, S-SHEET
+// The storage memory put back as it was when the base was made (each LOAD
+// writes its file there, and a deleted file's bytes stay until a format),
+// main memory reset by SYSTEM's keys, the base backup restored, S-SHEET
 // opened once on it (so its checked items are remembered).
 void FromBase() {
   FUZZ_CHECK(CalcBackToMainMenu(), "main menu\n%s", CalcScreenText().c_str());
+  FUZZ_CHECK(CalcPutStorageBytes(g_storage), "storage memory put back");
   FUZZ_CHECK(CalcPress("E F5 F2 F1"), "reset");
   FUZZ_CHECK(CalcScreenHas("Reset!"), "reset box\n%s", CalcScreenText().c_str());
   FUZZ_CHECK(CalcBackToMainMenu(), "main menu after the reset");

@@ -123,14 +123,15 @@ void WriteHostBackup(const std::vector<u8> &bytes) {
       .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-bool WriteStoredBackup(const std::vector<u8> &bytes) {
+i32 WriteStoredBackup(const std::vector<u8> &bytes) {
   FileDelete(kStoredBackup);
-  if (FileCreate(kStoredBackup, static_cast<i32>(bytes.size())) < 0) return false;
+  const i32 made = FileCreate(kStoredBackup, static_cast<i32>(bytes.size()));
+  if (made < 0) return made;
   const i32 h = FileOpen(kStoredBackup);
-  if (h < 0) return false;
+  if (h < 0) return h;
   const i32 n = FileWriteAt(h, bytes.data(), static_cast<i32>(bytes.size()), 0);
   FileClose(h);
-  return n == static_cast<i32>(bytes.size());
+  return n == static_cast<i32>(bytes.size()) ? 0 : n < 0 ? n : FlsErrShortIo;
 }
 
 std::vector<u8> ReadStoredBackup() {
@@ -165,8 +166,8 @@ Restored RestoreBackupBy(BackupRoad road, const std::vector<u8> &file) {
       return out;
     }
   } else {
-    if (!WriteStoredBackup(file)) {
-      out.problem = "the storage file was not written";
+    if (const i32 code = WriteStoredBackup(file); code < 0) {
+      out.problem = "the storage file was not written: " + std::to_string(code);
       return out;
     }
     if (!CalcPress("D F4 F2") || !CalcScreenHas("Load from") || !CalcPostCodes({'1'})) {

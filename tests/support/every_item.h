@@ -41,9 +41,10 @@ std::vector<u8> ReadHostBackup();
 void WriteHostBackup(const std::vector<u8> &bytes);
 // \\fls0\BACKUP.MCS of the storage memory, read and written while the
 // calculator waits for a key: made at its size, its bytes written once from
-// its start, as a PC link leaves a file.
+// its start, as a PC link leaves a file. The write answers 0 or the code of
+// the file operation that failed.
 std::vector<u8> ReadStoredBackup();
-bool WriteStoredBackup(const std::vector<u8> &bytes);
+i32 WriteStoredBackup(const std::vector<u8> &bytes);
 // Main memory, the variables and SET UP, read while the calculator waits for
 // a key.
 std::vector<u8> CalcMemoryBytes();

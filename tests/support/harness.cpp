@@ -15,6 +15,7 @@
 #include "kernel/task.h"
 #include "kernel/task_glue.h"
 #include "storage/file.h"
+#include "storage/fls.h"
 #include "storage/fls_image.h"
 #include "tests/support/screen_reader.h"
 #include "ui/fkey.h"
@@ -124,6 +125,25 @@ void CalcStop() {
   // The next run starts in linear input again unless its test asks for Math:
   // a case must not inherit the input mode of the one before it.
   g_math_input = false;
+}
+
+std::vector<u8> CalcStorageBytes() {
+  const u8 *bytes = FlsImageBytes(kFlsImageBase, kFlsCapacity);
+  return bytes ? std::vector<u8>(bytes, bytes + kFlsCapacity) : std::vector<u8>();
+}
+
+testing::AssertionResult CalcPutStorageBytes(const std::vector<u8> &bytes) {
+  if (bytes.size() != kFlsCapacity) return testing::AssertionFailure() << "no storage memory to put back";
+  for (u32 i = 0; i < kFlsSectorCount; ++i) {
+    const u32 at = FlsSectorAddress(i);
+    const u8 *now = FlsImageBytes(at, kFlsSectorSize);
+    const u8 *was = bytes.data() + (at - kFlsImageBase);
+    if (now && std::memcmp(now, was, kFlsSectorSize) == 0) continue;
+    if (FlsEraseSector(at) != 1 || FlsWriteBytes(at, was, kFlsSectorSize) != 0)
+      return testing::AssertionFailure() << "storage sector " << i << " was not put back";
+  }
+  FlsResetOpenFiles();
+  return testing::AssertionSuccess();
 }
 
 testing::AssertionResult CalcWaitIdle(u32 timeout_ms) {

@@ -236,8 +236,16 @@ void Report(int fd, u32 index, u32 done, const std::string &text) {
     Report(fd, static_cast<u32>(first), 1, "could not start: " + start);
     _exit(2);
   }
+  // Each LOAD row writes its file to the storage memory, where a deleted
+  // file's bytes stay until a format: every row starts from the storage
+  // memory the child started with.
+  const std::vector<u8> storage = CalcStorageBytes();
   for (size_t i = first; i < rows.size(); ++i) {
     Report(fd, static_cast<u32>(i), 0, "");
+    if (testing::AssertionResult put = CalcPutStorageBytes(storage); !put) {
+      Report(fd, static_cast<u32>(i), 1, put.message());
+      break;
+    }
     bool restored = false;
     const std::string problems = RunRow(rows[i], &restored);
     Report(fd, static_cast<u32>(i), 1, problems);
