@@ -149,12 +149,11 @@ testing::AssertionResult CalcPutStorageBytes(const std::vector<u8> &bytes) {
 testing::AssertionResult CalcWaitIdle(u32 timeout_ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   // Settled: the calculator is back in its key wait with every key posted so
-  // far dealt with and its screen published. Most keys take well under a
-  // millisecond, so the look is frequent.
+  // far dealt with and its screen published. The wait wakes when it settles;
+  // it gives up every few milliseconds to see whether the thread ended.
   while (std::chrono::steady_clock::now() < end) {
-    if (HostKeysSettled()) return testing::AssertionSuccess();
+    if (HostKeysSettled(5)) return testing::AssertionSuccess();
     if (!SysThreadRunning()) return testing::AssertionFailure() << Describe("the calculator thread ended");
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   return testing::AssertionFailure() << Describe("the calculator did not become idle within " +
                                                  std::to_string(timeout_ms) + " ms");
