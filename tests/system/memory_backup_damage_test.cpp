@@ -124,8 +124,9 @@ std::vector<u8> Damaged(const std::vector<u8> &good, const BackupItem &item, con
 
 // Every item: data bytes near its start (headers of lists, matrices and
 // records, the first values), the type byte, the size field with the data
-// grown or cut to match, a damaged or unknown folder and a name ending in a
-// lone lead byte.
+// grown or cut to match, a damaged or unknown folder, a name ending in a
+// lone lead byte and a name whose last character is 0 (memory 0, Y0, a
+// $GLOBAL name no one reads).
 std::vector<Damage> EveryItemDamages() {
   std::vector<Damage> all;
   for (u32 at : {0u, 2u, 3u, 5u, 8u, 11u, 15u, 20u}) all.push_back({Op::kXor, at, 0});
@@ -136,6 +137,7 @@ std::vector<Damage> EveryItemDamages() {
   all.push_back({Op::kFolderAppend, 0, 0xE5});
   all.push_back({Op::kFolderWhole});
   all.push_back({Op::kNameAppend, 0, 0xE5});
+  all.push_back({Op::kNameLast, 0, '0'});
   return all;
 }
 
