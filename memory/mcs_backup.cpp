@@ -481,8 +481,8 @@ i32 RestoreInPlace(std::vector<u8> &file, u32 host) {
         if (PlaceItem(it, data) != 0) result = FlsErrFull;
         break;
       default:
-        // The application name is the running application's own; other
-        // "$GLOBAL" items stand for nothing here.
+        // The application name is the running application's own (the
+        // check has refused any other "$GLOBAL" item).
         break;
     }
     SysGlueShowProgress(nullptr, i + 1, total);
