@@ -71,8 +71,8 @@ u16 NextCell(CellWalk *w) {
   while (w->at < w->len && w->text[w->at] != 0) {
     const u8 *p = w->text + w->at;
     const u32 n = TokStepIn(p, w->len - w->at);
-    const u32 code = n == 2 ? static_cast<u32>(p[0]) << 8 | p[1] : p[0];
     if (n == 1 && TokIsLeadByte(p[0])) return 0;  // a character cut at the end shows nothing
+    const u32 code = n == 2 ? static_cast<u32>(p[0]) << 8 | p[1] : p[0];
     if (code == 0x0D || code == 0x0C) {
       w->at += n;
       w->inName = 0;

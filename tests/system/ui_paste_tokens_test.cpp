@@ -232,15 +232,15 @@ TEST_F(UiPasteTokens, CopiedOutAndPastedBackGivesTheSameBytes) {
   ASSERT_TRUE(CalcPress("MENU"));
   ASSERT_TRUE(NewProgramByKeys("TYPED", false));
   ASSERT_TRUE(Type({'?', kChrArrow, 'A', kChrNewline, 0xF700, 'A', '>', '0', kChrNewline, 0xF701, '"', 'P', 'O', 'S',
-                    '"', kChrNewline, 0xF702, '"', 'N', 'E', 'G', '"', kChrNewline, 0xF703}));
+                    '"', kChrNewline, 0xF702, '"', 'N', 'E', 'G', kChrNeg, '"', kChrNewline, 0xF703}));
   const std::string program = ProgramText("TYPED");
   ASSERT_TRUE(CalcPress("SHIFT 8 UP UP UP UP UP LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT F1"));
   ASSERT_EQ(Hex(ClipText()), Hex(program));
   const std::string program_pc = ClipTestPcClipboard();
-  EXPECT_EQ(program_pc, "?\u2192A\nIf A>0\nThen \"POS\"\nElse \"NEG\"\nIfEnd");
+  EXPECT_EQ(program_pc, "?\u2192A\nIf A>0\nThen \"POS\"\nElse \"NEG\u2212\"\nIfEnd");
   ASSERT_TRUE(CalcPress("EXIT EXIT"));
   ASSERT_TRUE(NewProgramByKeys("WRITTEN", false));
-  ASSERT_TRUE(PastePc("?\u2192A\r\nIf A>0\r\nThen \"POS\"\r\nElse \"NEG\"\r\nIfEnd"));
+  ASSERT_TRUE(PastePc("?\u2192A\r\nIf A>0\r\nThen \"POS\"\r\nElse \"NEG\u2212\"\r\nIfEnd"));
   EXPECT_EQ(Hex(ProgramText("WRITTEN")), Hex(program));
   ASSERT_TRUE(CalcPress("EXIT EXIT"));
 
@@ -259,12 +259,12 @@ TEST_F(UiPasteTokens, CopiedOutAndPastedBackGivesTheSameBytes) {
   ASSERT_TRUE(PastePc(program_pc));
   EXPECT_EQ(Hex(ProgramText("BACK")), Hex(program));
 
-  // It runs: 5 is "POS", -5 "NEG".
+  // It runs: 5 is "POS", -5 "NEG−".
   ASSERT_TRUE(CalcPress("EXIT EXIT"));
   for (const char *input : {"5", "(-) 5"}) {
     ASSERT_TRUE(CalcPress("F1"));
     ASSERT_TRUE(CalcPress(std::string(input) + " EXE"));
-    EXPECT_EQ(CalcRow(3), input[0] == '5' ? "POS" : "NEG") << CalcScreenText();
+    EXPECT_EQ(CalcRow(3), input[0] == '5' ? "POS" : "NEG\u2212") << CalcScreenText();
     ASSERT_TRUE(CalcPress("EXE"));
   }
 }
