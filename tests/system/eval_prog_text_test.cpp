@@ -7,6 +7,7 @@
 // a two-byte (Xmax) and a one-byte token (sin) without a glyph of their own.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "memory/item_array.h"
@@ -31,6 +32,8 @@ const Token kTokens[] = {
     {"Xmax", "VARS F1 F1 F2", "EXIT EXIT EXIT", 0x7F01, "Xmax"},
     {"sin", "sin", "", 0x81, "sin "},
 };
+
+void PrintTo(const Token &t, std::ostream *os) { *os << t.name; }
 
 class EvalProgText : public CalcSystemTest, public testing::WithParamInterface<Token> {};
 
