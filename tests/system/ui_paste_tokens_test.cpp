@@ -183,8 +183,11 @@ TEST_F(UiPasteTokens, PastedLinesRunAsTyped) {
       {"Xmin\u2212Xmin\u22121", {0x7F00, kChrMinus, 0x7F00, kChrMinus, '1'}, "\u22121"},
       {"2E\u22123\u00D71E3", {'2', kChrExp, kChrNeg, '3', kChrTimes, '1', kChrExp, '3'}, "2"},
       {"2E-3\u00D71E3", {'2', kChrExp, kChrMinus, '3', kChrTimes, '1', kChrExp, '3'}, "2"},
-      // Xmin pasted as its letters would store 7 into X before the error.
+      // A line that does not parse stores nothing (Xmin pasted as its
+      // letters stored 7 into X before the error).
       {"8\u2192Xm", {'8', kChrArrow, 'X', 'm'}, "Syntax ERROR"},
+      {"Isz Xm", {0xE9, 'X', 'm'}, "Syntax ERROR"},
+      {"For 8\u2192Xm To 9:Next", {0xF704, '8', kChrArrow, 'X', 'm', 0xF705, '9', ':', 0xF707}, "Syntax ERROR"},
       {"X", {'X'}, "3"},
   };
   for (const Line &l : lines) {
