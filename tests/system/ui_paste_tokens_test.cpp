@@ -22,17 +22,6 @@ namespace {
 
 using UiPasteTokens = CalcSystemTest;
 
-std::string Hex(const std::string &s) {
-  static const char *d = "0123456789ABCDEF";
-  std::string o;
-  for (unsigned char c : s) {
-    if (!o.empty()) o += ' ';
-    o += d[c >> 4];
-    o += d[c & 15];
-  }
-  return o;
-}
-
 // The window's paste of `text` from the PC clipboard.
 testing::AssertionResult PastePc(const std::string &text) {
   HostClipboardPut(text.c_str());
