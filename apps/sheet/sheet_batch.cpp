@@ -50,9 +50,7 @@ u32 SheetWriteValues(const char *name, i32 col, const i32 *rows, const Value *va
   if (bytes > old && bytes - old + entries > SheetFreeBytes()) return kSheetErrNoBlock;
   u32 added = 0;
   if (GrowIndex(res, kValue, col, &added) != 0) return kSheetErrNoBlock;
-  u32 size = 0;
-  d = SheetOpen(res, &size);
-  ReadLay(d, size, &L);
+  if (!Open(res, nullptr, &d, &L)) return kSheetErrOpen;
   const u32 at = BlockAt(d, L, kValue, col);
   if (bytes > old && Ins(res, at + old, bytes - old, nullptr) != 0) {
     ShrinkIndex(res, kValue, added);

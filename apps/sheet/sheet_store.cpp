@@ -200,11 +200,9 @@ void WrLink(const char *res, const u8 *d, u32 off, u32 v) { WrKeepAt(res, d, off
 
 // Cuts trailing zero entries of index w.
 void TrimIndex(const char *res, int w) {
-  u32 size = 0;
-  const u8 *d = SheetOpen(res, &size);
-  if (!d) return;
+  const u8 *d;
   Lay L;
-  ReadLay(d, size, &L);
+  if (!Open(res, nullptr, &d, &L)) return;
   u32 n = L.n[w];
   while (n > 0 && Get32(d + L.idx[w] + 4 * (n - 1)) == 0) --n;
   if (n == L.n[w]) return;
@@ -218,11 +216,9 @@ u32 RecBytes(size_t len) { return static_cast<u32>((len + 4) & ~size_t{3}); }
 
 // Bytes the column's text block would change by with ser as its block.
 i32 SerGrowth(const char *res, i32 col, const std::vector<u8> &ser) {
-  u32 size = 0;
-  const u8 *d = SheetOpen(res, &size);
-  if (!d) return kSheetNeedRefused;
+  const u8 *d;
   Lay L;
-  ReadLay(d, size, &L);
+  if (!Open(res, nullptr, &d, &L)) return kSheetNeedRefused;
   i32 grow = static_cast<i32>(ser.size()) - static_cast<i32>(EntryOf(d, L, kText, col));
   if (!ser.empty() && static_cast<u32>(col) > L.n[kText]) grow += 4 * (col - static_cast<i32>(L.n[kText]));
   return grow;
@@ -231,11 +227,9 @@ i32 SerGrowth(const char *res, i32 col, const std::vector<u8> &ser) {
 // Replaces the column's text block by the serialised rows ser: 0, or kSheetErrText
 // when it does not fit (nothing changed).
 u32 StoreSer(const char *res, i32 col, const std::vector<u8> &ser) {
-  u32 size = 0;
-  const u8 *d = SheetOpen(res, &size);
-  if (!d) return kSheetErrOpen;
+  const u8 *d;
   Lay L;
-  ReadLay(d, size, &L);
+  if (!Open(res, nullptr, &d, &L)) return kSheetErrOpen;
   const u32 old = EntryOf(d, L, kText, col);
   if (ser.empty()) {
     if (old == 0) return 0;
@@ -246,8 +240,7 @@ u32 StoreSer(const char *res, i32 col, const std::vector<u8> &ser) {
   }
   u32 added = 0;
   if (GrowIndex(res, kText, col, &added) != 0) return kSheetErrText;
-  d = SheetOpen(res, &size);
-  ReadLay(d, size, &L);
+  if (!Open(res, nullptr, &d, &L)) return kSheetErrOpen;
   const u32 at = BlockAt(d, L, kText, col);
   const u32 n = static_cast<u32>(ser.size());
   if (n > old && Ins(res, at + old, n - old, nullptr) != 0) {
@@ -354,10 +347,12 @@ void Wr(const char *res, u32 off, u32 n, const void *src) {
 }
 
 // Opens the sheet of name (the current one when empty), its resolved name
-// into res.
+// into res when res is given.
 u8 *OpenRes(const char *name, char res[9], u32 *size) {
   u8 *hit = nullptr;
   if (SessionHit(name, &hit, size, res)) return hit;
+  char resolved[9];
+  if (!res) res = resolved;
   if (name && name[0])
     CopyName(res, name);
   else
@@ -391,10 +386,7 @@ u32 GrowIndex(const char *res, int w, i32 c, u32 *added) {
   *added = 0;
   const u8 *d;
   Lay L;
-  u32 size = 0;
-  d = SheetOpen(res, &size);
-  if (!d) return kSheetErrOpen;
-  ReadLay(d, size, &L);
+  if (!Open(res, nullptr, &d, &L)) return kSheetErrOpen;
   if (static_cast<u32>(c) <= L.n[w]) return 0;
   const u32 k = static_cast<u32>(c) - L.n[w];
   if (Ins(res, L.idx[w] + 4 * L.n[w], 4 * k, nullptr) != 0) return kErrMemory;
@@ -406,22 +398,18 @@ u32 GrowIndex(const char *res, int w, i32 c, u32 *added) {
 // Removes `added` entries from the end of index w (undo of GrowIndex).
 void ShrinkIndex(const char *res, int w, u32 added) {
   if (!added) return;
-  u32 size = 0;
-  const u8 *d = SheetOpen(res, &size);
-  if (!d) return;
+  const u8 *d;
   Lay L;
-  ReadLay(d, size, &L);
+  if (!Open(res, nullptr, &d, &L)) return;
   Cut(res, L.idx[w] + 4 * (L.n[w] - added), 4 * added);
   Wr16(res, 2 + 2 * static_cast<u32>(w == kValue ? 0 : w == kReserved ? 1 : 2), L.n[w] - added);
 }
 
 // Adds delta to column c's entry of index w and to the area's size field.
 void AddToEntry(const char *res, int w, i32 c, i32 delta) {
-  u32 size = 0;
-  const u8 *d = SheetOpen(res, &size);
-  if (!d) return;
+  const u8 *d;
   Lay L;
-  ReadLay(d, size, &L);
+  if (!Open(res, nullptr, &d, &L)) return;
   const u32 at = L.idx[w] + 4 * (static_cast<u32>(c) - 1);
   Wr32(res, at, Get32(d + at) + static_cast<u32>(delta));
   if (w == kValue) Wr32(res, 8, L.s0 + static_cast<u32>(delta));
@@ -827,9 +815,7 @@ u32 SheetWriteValue(const char *name, i32 col, i32 row, const Value *v) {
   if (SheetFreeBytes() < SheetValueNeed(res, col, row)) return kSheetErrNoBlock;
   u32 added = 0;
   if (GrowIndex(res, kValue, col, &added) != 0) return kSheetErrNoBlock;
-  u32 size = 0;
-  d = SheetOpen(res, &size);
-  ReadLay(d, size, &L);
+  if (!Open(res, nullptr, &d, &L)) return kSheetErrOpen;
   u32 at = BlockAt(d, L, kValue, col);
   bool madeBlock = false;
   if (EntryOf(d, L, kValue, col) < 128) {
@@ -840,7 +826,7 @@ u32 SheetWriteValue(const char *name, i32 col, i32 row, const Value *v) {
     AddToEntry(res, kValue, col, 128);
     madeBlock = true;
   }
-  d = SheetOpen(res, &size);
+  d = SheetOpen(res);
   u8 bm[128];
   std::memcpy(bm, d + at, 128);
   // The cell held no number (one held is overwritten above): it is inserted.
@@ -864,11 +850,9 @@ namespace {
 // Rebuilds a column's values from a new bitmap and value list (bytes cut
 // only: the block never grows here).
 void ClearValueRows(const char *res, i32 col, i32 row, i32 count) {
-  u32 size = 0;
-  const u8 *d = SheetOpen(res, &size);
-  if (!d) return;
+  const u8 *d;
   Lay L;
-  ReadLay(d, size, &L);
+  if (!Open(res, nullptr, &d, &L)) return;
   const u32 e = EntryOf(d, L, kValue, col);
   if (e < 128) return;
   const u32 at = BlockAt(d, L, kValue, col);
@@ -1212,9 +1196,7 @@ u32 SheetInsertRows(const char *name, i32 col, i32 row, i32 count) {
     if (StoreTextIfRoom(res, col, &rows) != 0) return kErrMemory;
   }
   if (hasValues) {
-    u32 size = 0;
-    d = SheetOpen(res, &size);
-    ReadLay(d, size, &L);
+    if (!Open(res, nullptr, &d, &L)) return kSheetErrOpen;
     Wr(res, BlockAt(d, L, kValue, col), 128, bm);
   }
   return 0;
@@ -1228,9 +1210,7 @@ u32 SheetDeleteRows(const char *name, i32 col, i32 row, i32 count) {
   Lay L;
   if (!Open(name, res, &d, &L)) return kSheetErrOpen;
   ClearValueRows(res, col, row, count);
-  u32 size = 0;
-  d = SheetOpen(res, &size);
-  ReadLay(d, size, &L);
+  if (!Open(res, nullptr, &d, &L)) return kSheetErrOpen;
   if (EntryOf(d, L, kValue, col) >= 128) {
     const u32 at = BlockAt(d, L, kValue, col);
     u8 old[128], bm[128] = {};
@@ -1255,16 +1235,12 @@ u32 SheetInsertColumns(const char *name, i32 col, i32 count) {
       return kErrRangeLimit;
   bool done[3] = {false, false, false};
   for (int w = 0; w < 3; ++w) {
-    u32 size = 0;
-    d = SheetOpen(res, &size);
-    ReadLay(d, size, &L);
+    if (!Open(res, nullptr, &d, &L)) return kSheetErrOpen;
     if (static_cast<u32>(col) > L.n[w]) continue;
     if (Ins(res, L.idx[w] + 4 * (static_cast<u32>(col) - 1), 4 * static_cast<u32>(count), nullptr) != 0) {
       // Undo the indexes done so far.
       for (int u = w - 1; u >= 0; --u) {
-        if (!done[u]) continue;
-        d = SheetOpen(res, &size);
-        ReadLay(d, size, &L);
+        if (!done[u] || !Open(res, nullptr, &d, &L)) continue;
         Cut(res, L.idx[u] + 4 * (static_cast<u32>(col) - 1), 4 * static_cast<u32>(count));
         Wr16(res, 2 + 2 * static_cast<u32>(u), L.n[u] - static_cast<u32>(count));
       }
@@ -1280,11 +1256,9 @@ namespace {
 
 void DropColumns(const char *res, i32 col, i32 count, bool cutEntries) {
   for (int w = 0; w < 3; ++w) {
-    u32 size = 0;
-    const u8 *d = SheetOpen(res, &size);
-    if (!d) return;
+    const u8 *d;
     Lay L;
-    ReadLay(d, size, &L);
+    if (!Open(res, nullptr, &d, &L)) return;
     if (static_cast<u32>(col) > L.n[w]) continue;
     i32 last = col + count - 1;
     if (last > static_cast<i32>(L.n[w])) last = static_cast<i32>(L.n[w]);
@@ -1375,10 +1349,7 @@ void SheetCellInfo(const char *name, u32 n, SheetCellInfoRec *recs) {
     std::memset(&c, 0, sizeof c);
     c.column = col;
     c.row = row;
-    if (!ok || !CellOk(col, row)) continue;
-    u32 size = 0;
-    d = SheetOpen(res, &size);
-    ReadLay(d, size, &L);
+    if (!ok || !CellOk(col, row) || !Open(res, nullptr, &d, &L)) continue;
     c.valueEntries = static_cast<i16>(L.n[kValue]);
     c.textEntries = static_cast<i16>(L.n[kText]);
     if (EntryOf(d, L, kValue, col) >= 128) {

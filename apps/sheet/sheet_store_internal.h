@@ -88,7 +88,8 @@ inline u32 BitCount(const u8 *bm) { return BitsBefore(bm, 1000); }
 // ---- opening and changing the item ----
 
 // Opens the sheet of name (the current one when empty), its resolved name
-// into res; OpenRes gives the data and size, Open the data and layout.
+// into res (none when res is null: the store's own steps pass the name they
+// resolved); OpenRes gives the data and size, Open the data and layout.
 u8 *OpenRes(const char *name, char res[9], u32 *size);
 bool Open(const char *name, char res[9], const u8 **d, Lay *L);
 // Lets go of the current sheet kept through a pass.
