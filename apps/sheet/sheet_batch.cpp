@@ -47,14 +47,14 @@ u32 SheetWriteValues(const char *name, i32 col, const i32 *rows, const Value *va
   }
   const u32 bytes = static_cast<u32>(block.size());
   const u32 entries = static_cast<u32>(col) > layout.n[kValue] ? 4 * (static_cast<u32>(col) - layout.n[kValue]) : 0;
-  if (bytes > old && bytes - old + entries > SheetFreeBytes()) return kSheetErrNoBlock;
+  if (bytes > old && bytes - old + entries > SheetFreeBytes()) return kSheetErrNoRoom;
   u32 added = 0;
-  if (GrowIndex(res, kValue, col, &added) != 0) return kSheetErrNoBlock;
+  if (GrowIndex(res, kValue, col, &added) != 0) return kSheetErrNoRoom;
   if (!Open(res, nullptr, &d, &layout)) return kSheetErrOpen;
   const u32 at = BlockAt(d, layout, kValue, col);
   if (bytes > old && InsertBytes(res, at + old, bytes - old, nullptr) != 0) {
     ShrinkIndex(res, kValue, added);
-    return kSheetErrNoBlock;
+    return kSheetErrNoRoom;
   }
   WriteBytes(res, at, bytes, block.data());
   AddToEntry(res, kValue, col, static_cast<i32>(bytes) - static_cast<i32>(old));

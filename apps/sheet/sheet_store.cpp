@@ -225,8 +225,8 @@ i32 SerGrowth(const char *res, i32 col, const std::vector<u8> &ser) {
   return grow;
 }
 
-// Replaces the column's text block by the serialised rows ser: 0, or kSheetErrText
-// when it does not fit (nothing changed).
+// Replaces the column's text block by the serialised rows ser: 0, or
+// kSheetErrNoRoom when it does not fit in free memory (nothing changed).
 u32 StoreSer(const char *res, i32 col, const std::vector<u8> &ser) {
   const u8 *d;
   Layout layout;
@@ -240,13 +240,13 @@ u32 StoreSer(const char *res, i32 col, const std::vector<u8> &ser) {
     return 0;
   }
   u32 added = 0;
-  if (GrowIndex(res, kText, col, &added) != 0) return kSheetErrText;
+  if (GrowIndex(res, kText, col, &added) != 0) return kSheetErrNoRoom;
   if (!Open(res, nullptr, &d, &layout)) return kSheetErrOpen;
   const u32 at = BlockAt(d, layout, kText, col);
   const u32 n = static_cast<u32>(ser.size());
   if (n > old && InsertBytes(res, at + old, n - old, nullptr) != 0) {
     ShrinkIndex(res, kText, added);
-    return kSheetErrText;
+    return kSheetErrNoRoom;
   }
   WriteBytes(res, at, n, ser.data());
   if (n < old) CutBytes(res, at + n, old - n);
@@ -254,8 +254,9 @@ u32 StoreSer(const char *res, i32 col, const std::vector<u8> &ser) {
   return 0;
 }
 
-// Replaces the column's text block by rows: 0, or kSheetErrText when it does not fit
-// (nothing changed).
+// Replaces the column's text block by rows: 0, or kSheetErrText when its
+// records pass what a column holds, kSheetErrNoRoom when free memory cannot
+// take it (nothing changed).
 u32 StoreText(const char *res, i32 col, std::vector<TRow> *rows) {
   std::vector<u8> ser;
   if (!SerText(rows, &ser)) return kSheetErrText;
@@ -390,7 +391,7 @@ u32 GrowIndex(const char *res, int w, i32 c, u32 *added) {
   if (!Open(res, nullptr, &d, &layout)) return kSheetErrOpen;
   if (static_cast<u32>(c) <= layout.n[w]) return 0;
   const u32 k = static_cast<u32>(c) - layout.n[w];
-  if (InsertBytes(res, layout.idx[w] + 4 * layout.n[w], 4 * k, nullptr) != 0) return kErrMemory;
+  if (InsertBytes(res, layout.idx[w] + 4 * layout.n[w], 4 * k, nullptr) != 0) return kSheetErrNoRoom;
   WriteU16(res, 2 + 2 * static_cast<u32>(w == kValue ? 0 : w == kReserved ? 1 : 2), static_cast<u32>(c));
   *added = k;
   return 0;
@@ -491,12 +492,14 @@ bool LoadText(const char *name, char res[9], i32 col, std::vector<TRow> *rows) {
 }
 
 // Replaces the column's text block by rows when free memory takes the
-// growth: 0, or kSheetErrText (nothing changed).
+// growth: 0, kSheetErrText when the records pass what a column holds, or
+// kSheetErrNoRoom (nothing changed).
 u32 StoreTextIfRoom(const char *res, i32 col, std::vector<TRow> *rows) {
   std::vector<u8> ser;
   if (!SerText(rows, &ser)) return kSheetErrText;
   const i32 grow = SerGrowth(res, col, ser);
-  if (grow == kSheetNeedRefused || (grow > 0 && static_cast<u32>(grow) > SheetFreeBytes())) return kSheetErrText;
+  if (grow == kSheetNeedRefused) return kSheetErrOpen;
+  if (grow > 0 && static_cast<u32>(grow) > SheetFreeBytes()) return kSheetErrNoRoom;
   return StoreSer(res, col, ser);
 }
 
@@ -815,16 +818,16 @@ u32 SheetWriteValue(const char *name, i32 col, i32 row, const Value *v) {
     WriteKeepingViewAt(res, d, at, 12, &parts.re);
     return 0;
   }
-  if (SheetFreeBytes() < SheetValueNeed(res, col, row)) return kSheetErrNoBlock;
+  if (SheetFreeBytes() < SheetValueNeed(res, col, row)) return kSheetErrNoRoom;
   u32 added = 0;
-  if (GrowIndex(res, kValue, col, &added) != 0) return kSheetErrNoBlock;
+  if (GrowIndex(res, kValue, col, &added) != 0) return kSheetErrNoRoom;
   if (!Open(res, nullptr, &d, &layout)) return kSheetErrOpen;
   u32 at = BlockAt(d, layout, kValue, col);
   bool madeBlock = false;
   if (EntryOf(d, layout, kValue, col) < 128) {
     if (InsertBytes(res, at, 128, nullptr) != 0) {
       ShrinkIndex(res, kValue, added);
-      return kSheetErrNoBlock;
+      return kSheetErrNoRoom;
     }
     AddToEntry(res, kValue, col, 128);
     madeBlock = true;
@@ -841,7 +844,7 @@ u32 SheetWriteValue(const char *name, i32 col, i32 row, const Value *v) {
     }
     ShrinkIndex(res, kValue, added);
     TrimIndex(res, kValue);
-    return kErrMemory;
+    return kSheetErrNoRoom;
   }
   AddToEntry(res, kValue, col, 12);
   SetBit(bm, row, true);
@@ -1196,7 +1199,7 @@ u32 SheetInsertRows(const char *name, i32 col, i32 row, i32 count) {
   if (static_cast<size_t>(row) <= rows.size()) {
     if (rows.size() + static_cast<size_t>(count) > static_cast<size_t>(kSheetRows)) return kErrRangeLimit;
     rows.insert(rows.begin() + (row - 1), static_cast<size_t>(count), TRow{});
-    if (StoreTextIfRoom(res, col, &rows) != 0) return kErrMemory;
+    if (const u32 r = StoreTextIfRoom(res, col, &rows)) return r;
   }
   if (hasValues) {
     if (!Open(res, nullptr, &d, &layout)) return kSheetErrOpen;
@@ -1232,7 +1235,7 @@ u32 SheetInsertColumns(const char *name, i32 col, i32 count) {
   const u8 *d;
   Layout layout;
   if (!Open(name, res, &d, &layout)) return kSheetErrOpen;
-  if (SheetFreeBytes() < 12u * static_cast<u32>(count)) return kErrMemory;
+  if (SheetFreeBytes() < 12u * static_cast<u32>(count)) return kSheetErrNoRoom;
   for (int w = 0; w < 3; ++w)
     if (static_cast<u32>(col) <= layout.n[w] && layout.n[w] + static_cast<u32>(count) > static_cast<u32>(kSheetCols))
       return kErrRangeLimit;
@@ -1247,7 +1250,7 @@ u32 SheetInsertColumns(const char *name, i32 col, i32 count) {
         CutBytes(res, layout.idx[u] + 4 * (static_cast<u32>(col) - 1), 4 * static_cast<u32>(count));
         WriteU16(res, 2 + 2 * static_cast<u32>(u), layout.n[u] - static_cast<u32>(count));
       }
-      return kErrMemory;
+      return kSheetErrNoRoom;
     }
     WriteU16(res, 2 + 2 * static_cast<u32>(w), layout.n[w] + static_cast<u32>(count));
     done[w] = true;

@@ -126,7 +126,8 @@ bool LoadText(const char *name, char res[9], i32 col, std::vector<TRow> *rows);
 // A formula (kind 4) or plain text (kind 2) put into a row, rows grown to it.
 void PutText(std::vector<TRow> *rows, i32 row, const char *text, u32 kind);
 // The column's text block replaced by rows when free memory takes the
-// growth: 0, or kSheetErrText (nothing changed).
+// growth: 0, kSheetErrText when the records pass what a column holds, or
+// kSheetErrNoRoom (nothing changed).
 u32 StoreTextIfRoom(const char *res, i32 col, std::vector<TRow> *rows);
 
 }  // namespace sheetstore
