@@ -1,3 +1,7 @@
+// List and matrix items: an item read into its parts and written back in one
+// store step, single elements read and written in place, and the places of
+// the lists met last, so that a program's loop reaches a list without
+// looking it up again.
 #include "memory/item_array.h"
 
 #include <cstdio>
