@@ -7,6 +7,7 @@
 
 #include "ui/keycodes.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
 #include "ui/msg.h"
@@ -147,7 +148,7 @@ void PopupCaptureBox() {
   i32 n = 0;
   const i32 r = TextInputNumber(&n, 17, 5, 1, 20);
   GraphRestoreScreen(screen);
-  if (r == 0 && PopupRecallCapture(n) != 0) ErrBoxKeepSlot7(4);
+  if (r == 0 && PopupRecallCapture(n) != 0) ErrBoxKeepSlot7(kErrMemory);
 
   --g_captureBoxes;
   PopupRestoreCursor(saved);
