@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "data/msg_ids.h"
 #include "ui/screen_save.h"
 #include "memory/mcs_api.h"
 
@@ -134,7 +135,7 @@ void PopupCaptureBox() {
   GraphSaveScreen(screen);
 
   PopupDrawWindow(4);
-  constexpr i32 kLineMsgs[] = {4, 320, 321};
+  constexpr i32 kLineMsgs[] = {kMsgStoreIn, kMsgCaptureMemory, kMsgCaptureMemoryLine2};
   for (i32 i = 0; i < 3; ++i) {
     char text[64];
     if (MsgText(kLineMsgs[i], text) == nullptr) continue;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/msg_ids.h"
 #include "graph/engine/graph_context.h"
 #include "ui/screen_save.h"
 #include "memory/item_array.h"
@@ -330,7 +331,7 @@ i32 GraphConfirmDeleteTable() {
   TextCursorOff();
   PopupOpen(kKind);
   PopupDrawWindow(kKind);
-  static const i32 kLines[4][2] = {{308, 2}, {309, 3}, {2, 4}, {3, 5}};
+  static const i32 kLines[4][2] = {{kMsgDeleteTable, 2}, {kMsgDeleteTableLine2, 3}, {kMsgYesF1, 4}, {kMsgNoF6, 5}};
   for (const auto &line : kLines) {
     char text[64];
     TextLocate(3, line[1]);
