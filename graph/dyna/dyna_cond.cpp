@@ -12,6 +12,7 @@
 #include "number/numparse.h"
 #include "number/numtext.h"
 #include "number/realop.h"
+#include "number/value.h"
 #include "ui/errcode.h"
 
 namespace {
