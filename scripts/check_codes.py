@@ -135,27 +135,42 @@ def strip_outer(expr):
         return expr
 
 
-def top_level_split(expr, ops):
-    """Splits expr at the top-level occurrences of the one-character
-    operators in ops; returns the parts and the operators between them."""
-    parts, seps, depth, start = [], [], 0, 0
+def top_level(expr):
+    """(index, character) of expr outside any bracket."""
+    depth = 0
     for k, c in enumerate(expr):
         if c in "([{":
             depth += 1
         elif c in ")]}":
             depth -= 1
-        elif depth == 0 and c in ops and k > start:
-            prev = expr[k - 1]
-            nxt = expr[k + 1] if k + 1 < len(expr) else ""
-            if c in "+-" and (prev in "eE" and expr[start:k].strip()[:1].isdigit() or nxt == c or prev == c):
-                continue
-            if c in "+-" and not expr[start:k].strip():
-                continue
-            parts.append(expr[start:k])
-            seps.append(c)
-            start = k + 1
-    parts.append(expr[start:])
-    return parts, seps
+        elif depth == 0:
+            yield k, c
+
+
+def branches(expr):
+    """The two branches of a conditional `c ? a : b`, or None."""
+    question, nested = None, 0
+    for k, c in top_level(expr):
+        if c == "?":
+            if question is None:
+                question = k
+            else:
+                nested += 1
+        elif c == ":" and question is not None and "::" not in expr[k - 1:k + 2]:
+            if nested == 0:
+                return expr[question + 1:k], expr[k + 1:]
+            nested -= 1
+    return None
+
+
+def first_term(expr):
+    """expr up to its first binary + or - outside brackets (all of it when
+    there is none)."""
+    for k, c in top_level(expr):
+        if c not in "+-" or not expr[:k].strip() or expr[k - 1] in "+-eE" or expr[k + 1:k + 2] == c:
+            continue
+        return expr[:k]
+    return expr
 
 
 TABLE = re.compile(r"\b(" + IDENT + r")\s*\[[^\]]*\]\s*=\s*\{")
@@ -202,36 +217,11 @@ def is_bare(expr, text=""):
         return table is not None and any(is_bare(a) for a in table)
     if LITERAL.match(expr):
         return int(expr.rstrip("uUlL").replace("'", ""), 0) > 0
-    # cond ? a : b
-    depth, q = 0, -1
-    for k, c in enumerate(expr):
-        if c in "([{":
-            depth += 1
-        elif c in ")]}":
-            depth -= 1
-        elif c == "?" and depth == 0:
-            q = k
-            break
-    if q >= 0:
-        rest = expr[q + 1:]
-        depth = 0
-        for k, c in enumerate(rest):
-            if c in "([{?":
-                depth += 1
-            elif c in ")]}":
-                depth -= 1
-            elif c == ":" and depth == 0:
-                if rest[k - 1:k + 1] == "::" or rest[k:k + 2] == "::":
-                    continue
-                return is_bare(rest[:k], text) or is_bare(rest[k + 1:], text)
-            elif c == ":" and depth > 0 and not (rest[k - 1:k + 1] == "::" or rest[k:k + 2] == "::"):
-                depth -= 1
-        return False
-    parts, seps = top_level_split(expr, "+-")
-    if len(parts) > 1:
-        first = strip_outer(parts[0])
-        return bool(LITERAL.match(first))
-    return False
+    either = branches(expr)
+    if either:
+        return is_bare(either[0], text) or is_bare(either[1], text)
+    term = first_term(expr)
+    return term != expr and bool(LITERAL.match(strip_outer(term)))
 
 
 def source_files(root):
@@ -401,13 +391,11 @@ def find_helpers(texts):
     return helpers
 
 
-def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
-                           os.path.join(os.path.dirname(__file__), ".."))
-    texts = {}
-    for path in source_files(root):
-        with open(path, encoding="utf-8", errors="replace") as f:
-            texts[os.path.relpath(path, root)] = strip_comments_and_strings(f.read())
+def bare_numbers(sources):
+    """The bare numbers handed to helpers in sources (relative path ->
+    text): lines "path:line: Helper(...) takes a bare kind: argument", and
+    the number of helpers found."""
+    texts = {rel: strip_comments_and_strings(text) for rel, text in sources.items()}
     helpers = find_helpers(texts)
     found = []
     for rel, text in sorted(texts.items()):
@@ -427,14 +415,26 @@ def main():
                     line = text.count("\n", 0, m.start()) + 1
                     found.append(f"{rel}:{line}: {m.group(1)}(...) takes a bare {kind}: "
                                  f"{' '.join(args[index].split())}")
+    count = sum(1 for h in helpers.shared.values() if h)
+    count += sum(1 for own in helpers.own.values() for h in own.values() if h)
+    return found, count
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+                           os.path.join(os.path.dirname(__file__), ".."))
+    sources = {}
+    for path in source_files(root):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            sources[os.path.relpath(path, root)] = f.read()
+    found, helpers = bare_numbers(sources)
     for f in found:
         print(f)
     if found:
         print(f"{len(found)} bare number(s) passed as an error code or message id: "
               "use the names of ui/errcode.h and data/msg_ids.h")
         return 1
-    count = len([h for h in helpers.shared.values() if h]) + sum(len([h for h in own.values() if h]) for own in helpers.own.values())
-    print(f"error codes and message ids named ({count} helpers, {len(texts)} files read)")
+    print(f"error codes and message ids named ({helpers} helpers, {len(sources)} files read)")
     return 0
 
 

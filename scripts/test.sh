@@ -27,7 +27,7 @@ run_suite() {
     bash scripts/check-layers-test.sh
     echo "== error codes and message ids by name"
     bash scripts/check-codes.sh
-    bash scripts/check-codes-test.sh
+    python3 scripts/check_codes_test.py
   fi
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
   drop_build "$dir"
