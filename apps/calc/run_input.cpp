@@ -6,7 +6,6 @@
 
 #include "apps/calc/run_screen.h"
 #include "apps/calc/runmat.h"
-#include "apps/calc/runmat_steps.h"
 #include "memory/token_len.h"
 #include "ui/errbox.h"
 #include "ui/errcode.h"
