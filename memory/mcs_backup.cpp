@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "kernel/task_glue.h"
+#include "memory/byte_order.h"
 #include "memory/item_array.h"
 #include "memory/item_system.h"
 #include "memory/mcs_api.h"
@@ -62,35 +63,12 @@ bool FileExists(const u16 *path) {
   return true;
 }
 
-// ---- numbers in the file's order -----------------------------------------------
-
-void Put16(u8 *p, u16 v, bool host) {
-  if (host) {
-    p[0] = static_cast<u8>(v >> 8);
-    p[1] = static_cast<u8>(v);
-  } else {
-    std::memcpy(p, &v, 2);
-  }
-}
-void Put32(u8 *p, u32 v, bool host) {
-  if (host) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (24 - 8 * i));
-  } else {
-    std::memcpy(p, &v, 4);
-  }
-}
-u16 Get16(const u8 *p, bool host) {
-  if (host) return static_cast<u16>(p[0] << 8 | p[1]);
-  u16 v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-u32 Get32(const u8 *p, bool host) {
-  if (host) return u32{p[0]} << 24 | u32{p[1]} << 16 | u32{p[2]} << 8 | p[3];
-  u32 v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
+// Numbers in the file's order: big-endian in a host file, else main
+// memory's (memory/byte_order.h).
+using byteorder::Get16;
+using byteorder::Get32;
+using byteorder::Put16;
+using byteorder::Put32;
 
 // ---- the file being written --------------------------------------------------------
 //

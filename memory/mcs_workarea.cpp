@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel/task_glue.h"
+#include "memory/byte_order.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_group_internal.h"
 #include "memory/mcs_store.h"
@@ -21,18 +22,11 @@ constexpr char kTempName[] = "_EACTWR_.EAC";
 constexpr char kWorkFolder[] = "@APLWORK";
 constexpr const char *kFirstFolders[] = {"system", "library", "@REV3", "@REV1", "@EACT"};
 
-void Put16(u8 *p, u16 v) { std::memcpy(p, &v, 2); }
-void Put32(u8 *p, u32 v) { std::memcpy(p, &v, 4); }
-u16 Get16(const u8 *p) {
-  u16 v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-u32 Get32(const u8 *p) {
-  u32 v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
+// Numbers in main memory's order (memory/byte_order.h).
+using byteorder::Get16;
+using byteorder::Get32;
+using byteorder::Put16;
+using byteorder::Put32;
 
 u8 *VarSlots() {
   u32 size = 0;

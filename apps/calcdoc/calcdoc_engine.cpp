@@ -19,6 +19,7 @@
 #include "kernel/heap.h"
 #include "kernel/task.h"
 #include "kernel/keyqueue.h"
+#include "memory/byte_order.h"
 #include "memory/item_clip.h"
 #include "memory/mcs_api.h"
 #include "number/frac.h"
@@ -688,8 +689,7 @@ void CalcDocViewResult(u32 index) {
 void RunStrip(u32 index) {
   const u8 *d = CalcDocEntryData(index);
   if (d == nullptr) return;
-  u16 id = 0;
-  std::memcpy(&id, d + 12, 2);
+  const u16 id = byteorder::Get16(d + 12);
   Doc().modified = 1;
   Doc().strip = index;
   SysChildApp row{};

@@ -12,20 +12,14 @@
 
 #include "apps/sheet/sheet_store.h"
 #include "kernel/types.h"
+#include "memory/byte_order.h"
 
 namespace sheetstore {
 
-inline u16 Get16(const u8 *p) {
-  u16 v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-inline u32 Get32(const u8 *p) {
-  u32 v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-inline void Put32(u8 *p, u32 v) { std::memcpy(p, &v, 4); }
+// Numbers in main memory's order (memory/byte_order.h).
+using byteorder::Get16;
+using byteorder::Get32;
+using byteorder::Put32;
 
 inline bool CellOk(i32 col, i32 row) { return col >= 1 && col <= kSheetCols && row >= 1 && row <= kSheetRows; }
 

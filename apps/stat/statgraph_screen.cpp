@@ -89,9 +89,11 @@ struct ScreenMenus {
   }
 };
 
+// An error ends the StatGraph screen with 0 once the result lists are
+// cleared and the box is shown.
 i32 ShowError(u32 e) {
   StatClearResultLists();
-  ErrBox(static_cast<i32>(e));
+  GraphShowError(e);
   return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "number/numparse.h"
 #include "number/numtext.h"
 #include "number/realop.h"
+#include "ui/errcode.h"
 #include "ui/sysvar.h"
 
 using namespace gcmd;
@@ -66,7 +67,7 @@ u32 GraphReadValue(const u8 **p, BcdReal *out, u32 flags) {
     EvalFreeCell(&v);
     return kErrSyntax;
   }
-  if (ValIsComplex(&v)) return 3;
+  if (ValIsComplex(&v)) return kErrMa;
   RealFracToDecimal(&v.re, out);
   RealNormalize(out, out);
   return 0;

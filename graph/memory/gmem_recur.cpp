@@ -8,6 +8,7 @@
 #include "graph/memory/gmem_func.h"
 #include "graph/memory/gmem_record.h"
 #include "memory/mcs_api.h"
+#include "ui/errcode.h"
 
 namespace {
 
@@ -32,10 +33,10 @@ u32 Ensure(int which, const u8 head[4]) {
   u32 size = 0;
   if (Open(which, &size) != nullptr) return 0;
   const char *name = Name(which);
-  if (name == nullptr) return 4;
+  if (name == nullptr) return kErrMemory;
   McsDeleteByKind(kFormulaKind, name);
   u8 item[kHeader + 1] = {head[0], head[1], head[2], head[3], 0};
-  return McsCreateByKind(kFormulaKind, name, sizeof item, item) == 0 ? 0 : 4;
+  return McsCreateByKind(kFormulaKind, name, sizeof item, item) == 0 ? 0 : kErrMemory;
 }
 
 // A new formula: selected, drawn with the normal line style (2).
@@ -51,10 +52,10 @@ u32 RecurTextLength(const u8 *text) {
 
 u32 RecurWriteFormula(int which, const char *text) {
   const char *name = Name(which);
-  if (name == nullptr) return 4;
+  if (name == nullptr) return kErrMemory;
   const u32 len = RecurTextLength(reinterpret_cast<const u8 *>(text));
   if (len == 0) return 0;
-  if (len >= kTextMax) return 4;
+  if (len >= kTextMax) return kErrMemory;
   RecurResetGraphState();
   u8 head[4];
   std::memcpy(head, kFresh, sizeof head);
@@ -65,7 +66,7 @@ u32 RecurWriteFormula(int which, const char *text) {
   std::memcpy(item.data() + kHeader, text, len);
   // A new item of the full size is made before the old one goes.
   McsDeleteByKind(kFormulaKind, name);
-  return McsCreateByKind(kFormulaKind, name, static_cast<u32>(item.size()), item.data()) == 0 ? 0 : 4;
+  return McsCreateByKind(kFormulaKind, name, static_cast<u32>(item.size()), item.data()) == 0 ? 0 : kErrMemory;
 }
 
 void RecurSelectFormula(int which, u8 on) {
@@ -77,10 +78,10 @@ void RecurSelectFormula(int which, u8 on) {
 
 u32 RecurSetFormulaKind(int which, u8 kind) {
   RecurResetGraphState();
-  if (Ensure(which, kFresh) != 0) return 4;
+  if (Ensure(which, kFresh) != 0) return kErrMemory;
   u32 size = 0;
   u8 *data = Open(which, &size);
-  if (data == nullptr) return 4;
+  if (data == nullptr) return kErrMemory;
   data[3] = kind;
   return 0;
 }

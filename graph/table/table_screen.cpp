@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr u32 kNoFunction = 30;
 // SHIFT+VARS and the ALPHA group are off; OPT holds LMEM.
 constexpr u16 kTableMask = kMaskShiftVars | kMaskAlphaGroup;
 
@@ -228,7 +227,7 @@ u32 TableShowFromProgram(u32 *key) {
   GraphInitContext(&ctx);
   ctx.screenFlags = static_cast<u8>(ctx.screenFlags & ~kGraphScreenModeMask);
   ctx.tableKind = kGraphTableMatrix;
-  if (GraphDrawKind(&ctx, kGraphSelTable) == 0) return kNoFunction;
+  if (GraphDrawKind(&ctx, kGraphSelTable) == 0) return kErrCondition;
   ctx.entries = GraphEntryTable();
   if (const u32 e = GraphBuildTable(&ctx)) return e;
   static const FkeyItem kBlank[1][6] = {{B, B, B, B, B, B}};

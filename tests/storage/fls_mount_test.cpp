@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "memory/byte_order.h"
 #include "ui/progress_bar.h"
 #include "storage/fls_file.h"
 #include "storage/fls_record.h"
@@ -18,7 +19,7 @@ using FlsMount = StorageTest;
 u32 Word(u32 offset) {
   u8 b[4];
   EXPECT_EQ(FlsRawRead(offset, b, 4), 4);
-  return FlsGet32(b);
+  return byteorder::Get32Be(b);
 }
 
 TEST_F(FlsMount, FreshImageIsNotFormattedAndFullFormatMountsIt) {
@@ -167,8 +168,8 @@ TEST_F(FlsMount, ARecordBehindTheFirstBlankEntryNeverJoinsTheDirectory) {
     SCOPED_TRACE(kindWord);
     u8 record[32];
     std::memset(record, 0xFF, sizeof record);
-    FlsPut32(record, kindWord);
-    FlsPut32(record + 4, kFlsRootFolder);
+    byteorder::Put32Be(record, kindWord);
+    byteorder::Put32Be(record + 4, kFlsRootFolder);
     ASSERT_EQ(FlsRawWrite(FlsSectorAddress(0) + 32 * (end + behind++), record, 32), 32);
     Remount();
     ASSERT_EQ(g_fls_entry_count, end);
