@@ -8,12 +8,12 @@
 #include "apps/stat/stat_cond.h"
 #include "apps/sheet/sheet_eval.h"
 #include "eval/prog.h"
-#include "graph/dyna/dyna_glue.h"
+#include "graph/dyna/dyna_cond.h"
 #include "graph/memory/gmem_func.h"
 #include "graph/memory/gmem_vwin.h"
 #include "graph/command/graph_command.h"
 #include "graph/table/graph_table.h"
-#include "graph/recur/recur_glue.h"
+#include "graph/recur/recur_model.h"
 #include "number/real.h"
 #include "numeric/list_mem.h"
 #include "numeric/random.h"
@@ -41,7 +41,7 @@ u8 EvalGlueZoomFactor(u32 isY, BcdReal *out) {
   GmemReadZoomFactor(static_cast<i32>(isY), out);
   return RealErrorCode(out);
 }
-u8 EvalGlueDynaValue(u32 which, BcdReal *out) { return DynaGlueValue(which, out); }
+u8 EvalGlueDynaValue(u32 which, BcdReal *out) { return DynaCondValue(which, out); }
 // The table range record, made with its defaults when missing.
 u8 EvalGlueTableRange(u32 which, BcdReal *out) {
   TableRange r;
@@ -49,7 +49,7 @@ u8 EvalGlueTableRange(u32 which, BcdReal *out) {
   *out = which == 0 ? r.start : which == 1 ? r.end : r.step;
   return 0;
 }
-u8 EvalGlueRecurValue(u32 id, BcdReal *out) { return RecurGlueValue(id, out); }
+u8 EvalGlueRecurValue(u32 id, BcdReal *out) { return static_cast<u8>(RecurReadValue(id, out)); }
 // The equation items 30-33 and the function table 35 are read in place; the
 // recursion table (36) without its error rows.
 u8 EvalGlueEquaMatrix(u32 number, EvalCell *out) {

@@ -4,6 +4,7 @@
 
 #include "eval/prog_internal.h"
 #include "graph/memory/gmem_record.h"
+#include "graph/memory/gmem_recur.h"
 #include "kernel/task.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
@@ -196,6 +197,9 @@ u32 ProgSetDynaVar(ProgRunState *run);
 
 namespace {
 
+// Graph function n (1-20), or recursion formula a, b, c as n = kRecurFunc,
+// kRecurFunc + 1, kRecurFunc + 2.
+constexpr u32 kRecurFunc = 100;
 u32 SetFuncByte(u32 n, u32 at, u8 value, u8 bit, bool on);
 
 u32 F7Command(ProgRunState *run, u8 code) {
@@ -239,7 +243,7 @@ u32 F7Command(ProgRunState *run, u8 code) {
       const u8 type = code == 0x90 ? 0 : code == 0x91 ? (fromOne ? 2 : 1) : (fromOne ? 4 : 3);
       SetupSetItem(kSetupRecurType, type);
       for (u32 r = 0; r < 3; ++r) {
-        if (SetFuncByte(100 + r, 2, 0, 0x10, false)) return ProgFail(run, kErrMemory);
+        if (SetFuncByte(kRecurFunc + r, 2, 0, 0x10, false)) return ProgFail(run, kErrMemory);
       }
       return 1;
     }
@@ -359,11 +363,11 @@ namespace {
 
 constexpr u8 kKindGraphFunc = 2;
 
-// The item name of graph function n or of recursion formula 0-2 ("AN" "BN" "CN").
+// The item name of graph function n or of a recursion formula ("AN" "BN" "CN").
 void FuncName(u32 n, char *name) {
-  if (n >= 100) {
+  if (n >= kRecurFunc) {
     static const char *const kRecur[] = {"AN", "BN", "CN"};
-    std::strcpy(name, kRecur[n - 100]);
+    std::strcpy(name, kRecur[n - kRecurFunc]);
   } else if (n >= 10) {
     name[0] = static_cast<char>('0' + n / 10);
     name[1] = static_cast<char>('0' + n % 10);
@@ -392,14 +396,6 @@ u32 SetFuncByte(u32 n, u32 at, u8 value, u8 bit, bool on) {
   return McsWriteByKind(kKindGraphFunc, name, 1, &b, at) <= 2 ? 0 : u32{kErrMemory};
 }
 
-// A recursion formula token: 0 an, 1 bn, 2 cn; -1 for any other.
-int RecurFormula(const u8 *p) {
-  if (p[0] == 0x7F && p[1] >= 0xA0 && p[1] <= 0xA2) return 0;
-  if (p[0] == 0x7F && p[1] >= 0xA7 && p[1] <= 0xA9) return 1;
-  if (p[0] == 0xF9 && p[1] >= 0x12 && p[1] <= 0x14) return 2;
-  return -1;
-}
-
 // One or two digits 1..20 directly at run->p: 1 with *n; 0 when no digit
 // stands there (*n = 0), or Argument ERROR raised (result -1).
 int FuncNumber(ProgRunState *run, u32 *n) {
@@ -421,10 +417,10 @@ u32 ProgLineStyle(ProgRunState *run, u8 code) {
   static const u8 kStyle[] = {2, 3, 5, 8};
   const u8 style = kStyle[code - 0x3C];
   u32 e = 0;
-  const int recur = RecurFormula(run->p);
-  if (recur >= 0) {
+  const int recur = RecurFormulaOfToken(run->p);
+  if (recur != 0) {
     run->p += 2;
-    e = SetFuncByte(100 + static_cast<u32>(recur), 3, style, 0, false);
+    e = SetFuncByte(kRecurFunc + static_cast<u32>(recur - 1), 3, style, 0, false);
   } else {
     u32 n = 0;
     const int got = FuncNumber(run, &n);
@@ -440,15 +436,15 @@ u32 ProgSelectFunc(ProgRunState *run, u8 code) {
   const bool on = code < 0xD0;
   const u8 which = on ? code : static_cast<u8>(code - 0x10);
   if (which == 0xCB) {  // R SelOn / R SelOff: the recursion formulas
-    const int recur = RecurFormula(run->p);
-    if (recur >= 0) {
+    const int recur = RecurFormulaOfToken(run->p);
+    if (recur != 0) {
       run->p += 2;
-      const u32 e = SetFuncByte(100 + static_cast<u32>(recur), 2, 0, 0x10, on);
+      const u32 e = SetFuncByte(kRecurFunc + static_cast<u32>(recur - 1), 2, 0, 0x10, on);
       return e ? ProgFail(run, e) : 1;
     }
     if (!AtEnd(run->p)) return ProgFail(run, kErrSyntax);
     for (u32 r = 0; r < 3; ++r) {
-      if (const u32 e = SetFuncByte(100 + r, 2, 0, 0x10, on)) return ProgFail(run, e);
+      if (const u32 e = SetFuncByte(kRecurFunc + r, 2, 0, 0x10, on)) return ProgFail(run, e);
     }
     return 1;
   }
