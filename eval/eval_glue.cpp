@@ -43,12 +43,7 @@ u8 EvalGlueZoomFactor(u32 isY, BcdReal *out) {
 }
 u8 EvalGlueDynaValue(u32 which, BcdReal *out) { return DynaCondValue(which, out); }
 // The table range record, made with its defaults when missing.
-u8 EvalGlueTableRange(u32 which, BcdReal *out) {
-  TableRange r;
-  if (TableReadRange(&r) != 0) return kErrMemory;
-  *out = which == 0 ? r.start : which == 1 ? r.end : r.step;
-  return 0;
-}
+u8 EvalGlueTableRange(u32 which, BcdReal *out) { return static_cast<u8>(TableRangeValue(which, out)); }
 u8 EvalGlueRecurValue(u32 id, BcdReal *out) { return static_cast<u8>(RecurReadValue(id, out)); }
 // The equation items 30-33 and the function table 35 are read in place; the
 // recursion table (36) without its error rows.

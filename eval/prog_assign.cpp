@@ -6,6 +6,7 @@
 
 #include "eval/eval.h"
 #include "eval/prog_internal.h"
+#include "graph/memory/gmem_vwin.h"
 #include "kernel/heap.h"
 #include "memory/item_array.h"
 #include "number/numparse.h"
@@ -218,7 +219,12 @@ u32 ProgAssign(ProgRunState *run, Value *v) {
   }
   // System variables (V-Window, zoom, table, recursion and financial values)
   // and recursion terms belong to the records of their applications.
-  if (run->p[0] == 0x7F || run->p[0] == 0xF9) return ProgGlueAssignSystem(&run->p, v, run->result);
+  if (run->p[0] == 0x7F || run->p[0] == 0xF9) {
+    u32 err = 0;
+    if (ProgGlueAssignSystem(&run->p, v, &err) || GmemAssignValue(&run->p, v, &err))
+      return err ? ProgFail(run, err) : 1;
+    return ProgFail(run, kErrSystem);
+  }
   return ProgFail(run, kErrSyntax);
 }
 
@@ -248,7 +254,11 @@ u32 ProgStringAssign(ProgRunState *run, const u8 *text, u32 len) {
     return e ? ProgFail(run, kErrMemory) : 1;
   }
   // Function memories, graph functions and recursion formulas.
-  if (run->p[0] == 0x7F || run->p[0] == 0xF9) return ProgGlueAssignText(&run->p, text, len, run->result);
+  if (run->p[0] == 0x7F || run->p[0] == 0xF9) {
+    u32 err = 0;
+    if (ProgGlueAssignText(&run->p, text, len, &err)) return err ? ProgFail(run, err) : 1;
+    return ProgFail(run, kErrSystem);
+  }
   return ProgFail(run, kErrSyntax);
 }
 

@@ -5,12 +5,14 @@
 #include "eval/prog_internal.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/memory/gmem_recur.h"
+#include "kernel/keyqueue.h"
 #include "kernel/task.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
 #include "number/numtext.h"
 #include "ui/fkey.h"
+#include "ui/lcd.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"
 
@@ -72,38 +74,70 @@ void Apply(u8 effect) {
 
 bool AtEnd(const u8 *p) { return ProgTokIsEnd(p); }
 
-// One or two digits typed directly after a command: a number 1..limit;
-// anything else gives Argument ERROR.
-u32 ReadSmallNumber(ProgRunState *run, u32 limit, u32 *out) {
-  const u8 *p = run->p;
-  if (*p < '0' || *p > '9') return ProgFail(run, kErrArgument);
-  u32 n = *p++ - '0';
-  if (*p >= '0' && *p <= '9') n = n * 10 + (*p++ - '0');
-  if (n < 1 || n > limit) return ProgFail(run, kErrArgument);
-  run->p = p;
+// One or two digits typed directly after a command: 0 with a number 1..limit
+// in *out and *p past it; anything else gives Argument ERROR (*p unchanged).
+u32 SmallNumberAt(const u8 **p, u32 limit, u32 *out) {
+  const u8 *q = *p;
+  if (*q < '0' || *q > '9') return kErrArgument;
+  u32 n = *q++ - '0';
+  if (*q >= '0' && *q <= '9') n = n * 10 + (*q++ - '0');
+  if (n < 1 || n > limit) return kErrArgument;
+  *p = q;
   *out = n;
+  return 0;
+}
+
+u32 ReadSmallNumber(ProgRunState *run, u32 limit, u32 *out) {
+  if (const u32 e = SmallNumberAt(&run->p, limit, out)) return ProgFail(run, e);
   return 1;
 }
 
 }  // namespace
 
-u32 ProgReadListOperand(ProgRunState *run, u32 *out) {
-  const u8 *p = run->p;
-  if (p[0] == 0x7F && p[1] >= 0x6A && p[1] <= 0x6F) {
-    *out = p[1] - 0x6A + 1u;
-    run->p = p + 2;
-    return 1;
+u32 ProgReadListNumber(const u8 **p, u32 *out) {
+  const u8 *t = *p;
+  if (t[0] == 0x7F && t[1] >= 0x6A && t[1] <= 0x6F) {
+    *out = t[1] - 0x6A + 1u;
+    *p = t + 2;
+    return 0;
   }
-  if (p[0] == 0x7F && p[1] == 0x51) {
-    run->p = p + 2;
-    return ReadSmallNumber(run, 26, out);
+  if (t[0] == 0x7F && t[1] == 0x51) {
+    *p = t + 2;
+    return SmallNumberAt(p, 26, out);
   }
-  return ProgFail(run, kErrArgument);
+  return kErrArgument;
 }
 
 namespace {
 
-u32 ReadListOperand(ProgRunState *run, u32 *out) { return ProgReadListOperand(run, out); }
+// ProgReadListNumber at run->p: 1, or 0 with the error raised.
+u32 ReadListOperand(ProgRunState *run, u32 *out) {
+  if (const u32 e = ProgReadListNumber(&run->p, out)) return ProgFail(run, e);
+  return 1;
+}
+
+// The statistics calculation commands ("1-Variable", "LinearReg" ...; code
+// the second byte of the 0xF7 token, run->p after it): 0 error raised, 1
+// done (a following display-stop is taken as a newline), 2 done (a
+// following display-stop stays). The statistics application reads the
+// operands and runs the calculation.
+u32 StatCommand(ProgRunState *run, u8 code) {
+  u32 lists[3] = {};
+  if (const u32 e = ProgGlueReadStatCalc(&run->p, code, lists)) return ProgFail(run, e);
+  const u8 end = *run->p;
+  // The result screen follows when a display-stop follows or the command
+  // ends the outer program.
+  const bool show = end == kProgDispStop || (end == 0 && run->count <= 1);
+  if (show) run->ctx->screenChanged = 1;
+  i32 out = 0;
+  const u32 err = ProgGlueRunStatCalc(show ? 1 : 0, code, lists, &out);
+  if (show) ProgRedrawText(run->ctx);
+  KeyBreakArm();
+  LcdShowBusyIndicator();
+  if (err != 0) return ProgFail(run, err);
+  if (out == -13 && end != 0) return ProgFail(run, kErrBreak);
+  return out == -1 || out == -2 ? 2 : 1;
+}
 
 struct ItemWrite {
   u8 code;   // second byte of the 0xF7 token
@@ -260,12 +294,15 @@ u32 F7Command(ProgRunState *run, u8 code) {
     case 0x48:
     case 0x49: {
       // A shown result takes a following display-stop as a newline.
-      const u32 r = ProgStatCommand(run, code);
+      const u32 r = StatCommand(run, code);
       return r == 1 ? kProgSetEndAsNewline : r == 2 ? 1 : 0;
     }
     case 0x4A:
     case 0x4B:
-    case 0x4C: return ProgSetStatGraph(run, code);
+    case 0x4C: {  // S-Gph1..3: the statistics application reads and stores the setting
+      if (const u32 e = ProgGlueStatGraph(&run->p, code - 0x49u)) return ProgFail(run, e);
+      return 1;
+    }
     case 0x95: return ProgStoreGmem(run);
     case 0x96: return ProgRecallGmem(run);
     case 0x97: return ProgStoreVwinMem(run);
