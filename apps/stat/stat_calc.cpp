@@ -10,7 +10,7 @@
 
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_glue.h"
+#include "apps/sheet/sheet_stat.h"
 #include "apps/stat/stat_screen_result.h"
 #include "eval/prog.h"
 #include "graph/screen/graph_screen.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_glue.h"
+#include "apps/sheet/sheet_stat.h"
 #include "eval/prog.h"
 #include "graph/memory/gmem_vwin.h"
 #include "memory/item_array.h"
