@@ -4,6 +4,7 @@
 #include "eval/eval.h"
 #include "eval/eval_glue.h"
 #include "graph/memory/gmem_recur.h"
+#include "graph/memory/gmem_vwin.h"
 #include "kernel/host.h"
 #include "kernel/keyqueue.h"
 #include "number/numparse.h"
@@ -243,7 +244,7 @@ u32 EvalVwinValue(EvalCell *result, EvalCell *tok) {
     index = s <= 0x06 ? s : s - 1u;
   }
   std::memset(result, 0, sizeof *result);
-  return FromSeam(result, EvalGlueVwinValue(0, index, &result->re));
+  return FromSeam(result, static_cast<u8>(GmemReadVwinValue(&result->re, static_cast<i32>(index))));
 }
 
 u32 EvalRightVwinValue(EvalCell *result, EvalCell *tok) {
@@ -255,12 +256,13 @@ u32 EvalRightVwinValue(EvalCell *result, EvalCell *tok) {
     index = s <= 0x06 ? s : s - 1u;
   }
   std::memset(result, 0, sizeof *result);
-  return FromSeam(result, EvalGlueVwinValue(1, index, &result->re));
+  return FromSeam(result, static_cast<u8>(GmemReadVwinrValue(&result->re, static_cast<i32>(index))));
 }
 
 u32 EvalZoomFactor(EvalCell *result, EvalCell *tok) {
   std::memset(result, 0, sizeof *result);
-  return FromSeam(result, EvalGlueZoomFactor(TokByte1(tok) == 0x0C, &result->re));
+  GmemReadZoomFactor(TokByte1(tok) == 0x0C, &result->re);
+  return FromSeam(result, RealErrorCode(&result->re));
 }
 
 u32 EvalDynaValue(EvalCell *result, EvalCell *tok) {
