@@ -103,3 +103,10 @@ u8 StatResultIndex(u32 type, u32 code);
 // Width without a result list, -2 when the value is not available (code 0:
 // the type alone).
 i32 StatCalcValue(int code, Value *out);
+// The kind of the last calculation for the number core (20 one-variable
+// statistics, a regression model code after a regression, the median-median
+// line as the linear one), 0 when there is none.
+u32 StatLastKind();
+// The result a token names (0xC2 mean, 0xC4 population deviation, 0xC8 a,
+// 0xC9 b) into out: 1 when available, 0 when not.
+int StatTokenValue(u8 token, BcdReal *out);
