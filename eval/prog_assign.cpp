@@ -109,6 +109,11 @@ u32 ReadIndex(ProgRunState *run, u32 *i, u32 *j, bool two) {
   return 1;
 }
 
+// A store target ends its statement: what follows it is checked before
+// anything is stored, so that a statement that does not parse ("7→Xm", a
+// name pasted as letters) changes nothing. 1, or 0 with Syntax ERROR.
+u32 TargetEndsStatement(ProgRunState *run) { return ProgTokIsEnd(run->p) ? 1 : ProgFail(run, kErrSyntax); }
+
 // A count from a real value: 1..limit, else Argument ERROR.
 bool CountOf(const BcdReal *r, u32 limit, u32 *out) {
   BcdReal x = *r;
@@ -126,6 +131,7 @@ u32 AssignDim(ProgRunState *run, Value *v) {
     if (n == kBadList || !ProgIsScalar(v) || (v->re.b[0] & 0x80) || !CountOf(&v->re, kItemListMaxCount, &count)) {
       return ProgFail(run, kErrArgument);
     }
+    if (!TargetEndsStatement(run)) return 0;
     const u32 e = ItemListCreate(0, static_cast<u8>(n), count);
     return e ? ProgFail(run, ItemError(e) == kErrDimension ? kErrArgument : kErrMemory) : 1;
   }
@@ -147,6 +153,7 @@ u32 AssignDim(ProgRunState *run, Value *v) {
     if (!CountOf(&r, kItemMatMaxDim, &rows) || !CountOf(&c, kItemMatMaxDim, &cols)) {
       return ProgFail(run, kErrArgument);
     }
+    if (!TargetEndsStatement(run)) return 0;
     const u32 e = ItemMatCreate(static_cast<u8>(n), rows, cols);
     return e ? ProgFail(run, e == kItemArrayBadSize ? kErrArgument : kErrMemory) : 1;
   }
@@ -163,10 +170,12 @@ u32 AssignList(ProgRunState *run, Value *v, u32 n) {
     // Element 1 can always be written (a missing list is made); past it the
     // element must exist or follow the last one.
     if (i > 1 && i > ItemListSize(0, list) + 1) return ProgFail(run, kErrDimension);
+    if (!TargetEndsStatement(run)) return 0;
     const u32 e = ItemListSet(0, list, i, v);
     return e ? ProgFail(run, ItemError(e)) : 1;
   }
   if (ValKind(v) != kValKindList) return ProgFail(run, kErrMa);
+  if (!TargetEndsStatement(run)) return 0;
   if (!OwnElements(v)) return ProgFail(run, kErrMemory);
   const u32 e = ItemListStoreValue(0, list, v);
   return e ? ProgFail(run, kErrMemory) : 1;
@@ -182,10 +191,12 @@ u32 AssignMat(ProgRunState *run, Value *v, u32 n) {
     u32 rows = 0;
     u32 cols = 0;
     if (ItemMatDims(mat, &rows, &cols) != 0 || i > rows || j > cols) return ProgFail(run, kErrDimension);
+    if (!TargetEndsStatement(run)) return 0;
     const u32 e = ItemMatSet(mat, i, j, v);
     return e ? ProgFail(run, ItemError(e)) : 1;
   }
   if (ValKind(v) != kValKindMatrix) return ProgFail(run, kErrMa);
+  if (!TargetEndsStatement(run)) return 0;
   if (!OwnElements(v)) return ProgFail(run, kErrMemory);
   const u32 e = ItemMatStoreValue(mat, v);
   return e ? ProgFail(run, kErrMemory) : 1;
@@ -204,9 +215,11 @@ u32 ProgAssign(ProgRunState *run, Value *v) {
         return ProgFail(run, kErrSyntax);
       }
       run->p += 2;
+      if (!TargetEndsStatement(run)) return 0;
       for (u32 x = c; x <= last; ++x) SysStoreVariable(static_cast<u8>(x), v);
       return 1;
     }
+    if (!TargetEndsStatement(run)) return 0;
     SysStoreVariable(c, v);
     return 1;
   }
@@ -218,8 +231,13 @@ u32 ProgAssign(ProgRunState *run, Value *v) {
     return AssignDim(run, v);
   }
   // System variables (V-Window, zoom, table, recursion and financial values)
-  // and recursion terms belong to the records of their applications.
+  // and recursion terms belong to the records of their applications; each
+  // is one two-byte token.
   if (run->p[0] == 0x7F || run->p[0] == 0xF9) {
+    if (!ProgTokIsEnd(run->p + 2)) {
+      run->p += 2;
+      return ProgFail(run, kErrSyntax);
+    }
     u32 err = 0;
     if (ProgGlueAssignSystem(&run->p, v, &err) || GmemAssignValue(&run->p, v, &err))
       return err ? ProgFail(run, err) : 1;
@@ -242,19 +260,26 @@ u32 ProgStringAssign(ProgRunState *run, const u8 *text, u32 len) {
   if (ReadListName(&run->p, &n)) {
     if (run->p[0] == '[' && run->p[1] == '0' && run->p[2] == ']') run->p += 3;
     if (n == 0 || n == kBadList) return ProgFail(run, kErrArgument);
-    char name[9] = {};
-    u32 k = 0;
-    while (k < len && k < 8) {
-      name[k] = static_cast<char>(text[k]);
-      ++k;
-    }
-    // A lead byte cut from its second byte is dropped.
-    if (k == 8 && len > 8 && TokLenAt(text + 7) == 2) name[7] = 0;
+    if (!TargetEndsStatement(run)) return 0;
+    // The whole tokens that fit in 8 bytes (a two-byte token cut by the
+    // limit is dropped); the name field is zero-padded, so Xmin (7F 00)
+    // keeps its zero inside.
+    char name[10] = {};
+    std::memcpy(name, text, TokFitLen(text, len < 8 ? len : 8));
     const u32 e = ItemListSetSubName(0, static_cast<u8>(n), name);
     return e ? ProgFail(run, kErrMemory) : 1;
   }
-  // Function memories, graph functions and recursion formulas.
+  // Function memories, graph functions and recursion formulas: one two-byte
+  // token, the first two with a number after it.
   if (run->p[0] == 0x7F || run->p[0] == 0xF9) {
+    const u8 *end = run->p + 2;
+    if ((run->p[0] == 0xF9 && run->p[1] == 0x1B) || (run->p[0] == 0x7F && run->p[1] >= 0xF0 && run->p[1] <= 0xF4)) {
+      while (*end >= '0' && *end <= '9') ++end;
+    }
+    if (!ProgTokIsEnd(end)) {
+      run->p = end;
+      return ProgFail(run, kErrSyntax);
+    }
     u32 err = 0;
     if (ProgGlueAssignText(&run->p, text, len, &err)) return err ? ProgFail(run, err) : 1;
     return ProgFail(run, kErrSystem);
@@ -320,7 +345,7 @@ u32 ProgPrintListName(ProgRunState *run, u32 n) {
   if (n == 0) return ProgFail(run, kErrArgument);
   char name[9] = {};
   if (!ItemListGetSubName(0, static_cast<u8>(n), name)) return ProgFail(run, kErrMemory);
-  ProgPrintText(run->ctx, reinterpret_cast<const u8 *>(name), static_cast<u32>(std::strlen(name)));
+  ProgPrintText(run->ctx, reinterpret_cast<const u8 *>(name), TokTextLen(name, sizeof name));
   return 1;
 }
 

@@ -354,8 +354,10 @@ u32 ForStatementEnd(ProgRunState *run, const BcdReal *value) {
   const u8 var = *run->p;
   if (!ProgIsVariableLetter(var)) return ProgFail(run, kErrSyntax);
   ++run->p;
-  StoreReal(var, &start.re);
+  // To must follow the variable before it is written: "For 1→Xm To 9"
+  // (a name as letters) changes nothing.
   if (ProgTokCode(run->p) != kTokTo) return ProgFail(run, kErrSyntax);
+  StoreReal(var, &start.re);
   run->p += 2;
   Value end;
   if (!ProgEvalReal(&run->p, &end, false)) {
@@ -632,6 +634,8 @@ u32 ProgJumpCount(ProgRunState *run, u32 tok) {
     RealSub(&v.re, &one, &nv);
   }
   if (const u8 e = RealErrorCode(&nv)) return ProgFail(run, e);
+  // The statement must end after the variable before it is written.
+  if (!ProgTokIsEnd(run->p)) return ProgFail(run, kErrSyntax);
   StoreReal(var, &nv);
   const u8 c = *run->p;
   if (c == 0) return ProgEndOfText(run);

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "eval/prog_internal.h"
+#include "memory/str.h"
+#include "memory/token_len.h"
 #include "ui/text.h"
 
 namespace {
@@ -51,30 +53,59 @@ void DrawRow(const ProgRunContext *ctx, u32 row) {
   TextPrintField(buf, kColumns);
 }
 
-// Cells of a text up to len bytes, stopping at a newline or display-stop
-// (*stop gets the position after it, or len).
-u32 TextCells(const u8 *text, u32 len, u32 from, u16 *cells, u32 max, u32 *stop) {
-  u32 n = 0;
-  u32 i = from;
-  while (i < len && text[i] != 0) {
-    if (text[i] == 0x0D || text[i] == 0x0C) {
-      *stop = i + 1;
-      return n;
+// A walk over the characters a program's text shows: each token by its
+// display name (memory/str.h), as the editors show it, so that a token
+// without a glyph of its own ("sin ", Xmin 7F 00, If F7 00) prints whole as
+// its name and the text goes on after it. A newline or display-stop is a
+// cell of its own that breaks the row. The text is walked token by token
+// (memory/token_len.h) up to len bytes or the zero that ends it.
+struct CellWalk {
+  const u8 *text;
+  u32 len;
+  u32 at;      // offset of the current token
+  u32 inName;  // characters of its name already given
+};
+
+// The next cell, 0 at the end of the text.
+u16 NextCell(CellWalk *w) {
+  while (w->at < w->len && w->text[w->at] != 0) {
+    const u8 *p = w->text + w->at;
+    const u32 n = TokStepIn(p, w->len - w->at);
+    if (n == 1 && TokIsLeadByte(p[0])) return 0;  // a character cut at the end shows nothing
+    const u32 code = n == 2 ? static_cast<u32>(p[0]) << 8 | p[1] : p[0];
+    if (code == 0x0D || code == 0x0C) {
+      w->at += n;
+      w->inName = 0;
+      return static_cast<u16>(code);
     }
-    if (n == max) {
-      *stop = i;
-      return n;
+    char name[kStrTokenNameMax];
+    StrTokenName(code, name);
+    const char *c = name;
+    for (u32 k = 0; k < w->inName && *c != 0; ++k) c = StrNextChar(c);
+    if (*c != 0) {
+      ++w->inName;
+      return static_cast<u16>(StrCharAt(c));
     }
-    if (TokStepIn(text + i, len - i) == 2) {
-      cells[n++] = static_cast<u16>(text[i] << 8 | text[i + 1]);
-      i += 2;
-    } else {
-      cells[n++] = text[i++];
-    }
+    w->at += n;
+    w->inName = 0;
   }
-  *stop = len;
+  return 0;
+}
+
+// Cells of the walk up to max, stopping after a newline or display-stop
+// (taken) or before the cell that would be the (max + 1)-th.
+u32 TextCells(CellWalk *w, u16 *cells, u32 max) {
+  u32 n = 0;
+  while (n < max) {
+    const u16 c = NextCell(w);
+    if (c == 0 || c == 0x0D || c == 0x0C) return n;
+    cells[n++] = c;
+  }
   return n;
 }
+
+// Whether the walk has a cell left.
+bool CellsLeft(CellWalk w) { return NextCell(&w) != 0; }
 
 }  // namespace
 
@@ -105,23 +136,21 @@ void ProgPutText(ProgRunContext *ctx, u32 column, u32 row, const u8 *text, u32 l
   u16 cells[kColumns];
   DecodeRow(ctx->text[row - 1], cells);
   u16 add[kColumns];
-  u32 stop = 0;
-  const u32 n = TextCells(text, len, 0, add, kColumns - (column - 1), &stop);
+  CellWalk walk{text, len, 0, 0};
+  const u32 n = TextCells(&walk, add, kColumns - (column - 1));
   for (u32 i = 0; i < n; ++i) cells[column - 1 + i] = add[i];
   EncodeRow(cells, ctx->text[row - 1]);
   DrawRow(ctx, row);
 }
 
 void ProgPrintText(ProgRunContext *ctx, const u8 *text, u32 len) {
-  u32 at = 0;
+  CellWalk walk{text, len, 0, 0};
   do {
     u16 cells[kColumns];
-    u32 stop = 0;
-    const u32 n = TextCells(text, len, at, cells, kColumns, &stop);
+    const u32 n = TextCells(&walk, cells, kColumns);
     for (u32 i = n; i < kColumns; ++i) cells[i] = 0;
     const u32 row = ProgNextRow(ctx);
     EncodeRow(cells, ctx->text[row - 1]);
     DrawRow(ctx, row);
-    at = stop;
-  } while (at < len && text[at] != 0);
+  } while (CellsLeft(walk));
 }

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (cap > 0) {
     FUZZ_CHECK(got < cap, "%u bytes in a capacity of %u", got, cap);
     FUZZ_CHECK(calc[got] == 0, "not terminated");
-    FUZZ_CHECK(std::strlen(calc.data()) == got, "a zero inside the text");
+    FUZZ_CHECK(TokTextLen(calc.data(), cap) == got, "the text ends before its length");
     // Every two-byte character is whole.
     for (u32 i = 0; i < got; ++i)
       if (TokIsLeadByte(static_cast<u8>(calc[i]))) FUZZ_CHECK(++i < got, "a cut two-byte character");

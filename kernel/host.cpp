@@ -144,11 +144,14 @@ bool SysStartThread(const HostBridge *bridge) {
 }
 
 bool SysStopThread(u32 timeout_ms) {
-  std::unique_lock<std::mutex> lock(g_lock);
   g_stop.store(true);
   // A calculation in progress ends as AC would end it; the thread then ends
-  // at its key wait or its next sleep.
+  // at its key wait or its next sleep. A calculator waiting for a key ends
+  // now instead of at its wait's next timed look (the key queue's lock is
+  // not taken under this one).
   KeyBreakForStop(true);
+  HostWakeKeyWait();
+  std::unique_lock<std::mutex> lock(g_lock);
   g_changed.notify_all();
   if (!g_thread.joinable()) return true;
   if (!g_changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [] { return g_finished; })) return false;

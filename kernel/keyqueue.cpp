@@ -1,3 +1,7 @@
+// The key queue between the shell thread and the calculator thread: key
+// and pair events under one lock, the key wait, the break request with its
+// poll budget, and the title and function-key label words of the shell's
+// logs.
 #include "kernel/keyqueue.h"
 
 #include <array>
@@ -26,6 +30,8 @@ enum PairState : u32 { kPairIdle = 0, kPairQueued = 1, kPairTaken = 2 };
 // Queue, count, pair state and titles: only touched with g_lock held.
 std::mutex g_lock;
 std::condition_variable g_posted;
+// Told each time the key wait marks the events posted so far settled.
+std::condition_variable g_settledChanged;
 std::array<HostKeyEvent, kHostKeyQueueSize> g_queue{};
 // Changed under g_lock only; atomic so that clearing an empty queue (after
 // every program statement) can see it is empty without the lock.
@@ -107,9 +113,15 @@ u32 HostKeyQueueCount() {
   return g_count;
 }
 
-u32 HostKeysSettled() {
+u32 HostKeysSettled(u32 timeout_ms) {
+  std::unique_lock lock(g_lock);
+  const auto settled = [] { return g_count == 0 && g_settled.load() == g_postings + 1; };
+  return g_settledChanged.wait_for(lock, std::chrono::milliseconds(timeout_ms), settled) ? 1 : 0;
+}
+
+void HostWakeKeyWait() {
   std::lock_guard lock(g_lock);
-  return g_count == 0 && g_settled.load() == g_postings + 1 ? 1 : 0;
+  g_posted.notify_all();
 }
 
 void HostKeysUnsettle() { g_settled.store(0); }
@@ -193,8 +205,9 @@ u32 WaitKeyLoop(void *context) {
         const u64 settled = g_postings + 1;
         lock.unlock();
         HostKeyWaitIdle();
-        g_settled.store(settled);
         lock.lock();
+        g_settled.store(settled);
+        g_settledChanged.notify_all();
         if (g_count == 0) g_posted.wait_for(lock, std::chrono::milliseconds(10));
       }
       e = TakeOldest();

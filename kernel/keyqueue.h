@@ -39,8 +39,11 @@ u32 HostKeyQueueCount();
 // far dealt with (taken or cleared) and its answer published: a driver may
 // look at the screen and post the next key without waiting for the wait's
 // next timed look. 0 from a thread start until the new thread first waits.
-u32 HostKeysSettled();
+// Waits up to timeout_ms for it, woken the moment the key wait settles.
+u32 HostKeysSettled(u32 timeout_ms = 0);
 void HostKeysUnsettle();
+// Wakes the key wait's timed wait at once (a stop was requested).
+void HostWakeKeyWait();
 // 1 when a queued event carries the code.
 u32 HostIsCodeQueued(u16 code);
 // Copies the running application's title into dst (kHostTitleSize bytes)

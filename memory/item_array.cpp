@@ -1,3 +1,7 @@
+// List and matrix items: an item read into its parts and written back in one
+// store step, single elements read and written in place, and the places of
+// the lists met last, so that a program's loop reaches a list without
+// looking it up again.
 #include "memory/item_array.h"
 
 #include <cstdio>
@@ -7,6 +11,7 @@
 #include "memory/item_system.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
+#include "memory/token_len.h"
 #include "number/realop.h"
 #include "number/value.h"
 #include "ui/setup.h"
@@ -536,7 +541,8 @@ u32 ItemListSetSubName(u8 file, u8 list, const char *sub) {
   Array a;
   if (Load(name, true, &a) != 0) a = Zeros(true, 1, 1);
   std::memset(a.subname, 0, 8);
-  for (u32 k = 0; sub != nullptr && k < 8 && sub[k] != 0; ++k) a.subname[k] = static_cast<u8>(sub[k]);
+  // The whole tokens of sub that fit (Xmin 7F 00 keeps its zero inside).
+  if (sub != nullptr) std::memcpy(a.subname, sub, TokFitLen(reinterpret_cast<const u8 *>(sub), 8));
   return Save(name, a, kItemListNoRoom);
 }
 

@@ -101,8 +101,9 @@ u32 ItemListDeleteElement(u8 file, u8 list, u32 i);
 // The 8-byte sub-name and a terminator in dst (9 bytes); 1 when the list
 // exists, else 0 and an empty dst.
 u32 ItemListGetSubName(u8 file, u8 list, char *dst);
-// Sets the sub-name (at most 8 bytes are kept), creating a one-element list
-// when the list is missing.
+// Sets the sub-name from the token text at name (its whole tokens that fit
+// in 8 bytes are kept), creating a one-element list when the list is
+// missing.
 u32 ItemListSetSubName(u8 file, u8 list, const char *name);
 // Stores a list value (header and element block) as the list item,
 // replacing the old one (its sub-name is kept); 0, or 4 when it does not fit

@@ -227,6 +227,24 @@ inline Ext XWord(Ext a, void (*op)(u16 *)) {
 }
 // |a|, by the sign of the exponent word.
 inline Ext XAbs(Ext a) { return XWord(a, ShExpAbs); }
+// The places (powers of 10) of the first and the last digit of a number
+// other than 0 that are not 0. A sum or a product whose exact digits span at
+// most the 23 places of the extended form is formed without dropping one.
+struct XPlaces {
+  i32 top, low;
+};
+inline XPlaces XPlacesOf(const Ext &a) {
+  // d1..d23 are the 92 low bits of bytes 0-11 read as one big-endian number.
+  unsigned __int128 m = 0;
+  for (int k = 0; k < 12; ++k) m = m << 8 | a.x.b[k];
+  m &= (static_cast<unsigned __int128>(1) << 92) - 1;
+  const u64 hi = static_cast<u64>(m >> 64), lo = static_cast<u64>(m);
+  const int lead = hi ? __builtin_clzll(hi) - 36 : 28 + (lo ? __builtin_clzll(lo) : 64);  // of 92 bits
+  const int trail = lo ? __builtin_ctzll(lo) : 64 + (hi ? __builtin_ctzll(hi) : 28);
+  const u16 w = BcdExtGetWord(&a.x);
+  const i32 e = ShExpDecimal(&w);
+  return {e - lead / 4, e - (22 - trail / 4)};
+}
 // ln x for x > 0.
 inline Ext XLn(Ext a) {
   ShExtLn(&a.x);

@@ -6,7 +6,12 @@ logarithms involved).
 
 Writes tests/data/stat_pd_fin_refs.txt: one case a line, `set name arg...
 value`, the value to 17 significant digits. `set` is `case` for a case a
-user met that came out wrong, `grid` for the guard grid around them.
+user met that came out wrong, `grid` for the guard grid around them;
+`balance`, `far`, `tiny` and `ordinary` are further time-value grids:
+amounts that balance exactly or nearly over a whole term (the value 0, or
+a small one, exactly), a present or future value that is the small rest of
+amounts many times larger, rates where the amounts almost pay off at 0 %,
+and loans and savings plans as a user enters them.
   binompd x n p value        P(X = x) of the binomial distribution
   poissonpd x mu value       P(X = x) of the Poisson distribution
   chipd x df value           the chi-square density
@@ -34,6 +39,7 @@ Run: /usr/bin/python3 tools/gen_stat_pd_fin_ref.py > tests/data/stat_pd_fin_refs
 """
 import multiprocessing
 import random
+from fractions import Fraction
 
 import mpmath as mp
 
@@ -225,6 +231,67 @@ for timing in ("end", "bgn"):
     cmpd("case", "pmt", timing, 1, 1, "37.25", "1e-10", "-1000", "0", "1000.00000003725")
     cmpd("case", "pmt", timing, 1, 1, "1e-10", "5", "-1000", "0", "1000.00000000488")
 
+# Amounts that balance exactly over a whole term at a rate per period that
+# is a decimal fraction (P/Y = C/Y): PMT, PV or FV solved as 0 must be
+# exactly 0. Beside each PMT and PV, the same problem with FV one unit in
+# its 15th digit away, whose small answer must keep its digits. The values
+# are exact (rational arithmetic).
+def exact_value(target, bgn, n, i, pv, pmt, fv):
+    """PV, PMT or FV for a whole term n at the rational rate i."""
+    g = (1 + i) ** n
+    k = (1 + (i if bgn else 0)) * (g - 1) / i  # (1 + iS) B
+    if target == "pv":
+        return -(pmt * k + fv) / g
+    if target == "fv":
+        return -(pv * g + pmt * k)
+    return -(pv * g + fv) / k
+
+
+def dec15(q):
+    """The text of the rational q where it has at most 15 significant
+    digits, else None."""
+    if q == 0:
+        return "0"
+    den, k = q.denominator, 0
+    while den % 10 == 0 or den % 2 == 0 or den % 5 == 0:
+        q, k = q * 10, k + 1
+        den = q.denominator
+    if den != 1:
+        return None
+    digits = str(abs(q.numerator)).rstrip("0")
+    if len(digits) > 15:
+        return None
+    with mp.workdps(40):
+        return text(M(q.numerator) / M(10) ** k)
+
+
+def exact_row(kind, target, timing, py, n, I, amounts):
+    i = Fraction(I) / (100 * py)
+    q = {k: Fraction(v) for k, v in amounts.items()}
+    value = exact_value(target, timing == "bgn", n, i, q["pv"], q["pmt"], q["fv"])
+    with mp.workdps(80):
+        v = M(value.numerator) / value.denominator
+    put(kind, "cmpd", [target, timing, str(py), str(py), str(n), I, amounts["pv"], amounts["pmt"], amounts["fv"]], v)
+
+
+def bumped(t):
+    """The text t (not 0) with a unit added in its 15th digit."""
+    q = Fraction(t)
+    e = 0
+    while Fraction(10) ** e > abs(q):
+        e -= 1
+    while Fraction(10) ** (e + 1) <= abs(q):
+        e += 1
+    return dec15(q + Fraction(10) ** (e - 14) * (1 if q > 0 else -1))
+
+
+# Amounts that balance exactly: the payment is 0, not rounding noise.
+exact_row("case", "pmt", "end", 1, 1, "5", {"pv": "-1000", "pmt": "0", "fv": "1050"})
+exact_row("case", "pmt", "end", 1, 1, "12", {"pv": "100", "pmt": "0", "fv": "-112"})
+exact_row("case", "pmt", "end", 1, 2, "20", {"pv": "1000", "pmt": "0", "fv": "-1440"})
+# A present value that is the small rest of two amounts near 5E16.
+cmpd("case", "pv", "bgn", 1, 1, "1000", "-3", "0", "-100", "3233.33333333314")
+
 rng = random.Random(60)
 NS = ["1", "2", "12", "12.5", "30", "100", "360", "1000", "10000", "100000"]
 RATES = ["-99", "-50", "-10", "-0.5", "-0.001", "0.001", "0.5", "5", "36.5", "100", "1000"]
@@ -265,6 +332,106 @@ for _ in range(400):
     pm1 = pm2 if code == "int" else 1
     amort("grid", code, rng.choice(["bgn", "end"]), py, cy, I, amount(), amount(), pm1, pm2)
 
+
+
+brng = random.Random(79)
+BALANCE_RATES = ["5", "12", "20", "25", "50", "100", "150", "-20", "-50", "6", "3.6", "0.5"]
+made = 0
+while made < 120:
+    I, py = brng.choice(BALANCE_RATES), brng.choice([1, 1, 4, 12])
+    n, timing, target = brng.randint(1, 40), brng.choice(["bgn", "end"]), brng.choice(["pmt", "pv", "fv"])
+    i = Fraction(I) / (100 * py)
+    if dec15(i) is None:  # the calculator's rate per period is i itself
+        continue
+    g = (1 + i) ** n
+    k = (1 + (i if timing == "bgn" else 0)) * (g - 1) / i
+    scale = Fraction(10) ** brng.randint(-8, 30) * brng.randint(1, 999) * brng.choice([1, -1])
+    if target == "pmt":  # PV g + FV = 0
+        a = scale * g.denominator
+        amounts = {"pv": a, "pmt": Fraction(0), "fv": -a * g}
+    elif target == "pv":  # PMT (1 + iS) B + FV = 0
+        a = scale * k.denominator
+        amounts = {"pv": Fraction(0), "pmt": a, "fv": -a * k}
+    else:  # PV g + PMT (1 + iS) B = 0
+        r = k / g
+        a = scale * r.denominator
+        amounts = {"pv": -a * r, "pmt": a, "fv": Fraction(0)}
+    texts = {key: dec15(v) for key, v in amounts.items()}
+    if None in texts.values():
+        continue
+    exact_row("balance", target, timing, py, n, I, texts)
+    if target != "fv":
+        near = dict(texts)
+        near["fv"] = bumped(texts["fv"])
+        if near["fv"] is not None:
+            exact_row("balance", target, timing, py, n, I, near)
+    made += 1
+
+# Present and future values that are the small rest of amounts many times
+# larger: PV over a long term at a negative rate, where FV v and PMT' A are
+# up to 1E14 times PV, and FV at a positive rate, where PV g and PMT' B are.
+# The given FV (or PV) is PMT' / i (or -PMT' / i) a few units in its 15th
+# digit away, so that FV i - PMT' (PV i + PMT') is small and exact and the
+# answer moderate (at rates per period that 15 digits hold: the answer moves
+# with the rate's last digit as much as with the amounts').
+frng = random.Random(6)
+for _ in range(200):
+    py = frng.choice([1, 12])
+    timing = frng.choice(["bgn", "end"])
+    n = frng.choice(["100", "300", "1000", "2000", "5000"])
+    target = frng.choice(["pv", "fv"])
+    I = frng.choice(["-0.6", "-1.2", "-2", "-3", "-5", "-6"] if target == "pv" else ["0.6", "1.2", "3", "5", "6"])
+    pmt = frng.choice(["-100", "-25.5", "1000", "0.75"])
+    if dec15(Fraction(I) / (100 * py)) is None:
+        continue
+    with mp.workdps(60):
+        i = gen_finance.rate(I, py, py)
+        if not 5 <= abs(M(n) * mp.log10(1 + i)) <= 14:
+            continue
+        base = M(pmt) * (1 + (i if timing == "bgn" else 0)) / i
+        if target == "fv":
+            base = -base
+        unit = M(10) ** (mp.floor(mp.log10(abs(base))) - 14)
+        given = r15(base + frng.randint(-60, 60) * unit)
+    if target == "pv":
+        cmpd("far", "pv", timing, py, py, n, I, "0", pmt, given)
+    else:
+        cmpd("far", "fv", timing, py, py, n, I, given, pmt, "0")
+
+# Loans and savings plans as a user enters them: each of n, PV, PMT and FV
+# solved from the others (the rate ones go with the rate rows below).
+orng = random.Random(7982)
+ORDINARY_PERIODS = [(1, 1), (2, 2), (4, 4), (12, 12), (26, 26), (52, 52), (365, 365), (12, 1), (12, 2), (12, 4),
+                    (1, 12), (52, 365), (12, 365), (26, 12)]
+ORDINARY_RATE_PROBLEMS = []
+for _ in range(600):
+    py, cy = orng.choice(ORDINARY_PERIODS)
+    timing = orng.choice(["bgn", "end"])
+    years = orng.choice([1, 2, 3, 5, 10, 15, 20, 25, 30])
+    n = str(min(orng.randint(1, years * py), 9999))
+    if orng.random() < 0.1:
+        n += ".5"
+    I = ("%.3f" % orng.uniform(0.1, 30)) if orng.random() < 0.9 else ("%.2f" % orng.uniform(-5, -0.01))
+    I = I.rstrip("0").rstrip(".")
+    with mp.workdps(60):
+        if orng.random() < 0.6:  # a loan, paid off in full or to a balloon
+            pv = "%d" % orng.randint(1000, 2000000)
+            full = gen_finance.tvm_solve("pmt", timing == "bgn", py, cy, n, I, pv, 0, 0)
+            pmt = "%.2f" % (full * M(orng.uniform(0.6, 1.0)))
+        else:  # savings: a deposit or none, payments in
+            pv = orng.choice(["0", "0", "-%d" % orng.randint(100, 50000)])
+            pmt = "-%d" % orng.randint(10, 5000)
+        fv = "%.2f" % gen_finance.tvm_solve("fv", timing == "bgn", py, cy, n, I, pv, pmt, 0)
+    args = {"n": n, "pv": pv, "pmt": pmt, "fv": fv}
+    # Not PV where it was 0: that answer is the tiny rest that FV's rounding
+    # to cents leaves, as sensitive to the 15th digit of the rate per period
+    # as to the amounts.
+    target = orng.choice(["n", "i", "pmt", "fv"] if pv == "0" else ["n", "i", "pv", "pmt", "fv"])
+    if target == "i":
+        ORDINARY_RATE_PROBLEMS.append((timing, py, cy, n, pv, pmt, fv))
+        continue
+    args[target] = "0"
+    cmpd("ordinary", target, timing, py, cy, args["n"], I, args["pv"], args["pmt"], args["fv"])
 
 
 # The rate solvers: every rate above -100 % at which the equation holds, as
@@ -406,6 +573,9 @@ cmpd_rate("case", "end", 1, 1, "1", "-1", "0.00005", "0.00005")
 cmpd_rate("case", "end", 1, 1, "1", "-100", "0", "0.01")
 cmpd_rate("case", "end", 1, 1, "2", "-1", "5e-9", "4.9995e-9")
 cmpd_rate("case", "bgn", 12, 4, "24", "218513", "-16425.38", "0.222777065423475")
+# Amounts that almost pay off at 0 %: a rate of 1E-14 or 1E-12 per period.
+cmpd_rate("case", "end", 1, 1, "12", "1200", "-100", "1e-10")
+cmpd_rate("case", "bgn", 52, 365, "12", "0", "-100", "1200.00000000015")
 irr("case", ["-1000", "100", "100", "100"])
 irr("case", ["1000", "-100"])
 
@@ -433,6 +603,23 @@ for target, timing, py, cy, args, v in GRID_PROBLEMS:
         JOBS.append(("cmpdi", "grid", timing, py, cy, a["n"], a["pv"], a["pmt"], a["fv"]))
         if M(a["n"]) == int(M(a["n"])) and 1 <= M(a["n"]) <= 100:
             JOBS.append(("irr", "grid", flows_of(timing, a["n"], a["pv"], a["pmt"], a["fv"])))
+# Rates where the amounts almost pay off at 0 %: FV is -(PV + n PMT) and a
+# part of 1E-4 to 1E-13 of the payments, so the root is a rate of that size,
+# which must keep its digits.
+trng = random.Random(5)
+for _ in range(120):
+    py, cy = trng.choice(PERIODS + [(52, 365), (365, 365), (12, 365), (26, 52), (1, 1)])
+    n = trng.choice(["1", "12", "24", "36", "60", "120", "360", "7.5"])
+    pmt = trng.choice(["-100", "-1234.56", "-0.25", "-37500"])
+    pv = trng.choice(["0", r15(-M(n) * M(pmt) * M(trng.choice(["0.25", "0.5", "1"])))])
+    paid = M(n) * M(pmt)
+    with mp.workdps(40):
+        rest = -(M(pv) + paid) + abs(paid) * M(10) ** -trng.randint(4, 13) * trng.choice([1, -1])
+    fv = r15(rest)
+    if M(pv) + paid + M(fv) != 0:
+        JOBS.append(("cmpdi", "tiny", trng.choice(["bgn", "end"]), py, cy, n, pv, pmt, fv))
+for timing, py, cy, n, pv, pmt, fv in ORDINARY_RATE_PROBLEMS:
+    JOBS.append(("cmpdi", "ordinary", timing, py, cy, n, pv, pmt, fv))
 # The rows are independent: four processes share them, in order.
 with multiprocessing.Pool(4) as pool:
     OUT.extend(pool.map(rate_job, JOBS, chunksize=20))

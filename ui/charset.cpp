@@ -1,3 +1,6 @@
+// Text between UTF-8 and the calculator's character set: the readings of
+// tokens and glyphs matched longest first, and the token names that pasted
+// text turns back into tokens.
 #include "ui/charset.h"
 
 #include <algorithm>
@@ -142,6 +145,14 @@ bool MatchTokenName(const char *text, u32 i, u32 len, u16 *code, u32 *used, bool
 
 bool IsAsciiLetter(u8 c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// The typographic minus sign U+2212, as web pages, word processors and the
+// calculator's own copy (its negation sign) write it.
+constexpr char kMinusSign[] = "\u2212";
+constexpr u32 kMinusSignBytes = sizeof kMinusSign - 1;
+bool IsMinusSignAt(const char *text, u32 i, u32 len) {
+  return len - i >= kMinusSignBytes && std::memcmp(text + i, kMinusSign, kMinusSignBytes) == 0;
+}
+
 // Whether the E or e at text[i] (len bytes in all) is the exponent of a
 // number in scientific notation ("2E-3", "1.5e10"): a mantissa of digits and
 // a point comes right before it, with no letter in front of the mantissa
@@ -158,7 +169,11 @@ bool IsExponentAt(const char *text, u32 i, u32 len) {
   }
   if (!digit || (j > 0 && (IsAsciiLetter(static_cast<u8>(text[j - 1])) || text[j - 1] == '_'))) return false;
   u32 k = i + 1;
-  if (k < len && (text[k] == '+' || text[k] == '-')) ++k;
+  if (k < len && (text[k] == '+' || text[k] == '-')) {
+    ++k;
+  } else if (IsMinusSignAt(text, k, len)) {
+    k += kMinusSignBytes;
+  }
   return k < len && IsDigit(static_cast<u8>(text[k]));
 }
 
@@ -201,12 +216,43 @@ const char *ReadingOf(u16 code) {
   return "?";
 }
 
+// Whether the calculator character or token `code` ends an operand, so that
+// a minus sign after it subtracts: its reading ends in a letter or digit (a
+// name such as "Xmin" or "Ans", a number), a point, a closing bracket, or a
+// postfix or value symbol ("²", "⁻¹", "°", "!", "π", "θ", "x̄" ...). A name
+// that ends in a blank ("sin ", " and ") takes an operand after it.
+bool EndsOperand(u16 code) {
+  static constexpr const char *kClosingLooks[] = {
+      ".", ")", "]", "}", "!", "\u00B2", "\u00B9", "\u00B0", "\u2033", "\u02B3", "\u1D4D",
+      "\u03C0", "\u03B8", "\U0001D456", "\u0233", "\u0177", "\u03BC", "\u0302", "\u0304",
+  };
+  const char *reading = ReadingOf(code);
+  const size_t n = std::strlen(reading);
+  if (n == 0) return false;
+  const u8 last = static_cast<u8>(reading[n - 1]);
+  if (IsAsciiLetter(last) || IsDigit(last)) return true;
+  for (const char *look : kClosingLooks) {
+    const size_t m = std::strlen(look);
+    if (m <= n && std::memcmp(reading + n - m, look, m) == 0) return true;
+  }
+  return false;
+}
+
+// The token a minus sign U+2212 stands for after the calculator character
+// `prev` (the last one written before it, blanks passed over; 0 at a line's
+// start): the subtraction after an operand, else the negation sign, which is
+// also the exponent's sign after the exponent mark and the character inside
+// a string (where the calculator's copy wrote its negation sign so).
+u16 MinusSignToken(u16 prev, bool in_string) {
+  if (in_string || prev == kChrExp || !EndsOperand(prev)) return kChrNeg;
+  return kChrMinus;
+}
+
 }  // namespace
 
 bool CharsetTokenNameIsPasteable(u16 code) {
   const char *name = StrTokenNameUtf8(code);
-  // A token whose second byte is 0 cannot travel in a zero-ended text.
-  if (name == nullptr || (code > 0xFF && (code & 0xFF) == 0)) return false;
+  if (name == nullptr) return false;
   std::string core = name;
   core.erase(0, core.find_first_not_of(' '));
   core.erase(core.find_last_not_of(' ') + 1);
@@ -248,6 +294,10 @@ u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap) {
     len = 0;
   }
   u32 i = 0;
+  // The last character written that is no blank (0 at a line's start), and
+  // whether a string's quotes are open, for the minus sign.
+  u16 prev = 0;
+  bool in_string = false;
   while (i < len) {
     const u8 b = static_cast<u8>(utf8[i]);
     const u8 next = i + 1 < len ? static_cast<u8>(utf8[i + 1]) : 0;
@@ -256,6 +306,9 @@ u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap) {
     bool space_before = false;
     if (IsExponentAt(utf8, i, len)) {
       code = kChrExp;
+    } else if (IsMinusSignAt(utf8, i, len)) {
+      code = MinusSignToken(prev, in_string);
+      used = kMinusSignBytes;
     } else if (MatchTokenName(utf8, i, len, &code, &used, &space_before)) {
       // A name with a space of its own in front takes the pasted space there.
       if (space_before && out > 0 && dst[out - 1] == ' ' && i > 0 && utf8[i - 1] == ' ') --out;
@@ -279,6 +332,13 @@ u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap) {
     if (width == 2) dst[out++] = static_cast<char>(code >> 8);
     dst[out++] = static_cast<char>(code & 0xFF);
     i += used;
+    if (code == kChrNewline) {
+      prev = 0;
+      in_string = false;
+    } else if (code != kChrSpace) {
+      prev = code;
+      if (code == kChrQuote) in_string = !in_string;
+    }
   }
   dst[out] = '\0';
   return out;

@@ -7,10 +7,14 @@
 // square 0x8B). Tokens go out as their names (memory/str.h: the sin token
 // becomes "sin "), and a token's name in pasted text comes back as the token
 // ("sin(" is the sin token and '('), unless the name is only part of a word
-// or number ("sin" in "using", "x1" in "x10"). A number in scientific
-// notation from the PC ("2E-3", "1.5e10") comes in with the exponent mark
-// for its E or e; a letter anywhere else stays the letter ("XE2"). Anything
-// else becomes '?'.
+// or number ("sin" in "using", "x1" in "x10"); Xmin (7F 00) and If (F7 00)
+// travel so too, the zero byte inside the token. A number in scientific
+// notation from the PC ("2E-3", "1.5e10", "2E−3") comes in with the
+// exponent mark for its E or e; a letter anywhere else stays the letter
+// ("XE2"). The typographic minus sign U+2212 (the calculator's own copy
+// writes its negation sign so) is the subtraction after an operand (a digit,
+// a name, a closing bracket), and the negation sign as the exponent's sign,
+// inside a string and anywhere else. Anything else becomes '?'.
 #pragma once
 #include "kernel/types.h"
 
@@ -25,14 +29,15 @@ inline constexpr u32 kCharsetUtf8PerChar = 15;
 u32 CharsetLongestReading();
 
 // True when pasted text turns the token's name back into the token: names of
-// at least two characters that no other token shares, of tokens whose second
-// byte is not 0 (a zero byte would end the text). The others read as their
-// characters.
+// at least two characters that no other token shares. The others read as
+// their characters.
 bool CharsetTokenNameIsPasteable(u16 code);
 
 // Converts the UTF-8 text at utf8 (len bytes, ending earlier at a zero byte)
 // into calculator text at dst: at most cap - 1 bytes, a two-byte character
-// never cut, always terminated (when cap > 0). "\r\n", "\r" and "\n" become
+// never cut, always terminated (when cap > 0; the text is token text, which
+// ends at the first zero byte that is no token's second byte, as
+// memory/token_len.h walks it: Xmin is 7F 00). "\r\n", "\r" and "\n" become
 // 0x0D, a tab a blank; each invalid or truncated UTF-8 sequence and each
 // character without a code becomes one '?'. Returns the bytes written
 // without the terminator.

@@ -1,3 +1,6 @@
+// The one-line token editor: characters put in, deleted and pasted whole,
+// the cursor moved by character, the window scrolled to keep it in view,
+// and the selection of the CLIP state.
 #include "ui/edit.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The error box: the message lines of each error code in a framed pop-up,
+// closed by the keys that close it, with the screen and cursor given back.
 #include "ui/errbox.h"
 
 #include <cstdio>

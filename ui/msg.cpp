@@ -1,3 +1,5 @@
+// Message texts in five languages: the blocks built from the message files,
+// the selected language, and a text fetched by its number.
 #include "ui/msg.h"
 
 #include <cstring>

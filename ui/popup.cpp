@@ -1,3 +1,6 @@
+// Framed pop-up windows: the message pop-up, the framed opener, the list
+// number prompt and the capture-recall box, the screen under each saved
+// before and put back after.
 #include "ui/popup.h"
 
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "apps/calc/runmat.h"
-#include "apps/calc/runmat_steps.h"
+#include "apps/calc/runmat_screens.h"
 #include "data/msg_ids.h"
 #include "eval/prog.h"
 #include "kernel/keyqueue.h"

@@ -9,7 +9,6 @@
 #include "apps/calc/ans_view.h"
 #include "apps/calc/run_screen.h"
 #include "apps/calc/runmat.h"
-#include "apps/calc/runmat_steps.h"
 #include "graph/recur/recur_web.h"
 #include "graph/screen/graph_screen.h"
 #include "graph/table/table_screen.h"

@@ -6,7 +6,8 @@
 
 #include "apps/calc/ans_view.h"
 #include "apps/calc/mat_edit.h"
-#include "apps/calc/runmat_steps.h"
+#include "apps/calc/runmat_run_line.h"
+#include "apps/calc/runmat_screens.h"
 #include "apps/calcdoc/calcdoc.h"
 #include "apps/calcdoc/calcdoc_draw.h"
 #include "apps/calcdoc/calcdoc_engine_internal.h"

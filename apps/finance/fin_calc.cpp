@@ -90,12 +90,12 @@ struct Formed {
   Ext value, bound;
 };
 
-// The formed amount with the smallest bound among those that stayed
-// numbers; the first when none did (its packing then gives the error).
-template <size_t N>
-Ext LeastLoss(const Formed (&ways)[N]) {
+// The way with the smallest bound among those that stayed numbers; the
+// first when none did (its packing then gives the error).
+Formed LeastLossWay(const Formed *ways, size_t count) {
   const Formed *best = nullptr;
-  for (const Formed &w : ways) {
+  for (size_t k = 0; k < count; ++k) {
+    const Formed &w = ways[k];
     if (ShExtKind(&w.value.x) != 4 || ShExtKind(&w.bound.x) != 4) continue;
     if (!best) {
       best = &w;
@@ -104,19 +104,40 @@ Ext LeastLoss(const Formed (&ways)[N]) {
     Ext d = XSub(w.bound, best->bound);
     if (ShExtSign(&d.x) == 2) best = &w;
   }
-  return best ? best->value : ways[0].value;
+  return best ? *best : ways[0];
+}
+template <size_t N>
+Formed LeastLossWay(const Formed (&ways)[N]) {
+  return LeastLossWay(ways, N);
 }
 
-// The bound of a sum a + b of two numbers of 15 digits: none is lost when
-// their exponents are at most 7 apart (or one is 0), as the 23 digits then
-// hold it exactly, and the bound is the sum's own size; else |a| + |b|.
-// Where PV + FV cancels, this is what lets the form built on the exact sum
-// win over the one whose rounded power cancels.
+// a + b (sum) formed without dropping a digit: the digits of a and b span at
+// most the 23 places below the first of the sum (or of the larger term, where
+// they cancel to 0).
+bool ExactSum(const Ext &a, const Ext &b, const Ext &sum) {
+  i32 top = -100000, low = 100000;
+  for (const Ext *x : {&a, &b}) {
+    if (ShExtSign(&x->x) == 1) continue;
+    const XPlaces p = XPlacesOf(*x);
+    top = p.top > top ? p.top : top;
+    low = p.low < low ? p.low : low;
+  }
+  if (low == 100000) return true;  // 0 + 0
+  if (ShExtSign(&sum.x) != 1) top = XPlacesOf(sum).top;
+  return top - low < 23;
+}
+// a b formed without dropping a digit: their digits number at most 23.
+bool ExactProduct(const Ext &a, const Ext &b) {
+  if (ShExtSign(&a.x) == 1 || ShExtSign(&b.x) == 1) return true;
+  const XPlaces pa = XPlacesOf(a), pb = XPlacesOf(b);
+  return (pa.top - pa.low + 1) + (pb.top - pb.low + 1) <= 23;
+}
+
+// The bound of a sum a + b: its own size where it is formed exactly, else
+// |a| + |b|. Where PV + FV cancels, this is what lets the form built on the
+// exact sum win over the one whose rounded power cancels.
 Ext SumLoss(const Ext &a, const Ext &b, const Ext &sum) {
-  if (ShExtSign(&a.x) == 1 || ShExtSign(&b.x) == 1) return XAbs(sum);
-  const u16 wa = BcdExtGetWord(&a.x), wb = BcdExtGetWord(&b.x);
-  const i32 gap = static_cast<i32>(ShExpDecimal(&wa)) - static_cast<i32>(ShExpDecimal(&wb));
-  if (gap >= -7 && gap <= 7) return XAbs(sum);
+  if (ExactSum(a, b, sum)) return XAbs(sum);
   return XAdd(XAbs(a), XAbs(b));
 }
 
@@ -440,6 +461,10 @@ Ext SearchTop(const BcdReal &py, const BcdReal &cy) {
   return XBelow(top, most) ? top : most;
 }
 
+// The bounds of what forming the three sums below lost.
+struct TvmLoss {
+  Ext ends, first, last;
+};
 // The time-value equation's amounts in the extended form, with the sums
 // its forms add first: PV + FV, and the amounts due at the start and at the
 // end, PV + S PMT and FV + (1 - S) PMT (S = 1 for payments at the
@@ -448,7 +473,9 @@ struct TvmTerms {
   Ext n, pv, pmt, fv;
   bool bgn;
   Ext ends, first, last;
-  bool plain;  // none of the three sums cancels to below 1E-3 of its terms
+  TvmLoss loss;  // the bounds of the three sums
+  bool plain;    // none of the three sums cancels to below 1E-3 of its terms
+  Formed zero;   // the equation at 0, PV + n PMT + FV
 };
 
 // The decimal exponent of a number other than 0.
@@ -464,6 +491,13 @@ bool Cancels(const Ext &sum, const Ext &a, const Ext &b) {
   return XExponent(sum) + 3 < top;
 }
 
+TvmLoss LossOf(const TvmTerms &t) {
+  return {SumLoss(t.pv, t.fv, t.ends), t.bgn ? SumLoss(t.pv, t.pmt, t.first) : XAbs(t.pv),
+          t.bgn ? XAbs(t.fv) : SumLoss(t.fv, t.pmt, t.last)};
+}
+
+Formed TvmAtZero(const TvmTerms &t);
+
 TvmTerms TermsOf(const FinTvmState *st) {
   TvmTerms t;
   t.n = XOf(st->n), t.pv = XOf(st->pv), t.pmt = XOf(st->pmt), t.fv = XOf(st->fv);
@@ -472,16 +506,43 @@ TvmTerms TermsOf(const FinTvmState *st) {
   t.first = t.bgn ? XAdd(t.pv, t.pmt) : t.pv;
   t.last = t.bgn ? t.fv : XAdd(t.fv, t.pmt);
   t.plain = !Cancels(t.ends, t.pv, t.fv) && !(t.bgn ? Cancels(t.first, t.pv, t.pmt) : Cancels(t.last, t.fv, t.pmt));
+  t.loss = LossOf(t);
+  t.zero = TvmAtZero(t);
   return t;
 }
 
-// The bounds of what forming the three sums lost.
-struct TvmLoss {
-  Ext ends, first, last;
-};
-TvmLoss LossOf(const TvmTerms &t) {
-  return {SumLoss(t.pv, t.fv, t.ends), t.bgn ? SumLoss(t.pv, t.pmt, t.first) : XAbs(t.pv),
-          t.bgn ? XAbs(t.fv) : SumLoss(t.fv, t.pmt, t.last)};
+// The equation at 0, PV + n PMT + FV, the same three ways; where the first
+// keeps every digit of its product and sums, it is exact, and its bound is
+// its own size.
+Formed TvmAtZero(const TvmTerms &t) {
+  static const Ext one = XInt(1);
+  const Ext paid = XMul(t.pmt, t.n), rest = XMul(t.pmt, XSub(t.n, one));
+  const Ext part = XAdd(t.pv, paid), whole = XAdd(part, t.fv);
+  if (ExactProduct(t.pmt, t.n) && ExactSum(t.pv, paid, part) && ExactSum(part, t.fv, whole)) return {whole, XAbs(whole)};
+  const TvmLoss &loss = t.loss;
+  const Formed ways[] = {
+      {whole, XAdd(XAdd(XAbs(t.pv), XAbs(paid)), XAbs(t.fv))},
+      {XAdd(XAdd(t.first, rest), t.last), XAdd(XAdd(loss.first, XAbs(rest)), loss.last)},
+      {XAdd(t.ends, paid), XAdd(loss.ends, XAbs(paid))}};
+  return LeastLossWay(ways);
+}
+
+// e^w - 1 - w for |w| at most 3E-4, by its series w^2/2! + w^3/3! + ...
+// (to w^10/10!, past which the terms are below the 23rd digit), which keeps
+// the digits that forming e^w - 1 and taking w off would lose.
+Ext XExpm1Less(const Ext &w) {
+  static const auto coef = [] {
+    std::array<Ext, 9> c;  // 1/2!, 1/3!, ..., 1/10!
+    Ext f = XInt(1);
+    for (i32 k = 2; k <= 10; ++k) {
+      f = XMul(f, XInt(k));
+      c[static_cast<size_t>(k - 2)] = XDiv(XInt(1), f);
+    }
+    return c;
+  }();
+  Ext sum = coef[8];
+  for (size_t k = 8; k-- > 0;) sum = XAdd(coef[k], XMul(sum, w));
+  return XMul(XMul(sum, w), w);
 }
 
 // The equation at the rate i, l = log10(1 + i), in the present-value form
@@ -496,8 +557,24 @@ TvmLoss LossOf(const TvmTerms &t) {
 // Of the three the one that loses fewest digits: the second adds exactly
 // the amounts that cancel where a loan has one payment, the third those
 // that cancel where the term is a tiny part of a period.
+//
+// Where the growth over the term is small (|log10(1 + i)| below 1E-5 and
+// |n log10(1 + i)| below 1E-4), the first two are also formed as their value at 0 plus
+// their change from 0. Where PV + n PMT + FV is a tiny part of the amounts
+// (a plan that all but pays off at 0 %), the root is a tiny rate at which
+// the equation is as small as that part: formed from the powers, it keeps
+// only the digits of that part that 23 digits hold beside the amounts,
+// while the change from 0 keeps its own. With u = log10(1 + i), w = u ln
+// 10, E(z) = 10^z - 1 and R(z) = E(z) - z ln 10 (by its series), and k = n
+// or n - 1 (the first way or the second), the changes are
+//   present-value form: (FV - S PMT) E(-nu) - PMT (R(-nu) + n R(u)) / i,
+//                       (FV + (1-S) PMT) E(-nu) - PMT (R(-ku) + k R(u)) / i,
+//   future-value form:  (PV + S PMT) E(nu) + PMT (R(nu) - n R(u)) / i,
+//                       (PV + S PMT) E(nu) + PMT E(ku) + PMT (R(ku) - k R(u)) / i,
+// the terms of A_k - k and B_k - k (which the powers would leave as the
+// difference of two numbers near k) formed by themselves.
 Ext TvmValue(const TvmTerms &t, const Ext &i, const Ext &l, bool fv_form) {
-  static const Ext one = XInt(1);
+  static const Ext one = XInt(1), ln10 = XLn(XInt(10));
   const Ext x = fv_form ? XMul(t.n, l) : XFlip(XMul(t.n, l));
   const Growth p = XPower10(x);
   const Ext &m1 = p.g_m1, &w = p.g;
@@ -506,39 +583,55 @@ Ext TvmValue(const TvmTerms &t, const Ext &i, const Ext &l, bool fv_form) {
   ShExtExp10s(&k.x);
   const Ext one_i = XAdd(one, i);
   const Ext pmt_s = t.bgn ? XMul(t.pmt, one_i) : t.pmt;
-  const TvmLoss loss = LossOf(t);
+  const TvmLoss &loss = t.loss;
+  Formed ways[5];
   if (fv_form) {
     const Ext b = XDiv(m1, i), b1 = XDiv(k, i);
     const Ext a1 = XMul(t.pv, w), a2 = XMul(pmt_s, b);
     const Ext b2 = XMul(t.first, w), b3 = XMul(XMul(t.pmt, one_i), b1);
     const Ext pvi = XMul(t.pv, i), c2 = XMul(b, XAdd(pvi, pmt_s));
-    const Formed ways[] = {
-        {XAdd(XAdd(a1, a2), t.fv), XAdd(XAdd(XAbs(a1), XAbs(a2)), XAbs(t.fv))},
-        {XAdd(XAdd(b2, b3), t.last), XAdd(XAdd(XMul(loss.first, w), XAbs(b3)), loss.last)},
-        {XAdd(t.ends, c2), XAdd(loss.ends, XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s))))}};
-    return LeastLoss(ways);
+    ways[0] = {XAdd(XAdd(a1, a2), t.fv), XAdd(XAdd(XAbs(a1), XAbs(a2)), XAbs(t.fv))};
+    ways[1] = {XAdd(XAdd(b2, b3), t.last), XAdd(XAdd(XMul(loss.first, w), XAbs(b3)), loss.last)};
+    ways[2] = {XAdd(t.ends, c2), XAdd(loss.ends, XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s))))};
+  } else {
+    const Ext a = XFlip(XDiv(m1, i)), a_1 = XFlip(XDiv(k, i));
+    const Ext a2 = XMul(pmt_s, a), a3 = XMul(t.fv, w);
+    const Ext b2 = XMul(t.pmt, a_1), b3 = XMul(t.last, w);
+    const Ext fvi = XMul(t.fv, i), c2 = XMul(a, XSub(pmt_s, fvi));
+    ways[0] = {XAdd(XAdd(t.pv, a2), a3), XAdd(XAdd(XAbs(t.pv), XAbs(a2)), XAbs(a3))};
+    ways[1] = {XAdd(XAdd(t.first, b2), b3), XAdd(XAdd(loss.first, XAbs(b2)), XMul(loss.last, w))};
+    ways[2] = {XAdd(t.ends, c2), XAdd(loss.ends, XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi))))};
   }
-  const Ext a = XFlip(XDiv(m1, i)), a_1 = XFlip(XDiv(k, i));
-  const Ext a2 = XMul(pmt_s, a), a3 = XMul(t.fv, w);
-  const Ext b2 = XMul(t.pmt, a_1), b3 = XMul(t.last, w);
-  const Ext fvi = XMul(t.fv, i), c2 = XMul(a, XSub(pmt_s, fvi));
-  const Formed ways[] = {
-      {XAdd(XAdd(t.pv, a2), a3), XAdd(XAdd(XAbs(t.pv), XAbs(a2)), XAbs(a3))},
-      {XAdd(XAdd(t.first, b2), b3), XAdd(XAdd(loss.first, XAbs(b2)), XMul(loss.last, w))},
-      {XAdd(t.ends, c2), XAdd(loss.ends, XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi))))}};
-  return LeastLoss(ways);
-}
-
-// The equation at 0, PV + n PMT + FV, the same three ways.
-Ext TvmAtZero(const TvmTerms &t) {
-  static const Ext one = XInt(1);
-  const Ext paid = XMul(t.pmt, t.n), rest = XMul(t.pmt, XSub(t.n, one));
-  const TvmLoss loss = LossOf(t);
-  const Formed ways[] = {
-      {XAdd(XAdd(t.pv, paid), t.fv), XAdd(XAdd(XAbs(t.pv), XAbs(paid)), XAbs(t.fv))},
-      {XAdd(XAdd(t.first, rest), t.last), XAdd(XAdd(loss.first, XAbs(rest)), loss.last)},
-      {XAdd(t.ends, paid), XAdd(loss.ends, XAbs(paid))}};
-  return LeastLoss(ways);
+  // The changes from 0 may only win where the equation at 0 loses less than
+  // the three ways do.
+  const Formed best = LeastLossWay(ways, 3);
+  const i32 el = XExponent(l), en = XSignOf(t.n) ? XExponent(t.n) : -1000;
+  if (el < -5 && el + en < -5 && XBelow(t.zero.bound, best.bound)) {
+    const Ext lw = XMul(l, ln10), nw = XMul(t.n, lw);
+    // m1 is E(nu) or E(-nu); k is E((n-1)u) or E(-(n-1)u).
+    const Ext r1 = XExpm1Less(lw), m = XSub(t.n, one);
+    const Ext rn = XExpm1Less(fv_form ? nw : XFlip(nw)), rm = XExpm1Less(XMul(fv_form ? m : XFlip(m), lw));
+    // Each with the sizes of what it adds: R(ku) and k R(u) nearly cancel
+    // where k is near -1 or 1.
+    const Ext nr1 = XMul(t.n, r1), mr1 = XMul(m, r1), per = XAbs(XDiv(t.pmt, i));
+    const Ext dn = XMul(t.pmt, XDiv(fv_form ? XSub(rn, nr1) : XAdd(rn, nr1), i));
+    const Ext dm = XMul(t.pmt, XDiv(fv_form ? XSub(rm, mr1) : XAdd(rm, mr1), i));
+    const Ext dn_size = XMul(per, XAdd(XAbs(rn), XAbs(nr1))), dm_size = XMul(per, XAdd(XAbs(rm), XAbs(mr1)));
+    const Formed &z = t.zero;
+    if (fv_form) {
+      const Ext e1 = XMul(t.first, m1), em = XMul(t.pmt, k), edge = XMul(loss.first, XAbs(m1));
+      ways[3] = {XAdd(z.value, XAdd(e1, dn)), XAdd(z.bound, XAdd(edge, dn_size))};
+      ways[4] = {XAdd(z.value, XAdd(XAdd(e1, em), dm)), XAdd(z.bound, XAdd(XAdd(edge, XAbs(em)), dm_size))};
+    } else {
+      const Ext due = t.bgn ? XSub(t.fv, t.pmt) : t.fv;
+      const Ext e1 = XMul(due, m1), e2 = XMul(t.last, m1);
+      const Ext edge1 = XMul(t.bgn ? SumLoss(t.fv, XFlip(t.pmt), due) : XAbs(t.fv), XAbs(m1));
+      ways[3] = {XAdd(z.value, XSub(e1, dn)), XAdd(z.bound, XAdd(edge1, dn_size))};
+      ways[4] = {XAdd(z.value, XSub(e2, dm)), XAdd(z.bound, XAdd(XMul(loss.last, XAbs(m1)), dm_size))};
+    }
+    return LeastLossWay(ways, 5).value;
+  }
+  return best.value;
 }
 
 // The equation at u in the form whose power is at most 1; s = PV + n PMT +
@@ -546,7 +639,7 @@ Ext TvmAtZero(const TvmTerms &t) {
 u32 TvmAt(const void *ctx, const Ext &u, Ext *f) {
   const TvmTerms &t = *static_cast<const TvmTerms *>(ctx);
   if (XSignOf(u) == 0) {
-    *f = TvmAtZero(t);
+    *f = t.zero.value;
     return kFinOk;
   }
   Ext i = u;
@@ -618,50 +711,94 @@ BcdReal FinCmpdSolveN(const FinTvmState *st) {
     if (!Plain(*x)) return MathError();
   static const BcdReal minus_one = Neg(One());
   if (Le(st->i, minus_one).Holds()) return MathError();
-  // n = log q / log(1 + i), q = (P' - FV i) / (P' + PV i), formed in the
-  // extended form: q is taken as 1 + (q - 1), q - 1 = -i (FV + PV) /
-  // (P' + PV i) keeping its digits, down to q = 1/2; below that as the
-  // quotient itself (1 + (q - 1) would lose a small q).
-  static const Ext one = XInt(1);
-  static const BcdReal minus_half = Neg(Half());
-  BcdReal li;
-  FinLog1p(&st->i, &li);
-  // Where neither sum of q - 1 cancels (each keeps its leading digit within
-  // one place of its larger term) 15 digits hold it: the common case, and
-  // the fast one.
-  {
-    const auto kept = [](const BcdReal &sum, const BcdReal &a, const BcdReal &b) {
-      if (IsErr(sum) || IsZero(sum)) return false;
-      const int ea = RealExponent(&a), eb = RealExponent(&b);
-      return RealExponent(&sum) >= (ea > eb ? ea : eb) - 1;
-    };
-    const BcdReal pmt_i = Mul(st->pmt, st->i);
-    const BcdReal p15 = st->bgn ? AddPlain(st->pmt, pmt_i) : st->pmt;
-    const BcdReal pv_i = Mul(st->pv, st->i), s = AddPlain(st->fv, st->pv), b = AddPlain(p15, pv_i);
-    if ((!st->bgn || kept(p15, st->pmt, pmt_i)) && kept(s, st->fv, st->pv) && kept(b, p15, pv_i)) {
-      const BcdReal q_m1 = Neg(Div(Mul(st->i, s), b));
-      if (!IsErr(q_m1) && Gt(q_m1, minus_half).Holds()) {
-        BcdReal lq;
-        FinLog1p(&q_m1, &lq);
-        return Div(lq, li);
-      }
+  // n = log q / log(1 + i), q = (P' - FV i) / (P' + PV i), all in the
+  // extended form and rounded once: q is taken as 1 + (q - 1), q - 1 = -i
+  // (FV + PV) / (P' + PV i) keeping its digits, down to q = 1/2; below that
+  // as the quotient itself (1 + (q - 1) would lose a small q).
+  // (The steps work in place: this is the solver of a common question, and
+  // each copy of an extended number costs as much as a small step.)
+  static const Ext one = XInt(1), minus_half = XFlip(XOf(Half()));
+  const Ext i = XOf(st->i), pv = XOf(st->pv), fv = XOf(st->fv);
+  Ext p = XOf(st->pmt);  // P' = PMT (1 + iS)
+  if (st->bgn) {
+    Ext grow = one;
+    ShExtAdd(&grow.x, &i.x);
+    ShExtMul(&p.x, &grow.x);
+  }
+  Ext below = pv;  // P' + PV i
+  ShExtMul(&below.x, &i.x);
+  ShExtAdd(&below.x, &p.x);
+  Ext lq = fv;  // q - 1, then its logarithm
+  ShExtAdd(&lq.x, &pv.x);
+  ShExtMul(&lq.x, &i.x);
+  ShExtDiv(&lq.x, &below.x);
+  lq = XFlip(lq);
+  if (!XNumber(lq)) return MathError();
+  // Above -1/2: at least 0, or of a size below 0.1, or else by a difference.
+  if (XSignOf(lq) >= 0 || XExponent(lq) < -1 || XBelow(minus_half, lq)) {
+    ShExtLog10s(&lq.x);
+  } else {
+    lq = XDiv(XSub(p, XMul(fv, i)), below);
+    if (XSignOf(lq) <= 0) return MathError();  // no power of 1 + i
+    ShExtLog10(&lq.x);
+  }
+  Ext li = i;
+  ShExtLog10s(&li.x);
+  ShExtDiv(&lq.x, &li.x);
+  return XRound(lq);
+}
+
+// The equation in its future-value form, PV g + PMT' B + FV, with the
+// target's amount 0, where it can be formed exactly: for a whole term of 1
+// to 100 periods (amounts of 15 digits balance exactly only over short
+// terms), as the balance carried period by period (PV (1 + i) + PMT and so
+// on) in the extended form, every step keeping all its digits. Amounts that
+// balance exactly or nearly do so with balances on the way that 23 digits
+// hold (with no payment, each is PV times a power of 1 + i, between PV and
+// -FV in its digits), so this is exactly 0 where they balance and the small
+// rest exactly where they nearly do: the powers of 1 + i formed from its
+// logarithm leave rounding noise in both.
+bool ExactRest(const FinTvmState *st, u32 target, Ext *rest) {
+  i32 periods = 0;
+  if (FinCheckWhole(&st->n, 1, 100, &periods)) return false;
+  static const Ext zero = XInt(0), one = XInt(1);
+  const Ext i = XOf(st->i), grow = XAdd(one, i);
+  if (!ExactSum(one, i, grow)) return false;
+  const Ext pmt = target == kFinCmpdPMT ? zero : XOf(st->pmt);
+  Ext bal = target == kFinCmpdPV ? zero : XOf(st->pv);
+  for (i32 k = 0; k < periods; ++k) {
+    if (st->bgn) {
+      const Ext due = XAdd(bal, pmt);
+      if (!ExactSum(bal, pmt, due) || !ExactProduct(due, grow)) return false;
+      bal = XMul(due, grow);
+    } else {
+      if (!ExactProduct(bal, grow)) return false;
+      const Ext grown = XMul(bal, grow);
+      bal = XAdd(grown, pmt);
+      if (!ExactSum(grown, pmt, bal)) return false;
     }
   }
-  const Ext i = XOf(st->i), pv = XOf(st->pv), fv = XOf(st->fv);
-  const Ext p = st->bgn ? XMul(XOf(st->pmt), XAdd(one, i)) : XOf(st->pmt);
-  const Ext below = XAdd(p, XMul(pv, i));
-  const BcdReal q_m1 = XRound(XFlip(XDiv(XMul(i, XAdd(fv, pv)), below)));
-  if (IsErr(q_m1)) return q_m1;
-  // Each logarithm needs only its own 15 digits once q - 1 has them.
-  BcdReal lq;
-  if (Gt(q_m1, minus_half).Holds()) {
-    FinLog1p(&q_m1, &lq);
-  } else {
-    const BcdReal q = XRound(XDiv(XSub(p, XMul(fv, i)), below));
-    if (Le(q, Zero()).HoldsOrError()) return MathError();  // no power of 1 + i
-    RealLog10(&q, &lq);
-  }
-  return Div(lq, li);
+  const Ext fv = target == kFinCmpdFV ? zero : XOf(st->fv);
+  *rest = XAdd(bal, fv);
+  return ExactSum(bal, fv, *rest);
+}
+
+// The amount from its formed way (result, from amount: the way's value and
+// bound), or, where that cancels to about 1E-9 of its bound or less and the
+// rest of the balance is exact, from the rest: 0 where it is 0, else PV =
+// -rest / g, PMT = -rest / ((1 + iS) B) or FV = -rest.
+BcdReal KeepDigits(const FinTvmState *st, u32 target, const Formed &amount, const Ext &result) {
+  static const Ext one = XInt(1);
+  const bool cancelled = XSignOf(amount.value) == 0 || XExponent(amount.value) + 9 < XExponent(amount.bound);
+  Ext rest;
+  if (!cancelled || !ExactRest(st, target, &rest)) return XRound(result);
+  if (XSignOf(rest) == 0) return Zero();
+  if (target == kFinCmpdFV) return XRound(XFlip(rest));
+  const Ext i = XOf(st->i);
+  const Growth up = XGrowth(i, XOf(st->n));
+  if (target == kFinCmpdPV) return XRound(XFlip(XDiv(rest, up.g)));
+  const Ext timing = st->bgn ? XAdd(one, i) : one;
+  return XRound(XFlip(XDiv(XDiv(rest, XDiv(up.g_m1, i)), timing)));
 }
 
 // PV, PMT or FV (the target) from the other four.
@@ -681,9 +818,16 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
   // Nothing to move: 0 however far the powers would overflow.
   const BcdReal &first = target == kFinCmpdPV ? st->pmt : st->pv, &second = target == kFinCmpdFV ? st->pmt : st->fv;
   if (IsZero(first) && IsZero(second)) return Zero();
-  const Ext i = XOf(st->i), n = XOf(st->n), pv = XOf(st->pv), fv = XOf(st->fv);
-  const Ext timing = st->bgn ? XOf(AddPlain(One(), st->i)) : XOf(One());
-  const Ext pmt_s = XMul(XOf(st->pmt), timing);  // PMT' = PMT (1 + iS)
+  static const Ext one = XInt(1);
+  const Ext i = XOf(st->i), n = XOf(st->n), pv = XOf(st->pv), pmt = XOf(st->pmt), fv = XOf(st->fv);
+  const Ext timing = st->bgn ? XOf(AddPlain(One(), st->i)) : one;
+  const Ext pmt_s = XMul(pmt, timing);  // PMT' = PMT (1 + iS)
+  // PMT' holds every digit of PMT (1 + i), where 15 digits hold 1 + i.
+  const auto pmt_s_exact = [&] {
+    if (!st->bgn) return true;
+    const Ext grow = XAdd(one, i);
+    return ExactSum(one, i, grow) && XSignOf(XSub(grow, timing)) == 0 && ExactProduct(pmt, timing);
+  };
   // Two ways for each amount, and the one that loses fewer digits is kept:
   // with v = (1+i)^-n, g = (1+i)^n, A = (1 - v) / i and B = (g - 1) / i,
   //   PV = -(PMT' A + FV v)        or  -(FV + A (PMT' - FV i)),
@@ -692,28 +836,34 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
   //   PMT' B = -(PV g + FV)       or  -(PV + FV) - PV i B  (future-value form).
   // The first forms the small power itself, so a tiny v or g keeps its
   // digits; the second keeps them when the terms of the first cancel.
+  // |A X| <= |A| (|PMT'| + |FV i|) (and the same for B): the second way's
+  // bound counts that sum twice, for the product and for the difference X
+  // in it; where X is formed exactly, it loses only what A X and the last
+  // sum do.
   switch (target) {
     case kFinCmpdPV: {
       const Growth down = XGrowth(i, XFlip(n));
       const Ext v = down.g, a = XFlip(XDiv(down.g_m1, i));
       const Ext left = XMul(pmt_s, a), right = XMul(fv, v);
-      // |A X| <= |A| (|PMT'| + |FV i|): the second way's bound counts that
-      // sum twice, for the product and for the difference X in it.
-      const Ext fvi = XMul(fv, i), carried = XMul(a, XSub(pmt_s, fvi));
-      const Ext twice = XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi)));
+      const Ext fvi = XMul(fv, i), x = XSub(pmt_s, fvi), carried = XMul(a, x);
+      const Ext spread = XMul(XAbs(a), XAdd(XAbs(pmt_s), XAbs(fvi)));
+      const bool exact = ExactProduct(fv, i) && ExactSum(pmt_s, XFlip(fvi), x) && pmt_s_exact();
       const Formed ways[] = {{XFlip(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
-                             {XFlip(XAdd(fv, carried)), XAdd(XAbs(fv), XAdd(twice, twice))}};
-      return XRound(LeastLoss(ways));
+                             {XFlip(XAdd(fv, carried)), XAdd(XAbs(fv), exact ? XAbs(carried) : XAdd(spread, spread))}};
+      const Formed pv_f = LeastLossWay(ways);
+      return KeepDigits(st, target, pv_f, pv_f.value);
     }
     case kFinCmpdFV: {
       const Growth up = XGrowth(i, n);
       const Ext g = up.g, b = XDiv(up.g_m1, i);
       const Ext left = XMul(pv, g), right = XMul(pmt_s, b);
-      const Ext pvi = XMul(pv, i), carried = XMul(b, XAdd(pvi, pmt_s));
-      const Ext twice = XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s)));
+      const Ext pvi = XMul(pv, i), x = XAdd(pvi, pmt_s), carried = XMul(b, x);
+      const Ext spread = XMul(XAbs(b), XAdd(XAbs(pvi), XAbs(pmt_s)));
+      const bool exact = ExactProduct(pv, i) && ExactSum(pvi, pmt_s, x) && pmt_s_exact();
       const Formed ways[] = {{XFlip(XAdd(left, right)), XAdd(XAbs(left), XAbs(right))},
-                             {XFlip(XAdd(pv, carried)), XAdd(XAbs(pv), XAdd(twice, twice))}};
-      return XRound(LeastLoss(ways));
+                             {XFlip(XAdd(pv, carried)), XAdd(XAbs(pv), exact ? XAbs(carried) : XAdd(spread, spread))}};
+      const Formed fv_f = LeastLossWay(ways);
+      return KeepDigits(st, target, fv_f, fv_f.value);
     }
     default: {
       // The numerator over A (present-value form) or B (future-value form),
@@ -726,7 +876,8 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
       const Ext carried = by_b ? XFlip(XMul(XMul(pv, i), b)) : XMul(XMul(fv, i), a);
       const Formed ways[] = {{XFlip(XAdd(near, far)), XAdd(XAbs(near), XAbs(far))},
                              {XAdd(sum, carried), XAdd(sizes, XAbs(carried))}};
-      return XRound(XDiv(XDiv(LeastLoss(ways), by_b ? b : a), timing));
+      const Formed top = LeastLossWay(ways);
+      return KeepDigits(st, target, top, XDiv(XDiv(top.value, by_b ? b : a), timing));
     }
   }
 }
@@ -781,12 +932,19 @@ u32 FinCmpdSolveI(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal
   if (!backward && (!any_neg || !any_pos)) return Fail(kErrMa, out);
   for (const BcdReal *x : {&n, &pv, &pmt, &fv})
     if (!Plain(*x)) return Fail(kErrMa, out);
-  const TvmTerms terms = TermsOf(st);
+  // The amounts in the extended form, formed where the extended form is
+  // needed: Newton's iteration on a well-posed problem does without them.
+  TvmTerms terms;
+  bool formed = false;
+  const auto extended = [&]() -> const TvmTerms & {
+    if (!formed) terms = TermsOf(st), formed = true;
+    return terms;
+  };
   // The equation at 0, PV + n PMT + FV; where 15 digits cancel it to 0 it is
   // formed again in the extended form, which tells whether it is.
   BcdReal s = AddPlain(AddPlain(Mul(n, pmt), pv), fv);
   if (IsErr(s)) return Fail(ErrOf(s), out);
-  if (IsZero(s)) s = XRound(TvmAtZero(terms));
+  if (IsZero(s)) s = XRound(extended().zero.value);
   if (IsZero(s)) return Result(Zero(), out);
   // The sign and period checks pick the problems Newton's iteration from 0
   // is meant for; the others may still have a root, which the search finds.
@@ -808,16 +966,17 @@ u32 FinCmpdSolveI(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal
     // from q - 1 = -(PV + FV) / PV while q is near 1 and from q itself
     // below 1/2, where q - 1 would drop q's digits.
     static const Ext minus_half = XFlip(XOf(Half()));
-    const Ext q_m1 = XFlip(XDiv(terms.ends, terms.pv));
+    const TvmTerms &t = extended();
+    const Ext q_m1 = XFlip(XDiv(t.ends, t.pv));
     Ext l = q_m1;
     if (XBelow(q_m1, minus_half)) {
-      l = XFlip(XDiv(terms.fv, terms.pv));
+      l = XFlip(XDiv(t.fv, t.pv));
       if (XSignOf(l) <= 0) return Fail(kErrMa, out);
       ShExtLog10(&l.x);
     } else {
       ShExtLog10s(&l.x);
     }
-    u = XDiv(l, terms.n);
+    u = XDiv(l, t.n);
     if (!XNumber(u)) return Fail(kErrMa, out);
     e = kFinOk;
   } else if (iterate) {
@@ -829,12 +988,12 @@ u32 FinCmpdSolveI(FinTvmState *st, const BcdReal &py, const BcdReal &cy, BcdReal
       i = XOf(rate);
       u = i;
       ShExtLog10s(&u.x);
-    } else if (e == kFinOk && !Confirm(TvmAt, TvmSlope, &terms, rate, &u, &i)) {
+    } else if (e == kFinOk && !Confirm(TvmAt, TvmSlope, &extended(), rate, &u, &i)) {
       e = kErrMa;
     }
     if (e == kFinOk) found = true;
   }
-  if (e == kErrMa) e = SearchRate(TvmAt, &terms, SearchTop(py, cy), &u);
+  if (e == kErrMa) e = SearchRate(TvmAt, &extended(), SearchTop(py, cy), &u);
   if (e) return Fail(e, out);
   // The rates the calculator holds: 1 + i at least 1E-15.
   static const Ext lowest = XInt(-15);

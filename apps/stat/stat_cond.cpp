@@ -149,7 +149,7 @@ i32 MakeTyped(u8 file, u8 type, u8 list, int count) {
   ItemListDelete(file, list);
   if (count <= 0 || count > static_cast<int>(kItemListMaxCount)) return kErrMemory;
   if (ItemListCreate(file, list, static_cast<u32>(count)) != 0) return kErrMemory;
-  const char tag[2] = {static_cast<char>(type), 0};
+  const char tag[3] = {static_cast<char>(type), 0, 0};  // token text: a zero more after a group lead byte
   if (ItemListSetSubName(file, list, tag) != 0) {
     ItemListDelete(file, list);
     return kErrMemory;

@@ -1,3 +1,5 @@
+// The progress box of copies, backups and restores: the file's name and a
+// bar that draws only the dots it adds and refreshes the window sparingly.
 #include "apps/system/progress.h"
 
 #include "kernel/keyqueue.h"

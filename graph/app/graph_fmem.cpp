@@ -1,3 +1,6 @@
+// The function-memory pop-ups: the number prompt, storing the edited line
+// as a function memory, recalling one into the line at the cursor, and the
+// list of the twenty.
 #include "graph/app/graph_fmem.h"
 
 #include <cstring>

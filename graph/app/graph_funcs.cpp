@@ -1,3 +1,6 @@
+// The graph-function list's model: a slot's type, attribute and text, a
+// formula stored into it (the halves of a parametric pair joined), the type
+// conversions, the selections and the assignments programs make.
 #include "graph/app/graph_funcs.h"
 
 #include <cstdio>

@@ -1,3 +1,6 @@
+// The graph and sketch statements of programs: their arguments read, the
+// drawing into the stored graph image, and the record of what was drawn
+// that the graph screen shows when the program ends or stops.
 #include "graph/command/graph_command.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// Drawing into a graph context's two pixel planes: dots, styled dots,
+// lines, marks and boxes clipped to the graph area and put on the display
+// as they are drawn, and the few services that draw on the display alone.
 #include "graph/engine/graph_draw.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// Graph entries evaluated at one value of their variable: Y=, parametric
+// and polar formulas, list-valued entries element by element, and the T
+// range an entry is drawn over, with the errors that only leave a point
+// missing.
 #include "graph/engine/graph_eval.h"
 
 #include <cstring>

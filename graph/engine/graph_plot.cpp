@@ -1,3 +1,7 @@
+// The plot drivers: Y=, X=, parametric, polar and table entries drawn into
+// the planes, one entry after another or all together (Simul Graph), with
+// points joined or plotted, lines to the screen's edge, shading and the
+// extent of what was drawn.
 #include "graph/engine/graph_plot.h"
 
 #include <cstring>

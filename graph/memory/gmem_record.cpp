@@ -1,3 +1,6 @@
+// What the graph screen last drew: the mode bytes of "GRPMODE", the ring of
+// graph commands ("COMGRAPH", "COM"1..30) and the read-out values, with
+// what forgets them when a function, table or window changes.
 #include "graph/memory/gmem_record.h"
 
 #include <cstdio>

@@ -1,3 +1,6 @@
+// The V-Window items: "VWIN" and "VWINR" read and written whole or a value
+// at a time, the preset windows, the work copies "PREVWIN" and "ORIGVWIN",
+// the zoom factors, the V-Window memories and the picture memories.
 #include "graph/memory/gmem_vwin.h"
 
 #include <cstdio>

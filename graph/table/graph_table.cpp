@@ -1,3 +1,6 @@
+// The numeric table of graph functions: the range record, the table built
+// into its matrix item row by row with the derivative columns, the row
+// commands, the view's cursor, and the headers and cells drawn.
 #include "graph/table/graph_table.h"
 
 #include <cstdio>

@@ -1,3 +1,6 @@
+// The function table's screen: its key loop over the table's cells, a
+// row's variable typed anew, rows deleted, inserted and added, a column
+// stored as a list, and the table shown from a program.
 #include "graph/table/table_screen.h"
 
 #include <cstring>

@@ -14,6 +14,7 @@
 #include "kernel/keyqueue.h"
 #include "kernel/task.h"
 #include "storage/file.h"
+#include "storage/fls.h"
 #include "storage/fls_image.h"
 #include "tests/support/screen_reader.h"
 #include "ui/fkey.h"
@@ -125,15 +126,33 @@ void CalcStop() {
   g_math_input = false;
 }
 
+std::vector<u8> CalcStorageBytes() {
+  const u8 *bytes = FlsImageBytes(kFlsImageBase, kFlsCapacity);
+  return bytes ? std::vector<u8>(bytes, bytes + kFlsCapacity) : std::vector<u8>();
+}
+
+testing::AssertionResult CalcPutStorageBytes(const std::vector<u8> &bytes) {
+  if (bytes.size() != kFlsCapacity) return testing::AssertionFailure() << "no storage memory to put back";
+  for (u32 i = 0; i < kFlsSectorCount; ++i) {
+    const u32 at = FlsSectorAddress(i);
+    const u8 *now = FlsImageBytes(at, kFlsSectorSize);
+    const u8 *was = bytes.data() + (at - kFlsImageBase);
+    if (now && std::memcmp(now, was, kFlsSectorSize) == 0) continue;
+    if (FlsEraseSector(at) != 1 || FlsWriteBytes(at, was, kFlsSectorSize) != 0)
+      return testing::AssertionFailure() << "storage sector " << i << " was not put back";
+  }
+  FlsResetOpenFiles();
+  return testing::AssertionSuccess();
+}
+
 testing::AssertionResult CalcWaitIdle(u32 timeout_ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   // Settled: the calculator is back in its key wait with every key posted so
-  // far dealt with and its screen published. Most keys take well under a
-  // millisecond, so the look is frequent.
+  // far dealt with and its screen published. The wait wakes when it settles;
+  // it gives up every few milliseconds to see whether the thread ended.
   while (std::chrono::steady_clock::now() < end) {
-    if (HostKeysSettled()) return testing::AssertionSuccess();
+    if (HostKeysSettled(5)) return testing::AssertionSuccess();
     if (!SysThreadRunning()) return testing::AssertionFailure() << Describe("the calculator thread ended");
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   return testing::AssertionFailure() << Describe("the calculator did not become idle within " +
                                                  std::to_string(timeout_ms) + " ms");

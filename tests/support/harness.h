@@ -21,6 +21,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "kernel/types.h"
 
@@ -41,6 +42,15 @@ bool CalcLetterPosition(char letter, i32 *column, i32 *row);
 void CalcStart(bool formatted_storage = false);
 // Asks the calculator thread to end and waits for it.
 void CalcStop();
+
+// The storage memory as the image holds it, and the same put back: each
+// sector that differs erased and written again, then the open files
+// forgotten and the directory counted as at a mount. Lets a run of cases
+// each start from the same storage memory: a deleted file's bytes stay
+// written until a format, so files written case after case fill it. Only
+// while the calculator waits for a key at the main menu.
+std::vector<u8> CalcStorageBytes();
+testing::AssertionResult CalcPutStorageBytes(const std::vector<u8> &bytes);
 
 // Waits until the calculator is idle; fails with the screen after timeout_ms.
 testing::AssertionResult CalcWaitIdle(u32 timeout_ms = 10000);

@@ -174,6 +174,39 @@ TEST_F(Finance, RateSolverFindsTheRootsNewtonsIterationMisses) {
   }
 }
 
+// Answers that are exactly 0 or tiny: a payment of 0 where the amounts
+// balance exactly (-1000 grows to 1050 at 5 % in one period, 100 to 112 at
+// 12 %, 1000 to 1440 in two periods at 20 %), which used to show rounding
+// noise such as -2.1E-21; rates of about 1E-12 % and 1E-10 % where the
+// payments all but pay the loan off at 0 %, which lost their last digits;
+// and a PV of 36.85 that is the rest of two amounts near 5E16 (Begin, 1000
+// periods at -3 %), which showed only 36.8528.
+TEST_F(Finance, CompoundInterestAnswersThatAreZeroOrTinyKeepTheirDigits) {
+  ASSERT_TRUE(Open());
+  const std::string minus = "\xE2\x88\x92", exp = "\xE1\xB4\x87";
+  struct Case {
+    const char *payment;                         // the SET UP keys for Bgn or End
+    std::initializer_list<const char *> values;  // n, I%, PV, PMT, FV, P/Y, C/Y
+    const char *solve;
+    std::string row;
+  } cases[] = {
+      {"F2", {"1", "5", "-1000", "0", "1050", "1", "1"}, "F4", "PMT=0"},
+      {"F2", {"1", "12", "100", "0", "-112", "1", "1"}, "F4", "PMT=0"},
+      {"F2", {"2", "20", "1000", "0", "-1440", "1", "1"}, "F4", "PMT=0"},
+      {"F2", {"12", "0", "1200", "-100", "1E-10", "1", "1"}, "F2", "I% =" + minus + "1.282051282" + exp + minus + "12"},
+      {"F1", {"12", "0", "0", "-100", "1200.00000000015", "52", "365"}, "F2", "I% =1" + exp + minus + "10"},
+      {"F1", {"1000", "-3", "0", "-100", "3233.33333333314", "1", "1"}, "F3", "PV =36.85279958"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(CalcPress(std::string("SHIFT MENU ") + c.payment + " EXIT F2"));
+    ASSERT_TRUE(EnterAll(c.values));
+    ASSERT_TRUE(CalcPress(c.solve));
+    EXPECT_EQ(CalcRow(2), c.row) << CalcScreenText();
+    // Back to the financial menu.
+    ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  }
+}
+
 TEST_F(Finance, PeriodsPerYearAreWholeAndSetTheCompoundingToo) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(CalcPress("F2 DOWN DOWN DOWN DOWN DOWN"));

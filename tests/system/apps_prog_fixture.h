@@ -12,6 +12,18 @@
 #include "tests/support/harness.h"
 #include "ui/keycodes.h"
 
+// Bytes as hexadecimal pairs ("7F 00"), for messages that show them.
+inline std::string Hex(const std::string &s) {
+  static const char *d = "0123456789ABCDEF";
+  std::string o;
+  for (unsigned char c : s) {
+    if (!o.empty()) o += ' ';
+    o += d[c >> 4];
+    o += d[c & 15];
+  }
+  return o;
+}
+
 // The bytes of a one- or two-byte token as a program holds them.
 inline std::string TokenBytes(u32 token) {
   std::string b;

@@ -52,17 +52,6 @@ const Token kTokens[] = {
     {"Xmax", "VARS F1 F1 F2", "EXIT EXIT EXIT", "Xmax", "+", std::string("\x7F\x01", 2), "Xmax", "29.3", "7.3"},
 };
 
-std::string Hex(const std::string &s) {
-  static const char *d = "0123456789ABCDEF";
-  std::string o;
-  for (unsigned char c : s) {
-    if (!o.empty()) o += ' ';
-    o += d[c >> 4];
-    o += d[c & 15];
-  }
-  return o;
-}
-
 // The text of entry i of an open calculation document item (folder, name),
 // walked token by token; "<none>" when there is none.
 std::string DocEntryText(const char *folder, const char *name, u32 index) {

@@ -68,6 +68,14 @@ TEST(CharsetFromUtf8, MapsTextToTheCalculatorSet) {
       {"no digit in the mantissa", ".E5", ".E5"},
       {"no exponent digits after the letter", "2E 2E+ 2Ex", "2E 2E\x89 2Ex"},
       {"a letter at the start", "E5", "E5"},
+      {"the minus sign after a digit subtracts", "1\u22122", "1\x99" "2"},
+      {"after a name, a bracket, a square, a blank", "Xmin\u22121 (2)\u22121 3\u00B2 \u2212 1",
+       std::string("\x7F\x00\x99" "1 (2)\x99" "1 3\x8B \x99 1", 17)},
+      {"the exponent's sign is the negation sign", "2E\u22123 2\u1D07\u22123", "2\x0F\x87" "3 2\x0F\x87" "3"},
+      {"at the start, after an operator, a function, a bracket",
+       "\u22122\u00D7\u22123 sin \u22121 (\u22121)", "\x87" "2\xA9\x87" "3 \x81\x87" "1 (\x87" "1)"},
+      {"a line's start after a newline", "1\n\u22122", "1\x0D\x87" "2"},
+      {"inside a string the sign stays as copied", "\"A\u2212B\"\u22121", "\"A\x87" "B\"\x87" "1"},
   };
   for (const Case &c : cases) EXPECT_EQ(FromUtf8(c.in), c.out) << c.what;
 }
@@ -113,6 +121,7 @@ TEST(CharsetTokens, PastedNamesBecomeTokens) {
       {"a name right after a capital", "Asin 1", "A\x81" "1"},
       {"a one-character name is the character", "r", "r"},
       {"a name two tokens share stays letters", "Not A", "Not A"},
+      {"Xmin and If, whose second byte is zero", "7\u2192Xmin:If 1Xmin", std::string("7\x0E\x7F\0:\xF7\0" "1\x7F\0", 10)},
   };
   for (const Case &c : cases) EXPECT_EQ(FromUtf8(c.in), c.out) << c.what;
 }
@@ -124,11 +133,6 @@ TEST(CharsetTokens, EveryPasteableNameRoundTrips) {
   std::vector<std::string> kept_as_text;
   for (int k = 0; k < kTokenNameCount; ++k) {
     const u16 code = kTokenNames[k].code;
-    if (code > 0xFF && (code & 0xFF) == 0) {
-      // No zero-ended text can hold it: it ends the text.
-      EXPECT_FALSE(CharsetTokenNameIsPasteable(code));
-      continue;
-    }
     std::string token;
     if (code > 0xFF) token += static_cast<char>(code >> 8);
     token += static_cast<char>(code & 0xFF);

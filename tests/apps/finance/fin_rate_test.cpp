@@ -2,7 +2,8 @@
 // root of their equation above -100 %, from tools/gen_stat_pd_fin_ref.py
 // (mpmath): the problems a user met that Newton's iteration from 0 misses,
 // then the time-value grid's problems with the rate unknown, both payment
-// timings and several P/Y and C/Y, and the same problems as lists of flows.
+// timings and several P/Y and C/Y, and the same problems as lists of flows;
+// tiny rates where the amounts almost pay off at 0 %, and ordinary loans.
 // A problem with a root must give one of them to 1E-10 relative; one
 // without must be refused with Ma ERROR.
 #include <gtest/gtest.h>
@@ -91,11 +92,20 @@ class FinRate : public fintest::Memory {
       if (r[0] == set && r[1] == kind) rows.emplace_back(r.begin() + 1, r.end());
     return rows;
   }
+
+  // Every row of the set and kind with one of its roots; name heads the
+  // printed counts.
+  void ExpectSetRight(const std::string &set, const std::string &kind, const char *name) {
+    fintest::ExpectEveryRowRight(Rows(set, kind), name,
+                                 [this](const Row &r, std::string *why) { return Judge(r, false, why); });
+  }
 };
 
 // Begin and End problems with two roots where the sign checks turned the
-// iteration away, a root at -99.99 %, and IRR below 0 where Newton's first
-// step lands under -100 %: each the root a user expects.
+// iteration away, a root at -99.99 %, IRR below 0 where Newton's first
+// step lands under -100 %, and amounts that almost pay off at 0 % (I% of
+// -1.28E-12 and, at P/Y 52 and C/Y 365, 1E-10): each the root a user
+// expects.
 TEST_F(FinRate, CasesAUserMetGiveTheirRoot) {
   for (const char *kind : {"cmpdi", "irr"})
     fintest::ExpectEveryRowRight(Rows("case", kind), kind,
@@ -103,13 +113,23 @@ TEST_F(FinRate, CasesAUserMetGiveTheirRoot) {
 }
 
 TEST_F(FinRate, RateGridFindsARootWhereOneExists) {
-  fintest::ExpectEveryRowRight(Rows("grid", "cmpdi"), "I% grid",
-                               [this](const Row &r, std::string *why) { return Judge(r, false, why); });
+  ExpectSetRight("grid", "cmpdi", "I% grid");
+}
+
+// Amounts that almost pay off at 0 % (FV within 1E-4 to 1E-13 of the
+// payments of -(PV + n PMT)): the rate is that small and keeps its digits,
+// at every P/Y and C/Y, both timings.
+TEST_F(FinRate, TinyRatesKeepTheirDigits) {
+  ExpectSetRight("tiny", "cmpdi", "tiny rates");
+}
+
+// The rates of loans and savings plans as a user enters them.
+TEST_F(FinRate, OrdinaryRatesAreRight) {
+  ExpectSetRight("ordinary", "cmpdi", "ordinary rates");
 }
 
 TEST_F(FinRate, IrrGridFindsARootWhereOneExists) {
-  fintest::ExpectEveryRowRight(Rows("grid", "irr"), "IRR grid",
-                               [this](const Row &r, std::string *why) { return Judge(r, false, why); });
+  ExpectSetRight("grid", "irr", "IRR grid");
 }
 
 }  // namespace

@@ -1,0 +1,264 @@
+// Text from the PC pasted as the window pastes it (the PC clipboard taken
+// into "CLIP", then the paste key), against the same text typed by keys:
+// every token name the menus type comes in as its token, alone and inside a
+// line (Xmin 7F 00 and If F7 00 among them); the minus sign U+2212 is the
+// subtraction after an operand and the negation sign elsewhere; and lines
+// and programs copied out to the PC come back as the same bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/token_names.h"
+#include "kernel/host.h"
+#include "tests/memory/clip_test_util.h"
+#include "tests/support/harness.h"
+#include "tests/system/apps_prog_fixture.h"
+#include "ui/catalog.h"
+#include "ui/charset.h"
+#include "ui/keycodes.h"
+
+namespace {
+
+using UiPasteTokens = CalcSystemTest;
+
+// The window's paste of `text` from the PC clipboard.
+testing::AssertionResult PastePc(const std::string &text) {
+  HostClipboardPut(text.c_str());
+  if (!CalcPost(-1, -1, kKeyPaste)) return testing::AssertionFailure() << "paste refused";
+  return CalcWaitIdle();
+}
+
+// Types token and character codes as the menus and the keyboard deliver
+// them.
+testing::AssertionResult Type(const std::vector<u16> &codes) {
+  for (u16 c : codes) {
+    testing::AssertionResult r = CalcPostCodes({c});
+    if (!r) return r;
+  }
+  return testing::AssertionSuccess();
+}
+
+// The bytes of codes as token text.
+std::string Bytes(const std::vector<u16> &codes) {
+  std::string b;
+  for (u16 c : codes) b += TokenBytes(c);
+  return b;
+}
+
+// The lines of a program's text, split at its newline tokens (0x0D may be
+// a two-byte token's second byte: Break is F7 0D).
+std::vector<std::string> Lines(const std::string &text) {
+  std::vector<std::string> lines(1);
+  const u8 *p = reinterpret_cast<const u8 *>(text.c_str());
+  for (u32 i = 0; i < text.size();) {
+    const u32 w = TokStepIn(p + i, static_cast<u32>(text.size() - i));
+    if (w == 1 && p[i] == 0x0D) {
+      lines.emplace_back();
+    } else {
+      lines.back().append(text, i, w);
+    }
+    i += w;
+  }
+  return lines;
+}
+
+// The text "CLIP" holds, up to its end (a zero that is no token's second
+// byte).
+std::string ClipText() {
+  const std::vector<u8> item = ClipTestItem("CLIP");
+  std::string t;
+  for (u32 i = 0; i < item.size() && item[i] != 0;) {
+    const u32 w = TokStepIn(item.data() + i, static_cast<u32>(item.size() - i));
+    t.append(reinterpret_cast<const char *>(item.data()) + i, w);
+    i += w;
+  }
+  return t;
+}
+
+// EXE on the linear run line; what it shows: the error box's message (the
+// box then closed) or the result's row. The screen is cleared (AC) after.
+std::string RunLine() {
+  if (!CalcPress("EXE")) return "<no idle>";
+  std::string shown;
+  for (int r = 1; r <= 7; ++r) {
+    std::string row = CalcRow(r);
+    if (row.find("ERROR") != std::string::npos) {
+      shown = row.substr(row.find_first_not_of(' '));
+      if (!CalcPress("EXIT")) return "<no idle>";
+      break;
+    }
+    if (row.find_first_not_of(' ') != std::string::npos) shown = row.substr(row.find_first_not_of(' '));
+  }
+  if (!CalcPress("AC")) return "<no idle>";
+  return shown;
+}
+
+// Every token the menus type (the catalog lists them all) whose name pasted
+// text reads back as the token: the name pasted alone on a program line,
+// then inside the line "1×" name "×2", gives the bytes the same lines take
+// typed by keys. (A name of one character, or one two tokens share, reads
+// as its characters: charset_test lists them.)
+TEST_F(UiPasteTokens, EveryMenuTokenNamePastesAsTheTokenTyped) {
+  ASSERT_TRUE(CalcBootToMenu());
+  struct Row {
+    u32 code;
+    std::string name;
+  };
+  std::vector<Row> rows;
+  for (u32 i = 0; i < CatalogEntryCount(); ++i) {
+    const u32 code = CatalogEntryCode(i);
+    if (!CharsetTokenNameIsPasteable(static_cast<u16>(code))) continue;
+    const std::string bytes = TokenBytes(code);
+    char name[64];
+    CharsetToUtf8(bytes.data(), static_cast<u32>(bytes.size()), name, sizeof name);
+    rows.push_back({code, name});
+  }
+  // The two tokens whose second byte is zero are in the table.
+  u32 zero_second = 0;
+  for (const Row &r : rows) zero_second += r.code > 0xFF && (r.code & 0xFF) == 0;
+  ASSERT_EQ(zero_second, 2u);
+
+  ASSERT_TRUE(NewProgramByKeys("PASTED", false));
+  for (const Row &r : rows) {
+    ASSERT_TRUE(PastePc(r.name));
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_TRUE(PastePc("1\u00D7" + r.name + "\u00D72"));
+    ASSERT_TRUE(CalcPress("EXE"));
+  }
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  ASSERT_TRUE(NewProgramByKeys("TYPED", false));
+  for (const Row &r : rows) {
+    ASSERT_TRUE(Type({static_cast<u16>(r.code)}));
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_TRUE(Type({'1', kChrTimes, static_cast<u16>(r.code), kChrTimes, '2'}));
+    ASSERT_TRUE(CalcPress("EXE"));
+  }
+  // Line by line: each pasted line holds what the typed one holds.
+  const std::vector<std::string> pasted = Lines(ProgramText("PASTED")), typed = Lines(ProgramText("TYPED"));
+  ASSERT_EQ(typed.size(), 2 * rows.size() + 1);
+  ASSERT_EQ(pasted.size(), typed.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string token = TokenBytes(rows[i].code);
+    EXPECT_EQ(Hex(typed[2 * i]), Hex(token)) << "typed \"" << rows[i].name << "\"";
+    EXPECT_EQ(Hex(typed[2 * i + 1]), Hex("1\xA9" + token + "\xA9" "2")) << "typed \"" << rows[i].name << "\"";
+    EXPECT_EQ(Hex(pasted[2 * i]), Hex(typed[2 * i])) << "pasted \"" << rows[i].name << "\"";
+    EXPECT_EQ(Hex(pasted[2 * i + 1]), Hex(typed[2 * i + 1])) << "pasted \"" << rows[i].name << "\"";
+  }
+}
+
+// Linear RUN-MAT: each line pasted from the PC reaches the line as the
+// tokens the same line takes typed by keys ("CLIP" holds them) and runs to
+// the same value. A pasted line that does not parse stores nothing: X keeps
+// the 3 stored before.
+TEST_F(UiPasteTokens, PastedLinesRunAsTyped) {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  ASSERT_TRUE(CalcPress("3 -> X EXE AC"));
+  struct Line {
+    const char *pc;
+    std::vector<u16> keys;
+    const char *value;
+  } lines[] = {
+      {"Xmin+2", {0x7F00, kChrPlus, '2'}, "\u22124.3"},
+      {"7\u2192Xmin", {'7', kChrArrow, 0x7F00}, "7"},
+      {"Xmin", {0x7F00}, "7"},
+      {"If 1:Then 5:IfEnd", {0xF700, '1', ':', 0xF701, '5', ':', 0xF703}, "5"},
+      {"If 0:Then 5:Else 6:IfEnd", {0xF700, '0', ':', 0xF701, '5', ':', 0xF702, '6', ':', 0xF703}, "6"},
+      {"1\u22122", {'1', kChrMinus, '2'}, "\u22121"},
+      {"\u22122\u00D7\u22123", {kChrNeg, '2', kChrTimes, kChrNeg, '3'}, "6"},
+      {"(\u22122)\u22123\u00F72", {'(', kChrNeg, '2', ')', kChrMinus, '3', kChrDivide, '2'}, "\u22123.5"},
+      {"Xmin\u2212Xmin\u22121", {0x7F00, kChrMinus, 0x7F00, kChrMinus, '1'}, "\u22121"},
+      {"2E\u22123\u00D71E3", {'2', kChrExp, kChrNeg, '3', kChrTimes, '1', kChrExp, '3'}, "2"},
+      {"2E-3\u00D71E3", {'2', kChrExp, kChrMinus, '3', kChrTimes, '1', kChrExp, '3'}, "2"},
+      // A line that does not parse stores nothing (Xmin pasted as its
+      // letters stored 7 into X before the error).
+      {"8\u2192Xm", {'8', kChrArrow, 'X', 'm'}, "Syntax ERROR"},
+      {"Isz Xm", {0xE9, 'X', 'm'}, "Syntax ERROR"},
+      {"For 8\u2192Xm To 9:Next", {0xF704, '8', kChrArrow, 'X', 'm', 0xF705, '9', ':', 0xF707}, "Syntax ERROR"},
+      {"X", {'X'}, "3"},
+  };
+  for (const Line &l : lines) {
+    ASSERT_TRUE(PastePc(l.pc));
+    EXPECT_EQ(Hex(ClipText()), Hex(Bytes(l.keys))) << l.pc;
+    const std::string pasted = RunLine();
+    ASSERT_TRUE(Type(l.keys));
+    const std::string typed = RunLine();
+    EXPECT_EQ(typed, l.value) << l.pc;
+    EXPECT_EQ(pasted, typed) << l.pc;
+  }
+}
+
+// Calculator -> PC -> calculator: lines typed by keys in linear RUN-MAT and
+// a program typed in the editor, copied whole with CLIP (SHIFT 8, the
+// arrows, F1), reach the PC clipboard as text and, pasted back from it,
+// give the same bytes, which run to the same values.
+TEST_F(UiPasteTokens, CopiedOutAndPastedBackGivesTheSameBytes) {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(CalcPress("EXE"));
+  const std::vector<std::vector<u16>> lines = {
+      {'1', 0x7F00, kChrPlus, '2', '3'},
+      {0xF700, '1', ':', 0xF701, '5', ':', 0xF702, '6', ':', 0xF703},
+      {'(', kChrNeg, '2', ')', kChrMinus, '3', kChrTimes, '4', kChrDivide, '2', kChrPlus, '2', kChrExp, kChrNeg, '3'},
+      {kChrNeg, 0x7F00, kChrTimes, kChrNeg, '1', kChrMinus, kChrNeg, '1'},
+      {'2', kChrExp, kChrMinus, '3', kChrMinus, '1', kChrExp, '2'},
+  };
+  struct Copied {
+    std::string pc, value;
+  };
+  std::vector<Copied> copied;
+  for (const std::vector<u16> &l : lines) {
+    ASSERT_TRUE(Type(l));
+    std::string keys = "SHIFT 8";
+    for (size_t i = 0; i < l.size(); ++i) keys += " LEFT";
+    ASSERT_TRUE(CalcPress(keys + " F1"));
+    ASSERT_EQ(Hex(ClipText()), Hex(Bytes(l)));
+    copied.push_back({ClipTestPcClipboard(), RunLine()});
+    EXPECT_EQ(copied.back().value.find("ERROR"), std::string::npos) << copied.back().pc;
+  }
+  EXPECT_EQ(copied[0].pc, "1Xmin+23");
+  EXPECT_EQ(copied[2].pc, "(\u22122)-3\u00D74\u00F72+2\u1D07\u22123");
+
+  // The same program typed, and written by a user on the PC.
+  ASSERT_TRUE(CalcPress("MENU"));
+  ASSERT_TRUE(NewProgramByKeys("TYPED", false));
+  ASSERT_TRUE(Type({'?', kChrArrow, 'A', kChrNewline, 0xF700, 'A', '>', '0', kChrNewline, 0xF701, '"', 'P', 'O', 'S',
+                    '"', kChrNewline, 0xF702, '"', 'N', 'E', 'G', kChrNeg, '"', kChrNewline, 0xF703}));
+  const std::string program = ProgramText("TYPED");
+  ASSERT_TRUE(CalcPress("SHIFT 8 UP UP UP UP UP LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT F1"));
+  ASSERT_EQ(Hex(ClipText()), Hex(program));
+  const std::string program_pc = ClipTestPcClipboard();
+  EXPECT_EQ(program_pc, "?\u2192A\nIf A>0\nThen \"POS\"\nElse \"NEG\u2212\"\nIfEnd");
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  ASSERT_TRUE(NewProgramByKeys("WRITTEN", false));
+  ASSERT_TRUE(PastePc("?\u2192A\r\nIf A>0\r\nThen \"POS\"\r\nElse \"NEG\u2212\"\r\nIfEnd"));
+  EXPECT_EQ(Hex(ProgramText("WRITTEN")), Hex(program));
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+
+  // Something else copied last, so that what comes back from the PC is read
+  // as text (the calculator's own last copy is taken as it stands).
+  ASSERT_TRUE(CalcPress("MENU 1"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  ASSERT_TRUE(CalcPress("9 SHIFT 8 F1 AC"));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_TRUE(PastePc(copied[i].pc));
+    EXPECT_EQ(Hex(ClipText()), Hex(Bytes(lines[i]))) << copied[i].pc;
+    EXPECT_EQ(RunLine(), copied[i].value) << copied[i].pc;
+  }
+  ASSERT_TRUE(CalcPress("MENU"));
+  ASSERT_TRUE(NewProgramByKeys("BACK", false));
+  ASSERT_TRUE(PastePc(program_pc));
+  EXPECT_EQ(Hex(ProgramText("BACK")), Hex(program));
+
+  // It runs: 5 is "POS", -5 "NEG−".
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  for (const char *input : {"5", "(-) 5"}) {
+    ASSERT_TRUE(CalcPress("F1"));
+    ASSERT_TRUE(CalcPress(std::string(input) + " EXE"));
+    EXPECT_EQ(CalcRow(3), input[0] == '5' ? "POS" : "NEG\u2212") << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXE"));
+  }
+}
+
+}  // namespace
