@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/keyqueue.h"
 #include "kernel/task_glue.h"
 #include "memory/byte_order.h"
 #include "memory/item_array.h"
@@ -15,6 +16,8 @@
 #include "number/real.h"
 #include "storage/file.h"
 #include "storage/wstr.h"
+#include "ui/lcd.h"
+#include "ui/setup.h"
 
 namespace {
 
@@ -406,14 +409,14 @@ void TakeSnapshot(Snapshot *s) {
   s->area.resize(kMcsAreaSize);
   std::memcpy(s->area.data(), McsAreaAddress(), kMcsAreaSize);
   std::memcpy(s->vars, VarSlots(), kMcsAlphaMemSize);
-  std::memcpy(s->setup, SysGlueSetupArray(), kMcsSetupSize);
+  std::memcpy(s->setup, SetupItemAddress(0), kMcsSetupSize);
 }
 
 void PutBack(const Snapshot &s) {
   std::memcpy(McsAreaAddress(), s.area.data(), kMcsAreaSize);
   McsNoteAreaRewritten();
   std::memcpy(VarSlots(), s.vars, kMcsAlphaMemSize);
-  std::memcpy(SysGlueSetupArray(), s.setup, kMcsSetupSize);
+  std::memcpy(SetupItemAddress(0), s.setup, kMcsSetupSize);
 }
 
 // Puts one store item in place: the folder made when missing, an item of
@@ -453,7 +456,7 @@ i32 RestoreInPlace(std::vector<u8> &file, u32 host) {
         std::memcpy(VarSlots(), data, kMcsAlphaMemSize);
         break;
       case kMcsSpecialSetup:
-        std::memcpy(SysGlueSetupArray(), data, kMcsSetupSize);
+        std::memcpy(SetupItemAddress(0), data, kMcsSetupSize);
         break;
       case kMcsSpecialNone:
         if (PlaceItem(it, data) != 0) result = FlsErrFull;
@@ -481,7 +484,8 @@ i32 McsRestoreFromBytes(const u8 *bytes, u32 length, u32 host) {
 
 i32 McsRestoreBackup(const u16 *path) {
   if (!path) return FlsErrBadArg;
-  SysGlueBusyStart();
+  KeyBreakArm();
+  LcdShowBusyIndicator();
   if (!McsAreaAddress() || !VarSlots()) return FlsErrNotFile;
   g_read.clear();
   i32 r = ReadWholeFile(path, &g_read);

@@ -10,7 +10,7 @@
 #include "memory/mcs_group_internal.h"
 #include "memory/mcs_store.h"
 #include "kernel/task.h"
-#include "kernel/task_glue.h"
+#include "ui/setup.h"
 
 namespace {
 
@@ -288,7 +288,7 @@ bool McsGroupResolve(const McsItemRef &ref, const char *file, McsGroupDesc *out)
       return slots != nullptr;
     }
     case kMcsSpecialSetup:
-      out->data = SysGlueSetupArray();
+      out->data = SetupItemAddress(0);
       out->size = kMcsSetupSize;
       out->convert = 0x8000;
       return true;

@@ -7,7 +7,7 @@
 #include "apps/stat/stat_calc.h"
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_glue.h"
+#include "apps/sheet/sheet_stat.h"
 #include "apps/stat/stat_estimate.h"
 #include "apps/stat/stat_screen_result.h"
 #include "apps/stat/statgraph.h"
@@ -141,7 +141,7 @@ u32 StatWriteCalcCondHere(const u16 *calc) {
 }
 
 u32 StatWriteGraphCondHere(const i16 *cond) {
-  if (SysIsAppName("@SSHEET")) return StatSheetWriteOverlay(cond);
+  if (SysIsAppName("@SSHEET")) return SheetWriteStatOverlay(cond);
   return StatWriteGraphCond(reinterpret_cast<const u16 *>(cond)) == 0 ? 0 : kErrMemory;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "eval/prog.h"
 #include "graph/command/command_util.h"
 #include "eval/token.h"
 #include "graph/dyna/dyna_play.h"
@@ -15,6 +16,7 @@
 #include "graph/engine/graph_plot.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/memory/gmem_vwin.h"
+#include "graph/recur/recur_web.h"
 #include "graph/screen/graph_screen.h"
 #include "graph/screen/graph_tools.h"
 #include "memory/item_array.h"
@@ -571,4 +573,18 @@ i32 GraphPixelTest(i32 column, i32 row) {
   GraphContext ctx;
   if (GmemReadScreen(ctx.planes) != 0) return -1;
   return GraphTestPixelInBuffer(&ctx, column, row) ? 1 : 0;
+}
+
+u32 GraphRunProgramCommand(const u8 **p, Value *result, u32 *outputMode) {
+  static const u32 kModes[4] = {kProgOutGraph, kProgOutPlot, kProgOutFTable, kProgOutRTable};
+  u32 show = kGraphShowGraph;
+  if (const i32 r = RecurRunProgramCommand(p, result, &show); r >= 0) {
+    if (r == 0) return 0;
+    *outputMode = kModes[show];
+    return 1;
+  }
+  i32 key = 0;
+  if (!GraphRunSketchCommand(p, result, &show, &key)) return 0;
+  *outputMode = kModes[show];
+  return 1;
 }

@@ -152,3 +152,42 @@ void DynaValueText(const BcdReal &v, char *out) {
   while (*p == ' ') ++p;
   std::strcpy(out, p);
 }
+
+namespace {
+
+// "COND", or the defaults (not written) when it is missing or damaged.
+DynaCond CondOrDefaults() {
+  DynaCond cond;
+  if (DynaReadCond(&cond) != 0) DynaResetCond(&cond);
+  return cond;
+}
+
+}  // namespace
+
+u8 DynaCondValue(u32 which, BcdReal *out) {
+  if (which > 2) return kErrSyntax;
+  const DynaCond cond = CondOrDefaults();
+  *out = which == 0 ? cond.start : which == 1 ? cond.end : cond.pitch;
+  return 0;
+}
+
+u32 DynaAssignValue(const u8 **p, const Value *v, u32 *err) {
+  const u8 *t = *p;
+  if (t[0] != 0x7F || t[1] < 0x0D || t[1] > 0x0F) return 0;
+  *p += 2;
+  BcdReal x;
+  *err = ValRealOperand(v, &x);
+  if (*err != 0) return 1;
+  DynaCond cond = CondOrDefaults();
+  RealNormalize(&x, &x);
+  BcdReal *target = t[1] == 0x0D ? &cond.start : t[1] == 0x0E ? &cond.end : &cond.pitch;
+  *target = x;
+  *err = DynaWriteCond(&cond);
+  return 1;
+}
+
+u32 DynaSetVar(u16 var) {
+  DynaCond cond = CondOrDefaults();
+  cond.var = var;
+  return DynaWriteCond(&cond);
+}
