@@ -51,7 +51,8 @@ bool Fit(char **buf, u32 *cap, u32 len) {
   return true;
 }
 
-u32 TokLen(const RunScreen *rs) { return rs->tok_end - 1; }
+// Bytes of the line's token text, its end not counted.
+u32 LineBytes(const RunScreen *rs) { return rs->tok_end - 1; }
 const u8 *Tok(const RunScreen *rs) { return reinterpret_cast<const u8 *>(rs->tok); }
 const u8 *Disp(const RunScreen *rs) { return reinterpret_cast<const u8 *>(rs->disp); }
 
@@ -74,13 +75,13 @@ u32 DispIndexOf(const RunScreen *rs, u32 t) {
 bool RebuildDisplay(RunScreen *rs) {
   char name[kRunMatTokenNameMax];
   u32 len = 0;
-  for (u32 i = 0; i < TokLen(rs);) {
+  for (u32 i = 0; i < LineBytes(rs);) {
     len += RunMatTokenName(TokenCode(Tok(rs) + i), name);
     i += TokLenAt(Tok(rs) + i);
   }
   if (!Fit(&rs->disp, &rs->disp_cap, len)) return false;
   u32 at = 0;
-  for (u32 i = 0; i < TokLen(rs);) {
+  for (u32 i = 0; i < LineBytes(rs);) {
     const u32 n = RunMatTokenName(TokenCode(Tok(rs) + i), name);
     std::memcpy(rs->disp + at, name, n);
     at += n;
@@ -466,7 +467,7 @@ i32 RunScreenInsertToken(u16 token, RunScreen *rs) {
     rs->recall_allowed = 0;
   }
   const bool two = token > 0xFF;
-  const u32 n = TokLen(rs);
+  const u32 n = LineBytes(rs);
   const bool inside = rs->tok_cursor < rs->tok_end;
   const bool overwrite = KeyGetInsertMode() == kInsertOverwrite;
   const u32 under = inside ? TokLenAt(Tok(rs) + rs->tok_cursor - 1) : 0;
@@ -541,7 +542,7 @@ i32 RunScreenDeleteChar(u32, RunScreen *rs) {
     rs->tok_cursor = PrevToken(rs, rs->tok_cursor);
   if (rs->tok_cursor >= rs->tok_end) return 0;
   CutToken(rs, rs->tok_cursor);
-  Fit(&rs->tok, &rs->tok_cap, TokLen(rs));
+  Fit(&rs->tok, &rs->tok_cap, LineBytes(rs));
   if (!RebuildDisplay(rs)) {
     MemoryError();
     return -1;
@@ -688,7 +689,7 @@ i32 RunScreenDeleteSelection(RunScreen *rs) {
   SelectedRange(rs, &lo, &hi);
   std::memmove(rs->tok + lo - 1, rs->tok + hi - 1, rs->tok_end - hi + 1);
   rs->tok_end -= hi - lo;
-  Fit(&rs->tok, &rs->tok_cap, TokLen(rs));
+  Fit(&rs->tok, &rs->tok_cap, LineBytes(rs));
   rs->selecting = 0;
   rs->sel_anchor_tok = rs->sel_anchor_disp = rs->sel_end_tok = rs->sel_end_disp = 0;
   rs->tok_cursor = lo;
