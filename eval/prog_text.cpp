@@ -81,10 +81,10 @@ u16 NextCell(CellWalk *w) {
     char name[kStrTokenNameMax];
     StrTokenName(code, name);
     const char *c = name;
-    for (u32 k = 0; k < w->inName && *c != 0; ++k) c = StrNextChar(c);
+    for (u32 k = 0; k < w->inName && *c != 0; ++k) c += TokLenAt(c);
     if (*c != 0) {
       ++w->inName;
-      return static_cast<u16>(StrCharAt(c));
+      return static_cast<u16>(TokCodeAt(c));
     }
     w->at += n;
     w->inName = 0;

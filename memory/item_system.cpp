@@ -79,9 +79,9 @@ u32 ItemReplayAdd(const char *text) {
   std::vector<char> line;
   const char *p = text;
   while (p != nullptr && *p != 0) {
-    const char *next = StrNextChar(p);
-    if (next == p || static_cast<u32>(next - text) > kItemReplayMax - 1) break;
-    p = next;
+    const u32 step = TokLenAt(p);
+    if (step == 0 || static_cast<u32>(p + step - text) > kItemReplayMax - 1) break;
+    p += step;
   }
   const u32 n = p == nullptr ? 0 : static_cast<u32>(p - text);
   if (n == 0) return 0;
@@ -135,7 +135,7 @@ u32 ItemFmemStore(u32 slot, const char *text) {
   if (slot == 0 || slot > kItemFmemCount) return 21;
   char name[9];
   ItemFmemName(slot, name);
-  const u32 n = StrByteLen(text);
+  const u32 n = TokTextLen(text);
   if (n == 0) {
     McsDeleteItem(McsKindFolder(kMcsKindText), name);
     return 0;
@@ -163,7 +163,7 @@ const char *ItemFmemData(u32 slot) {
 
 u32 ItemFmemLength(u32 slot) {
   const char *text = ItemFmemData(slot);
-  return StrByteLen(text);
+  return TokTextLen(text);
 }
 
 // ---- table range ----

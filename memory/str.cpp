@@ -11,38 +11,6 @@
 #include "memory/token_len.h"
 #include "ui/font.h"
 
-namespace {
-
-const u8 *Bytes(const char *p) { return reinterpret_cast<const u8 *>(p); }
-
-}  // namespace
-
-u32 StrIsTrailByte(const char *start, const char *p) {
-  if (start == nullptr || p == nullptr || p <= start) return 0;
-  return TokIsSecondByte(Bytes(start), static_cast<u32>(p - start)) ? 1 : 0;
-}
-
-u32 StrCharAt(const char *p) { return TokCodeAt(p); }
-
-const char *StrNextChar(const char *p) { return p + TokLenAt(p); }
-char *StrNextChar(char *p) { return p + TokLenAt(p); }
-
-const char *StrPrevChar(const char *start, const char *p) {
-  if (p <= start) return start;
-  return start + TokPrevOffset(start, static_cast<u32>(p - start));
-}
-char *StrPrevChar(char *start, char *p) {
-  return const_cast<char *>(StrPrevChar(static_cast<const char *>(start), static_cast<const char *>(p)));
-}
-const char *StrPrevCharWrap(const char *start, const char *p) { return StrPrevChar(start, p); }
-
-u32 StrByteLen(const char *s) {
-  if (s == nullptr) return 0;
-  const char *p = s;
-  while (u32 n = TokLenAt(p)) p += n;
-  return static_cast<u32>(p - s);
-}
-
 u32 StrCharCount(const char *s) {
   if (s == nullptr) return 0;
   u32 count = 0;
@@ -54,22 +22,21 @@ u32 StrCharCount(const char *s) {
 }
 
 char *StrCopy(char *dst, const char *src) {
-  const u32 n = StrByteLen(src);
+  const u32 n = TokTextLen(src);
   if (n != 0) std::memmove(dst, src, n);
   dst[n] = 0;
   return dst;
 }
 
 char *StrCat(char *dst, const char *src) {
-  StrCopy(dst + StrByteLen(dst), src);
+  StrCopy(dst + TokTextLen(dst), src);
   return dst;
 }
 
 const char *StrFindChar(const char *s, u32 code) {
   if (s == nullptr || code == 0) return nullptr;
   while (u32 n = TokLenAt(s)) {
-    const u32 here = n == 2 ? (static_cast<u32>(Bytes(s)[0]) << 8 | Bytes(s)[1]) : Bytes(s)[0];
-    if (here == code) return s;
+    if (TokCodeAt(s) == code) return s;
     s += n;
   }
   return nullptr;
@@ -162,18 +129,18 @@ char *StrExpandTokens(const char *src, char *dst, i32 width) {
   i32 chars = 0;
   const char *p = src;
   while (p != nullptr && chars < width) {
-    const u32 code = StrCharAt(p);
+    const u32 code = TokCodeAt(p);
     if (code == 0) break;
     char name[kStrTokenNameMax];
     StrTokenName(code, name);
-    for (const char *q = name; *q != 0 && chars < width; q = StrNextChar(q)) {
-      const u32 n = static_cast<u32>(StrNextChar(q) - q);
+    for (const char *q = name; *q != 0 && chars < width; q += TokLenAt(q)) {
+      const u32 n = TokLenAt(q);
       if (n == 0) break;
       std::memcpy(dst + out, q, n);
       out += n;
       ++chars;
     }
-    p = StrNextChar(p);
+    p += TokLenAt(p);
   }
   while (chars < width) {
     dst[out++] = ' ';

@@ -6,34 +6,16 @@
 #pragma once
 #include "kernel/types.h"
 
-// 1 when p is the second byte of a two-byte character of the text that
-// begins at start, else 0. The text is walked from its start: a byte before
-// p that holds a lead byte's value may itself be a second byte, so looking
-// one byte back does not decide it.
-u32 StrIsTrailByte(const char *start, const char *p);
+// Steps over a text, its length in bytes and the code of a character are
+// the token module's (memory/token_len.h: TokLenAt, TokPrevOffset,
+// TokTextLen, TokCodeAt); the functions here build on them.
 
-// The character at p: its code (one byte, or lead * 256 + next byte); 0 at
-// the end of the text.
-u32 StrCharAt(const char *p);
-// p moved past one character; p itself at the end of the text.
-const char *StrNextChar(const char *p);
-char *StrNextChar(char *p);
-// The start of the character before p in the text that begins at start;
-// start when p is at start. StrPrevCharWrap is the same step.
-const char *StrPrevChar(const char *start, const char *p);
-char *StrPrevChar(char *start, char *p);
-const char *StrPrevCharWrap(const char *start, const char *p);
-
-// Bytes before the terminator; 0 for a null text. A cut character just
-// before the terminator is counted (and copied by StrCopy and StrCat) as one
-// byte.
-u32 StrByteLen(const char *s);
 // Characters before the terminator, a two-byte character counting once; 0
 // for a null text.
 u32 StrCharCount(const char *s);
 
 // Copies src with its terminator and returns dst; a null src gives an empty
-// dst. dst must hold StrByteLen(src) + 1 bytes.
+// dst. dst must hold TokTextLen(src) + 1 bytes.
 char *StrCopy(char *dst, const char *src);
 // Appends src to dst and terminates; returns dst. A null src appends nothing.
 char *StrCat(char *dst, const char *src);

@@ -132,10 +132,12 @@ inline u32 TokScanEnd(const u8 *p, u32 max, bool statement) {
   }
   return max;
 }
-// Bytes of the token text at p before its end (see TokScanEnd).
-inline u32 TokTextLen(const u8 *p, u32 max = kTokNoBound) { return TokScanEnd(p, max, false); }
+// Bytes of the token text (or character text) at p before its end (see
+// TokScanEnd); 0 for a null text. A cut character just before the end counts
+// as one byte.
+inline u32 TokTextLen(const u8 *p, u32 max = kTokNoBound) { return p == nullptr ? 0 : TokScanEnd(p, max, false); }
 inline u32 TokTextLen(const char *p, u32 max = kTokNoBound) {
-  return TokScanEnd(reinterpret_cast<const u8 *>(p), max, false);
+  return TokTextLen(reinterpret_cast<const u8 *>(p), max);
 }
 // Bytes of the token text at p before its first statement end or its end.
 inline u32 TokStatementLen(const u8 *p, u32 max = kTokNoBound) { return TokScanEnd(p, max, true); }

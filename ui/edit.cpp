@@ -8,6 +8,7 @@
 #include "data/msg_ids.h"
 #include "memory/item_clip.h"
 #include "memory/str.h"
+#include "memory/token_len.h"
 #include "number/numparse.h"
 #include "number/value.h"
 #include "ui/errbox.h"
@@ -24,39 +25,10 @@ namespace {
 
 // The first of the three lines of the notice "Too Many Data".
 
-// A line holds token text: a token group's second byte may be 0 (0x7F 0x00
-// is Xmin), so the text ends at the first zero byte that is no token's
-// second byte, and its buffer carries a second zero byte after the end.
-u32 TextLen(const u8 *buf) { return StrByteLen(reinterpret_cast<const char *>(buf)); }
-
-// The character or token at p: its code and, through len, its byte count (0
-// at the end).
-u16 CodeAt(const char *p, u32 *len) {
-  *len = static_cast<u32>(StrNextChar(p) - p);
-  return static_cast<u16>(StrCharAt(p));
-}
-
-// The character at byte i of a line.
-u16 CharAt(const u8 *buf, u32 i, u32 *len) { return CodeAt(reinterpret_cast<const char *>(buf) + i, len); }
-
-// The index of the character before byte i (0 at the start).
-u32 PrevChar(const u8 *buf, u32 i) {
-  u32 at = 0, prev = 0;
-  while (at < i) {
-    u32 len = 0;
-    CharAt(buf, at, &len);
-    if (len == 0) break;
-    prev = at;
-    at += len;
-  }
-  return prev;
-}
-
-u32 NextChar(const u8 *buf, u32 i) {
-  u32 len = 0;
-  CharAt(buf, i, &len);
-  return i + len;
-}
+// A line holds token text (memory/token_len.h): a token group's second byte
+// may be 0 (0x7F 0x00 is Xmin), so the text ends at the first zero byte that
+// is no token's second byte, and its buffer carries a second zero byte after
+// the end.
 
 u32 CodeBytes(u32 code) { return code > 0xFF ? 2u : 1u; }
 
@@ -70,7 +42,7 @@ void WriteCode(u8 *at, u32 code) {
 }
 
 void DeleteRange(u8 *buf, u32 from, u32 to) {
-  const u32 len = TextLen(buf);
+  const u32 len = TokTextLen(buf);
   if (to > len) to = len;
   if (from >= to) return;
   std::memmove(buf + from, buf + to, len - to + 1);
@@ -80,8 +52,8 @@ void DeleteRange(u8 *buf, u32 from, u32 to) {
 i32 ColumnsBetween(const u8 *buf, u32 from, u32 to) {
   i32 cols = 0;
   for (u32 i = from; i < to;) {
-    u32 len = 0;
-    const u16 code = CharAt(buf, i, &len);
+    const u32 len = TokLenAt(buf + i);
+    const u16 code = static_cast<u16>(TokCodeAt(buf + i));
     if (len == 0) break;
     cols += EditCharColumns(code, nullptr);
     i += len;
@@ -108,8 +80,8 @@ i32 DrawField(const u8 *buf, u32 start, u32 cursor, i32 col, i32 row, i32 width,
   u32 i = start;
   for (;;) {
     if (i == cursor) cursor_x = x;
-    u32 len = 0;
-    const u16 code = CharAt(buf, i, &len);
+    const u32 len = TokLenAt(buf + i);
+    const u16 code = static_cast<u16>(TokCodeAt(buf + i));
     if (len == 0 || x > last) break;
     char text[kStrTokenNameMax];
     const i32 cols = EditCharColumns(code, text);
@@ -156,8 +128,8 @@ bool Paste(u8 *buf, u32 size, u32 *cursor) {
   if (!clip) return false;
   const u32 n = ItemClipLength();
   for (u32 i = 0; i < n;) {
-    u32 len = 0;
-    const u16 code = CodeAt(clip + i, &len);
+    const u32 len = TokLenAt(clip + i);
+    const u16 code = static_cast<u16>(TokCodeAt(clip + i));
     if (len == 0) break;
     const u32 at = EditPutCharAt(buf, size, *cursor, code, 1);
     if (at == *cursor) return true;  // full
@@ -172,8 +144,8 @@ i32 Select(u8 *buf, u32 *start, u32 *cursor, u32 *key, i32 col, i32 row, i32 wid
   const u32 anchor = *cursor;
   u32 k = *key;
   for (;;) {
-    if (k == kKeyClipLeft && *cursor > 0) *cursor = PrevChar(buf, *cursor);
-    if (k == kKeyClipRight && buf[*cursor] != 0) *cursor = NextChar(buf, *cursor);
+    if (k == kKeyClipLeft && *cursor > 0) *cursor = TokPrevOffset(buf, *cursor);
+    if (k == kKeyClipRight && buf[*cursor] != 0) *cursor += TokLenAt(buf + *cursor);
     const u32 from = anchor < *cursor ? anchor : *cursor;
     const u32 to = anchor < *cursor ? *cursor : anchor;
     *start = Redraw(buf, *start, *cursor, col, row, width, from, to);
@@ -206,7 +178,7 @@ i32 Select(u8 *buf, u32 *start, u32 *cursor, u32 *key, i32 col, i32 row, i32 wid
 }
 
 i32 ApplyKey(u8 *buf, u32 size, u32 *start, u32 *cursor, u32 *key, i32 col, i32 row, i32 width, bool select) {
-  const u32 len = TextLen(buf);
+  const u32 len = TokTextLen(buf);
   if (*cursor > len) *cursor = len;
   switch (*key) {
     case kKeyAc:
@@ -215,16 +187,16 @@ i32 ApplyKey(u8 *buf, u32 size, u32 *start, u32 *cursor, u32 *key, i32 col, i32 
       *start = 0;
       break;
     case kKeyLeft:
-      if (*cursor > 0) *cursor = PrevChar(buf, *cursor);
+      if (*cursor > 0) *cursor = TokPrevOffset(buf, *cursor);
       break;
     case kKeyRight:
-      if (*cursor < len) *cursor = NextChar(buf, *cursor);
+      if (*cursor < len) *cursor += TokLenAt(buf + *cursor);
       break;
     case kKeyDel:
       if (KeyGetInsertMode() == kInsertOverwrite && *cursor < len) {
-        DeleteRange(buf, *cursor, NextChar(buf, *cursor));
+        DeleteRange(buf, *cursor, *cursor + TokLenAt(buf + *cursor));
       } else if (*cursor > 0) {
-        const u32 prev = PrevChar(buf, *cursor);
+        const u32 prev = TokPrevOffset(buf, *cursor);
         DeleteRange(buf, prev, *cursor);
         *cursor = prev;
       }
@@ -310,7 +282,7 @@ bool NumberText(const u8 *text, char *out, u32 cap) {
 template <typename Accept>
 i32 EditLoop(u32 typed, u32 *key, i32 col, i32 row, i32 width, u8 *buf, bool replace, Accept accept) {
   u32 start = 0;
-  u32 cursor = TextLen(buf);
+  u32 cursor = TokTextLen(buf);
   if (typed) {
     buf[0] = 0;
     cursor = EditPutChar(buf, kEditLineMax, 0, *key);
@@ -437,11 +409,11 @@ bool EditPasteCutTake() {
 
 u32 EditPutCharAt(u8 *buf, u32 size, u32 pos, u32 code, u32 insert) {
   if (!buf || code == 0) return pos;
-  const u32 len = TextLen(buf);
+  const u32 len = TokTextLen(buf);
   if (pos > len) pos = len;
   const u32 need = CodeBytes(code);
   u32 replaced = 0;
-  if (!insert && pos < len) replaced = NextChar(buf, pos) - pos;
+  if (!insert && pos < len) replaced = TokLenAt(buf + pos);
   if (len - replaced + need > size) return pos;
   std::memmove(buf + pos + need, buf + pos + replaced, len - pos - replaced + 1);
   WriteCode(buf + pos, code);

@@ -111,13 +111,13 @@ u32 GroupWalk(const u8 *start, u8 stop_at_comma, bool *closed) {
   if (stop_at_comma == 1 && opener != kMprParenOpen) return 0;
   const u8 closer = CloserOf(opener);
   if (closer == 0xFF) return 0;
-  const u8 *p = start + MprintTokenLength(start);
+  const u8 *p = start + TokLenAt(start);
   u32 nest = 0;
   for (;;) {
     const u8 cls = MprintTokenClass(p);
     if (cls == kMprEnd) break;
     if (cls == closer) {
-      p += MprintTokenLength(p);
+      p += TokLenAt(p);
       if (nest == 0) {
         *closed = true;
         break;
@@ -127,18 +127,18 @@ u32 GroupWalk(const u8 *start, u8 stop_at_comma, bool *closed) {
     }
     if (SameOpener(cls, opener)) {
       ++nest;
-      p += MprintTokenLength(p);
+      p += TokLenAt(p);
       continue;
     }
     if (cls == kMprHead) {
       const u32 n = MprintTemplateLength(p);
-      p += n != 0 ? n : MprintTokenLength(p);
+      p += n != 0 ? n : TokLenAt(p);
       continue;
     }
     if (cls == kMprBoxClose || cls == kMprListClose || cls == kMprRowClose) break;
     if (cls == kMprSeparator && opener < kMprListOpen) break;
     if (stop_at_comma == 1 && *p == ',') break;
-    p += MprintTokenLength(p);
+    p += TokLenAt(p);
   }
   return static_cast<u32>(p - start);
 }
@@ -167,20 +167,9 @@ MprintState *MprintGetState() { return &g_state; }
 
 u16 MprintResultPosition() { return g_state.result; }
 
-u16 MprintTokenAt(const u8 *p, u32 *length) {
-  *length = TokLenAt(p);
-  return static_cast<u16>(TokCodeAt(p));
-}
-
-u32 MprintTokenLength(const u8 *p) {
-  u32 n = 0;
-  MprintTokenAt(p, &n);
-  return n;
-}
-
 u8 MprintRawClass(const u8 *token) {
-  u32 len = 0;
-  const u16 code = MprintTokenAt(token, &len);
+  const u32 len = TokLenAt(token);
+  const u16 code = static_cast<u16>(TokCodeAt(token));
   if (len == 0) return kMprEnd;
   if (len == 1) return OneByteClass(static_cast<u8>(code));
   const u8 lead = static_cast<u8>(code >> 8), second = static_cast<u8>(code);
@@ -191,8 +180,8 @@ u8 MprintRawClass(const u8 *token) {
 }
 
 u8 MprintTemplateNumber(const u8 *token) {
-  u32 len = 0;
-  const u16 code = MprintTokenAt(token, &len);
+  const u32 len = TokLenAt(token);
+  const u16 code = static_cast<u16>(TokCodeAt(token));
   if (len == 0) return kMprNoTemplate;
   if (len == 2 && (code >> 8) != 0x7F) return kMprNoTemplate;
   for (u8 i = 0; i < 15; ++i)
@@ -214,7 +203,7 @@ u8 MprintTokenClass(const u8 *token) {
   const u8 n = MprintTemplateNumber(token);
   if (n >= 15) return kMprOrdinary;
   const u8 kind = kTemplates[n].kind;
-  if (token[MprintTokenLength(token)] == KindMarker(kind)) return kMprHead;
+  if (token[TokLenAt(token)] == KindMarker(kind)) return kMprHead;
   return (kind == 2 || kind == 4) ? static_cast<u8>(kMprFunction) : static_cast<u8>(kMprOrdinary);
 }
 
@@ -263,7 +252,7 @@ u32 MprintBoxLength(const u8 *start) {
 u32 MprintTemplateParts(const u8 *head, MprintPart *parts, u32 max) {
   if (MprintTokenClass(head) != kMprHead) return 0;
   const u8 kind = MprintTemplateKind(head);
-  const u8 *p = head + MprintTokenLength(head);
+  const u8 *p = head + TokLenAt(head);
   u32 count = 0;
   switch (kind) {
     case 1: case 3: case 5:
@@ -303,7 +292,7 @@ u32 MprintTemplateParts(const u8 *head, MprintPart *parts, u32 max) {
 u32 MprintTemplateLength(const u8 *head) {
   if (MprintTokenClass(head) != kMprHead) return 0;
   const u8 kind = MprintTemplateKind(head);
-  const u8 *p = head + MprintTokenLength(head);
+  const u8 *p = head + TokLenAt(head);
   auto skip_box = [&](bool seps) {
     // p stands on the box's first content byte; returns the ending marker.
     for (;;) {
@@ -365,7 +354,7 @@ u32 MprintGroupWalk(const u8 *start, u8 *closed) {
 
 u32 MprintListElementOffset(const u8 *head, u32 n) {
   if (MprintTemplateKind(head) != 7 || n == 0 || n > kMprListMax) return 0;
-  const u8 *p = head + MprintTokenLength(head);
+  const u8 *p = head + TokLenAt(head);
   if (*p != kMprList) return 0;
   ++p;
   for (u32 i = 1; i < n; ++i) {
@@ -379,7 +368,7 @@ u32 MprintListElementOffset(const u8 *head, u32 n) {
 u32 MprintMatrixCellOffset(const u8 *head, u32 row, u32 col) {
   if (MprintTemplateKind(head) != 8 || row == 0 || col == 0 || row > kMprMatrixMax || col > kMprMatrixMax)
     return 0;
-  const u8 *p = head + MprintTokenLength(head);
+  const u8 *p = head + TokLenAt(head);
   if (*p != kMprRow) return 0;
   ++p;
   for (u32 r = 1; r < row; ++r) {
@@ -416,7 +405,7 @@ std::vector<u32> TokenStarts(const u8 *text, u32 at) {
   starts.reserve(kMprTextMax + 1);
   for (u32 off = 0; off < at;) {
     starts.push_back(off);
-    const u32 len = MprintTokenLength(text + off);
+    const u32 len = TokLenAt(text + off);
     if (len == 0) break;
     off += len;
   }
@@ -556,7 +545,7 @@ u8 MprintCheckTemplates(const u8 *text) {
       }
       for (u32 k = from; k < len; ++k) owned[off + k] = 1;
     }
-    const u32 step = MprintTokenLength(p);
+    const u32 step = TokLenAt(p);
     if (step == 0) break;  // a lead byte without its second byte ends the text
     off += step;
   }
@@ -588,7 +577,7 @@ u8 MprintCheckTemplates(const u8 *text) {
       result = 0;
       break;
     }
-    off += MprintTokenLength(p);
+    off += TokLenAt(p);
   }
   delete[] heap;
   return result;
@@ -616,7 +605,7 @@ u16 MprintLegalCursor(const u8 *expr, u16 cursor) {
   for (;;) {
     if (off > cursor) break;
     if (LegalAt(expr, off)) best = off;
-    const u32 len = MprintTokenLength(expr + off);
+    const u32 len = TokLenAt(expr + off);
     if (len == 0) break;
     off += len;
   }
@@ -629,7 +618,7 @@ namespace {
 u32 ForwardLegal(const u8 *text, u32 pos) {
   for (;;) {
     if (LegalAt(text, pos)) return pos;
-    const u32 len = MprintTokenLength(text + pos);
+    const u32 len = TokLenAt(text + pos);
     if (len == 0) return pos;
     pos += len;
   }
@@ -675,7 +664,7 @@ i32 MprintToLinear(const u8 *src, u8 *dst, u32 cap, u32 stop, u8 mode) {
     const u8 *p = src + off;
     const u8 cls = MprintClassify(p);
     if (cls == kMprEnd) break;
-    u32 len = MprintTokenLength(p);
+    u32 len = TokLenAt(p);
     const bool call_head = after_call_head;
     after_call_head = false;
     switch (cls) {

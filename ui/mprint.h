@@ -86,13 +86,6 @@ inline u32 MprintLinearCode(u32 code) {
   return (code >> 8) == kMprSuffixLead && MprintIsRadixSuffix(code & 0xFF) ? code & 0xFF : code;
 }
 
-// ---- tokens ---------------------------------------------------------------------
-// The token at p: its code (lead byte << 8 | second byte for a two-byte
-// token) and its byte length (0 at the end of the string; a lead byte
-// followed by 0 also counts as the end).
-u16 MprintTokenAt(const u8 *p, u32 *length);
-u32 MprintTokenLength(const u8 *p);
-
 // ---- classes ------------------------------------------------------------------
 u8 MprintRawClass(const u8 *token);
 // The raw class with a template head checked against the marker after it: a

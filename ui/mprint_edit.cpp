@@ -38,7 +38,7 @@ u32 PrevToken(const u8 *expr, u32 pos) {
   u32 off = 0, prev = 0;
   while (off < pos) {
     prev = off;
-    const u32 len = MprintTokenLength(expr + off);
+    const u32 len = TokLenAt(expr + off);
     if (len == 0) break;
     off += len;
   }
@@ -58,7 +58,7 @@ bool Replace(u8 *expr, u32 limit, u32 at, u32 remove, const u8 *bytes, u32 n) {
 u32 NextLegal(const u8 *expr, u32 cursor) {
   u32 pos = cursor;
   for (;;) {
-    const u32 len = MprintTokenLength(expr + pos);
+    const u32 len = TokLenAt(expr + pos);
     if (len == 0) return pos;
     pos += len;
     if (MprintLegalCursor(expr, static_cast<u16>(pos)) == pos) return pos;
@@ -157,7 +157,7 @@ bool DropTemplate(u8 *expr, u32 limit, u32 head) {
       put_part(i, true);
     }
   } else if (kind == 2 || kind == 4) {
-    const u32 head_len = MprintTokenLength(h);
+    const u32 head_len = TokLenAt(h);
     for (u32 k = 0; k < head_len; ++k) put(h[k]);
     for (u32 i = 0; i < count; ++i) {
       if (i > 0) put(',');
@@ -194,7 +194,7 @@ u32 Delete(u8 *expr, u32 limit, u32 cursor) {
   if (overwrite) {
     const u8 c = expr[cursor];
     if (c != 0 && !IsMarker(c) && MprintTokenClass(expr + cursor) != kMprHead) {
-      Replace(expr, limit, cursor, MprintTokenLength(expr + cursor), nullptr, 0);
+      Replace(expr, limit, cursor, TokLenAt(expr + cursor), nullptr, 0);
       return cursor;
     }
     // At the end of the line or of a box nothing stands under the cursor:
@@ -231,7 +231,7 @@ u32 PastePrefix(const u8 *text, u32 n, u32 room) {
   u32 take = 0;
   for (;;) {
     const u8 *p = text + take;
-    const u32 step = MprintTokenClass(p) == kMprHead ? MprintTemplateLength(p) : MprintTokenLength(p);
+    const u32 step = MprintTokenClass(p) == kMprHead ? MprintTemplateLength(p) : TokLenAt(p);
     if (step == 0 || take + step > room) return take;
     take += step;
   }
@@ -361,7 +361,7 @@ u8 MprintFindTemplate(const u8 *expr, u16 pos, MprintPlace *out) {
         }
       }
     }
-    const u32 len = MprintTokenLength(p);
+    const u32 len = TokLenAt(p);
     if (len == 0) break;
     off += len;
   }
@@ -387,7 +387,7 @@ namespace {
 
 // Bytes an element takes: a whole template, or one token.
 u32 ElementLength(const u8 *p) {
-  return MprintTokenClass(p) == kMprHead ? MprintTemplateLength(p) : MprintTokenLength(p);
+  return MprintTokenClass(p) == kMprHead ? MprintTemplateLength(p) : TokLenAt(p);
 }
 
 // The element of box [start, end) holding `at` strictly inside it, as
@@ -515,7 +515,7 @@ u16 MprintDrawAt(u8 *expr, u32 limit, u16 cursor_in, u32 code, u8 insert_mode) {
   if (insert_mode == kInsertOverwrite) {
     const u8 c = expr[cursor];
     if (c != 0 && !IsMarker(c) && MprintTokenClass(expr + cursor) != kMprHead)
-      remove = MprintTokenLength(expr + cursor);
+      remove = TokLenAt(expr + cursor);
   }
   if (!Replace(expr, limit, cursor, remove, bytes, n)) return static_cast<u16>(cursor);
   return static_cast<u16>(cursor + n);

@@ -55,10 +55,9 @@ void Text(i32 x, i32 y, const char *text) {
 }  // namespace
 
 void MprintTokenText(const u8 *token, char out[kStrTokenNameMax]) {
-  u32 len = 0;
-  const u16 code = MprintTokenAt(token, &len);
   out[0] = 0;
-  if (len == 0) return;
+  if (TokLenAt(token) == 0) return;
+  const u16 code = static_cast<u16>(TokCodeAt(token));
   StrTokenName(static_cast<u16>(MprintLinearCode(code)), out);
 }
 
@@ -68,8 +67,7 @@ u32 MprintTokenWidth(const u8 *token, i32 x, i32 y, u8 drop_last) {
   u32 chars = 0;
   u32 last = 0;  // where the last character begins
   for (const char *p = text;;) {
-    u32 len = 0;
-    MprintTokenAt(reinterpret_cast<const u8 *>(p), &len);
+    const u32 len = TokLenAt(p);
     if (len == 0) break;
     last = static_cast<u32>(p - text);
     p += len;
@@ -539,7 +537,7 @@ u8 LayBox(const u8 *p, const u8 *end, MprintBoxMetrics *m, i32 x, i32 cy, bool i
       return 1;
     }
     first = false;
-    const u32 len = MprintTokenLength(p);
+    const u32 len = TokLenAt(p);
     switch (cls) {
       case kMprOrdinary: {
         const u32 w = MprintTokenWidth(p, x, cy - 4, 0);

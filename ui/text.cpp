@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "memory/str.h"
+#include "memory/token_len.h"
 #include "ui/edit.h"
 #include "ui/font.h"
 #include "ui/keys.h"
@@ -221,10 +222,10 @@ i32 TextScrollStart(i32 from_column, i32 to_column, const char *text, i32 cursor
   i32 total = 0;
   // Token text: a token's second byte may be 0 (0x7F 0x00 is Xmin).
   for (i32 i = 0; i < cursor_index;) {
-    const i32 len = static_cast<i32>(StrNextChar(text + i) - (text + i));
+    const i32 len = static_cast<i32>(TokLenAt(text + i));
     if (len == 0) break;
     starts.push_back(i);
-    widths.push_back(EditCharColumns(static_cast<u16>(StrCharAt(text + i)), nullptr));
+    widths.push_back(EditCharColumns(static_cast<u16>(TokCodeAt(text + i)), nullptr));
     total += widths.back();
     i += len;
   }

@@ -321,7 +321,7 @@ void Walk(const u8 *t, u32 len, WalkState s, At at, Cell cell) {
     }
     char name[kStrTokenNameMax];
     EditCharColumns(static_cast<u16>(code), name);
-    for (const char *p = name; *p; p = StrNextChar(p)) {
+    for (const char *p = name; *p; p += TokLenAt(p)) {
       if (col > kCols) {
         ++row;
         col = 1;
@@ -414,9 +414,9 @@ void DrawTitle(const ProgEditView *v) {
   TextPrint("======");
   TextLocate(7, 1);
   char name[9 * kStrTokenNameMax] = {};
-  for (const char *p = v->name; *p; p = StrNextChar(p)) {
+  for (const char *p = v->name; *p; p += TokLenAt(p)) {
     char part[kStrTokenNameMax];
-    std::strcat(name, StrTokenName(StrCharAt(p), part));
+    std::strcat(name, StrTokenName(TokCodeAt(p), part));
   }
   TextPrint(name);
   TextLocate(15, 1);
@@ -690,7 +690,7 @@ void ProgEditPaste(ProgEditView *v) {
   v->item_error = 0;
   // The clipboard's text ends at its first zero byte (nothing after it is
   // text), so the paste ends there too.
-  for (const char *p = g_text.data(); *p && !v->item_error; p = StrNextChar(p)) ProgEditInsertChar(StrCharAt(p), v);
+  for (const char *p = g_text.data(); *p && !v->item_error; p += TokLenAt(p)) ProgEditInsertChar(TokCodeAt(p), v);
   v->pasting = 0;
 }
 

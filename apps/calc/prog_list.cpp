@@ -121,9 +121,9 @@ void ProgListLine(char *out, const ProgListNode *node, const char *mark) {
   char name[9 * kStrTokenNameMax] = {};
   for (const char *p = node->name; *p;) {
     char part[kStrTokenNameMax];
-    StrTokenName(StrCharAt(p), part);
+    StrTokenName(TokCodeAt(p), part);
     std::strcat(name, part);
-    p = StrNextChar(p);
+    p += TokLenAt(p);
   }
   const u32 n = static_cast<u32>(std::strlen(name));
   const u32 s = node->mode == 1 ? 1 : 0;
@@ -470,7 +470,7 @@ void DeleteSelected(ProgList *list) {
 // The right-aligned text of a value on row `row`.
 void PrintRight(i32 row, const char *text) {
   i32 cols = 0;
-  for (const char *p = text; *p; p = StrNextChar(p)) cols += EditCharColumns(static_cast<u16>(StrCharAt(p)), nullptr);
+  for (const char *p = text; *p; p += TokLenAt(p)) cols += EditCharColumns(static_cast<u16>(TokCodeAt(p)), nullptr);
   TextLocate(cols >= 21 ? 1 : 22 - cols, row);
   TextPrint(text);
 }

@@ -478,16 +478,16 @@ u32 CalcDocEditStripName(u32 first, bool first_is_char) {
       } else if (key == kDocCmdCase) {
         CalcDocToggleCase();
       } else if (key == kKeyLeft) {
-        if (cursor > 0) cursor = static_cast<u16>(StrPrevChar(text, text + cursor) - text);
+        if (cursor > 0) cursor = static_cast<u16>(TokPrevOffset(text, cursor));
       } else if (key == kKeyRight) {
-        if (name[cursor] != 0) cursor = static_cast<u16>(StrNextChar(text + cursor) - text);
+        if (name[cursor] != 0) cursor = static_cast<u16>(cursor + TokLenAt(text + cursor));
       } else if (key == kKeyDel) {
         // Insert mode deletes before the cursor, overwrite mode at it.
         u16 from = cursor, to = cursor;
         if (KeyGetInsertMode() == kInsertOverwrite && name[cursor] != 0) {
-          to = static_cast<u16>(StrNextChar(text + cursor) - text);
+          to = static_cast<u16>(cursor + TokLenAt(text + cursor));
         } else if (cursor > 0) {
-          from = static_cast<u16>(StrPrevChar(text, text + cursor) - text);
+          from = static_cast<u16>(TokPrevOffset(text, cursor));
         }
         std::memmove(name + from, name + to, std::strlen(text + to) + 1);
         cursor = from;

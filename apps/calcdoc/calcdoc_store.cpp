@@ -89,8 +89,6 @@ i32 TextLength(const u8 *data, u32 at, u32 end) {
   return n < end - at ? static_cast<i32>(n) : -1;
 }
 
-u32 TextLen(const u8 *text) { return StrByteLen(reinterpret_cast<const char *>(text)); }
-
 bool IsArrayKind(u8 k) { return (k & 0x70) == 0x20 || (k & 0x70) == 0x30; }
 bool IsComplexKind(u8 k) { return (k & 0x80) != 0 && (k & 0xF0) != 0xF0; }
 
@@ -232,7 +230,7 @@ u32 Write(const EactDocument &b) {
 Bytes MakeData(u8 kind, const CalcDocLineInfo &info, const void *src) {
   Bytes d;
   auto text = [&](const u8 *t) {
-    const u32 n = t ? TextLen(t) : 0;
+    const u32 n = t ? TokTextLen(t) : 0;
     const size_t at = d.size();
     d.resize(at + CalcDocPadded(n), 0);
     if (n) std::memcpy(d.data() + at, t, n);
@@ -507,7 +505,7 @@ u32 CalcDocEntryInfo(u32 index, CalcDocLineInfo *out) {
       out->height = 8;
       break;
     default: {
-      const u32 w = 6 * TextLen(d);
+      const u32 w = 6 * TokTextLen(d);
       out->width = static_cast<u16>(w > kDocScreenWidth ? kDocScreenWidth : w);
       out->height = 8;
       break;
@@ -620,10 +618,10 @@ u32 CalcDocReplaceEntry(u32 index, const CalcDocLineInfo &info, const void *data
   if (old_kind == kDocStrip && kind == kDocStrip) {
     // A strip keeps its header and its data area; only the name changes.
     const u8 *old = b.data() + off;
-    const u32 old_name = CalcDocPadded(TextLen(old + kDocStripHead));
+    const u32 old_name = CalcDocPadded(TokTextLen(old + kDocStripHead));
     d.assign(old, old + kDocStripHead);
     const u8 *t = static_cast<const u8 *>(data);
-    const u32 tl = t ? TextLen(t) : 0;
+    const u32 tl = t ? TokTextLen(t) : 0;
     d.resize(kDocStripHead + CalcDocPadded(tl), 0);
     if (tl) std::memcpy(d.data() + kDocStripHead, t, tl);
     d.insert(d.end(), old + kDocStripHead + old_name, old + len);
@@ -670,7 +668,7 @@ u32 CalcDocSetEntryInfo(u32 index, const CalcDocLineInfo &info) {
     return 1;
   }
   const u8 *t = CalcDocEntryText(index);
-  const Bytes text(t ? t : reinterpret_cast<const u8 *>(""), (t ? t + TextLen(t) : reinterpret_cast<const u8 *>("")) + 1);
+  const Bytes text(t ? t : reinterpret_cast<const u8 *>(""), (t ? t + TokTextLen(t) : reinterpret_cast<const u8 *>("")) + 1);
   if (!CalcDocHasRoom(8)) return 0;
   return CalcDocReplaceEntry(index, info, text.data());
 }
@@ -722,9 +720,9 @@ u32 CalcDocIsPlainText(const u8 *text) {
   for (const u8 *p = text; *p != 0;) {
     const u8 c = *p;
     if ((c >= 0x80 && !TokIsCharLead(c)) || (c >= 26 && c <= 31) || c == 127) return 0;
-    const char *next = StrNextChar(reinterpret_cast<const char *>(p));
-    if (next == reinterpret_cast<const char *>(p)) break;
-    p = reinterpret_cast<const u8 *>(next);
+    const u32 n = TokLenAt(p);
+    if (n == 0) break;
+    p += n;
   }
   return 1;
 }
@@ -765,7 +763,7 @@ i32 EactStripDataOffset() {
   if (g_doc.strip >= n || DocKindOf(EntryWord(data, g_doc.strip)) != kDocStrip) return -1;
   u32 off = 0, len = 0;
   Span(data, size, g_doc.strip, &off, &len);
-  return static_cast<i32>(off + kDocStripHead + CalcDocPadded(TextLen(data + off + kDocStripHead)));
+  return static_cast<i32>(off + kDocStripHead + CalcDocPadded(TokTextLen(data + off + kDocStripHead)));
 }
 
 void EactShiftEntryOffsets(i32 delta) {

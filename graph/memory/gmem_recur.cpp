@@ -73,16 +73,10 @@ int RecurFormulaOfToken(const u8 *t) {
   return 0;
 }
 
-u32 RecurTextLength(const u8 *text) {
-  u32 i = 0;
-  while (const u32 n = TokLenAt(text + i)) i += n;
-  return i;
-}
-
 u32 RecurWriteFormula(int which, const char *text) {
   const char *name = Name(which);
   if (name == nullptr) return kErrMemory;
-  const u32 len = RecurTextLength(reinterpret_cast<const u8 *>(text));
+  const u32 len = TokTextLen(text);
   if (len == 0) return 0;
   if (len >= kTextMax) return kErrMemory;
   RecurResetGraphState();
@@ -150,7 +144,7 @@ char *RecurReadFormula(int which, char *buf) {
   buf[0] = 0;
   const char *text = RecurFormulaDataPtr(which);
   if (text == nullptr) return buf;
-  const u32 len = RecurTextLength(reinterpret_cast<const u8 *>(text));
+  const u32 len = TokTextLen(text);
   std::memcpy(buf, text, len);
   buf[len] = 0;
   buf[len + 1] = 0;

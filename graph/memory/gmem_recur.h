@@ -35,12 +35,8 @@ int RecurFormulaOfToken(const u8 *t);
 inline constexpr u16 kRecurFormulaType = 2308;
 inline constexpr u8 kRecurSelected = 0x10;
 
-// Bytes of a token text up to its end, two-byte tokens whole (a group lead
-// byte with a zero second byte is such a token: the text carries a second
-// zero byte after its end).
-u32 RecurTextLength(const u8 *text);
 // Stores the whole text (up to its end, at most 255 bytes, read as
-// RecurTextLength) from byte 4; an existing formula keeps its header, a new
+// TokTextLen) from byte 4; an existing formula keeps its header, a new
 // one gets type 2308 and the selection bit. An empty text changes nothing.
 // 0, or 4.
 u32 RecurWriteFormula(int which, const char *text);

@@ -19,6 +19,7 @@
 #include "graph/memory/gmem_vwin.h"
 #include "memory/item_array.h"
 #include "memory/str.h"
+#include "memory/token_len.h"
 #include "number/numtext.h"
 #include "number/realop.h"
 #include "ui/edit.h"
@@ -651,10 +652,10 @@ u32 RecurAppMain(u32, u16) {
     std::memset(buf, 0, sizeof buf);
     if (keep) {
       const u8 *text = RecurFormulaText(line);
-      if (text != nullptr) std::memcpy(buf, text, RecurTextLength(text));
+      if (text != nullptr) std::memcpy(buf, text, TokTextLen(text));
     }
     start = 0;
-    cursor = keep ? RecurTextLength(buf) : 0;
+    cursor = keep ? TokTextLen(buf) : 0;
     editing = true;
     KeyCursorFromState();
   };

@@ -345,7 +345,7 @@ u32 Generate() {
   for (u32 k = 0; k < 3; ++k) {
     const u8 *text = RecurFormulaText(static_cast<int>(k) + 1);
     g.hasText[k] = text != nullptr;
-    if (text != nullptr) std::memcpy(g.texts[k], text, RecurTextLength(text));
+    if (text != nullptr) std::memcpy(g.texts[k], text, TokTextLen(text));
     // n is worked out only for formulas that may read it: n itself, and
     // any two-byte token other than a term (a function memory, a graph
     // function ... may read it in turn).

@@ -18,6 +18,7 @@
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
+#include "memory/token_len.h"
 #include "number/realop.h"
 #include "numeric/array.h"
 #include "ui/setup.h"
@@ -166,7 +167,7 @@ TEST_F(Recur, TokenWithAZeroSecondByteIsKeptWhole) {
     }
     const u8 *stored = RecurFormulaText(1);
     ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(RecurTextLength(stored), text.size());
+    EXPECT_EQ(TokTextLen(stored), text.size());
     char buf[260];
     EXPECT_EQ(std::string(RecurReadFormula(1, buf), text.size()), text);
     ASSERT_EQ(RecurGenerateTable(), 0u);

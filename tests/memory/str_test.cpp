@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/token_names.h"
+#include "memory/token_len.h"
 #include "ui/font.h"
 
 namespace {
@@ -30,34 +31,11 @@ TEST(Str, LengthsAndCounts) {
       {"\xF7\x00" "A\x7F\x00", 5, 3},  // "If", "A", "Xmin"; the text ends at the next zero
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(StrByteLen(c.text), c.bytes) << c.text;
+    EXPECT_EQ(TokTextLen(c.text), c.bytes) << c.text;
     EXPECT_EQ(StrCharCount(c.text), c.chars) << c.text;
   }
-  EXPECT_EQ(StrByteLen(nullptr), 0u);
+  EXPECT_EQ(TokTextLen(static_cast<const char *>(nullptr)), 0u);
   EXPECT_EQ(StrCharCount(nullptr), 0u);
-}
-
-TEST(Str, StepForwardAndBack) {
-  const char *s = kTricky;
-  // Character starts: 0 A, 1 F7E5, 3 B, 4 7F50, 6 C, 7 end.
-  const int starts[] = {0, 1, 3, 4, 6, 7};
-  for (int i = 0; i + 1 < 6; ++i) {
-    EXPECT_EQ(StrNextChar(s + starts[i]), s + starts[i + 1]) << i;
-    EXPECT_EQ(StrPrevChar(s, s + starts[i + 1]), s + starts[i]) << i;
-    EXPECT_EQ(StrPrevCharWrap(s, s + starts[i + 1]), s + starts[i]) << i;
-  }
-  EXPECT_EQ(StrNextChar(s + 7), s + 7) << "no step past the end";
-  EXPECT_EQ(StrPrevChar(s, s), s) << "no step before the start";
-  // p right after "\xF7\xE5B": the byte two before is 0xE5, a second byte.
-  EXPECT_EQ(StrPrevChar(s, s + 4), s + 3);
-
-  const bool trail[] = {false, false, true, false, false, true, false};
-  for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(StrIsTrailByte(s, s + i), trail[i] ? 1u : 0u) << i;
-  }
-  EXPECT_EQ(StrCharAt(s + 1), 0xF7E5u);
-  EXPECT_EQ(StrCharAt(s + 3), u32('B'));
-  EXPECT_EQ(StrCharAt(s + 7), 0u);
 }
 
 TEST(Str, CopyAndCat) {
@@ -109,11 +87,11 @@ TEST(StrTokens, EveryNameIsDrawable) {
     }
     char name[kStrTokenNameMax];
     StrTokenName(code, name);
-    EXPECT_GT(StrByteLen(name), 0u) << std::hex << code;
+    EXPECT_GT(TokTextLen(name), 0u) << std::hex << code;
     EXPECT_EQ(StrFindChar(name, '?'), nullptr) << kTokenNames[k].utf8;
-    for (const char *p = name; *p != 0; p = StrNextChar(p)) {
-      EXPECT_NE(LcdGetGlyph(static_cast<u16>(StrCharAt(p))), nullptr)
-          << kTokenNames[k].utf8 << " " << std::hex << StrCharAt(p);
+    for (const char *p = name; *p != 0; p += TokLenAt(p)) {
+      EXPECT_NE(LcdGetGlyph(static_cast<u16>(TokCodeAt(p))), nullptr)
+          << kTokenNames[k].utf8 << " " << std::hex << TokCodeAt(p);
     }
   }
 }

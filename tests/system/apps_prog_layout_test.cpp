@@ -64,9 +64,9 @@ Layout LayOut(const std::string &t) {
     } else {
       char name[kStrTokenNameMax];
       EditCharColumns(static_cast<u16>(code), name);
-      for (const char *p = name; *p; p = StrNextChar(p)) {
+      for (const char *p = name; *p; p += TokLenAt(p)) {
         wrap();
-        l.cells[{row, col++}] = Cell{std::string(p, StrNextChar(p)), static_cast<u32>(i + 1)};
+        l.cells[{row, col++}] = Cell{std::string(p, TokLenAt(p)), static_cast<u32>(i + 1)};
       }
       if (code == 12) {
         ++row;

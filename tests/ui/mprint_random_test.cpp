@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "memory/token_len.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
@@ -33,7 +34,7 @@ bool BeforeIsLinearPunctuation(const u8 *text, u32 pos) {
   while (off < pos) {
     prev = off;
     any = true;
-    const u32 len = MprintTokenLength(text + off);
+    const u32 len = TokLenAt(text + off);
     if (len == 0) break;
     off += len;
   }
