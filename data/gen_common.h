@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,4 +25,17 @@ inline std::vector<std::string> ReadLines(const std::string &path) {
     lines.push_back(line);
   }
   return lines;
+}
+
+// Writes text to path; an unchanged file is left alone, so that what is
+// compiled from it is not built again for nothing.
+inline void WriteFile(const std::string &path, const std::string &text) {
+  {
+    std::ifstream old(path, std::ios::binary);
+    std::stringstream old_text;
+    old_text << old.rdbuf();
+    if (old && old_text.str() == text) return;
+  }
+  std::ofstream out(path, std::ios::binary);
+  if (!(out << text)) Fail(path, 0, "cannot write");
 }

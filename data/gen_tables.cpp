@@ -108,12 +108,6 @@ std::string CEscape(const std::string &s) {
   return out;
 }
 
-void WriteFile(const std::string &path, const std::string &text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out) Fail(path, 0, "cannot write");
-}
-
 std::string FontTables(const std::vector<Glyph> &big, const std::vector<Glyph> &mini) {
   std::ostringstream o;
   o << "// Generated from data/font6x8.txt and data/font_mini.txt; do not edit.\n"

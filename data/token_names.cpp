@@ -6,28 +6,34 @@
 // shows as the character of its own code.
 //
 // Codes: one byte, or lead byte << 8 | second byte. Sorted by code.
+//
+// Code names a token by kTok and a name (data/token_codes.h, generated from
+// this table by data/gen_tokens.cpp): the name the entry gives as its third
+// field, else one derived from the display name by the rule written there.
+// An entry gives a name where the rule gives none (a name of symbols, or one
+// that another token shares) or where the derived one would mislead.
 #include "data/token_names.h"
 
 extern const TokenName kTokenNames[] = {
     // ---- one-byte tokens below 0x80: structure, suffixes, memories --------
-    {0x0001, "f"},   // engineering suffixes femto ... exa
-    {0x0002, "p"},
-    {0x0003, "n"},
-    {0x0004, "μ"},
-    {0x0005, "m"},
-    {0x0006, "k"},
-    {0x0007, "M"},
-    {0x0008, "G"},
-    {0x0009, "T"},
-    {0x000A, "P"},
-    {0x000B, "E"},
-    {0x000C, "◢"},   // display stop
-    {0x000E, "→"},   // assignment
-    {0x000F, "ᴇ"},   // exponent mark
+    {0x0001, "f", "Femto"},   // engineering suffixes femto ... exa
+    {0x0002, "p", "Pico"},
+    {0x0003, "n", "Nano"},
+    {0x0004, "μ", "Micro"},
+    {0x0005, "m", "Milli"},
+    {0x0006, "k", "Kilo"},
+    {0x0007, "M", "Mega"},
+    {0x0008, "G", "Giga"},
+    {0x0009, "T", "Tera"},
+    {0x000A, "P", "Peta"},
+    {0x000B, "E", "Exa"},
+    {0x000C, "◢", "DisplayStop"},   // display stop
+    {0x000E, "→", "Assign"},   // assignment
+    {0x000F, "ᴇ", "ExpMark"},   // exponent mark
     {0x0010, "≤"},
     {0x0011, "≠"},
     {0x0012, "≥"},
-    {0x0013, "⇒"},   // jump
+    {0x0013, "⇒", "Jump"},   // jump
     {0x0014, "f1"},  // function memories of the function keys
     {0x0015, "f2"},
     {0x0016, "f3"},
@@ -39,60 +45,60 @@ extern const TokenName kTokenNames[] = {
     {0x0081, "sin "},
     {0x0082, "cos "},
     {0x0083, "tan "},
-    {0x0084, "h"},   // radix prefixes h d o b
+    {0x0084, "h", "HexPrefix"},   // radix prefixes h d o b
     {0x0085, "ln "},
     {0x0086, "√"},
-    {0x0087, "−"},   // negation sign
-    {0x0088, "P"},   // permutations
-    {0x0089, "+"},
-    {0x008A, " xnor "},
-    {0x008B, "²"},
-    {0x008C, "°′″"},  // sexagesimal input
+    {0x0087, "−", "NegSign"},   // negation sign
+    {0x0088, "P", "Perm"},   // permutations
+    {0x0089, "+", "Add"},
+    {0x008A, " xnor ", "BaseXnor"},
+    {0x008B, "²", "Squared"},
+    {0x008C, "°′″", "Dms"},  // sexagesimal input
     {0x008D, "∫("},
     {0x008E, "Mod"},
     {0x008F, "Σx²"},
     {0x0091, "sin⁻¹ "},
     {0x0092, "cos⁻¹ "},
     {0x0093, "tan⁻¹ "},
-    {0x0094, "d"},
+    {0x0094, "d", "DecPrefix"},
     {0x0095, "log "},
     {0x0096, "∛"},
     {0x0097, "Abs "},
-    {0x0098, "C"},   // combinations
-    {0x0099, "-"},
-    {0x009A, " xor "},
+    {0x0098, "C", "Comb"},   // combinations
+    {0x0099, "-", "Sub"},
+    {0x009A, " xor ", "BaseXor"},
     {0x009B, "⁻¹"},
-    {0x009C, "°"},
+    {0x009C, "°", "Degree"},
     {0x009E, "Med"},
     {0x009F, "Σx"},
     {0x00A0, "Rec("},
     {0x00A1, "sinh "},
     {0x00A2, "cosh "},
     {0x00A3, "tanh "},
-    {0x00A4, "o"},
+    {0x00A4, "o", "OctPrefix"},
     {0x00A5, "e^"},
     {0x00A6, "Int "},
-    {0x00A7, "Not "},
+    {0x00A7, "Not ", "BaseNot"},
     {0x00A8, "^"},
-    {0x00A9, "×"},
-    {0x00AA, " or "},
-    {0x00AB, "!"},
-    {0x00AC, "ʳ"},   // radians
+    {0x00A9, "×", "Mul"},
+    {0x00AA, " or ", "BaseOr"},
+    {0x00AB, "!", "Factorial"},
+    {0x00AC, "ʳ", "Radian"},   // radians
     {0x00AD, "minY"},
     {0x00AE, "minX"},
-    {0x00AF, "n"},   // number of data
+    {0x00AF, "n", "StatN"},   // number of data
     {0x00B1, "sinh⁻¹ "},
     {0x00B2, "cosh⁻¹ "},
     {0x00B3, "tanh⁻¹ "},
-    {0x00B4, "b"},
+    {0x00B4, "b", "BinPrefix"},
     {0x00B5, "10^"},
     {0x00B6, "Frac "},
     {0x00B7, "Neg "},
-    {0x00B8, "ˣ√"},  // x-th root
-    {0x00B9, "÷"},
-    {0x00BA, " and "},
-    {0x00BB, "⌟"},   // fraction bar
-    {0x00BC, "ᵍ"},   // grads
+    {0x00B8, "ˣ√", "XRoot"},  // x-th root
+    {0x00B9, "÷", "Div"},
+    {0x00BA, " and ", "BaseAnd"},
+    {0x00BB, "⌟", "FracBar"},   // fraction bar
+    {0x00BC, "ᵍ", "Grad"},   // grads
     {0x00BD, "maxY"},
     {0x00BE, "maxX"},
     {0x00BF, "Σy²"},
@@ -104,12 +110,12 @@ extern const TokenName kTokenNames[] = {
     {0x00C5, "xσn-1"},
     {0x00C6, "yσn"},
     {0x00C7, "yσn-1"},
-    {0x00C8, "a"},   // regression coefficients
-    {0x00C9, "b"},
-    {0x00CA, "r"},   // correlation coefficient
+    {0x00C8, "a", "RegA"},   // regression coefficients
+    {0x00C9, "b", "RegB"},
+    {0x00CA, "r", "RegR"},   // correlation coefficient
     {0x00CB, "x̂"},
     {0x00CC, "ŷ"},
-    {0x00CD, "r"},
+    {0x00CD, "r", "VarR"},
     {0x00CE, "θ"},
     {0x00CF, "Σy"},
     {0x00D0, "π"},
@@ -145,10 +151,10 @@ extern const TokenName kTokenNames[] = {
     {0x00F3, "Graph Y≤"},
     {0x00F4, "Graph r="},
     {0x00F5, "Graph(X,Y)=("},
-    {0x00FB, "P("},
-    {0x00FC, "Q("},
-    {0x00FD, "R("},
-    {0x00FE, "t("},
+    {0x00FB, "P(", "ProbP"},
+    {0x00FC, "Q(", "ProbQ"},
+    {0x00FD, "R(", "ProbR"},
+    {0x00FE, "t(", "ProbT"},
     // ---- 0x7F: system values, list, matrix and calculus functions ---------
     {0x7F00, "Xmin"},
     {0x7F01, "Xmax"},
@@ -173,9 +179,9 @@ extern const TokenName kTokenNames[] = {
     {0x7F18, "RightTθmin"},
     {0x7F19, "RightTθmax"},
     {0x7F1A, "RightTθptch"},
-    {0x7F1D, "c"},   // regression coefficients
-    {0x7F1E, "d"},
-    {0x7F1F, "e"},
+    {0x7F1D, "c", "RegC"},   // regression coefficients
+    {0x7F1E, "d", "RegD"},
+    {0x7F1F, "e", "RegE"},
     {0x7F20, "Max("},
     {0x7F21, "Det "},
     {0x7F22, "Arg "},
@@ -225,7 +231,7 @@ extern const TokenName kTokenNames[] = {
     {0x7F61, "Ply Coef"},
     {0x7F62, "Sim Result"},
     {0x7F63, "Ply Result"},
-    {0x7F64, "n"},          // financial variables
+    {0x7F64, "n", "FinN"},          // financial variables
     {0x7F65, "I%"},
     {0x7F66, "PV"},
     {0x7F67, "PMT"},
@@ -259,7 +265,7 @@ extern const TokenName kTokenNames[] = {
     {0x7FA0, "an"},  // recursion terms
     {0x7FA1, "an+1"},
     {0x7FA2, "an+2"},
-    {0x7FA3, "n"},
+    {0x7FA3, "n", "RecurN"},
     {0x7FA4, "a0"},
     {0x7FA5, "a1"},
     {0x7FA6, "a2"},
@@ -287,11 +293,11 @@ extern const TokenName kTokenNames[] = {
     {0x7FED, "CellMean("},
     {0x7FEE, "CellMedian("},
     {0x7FEF, "CellIf("},
-    {0x7FF0, "Y"},   // graph functions by number
-    {0x7FF1, "r"},
-    {0x7FF2, "Xt"},
-    {0x7FF3, "Yt"},
-    {0x7FF4, "X"},
+    {0x7FF0, "Y", "GraphY"},   // graph functions by number
+    {0x7FF1, "r", "GraphR"},
+    {0x7FF2, "Xt", "GraphXt"},
+    {0x7FF3, "Yt", "GraphYt"},
+    {0x7FF4, "X", "GraphX"},
     // ---- 0xF7: program commands ------------------------------------------
     {0xF700, "If "},
     {0xF701, "Then "},
@@ -366,7 +372,7 @@ extern const TokenName kTokenNames[] = {
     {0xF759, "Quad"},
     {0xF75A, "Cubic"},
     {0xF75B, "Quart"},
-    {0xF75C, "Log"},
+    {0xF75C, "Log", "LogGraph"},
     {0xF75D, "Exp"},
     {0xF75E, "Power"},
     {0xF760, "S-WindAuto"},

@@ -6,6 +6,9 @@
 struct TokenName {
   u16 code;          // one byte, or lead byte << 8 | second byte
   const char *utf8;  // the name as it reads
+  // The token's name in code (kTok + id, data/token_codes.h) where the rule
+  // of data/gen_tokens.cpp does not derive one from utf8; else null.
+  const char *id = nullptr;
 };
 
 extern const TokenName kTokenNames[];

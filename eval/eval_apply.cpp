@@ -72,53 +72,53 @@ u32 EvalBinaryToken(const u8 *op, const Value *l, const Value *r, Value *res, u1
   const u8 t = op[0];
   const u8 mode = BaseNMode();
   if (mode != 0) {
-    if (t == 0x7F) return Fail(res, kErrArgument);
+    if (t == kTokLead7F) return Fail(res, kErrArgument);
     switch (t) {
       case '=': ValEq(l, r, res, ac); return Status(res);
-      case 0x11: ValNe(l, r, res, ac); return Status(res);
+      case kTokNotEqual: ValNe(l, r, res, ac); return Status(res);
       case '<': ValLt(l, r, res, ac); return Status(res);
       case '>': ValGt(l, r, res, ac); return Status(res);
-      case 0x10: ValLe(l, r, res, ac); return Status(res);
-      case 0x12: ValGe(l, r, res, ac); return Status(res);
-      case 0xBA: ValBitAnd(l, r, res); return Status(res);
-      case 0xAA: ValBitOr(l, r, res); return Status(res);
-      case 0x9A: ValBitXor(l, r, res); return Status(res);
-      case 0x8A: ValBitXnor(l, r, res); return Status(res);
-      case 0x89: ValAdd(l, r, res, ac); break;
-      case 0x99: ValSub(l, r, res, ac); break;
-      case 0xA9: case 0xF8: case 0xFA: ValMul(l, r, res, ac); break;
-      case 0xB9: ValDiv(l, r, res, ac); break;
+      case kTokLessEqual: ValLe(l, r, res, ac); return Status(res);
+      case kTokGreaterEqual: ValGe(l, r, res, ac); return Status(res);
+      case kTokBaseAnd: ValBitAnd(l, r, res); return Status(res);
+      case kTokBaseOr: ValBitOr(l, r, res); return Status(res);
+      case kTokBaseXor: ValBitXor(l, r, res); return Status(res);
+      case kTokBaseXnor: ValBitXnor(l, r, res); return Status(res);
+      case kTokAdd: ValAdd(l, r, res, ac); break;
+      case kTokSub: ValSub(l, r, res, ac); break;
+      case kTokMul: case kTokImplicitValue: case kTokImplicitBracket: ValMul(l, r, res, ac); break;
+      case kTokDiv: ValDiv(l, r, res, ac); break;
       default: return Fail(res, kErrArgument);
     }
     return EvalBaseNResult(res, res, mode);
   }
-  if (t == 0x7F) {
-    switch (op[1]) {
-      case 0x54: ValFromPolar(l, r, res, angle); return Status(res);
-      case 0xB0: ValLogicAnd(l, r, res, ac); return Status(res);
-      case 0xB1: ValLogicOr(l, r, res, ac); return Status(res);
+  if (t == kTokLead7F) {
+    switch (TokCode(t, op[1])) {
+      case kTokAngle: ValFromPolar(l, r, res, angle); return Status(res);
+      case kTokAnd: ValLogicAnd(l, r, res, ac); return Status(res);
+      case kTokOr: ValLogicOr(l, r, res, ac); return Status(res);
       default: return Fail(res, kErrArgument);
     }
   }
   switch (t) {
     case '=': ValEq(l, r, res, ac); break;
-    case 0x11: ValNe(l, r, res, ac); break;
+    case kTokNotEqual: ValNe(l, r, res, ac); break;
     case '<': ValLt(l, r, res, ac); break;
     case '>': ValGt(l, r, res, ac); break;
-    case 0x10: ValLe(l, r, res, ac); break;
-    case 0x12: ValGe(l, r, res, ac); break;
-    case 0x89: ValAddMaru(l, r, res, ac); break;
-    case 0x99: ValSubMaru(l, r, res, ac); break;
-    case 0xA9: case 0xF8: case 0xFA: ValMul(l, r, res, ac); break;
-    case 0xB9: ValDiv(l, r, res, ac); break;
-    case 0xA8: ValPow(l, r, res, ac); break;
-    case 0xB8: ValXRoot(l, r, res, ac); break;
-    case 0x88: ValPermutations(l, r, res, ac); break;
-    case 0x98: ValCombinations(l, r, res, ac); break;
-    case 0xBA: ValBitAnd(l, r, res); break;
-    case 0xAA: ValBitOr(l, r, res); break;
-    case 0x9A: ValBitXor(l, r, res); break;
-    case 0x8A: ValBitXnor(l, r, res); break;
+    case kTokLessEqual: ValLe(l, r, res, ac); break;
+    case kTokGreaterEqual: ValGe(l, r, res, ac); break;
+    case kTokAdd: ValAddMaru(l, r, res, ac); break;
+    case kTokSub: ValSubMaru(l, r, res, ac); break;
+    case kTokMul: case kTokImplicitValue: case kTokImplicitBracket: ValMul(l, r, res, ac); break;
+    case kTokDiv: ValDiv(l, r, res, ac); break;
+    case kTokPow: ValPow(l, r, res, ac); break;
+    case kTokXRoot: ValXRoot(l, r, res, ac); break;
+    case kTokPerm: ValPermutations(l, r, res, ac); break;
+    case kTokComb: ValCombinations(l, r, res, ac); break;
+    case kTokBaseAnd: ValBitAnd(l, r, res); break;
+    case kTokBaseOr: ValBitOr(l, r, res); break;
+    case kTokBaseXor: ValBitXor(l, r, res); break;
+    case kTokBaseXnor: ValBitXnor(l, r, res); break;
     default: return Fail(res, kErrArgument);
   }
   return Status(res);
@@ -139,62 +139,66 @@ u32 EvalUnaryToken(const u8 *op, const Value *x, Value *res, u16 angle, u32 ac) 
   const u8 t = op[0];
   const u8 mode = BaseNMode();
   if (mode != 0) {
-    if (t == 0x87 || t == 0xB7) {
+    if (t == kTokNegSign || t == kTokNeg) {
       ValNeg(x, res);
       return EvalBaseNResult(res, res, mode);
     }
-    if (t == 0xA7) {
+    if (t == kTokBaseNot) {
       ValBitNot(x, res);
       return Status(res);
     }
     return Fail(res, kErrArgument);
   }
-  if (t == 0x7F) {
-    switch (op[1]) {
-      case 0x21: MatDetToken(x, res); break;
-      case 0x22: ValArg(x, res, angle); break;
-      case 0x23: ValConj(x, res); break;
-      case 0x24: ValRealPart(x, res); break;
-      case 0x25: ValImagPart(x, res); break;
-      case 0x41: MatTransposeToken(x, res); break;
-      case 0x46: MatDimToken(x, res); break;
-      case 0x48: MatIdentityToken(x, res); break;
-      case 0x4C: ListSumToken(x, res); break;
-      case 0x4D: ListProdToken(x, res); break;
-      case 0x4E: ListPercentToken(x, res); break;
-      case 0x4F: ListCumlToken(x, res); break;
-      case 0xB3: ValLogicNot(x, res); break;
+  if (t == kTokLead7F) {
+    switch (TokCode(t, op[1])) {
+      case kTokDet: MatDetToken(x, res); break;
+      case kTokArg: ValArg(x, res, angle); break;
+      case kTokConjg: ValConj(x, res); break;
+      case kTokReP: ValRealPart(x, res); break;
+      case kTokImP: ValImagPart(x, res); break;
+      case kTokTrn: MatTransposeToken(x, res); break;
+      case kTokDim: MatDimToken(x, res); break;
+      case kTokIdentity: MatIdentityToken(x, res); break;
+      case kTokSum: ListSumToken(x, res); break;
+      case kTokProd: ListProdToken(x, res); break;
+      case kTokPercent: ListPercentToken(x, res); break;
+      case kTokCuml: ListCumlToken(x, res); break;
+      case kTokNot: ValLogicNot(x, res); break;
       default: return Fail(res, kErrArgument);
     }
     return Status(res);
   }
   switch (t) {
-    case 0x81: ValSin(x, res, angle); break;
-    case 0x82: ValCos(x, res, angle); break;
-    case 0x83: ValTan(x, res, angle); break;
-    case 0x91: ValAsin(x, res, angle); break;
-    case 0x92: ValAcos(x, res, angle); break;
-    case 0x93: ValAtan(x, res, angle); break;
-    case 0xA1: ValSinh(x, res); break;
-    case 0xA2: ValCosh(x, res); break;
-    case 0xA3: ValTanh(x, res); break;
-    case 0xB1: ValAsinh(x, res); break;
-    case 0xB2: ValAcosh(x, res); break;
-    case 0xB3: ValAtanh(x, res); break;
-    case 0x85: ValLn(x, res, ac); break;
-    case 0x95: ValLog(x, res, ac); break;
-    case 0xA5: ValExp(x, res, ac); break;
-    case 0xB5: ValExp10(x, res, ac); break;
-    case 0x86: ValSqrt(x, res, ac); break;
-    case 0x96: ValCubeRoot(x, res, ac); break;
-    case 0x97: ValAbs(x, res); break;
-    case 0xA6: ValInt(x, res); break;
-    case 0xB6: ValFrac(x, res); break;
-    case 0xDE: ValIntg(x, res); break;
-    case 0x87: case 0xB7: ValNeg(x, res); break;
-    case 0xA7: ValBitNot(x, res); break;
-    case 0xFB: case 0xFC: case 0xFD: case 0xFE:
-      return InPlace(x, res, t == 0xFB ? ValNormalP : t == 0xFC ? ValNormalQ : t == 0xFD ? ValNormalR : ValNormVariate);
+    case kTokSin: ValSin(x, res, angle); break;
+    case kTokCos: ValCos(x, res, angle); break;
+    case kTokTan: ValTan(x, res, angle); break;
+    case kTokSinInv: ValAsin(x, res, angle); break;
+    case kTokCosInv: ValAcos(x, res, angle); break;
+    case kTokTanInv: ValAtan(x, res, angle); break;
+    case kTokSinh: ValSinh(x, res); break;
+    case kTokCosh: ValCosh(x, res); break;
+    case kTokTanh: ValTanh(x, res); break;
+    case kTokSinhInv: ValAsinh(x, res); break;
+    case kTokCoshInv: ValAcosh(x, res); break;
+    case kTokTanhInv: ValAtanh(x, res); break;
+    case kTokLn: ValLn(x, res, ac); break;
+    case kTokLog: ValLog(x, res, ac); break;
+    case kTokEPow: ValExp(x, res, ac); break;
+    case kTok10Pow: ValExp10(x, res, ac); break;
+    case kTokSqrt: ValSqrt(x, res, ac); break;
+    case kTokCbrt: ValCubeRoot(x, res, ac); break;
+    case kTokAbs: ValAbs(x, res); break;
+    case kTokInt: ValInt(x, res); break;
+    case kTokFrac: ValFrac(x, res); break;
+    case kTokIntg: ValIntg(x, res); break;
+    case kTokNegSign: case kTokNeg: ValNeg(x, res); break;
+    case kTokBaseNot: ValBitNot(x, res); break;
+    case kTokProbP: case kTokProbQ: case kTokProbR: case kTokProbT:
+      return InPlace(x, res,
+                     t == kTokProbP   ? ValNormalP
+                     : t == kTokProbQ ? ValNormalQ
+                     : t == kTokProbR ? ValNormalR
+                                      : ValNormVariate);
     default: return Fail(res, kErrArgument);
   }
   return Status(res);
@@ -202,14 +206,14 @@ u32 EvalUnaryToken(const u8 *op, const Value *x, Value *res, u16 angle, u32 ac) 
 
 u32 EvalPostfixToken(const u8 *op, const Value *x, Value *res, u16 angle, u32 ac) {
   switch (op[0]) {
-    case 0x8B: ValSquare(x, res, ac); break;
-    case 0x9B: ValReciprocal(x, res, ac); break;
-    case 0xAB: ValFactorial(x, res); break;
-    case 0x9C: ValDegMark(x, res, angle); break;
-    case 0xAC: ValRadMark(x, res, angle); break;
-    case 0xBC: ValGradMark(x, res, angle); break;
-    case 0xCB: return InPlace(x, res, ValEstimateX);
-    case 0xCC: return InPlace(x, res, ValEstimateY);
+    case kTokSquared: ValSquare(x, res, ac); break;
+    case kTokInv: ValReciprocal(x, res, ac); break;
+    case kTokFactorial: ValFactorial(x, res); break;
+    case kTokDegree: ValDegMark(x, res, angle); break;
+    case kTokRadian: ValRadMark(x, res, angle); break;
+    case kTokGrad: ValGradMark(x, res, angle); break;
+    case kTokXHat: return InPlace(x, res, ValEstimateX);
+    case kTokYHat: return InPlace(x, res, ValEstimateY);
     default: return Fail(res, kErrArgument);
   }
   return Status(res);
@@ -365,12 +369,12 @@ u32 EvalApplyUnary(EvalCell *cell, const EvalCell *op) {
   const u8 t = TokByte0(op);
   if (t == '(') return 1;
   SpendOperatorSteps(cell, nullptr);
-  if ((t == 0x81 || t == 0x82 || t == 0x83 || t == 0x86) && IsRealScalar(cell) && BaseNMode() == 0) {
+  if ((t == kTokSin || t == kTokCos || t == kTokTan || t == kTokSqrt) && IsRealScalar(cell) && BaseNMode() == 0) {
     // sin, cos, tan and the square root of a real number (not negative: the
     // value layer decides that one) call the real function the value layer
     // would call.
     BcdReal res{};
-    if (t == 0x86) {
+    if (t == kTokSqrt) {
       BcdReal zero;
       RealSetZero(&zero);
       if (RealIsLess(&cell->re, &zero) != 1) {
@@ -378,7 +382,7 @@ u32 EvalApplyUnary(EvalCell *cell, const EvalCell *op) {
         return TakeReal(res, cell);
       }
     } else {
-      (t == 0x81 ? RealSin : t == 0x82 ? RealCos : RealTan)(&cell->re, &res, Angle());
+      (t == kTokSin ? RealSin : t == kTokCos ? RealCos : RealTan)(&cell->re, &res, Angle());
       return TakeReal(res, cell);
     }
   }
@@ -390,7 +394,7 @@ u32 EvalApplyUnary(EvalCell *cell, const EvalCell *op) {
     *cell = copy;
     EvalFreeCell(cell);
     return EvalErrSyntax(cell);
-  } else if (t > 0x0B) {
+  } else if (t > kTokExa) {  // not one of the suffixes femto .. exa
     EvalPostfixToken(op->re.b, &copy, cell, Angle(), ComplexMode());
   } else {
     *cell = copy;

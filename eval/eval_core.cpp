@@ -112,32 +112,33 @@ constexpr std::array<u8, 256> BuildPriorities() {
   std::array<u8, 256> p{};
   for (int t = 0; t < 0x80; ++t) p[t] = 3;
   for (int t = 0x80; t < 0x100; ++t) p[t] = 255;
-  for (int t : {0x10, 0x11, 0x12, 0x3C, 0x3D, 0x3E}) p[t] = 8;
+  for (u8 t : {kTokLessEqual, kTokNotEqual, kTokGreaterEqual, u8{'<'}, u8{'='}, u8{'>'}}) p[t] = 8;
   p['('] = 15;
-  p[0xA8] = 0;
-  p[0xB8] = 0;
-  p[0xBB] = 1;
-  p[0xF8] = 2;
+  p[kTokPow] = 0;
+  p[kTokXRoot] = 0;
+  p[kTokFracBar] = 1;
+  p[kTokImplicitValue] = 2;
+  // The functions 0x81-0x87, 0x91-0x97, 0xA1-0xA7 and 0xB1-0xB7.
   for (int base : {0x80, 0x90, 0xA0, 0xB0}) {
     for (int lo = 1; lo <= 7; ++lo) p[base + lo] = 3;
   }
-  p[0xDE] = 3;
-  p[0xFA] = 4;
-  p[0x88] = 5;
-  p[0x98] = 5;
-  p[0xA9] = 6;
-  p[0xB9] = 6;
-  p[0x89] = 7;
-  p[0x99] = 7;
-  p[0xBA] = 9;
-  p[0x8A] = 10;
-  p[0x9A] = 10;
-  p[0xAA] = 10;
-  for (int t = 0xFB; t <= 0xFE; ++t) p[t] = 15;
-  // The bracket functions 0x80 "Pol(", 0x8D and 0xA0 "Rec(".
-  p[0x80] = 15;
-  p[0x8D] = 15;
-  p[0xA0] = 15;
+  p[kTokIntg] = 3;
+  p[kTokImplicitBracket] = 4;
+  p[kTokPerm] = 5;
+  p[kTokComb] = 5;
+  p[kTokMul] = 6;
+  p[kTokDiv] = 6;
+  p[kTokAdd] = 7;
+  p[kTokSub] = 7;
+  p[kTokBaseAnd] = 9;
+  p[kTokBaseXnor] = 10;
+  p[kTokBaseXor] = 10;
+  p[kTokBaseOr] = 10;
+  for (int t = kTokProbP; t <= kTokProbT; ++t) p[t] = 15;
+  // The bracket functions Pol(, ∫( and Rec(.
+  p[kTokPol] = 15;
+  p[kTokIntegral] = 15;
+  p[kTokRec] = 15;
   return p;
 }
 
@@ -146,7 +147,7 @@ constexpr std::array<u8, 256> kPriority = BuildPriorities();
 // The priority of an operator: every token but those of the 0x7F and 0xF7
 // groups is ranked by its first byte alone.
 inline u32 Priority(u8 b0, u8 b1) {
-  if (b0 == 0x7F || b0 == 0xF7) [[unlikely]]
+  if (b0 == kTokLead7F || b0 == kTokLeadF7) [[unlikely]]
     return EvalOpPriority(b0, b1);
   return kPriority[b0];
 }
@@ -154,17 +155,18 @@ inline u32 Priority(u8 b0, u8 b1) {
 }  // namespace
 
 u32 EvalOpPriority(u8 b0, u8 b1) {
-  if (b0 == 0x7F) {
+  if (b0 == kTokLead7F) {
     EvalCell t;
     t.re.b[0] = b0;
     t.re.b[1] = b1;
     if (TokIsBracketFunction(&t)) return 15;
-    if (b1 == 0x54) return 5;
-    if (b1 == 0xB0) return 9;
-    if (b1 == 0xB1) return 10;
+    const u32 code = TokCode(b0, b1);
+    if (code == kTokAngle) return 5;
+    if (code == kTokAnd) return 9;
+    if (code == kTokOr) return 10;
     return 3;
   }
-  if (b0 == 0xF7 && b1 == 0xAF) return 15;  // "PxlTest("
+  if (TokCode(b0, b1) == kTokPxlTest) return 15;
   return kPriority[b0];
 }
 
@@ -242,7 +244,7 @@ u32 CloseOperand(TokPos *pos, EvalCell *tok, EvalCell *result, EvalStackArea *ar
           return EvalErrSyntax(result);
         }
         if (TokByte0(&op) == '(') break;
-        if (TokByte0(&op) >= 0xFB && TokByte0(&op) <= 0xFE) {
+        if (TokByte0(&op) >= kTokProbP && TokByte0(&op) <= kTokProbT) {
           if (g_evalRecording != nullptr) [[unlikely]]
             EvalRecordUnary(&op);
           if (!EvalApplyUnary(result, &op)) return 0;

@@ -54,7 +54,8 @@ constexpr EvalTokenEntry Entry(EvalHandlerAreaFlags f) {
   return e;
 }
 
-#define EVAL_ROWS(first, last, handler) RowSource{static_cast<u16>(first), static_cast<u16>(last), Entry(handler)},
+#define EVAL_ROWS(first, last, handler) \
+  RowSource{static_cast<u16>(EvalRowOf(first)), static_cast<u16>(EvalRowOf(last)), Entry(handler)},
 constexpr RowSource kSource[] = {
 #include "eval/eval_rows.h"
 };
@@ -68,8 +69,8 @@ constexpr std::array<EvalTokenEntry, kEvalTableRows> BuildTable() {
   }
   // The prefix and logic operators of the 0x7F group are never operands: a
   // row reached for them means the evaluator itself went wrong.
-  for (int s = 0x21; s <= 0x25; ++s) t[0x100 + s].kind = kEvalKindSystemError;
-  for (int s = 0xB0; s <= 0xB3; ++s) t[0x100 + s].kind = kEvalKindSystemError;
+  for (int row = EvalRowOf(kTokDet); row <= EvalRowOf(kTokImP); ++row) t[row].kind = kEvalKindSystemError;
+  for (int row = EvalRowOf(kTokAnd); row <= EvalRowOf(kTokNot); ++row) t[row].kind = kEvalKindSystemError;
   for (const RowSource &r : kSource) {
     for (int row = r.first; row <= r.last; ++row) t[row] = r.entry;
   }
@@ -85,18 +86,10 @@ u32 EvalDefaultHandler(EvalCell *result) { return EvalErrSystem(result); }
 int EvalTokenRow(const EvalCell *tok) {
   const u8 b0 = TokByte0(tok);
   switch (b0) {
-    case 0x7F:
-      return 0x100 + TokByte1(tok);
-    case 0xF9:
-      return 0x200 + TokByte1(tok);
-    case 0xF7:
-      return 0x300 + TokByte1(tok);
-    case 0xE5:
-    case 0xE6:
-    case 0xE7:
-      return -1;
-    default:
-      return b0;
+    case kTokLead7F: return EvalRowOf(TokCode(kTokLead7F, 0)) + TokByte1(tok);
+    case kTokLeadF9: return EvalRowOf(TokCode(kTokLeadF9, 0)) + TokByte1(tok);
+    case kTokLeadF7: return EvalRowOf(TokCode(kTokLeadF7, 0)) + TokByte1(tok);
+    default: return TokIsCharLead(b0) ? -1 : b0;
   }
 }
 

@@ -48,6 +48,15 @@ struct EvalTokenEntry {
 
 constexpr int kEvalTableRows = 1024;
 
+// The row of a token code (one byte, or lead byte << 8 | second byte).
+constexpr int EvalRowOf(u32 code) {
+  switch (TokLeadOf(code)) {
+    case kTokLead7F: return 0x100 + TokSecondOf(code);
+    case kTokLeadF9: return 0x200 + TokSecondOf(code);
+    case kTokLeadF7: return 0x300 + TokSecondOf(code);
+    default: return static_cast<int>(code);
+  }
+}
 // The row of a token cell's token; -1 for the 0xE5-0xE7 character groups,
 // which have no rows.
 int EvalTokenRow(const EvalCell *tok);

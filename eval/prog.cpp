@@ -83,7 +83,7 @@ u32 ProgEndOfText(ProgRunState *run) {
 // are stepped over, the end of the text ends the level.
 u32 ProgEndAsNewline(ProgRunState *run) {
   const u8 c = *run->p;
-  if (c == ':' || c == kProgNewline || c == kProgDispStop) {
+  if (c == ':' || c == kTokNewline || c == kTokDisplayStop) {
     ++run->p;
     run->ctx->displayForm = 0;
     return 1;
@@ -96,13 +96,13 @@ u32 ProgStatementEnd(ProgRunState *run) {
   ProgRunContext *ctx = run->ctx;
   switch (*run->p) {
     case ':':
-    case kProgNewline:
+    case kTokNewline:
       ++run->p;
       ctx->displayForm = 0;
       return 1;
     case 0:
       return ProgEndOfText(run);
-    case kProgDispStop:
+    case kTokDisplayStop:
       return ProgDisplayStop(run);
     default:
       return ProgFail(run, kErrSyntax);
@@ -122,7 +122,7 @@ u32 OpenLevel(ProgRunState *run, const char *name, const u8 *text, u32 len) {
   std::memset(copy + len, 0, 3);
   // Zero bytes after the text end: a lead byte at the very end is read with
   // a zero second byte and still ends on an end token.
-  const u32 textLen = ProgTextLen(copy, len);
+  const u32 textLen = TokTextLen(copy, len);
   std::memset(copy + textLen, 0, len + 3 - textLen);
   ProgLevel *lv = &run->levels[run->count];
   *lv = ProgLevel{};
@@ -156,12 +156,12 @@ u32 ProgCall(ProgRunState *run) {
   while (!ProgTokIsEnd(p)) {
     if (*p == '"') {
       closed = true;
-      p = ProgTokNext(p);
+      p += TokLenAt(p);
       break;
     }
     if (n >= 8) return ProgFail(run, kErrSyntax);
     name[n++] = static_cast<char>(*p);
-    p = ProgTokNext(p);
+    p += TokLenAt(p);
   }
   if (!closed || !ProgTokIsEnd(p)) {
     run->p = p;
@@ -226,9 +226,9 @@ namespace {
     case kProgClsEnd: break;
     default: ctx->outputMode = kProgOutDone; break;
   }
-  const u32 tok = ProgTokCode(run->p);
+  const u32 tok = TokCodeAt(run->p);
   if (cls > 10 && cls != kProgClsNewline && cls != kProgClsEnd && cls != kProgClsMatList) {
-    run->p = ProgTokNext(run->p);
+    run->p += TokLenAt(run->p);
   }
   switch (cls) {
     case kProgClsSetting: {
@@ -275,7 +275,7 @@ namespace {
       return ProgTextStatement(run);
     case kProgClsComment:
       run->p = ProgSkipStatement(run->p);
-      if (*run->p == kProgDispStop) {
+      if (*run->p == kTokDisplayStop) {
         ++run->p;
         return 1;
       }
@@ -299,7 +299,7 @@ namespace {
       return ProgStatementEnd(run);
     }
     default:
-      if (cls <= 10) run->p = ProgTokNext(run->p);
+      if (cls <= 10) run->p += TokLenAt(run->p);
       return ProgFail(run, kErrSyntax);
   }
 }
@@ -308,7 +308,7 @@ namespace {
 }  // namespace
 
 u32 ProgExecStatement(ProgRunState *run) {
-  if (run->p[0] == 0x7F && run->p[1] >= 0x34 && run->p[1] <= 0x36) run->p += 2;
+  if (TokInRange(run->p, kTokOrange, kTokGreen)) run->p += 2;
   const u8 cls = ProgStatementClass(run->p);
   // An expression statement and Next, the statements of a loop, straight to
   // their handlers: what ExecStatement does for them.
@@ -316,13 +316,13 @@ u32 ProgExecStatement(ProgRunState *run) {
     run->ctx->outputMode = kProgOutValue;
     return ProgExprStatement(run);
   }
-  if (cls == kProgClsFor && run->p[1] == 0x07) {
+  if (cls == kProgClsFor && TokIsAt(run->p, kTokNext)) {
     run->p += 2;
-    return ProgFor(run, kProgTokNext);
+    return ProgFor(run, kTokNext);
   }
   // If, Else and IfEnd (all 0xF7 tokens) leave the output mode as it is.
   if (cls == kProgClsIf) {
-    const u32 tok = 0xF700u | run->p[1];
+    const u32 tok = TokCode(kTokLeadF7, run->p[1]);
     run->p += 2;
     return ProgIf(run, tok);
   }
@@ -368,12 +368,12 @@ u32 ProgRun(const u8 **text, u32 lineMode, Value *result, ProgRunContext *ctx) {
   u32 ok = 1;
   if (lineMode) {
     SetLevelCount(&run, 0);
-    const u32 len = ProgTextLen(orig, 0xFFFF);
+    const u32 len = TokTextLen(orig, 0xFFFF);
     ok = OpenLevel(&run, ctx->name, orig, len);
   } else {
     SetLevelCount(&run, 0);
     run.p = orig;
-    if (*run.p != 0xED) {
+    if (*run.p != kTokProg) {
       ok = ProgFail(&run, kErrSyntax);
     } else {
       ++run.p;
@@ -410,7 +410,7 @@ u32 ProgRun(const u8 **text, u32 lineMode, Value *result, ProgRunContext *ctx) {
     if (!ok && run.count > 0) {
       const ProgLevel *first = &run.levels[0];
       const u8 *p = run.count > 1 ? first->ret : run.p;
-      if (p && p >= first->start && p <= first->start + ProgTextLen(first->start, 0xFFFF)) {
+      if (p && p >= first->start && p <= first->start + TokTextLen(first->start, 0xFFFF)) {
         ctx->errorOffset = static_cast<u32>(p - first->start);
         *text = orig + ctx->errorOffset;
       }

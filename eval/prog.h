@@ -118,16 +118,16 @@ inline u8 ProgTokenClass(u8 lead, u8 code) {
   const ProgClassTables &t = g_progClassTables;
   switch (lead) {
     case 0: return t.one[code];
-    case 0x7F: return t.x7f[code];
-    case 0xF7: return t.xf7[code];
-    case 0xF9: return code < sizeof t.xf9 ? t.xf9[code] : u8{kProgClsNone};
+    case kTokLead7F: return t.x7f[code];
+    case kTokLeadF7: return t.xf7[code];
+    case kTokLeadF9: return code < sizeof t.xf9 ? t.xf9[code] : u8{kProgClsNone};
     default: return kProgClsNone;
   }
 }
-// The class of the token at p (a leading colour word 0x7F 0x34-0x36 is
+// The class of the token at p (a leading colour word, Orange to Green, is
 // stepped over first).
 inline u8 ProgStatementClass(const u8 *p) {
-  if (p[0] == 0x7F && p[1] >= 0x34 && p[1] <= 0x36) p += 2;
+  if (TokInRange(p, kTokOrange, kTokGreen)) p += 2;
   const u8 c = p[0];
   // A group lead byte always takes its second byte (TokLenAt).
   if (TokIsGroupLead(c)) return ProgTokenClass(c, p[1]);
@@ -135,21 +135,13 @@ inline u8 ProgStatementClass(const u8 *p) {
   return g_progClassTables.one[c];
 }
 
-// Token helpers over token text.
-// Bytes of token text up to its end token, counted token by token (at most
-// limit bytes).
-inline u32 ProgTextLen(const u8 *p, u32 limit) {
-  u32 n = 0;
-  while (n < limit && p[n] != 0) n += TokLenAt(p + n);
-  return n < limit ? n : limit;
-}
-// The token at p as one code: lead x 256 + second byte, or the byte.
-inline u32 ProgTokCode(const u8 *p) {
-  return TokCodeAt(p);
-}
+// The token at p as one code (TokCodeAt), under the interpreter's old name.
+inline u32 ProgTokCode(const u8 *p) { return TokCodeAt(p); }
+// 1 at the end of a statement: ':', a newline, a display stop or the text's
+// end.
 inline bool ProgTokIsEnd(const u8 *p) {
   const u8 c = *p;
-  return c == ':' || c == 0x0D || c == 0x0C || c == 0;
+  return c == ':' || c == kTokNewline || c == kTokDisplayStop || c == kTokEnd;
 }
 
 // Evaluates a real argument at *p and turns it into an integer 1..limit; any

@@ -22,12 +22,12 @@ constexpr u32 kBadList = 0xFFFF;
 // or Ans (list 0). 1 with *n, 0 when none stands there (nothing raised).
 bool ReadListName(const u8 **p, u32 *n) {
   const u8 *q = *p;
-  if (q[0] == 0x7F && q[1] >= 0x6A && q[1] <= 0x6F) {
-    *n = q[1] - 0x6A + 1u;
+  if (TokInRange(q, kTokList1, kTokList6)) {
+    *n = TokCodeAt(q) - kTokList1 + 1u;
     *p = q + 2;
     return true;
   }
-  if (!(q[0] == 0x7F && q[1] == 0x51)) return false;
+  if (!TokIsAt(q, kTokList)) return false;
   q += 2;
   if (*q == kTokAns) {
     *n = 0;
@@ -50,7 +50,7 @@ bool ReadListName(const u8 **p, u32 *n) {
 // Mat followed by a letter A-Z (1-26) or Ans (0).
 bool ReadMatName(const u8 **p, u32 *n) {
   const u8 *q = *p;
-  if (!(q[0] == 0x7F && q[1] == 0x40)) return false;
+  if (!TokIsAt(q, kTokMat)) return false;
   q += 2;
   if (*q == kTokAns) {
     *n = 0;
@@ -226,14 +226,14 @@ u32 ProgAssign(ProgRunState *run, Value *v) {
   u32 n = 0;
   if (ReadListName(&run->p, &n)) return AssignList(run, v, n);
   if (ReadMatName(&run->p, &n)) return AssignMat(run, v, n);
-  if (run->p[0] == 0x7F && run->p[1] == 0x46) {  // Dim
+  if (TokIsAt(run->p, kTokDim)) {
     run->p += 2;
     return AssignDim(run, v);
   }
   // System variables (V-Window, zoom, table, recursion and financial values)
   // and recursion terms belong to the records of their applications; each
   // is one two-byte token.
-  if (run->p[0] == 0x7F || run->p[0] == 0xF9) {
+  if (run->p[0] == kTokLead7F || run->p[0] == kTokLeadF9) {
     if (!ProgTokIsEnd(run->p + 2)) {
       run->p += 2;
       return ProgFail(run, kErrSyntax);
@@ -250,9 +250,8 @@ bool ProgIsTextTarget(const u8 *p) {
   const u8 *q = p;
   u32 n = 0;
   if (ReadListName(&q, &n)) return q[0] == '[' && q[1] == '0' && q[2] == ']';
-  if (p[0] == 0xF9) return p[1] == 0x1B || (p[1] >= 0x12 && p[1] <= 0x14);
-  if (p[0] == 0x7F) return (p[1] >= 0xF0 && p[1] <= 0xF4) || (p[1] >= 0xA0 && p[1] <= 0xA9);
-  return false;
+  return TokIsAt(p, kTokFn) || TokInRange(p, kTokCn, kTokCnPlus2) || TokInRange(p, kTokGraphY, kTokGraphX) ||
+         TokInRange(p, kTokAn, kTokBnPlus2);
 }
 
 u32 ProgStringAssign(ProgRunState *run, const u8 *text, u32 len) {
@@ -271,9 +270,9 @@ u32 ProgStringAssign(ProgRunState *run, const u8 *text, u32 len) {
   }
   // Function memories, graph functions and recursion formulas: one two-byte
   // token, the first two with a number after it.
-  if (run->p[0] == 0x7F || run->p[0] == 0xF9) {
+  if (run->p[0] == kTokLead7F || run->p[0] == kTokLeadF9) {
     const u8 *end = run->p + 2;
-    if ((run->p[0] == 0xF9 && run->p[1] == 0x1B) || (run->p[0] == 0x7F && run->p[1] >= 0xF0 && run->p[1] <= 0xF4)) {
+    if (TokIsAt(run->p, kTokFn) || TokInRange(run->p, kTokGraphY, kTokGraphX)) {
       while (*end >= '0' && *end <= '9') ++end;
     }
     if (!ProgTokIsEnd(end)) {
@@ -305,7 +304,7 @@ u32 ProgStoreAns(ProgRunContext *ctx, Value *v) {
 }
 
 u32 ProgClearItems(ProgRunState *run, u32 tok) {
-  const bool lists = tok == 0xF71A;
+  const bool lists = tok == kTokClrList;
   const u8 c = *run->p;
   if (ProgTokIsEnd(run->p)) {
     for (u32 i = 0; i <= 26; ++i) {
@@ -362,19 +361,22 @@ u32 ProgPrintListName(ProgRunState *run, u32 n) {
   if (kind == kValKindMatrix) ctx->outputMode = kProgOutMatrix;
   if (kind == kValKindList) ctx->outputMode = kProgOutList;
   const u8 c = *run->p;
-  if (c == kProgArrow) {
+  if (c == kTokAssign) {
     ++run->p;
     if (!ProgAssign(run, &v)) return 0;
-  } else if (c == kProgJumpArrow) {
+  } else if (c == kTokJump) {
     ++run->p;
     return ProgJumpArrow(run, &v);
-  } else if (c == 0xF9 && run->p[1] >= 0x01 && run->p[1] <= 0x07) {
-    const u8 form = run->p[1];
-    if ((form == 6 || form == 7) && kind == kValKindMatrix) {
+  } else if (TokInRange(run->p, kTokToDec, kTokToRAngleTheta)) {
+    // The display conversions ▶Dec .. ▶r∠θ: their second bytes 1-7 are the
+    // forms.
+    const u32 conv = TokCodeAt(run->p);
+    const u8 form = TokSecondOf(conv);
+    if ((conv == kTokToAPlusBImag || conv == kTokToRAngleTheta) && kind == kValKindMatrix) {
       ValFreeTemp(&v);
       return ProgFail(run, kErrMa);
     }
-    if (form == 3) {
+    if (conv == kTokToBin) {
       // Binary shows 16 bits: a value outside them stops the run.
       Value bits;
       if (!EvalBaseNOperand(&v, &bits, 1)) {

@@ -116,8 +116,8 @@ bool PlainDecimal(const Value *v) {
 
 bool ShortOperator(u8 t) {
   switch (t) {
-    case 0x89: case 0x99: case 0xA9: case 0xB9:            // + - x /
-    case '<': case '>': case '=': case 0x10: case 0x11: case 0x12:  // relations
+    case kTokAdd: case kTokSub: case kTokMul: case kTokDiv:
+    case '<': case '>': case '=': case kTokLessEqual: case kTokNotEqual: case kTokGreaterEqual:  // relations
       return true;
     default:
       return false;
@@ -129,17 +129,19 @@ bool ShortOperator(u8 t) {
 i16 (*ShortRelation(u8 t))(BcdWork *, const BcdWork *) {
   switch (t) {
     case '=': return BcdRelEq;
-    case 0x11: return BcdRelNe;
+    case kTokNotEqual: return BcdRelNe;
     case '<': return BcdRelLt;
     case '>': return BcdRelGt;
-    case 0x10: return BcdRelLe;
-    case 0x12: return BcdRelGe;
+    case kTokLessEqual: return BcdRelLe;
+    case kTokGreaterEqual: return BcdRelGe;
     default: return nullptr;
   }
 }
 
 // The tokens that end a short expression: the statement ends, the two arrows.
-bool ShortEnd(u8 t) { return t == 0 || t == ':' || t == 0x0D || t == 0x0C || t == 0x0E || t == 0x13; }
+bool ShortEnd(u8 t) {
+  return t == kTokEnd || t == ':' || t == kTokNewline || t == kTokDisplayStop || t == kTokAssign || t == kTokJump;
+}
 
 // The evaluator's steps before a short expression's operands are read: the
 // decimal mode and unrestricted graph variables are checked, the mark of a
@@ -186,7 +188,7 @@ u32 ShortExpr(const u8 **p, Value *out) {
   }
   EvalCell right;
   if (!ShortOperand(second, &right, &rightMade, &rightKnown)) return 0;
-  const bool addSub = op == 0x89 || op == 0x99;
+  const bool addSub = op == kTokAdd || op == kTokSub;
   BcdWork wa, wb;
   if (addSub && ShortWork(&left.re, leftKnown, &leftMade, &wa) && ShortWork(&right.re, rightKnown, &rightMade, &wb)) {
     // Two plain decimal reals (sign code 0, 1, 5 or 6: no complex flag, no
@@ -194,7 +196,7 @@ u32 ShortExpr(const u8 **p, Value *out) {
     // RealAdd/SubMaruDecimal's digit operation, the result's working form
     // kept for the next pass, then the clean-up of the operator's result.
     BcdReal r{};
-    if (op == 0x89) {
+    if (op == kTokAdd) {
       BcdAddMaru(&wa, &wb);
     } else {
       BcdSubMaru(&wa, &wb);
@@ -211,7 +213,7 @@ u32 ShortExpr(const u8 **p, Value *out) {
     // Two decimal reals: the operator's own digit operation, and the clean-up
     // of the operator's result, with nothing to route by kind or mode.
     BcdReal r{};
-    if (op == 0x89) {
+    if (op == kTokAdd) {
       RealAddMaruDecimal(&left.re, &right.re, &r);
     } else {
       RealSubMaruDecimal(&left.re, &right.re, &r);
@@ -366,12 +368,12 @@ u32 ProgEvalIntArg(const u8 **p, Value *result, u32 *out, u32 limit) {
 u32 EvalParseListRef(const u8 **p, u32 *number) {
   const u8 *q = *p;
   u32 n = 0;
-  if (q[0] == 0x7F && q[1] >= 0x6A && q[1] <= 0x6F) {
-    n = q[1] - 0x6A + 1u;
+  if (TokInRange(q, kTokList1, kTokList6)) {
+    n = TokCodeAt(q) - kTokList1 + 1u;
     q += 2;
-  } else if (q[0] == 0x7F && q[1] == 0x51) {
+  } else if (TokIsAt(q, kTokList)) {
     q += 2;
-    if (*q == 0xC0) {
+    if (*q == kTokAns) {
       n = 0;
       ++q;
     } else if (*q >= '0' && *q <= '9') {

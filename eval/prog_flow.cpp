@@ -12,21 +12,6 @@
 
 namespace {
 
-// Tokens of the control structures.
-constexpr u32 kTokIf = 0xF700;
-constexpr u32 kTokThen = 0xF701;
-constexpr u32 kTokElse = 0xF702;
-constexpr u32 kTokIfEnd = 0xF703;
-constexpr u32 kTokFor = 0xF704;
-constexpr u32 kTokTo = 0xF705;
-constexpr u32 kTokStep = 0xF706;
-constexpr u32 kTokWhile = 0xF708;
-constexpr u32 kTokWhileEnd = 0xF709;
-constexpr u32 kTokDo = 0xF70A;
-constexpr u32 kTokLpWhile = 0xF70B;
-constexpr u32 kTokLbl = 0xE2;
-constexpr u32 kTokIsz = 0xE9;
-
 // Steps over the token at p during a scan; a string ("...") or a comment is
 // stepped over whole, so the words inside them never count.
 const u8 *ScanStep(const u8 *p) {
@@ -40,15 +25,15 @@ const u8 *ScanStep(const u8 *p) {
     while (!ProgTokIsEnd(p)) p += TokLenAt(p);
     return p;
   }
-  return ProgTokNext(p);
+  return p + TokLenAt(p);
 }
 
 bool IsLoopOpener(u32 t) { return t == kTokFor || t == kTokWhile || t == kTokDo; }
-bool IsLoopCloser(u32 t) { return t == kProgTokNext || t == kTokWhileEnd || t == kTokLpWhile; }
+bool IsLoopCloser(u32 t) { return t == kTokNext || t == kTokWhileEnd || t == kTokLpWhile; }
 
 u32 CloserOf(u32 kind) {
   switch (kind) {
-    case kProgBlockFor: return kProgTokNext;
+    case kProgBlockFor: return kTokNext;
     case kProgBlockWhile: return kTokWhileEnd;
     case kProgBlockDo: return kTokLpWhile;
     default: return 0;
@@ -72,7 +57,7 @@ u32 KindOfOpener(u32 t) {
 const u8 *ScanForCloser(const u8 *p, u32 open, u32 close, u32 alt) {
   u32 depth = 0;
   while (*p) {
-    const u32 t = ProgTokCode(p);
+    const u32 t = TokCodeAt(p);
     if (t == open) {
       ++depth;
     } else if (t == close) {
@@ -237,7 +222,7 @@ u32 ProgIf(ProgRunState *run, u32 tok) {
       return 1;
     }
     ProgPopBlock(lv);
-    run->p = ProgTokNext(q);
+    run->p = q + TokLenAt(q);
     return ProgStatementEndInline(run);
   }
   // If condition [end] Then
@@ -245,15 +230,15 @@ u32 ProgIf(ProgRunState *run, u32 tok) {
   bool truth = false;
   if (!EvalCondition(run, false, &truth)) return 0;
   const u8 c = *run->p;
-  if (c == ':' || c == kProgNewline || c == kProgDispStop) {
+  if (c == ':' || c == kTokNewline || c == kTokDisplayStop) {
     // The condition's statement end: a display-stop pauses there.
     if (!ProgStatementEndInline(run)) return 0;
   }
-  if (ProgTokCode(run->p) != kTokThen) return ProgFail(run, kErrSyntax);
+  if (TokCodeAt(run->p) != kTokThen) return ProgFail(run, kErrSyntax);
   run->p += 2;
   if (truth) {
     if (*run->p == 0) return ProgFail(run, kErrSyntax);
-    if (*run->p == ':' || *run->p == kProgNewline) ++run->p;
+    if (*run->p == ':' || *run->p == kTokNewline) ++run->p;
     return 1;
   }
   const u8 *q = LevelCloser(lv, run->p, kTokIf, kTokIfEnd, kTokElse);
@@ -261,14 +246,14 @@ u32 ProgIf(ProgRunState *run, u32 tok) {
     while (*run->p) run->p = ScanStep(run->p);
     return 1;
   }
-  if (ProgTokCode(q) == kTokElse) {
+  if (TokCodeAt(q) == kTokElse) {
     lv->block.word = 1;
-    run->p = ProgTokNext(q);
-    if (*run->p == ':' || *run->p == kProgNewline) ++run->p;
+    run->p = q + TokLenAt(q);
+    if (*run->p == ':' || *run->p == kTokNewline) ++run->p;
     return 1;
   }
   ProgPopBlock(lv);
-  run->p = ProgTokNext(q);
+  run->p = q + TokLenAt(q);
   return ProgStatementEndInline(run);
 }
 
@@ -278,7 +263,7 @@ namespace {
 // the closer (and its statement end).
 u32 LeaveLoopAt(ProgRunState *run, const u8 *q) {
   ProgPopBlock(ProgCurrentLevel(run));
-  run->p = ProgTokNext(q);
+  run->p = q + TokLenAt(q);
   return ProgStatementEnd(run);
 }
 
@@ -293,7 +278,7 @@ void ShowLoopValue(ProgRunState *run, const BcdReal *value) {
 
 // The end of the For statement as a pass of the loop begins.
 u32 ForStatementEnd(ProgRunState *run, const BcdReal *value) {
-  if (*run->p == kProgDispStop) ShowLoopValue(run, value);
+  if (*run->p == kTokDisplayStop) ShowLoopValue(run, value);
   return ProgStatementEndInline(run);
 }
 
@@ -301,7 +286,7 @@ u32 ForStatementEnd(ProgRunState *run, const BcdReal *value) {
 
 [[gnu::noinline]] u32 ProgFor(ProgRunState *run, u32 tok) {
   ProgLevel *lv = ProgCurrentLevel(run);
-  if (tok == kProgTokNext) {
+  if (tok == kTokNext) {
     if (lv->depth == 0 || lv->block.kind != kProgBlockFor) return ProgFail(run, kErrSyntax);
     Value v;
     SysReadVariable(static_cast<u8>(lv->block.word), &v);
@@ -338,7 +323,7 @@ u32 ForStatementEnd(ProgRunState *run, const BcdReal *value) {
       return ForStatementEnd(run, &nv);
     }
     ProgPopBlock(lv);
-    if (*run->p == kProgDispStop) ShowLoopValue(run, &v.re);
+    if (*run->p == kTokDisplayStop) ShowLoopValue(run, &v.re);
     return ProgStatementEnd(run);
   }
   if (!ProgPushBlock(run, lv, kProgBlockFor)) return 0;
@@ -349,14 +334,14 @@ u32 ForStatementEnd(ProgRunState *run, const BcdReal *value) {
   }
   if (start.re.b[0] & 0x80) return ProgFail(run, kErrSyntax);
   ToDecimal(&start.re);
-  if (*run->p != kProgArrow) return ProgFail(run, kErrSyntax);
+  if (*run->p != kTokAssign) return ProgFail(run, kErrSyntax);
   ++run->p;
   const u8 var = *run->p;
   if (!ProgIsVariableLetter(var)) return ProgFail(run, kErrSyntax);
   ++run->p;
   // To must follow the variable before it is written: "For 1→Xm To 9"
   // (a name as letters) changes nothing.
-  if (ProgTokCode(run->p) != kTokTo) return ProgFail(run, kErrSyntax);
+  if (TokCodeAt(run->p) != kTokTo) return ProgFail(run, kErrSyntax);
   StoreReal(var, &start.re);
   run->p += 2;
   Value end;
@@ -369,7 +354,7 @@ u32 ForStatementEnd(ProgRunState *run, const BcdReal *value) {
   BcdReal step;
   RealSetOne(&step);
   std::memset(step.b + 9, 0, 3);
-  if (ProgTokCode(run->p) == kTokStep) {
+  if (TokCodeAt(run->p) == kTokStep) {
     run->p += 2;
     Value s;
     if (!ProgEvalReal(&run->p, &s, false)) {
@@ -381,7 +366,7 @@ u32 ForStatementEnd(ProgRunState *run, const BcdReal *value) {
     ToDecimal(&step);
   }
   const u8 c = *run->p;
-  if (c != ':' && c != kProgNewline && c != kProgDispStop) return ProgFail(run, kErrSyntax);
+  if (c != ':' && c != kTokNewline && c != kTokDisplayStop) return ProgFail(run, kErrSyntax);
   BcdReal moved;
   RealAdd(&start.re, &step, &moved);
   if (RealErrorCode(&moved) == 0 && RealCompare(kRealCmpEq, &moved, &start.re) == 1) {
@@ -403,7 +388,7 @@ u32 ForStatementEnd(ProgRunState *run, const BcdReal *value) {
   if (go < 0) return ProgFail(run, kErrSyntax);
   if (go) return ForStatementEnd(run, &start.re);
   ++run->p;
-  const u8 *q = ScanForCloser(run->p, kTokFor, kProgTokNext, 0);
+  const u8 *q = ScanForCloser(run->p, kTokFor, kTokNext, 0);
   if (!q) return ProgFail(run, kErrSyntax);
   return LeaveLoopAt(run, q);
 }
@@ -415,9 +400,9 @@ u32 WhileTest(ProgRunState *run) {
   bool truth = false;
   if (!EvalCondition(run, true, &truth)) return 0;
   const u8 c = *run->p;
-  if (c != ':' && c != kProgNewline && c != kProgDispStop) return ProgFail(run, kErrSyntax);
+  if (c != ':' && c != kTokNewline && c != kTokDisplayStop) return ProgFail(run, kErrSyntax);
   if (truth) {
-    if (c == kProgDispStop) return ProgStatementEnd(run);
+    if (c == kTokDisplayStop) return ProgStatementEnd(run);
     ++run->p;
     return 1;
   }
@@ -457,7 +442,7 @@ u32 ProgDo(ProgRunState *run, u32 tok) {
   }
   if (!ProgPushBlock(run, lv, kProgBlockDo)) return 0;
   const u8 c = *run->p;
-  if (c != ':' && c != kProgNewline && c != kProgDispStop) return ProgFail(run, kErrSyntax);
+  if (c != ':' && c != kTokNewline && c != kTokDisplayStop) return ProgFail(run, kErrSyntax);
   // The loop starts at Do's statement end: a display-stop there pauses on
   // every pass.
   lv->block.loopStart = run->p;
@@ -470,7 +455,7 @@ u32 ProgDo(ProgRunState *run, u32 tok) {
 u32 ProgBreak(ProgRunState *run) {
   if (*run->p == 0) return ProgEndOfText(run);
   const u8 c = *run->p;
-  if (c != ':' && c != kProgNewline && c != kProgDispStop) return ProgFail(run, kErrSyntax);
+  if (c != ':' && c != kTokNewline && c != kTokDisplayStop) return ProgFail(run, kErrSyntax);
   ++run->p;
   ProgLevel *lv = ProgCurrentLevel(run);
   while (lv->depth > 0 && lv->block.kind == kProgBlockIf) ProgPopBlock(lv);
@@ -480,7 +465,7 @@ u32 ProgBreak(ProgRunState *run) {
   u32 depth = 0;
   for (;;) {
     if (*q == 0) return ProgFail(run, kErrSyntax);
-    const u32 t = ProgTokCode(q);
+    const u32 t = TokCodeAt(q);
     if (IsLoopOpener(t)) {
       ++depth;
     } else if (IsLoopCloser(t)) {
@@ -495,7 +480,7 @@ u32 ProgBreak(ProgRunState *run) {
     }
     q = ScanStep(q);
   }
-  q = ProgTokNext(q);
+  q += TokLenAt(q);
   if (closer == kTokLpWhile) q = ProgSkipStatement(q);
   if (!ProgTokIsEnd(q)) {
     run->p = q;
@@ -532,7 +517,7 @@ u32 ProgGoto(ProgRunState *run, u32 tok) {
   if (!ReadLabel(run, &label)) return 0;
   if (tok == kTokLbl) return ProgStatementEnd(run);
   const u8 c = *run->p;
-  if (c == ':' || c == kProgNewline || c == kProgDispStop) {
+  if (c == ':' || c == kTokNewline || c == kTokDisplayStop) {
     // The Goto's statement end (a display-stop pauses) comes before the jump.
     if (!ProgStatementEnd(run)) return 0;
   } else if (c != 0) {
@@ -554,7 +539,7 @@ u32 ProgGoto(ProgRunState *run, u32 tok) {
   } else {
     const u8 *q = lv->start;
     while (*q) {
-      const u32 t = ProgTokCode(q);
+      const u32 t = TokCodeAt(q);
       if (t == kTokLbl && q[1] == label) {
         target = q + 2;
         break;

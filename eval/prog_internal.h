@@ -215,11 +215,11 @@ inline int ProgRelationTruth(u8 op, const BcdWork *a, const BcdWork *b) {
   }
   switch (op) {
     case '=': return 0;
-    case 0x11: return 1;
+    case kTokNotEqual: return 1;
     case '<':
-    case 0x10: return order < 0;
+    case kTokLessEqual: return order < 0;
     case '>':
-    case 0x12: return order > 0;
+    case kTokGreaterEqual: return order > 0;
     default: return -1;
   }
 }
@@ -266,15 +266,15 @@ bool ProgShortCondition(const u8 **p, bool *truth);
 // matrix gives Syntax ERROR, a complex value Ma ERROR when refuse_complex).
 u32 ProgEvalReal(const u8 **p, Value *out, bool refuse_complex);
 
-// Tokens more than one statement file looks for.
-inline constexpr u32 kProgTokNext = 0xF707;
-inline constexpr u8 kProgArrow = 0x0E;
-inline constexpr u8 kProgJumpArrow = 0x13;
-inline constexpr u8 kProgDispStop = 0x0C;
-inline constexpr u8 kProgNewline = 0x0D;
-
+// The old names of tokens the interpreter's seam still writes.
+inline constexpr u32 kProgTokNext = kTokNext;
+inline constexpr u8 kProgArrow = kTokAssign;
+inline constexpr u8 kProgJumpArrow = kTokJump;
+inline constexpr u8 kProgDispStop = kTokDisplayStop;
+inline constexpr u8 kProgNewline = kTokNewline;
 // The token after the one at p.
 inline const u8 *ProgTokNext(const u8 *p) { return p + TokLenAt(p); }
+
 // A variable a statement names: A-Z, r or theta.
 inline bool ProgIsVariableLetter(u8 c) { return (c >= 'A' && c <= 'Z') || c == kVarR || c == kVarTheta; }
 
@@ -285,7 +285,7 @@ u32 ProgStatementEnd(ProgRunState *run);
 // ProgStatementEnd with its usual case, ':' or a newline, taken inline.
 inline u32 ProgStatementEndInline(ProgRunState *run) {
   const u8 c = *run->p;
-  if (c == ':' || c == kProgNewline) {
+  if (c == ':' || c == kTokNewline) {
     ++run->p;
     run->ctx->displayForm = 0;
     return 1;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr u32 kTokClrText = 0xF718;
 // At "- Disp -" the VARS, SHIFT+VARS, ALPHA-group and catalog keys rest.
 constexpr u16 kDispMenuMask = 198;
 // At the '?' input line: the SHIFT group and CLIP rest; in Base-N mode also
@@ -40,7 +39,7 @@ u32 PrintValueLine(ProgRunContext *ctx, const char *text) {
   char *part = buf;
   u32 rows = 0;
   for (;;) {
-    char *nl = std::strchr(part, kProgNewline);
+    char *nl = std::strchr(part, kTokNewline);
     if (nl) *nl = 0;
     char line[kNumTextSize];
     NumAlignRight(line, part, 21);
@@ -225,7 +224,7 @@ u32 ProgTextStatement(ProgRunState *run) {
     ++run->p;
     return ProgInput(run, text, len);
   }
-  if (c == kProgArrow) {
+  if (c == kTokAssign) {
     ++run->p;
     return ProgStringAssign(run, text, len) ? ProgStatementEnd(run) : 0;
   }
@@ -300,7 +299,7 @@ u32 InputLine(const u8 **pos, Value *status, ProgRunContext *ctx, u8 *line) {
 }  // namespace
 
 u32 ProgInput(ProgRunState *run, const u8 *prompt, u32 promptLen) {
-  if (*run->p != kProgArrow) return ProgFail(run, kErrSyntax);
+  if (*run->p != kTokAssign) return ProgFail(run, kErrSyntax);
   ++run->p;
   const u8 *target = run->p;
   if (ProgTokIsEnd(target)) return ProgFail(run, kErrSyntax);
@@ -380,16 +379,16 @@ bool LinkNumber(const u8 **p, u32 limit) {
 // List1-List6, Mat X, and for Receive( a Pict n.
 bool LinkTarget(const u8 **p, bool receive) {
   const u8 *q = *p;
-  if ((q[0] >= 'A' && q[0] <= 'Z') || q[0] == 0xCD || q[0] == 0xCE || q[0] == 0xC0) {
+  if ((q[0] >= 'A' && q[0] <= 'Z') || q[0] == kTokVarR || q[0] == kTokTheta || q[0] == kTokAns) {
     ++q;
-  } else if (q[0] == 0x7F && q[1] >= 0x6A && q[1] <= 0x6F) {
+  } else if (TokInRange(q, kTokList1, kTokList6)) {
     q += 2;
-  } else if (q[0] == 0x7F && q[1] == 0x51) {
+  } else if (TokIsAt(q, kTokList)) {
     q += 2;
     if (!LinkNumber(&q, 26)) return false;
-  } else if (q[0] == 0x7F && q[1] == 0x40 && q[2] >= 'A' && q[2] <= 'Z') {
+  } else if (TokIsAt(q, kTokMat) && q[2] >= 'A' && q[2] <= 'Z') {
     q += 3;
-  } else if (receive && q[0] == 0xF7 && q[1] == 0x93) {
+  } else if (receive && TokIsAt(q, kTokStoPict)) {
     q += 2;
     if (!LinkNumber(&q, 20)) return false;
   } else {

@@ -25,13 +25,13 @@ bool Comma(const u8 **p) {
 // "Mat" and a letter or Ans: the matrix number (0 Ans, 1-26), or -1.
 int MatOperand(const u8 **p) {
   const u8 *q = *p;
-  if (q[0] != 0x7F || q[1] != 0x40) return -1;
+  if (!TokIsAt(q, kTokMat)) return -1;
   const u8 name = q[2];
   if (name >= 'A' && name <= 'Z') {
     *p = q + 3;
     return name - 'A' + 1;
   }
-  if (name == 0xC0) {
+  if (name == kTokAns) {
     *p = q + 3;
     return 0;
   }
@@ -41,12 +41,11 @@ int MatOperand(const u8 **p) {
 // "List1"-"List6", or "List" and a number 1-26: the list number, or -1.
 int ListOperand(const u8 **p) {
   const u8 *q = *p;
-  if (q[0] != 0x7F) return -1;
-  if (q[1] >= 0x6A && q[1] <= 0x6F) {
+  if (TokInRange(q, kTokList1, kTokList6)) {
     *p = q + 2;
-    return q[1] - 0x6A + 1;
+    return static_cast<int>(TokCodeAt(q) - kTokList1) + 1;
   }
-  if (q[1] != 0x51) return -1;
+  if (!TokIsAt(q, kTokList)) return -1;
   q += 2;
   if (*q < '1' || *q > '9') return -1;
   int n = *q++ - '0';
@@ -66,10 +65,10 @@ bool Row(const u8 **p, Value *result, int *row) {
   return true;
 }
 
-u32 RowCommand(const u8 **p, Value *result, u8 which, u32 *number) {
+u32 RowCommand(const u8 **p, Value *result, u32 which, u32 *number) {
   Value k;
   std::memset(&k, 0, sizeof k);
-  const bool hasK = which == 0x42 || which == 0x43;
+  const bool hasK = which == kTokMulRow || which == kTokMulRowPlus;
   if (hasK) {
     if (!ProgEvalAt(p, &k, 0x0F00)) {
       *result = k;
@@ -88,11 +87,14 @@ u32 RowCommand(const u8 **p, Value *result, u8 which, u32 *number) {
   if (!Comma(p)) return Raise(kErrSyntax, result);
   int m = 0, n = 0;
   if (!Row(p, result, &m)) return 0;
-  if (which != 0x42) {
+  if (which != kTokMulRow) {
     if (!Comma(p)) return Raise(kErrSyntax, result);
     if (!Row(p, result, &n)) return 0;
   }
-  const u8 code = which == 0x42 ? kMatRowScale : which == 0x43 ? kMatRowScaleAdd : which == 0x44 ? kMatRowAdd : kMatRowSwap;
+  const u8 code = which == kTokMulRow       ? kMatRowScale
+                  : which == kTokMulRowPlus ? kMatRowScaleAdd
+                  : which == kTokRowPlus    ? kMatRowAdd
+                                            : kMatRowSwap;
   const u32 r = MatRowOperation(static_cast<u8>(mat), code, hasK ? &k : nullptr, m, n);
   if (r != 0) return Raise(r, result);
   return 1;
@@ -170,11 +172,11 @@ u32 SortCommand(const u8 **p, Value *result, bool descending, u32 *number) {
 }  // namespace
 
 u32 ProgMatListCommand(const u8 **p, Value *result, u32 *number) {
-  const u8 lead = (*p)[0], second = (*p)[1];
+  const u32 t = TokCodeAt(*p);
   *p += 2;
-  if (lead == 0x7F && second >= 0x42 && second <= 0x45) return RowCommand(p, result, second, number);
-  if (lead == 0x7F && second == 0x47) return FillCommand(p, result, number);
-  if (lead == 0xF7 && (second == 0xB0 || second == 0xB1)) return SortCommand(p, result, second == 0xB1, number);
+  if (t >= kTokMulRow && t <= kTokSwap) return RowCommand(p, result, t, number);
+  if (t == kTokFill) return FillCommand(p, result, number);
+  if (t == kTokSortA || t == kTokSortD) return SortCommand(p, result, t == kTokSortD, number);
   *p -= 2;
   return 0;
 }

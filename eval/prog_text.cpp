@@ -73,7 +73,7 @@ u16 NextCell(CellWalk *w) {
     const u32 n = TokStepIn(p, w->len - w->at);
     if (n == 1 && TokIsLeadByte(p[0])) return 0;  // a character cut at the end shows nothing
     const u32 code = n == 2 ? static_cast<u32>(p[0]) << 8 | p[1] : p[0];
-    if (code == 0x0D || code == 0x0C) {
+    if (code == kTokNewline || code == kTokDisplayStop) {
       w->at += n;
       w->inName = 0;
       return static_cast<u16>(code);
@@ -98,7 +98,7 @@ u32 TextCells(CellWalk *w, u16 *cells, u32 max) {
   u32 n = 0;
   while (n < max) {
     const u16 c = NextCell(w);
-    if (c == 0 || c == 0x0D || c == 0x0C) return n;
+    if (c == kTokEnd || c == kTokNewline || c == kTokDisplayStop) return n;
     cells[n++] = c;
   }
   return n;

@@ -57,8 +57,8 @@ void TokSkipSigns(EvalCell *tok, TokPos *pos) {
 // ---- classes ----
 
 int TokIsLetter(const EvalCell *tok) { return TokByte0(tok) >= 'A' && TokByte0(tok) <= 'Z'; }
-int TokIsExtraVar(const EvalCell *tok) { return TokByte0(tok) == 0xCD || TokByte0(tok) == 0xCE; }
-int TokIsFnMem(const EvalCell *tok) { return TokByte0(tok) >= 0x14 && TokByte0(tok) <= 0x19; }
+int TokIsExtraVar(const EvalCell *tok) { return TokByte0(tok) == kTokVarR || TokByte0(tok) == kTokTheta; }
+int TokIsFnMem(const EvalCell *tok) { return TokByte0(tok) >= kTokF1 && TokByte0(tok) <= kTokF6; }
 int TokIsHexLetter(const EvalCell *tok) { return TokByte0(tok) >= 0x1A && TokByte0(tok) <= 0x1F; }
 int TokIsDigit(const EvalCell *tok) { return TokByte0(tok) >= '0' && TokByte0(tok) <= '9'; }
 int TokIsDigit1to9(const EvalCell *tok) { return TokByte0(tok) >= '1' && TokByte0(tok) <= '9'; }
@@ -87,7 +87,7 @@ int TokIsNumberChar(const EvalCell *tok) {
 
 int TokIsBaseNPrefix(const EvalCell *tok) {
   const u8 t = TokByte0(tok);
-  return t == 0x84 || t == 0x94 || t == 0xA4 || t == 0xB4;
+  return t == kTokHexPrefix || t == kTokDecPrefix || t == kTokOctPrefix || t == kTokBinPrefix;
 }
 
 int TokIsStatSumVar(const EvalCell *tok) {
@@ -97,17 +97,17 @@ int TokIsStatSumVar(const EvalCell *tok) {
 
 int TokIsStatRangeVar(const EvalCell *tok) {
   const u8 t = TokByte0(tok);
-  return t == 0xAD || t == 0xBD || t == 0xAE || t == 0xBE || t == 0x8E || t == 0x9E;
+  return t == kTokMinY || t == kTokMaxY || t == kTokMinX || t == kTokMaxX || t == kTokMod || t == kTokMed;
 }
 
 int TokIsValueToken(const EvalCell *tok) {
   const u8 t = TokByte0(tok);
-  if (t == kTokPi || (t >= 0xC0 && t <= 0xCA)) return 1;
-  return TokIs2(tok, 0x7F, 0x50);
+  if (t == kTokPi || (t >= kTokAns && t <= kTokRegR)) return 1;
+  return TokIsCode(tok, kTokImag);
 }
 
 int TokIsOperand7F(const EvalCell *tok) {
-  if (TokByte0(tok) != 0x7F) return 0;
+  if (TokByte0(tok) != kTokLead7F) return 0;
   const u8 s = TokByte1(tok);
   if (s <= 0x1F) return !(s == 0x03 || s == 0x07 || s == 0x13 || s == 0x17 || s == 0x1B || s == 0x1C);
   if (s == 0x20) return 1;
@@ -125,20 +125,20 @@ int TokIsOperand7F(const EvalCell *tok) {
   return s >= 0xE0 && s <= 0xF4;
 }
 
-int TokIsMat(const EvalCell *tok) { return TokIs2(tok, 0x7F, 0x40); }
-int TokIsList(const EvalCell *tok) { return TokIs2(tok, 0x7F, 0x51); }
+int TokIsMat(const EvalCell *tok) { return TokIsCode(tok, kTokMat); }
+int TokIsList(const EvalCell *tok) { return TokIsCode(tok, kTokList); }
 
 int TokIsListName(const EvalCell *tok) {
-  return TokByte0(tok) == 0x7F && (TokByte1(tok) == 0x51 || (TokByte1(tok) >= 0x6A && TokByte1(tok) <= 0x6F));
+  return TokIsCode(tok, kTokList) || TokIsCodeIn(tok, kTokList1, kTokList6);
 }
 
 int TokIsRowCommand(const EvalCell *tok) {
-  return TokByte0(tok) == 0x7F && TokByte1(tok) >= 0x42 && TokByte1(tok) <= 0x45;
+  return TokIsCodeIn(tok, kTokMulRow, kTokSwap);
 }
 
 int TokIsRelation(const EvalCell *tok) {
   const u8 t = TokByte0(tok);
-  return (t >= 0x10 && t <= 0x12) || (t >= 0x3C && t <= 0x3E);
+  return (t >= kTokLessEqual && t <= kTokGreaterEqual) || (t >= '<' && t <= '>');
 }
 
 int TokIsCloseBracket(const EvalCell *tok) {
@@ -148,17 +148,17 @@ int TokIsCloseBracket(const EvalCell *tok) {
 
 int TokIsOpenBracket(const EvalCell *tok) {
   const u8 t = TokByte0(tok);
-  return t == '(' || (t >= 0xFB && t <= 0xFE);
+  return t == '(' || (t >= kTokProbP && t <= kTokProbT);
 }
 
 int TokIsBracketFunction(const EvalCell *tok) {
   const u8 t = TokByte0(tok);
   if (t == kTokPol || t == kTokIntegral || t == kTokRec) return 1;
-  if (t == 0xF7) return TokByte1(tok) == 0xAF;
-  if (t != 0x7F) return 0;
-  const u8 s = TokByte1(tok);
-  return s == 0x49 || s == 0x4B || s == 0x85 || s == 0x86 || (s >= 0x26 && s <= 0x2C) ||
-         (s >= 0xE9 && s <= 0xEF);
+  if (t == kTokLeadF7) return TokIsCode(tok, kTokPxlTest);
+  if (t != kTokLead7F) return 0;
+  const u32 c = TokCode(t, TokByte1(tok));
+  return c == kTokAugment || c == kTokMatToList || c == kTokLogab || c == kTokRndFix ||
+         (c >= kTokDDx && c <= kTokSeq) || (c >= kTokCellSum && c <= kTokCellIf);
 }
 
 int TokIsStatementEnd(const EvalCell *tok) {
@@ -181,19 +181,22 @@ int EndsOperandFixed(const EvalCell *tok) {
   if (t == kTokAssign) return 1;
   if (TokIsStatementEnd(tok) || TokIsListSeparator(tok) || TokIsRowCommand(tok)) return 1;
   if (t == kTokJump || t == kTokFnSeparator) return 1;
-  if (TokIs2(tok, 0xF7, 0x06)) return 1;
-  return t == 0xF9 && TokByte1(tok) >= 0x01 && TokByte1(tok) <= 0x07;
+  if (TokIsCode(tok, kTokStep)) return 1;
+  return TokIsCodeIn(tok, kTokToDec, kTokToRAngleTheta);
 }
 
-// The 0xF9 tokens that are operands: sequence terms and the two dot widths.
-static int IsF9Operand(u8 s) {
-  return s == 0x12 || s == 0x13 || (s >= 0x15 && s <= 0x18) || s == 0x1B || s == 0x21 || s == 0x22;
+// The 0xF9 tokens that are operands: sequence terms, fn and the two dot
+// widths.
+static int IsF9Operand(u8 second) {
+  const u32 c = TokCode(kTokLeadF9, second);
+  return c == kTokCn || c == kTokCnPlus1 || (c >= kTokC0 && c <= kTokCnStart) || c == kTokFn || c == kTokXdot ||
+         c == kTokRightXdot;
 }
 
 // TokStartsOperand without the number characters (which depend on the mode).
 int StartsOperandFixed(const EvalCell *tok) {
   const u8 t = TokByte0(tok);
-  if (t == 0xF9) return IsF9Operand(TokByte1(tok));
+  if (t == kTokLeadF9) return IsF9Operand(TokByte1(tok));
   if (t == '$' || t == '{' || t == '[') return 1;
   if (TokIsOperand7F(tok) || TokIsFnMem(tok) || TokIsExtraVar(tok) || TokIsBaseNPrefix(tok)) return 1;
   if (TokIsLetter(tok) || TokIsStatSumVar(tok) || TokIsStatRangeVar(tok) || TokIsValueToken(tok)) return 1;
@@ -202,14 +205,14 @@ int StartsOperandFixed(const EvalCell *tok) {
 
 int PrefixOp(const EvalCell *tok) {
   const u8 t = TokByte0(tok);
-  if (t == 0x7F) {
-    const u8 s = TokByte1(tok);
-    return (s >= 0x21 && s <= 0x25) || s == 0xB3 || s == 0x41 || s == 0x46 || s == 0x48 ||
-           (s >= 0x4C && s <= 0x4F);
+  if (t == kTokLead7F) {
+    const u32 c = TokCode(t, TokByte1(tok));
+    return (c >= kTokDet && c <= kTokImP) || c == kTokNot || c == kTokTrn || c == kTokDim || c == kTokIdentity ||
+           (c >= kTokSum && c <= kTokCuml);
   }
   if (TokIsLeadByte(t)) return 0;
-  if (t >= 0xFB && t <= 0xFE) return 1;
-  if (t == 0xDE || t == '(') return 1;
+  if (t >= kTokProbP && t <= kTokProbT) return 1;
+  if (t == kTokIntg || t == '(') return 1;
   const u8 lo = t & 0x0F;
   return t >= 0x81 && t <= 0xB7 && lo >= 1 && lo <= 7;
 }
@@ -217,10 +220,7 @@ int PrefixOp(const EvalCell *tok) {
 int InfixOp(const EvalCell *tok) {
   const u8 t = TokByte0(tok);
   if (t == kTokFracBar || TokIsRelation(tok)) return 1;
-  if (t == 0x7F) {
-    const u8 s = TokByte1(tok);
-    return s == 0x54 || s == 0xB0 || s == 0xB1;
-  }
+  if (t == kTokLead7F) return TokIsCode(tok, kTokAngle) || TokIsCode(tok, kTokAnd) || TokIsCode(tok, kTokOr);
   if (t == kTokImplicitValue || t == kTokImplicitBracket) return 1;
   const u8 lo = t & 0x0F;
   return t >= 0x88 && t <= 0xBA && lo >= 0x8 && lo <= 0xA;
@@ -229,8 +229,8 @@ int InfixOp(const EvalCell *tok) {
 int CanFollowOperand(const EvalCell *tok) {
   const u8 t = TokByte0(tok);
   if (t == kTokFracBar || t == kTokEnd) return 0;
-  if (TokIsCloseBracket(tok) || t < 0x0C) return 1;
-  if (t == 0xCB || t == 0xCC) return 1;
+  if (TokIsCloseBracket(tok) || t <= kTokExa) return 1;  // the suffixes femto .. exa
+  if (t == kTokXHat || t == kTokYHat) return 1;
   const u8 lo = t & 0x0F;
   return t >= 0x8B && t <= 0xBC && (lo == 0x0B || lo == 0x0C);
 }
@@ -279,10 +279,10 @@ int TokCanFollowOperandLead(const EvalCell *tok) { return CanFollowOperand(tok);
 int TokMarkImplicitMul(EvalCell *tok) {
   const u8 t = TokByte0(tok);
   u8 mark = 0;
-  if (t == 0xF9) {
+  if (t == kTokLeadF9) {
     if (!IsF9Operand(TokByte1(tok))) return 0;
     mark = kTokImplicitValue;
-  } else if (t == 0x7F && (TokByte1(tok) == 0x20 || (TokByte1(tok) >= 0x2C && TokByte1(tok) <= 0x2F))) {
+  } else if (TokIsCode(tok, kTokMax) || TokIsCodeIn(tok, kTokSeq, kTokMedian)) {
     mark = kTokImplicitBracket;
   } else if (t == '{' || t == '[') {
     mark = kTokImplicitBracket;

@@ -8,6 +8,7 @@
 // EvalCell) and a text position: the address of the next unread byte. Once
 // the cell holds the end token 0x00 it stays there.
 #pragma once
+#include "data/token_codes.h"
 #include "memory/token_len.h"
 #include "kernel/types.h"
 #include "number/real.h"
@@ -17,35 +18,11 @@ using EvalCell = Value;
 // A text position: the address of the next unread byte of token text.
 using TokPos = const u8 *;
 
-// Structural and operator tokens the evaluator names.
-enum CalcTokenByte : u8 {
-  kTokEnd = 0x00,
-  kTokDisplayStop = 0x0C,
-  kTokNewline = 0x0D,
-  kTokAssign = 0x0E,
-  kTokExpMark = 0x0F,
-  kTokLessEqual = 0x10,
-  kTokNotEqual = 0x11,
-  kTokGreaterEqual = 0x12,
-  kTokJump = 0x13,
+// The tokens are named in data/token_codes.h (kTokAdd, kTokAssign, ...) and
+// the lead bytes, the end and the newline in memory/token_len.h; these are
+// the separator and the marks the evaluator itself writes into text.
+enum EvalTokenMark : u8 {
   kTokFnSeparator = 0xF6,
-  kTokLead7F = 0x7F,
-  kTokLeadF7 = 0xF7,
-  kTokLeadF9 = 0xF9,
-  kTokPol = 0x80,
-  kTokAdd = 0x89,
-  kTokSub = 0x99,
-  kTokMul = 0xA9,
-  kTokDiv = 0xB9,
-  kTokPow = 0xA8,
-  kTokXRoot = 0xB8,
-  kTokNegSign = 0x87,
-  kTokDms = 0x8C,
-  kTokIntegral = 0x8D,
-  kTokRec = 0xA0,
-  kTokFracBar = 0xBB,
-  kTokAns = 0xC0,
-  kTokPi = 0xD0,
   kTokImplicitValue = 0xF8,    // implicit multiplication before a value
   kTokImplicitBracket = 0xFA,  // implicit multiplication before a bracket or function
 };
@@ -53,9 +30,13 @@ enum CalcTokenByte : u8 {
 // Bytes 0-1 of a token cell.
 inline u8 TokByte0(const EvalCell *tok) { return tok->re.b[0]; }
 inline u8 TokByte1(const EvalCell *tok) { return tok->re.b[1]; }
-// 1 when the cell holds the two-byte token lead, second.
-inline int TokIs2(const EvalCell *tok, u8 lead, u8 second) {
-  return tok->re.b[0] == lead && tok->re.b[1] == second;
+// 1 when the cell holds the two-byte token code (lead byte << 8 | second).
+inline int TokIsCode(const EvalCell *tok, u32 code) {
+  return tok->re.b[0] == TokLeadOf(code) && tok->re.b[1] == TokSecondOf(code);
+}
+// 1 when the cell holds one of the two-byte tokens first..last (one group).
+inline int TokIsCodeIn(const EvalCell *tok, u32 first, u32 last) {
+  return tok->re.b[0] == TokLeadOf(first) && tok->re.b[1] >= TokSecondOf(first) && tok->re.b[1] <= TokSecondOf(last);
 }
 
 // Reads the next token into the cell and advances the position; returns the

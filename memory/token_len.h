@@ -24,18 +24,49 @@
 // numbers as text, names: C strings) carries no second zero, so it is walked
 // with TokCharLenAt, which never takes the zero as a second byte: there any
 // lead byte just before the end stands alone, and the zero ends the text.
+//
+// The tokens themselves are named in data/token_codes.h (kTokIf is 0xF700),
+// made from the token table at build time and included here.
 #pragma once
+#include "data/token_codes.h"
 #include "kernel/types.h"
 
-// 1 for the six lead bytes 0x7F, 0xE5, 0xE6, 0xE7, 0xF7, 0xF9.
-constexpr int TokIsLeadByte(u8 b) {
-  return b == 0x7F || b == 0xF7 || b == 0xF9 || (b >= 0xE5 && b <= 0xE7);
-}
+// The lead bytes of the token groups: values, list, matrix and calculus
+// functions (0x7F), program commands (0xF7), conversions and modes (0xF9).
+inline constexpr u8 kTokLead7F = 0x7F;
+inline constexpr u8 kTokLeadF7 = 0xF7;
+inline constexpr u8 kTokLeadF9 = 0xF9;
+// The lead bytes of the character groups run from here to kTokCharLeadLast.
+inline constexpr u8 kTokCharLeadFirst = 0xE5;
+inline constexpr u8 kTokCharLeadLast = 0xE7;
+
 // 1 for the lead bytes of the token groups (0x7F, 0xF7, 0xF9): their second
 // byte may be 0 (0x7F 0x00 "Xmin", 0xF7 0x00 "If").
-constexpr int TokIsGroupLead(u8 b) { return b == 0x7F || b == 0xF7 || b == 0xF9; }
+constexpr int TokIsGroupLead(u8 b) { return b == kTokLead7F || b == kTokLeadF7 || b == kTokLeadF9; }
 // 1 for the lead bytes of the character groups (0xE5, 0xE6, 0xE7).
-constexpr int TokIsCharLead(u8 b) { return b >= 0xE5 && b <= 0xE7; }
+constexpr int TokIsCharLead(u8 b) { return b >= kTokCharLeadFirst && b <= kTokCharLeadLast; }
+// 1 for the six lead bytes 0x7F, 0xE5, 0xE6, 0xE7, 0xF7, 0xF9.
+constexpr int TokIsLeadByte(u8 b) { return TokIsGroupLead(b) || TokIsCharLead(b); }
+
+// The zero that ends a text, and the newline that, like ':', ends a
+// statement of a program.
+inline constexpr u8 kTokEnd = 0x00;
+inline constexpr u8 kTokNewline = 0x0D;
+
+// The code of a two-byte token from its bytes, and the bytes of a code.
+constexpr u32 TokCode(u8 lead, u8 second) { return static_cast<u32>(lead) << 8 | second; }
+constexpr u8 TokLeadOf(u32 code) { return static_cast<u8>(code >> 8); }
+constexpr u8 TokSecondOf(u32 code) { return static_cast<u8>(code); }
+// 1 when the bytes at p are the token code (one byte, or lead byte << 8 |
+// second byte), compared as they stand.
+constexpr bool TokIsAt(const u8 *p, u32 code) {
+  return code > 0xFF ? p[0] == TokLeadOf(code) && p[1] == TokSecondOf(code) : p[0] == code;
+}
+// 1 when the bytes at p are one of the tokens first..last, two codes of one
+// token group.
+constexpr bool TokInRange(const u8 *p, u32 first, u32 last) {
+  return p[0] == TokLeadOf(first) && p[1] >= TokSecondOf(first) && p[1] <= TokSecondOf(last);
+}
 
 // Bytes of the token at p: 0 at the end of the text, 2 for a token group's
 // lead byte with any second byte and for a character lead byte with a
@@ -118,15 +149,15 @@ inline constexpr u32 kTokNoBound = 0xFFFFFFFFu;
 
 // Where the token text at p ends, stepped token by token: the offset of the
 // first zero byte that is no token's second byte ("7F 00" is Xmin, never an
-// end) or, when `statement` is set, of the first ':', 0x0D or 0x0C outside a
-// two-byte token. At most max bytes are read: a text whose end is not among
-// them gives max, so a text read in place from an item of known size is
-// bounded by it (an end found is < max).
+// end) or, when `statement` is set, of the first ':', newline (0x0D) or
+// display stop (0x0C) outside a two-byte token. At most max bytes are read:
+// a text whose end is not among them gives max, so a text read in place
+// from an item of known size is bounded by it (an end found is < max).
 inline u32 TokScanEnd(const u8 *p, u32 max, bool statement) {
   u32 i = 0;
   while (i < max) {
     const u8 c = p[i];
-    if (c == 0 || (statement && (c == ':' || c == 0x0D || c == 0x0C))) return i;
+    if (c == kTokEnd || (statement && (c == ':' || c == kTokNewline || c == kTokDisplayStop))) return i;
     if (max - i < 2) return max;  // a last byte with no end after it
     i += TokLenAt(p + i);
   }

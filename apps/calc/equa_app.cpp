@@ -31,7 +31,6 @@ namespace {
 
 constexpr u32 kSolveFailed = 65535;
 constexpr u32 kEditSize = 255;
-constexpr u32 kTokFn = 0xF91B;  // "fn", the function-memory token
 
 enum EquaKey : u32 { kKey1 = 1, kKey2 = 2, kKey3 = 3, kKey4 = 4 };
 

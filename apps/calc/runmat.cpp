@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr u16 kTokAns = 0xC0;
-
 // The seven function-key pages of the calculation screen.
 constexpr FkeyItem B = kFkeyBlankItem;
 constexpr FkeyItem T(i16 icon, u32 token) { return {icon, kFkeyInput, token}; }

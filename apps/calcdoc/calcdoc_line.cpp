@@ -32,8 +32,6 @@ using namespace calcdoc;
 
 namespace {
 
-constexpr u16 kTokAns = 0xC0;
-
 // ---- the line editor ----------------------------------------------------------------
 
 // Enters "List" or "Mat" and Ans before an operator typed first on a fresh

@@ -231,14 +231,6 @@ int main(int argc, char **argv) {
     o << "    " << CaptionLiteral(icons[n].caption, labelsPath, captionLine[n]) << ",  // " << n << "\n";
   o << "};\n";
 
-  const std::string outPath = std::string(argv[2]) + "/fkey_tables.cpp";
-  const std::string text = o.str();
-  // Leave an unchanged file alone so the library is not rebuilt for nothing.
-  std::ifstream old(outPath, std::ios::binary);
-  std::stringstream oldText;
-  oldText << old.rdbuf();
-  if (old && oldText.str() == text) return 0;
-  std::ofstream out(outPath, std::ios::binary);
-  if (!(out << text)) Fail(outPath, 0, "cannot write");
+  WriteFile(std::string(argv[2]) + "/fkey_tables.cpp", o.str());
   return 0;
 }

@@ -23,7 +23,7 @@ TEST(TokReader, ReadsOneAndTwoByteTokensAndStopsAtTheEnd) {
   TokNext(&tok, &pos);
   EXPECT_EQ(TokByte0(&tok), 'A');
   TokNext(&tok, &pos);
-  EXPECT_TRUE(TokIs2(&tok, 0x7F, 0x40));
+  EXPECT_TRUE(TokIsCode(&tok, kTokMat));
   EXPECT_EQ(pos, t.data() + 4);
   TokNext(&tok, &pos);
   EXPECT_EQ(TokByte0(&tok), 0);
@@ -55,7 +55,7 @@ TEST(TokReader, LeadByteCutOffByTheEndNeverPassesIt) {
     EvalCell tok = Cell('0');
     TokNext(&tok, &pos);
     TokNext(&tok, &pos);
-    EXPECT_TRUE(TokIs2(&tok, lead, 0x00));
+    EXPECT_TRUE(TokIsCode(&tok, TokCode(lead, 0x00)));
     EXPECT_EQ(pos, t + 3);
     TokNext(&tok, &pos);
     EXPECT_EQ(TokByte0(&tok), 0);
@@ -91,7 +91,7 @@ TEST(TokReader, BackAndSkipSigns) {
   const std::vector<u8> two = Tokens("1{Mat}2");
   pos = two.data() + 3;  // after "Mat"
   TokReread(&tok, &pos);
-  EXPECT_TRUE(TokIs2(&tok, 0x7F, 0x40));
+  EXPECT_TRUE(TokIsCode(&tok, kTokMat));
 }
 
 TEST(TokReader, ImplicitMultiplicationMarks) {
