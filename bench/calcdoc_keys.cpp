@@ -36,7 +36,7 @@ void Start() {
   if (!bench_keys::StartRunMat(false)) return;
   for (int i = 0; i < 10; ++i) {
     for (u16 c : {u16{0xBB}, u16{0x86}, u16{'3'}, u16{kKeyRight}, u16{kKeyDown}, u16{'2'}, u16{kKeyRight},
-                  u16{kChrPlus}})
+                  u16{kTokAdd}})
       Code(c);
   }
 }

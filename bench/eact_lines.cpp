@@ -39,7 +39,7 @@ bool OpenNewFile() {
 bool GrowTo(int lines) {
   if (!OpenNewFile()) return false;
   for (; g_lines < lines; ++g_lines)
-    for (u16 c : {u16{kKeyExe}, u16{kKeyF3}, u16{'1'}, u16{kChrPlus}, u16{'2'}, u16{kKeyExe}}) Code(c);
+    for (u16 c : {u16{kKeyExe}, u16{kKeyF3}, u16{'1'}, u16{kTokAdd}, u16{'2'}, u16{kKeyExe}}) Code(c);
   return true;
 }
 

@@ -24,8 +24,8 @@ void BM_Exe20Tokens(benchmark::State &state) {
   Start();
   Press(1, 1);  // AC
   // 12+34×5-6÷7+8.5×9-1 : 20 tokens.
-  const u16 line[] = {'1', '2', kChrPlus, '3', '4', kChrTimes, '5', kChrMinus, '6', kChrDivide,
-                      '7', kChrPlus, '8', '.', '5', kChrTimes, '9', kChrMinus, '1', '0'};
+  const u16 line[] = {'1', '2', kTokAdd, '3', '4', kTokMul, '5', kTokSub, '6', kTokDiv,
+                      '7', kTokAdd, '8', '.', '5', kTokMul, '9', kTokSub, '1', '0'};
   for (u16 c : line) Press(-1, -1, c);
   Press(3, 2);  // EXE once; each press below runs the newest line again
   std::vector<double> times;

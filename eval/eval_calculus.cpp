@@ -309,7 +309,7 @@ u32 EvalSigma(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *area)
 }
 
 u32 EvalFMinMax(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *area) {
-  const int isMax = TokByte1(tok) == 0x2B;
+  const int isMax = TokIsCode(tok, kTokFMax);
   ExprStart start;
   if (!SkipExpression(&start, pos, tok) || !TokIsComma(tok)) return EvalErrSyntax(result);
   EvalCell lo, hi;

@@ -708,7 +708,7 @@ u32 EvalFormula(TokPos *pos, u32 mode, EvalCell *result) {
     FracToDecimal(result);
     ok = ValErrorCode(result) == 0;
   }
-  if (ok && mode == 3) SysStoreVariable(kVarAns, result);
+  if (ok && mode == 3) SysStoreVariable(kTokAns, result);
   if (ok && (mode == 3 || mode == 5) && TokByte0(&tok) == kTokAssign) ok = ProgAssignAt(pos, &tok, result);
   if (ok && TokByte0(&tok) != kTokEnd) ok = EvalRaiseError(kErrSyntax, result);
   ReturnPosition(pos, &copy);

@@ -16,7 +16,6 @@ namespace {
 
 constexpr u32 kArgFlags = 0x2900;   // function-memory marker; real or complex scalar
 constexpr u32 kTextFlags = 0x0908;  // argument marker; real or complex scalar
-constexpr u8 kSecondY = 0xF0, kSecondR = 0xF1, kSecondXt = 0xF2, kSecondYt = 0xF3, kSecondX = 0xF4;
 
 // A stored text is evaluated from a copy: the item store may move while the
 // text is evaluated (a list result, Ans). Two zero bytes before it keep the
@@ -31,23 +30,23 @@ struct TextCopy {
 u32 FnMemText(const EvalCell *tok, u32 n, TextCopy *copy, TokPos *pos, EvalCell *result) {
   const char *text = nullptr;
   if (TokByte0(tok) == kTokLead7F) {
-    const u8 second = TokByte1(tok);
+    const u32 fn = TokCode(kTokLead7F, TokByte1(tok));
     const u16 type = GmemReadFuncType(static_cast<int>(n));
     if (type == 0) return EvalErrMemory(result);
     bool accepts;
     switch (type) {
-      case 0x108: case 0x188: case 0x198: case 0x1A8: case 0x1B8: accepts = second == kSecondY; break;
-      case 0x209: accepts = second == kSecondX; break;
-      case 0x409: accepts = second == kSecondXt || second == kSecondYt; break;
-      case 0x40A: accepts = second == kSecondR; break;
+      case 0x108: case 0x188: case 0x198: case 0x1A8: case 0x1B8: accepts = fn == kTokGraphY; break;
+      case 0x209: accepts = fn == kTokGraphX; break;
+      case 0x409: accepts = fn == kTokGraphXt || fn == kTokGraphYt; break;
+      case 0x40A: accepts = fn == kTokGraphR; break;
       default: return EvalErrSystem(result);
     }
     if (!accepts) return EvalErrSyntax(result);
     text = GmemFuncDataPtr(static_cast<int>(n));
     if (text == nullptr) return EvalErrMemory(result);
     const u8 *t = reinterpret_cast<const u8 *>(text);
-    if (second == kSecondXt && t[0] == kTokFnSeparator) return EvalErrMemory(result);
-    if (second == kSecondYt) {
+    if (fn == kTokGraphXt && t[0] == kTokFnSeparator) return EvalErrMemory(result);
+    if (fn == kTokGraphYt) {
       // Past the separator; two-byte tokens are stepped over whole, and the
       // text's end stops the search.
       while (*t != 0 && *t != kTokFnSeparator) t += TokLenAt(t);
@@ -97,10 +96,10 @@ u32 ReadNumber(TokPos *pos, EvalCell *tok, EvalCell *result, u32 *n) {
 // The variable a call's argument goes to when none is named.
 u8 DefaultVariable(const EvalCell *ref) {
   if (TokByte0(ref) != kTokLead7F) return 'X';
-  switch (TokByte1(ref)) {
-    case kSecondR: return kVarTheta;
-    case kSecondXt: case kSecondYt: return 'T';
-    case kSecondX: return 'Y';
+  switch (TokCode(kTokLead7F, TokByte1(ref))) {
+    case kTokGraphR: return kTokTheta;
+    case kTokGraphXt: case kTokGraphYt: return 'T';
+    case kTokGraphX: return 'Y';
     default: return 'X';
   }
 }
@@ -113,7 +112,7 @@ u32 EvalFnMemCall(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *a
   if (TokByte0(&ref) == kTokLead7F || TokByte0(&ref) == kTokLeadF9) {
     if (!ReadNumber(pos, tok, result, &n)) return 0;
   } else {
-    n = TokByte0(&ref) - 0x14 + 1;
+    n = TokByte0(&ref) - kTokF1 + 1;
   }
 
   // The argument form: f(value) or f(V=value).
@@ -128,7 +127,7 @@ u32 EvalFnMemCall(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *a
     if (TokLenAt(p) == 1 && p[1] == '=') {
       TokNext(tok, pos);
       const u8 v = TokByte0(tok);
-      if (!((v >= 'A' && v <= 'Z') || v == kVarR || v == kVarTheta)) return EvalErrSyntax(result);
+      if (!((v >= 'A' && v <= 'Z') || v == kTokVarR || v == kTokTheta)) return EvalErrSyntax(result);
       var = v;
       TokNext(tok, pos);
     } else {

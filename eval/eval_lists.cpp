@@ -119,8 +119,8 @@ int EvalListNumber(TokPos *pos, EvalCell *tok, u32 stepFirst) {
 u32 EvalListRef(TokPos *pos, EvalCell *tok, EvalCell *result, u32 allowBare) {
   TokNext(tok, pos);
   int n;
-  if (TokByte0(tok) == 0x7F && TokByte1(tok) >= 0x6A && TokByte1(tok) <= 0x6F) {
-    n = TokByte1(tok) - 0x6A + 1;
+  if (TokIsCodeIn(tok, kTokList1, kTokList6)) {
+    n = TokByte1(tok) - TokSecondOf(kTokList1) + 1;
     TokNext(tok, pos);
   } else if (TokIsList(tok)) {
     n = EvalListNumber(pos, tok, 1);
@@ -270,8 +270,8 @@ u32 EvalMatLiteral(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *
 
 u32 EvalListName(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *area) {
   int n;
-  if (TokByte1(tok) >= 0x6A && TokByte1(tok) <= 0x6F) {
-    n = TokByte1(tok) - 0x6A + 1;
+  if (TokIsCodeIn(tok, kTokList1, kTokList6)) {
+    n = TokByte1(tok) - TokSecondOf(kTokList1) + 1;
     TokNext(tok, pos);
   } else {
     n = EvalListNumber(pos, tok, 1);
@@ -636,7 +636,7 @@ u32 EvalListPairMinMax(const EvalCell *a, const EvalCell *b, EvalCell *result, u
 }
 
 u32 EvalListStatFunc(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *area) {
-  const u8 which = TokByte1(tok);  // 0x20 Max, 0x2D Min, 0x2E Mean, 0x2F Median
+  const u32 which = TokCode(TokByte0(tok), TokByte1(tok));  // Max(, Min(, Mean( or Median(
   EvalCell a, b;
   std::memset(&a, 0, sizeof a);
   std::memset(&b, 0, sizeof b);
@@ -656,9 +656,9 @@ u32 EvalListStatFunc(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea
   u32 ok;
   if (!CloseArgs(pos, tok)) {
     ok = EvalErrSyntax(result);
-  } else if (which == 0x20 || which == 0x2D) {
-    ok = two ? EvalListPairMinMax(&a, &b, result, which == 0x2D) : EvalListMinMax(&a, result, which == 0x2D);
-  } else if (which == 0x2E) {
+  } else if (which == kTokMax || which == kTokMin) {
+    ok = two ? EvalListPairMinMax(&a, &b, result, which == kTokMin) : EvalListMinMax(&a, result, which == kTokMin);
+  } else if (which == kTokMean) {
     ok = (two ? ListMeanFreq(&a, &b, result) : ListMean(&a, result)) ? 1 : 0;
   } else {
     ok = (two ? ListMedianFreq(&a, &b, result) : ListMedianValue(&a, result)) ? 1 : 0;
@@ -696,7 +696,7 @@ u32 EvalSeqArguments(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea
   }
   TokNext(tok, pos);
   const u8 var = TokByte0(tok);
-  if (!((var >= 'A' && var <= 'Z') || var == 0xCD || var == 0xCE)) return EvalErrSyntax(result);
+  if (!((var >= 'A' && var <= 'Z') || var == kTokVarR || var == kTokTheta)) return EvalErrSyntax(result);
   TokNext(tok, pos);
   const u32 flags = sum ? kEvalScalarArg : 0x0104;
   Value args[3];

@@ -499,7 +499,7 @@ namespace {
 int LabelSlot(u8 label) {
   if (label >= '0' && label <= '9') return label - '0';
   if (label >= 'A' && label <= 'Z') return 10 + (label - 'A');
-  return label == kVarR ? 36 : 37;
+  return label == kTokVarR ? 36 : 37;
 }
 
 u32 ReadLabel(ProgRunState *run, u8 *label) {

@@ -276,7 +276,7 @@ inline constexpr u8 kProgNewline = kTokNewline;
 inline const u8 *ProgTokNext(const u8 *p) { return p + TokLenAt(p); }
 
 // A variable a statement names: A-Z, r or theta.
-inline bool ProgIsVariableLetter(u8 c) { return (c >= 'A' && c <= 'Z') || c == kVarR || c == kVarTheta; }
+inline bool ProgIsVariableLetter(u8 c) { return (c >= 'A' && c <= 'Z') || c == kTokVarR || c == kTokTheta; }
 
 // ---- the run loop (prog.cpp) ----
 // Processes the statement end at run->p (the token that ends the statement

@@ -72,7 +72,7 @@ u16 NextCell(CellWalk *w) {
     const u8 *p = w->text + w->at;
     const u32 n = TokStepIn(p, w->len - w->at);
     if (n == 1 && TokIsLeadByte(p[0])) return 0;  // a character cut at the end shows nothing
-    const u32 code = n == 2 ? static_cast<u32>(p[0]) << 8 | p[1] : p[0];
+    const u32 code = n == 2 ? TokCode(p[0], p[1]) : p[0];
     if (code == kTokNewline || code == kTokDisplayStop) {
       w->at += n;
       w->inName = 0;

@@ -109,7 +109,7 @@ inline u32 TokStepIn(const char *p, u32 room) { return TokStepIn(reinterpret_cas
 // The code of the token at p: its byte, or lead * 256 + second byte for a
 // two-byte token; 0 at the end of the text.
 inline u32 TokCodeAt(const u8 *p) {
-  return TokLenAt(p) == 2 ? static_cast<u32>(p[0]) << 8 | p[1] : p[0];
+  return TokLenAt(p) == 2 ? TokCode(p[0], p[1]) : p[0];
 }
 inline u32 TokCodeAt(const char *p) { return TokCodeAt(reinterpret_cast<const u8 *>(p)); }
 

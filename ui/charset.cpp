@@ -27,8 +27,8 @@ struct Reading {
 // operators "+ - * / ^" become the tokens their keys type (OperatorToken), so
 // a pasted calculation runs as typed.
 constexpr Reading kTokenReadings[] = {
-    {kChrPi, "\u03C0"},      {kChrSquare, "\u00B2"}, {kChrPlus, "+"},
-    {kChrMinus, "-"},        {kChrPower, "^"},
+    {kTokPi, "\u03C0"},      {kTokSquared, "\u00B2"}, {kTokAdd, "+"},
+    {kTokSub, "-"},        {kTokPow, "^"},
 };
 
 struct Look {
@@ -74,11 +74,11 @@ bool IsContinuation(u8 b) { return (b & 0xC0) == 0x80; }
 // byte itself.
 u16 OperatorToken(u8 b) {
   switch (b) {
-    case '+': return kChrPlus;
-    case '-': return kChrMinus;
-    case '*': return kChrTimes;
-    case '/': return kChrDivide;
-    case '^': return kChrPower;
+    case '+': return kTokAdd;
+    case '-': return kTokSub;
+    case '*': return kTokMul;
+    case '/': return kTokDiv;
+    case '^': return kTokPow;
     default: return b;
   }
 }
@@ -208,7 +208,7 @@ u32 SequenceLength(const u8 *s, u32 avail) {
 
 // A calculator character from its reading, or the reading of a code.
 const char *ReadingOf(u16 code) {
-  if (code == kChrNewline) return "\n";
+  if (code == kTokNewline) return "\n";
   if (const char *name = StrTokenNameUtf8(code)) return name;
   for (const Reading &r : kTokenReadings)
     if (r.code == code) return r.utf8;
@@ -244,8 +244,8 @@ bool EndsOperand(u16 code) {
 // also the exponent's sign after the exponent mark and the character inside
 // a string (where the calculator's copy wrote its negation sign so).
 u16 MinusSignToken(u16 prev, bool in_string) {
-  if (in_string || prev == kChrExp || !EndsOperand(prev)) return kChrNeg;
-  return kChrMinus;
+  if (in_string || prev == kTokExpMark || !EndsOperand(prev)) return kTokNegSign;
+  return kTokSub;
 }
 
 }  // namespace
@@ -305,7 +305,7 @@ u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap) {
     u32 used = 1;
     bool space_before = false;
     if (IsExponentAt(utf8, i, len)) {
-      code = kChrExp;
+      code = kTokExpMark;
     } else if (IsMinusSignAt(utf8, i, len)) {
       code = MinusSignToken(prev, in_string);
       used = kMinusSignBytes;
@@ -313,10 +313,10 @@ u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap) {
       // A name with a space of its own in front takes the pasted space there.
       if (space_before && out > 0 && dst[out - 1] == ' ' && i > 0 && utf8[i - 1] == ' ') --out;
     } else if (b == '\r') {
-      code = kChrNewline;
+      code = kTokNewline;
       if (next == '\n') used = 2;
     } else if (b == '\n') {
-      code = kChrNewline;
+      code = kTokNewline;
     } else if (b == '\t') {
       code = kChrSpace;
     } else if ((b >= 0x80 || next >= 0x80) && MatchLook(utf8 + i, len - i, &code, &used)) {
@@ -332,7 +332,7 @@ u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap) {
     if (width == 2) dst[out++] = static_cast<char>(code >> 8);
     dst[out++] = static_cast<char>(code & 0xFF);
     i += used;
-    if (code == kChrNewline) {
+    if (code == kTokNewline) {
       prev = 0;
       in_string = false;
     } else if (code != kChrSpace) {

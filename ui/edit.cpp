@@ -298,7 +298,7 @@ i32 EditLoop(u32 typed, u32 *key, i32 col, i32 row, i32 width, u8 *buf, bool rep
       if (is_char) {
         if (fresh) buf[0] = 0, cursor = 0, start = 0;
         fresh = false;
-        if (k != kChrNewline && k != kChrArrow) cursor = EditPutChar(buf, kEditLineMax, cursor, k);
+        if (k != kTokNewline && k != kTokAssign) cursor = EditPutChar(buf, kEditLineMax, cursor, k);
         break;
       }
       if (k == kKeyExit || k == kKeyQuit) {

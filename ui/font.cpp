@@ -19,7 +19,7 @@ u16 FontReadChar(const char *text, int *length) {
     return 0;
   }
   *length = static_cast<int>(n);
-  return static_cast<u16>(n == 2 ? p[0] << 8 | p[1] : p[0]);
+  return static_cast<u16>(n == 2 ? TokCode(p[0], p[1]) : p[0]);
 }
 
 const FontGlyph *FontFindGlyph(u16 code) {

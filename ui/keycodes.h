@@ -5,6 +5,7 @@
 // draws the key legends from the same table.
 #pragma once
 #include "kernel/types.h"
+#include "memory/token_len.h"
 
 // ---- modifier states (SET UP item 20) ----
 enum KeyModifier : u8 {
@@ -92,11 +93,10 @@ constexpr bool KeyIsFkey(u32 code) { return code >= kKeyF1 && code <= kKeyF6; }
 
 // ---- character and token codes (the key reader's result 1) ----
 // One byte, or two bytes (lead byte high) for the 0x7F, 0xE5-0xE7, 0xF7 and
-// 0xF9 groups.
+// 0xF9 groups. The tokens are named in data/token_codes.h (kTokSin, kTokMat
+// ...) and memory/token_len.h (kTokNewline); these are the plain characters
+// the keys type.
 enum KeyChar : u16 {
-  kChrArrow = 0x0E,       // assignment arrow
-  kChrExp = 0x0F,         // exponent mark
-  kChrNewline = 0x0D,
   kChrSpace = 0x20,
   kChrQuote = 0x22,
   kChrComma = 0x2C,
@@ -108,36 +108,6 @@ enum KeyChar : u16 {
   kChrListClose = 0x7D,
   kChrMatOpen = 0x5B,
   kChrMatClose = 0x5D,
-  kChrSin = 0x81,
-  kChrCos = 0x82,
-  kChrTan = 0x83,
-  kChrLn = 0x85,
-  kChrSqrt = 0x86,
-  kChrNeg = 0x87,
-  kChrPlus = 0x89,
-  kChrSquare = 0x8B,
-  kChrAsin = 0x91,
-  kChrAcos = 0x92,
-  kChrAtan = 0x93,
-  kChrLog = 0x95,
-  kChrCubeRoot = 0x96,
-  kChrMinus = 0x99,
-  kChrInverse = 0x9B,
-  kChrExpE = 0xA5,        // e^
-  kChrPower = 0xA8,
-  kChrTimes = 0xA9,
-  kChrExp10 = 0xB5,       // 10^
-  kChrXRoot = 0xB8,
-  kChrDivide = 0xB9,
-  kChrFraction = 0xBB,
-  kChrAns = 0xC0,
-  kChrR = 0xCD,
-  kChrTheta = 0xCE,
-  kChrPi = 0xD0,
-  kChrMat = 0x7F40,
-  kChrImag = 0x7F50,
-  kChrList = 0x7F51,
-  kChrAngle = 0x7F54,
 };
 
 // ---- the layout ----
@@ -197,25 +167,25 @@ inline constexpr KeyLayoutRow kKeyLayout[] = {
     {3, 9, K(kKeyLeft, "LEFT"), N, N, K(kKeyClipLeft, "LEFT")},
     {2, 9, K(kKeyUp, "UP"), K(kKeyPageUp, "PAGE UP"), N, K(kKeyClipUp, "UP")},
     {7, 8, K(kKeyAlpha, "ALPHA"), N, N, N},
-    {6, 8, C(kChrSquare, "x^2"), C(kChrSqrt, "sqrt"), C(kChrR, "r"), N},
-    {5, 8, C(kChrPower, "^"), C(kChrXRoot, "x-root"), C(kChrTheta, "theta"), N},
+    {6, 8, C(kTokSquared, "x^2"), C(kTokSqrt, "sqrt"), C(kTokVarR, "r"), N},
+    {5, 8, C(kTokPow, "^"), C(kTokXRoot, "x-root"), C(kTokTheta, "theta"), N},
     {4, 8, K(kKeyExit, "EXIT"), K(kKeyQuit, "QUIT"), N, N},
     {3, 8, K(kKeyDown, "DOWN"), K(kKeyPageDown, "PAGE DOWN"), N, K(kKeyClipDown, "DOWN")},
     {2, 8, K(kKeyRight, "RIGHT"), N, N, K(kKeyClipRight, "RIGHT")},
     // X,theta,T log ln sin cos tan (row 7)
-    {7, 7, K(kKeyXThetaT, "X,theta,T"), C(kChrAngle, "angle"), L('A'), N},
-    {6, 7, C(kChrLog, "log"), C(kChrExp10, "10^x"), L('B'), N},
-    {5, 7, C(kChrLn, "ln"), C(kChrExpE, "e^x"), L('C'), N},
-    {4, 7, C(kChrSin, "sin"), C(kChrAsin, "sin-1"), L('D'), N},
-    {3, 7, C(kChrCos, "cos"), C(kChrAcos, "cos-1"), L('E'), N},
-    {2, 7, C(kChrTan, "tan"), C(kChrAtan, "tan-1"), L('F'), N},
+    {7, 7, K(kKeyXThetaT, "X,theta,T"), C(kTokAngle, "angle"), L('A'), N},
+    {6, 7, C(kTokLog, "log"), C(kTok10Pow, "10^x"), L('B'), N},
+    {5, 7, C(kTokLn, "ln"), C(kTokEPow, "e^x"), L('C'), N},
+    {4, 7, C(kTokSin, "sin"), C(kTokSinInv, "sin-1"), L('D'), N},
+    {3, 7, C(kTokCos, "cos"), C(kTokCosInv, "cos-1"), L('E'), N},
+    {2, 7, C(kTokTan, "tan"), C(kTokTanInv, "tan-1"), L('F'), N},
     // ab/c F<>D ( ) , -> (row 6)
-    {7, 6, C(kChrFraction, "ab/c"), N, L('G'), N},
+    {7, 6, C(kTokFracBar, "ab/c"), N, L('G'), N},
     {6, 6, K(kKeyFracDec, "F<>D"), K(kKeyFracForm, "ab/c<>d/c"), L('H'), N},
-    {5, 6, C(kChrLeftBracket, "("), C(kChrCubeRoot, "cbrt"), L('I'), N},
-    {4, 6, C(kChrRightBracket, ")"), C(kChrInverse, "x^-1"), L('J'), N},
+    {5, 6, C(kChrLeftBracket, "("), C(kTokCbrt, "cbrt"), L('I'), N},
+    {4, 6, C(kChrRightBracket, ")"), C(kTokInv, "x^-1"), L('J'), N},
     {3, 6, C(kChrComma, ","), N, L('K'), N},
-    {2, 6, C(kChrArrow, "->"), N, L('L'), N},
+    {2, 6, C(kTokAssign, "->"), N, L('L'), N},
     // 7 8 9 DEL AC (row 5 of the picture; AC sits at matrix position (1, 1))
     {7, 5, C('7', "7"), K(kKeyCapture, "CAPTURE"), L('M'), N},
     {6, 5, C('8', "8"), K(kKeyClip, "CLIP"), L('N'), N},
@@ -226,20 +196,20 @@ inline constexpr KeyLayoutRow kKeyLayout[] = {
     {7, 4, C('4', "4"), K(kKeyCatalog, "CATALOG"), L('P'), N},
     {6, 4, C('5', "5"), N, L('Q'), N},
     {5, 4, C('6', "6"), N, L('R'), N},
-    {4, 4, C(kChrTimes, "x"), C(kChrListOpen, "{"), L('S'), N},
-    {3, 4, C(kChrDivide, "/"), C(kChrListClose, "}"), L('T'), N},
+    {4, 4, C(kTokMul, "x"), C(kChrListOpen, "{"), L('S'), N},
+    {3, 4, C(kTokDiv, "/"), C(kChrListClose, "}"), L('T'), N},
     // 1 2 3 + - (row 3)
-    {7, 3, C('1', "1"), C(kChrList, "List"), L('U'), N},
-    {6, 3, C('2', "2"), C(kChrMat, "Mat"), L('V'), N},
+    {7, 3, C('1', "1"), C(kTokList, "List"), L('U'), N},
+    {6, 3, C('2', "2"), C(kTokMat, "Mat"), L('V'), N},
     {5, 3, C('3', "3"), N, L('W'), N},
-    {4, 3, C(kChrPlus, "+"), C(kChrMatOpen, "["), L('X'), N},
-    {3, 3, C(kChrMinus, "-"), C(kChrMatClose, "]"), L('Y'), N},
+    {4, 3, C(kTokAdd, "+"), C(kChrMatOpen, "["), L('X'), N},
+    {3, 3, C(kTokSub, "-"), C(kChrMatClose, "]"), L('Y'), N},
     // 0 . EXP (-) EXE (row 2)
-    {7, 2, C('0', "0"), C(kChrImag, "i"), L('Z'), N},
+    {7, 2, C('0', "0"), C(kTokImag, "i"), L('Z'), N},
     {6, 2, C(kChrPoint, "."), C(kChrEqual, "="), C(kChrSpace, "SPACE"), N},
-    {5, 2, C(kChrExp, "EXP"), C(kChrPi, "pi"), C(kChrQuote, "\""), N},
-    {4, 2, C(kChrNeg, "(-)"), C(kChrAns, "Ans"), N, N},
-    {3, 2, K(kKeyExe, "EXE"), C(kChrNewline, "newline"), N, N},
+    {5, 2, C(kTokExpMark, "EXP"), C(kTokPi, "pi"), C(kChrQuote, "\""), N},
+    {4, 2, C(kTokNegSign, "(-)"), C(kTokAns, "Ans"), N, N},
+    {3, 2, K(kKeyExe, "EXE"), C(kTokNewline, "newline"), N, N},
     // Service key of row 12
     {4, 12, K(kKeyTest, "TEST"), N, N, N},
 #undef N

@@ -724,7 +724,7 @@ i32 MprintToLinear(const u8 *src, u8 *dst, u32 cap, u32 stop, u8 mode) {
       case kMprRowOpen: w.Put('['); break;
       case kMprRowClose: w.Put(']'); break;
       default:
-        if (len == 2 && MprintLinearCode(static_cast<u32>(p[0] << 8 | p[1])) != static_cast<u32>(p[0] << 8 | p[1])) {
+        if (len == 2 && MprintLinearCode(TokCode(p[0], p[1])) != TokCode(p[0], p[1])) {
           w.Put(p[1]);  // a radix suffix
           break;
         }

@@ -90,7 +90,7 @@ i32 PopupZoomFactors() {
     u32 typed = KeyGetKey(&key);
     Line &l = lines[sel];
     if (typed) {
-      if (key == kChrNewline || key == kChrArrow) continue;
+      if (key == kTokNewline || key == kTokAssign) continue;
       if (!editing) {
         // A typed character starts a new value.
         l.text[0] = 0;

@@ -14,20 +14,20 @@ Value *SysReadVariable(u8 code, Value *out) {
 
 void SysStoreVariable(u8 code, const Value *value) {
   if (ValErrorCode(value) != 0) return;
-  if (McsStoreVariable(code, value) == 0 && code == kVarAns) HostPublishAnswer(value);
+  if (McsStoreVariable(code, value) == 0 && code == kTokAns) HostPublishAnswer(value);
 }
 
 void SysStoreRunAnswer(const Value *value) {
   if (ValErrorCode(value) != 0) return;
-  if (McsStoreVariable(kVarAns, value) == 0) HostPublishAnswerLater(value);
+  if (McsStoreVariable(kTokAns, value) == 0) HostPublishAnswerLater(value);
 }
 
 void SysClearVariables() {
   Value zero;
   std::memset(&zero, 0, sizeof zero);
   for (u8 c = 'A'; c <= 'Z'; ++c) McsStoreVariable(c, &zero);
-  McsStoreVariable(kVarTheta, &zero);
-  McsStoreVariable(kVarR, &zero);
+  McsStoreVariable(kTokTheta, &zero);
+  McsStoreVariable(kTokVarR, &zero);
 }
 
 u32 SysBusyQuery() { return 0; }

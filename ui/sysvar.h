@@ -1,13 +1,16 @@
 // The single-letter variables as the applications read and store them, and
 // the busy query.
 #pragma once
+#include "data/token_codes.h"
 #include "kernel/types.h"
 #include "number/real.h"
 
-// Variable codes: 'A'-'Z', 0xCD (r), 0xCE (theta), 0xC0 (Ans).
-constexpr u8 kVarR = 0xCD;
-constexpr u8 kVarTheta = 0xCE;
-constexpr u8 kVarAns = 0xC0;
+// Variable codes: the tokens 'A'-'Z', kTokVarR (r), kTokTheta and kTokAns.
+// The old names of the last three, for the setting commands and the
+// evaluator's variables.
+constexpr u8 kVarR = kTokVarR;
+constexpr u8 kVarTheta = kTokTheta;
+constexpr u8 kVarAns = kTokAns;
 
 // Reads the variable into out; returns out.
 Value *SysReadVariable(u8 code, Value *out);

@@ -274,7 +274,7 @@ u16 EquaSolverScanVars(const u8 *text, u8 codes[kEquaSolverMaxVars], u16 *count)
     const u8 c = text[i];
     if (TokIsLeadByte(c) || !Accepted(c)) return kErrSyntax;
     if (c == '=') ++equals;
-    const bool var = (c >= 'A' && c <= 'Z') || c == kVarR || c == kVarTheta;
+    const bool var = (c >= 'A' && c <= 'Z') || c == kTokVarR || c == kTokTheta;
     if (!var) continue;
     bool seen = false;
     for (u16 k = 0; k < *count && !seen; ++k) seen = codes[k] == c;

@@ -128,7 +128,7 @@ u32 ReadKey(u32 *key) {
   CalcDocState &d = Doc();
   d.modifier = KeyGetModifier();
   const u32 r = KeyGetKey(key);
-  if (r == 1 && *key == kChrArrow && d.modifier == kModShift && IsEact()) *key = 0;
+  if (r == 1 && *key == kTokAssign && d.modifier == kModShift && IsEact()) *key = 0;
   return r;
 }
 

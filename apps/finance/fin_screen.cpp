@@ -398,7 +398,7 @@ u32 FinListMain(const FinSubApp &app) {
     const FinLine &line = app.lines[LineIndex(&st)];
     const bool editable = line.kind != kFinLineList;
     if (is_char) {
-      if (key == kChrArrow || key == kChrComma || !editable) continue;
+      if (key == kTokAssign || key == kChrComma || !editable) continue;
       st.typed = 1;
       st.key = key;
       Input(app, &st);
@@ -486,7 +486,7 @@ void FinStoreAns(BcdReal *r) {
   RealNormalize(r, r);
   Value v{};
   v.re = *r;
-  SysStoreVariable(kVarAns, &v);
+  SysStoreVariable(kTokAns, &v);
 }
 
 i32 FinReadNumberChecked(u32 typed, u32 *key, i32 row, BcdReal *value, const char *prompt, u32 whole) {

@@ -274,7 +274,7 @@ bool Takes(u32 kind, u32 c) {
   switch (kind) {
     case kSheetFieldNumber: return c >= '0' && c <= '9';
     case kSheetFieldLetter: return letter;
-    case kSheetFieldVariable: return letter || c == kChrR || c == kChrTheta;
+    case kSheetFieldVariable: return letter || c == kTokVarR || c == kTokTheta;
     default: return true;
   }
 }
@@ -303,7 +303,7 @@ u32 SheetFieldInput(u32 isChar, u32 key, u32 column, u32 row, u32 maximum, u32 *
     } else if (*result >= 1 && *result <= 26) {
       buf[0] = static_cast<u8>(64 + *result);
     } else if (kind == kSheetFieldVariable && (*result == 27 || *result == 28)) {
-      buf[0] = *result == 27 ? kChrR : kChrTheta;
+      buf[0] = *result == 27 ? kTokVarR : kTokTheta;
     }
     cursor = static_cast<u32>(std::strlen(reinterpret_cast<char *>(buf)));
   }
@@ -338,8 +338,8 @@ u32 SheetFieldInput(u32 isChar, u32 key, u32 column, u32 row, u32 maximum, u32 *
       if (kind != kSheetFieldNumber) {
         if (!buf[0]) continue;
         if (buf[0] >= 'A' && buf[0] <= 'Z') *result = buf[0] - 64u;
-        else if (kind == kSheetFieldVariable && (buf[0] == kChrR || buf[0] == kChrTheta))
-          *result = buf[0] == kChrR ? 27 : 28;
+        else if (kind == kSheetFieldVariable && (buf[0] == kTokVarR || buf[0] == kTokTheta))
+          *result = buf[0] == kTokVarR ? 27 : 28;
         else {
           ErrBox(kErrSyntax);
           continue;

@@ -183,7 +183,7 @@ i32 SheetEditCell(u32 isChar, u32 key, SheetView *v, u32 kinds) {
     u32 k = 0;
     const u32 isKey = KeyGetKey(&k);
     if (isKey) {
-      if (k != kChrNewline && k != kChrArrow) cursor = EditPutChar(buf, kSheetTextMax, cursor, k);
+      if (k != kTokNewline && k != kTokAssign) cursor = EditPutChar(buf, kSheetTextMax, cursor, k);
       continue;
     }
     if (k == kKeyXThetaT) {

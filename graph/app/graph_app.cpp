@@ -189,7 +189,7 @@ void HandleKey(Editor *ed, u32 key) {
       return;
     case kKeyXThetaT: {
       const u16 t = GraphSlotType(n);
-      const u32 ch = t == kGraphFuncParam ? 'T' : t == kGraphFuncR ? 0xCE : 'X';
+      const u32 ch = t == kGraphFuncParam ? 'T' : t == kGraphFuncR ? kTokTheta : 'X';
       AfterLineEdit(ed, GraphEditFuncLine(ch, 1, ed->title, &c));
       return;
     }
@@ -223,7 +223,7 @@ void HandleKey(Editor *ed, u32 key) {
       return;
     }
     case kKeyFmemSee:
-      if (GraphFmemListPopup() == kGraphFmemAskFn) AfterLineEdit(ed, GraphEditFuncLine(0xF91B, 1, ed->title, &c));
+      if (GraphFmemListPopup() == kGraphFmemAskFn) AfterLineEdit(ed, GraphEditFuncLine(kTokFn, 1, ed->title, &c));
       return;
     default:
       return;

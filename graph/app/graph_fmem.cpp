@@ -186,7 +186,7 @@ i32 GraphFmemDialog(i32 mode, u8 *buf, u32 *cursor, u32 size) {
     // The list's keys lead on.
     if (result == kGraphFmemAskFn) {
       u32 pos = *cursor;
-      const u32 after = EditPutCharAt(buf, size, pos, 0xF91B, 1);
+      const u32 after = EditPutCharAt(buf, size, pos, kTokFn, 1);
       if (after != pos) *cursor = after;
       break;
     }

@@ -152,7 +152,7 @@ void GraphSelectFuncType(u32 t) {
   GmemDeleteGraphRecord();
 }
 
-u32 GraphAssignFuncText(u8 which, int n, const u8 *text, u32 len) {
+u32 GraphAssignFuncText(u32 which, int n, const u8 *text, u32 len) {
   if (n < 1 || n > kGmemFuncSlots) return kErrArgument;
   char buf[kGraphFuncTextRoom + 2];
   if (len > kGraphFuncTextRoom) return kErrMemory;
@@ -163,10 +163,10 @@ u32 GraphAssignFuncText(u8 which, int n, const u8 *text, u32 len) {
   const bool exists = GmemFuncDataPtr(n) != nullptr;
   // A new function is selected for the graph screen.
   const u8 attr = exists ? oldAttr : static_cast<u8>(kGraphSelGraph);
-  if (which == 0xF2 || which == 0xF3) {
+  if (which == kTokGraphXt || which == kTokGraphYt) {
     const char *old = oldType == kGraphFuncParam ? GmemFuncDataPtr(n) : nullptr;
     char joined[2 * kGraphFuncTextRoom + 4];
-    if (!JoinParam(old, which == 0xF2 ? 0 : 1, buf, len, joined)) return kErrMemory;
+    if (!JoinParam(old, which == kTokGraphXt ? 0 : 1, buf, len, joined)) return kErrMemory;
     // Both halves empty: the function is gone.
     if (joined[0] == static_cast<char>(kGraphFuncSeparator) && joined[1] == 0) {
       GmemDeleteFunc(n);
@@ -179,9 +179,9 @@ u32 GraphAssignFuncText(u8 which, int n, const u8 *text, u32 len) {
     return 0;
   }
   u16 type = kGraphFuncY;
-  if (which == 0xF1) {
+  if (which == kTokGraphR) {
     type = kGraphFuncR;
-  } else if (which == 0xF4) {
+  } else if (which == kTokGraphX) {
     type = kGraphFuncXc;
   } else {
     const u8 ft = SetupGetItem(kSetupFuncType);
@@ -207,10 +207,10 @@ u32 GraphParseMemNumber(const u8 **p, int *n) {
 
 u32 GraphAssignText(const u8 **p, const u8 *text, u32 len, u32 *err) {
   const u8 *q = *p;
-  const bool fmem = q[0] == 0xF9 && q[1] == 0x1B;
-  const bool func = q[0] == 0x7F && q[1] >= 0xF0 && q[1] <= 0xF4;
+  const bool fmem = TokIsAt(q, kTokFn);
+  const bool func = TokInRange(q, kTokGraphY, kTokGraphX);
   if (!fmem && !func) return 0;
-  const u8 which = q[1];
+  const u32 which = TokCodeAt(q);
   q += 2;
   int n = 0;
   if (GraphParseMemNumber(&q, &n) != 0) {

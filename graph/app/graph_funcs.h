@@ -43,10 +43,10 @@ u32 GraphConvertFuncType(int n, u16 type);
 inline constexpr u16 kGraphConvTypes[5] = {kGraphFuncY, kGraphFuncYGt, kGraphFuncYLt, kGraphFuncYGe, kGraphFuncYLe};
 // Func Type := t; the table and the drawn graph are forgotten.
 void GraphSelectFuncType(u32 t);
-// A text assigned by a program to a graph function: token byte 0xF0 (Y),
-// 0xF1 (r), 0xF2 (Xt), 0xF3 (Yt), 0xF4 (X) of slot n. An empty text
-// deletes the function. 0, 4 when it does not fit.
-u32 GraphAssignFuncText(u8 which, int n, const u8 *text, u32 len);
+// A text assigned by a program to a graph function: the token which (Y, r,
+// Xt, Yt or X: kTokGraphY .. kTokGraphX) of slot n. An empty text deletes
+// the function. 0, 4 when it does not fit.
+u32 GraphAssignFuncText(u32 which, int n, const u8 *text, u32 len);
 // A graph-function or function-memory number after its token: one or two
 // digits giving 1..20. 0 with *n and *p past the digits, else 8.
 u32 GraphParseMemNumber(const u8 **p, int *n);

@@ -91,8 +91,8 @@ u16 RelationOf(u16 type, bool selected) {
   switch (type) {
     case kGraphFuncYLt: plain = '<'; sel = 185; break;
     case kGraphFuncYGt: plain = '>'; sel = 186; break;
-    case kGraphFuncYLe: plain = 0x10; sel = 187; break;
-    case kGraphFuncYGe: plain = 0x12; sel = 188; break;
+    case kGraphFuncYLe: plain = kTokLessEqual; sel = 187; break;
+    case kGraphFuncYGe: plain = kTokGreaterEqual; sel = 188; break;
     default: break;
   }
   return selected ? static_cast<u16>(0xE500 | sel) : plain;
@@ -325,11 +325,11 @@ i32 GraphFuncLineEditor(u32 key, u32 typed, const char *title, GraphListCursor *
   const FkeyItem *savedPages[1];
   FkeySavePages(kEditMenu, kEditMenu, savedPages);
   static FkeyItem page[6];
-  const FkeyItem all[5] = {{622, kFkeyInput, 0x7FF0},
-                           {623, kFkeyInput, 0x7FF1},
-                           {624, kFkeyInput, 0x7FF2},
-                           {625, kFkeyInput, 0x7FF3},
-                           {626, kFkeyInput, 0x7FF4}};
+  const FkeyItem all[5] = {{622, kFkeyInput, kTokGraphY},
+                           {623, kFkeyInput, kTokGraphR},
+                           {624, kFkeyInput, kTokGraphXt},
+                           {625, kFkeyInput, kTokGraphYt},
+                           {626, kFkeyInput, kTokGraphX}};
   const i32 shown = AppIs("@GRAPH") || AppIs("@TABLE") ? 5 : AppIs("@DYNA") ? 4 : 1;
   for (i32 k = 0; k < 6; ++k) page[k] = k < shown ? all[k] : Blank;
   UsePage(kEditMenu, page);
@@ -367,7 +367,7 @@ i32 GraphFuncLineEditor(u32 key, u32 typed, const char *title, GraphListCursor *
   PutCode(rel, GraphFuncTextLength(n) == 0 ? ':' : RelationOf(type, false));
   TextPrint(rel);
 
-  auto typeVar = [&]() -> u32 { return type == kGraphFuncParam ? 'T' : type == kGraphFuncR ? 0xCE : 'X'; };
+  auto typeVar = [&]() -> u32 { return type == kGraphFuncParam ? 'T' : type == kGraphFuncR ? kTokTheta : 'X'; };
   i32 result = 0;
   bool pendingChar = typed != 0;
   bool pendingKey = false;

@@ -47,7 +47,7 @@ u32 RunCurveSketch(u32 cmd, const u8 **p, u8 style);
 i32 RunProbabilityGraph(const u8 **p, u8 style);
 // The integral graph: formula, lower and upper bound, tolerance.
 u32 RunIntegralGraph(const u8 **p, u8 style);
-// DrawFTG-Con (0xF724) and DrawFTG-Plt.
+// DrawFTG-Con and DrawFTG-Plt.
 u32 RunTableGraph(u32 cmd, const u8 **p);
 u32 RunZoomAuto(const u8 **p);
 

@@ -50,7 +50,7 @@ u32 GraphRaiseError(u32 code, Value *result) {
   return 0;
 }
 
-bool AtStatementEnd(const u8 *p) { return *p == 0 || *p == ':' || *p == 0x0D || *p == 0x0C; }
+bool AtStatementEnd(const u8 *p) { return *p == kTokEnd || *p == ':' || *p == kTokNewline || *p == kTokDisplayStop; }
 
 // Evaluates one argument at *p into a real: 0, or the error code. *p ends
 // on the token after the argument.
@@ -301,34 +301,34 @@ u32 Picture(GraphContext *ctx, const u8 **p, bool store) {
 
 // The sketch family: common start, the command, the common end.
 u32 GraphRunSketch(u32 cmd, const u8 **p, u8 style) {
-  if (cmd >= 0xF7A0 && cmd <= 0xF7A2) return RunCurveSketch(cmd, p, style);
+  if (cmd >= kTokTangent && cmd <= kTokInverse) return RunCurveSketch(cmd, p, style);
   GraphContext ctx;
   if (const u32 e = OpenSketch(&ctx, &style)) return e;
   u32 e = 0;
   BcdReal v[4];
   i32 col = 0, row = 0, c2 = 0, r2 = 0;
   switch (cmd) {
-    case 0xE0: e = Plot(&ctx, p); break;
-    case 0xE1:
+    case kTokPlot: e = Plot(&ctx, p); break;
+    case kTokLine:
       if (!AtStatementEnd(*p)) return kErrSyntax;
       e = Line(&ctx, style);
       break;
-    case 0xF793:
-    case 0xF794: e = Picture(&ctx, p, cmd == 0xF793); break;
-    case 0xF7A3:  // Vertical
+    case kTokStoPict:
+    case kTokRclPict: e = Picture(&ctx, p, cmd == kTokStoPict); break;
+    case kTokVertical:
       e = GraphReadValue(p, &v[0]);
       if (e == 0 && GraphXToColumn(&v[0], &col, &ctx.view, ctx.runFlags) == 0) {
         GraphDrawLine(col, 1, col, kGraphLastRow, ctx.planes, style, kPlanesOnly);
       }
       break;
-    case 0xF7A4:  // Horizontal
+    case kTokHorizontal:
       e = GraphReadValue(p, &v[0]);
       if (e == 0 && GraphYToRow(&v[0], &row, &ctx.view) == 0) {
         GraphDrawLine(1, row, kGraphLastColumn, row, ctx.planes, style, kPlanesOnly);
       }
       break;
-    case 0xF7A5: e = Text(&ctx, p); break;
-    case 0xF7A6:  // Circle
+    case kTokText: e = Text(&ctx, p); break;
+    case kTokCircle:
       e = ReadValues(p, v, 3);
       if (e == 0) {
         ctx.view.extXlow = v[0];
@@ -341,30 +341,30 @@ u32 GraphRunSketch(u32 cmd, const u8 **p, u8 style) {
         if (e != 0) GmemDeleteGraphRecord();
       }
       break;
-    case 0xF7A7:  // F-Line
+    case kTokFLine:
       e = ReadValues(p, v, 4);
       if (e == 0 && DotOf(&ctx, &v[0], &v[1], &col, &row) && DotOf(&ctx, &v[2], &v[3], &c2, &r2)) {
         GraphDrawLine(col, row, c2, r2, ctx.planes, style, kPlanesOnly);
       }
       break;
-    case 0xF7A8:
-    case 0xF7A9:
-    case 0xF7AA:  // PlotOn, PlotOff, PlotChg
+    case kTokPlotOn:
+    case kTokPlotOff:
+    case kTokPlotChg:
       e = ReadValues(p, v, 2);
       if (e == 0 && DotOf(&ctx, &v[0], &v[1], &col, &row)) {
         StoreXY(&v[0], &v[1]);
-        PointOp(&ctx, col, row, static_cast<u8>(cmd - 0xF7A8));
+        PointOp(&ctx, col, row, static_cast<u8>(cmd - kTokPlotOn));
       }
       break;
-    case 0xF7AB:
-    case 0xF7AC:
-    case 0xF7AD:  // PxlOn, PxlOff, PxlChg
+    case kTokPxlOn:
+    case kTokPxlOff:
+    case kTokPxlChg:
       e = GraphReadPixelPair(p, &row, &col);
       if (e == 0) {
         GraphColumnToX(&v[0], col, &ctx.view, ctx.runFlags);
         GraphRowToY(&v[1], row, &ctx.view);
         StoreXY(&v[0], &v[1]);
-        PointOp(&ctx, col, row, static_cast<u8>(cmd - 0xF7AB));
+        PointOp(&ctx, col, row, static_cast<u8>(cmd - kTokPxlOn));
       }
       break;
     default:
@@ -379,7 +379,7 @@ u32 GraphRunSketch(u32 cmd, const u8 **p, u8 style) {
 u32 GraphRunDrawCommand(u32 cmd, const u8 **p, u32 *show) {
   if (!AtStatementEnd(*p)) return kErrSyntax;
   GraphContext ctx;
-  if (cmd == 0xF72E) {
+  if (cmd == kTokDispFTbl) {
     // DispF-Tbl: the table is made when the run's end shows it.
     std::memset(&ctx, 0, sizeof ctx);
     GraphInitContext(&ctx);
@@ -387,7 +387,7 @@ u32 GraphRunDrawCommand(u32 cmd, const u8 **p, u32 *show) {
     *show = kGraphShowFTable;
     return 0;
   }
-  if (cmd != 0xF720) return kErrSystem;
+  if (cmd != kTokDrawGraph) return kErrSystem;
   u8 style = 0;
   if (const u32 e = OpenSketch(&ctx, &style)) return e;
   if (GraphDrawKind(&ctx, kGraphSelGraph) == 0) return kErrCondition;
@@ -409,9 +409,10 @@ i32 BuiltinPreset(u8 token) {
     i16 preset;
   };
   static const Builtin kBuiltins[] = {
-      {0x81, 305}, {0x82, 305}, {0x83, 306}, {0x91, 307}, {0x92, 308}, {0x93, 309}, {0xA1, 310},
-      {0xA2, 311}, {0xA3, 312}, {0xB1, 313}, {0xB2, 314}, {0xB3, 315}, {0x95, 316}, {0xA5, 317},
-      {0xB5, 318}, {0x8B, 319}, {0x9B, 320}, {0x85, 321}, {0x86, 322}, {0x96, 323},
+      {kTokSin, 305},     {kTokCos, 305},     {kTokTan, 306},     {kTokSinInv, 307},  {kTokCosInv, 308},
+      {kTokTanInv, 309},  {kTokSinh, 310},    {kTokCosh, 311},    {kTokTanh, 312},    {kTokSinhInv, 313},
+      {kTokCoshInv, 314}, {kTokTanhInv, 315}, {kTokLog, 316},     {kTokEPow, 317},    {kTok10Pow, 318},
+      {kTokSquared, 319}, {kTokInv, 320},     {kTokLn, 321},      {kTokSqrt, 322},    {kTokCbrt, 323},
   };
   for (const Builtin &b : kBuiltins) {
     if (b.token == token) return b.preset;
@@ -425,7 +426,7 @@ i32 BuiltinPreset(u8 token) {
 i32 BuiltinGraph(const u8 *p, u8 *text) {
   const i32 preset = BuiltinPreset(p[0]);
   if (preset == 0 || TokLenAt(p) != 1 || !AtStatementEnd(p + 1)) return -1;
-  const bool postfix = p[0] == 0x8B || p[0] == 0x9B;
+  const bool postfix = p[0] == kTokSquared || p[0] == kTokInv;
   text[0] = postfix ? 'X' : p[0];
   text[1] = postfix ? p[0] : 'X';
   text[2] = 0;
@@ -444,21 +445,23 @@ i32 BuiltinGraph(const u8 *p, u8 *text) {
 u32 GraphRunGraphCommand(u32 cmd, const u8 **p, u8 style) {
   u16 type = 0;
   switch (cmd) {
-    case 0xEE: type = 268; break;
-    case 0xF0: type = 412; break;
-    case 0xF1: type = 396; break;
-    case 0xF2: type = 444; break;
-    case 0xF3: type = 428; break;
-    case 0xF4: type = 1038; break;
-    case 0xF5: type = 1037; break;
-    case 0xF762: type = 525; break;
-    case 0xEF: return RunIntegralGraph(p, style == 0 ? u8{kGraphStyleNormal} : style);
+    case kTokGraphYEqual: type = 268; break;
+    case kTokGraphYGreater: type = 412; break;
+    case kTokGraphYLess: type = 396; break;
+    case kTokGraphYGreaterEqual: type = 444; break;
+    case kTokGraphYLessEqual: type = 428; break;
+    case kTokGraphREqual: type = 1038; break;
+    case kTokGraphXYEqual: type = 1037; break;
+    case kTokGraphXEqual: type = 525; break;
+    case kTokGraphIntegral: return RunIntegralGraph(p, style == 0 ? u8{kGraphStyleNormal} : style);
     default: return kErrSystem;
   }
-  if (style == 0) style = (cmd == 0xF0 || cmd == 0xF1) ? u8{kGraphStyleDot} : u8{kGraphStyleNormal};
+  if (style == 0) {
+    style = (cmd == kTokGraphYGreater || cmd == kTokGraphYLess) ? u8{kGraphStyleDot} : u8{kGraphStyleNormal};
+  }
   u8 builtin[4] = {};
   const char *formula = reinterpret_cast<const char *>(*p);
-  if (cmd == 0xEE) {
+  if (cmd == kTokGraphYEqual) {
     const i32 b = BuiltinGraph(*p, builtin);
     if (b > 0) return static_cast<u32>(b);
     if (b == 0) formula = reinterpret_cast<const char *>(builtin);
@@ -517,37 +520,39 @@ u32 GraphRunSketchCommand(const u8 **p, Value *result, u32 *show, i32 *key) {
     return t;
   };
   u32 t = next();
-  if (t >= 0xF78C && t <= 0xF78F) {
+  if (t >= kTokSketchNormal && t <= kTokSketchDot) {
     static const u8 kStyles[4] = {kGraphStyleNormal, kGraphStyleThick, kGraphStyleBroken, kGraphStyleDot};
-    style = kStyles[t - 0xF78C];
+    style = kStyles[t - kTokSketchNormal];
     t = next();
   }
-  const bool refusesStyle = t == 0xD1 || t == 0xF719 || t == 0xF793 || t == 0xF794 || (t >= 0xF720 && t <= 0xF72F) ||
-                            t == 0xF920;
+  const bool refusesStyle = t == kTokCls || t == kTokClrGraph || t == kTokStoPict || t == kTokRclPict ||
+                            (t >= kTokDrawGraph && t <= kTokDispRTbl) || t == kTokZoomAuto;
   if (style != 0 && refusesStyle) return GraphRaiseError(kErrSyntax, result);
   // A tangent's read-out belongs to the picture only until the next command.
   GmemDeleteLineReadout();
   u32 e = kErrSyntax;
-  if (t == 0xD1 || t == 0xF719) {
-    e = ClearGraph(p, t == 0xF719);
-  } else if (t == 0xE0 || t == 0xE1 || t == 0xF793 || t == 0xF794 || (t >= 0xF7A0 && t <= 0xF7AD)) {
+  if (t == kTokCls || t == kTokClrGraph) {
+    e = ClearGraph(p, t == kTokClrGraph);
+  } else if (t == kTokPlot || t == kTokLine || t == kTokStoPict || t == kTokRclPict ||
+             (t >= kTokTangent && t <= kTokPxlChg)) {
     e = GraphRunSketch(t, p, style);
-    if (t == 0xE0 && e == 0) *show = kGraphShowPlot;
-  } else if (t == 0xEE || t == 0xEF || (t >= 0xF0 && t <= 0xF5) || t == 0xF762) {
+    if (t == kTokPlot && e == 0) *show = kGraphShowPlot;
+  } else if (t == kTokGraphYEqual || t == kTokGraphIntegral || (t >= kTokGraphYGreater && t <= kTokGraphXYEqual) ||
+             t == kTokGraphXEqual) {
     e = GraphRunGraphCommand(t, p, style);
-  } else if (t == 0xF720 || t == 0xF72E) {
+  } else if (t == kTokDrawGraph || t == kTokDispFTbl) {
     e = GraphRunDrawCommand(t, p, show);
-  } else if (t == 0xF724 || t == 0xF725) {
+  } else if (t == kTokDrawFTGCon || t == kTokDrawFTGPlt) {
     e = RunTableGraph(t, p);
-  } else if (t == 0xF920) {
+  } else if (t == kTokZoomAuto) {
     e = RunZoomAuto(p);
-  } else if (t == 0xF722) {
+  } else if (t == kTokDrawDyna) {
     if (!AtStatementEnd(*p)) return GraphRaiseError(kErrSyntax, result);
     int k = 0;
     if (!DynaDrawFromProgram(0, &result->re, &k)) return 0;
     *key = k;
     return 1;
-  } else if (t == 0xF723) {
+  } else if (t == kTokDrawStat) {
     // DrawStat: the statistics application draws its graphs on the stored
     // image and records them.
     if (!AtStatementEnd(*p)) return GraphRaiseError(kErrSyntax, result);
@@ -560,7 +565,7 @@ u32 GraphRunSketchCommand(const u8 **p, Value *result, u32 *show, i32 *key) {
     if (drawn == 0) return 0;
     GmemWriteGraphMode(4);
     return 1;
-  } else if ((t >= 0xF726 && t <= 0xF72A) || t == 0xF72F) {
+  } else if ((t >= kTokDrawRCon && t <= kTokDrawWeb) || t == kTokDispRTbl) {
     // The recursion graphs and DispR-Tbl wait for their owner.
     e = kErrSystem;
   }

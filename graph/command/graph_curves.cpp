@@ -178,18 +178,18 @@ u32 KeepValues(const BcdReal *value, const BcdReal *lower, const BcdReal *upper)
 u32 ReadFunctionRef(u32 cmd, const u8 **p, int *slot, u16 *type) {
   const u8 *q = *p;
   u16 need = 0;
-  if (q[0] == 0x7F && q[1] == 0xF0) {
+  if (TokIsAt(q, kTokGraphY)) {
     need = 256;
-  } else if (q[0] == 0x7F && q[1] == 0xF1) {
+  } else if (TokIsAt(q, kTokGraphR)) {
     need = 1026;
-  } else if ((q[0] == 0x7F && (q[1] == 0xF2 || q[1] == 0xF3)) || (q[0] == 0xF9 && q[1] == 0x1B)) {
+  } else if (TokIsAt(q, kTokGraphXt) || TokIsAt(q, kTokGraphYt) || TokIsAt(q, kTokFn)) {
     need = 1025;
-  } else if (q[0] == 0x7F && q[1] == 0xF4) {
+  } else if (TokIsAt(q, kTokGraphX)) {
     return kErrArgument;
   } else {
     return kErrSyntax;
   }
-  if (cmd == 0xF7A2 && need != 256) return kErrArgument;
+  if (cmd == kTokInverse && need != 256) return kErrArgument;
   q += 2;
   if (GraphParseMemNumber(&q, slot) != 0) return kErrArgument;
   *type = GmemReadFuncType(*slot);
@@ -226,7 +226,7 @@ u32 RunCurveSketch(u32 cmd, const u8 **p, u8 style) {
   if (const u32 e = ReadFunctionRef(cmd, p, &slot, &type)) return e;
   BcdReal at;
   RealSetZero(&at);
-  if (cmd == 0xF7A2) {
+  if (cmd == kTokInverse) {
     if (type != kGraphFuncY) return kErrArgument;
   } else {
     if (const u32 e = ReadComma(p)) return e;
@@ -251,7 +251,7 @@ u32 RunCurveSketch(u32 cmd, const u8 **p, u8 style) {
   GraphPrepareScreen(&ctx);
   u32 e = 0;
   GmemLineReadout line{};
-  if (cmd == 0xF7A2) {
+  if (cmd == kTokInverse) {
     const i32 entry[4] = {0, 1, 0, 0};
     e = GraphDrawInverse(&ctx, entry);
   } else {
@@ -268,7 +268,7 @@ u32 RunCurveSketch(u32 cmd, const u8 **p, u8 style) {
     if (ev == 0) ev = RealErrorCode(&ro.y) != 0 ? RealErrorCode(&ro.y) : RealErrorCode(&ro.x);
     if (ev == 0) ev = GraphSlopeDispatch(&ro, &ctx, 0, 1);
     if (ev == 0) {
-      u32 key = cmd == 0xF7A0 ? u32{kGraphKeyTangent} : u32{kGraphKeyNormal};
+      u32 key = cmd == kTokTangent ? u32{kGraphKeyTangent} : u32{kGraphKeyNormal};
       ev = GraphDrawTangentLine(&key, &ro.x, &ro.y, &ro.slope[0], &ctx);
     }
     if (ev == 0) StoreXY(&ro.x, &ro.y);
@@ -278,13 +278,13 @@ u32 RunCurveSketch(u32 cmd, const u8 **p, u8 style) {
   if (e != 0) return Fail(e);
   if (const u32 c = CloseSketch(&ctx, 0)) return c;
   // The line's read-out is shown with the graph, as the graph screen shows it.
-  if (cmd != 0xF7A2 && GmemWriteLineReadout(&line) != 0) return kErrMemory;
+  if (cmd != kTokInverse && GmemWriteLineReadout(&line) != 0) return kErrMemory;
   return 0;
 }
 
 i32 RunProbabilityGraph(const u8 **p, u8 style) {
   const u8 *q = *p;
-  if (q[0] < 0xFB || q[0] > 0xFD) return -1;
+  if (q[0] < kTokProbP || q[0] > kTokProbR) return -1;
   // The argument must close the statement (its bracket may be left open).
   i32 depth = 0;
   for (const u8 *c = q + 1; !AtStatementEnd(c); c += TokLenAt(c)) {
@@ -296,7 +296,7 @@ i32 RunProbabilityGraph(const u8 **p, u8 style) {
   const u32 ae = ReadGraphValue(&arg, &t, kEvalWhole | kEvalOpenBracket);
   if (ae != 0) return static_cast<i32>(ae);
   if (!AtStatementEnd(arg)) return -1;
-  const u8 mode = static_cast<u8>(kGrpProbP + (q[0] - 0xFB));
+  const u8 mode = static_cast<u8>(kGrpProbP + (q[0] - kTokProbP));
   BcdReal value;
   if (const u32 e = NormalProbability(mode, &t, &value)) return static_cast<i32>(e);
   VwinRecord rec;
@@ -408,7 +408,7 @@ u32 RunTableGraph(u32 cmd, const u8 **p) {
     if (GraphDrawKind(&ctx, kGraphSelTable) == 0) return kErrCondition;
     if (const u32 e = GraphGlueBuildTable(&ctx)) return e;
   }
-  const bool joined = cmd == 0xF724;
+  const bool joined = cmd == kTokDrawFTGCon;
   GraphDrawKind(&ctx, joined ? kGraphSelTableConn : kGraphSelTablePlot);
   GraphPrepareScreen(&ctx);
   if (const u32 e = PlotKeepingAux(&ctx)) return Fail(e);

@@ -136,14 +136,14 @@ u32 DrawAsymptotes(GraphContext *ctx, const ConicResult &r) {
     *p++ = '(';
     put(r.y[0]);
     *p++ = ')';
-    *p++ = k == 0 ? 0x89 : 0x99;
+    *p++ = k == 0 ? kTokAdd : kTokSub;
     *p++ = '(';
     put(r.value);
     *p++ = ')';
-    *p++ = 0xA9;
+    *p++ = kTokMul;
     *p++ = '(';
     *p++ = 'X';
-    *p++ = 0x99;
+    *p++ = kTokSub;
     *p++ = '(';
     put(r.x[0]);
     *p++ = ')';

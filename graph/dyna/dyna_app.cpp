@@ -660,7 +660,7 @@ u32 DynaAppMain(u32, u16) {
       case kKeyQuit: GraphListCursorHome(&c); break;
       case kKeyFmemSee:
         // The function memories' list; its "fn" starts the line with fn.
-        if (GraphFmemListPopup() == kGraphFmemAskFn && drawable) DynaEditFuncLine(0xF91B, 1, title, &c);
+        if (GraphFmemListPopup() == kGraphFmemAskFn && drawable) DynaEditFuncLine(kTokFn, 1, title, &c);
         break;
       default: WindowOrSetupKey(key); break;
     }

@@ -173,14 +173,14 @@ u8 DynaCondValue(u32 which, BcdReal *out) {
 
 u32 DynaAssignValue(const u8 **p, const Value *v, u32 *err) {
   const u8 *t = *p;
-  if (t[0] != 0x7F || t[1] < 0x0D || t[1] > 0x0F) return 0;
+  if (!TokInRange(t, kTokDStart, kTokDPitch)) return 0;
   *p += 2;
   BcdReal x;
   *err = ValRealOperand(v, &x);
   if (*err != 0) return 1;
   DynaCond cond = CondOrDefaults();
   RealNormalize(&x, &x);
-  BcdReal *target = t[1] == 0x0D ? &cond.start : t[1] == 0x0E ? &cond.end : &cond.pitch;
+  BcdReal *target = TokIsAt(t, kTokDStart) ? &cond.start : TokIsAt(t, kTokDEnd) ? &cond.end : &cond.pitch;
   *target = x;
   *err = DynaWriteCond(&cond);
   return 1;

@@ -125,8 +125,8 @@ u32 DynaMemStore(const u8 *frames, u32 count, const DynaCond *cond) {
   std::memcpy(mem.data() + kCountAt, &funcs, 2);
   std::memcpy(mem.data() + kCondAt, cond, sizeof *cond);
   for (u32 k = 0; k < 26; ++k) PutValue(mem, kVarsAt + k * kValueBytes, static_cast<u8>('A' + k));
-  PutValue(mem, kRAt, kVarR);
-  PutValue(mem, kThetaAt, kVarTheta);
+  PutValue(mem, kRAt, kTokVarR);
+  PutValue(mem, kThetaAt, kTokTheta);
   std::memcpy(mem.data() + kVwinAt, &vwin, sizeof vwin);
   for (int n = 1; n <= static_cast<int>(kDynaMemFuncs); ++n) {
     u32 size = 0;
@@ -193,8 +193,8 @@ u32 DynaMemRecall(DynaCond *cond) {
   const u8 *p = saved.data();
   for (u32 i = 0; i < 12; ++i) SetupSetItem(kSetupItems[i], p[i]);
   for (u32 k = 0; k < 26; ++k) TakeValue(p + kVarsAt + k * kValueBytes, static_cast<u8>('A' + k));
-  TakeValue(p + kRAt, kVarR);
-  TakeValue(p + kThetaAt, kVarTheta);
+  TakeValue(p + kRAt, kTokVarR);
+  TakeValue(p + kThetaAt, kTokTheta);
   VwinRecord vwin;
   std::memcpy(&vwin, p + kVwinAt, sizeof vwin);
   if (GmemWriteVwin(&vwin) != 0) return kDynaMemNoRoom;

@@ -151,7 +151,7 @@ u32 EvalFunc(const BcdReal *v, BcdReal *out, GraphContext *ctx, i32 idx, i32 n, 
 u32 EvalParam(const BcdReal *t, BcdReal *x, BcdReal *y, BcdReal *r, GraphContext *ctx, i32 idx, i32 n, bool first) {
   const GraphEntry *e = &ctx->entries[idx];
   const bool pair = (e->type & kGraphTypeParam) != 0;
-  StoreReal(pair ? kVarT : kVarTheta, t);
+  StoreReal(pair ? kVarT : kTokTheta, t);
   BcdReal result;
   RealSetZero(&result);
   u32 code = 0;
@@ -194,7 +194,7 @@ u32 EvalParam(const BcdReal *t, BcdReal *x, BcdReal *y, BcdReal *r, GraphContext
   }
   if (!pair) {
     *r = result;
-    StoreReal(kVarR, r);
+    StoreReal(kTokVarR, r);
     GraphPolarToRect(r, t, x, y, GraphAngleUnit(ctx));
   }
   StoreReal(kVarX, x);
@@ -302,7 +302,7 @@ u32 GraphEvalParamNext(const BcdReal *t, BcdReal *x, BcdReal *y, BcdReal *r, Gra
 
 u32 GraphEvalPolar(const BcdReal *theta, BcdReal *r, GraphContext *ctx, i32 idx, i32 n) {
   const GraphEntry *e = &ctx->entries[idx];
-  StoreReal(kVarTheta, theta);
+  StoreReal(kTokTheta, theta);
   u32 code = 0;
   if (e->type & kGraphTypeBuiltin) {
     if (BreakPending(r)) return 1;
@@ -319,7 +319,7 @@ u32 GraphEvalPolar(const BcdReal *theta, BcdReal *r, GraphContext *ctx, i32 idx,
     RealMakeError(static_cast<u8>(code), r);
     return code;
   }
-  StoreReal(kVarR, r);
+  StoreReal(kTokVarR, r);
   return 0;
 }
 

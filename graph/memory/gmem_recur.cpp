@@ -47,29 +47,29 @@ constexpr u8 kFresh[4] = {kRecurFormulaType & 0xFF, kRecurFormulaType >> 8, kRec
 
 u32 RecurIdOfToken(const u8 *t) {
   struct Row {
-    u8 lead, second;
+    u16 tok;
     u32 id;
   };
   static constexpr Row kIds[] = {
-      {0x7F, 0x95, kRecurIdStart}, {0x7F, 0x96, kRecurIdEnd},
-      {0x7F, 0xA4, kRecurIdA0},    {0x7F, 0xAA, kRecurIdA0 + 1}, {0xF9, 0x15, kRecurIdA0 + 2},
-      {0x7F, 0xA5, kRecurIdA1},    {0x7F, 0xAB, kRecurIdA1 + 1}, {0xF9, 0x16, kRecurIdA1 + 2},
-      {0x7F, 0xA6, kRecurIdA2},    {0x7F, 0xAC, kRecurIdA2 + 1}, {0xF9, 0x17, kRecurIdA2 + 2},
-      {0x7F, 0xAD, kRecurIdAStart}, {0x7F, 0xAE, kRecurIdAStart + 1}, {0xF9, 0x18, kRecurIdAStart + 2},
-      {0x7F, 0xA0, kRecurWorkAn},  {0x7F, 0xA1, kRecurWorkAn + 1},
-      {0x7F, 0xA7, kRecurWorkAn + 3}, {0x7F, 0xA8, kRecurWorkAn + 4},
-      {0xF9, 0x12, kRecurWorkAn + 6}, {0xF9, 0x13, kRecurWorkAn + 7},
-      {0x7F, 0xA3, kRecurWorkN},
+      {kTokRStart, kRecurIdStart}, {kTokREnd, kRecurIdEnd},
+      {kTokA0, kRecurIdA0},        {kTokB0, kRecurIdA0 + 1},       {kTokC0, kRecurIdA0 + 2},
+      {kTokA1, kRecurIdA1},        {kTokB1, kRecurIdA1 + 1},       {kTokC1, kRecurIdA1 + 2},
+      {kTokA2, kRecurIdA2},        {kTokB2, kRecurIdA2 + 1},       {kTokC2, kRecurIdA2 + 2},
+      {kTokAnStart, kRecurIdAStart}, {kTokBnStart, kRecurIdAStart + 1}, {kTokCnStart, kRecurIdAStart + 2},
+      {kTokAn, kRecurWorkAn},      {kTokAnPlus1, kRecurWorkAn + 1},
+      {kTokBn, kRecurWorkAn + 3},  {kTokBnPlus1, kRecurWorkAn + 4},
+      {kTokCn, kRecurWorkAn + 6},  {kTokCnPlus1, kRecurWorkAn + 7},
+      {kTokRecurN, kRecurWorkN},
   };
   for (const Row &r : kIds)
-    if (t[0] == r.lead && t[1] == r.second) return r.id;
+    if (TokIsAt(t, r.tok)) return r.id;
   return 0;
 }
 
 int RecurFormulaOfToken(const u8 *t) {
-  if (t[0] == 0x7F && t[1] >= 0xA0 && t[1] <= 0xA2) return 1;
-  if (t[0] == 0x7F && t[1] >= 0xA7 && t[1] <= 0xA9) return 2;
-  if (t[0] == 0xF9 && t[1] >= 0x12 && t[1] <= 0x14) return 3;
+  if (TokInRange(t, kTokAn, kTokAnPlus2)) return 1;
+  if (TokInRange(t, kTokBn, kTokBnPlus2)) return 2;
+  if (TokInRange(t, kTokCn, kTokCnPlus2)) return 3;
   return 0;
 }
 

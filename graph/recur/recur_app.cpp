@@ -70,20 +70,17 @@ constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
 constexpr FkeyItem T(i16 icon, u32 code) { return {icon, kFkeyInput, code}; }
 
-constexpr u32 kTokN = 0x7FA3, kTokAn = 0x7FA0, kTokAn1 = 0x7FA1, kTokBn = 0x7FA7, kTokBn1 = 0x7FA8;
-constexpr u32 kTokCn = 0xF912, kTokCn1 = 0xF913;
-
 const FkeyItem kListPage[6] = {{292, kFkeySubMenu, kMenuSelStyle}, K(56, kCmdDelete), K(57, kCmdType),
                                {310, kFkeySubMenu, kMenuTerms},    K(134, kCmdRange), K(135, kCmdTable)};
 // SEL and the four line styles.
 const FkeyItem kSelStylePage[6] = {K(55, kCmdSelect), K(977, kCmdStyleNormal), K(978, kCmdStyleNormal + 1),
                                    K(979, kCmdStyleNormal + 2), K(982, kCmdStyleDot), B};
-const FkeyItem kTermsGeneral[6] = {T(294, kTokN), B, B, B, B, B};
-const FkeyItem kTermsFirst[6] = {T(294, kTokN), T(314, kTokAn), T(316, kTokBn), T(112, kTokCn), B, B};
+const FkeyItem kTermsGeneral[6] = {T(294, kTokRecurN), B, B, B, B, B};
+const FkeyItem kTermsFirst[6] = {T(294, kTokRecurN), T(314, kTokAn), T(316, kTokBn), T(112, kTokCn), B, B};
 // The second-order terms on two pages, ">" turning between them.
-const FkeyItem kTermsSecond[6] = {T(294, kTokN), T(314, kTokAn), T(315, kTokAn1), T(316, kTokBn), T(317, kTokBn1),
+const FkeyItem kTermsSecond[6] = {T(294, kTokRecurN), T(314, kTokAn), T(315, kTokAnPlus1), T(316, kTokBn), T(317, kTokBnPlus1),
                                   {6, kFkeySibling, kMenuTermsC}};
-const FkeyItem kTermsSecondC[6] = {T(112, kTokCn), T(113, kTokCn1), B, B, B, {6, kFkeySibling, kMenuTerms}};
+const FkeyItem kTermsSecondC[6] = {T(112, kTokCn), T(113, kTokCnPlus1), B, B, B, {6, kFkeySibling, kMenuTerms}};
 // The table setting's keys: the first index of the initial terms.
 const FkeyItem kSettingPage[6] = {K(311, kCmdFromZero), K(312, kCmdFromOne), B, B, B, B};
 const FkeyItem kBlankPage[6] = {B, B, B, B, B, B};
@@ -120,7 +117,7 @@ void PrintMsg(i32 id, i32 col, i32 row) {
 
 // "an+1" and the like: the term the type's formulas produce for sequence k.
 void FormulaName(u32 k, char *out) {
-  static const u32 kBase[3] = {0x7FA0, 0x7FA7, 0xF912};
+  static const u32 kBase[3] = {kTokAn, kTokBn, kTokCn};
   const u8 t = RecurType();
   const u32 step = t == 0 ? 0 : t <= 2 ? 1 : 2;
   StrTokenName(kBase[k] + step, out);
@@ -452,7 +449,7 @@ i32 TableLoop(bool program, u32 *endKey) {
         at += sums ? 2 : 1;
       }
       char name[kStrTokenNameMax];
-      static const u32 kTerm[3] = {0x7FA0, 0x7FA7, 0xF912};
+      static const u32 kTerm[3] = {kTokAn, kTokBn, kTokCn};
       StrTokenName(kTerm[seq], name);
       char heading[40] = {0};
       const bool isSum = sums && ((c - 1) % 2 == 1);
@@ -674,7 +671,7 @@ u32 RecurAppMain(u32, u16) {
     FkeyDrawRow();
     u32 key = 0;
     u32 isChar = KeyGetKey(&key);
-    isChar = KeyXthetaTAs(isChar, &key, kTokN);
+    isChar = KeyXthetaTAs(isChar, &key, kTokRecurN);
     if (isChar) {
       if (key == 13 || key == 14 || key == 0) continue;
       if (!editing) startEditing(false);
@@ -687,7 +684,7 @@ u32 RecurAppMain(u32, u16) {
         GraphFmemPopup(mode, buf, &cursor, kEditSize);
       } else if (GraphFmemListPopup() == kGraphFmemAskFn) {
         startEditing(false);
-        cursor = EditPutChar(buf, kEditSize, cursor, 0xF91B);
+        cursor = EditPutChar(buf, kEditSize, cursor, kTokFn);
       }
       continue;
     }

@@ -351,8 +351,8 @@ u32 Generate() {
     // function ... may read it in turn).
     for (const u8 *p = g.texts[k]; *p != 0; p += TokLenAt(p)) {
       if (TokLenAt(p) != 2) continue;
-      const bool term = (p[0] == 0x7F && p[1] >= 0xA0 && p[1] <= 0xAE && p[1] != 0xA3) ||
-                        (p[0] == 0xF9 && p[1] >= 0x10 && p[1] <= 0x18);
+      const bool term = (TokInRange(p, kTokAn, kTokBnStart) && !TokIsAt(p, kTokRecurN)) ||
+                        TokInRange(p, kTokA0Start, kTokCnStart);
       if (!term) g.readsN = true;
     }
   }
@@ -482,9 +482,9 @@ u32 RecurFormulaRefs(const u8 *text) {
   u32 bits = 0;
   if (text == nullptr) return 0;
   for (const u8 *p = text; *p != 0;) {
-    if (p[0] == 0x7F && (p[1] == 0xA0 || p[1] == 0xA1)) bits |= kRecurNeedA;
-    if (p[0] == 0x7F && (p[1] == 0xA7 || p[1] == 0xA8)) bits |= kRecurNeedB;
-    if (p[0] == 0xF9 && (p[1] == 0x12 || p[1] == 0x13)) bits |= kRecurNeedC;
+    if (TokIsAt(p, kTokAn) || TokIsAt(p, kTokAnPlus1)) bits |= kRecurNeedA;
+    if (TokIsAt(p, kTokBn) || TokIsAt(p, kTokBnPlus1)) bits |= kRecurNeedB;
+    if (TokIsAt(p, kTokCn) || TokIsAt(p, kTokCnPlus1)) bits |= kRecurNeedC;
     p += TokLenAt(p);
   }
   return bits;

@@ -39,9 +39,8 @@ constexpr u8 kSketchGrpMode = 11;  // ... and of a program's DrawWeb
 constexpr u8 kStyleNormal = 2;
 
 // The term tokens of sequences a, b, c: an, an+1, an+2.
-constexpr u16 kTerms[3][3] = {{0x7FA0, 0x7FA1, 0x7FA2}, {0x7FA7, 0x7FA8, 0x7FA9}, {0xF912, 0xF913, 0xF914}};
-
-u16 TokenAt(const u8 *p) { return TokLenAt(p) == 2 ? static_cast<u16>((p[0] << 8) | p[1]) : p[0]; }
+constexpr u16 kTerms[3][3] = {
+    {kTokAn, kTokAnPlus1, kTokAnPlus2}, {kTokBn, kTokBnPlus1, kTokBnPlus2}, {kTokCn, kTokCnPlus1, kTokCnPlus2}};
 
 // The formula of sequence k with its own term as X into out: false when it
 // reads n or any other term.
@@ -49,8 +48,8 @@ bool WebText(u32 k, const u8 *text, u8 out[kRecurWebTextRoom]) {
   u32 o = 0;
   for (const u8 *p = text; *p != 0;) {
     const u32 len = TokLenAt(p);
-    const u16 t = TokenAt(p);
-    if (t == 0x7FA3) return false;  // n
+    const u32 t = TokCodeAt(p);
+    if (t == kTokRecurN) return false;
     for (u32 s = 0; s < 3; ++s) {
       for (u32 j = 0; j < 3; ++j) {
         if (t == kTerms[s][j] && (s != k || j != 0)) return false;
@@ -104,11 +103,11 @@ u32 OpenDrawing(GraphContext *ctx) {
 }
 
 // The table graphs' draw commands: DrawR-Con, DrawR-Plt, DrawRΣ-Con,
-// DrawRΣ-Plt (0xF726..0xF729).
+// DrawRΣ-Plt, one after the other.
 u32 DrawTableGraph(u16 token) {
   static const i32 kModes[4] = {kRecurGraphLines, kRecurGraphPoints, kRecurGraphSumLines, kRecurGraphSumPoints};
   static const u8 kCodes[4] = {14, 13, 9, 8};
-  const u32 i = token - 0xF726u;
+  const u32 i = token - kTokDrawRCon;
   u32 rows = 0, cols = 0;
   if (ItemMatDims(kRecurTableMatrix, &rows, &cols) != 0 || rows == 0) return kErrMemory;
   if (i >= 2 && SetupGetItem(kSetupSumDisplay) != 0) return kErrMemory;
@@ -129,8 +128,8 @@ u32 DrawTableGraph(u16 token) {
 
 // DrawWeb formula[,count].
 u32 DrawWeb(const u8 **p) {
-  const u16 t = TokenAt(*p);
-  const u32 k = t == 0x7FA1 ? 0 : t == 0x7FA8 ? 1 : t == 0xF913 ? 2 : 3;
+  const u32 t = TokCodeAt(*p);
+  const u32 k = t == kTokAnPlus1 ? 0 : t == kTokBnPlus1 ? 1 : t == kTokCnPlus1 ? 2 : 3;
   if (k == 3) return kErrSyntax;
   *p += 2;
   i32 count = 30;
@@ -330,16 +329,16 @@ i32 RecurRedrawWeb(GraphContext *ctx, u32 key) {
 }
 
 i32 RecurRunProgramCommand(const u8 **p, Value *result, u32 *show) {
-  const u16 t = TokenAt(*p);
-  if (!((t >= 0xF726 && t <= 0xF72A) || t == 0xF72F)) return -1;
+  const u32 t = TokCodeAt(*p);
+  if (!((t >= kTokDrawRCon && t <= kTokDrawWeb) || t == kTokDispRTbl)) return -1;
   *p += 2;
   *show = 0;
   u32 e = 0;
-  if (t == 0xF72A) {
+  if (t == kTokDrawWeb) {
     e = DrawWeb(p);
   } else if (!gcmd::AtStatementEnd(*p)) {
     e = kErrSyntax;
-  } else if (t == 0xF72F) {
+  } else if (t == kTokDispRTbl) {
     e = RecurGenerateTable();
     if (e != 0) {
       RecurResetGraphState();

@@ -214,7 +214,7 @@ u32 VwinEditor(i32 mode) {
     const u32 is_char = KeyGetKey(&key);
     u32 typed = 0;
     if (is_char) {
-      if (key == kChrArrow || key == kChrComma) continue;
+      if (key == kTokAssign || key == kChrComma) continue;
       typed = 1;
     } else if (GraphXthetaTKey(&key)) {
       typed = 1;

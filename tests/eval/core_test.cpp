@@ -308,7 +308,7 @@ TEST_F(Core, FormulaModes) {
     EXPECT_EQ(shown, c.want);
     EXPECT_EQ(ok != 0, c.want[0] != 'E');
     Value ans;
-    SysReadVariable(kVarAns, &ans);
+    SysReadVariable(kTokAns, &ans);
     EXPECT_EQ(numtest::ShowV(ans), c.ansAfter < 0 ? "0" : std::to_string(c.ansAfter));
     if (std::string(c.text).find("{->}A") != std::string::npos) {
       Value a;

@@ -86,7 +86,7 @@ inline void ResetState() {
   SysClearVariables();
   Value zero;
   std::memset(&zero, 0, sizeof zero);
-  SysStoreVariable(kVarAns, &zero);
+  SysStoreVariable(kTokAns, &zero);
   MemFreeAll();
 }
 

@@ -21,7 +21,7 @@ struct Case {
 // Variables the cases read: A = 4, B = 15, X = 2, theta = 3, r = 5, Ans = 7.
 void SetVariables() {
   const std::pair<u8, const char *> vars[] = {{'A', "4"}, {'B', "15"}, {'X', "2"},
-                                              {kVarTheta, "3"}, {kVarR, "5"}, {kVarAns, "7"}};
+                                              {kTokTheta, "3"}, {kTokVarR, "5"}, {kTokAns, "7"}};
   for (const auto &[code, text] : vars) {
     const Value v = numtest::V(text);
     SysStoreVariable(code, &v);

@@ -118,9 +118,9 @@ class GroupFileTest : public storage_test::StorageTest {
     ASSERT_EQ(ItemMatCreate(2, 1, 3), 0u);
     ASSERT_EQ(ItemMatSet(2, 1, 1, &(tmp_ = Complex(0, 5))), 0u);
     for (u8 c = 'A'; c <= 'Z'; ++c) SysStoreVariable(c, &(tmp_ = Real(c)));
-    SysStoreVariable(kVarTheta, &(tmp_ = Real(-4)));
-    SysStoreVariable(kVarR, &(tmp_ = Real(12)));
-    SysStoreVariable(kVarAns, &(tmp_ = Complex(3, -3)));
+    SysStoreVariable(kTokTheta, &(tmp_ = Real(-4)));
+    SysStoreVariable(kTokVarR, &(tmp_ = Real(12)));
+    SysStoreVariable(kTokAns, &(tmp_ = Complex(3, -3)));
     SetupSetItem(kSetupAngle, 1);
     SetupSetItem(kSetupListFile, 2);
   }

@@ -594,12 +594,12 @@ TEST(LiveAnswer, AnswerFileGetsTheTextsOfTheStoredAns) {
     ans.re.b[1] = 0x01;
     ans.im.b[0] = 0x10;
     ans.im.b[1] = 0x02;
-    SysStoreVariable(kVarAns, &ans);
+    SysStoreVariable(kTokAns, &ans);
     QTest::keyClick(view, Qt::Key_F9);
     std::memset(&ans, 0, sizeof ans);
     ans.re.b[0] = 0x10;  // 20
     ans.re.b[1] = 0x12;
-    SysStoreVariable(kVarAns, &ans);
+    SysStoreVariable(kTokAns, &ans);
     // A replay's ANS line writes the same texts into the script's file.
     ShellTestWriteFile(folder + "/a.txt", "ANS\n");
     ASSERT_TRUE(view->StartReplay(folder + "/a.txt", kReplayNormal));

@@ -65,7 +65,7 @@ TEST_F(CalcDocPicture, WideLineScrolledBothWays) {
 // A list result and a matrix result in textbook form, right-aligned under
 // their lines.
 TEST_F(CalcDocPicture, ListAndMatrixResults) {
-  ASSERT_TRUE(CalcPostCodes({kChrListOpen, '1', ',', '2', ',', '3', kChrListClose, kChrTimes, '2'}));
+  ASSERT_TRUE(CalcPostCodes({kChrListOpen, '1', ',', '2', ',', '3', kChrListClose, kTokMul, '2'}));
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_TRUE(ShowsGolden("calcdoc_list_result.txt"));
   ASSERT_TRUE(CalcPress("F2 F2 F1"));  // DEL, DEL-A, yes: a clear document

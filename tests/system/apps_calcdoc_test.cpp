@@ -130,7 +130,7 @@ TEST_F(CalcDocRun, AnOperatorFirstTakesTheResultAbove) {
   EXPECT_GE(RowRight("5"), 0) << Screen();
   ASSERT_TRUE(CalcPostCodes({kChrListOpen, '1', ',', '2', kChrListClose}));
   ASSERT_TRUE(CalcPress("EXE"));
-  ASSERT_TRUE(CalcPostCodes({kChrTimes, '3'}));
+  ASSERT_TRUE(CalcPostCodes({kTokMul, '3'}));
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_GE(RowLeft("List Ans×3"), 0) << Screen();
   EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
@@ -143,7 +143,7 @@ TEST_F(CalcDocRun, AnOperatorFirstTakesTheResultAbove) {
 // new result as their Ans.
 TEST_F(CalcDocRun, AnEditedLineRunsTheLinesBelowAgain) {
   ASSERT_TRUE(CalcPress("3 EXE"));
-  ASSERT_TRUE(CalcPostCodes({kChrTimes, '2'}));
+  ASSERT_TRUE(CalcPostCodes({kTokMul, '2'}));
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_GE(RowRight("6"), 0) << Screen();
   // UP from the empty line: the result, the second line, the first result,
@@ -164,7 +164,7 @@ TEST_F(CalcDocRun, AnEditedLineRunsTheLinesBelowAgain) {
 TEST_F(CalcDocRun, ListAnsFollowsAnEditedLine) {
   ASSERT_TRUE(CalcPostCodes({kChrListOpen, '1', ',', '2', ',', '3', kChrListClose}));
   ASSERT_TRUE(CalcPress("EXE"));
-  ASSERT_TRUE(CalcPostCodes({kChrTimes, '2'}));
+  ASSERT_TRUE(CalcPostCodes({kTokMul, '2'}));
   ASSERT_TRUE(CalcPress("EXE"));
   ASSERT_TRUE(CalcPostCodes({0x7F51, kTokAnsCode, '[', '3', ']'}));
   ASSERT_TRUE(CalcPress("EXE"));
@@ -213,7 +213,7 @@ TEST_F(CalcDocRun, RowOperationsOnMatAnsShowTheirMatrix) {
 // A bare list name on a line is the list itself, shown as the line that
 // stored it showed it; an element and List Ans read back from it too.
 TEST_F(CalcDocRun, AStoredListReadsBackWhole) {
-  ASSERT_TRUE(CalcPostCodes({kChrListOpen, '4', ',', '5', kChrListClose, kChrArrow, 0x7F51, '1'}));
+  ASSERT_TRUE(CalcPostCodes({kChrListOpen, '4', ',', '5', kChrListClose, kTokAssign, 0x7F51, '1'}));
   ASSERT_TRUE(CalcPress("EXE"));
   const std::string stored = ScreenPictureRegion(64, 8, 64, 8);
   ASSERT_NE(stored.find('#'), std::string::npos) << Screen();
@@ -455,9 +455,9 @@ TEST_F(CalcDocRun, AFailedLineFreesOnlyItsOwnBlocks) {
     std::vector<u16> codes;
     bool fails;
   } lines[] = {
-      {{kChrListOpen, '1', ',', '2', kChrListClose, kChrDivide, '0'}, true},
-      {{'1', kChrDivide, '0'}, true},
-      {{kChrListOpen, '1', ',', '2', kChrListClose, kChrTimes, '2'}, false},
+      {{kChrListOpen, '1', ',', '2', kChrListClose, kTokDiv, '0'}, true},
+      {{'1', kTokDiv, '0'}, true},
+      {{kChrListOpen, '1', ',', '2', kChrListClose, kTokMul, '2'}, false},
   };
   for (const auto &line : lines) {
     for (const u16 c : line.codes) ASSERT_TRUE(CalcPostCodes({c}));

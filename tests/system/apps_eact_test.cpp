@@ -417,7 +417,7 @@ TEST_F(Eact, LineCopiedAndPasted) {
 TEST_F(Eact, BareListNameShowsTheList) {
   ASSERT_TRUE(NewFileAB());
   ASSERT_TRUE(CalcPress("F3"));
-  ASSERT_TRUE(CalcPostCodes({'{', '7', ',', '8', '}', kChrArrow, 0x7F51, '2'}));
+  ASSERT_TRUE(CalcPostCodes({'{', '7', ',', '8', '}', kTokAssign, 0x7F51, '2'}));
   ASSERT_TRUE(CalcPress("EXE"));
   // The line below the result is a calculation line.
   ASSERT_TRUE(CalcPostCodes({0x7F51, '2'}));

@@ -32,7 +32,7 @@ inline testing::AssertionResult FillRunLine(const std::vector<u16> &codes) {
 inline testing::AssertionResult FillSeqToList(u32 n, u32 k) {
   std::vector<u16> codes = {0x7F2C, 'X', ',', 'X', ',', '1', ','};
   for (char c : std::to_string(n)) codes.push_back(static_cast<u16>(c));
-  for (u16 c : std::initializer_list<u16>{',', '1', ')', kChrArrow, kChrList}) codes.push_back(c);
+  for (u16 c : std::initializer_list<u16>{',', '1', ')', kTokAssign, kTokList}) codes.push_back(c);
   for (char c : std::to_string(k)) codes.push_back(static_cast<u16>(c));
   testing::AssertionResult r = FillRunLine(codes);
   if (!r) return r;

@@ -61,7 +61,7 @@ class Memory : public CalcSystemTest {
 };
 
 TEST_F(Memory, GroupListCopyOfAMarkedMemberAndDeletingAlphaMem) {
-  Run({'5', kChrArrow, 'A'});
+  Run({'5', kTokAssign, 'A'});
   MakeProgram("P1");
   MakeProgram("P2");
   ASSERT_TRUE(Open("D", "@MEMORY"));

@@ -116,18 +116,18 @@ TEST_F(Prog, DemoTypedThroughPagesAndCatalogRunsFromTheList) {
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(CalcRow(1), Title("DEMO")) << Screen();
   // 0->A / While A<3 / A+1->A / WhileEnd / Deg / If A=3 / Then Locate 1,2,"OK" / IfEnd
-  ASSERT_TRUE(Codes({'0', kChrArrow, 'A', kChrNewline}));
+  ASSERT_TRUE(Codes({'0', kTokAssign, 'A', kTokNewline}));
   ASSERT_TRUE(Catalog("While"));
-  ASSERT_TRUE(Codes({'A', '<', '3', kChrNewline, 'A', kChrPlus, '1', kChrArrow, 'A', kChrNewline}));
+  ASSERT_TRUE(Codes({'A', '<', '3', kTokNewline, 'A', kTokAdd, '1', kTokAssign, 'A', kTokNewline}));
   ASSERT_TRUE(Catalog("WhileEnd"));
   ASSERT_TRUE(CalcPress("EXE"));
   // SET UP opens the setting commands: ANGL, Deg.
   ASSERT_TRUE(CalcPress("SHIFT MENU F1 F1 EXE"));
   ASSERT_TRUE(Catalog("If"));
-  ASSERT_TRUE(Codes({'A', '=', '3', kChrNewline}));
+  ASSERT_TRUE(Codes({'A', '=', '3', kTokNewline}));
   ASSERT_TRUE(Catalog("Then"));
   ASSERT_TRUE(Catalog("Locate"));
-  ASSERT_TRUE(Codes({'1', ',', '2', ',', '"', 'O', 'K', '"', kChrNewline}));
+  ASSERT_TRUE(Codes({'1', ',', '2', ',', '"', 'O', 'K', '"', kTokNewline}));
   ASSERT_TRUE(Catalog("IfEnd"));
   const Bytes want = Bytes("0\x0E" "A\r" "\xF7\x08" "A<3\r" "A\x89" "1\x0E" "A\r" "\xF7\x09" "\r" "\xDA" "\r") +
                      Bytes("\xF7\x00", 2) + "A=3\r" "\xF7\x01" "\xF7\x10" "1,2,\"OK\"\r" "\xF7\x03";

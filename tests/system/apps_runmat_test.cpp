@@ -235,20 +235,20 @@ TEST_F(RunMat, LongFractionsShowImproperAndMixed) {
 TEST_F(RunMat, ComplexResult) {
   // 1+2i in the default a+bi form.
   ASSERT_TRUE(CalcPress("1 + 2"));
-  ASSERT_TRUE(Codes({kChrImag}));
+  ASSERT_TRUE(Codes({kTokImag}));
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(Row(2), Right("1+2𝑖")) << CalcScreenText();
   // SET UP, Complex Mode (the fifth row): r angle theta. 1+i is then shown
   // in polar form in degrees.
   ASSERT_TRUE(CalcPress("SHIFT MENU DOWN DOWN DOWN DOWN F3 EXIT AC 1 +"));
-  ASSERT_TRUE(Codes({kChrImag}));
+  ASSERT_TRUE(Codes({kTokImag}));
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(Row(2), Right("1.414213562∠45")) << CalcScreenText();
 }
 
 TEST_F(RunMat, ProgramLineWithInputAndDispPause) {
   // ?->A:A*2 (display stop) A+1
-  ASSERT_TRUE(Codes({'?', kChrArrow, 'A', ':', 'A', kChrTimes, '2', 0x0C, 'A', kChrPlus, '1'}));
+  ASSERT_TRUE(Codes({'?', kTokAssign, 'A', ':', 'A', kTokMul, '2', 0x0C, 'A', kTokAdd, '1'}));
   ASSERT_TRUE(CalcPress("EXE"));
   // The display stop ends a row of the line.
   EXPECT_EQ(CalcRow(2), "A+1") << CalcScreenText();
@@ -336,10 +336,10 @@ TEST_F(RunMat, DisplayStopsAfterControlStatementsPause) {
     std::string result;
   };
   const Case cases[] = {
-      {"For", {kFor, '1', kChrArrow, 'A', kTo, '3', kStop, kNext}, {"1", "2", "3"}, "3"},
-      {"Next", {kFor, '1', kChrArrow, 'A', kTo, '3', ':', kNext, kStop, 'A', kChrPlus, '1'}, {"3"}, "4"},
-      {"If", {'1', kChrArrow, 'A', ':', kIf, 'A', '=', '1', kStop, kThen, '5', ':', kIfEnd}, {""}, "5"},
-      {"Do", {'0', kChrArrow, 'A', ':', kDo, kStop, 'A', kChrPlus, '1', kChrArrow, 'A', ':', kLpWhile, 'A', '<', '2'},
+      {"For", {kFor, '1', kTokAssign, 'A', kTo, '3', kStop, kNext}, {"1", "2", "3"}, "3"},
+      {"Next", {kFor, '1', kTokAssign, 'A', kTo, '3', ':', kNext, kStop, 'A', kTokAdd, '1'}, {"3"}, "4"},
+      {"If", {'1', kTokAssign, 'A', ':', kIf, 'A', '=', '1', kStop, kThen, '5', ':', kIfEnd}, {""}, "5"},
+      {"Do", {'0', kTokAssign, 'A', ':', kDo, kStop, 'A', kTokAdd, '1', kTokAssign, 'A', ':', kLpWhile, 'A', '<', '2'},
        {"", ""}, "2"},
       {"Goto", {kGoto, '1', kStop, '8', ':', kLbl, '1', ':', '9'}, {""}, "9"},
   };
@@ -378,8 +378,8 @@ TEST_F(RunMat, TheShellReadsTheAnsALineStoredLast) {
     return std::string(re);
   };
   // For 1->I To 300:I:Next:I+7 (display stop) Ix2
-  for (u16 t : {kFor, u16{'1'}, u16{kChrArrow}, u16{'I'}, kTo, u16{'3'}, u16{'0'}, u16{'0'}, u16{':'}, u16{'I'},
-                u16{':'}, kNext, u16{':'}, u16{'I'}, u16{kChrPlus}, u16{'7'}, kStop, u16{'I'}, u16{kChrTimes}, u16{'2'}}) {
+  for (u16 t : {kFor, u16{'1'}, u16{kTokAssign}, u16{'I'}, kTo, u16{'3'}, u16{'0'}, u16{'0'}, u16{':'}, u16{'I'},
+                u16{':'}, kNext, u16{':'}, u16{'I'}, u16{kTokAdd}, u16{'7'}, kStop, u16{'I'}, u16{kTokMul}, u16{'2'}}) {
     ASSERT_TRUE(Codes({t}));
   }
   ASSERT_TRUE(CalcPress("EXE"));
@@ -484,7 +484,7 @@ TEST_F(RunMat, RecalledLineSurvivesAPasteThatMovesMainMemory) {
 
 TEST_F(RunMat, AcBreaksALongCalculation) {
   // For 1->A To 1E9:Next
-  ASSERT_TRUE(Codes({0xF704, '1', kChrArrow, 'A', 0xF705, '1', kChrExp, '9', ':', 0xF707}));
+  ASSERT_TRUE(Codes({0xF704, '1', kTokAssign, 'A', 0xF705, '1', kTokExpMark, '9', ':', 0xF707}));
   ASSERT_TRUE(CalcPost(-1, -1, kKeyExe));
   // AC once the calculator has taken EXE and the loop runs.
   while (HostKeyQueueCount() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -538,7 +538,7 @@ TEST_F(RunMat, BaseNModeKeysAndRefusals) {
 
 TEST_F(RunMat, ListResultOpensTheListViewer) {
   // {1,2,3}x2
-  ASSERT_TRUE(Codes({kChrListOpen, '1', ',', '2', ',', '3', kChrListClose, kChrTimes, '2'}));
+  ASSERT_TRUE(Codes({kChrListOpen, '1', ',', '2', ',', '3', kChrListClose, kTokMul, '2'}));
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(Row(7), Right("2")) << CalcScreenText() << CalcScreenPicture();
   ASSERT_TRUE(CalcPress("DOWN DOWN"));
@@ -555,7 +555,7 @@ TEST_F(RunMat, ListResultOpensTheListViewer) {
 TEST_F(RunMat, MatrixResultOpensTheMatrixViewer) {
   // [[1,2,3,4,5][6,7,8,9,10]]x3: five columns, more than the grid shows.
   ASSERT_TRUE(Codes({kChrMatOpen, kChrMatOpen, '1', ',', '2', ',', '3', ',', '4', ',', '5', kChrMatClose, kChrMatOpen,
-                     '6', ',', '7', ',', '8', ',', '9', ',', '1', '0', kChrMatClose, kChrMatClose, kChrTimes, '3'}));
+                     '6', ',', '7', ',', '8', ',', '9', ',', '1', '0', kChrMatClose, kChrMatClose, kTokMul, '3'}));
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(Row(7), Right("3")) << CalcScreenText() << CalcScreenPicture();
   ASSERT_TRUE(CalcPress("LEFT"));
@@ -612,7 +612,7 @@ bool AnyDot(int x0, int x1, int y0, int y1) {
 // "Ans") while columns lie to the left.
 TEST_F(RunMat, MatrixViewerArrowsShowBothWays) {
   // {7,6}->Dim Mat A:Mat A
-  ASSERT_TRUE(Codes({kChrListOpen, '7', ',', '6', kChrListClose, kChrArrow, 0x7F46, kChrMat, 'A', ':', kChrMat, 'A'}));
+  ASSERT_TRUE(Codes({kChrListOpen, '7', ',', '6', kChrListClose, kTokAssign, 0x7F46, kTokMat, 'A', ':', kTokMat, 'A'}));
   ASSERT_TRUE(CalcPress("EXE"));
   struct Step {
     const char *keys;
@@ -716,7 +716,7 @@ TEST_F(RunMat, MatrixDimensionedFilledRowOperatedAndUsed) {
   EXPECT_EQ(CalcRow(2), "Mat A       :  2×  2") << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT"));
   // Back on the run screen: Mat A x Mat A = [[9,14][28,44]].
-  ASSERT_TRUE(Codes({kChrMat, 'A', kChrTimes, kChrMat, 'A'}));
+  ASSERT_TRUE(Codes({kTokMat, 'A', kTokMul, kTokMat, 'A'}));
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(Row(7), Right("9")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("RIGHT"));
@@ -748,7 +748,7 @@ class RunMatFull : public RunMat {
 TEST_F(RunMatFull, ListAnsThatDoesNotFitIsMemoryErrorAndTheOldAnsStays) {
   // With room, List 1x2 shows 2, 4, 6, 8.
   ASSERT_TRUE(SeqToList(999, 1));
-  ASSERT_TRUE(Line({kChrList, '1', kChrTimes, '2'}));
+  ASSERT_TRUE(Line({kTokList, '1', kTokMul, '2'}));
   EXPECT_EQ(ViewerColumn(4), (std::vector<std::string>{"2", "4", "6", "8"})) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT AC"));
   Fill();
@@ -760,39 +760,39 @@ TEST_F(RunMatFull, ListAnsThatDoesNotFitIsMemoryErrorAndTheOldAnsStays) {
       ASSERT_TRUE(CalcPress("SHIFT MENU F1 EXIT"));
     }
     ASSERT_TRUE(ShortListAns());
-    ASSERT_TRUE(Line({kChrList, '1', kChrTimes, '2'}));
+    ASSERT_TRUE(Line({kTokList, '1', kTokMul, '2'}));
     EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
     ASSERT_TRUE(CalcPress("EXIT AC"));
     if (math) {
       ASSERT_TRUE(CalcPress("SHIFT MENU F2 EXIT"));
     }
-    ASSERT_TRUE(Line({kChrList, kChrAns, kChrTimes, '1'}));
+    ASSERT_TRUE(Line({kTokList, kTokAns, kTokMul, '1'}));
     EXPECT_EQ(ViewerColumn(3), (std::vector<std::string>{"4", "5", "4"})) << CalcScreenText();
     ASSERT_TRUE(CalcPress("EXIT AC"));
   }
   // A program's line the same: PROG, a new program Q of List 1x2, EXE.
   ASSERT_TRUE(CalcPress("MENU"));
   ASSERT_TRUE(NewProgramByKeys("Q", false));
-  ASSERT_TRUE(CalcPostCodes({kChrList, '1', kChrTimes, '2'}));
+  ASSERT_TRUE(CalcPostCodes({kTokList, '1', kTokMul, '2'}));
   ASSERT_TRUE(CalcPress("EXIT F1"));
   EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT MENU 1 AC"));
-  ASSERT_TRUE(Line({kChrList, kChrAns, kChrTimes, '1'}));
+  ASSERT_TRUE(Line({kTokList, kTokAns, kTokMul, '1'}));
   EXPECT_EQ(ViewerColumn(3), (std::vector<std::string>{"4", "5", "4"})) << CalcScreenText();
 }
 
 TEST_F(RunMatFull, MatAnsThatDoesNotFitIsMemoryErrorAndTheOldAnsStays) {
   // {30,30}->Dim Mat A: 900 elements.
-  ASSERT_TRUE(Line({kChrListOpen, '3', '0', ',', '3', '0', kChrListClose, kChrArrow, 0x7F46, kChrMat, 'A'}));
+  ASSERT_TRUE(Line({kChrListOpen, '3', '0', ',', '3', '0', kChrListClose, kTokAssign, 0x7F46, kTokMat, 'A'}));
   ASSERT_TRUE(CalcPress("EXIT AC"));
   Fill();
   ASSERT_TRUE(Line({kChrMatOpen, kChrMatOpen, '7', kChrMatClose, kChrMatClose}));
   ASSERT_TRUE(CalcPress("EXIT AC"));
-  ASSERT_TRUE(Line({kChrMat, 'A', kChrTimes, '2'}));
+  ASSERT_TRUE(Line({kTokMat, 'A', kTokMul, '2'}));
   EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT AC"));
   // Mat Ans is still [[7]]: its viewer shows the one element.
-  ASSERT_TRUE(Line({kChrMat, kChrAns}));
+  ASSERT_TRUE(Line({kTokMat, kTokAns}));
   EXPECT_EQ(Row(7), Right("7")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("RIGHT DOWN"));
   EXPECT_EQ(Row(7), Right("7")) << CalcScreenText();
@@ -803,7 +803,7 @@ TEST_F(RunMat, LineOf255BytesRunsAndIsStoredWhole) {
   std::vector<u16> codes;
   for (int i = 0; i < 127; ++i) {
     codes.push_back('1');
-    codes.push_back(kChrPlus);
+    codes.push_back(kTokAdd);
   }
   codes.push_back('1');
   codes.push_back('1');

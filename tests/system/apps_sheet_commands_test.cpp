@@ -215,10 +215,10 @@ TEST_F(SheetApp, StoreRangesIntoListsMatricesAndVariables) {
   // The dialog stays: A1 into theta (a letter field that takes r and theta).
   ASSERT_TRUE(CalcPress("EXIT"));
   ASSERT_TRUE(Type("A1"));
-  ASSERT_TRUE(CalcPostCodes({kVarTheta}));
+  ASSERT_TRUE(CalcPostCodes({kTokTheta}));
   ASSERT_TRUE(CalcPress("EXE F6"));
   Value theta;
-  SysReadVariable(kVarTheta, &theta);
+  SysReadVariable(kTokTheta, &theta);
   EXPECT_TRUE(Same(theta, "1.5"));
 }
 

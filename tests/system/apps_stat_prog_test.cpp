@@ -64,7 +64,7 @@ class StatProg : public CalcSystemTest {
       first = false;
       for (char c : std::to_string(v)) codes.push_back(static_cast<u16>(c));
     }
-    for (u16 c : {static_cast<u16>(kChrListClose), static_cast<u16>(kChrArrow), static_cast<u16>(kChrList),
+    for (u16 c : {static_cast<u16>(kChrListClose), static_cast<u16>(kTokAssign), static_cast<u16>(kTokList),
                   static_cast<u16>('0' + list), static_cast<u16>(kKeyExe)})
       codes.push_back(c);
     for (u16 c : codes) {
@@ -87,7 +87,7 @@ TEST_F(StatProg, ValuesBeforeAnyCalculationAreMemoryError) {
 
 TEST_F(StatProg, OneVariableGivesItsValuesAndTheNormalVariate) {
   ASSERT_TRUE(StoreList({2, 4, 4, 4, 5, 5, 7, 9}, 1));
-  ASSERT_TRUE(Codes({kOneVar, kChrList, '1', ',', '1', ':', kMean, kKeyExe}));
+  ASSERT_TRUE(Codes({kOneVar, kTokList, '1', ',', '1', ':', kMean, kKeyExe}));
   EXPECT_EQ(Answer(), "5") << CalcScreenText();
   ASSERT_TRUE(Codes({kNormT, '7', ')', kKeyExe}));
   EXPECT_EQ(Answer(), "1") << CalcScreenText();
@@ -99,8 +99,8 @@ TEST_F(StatProg, OneVariableGivesItsValuesAndTheNormalVariate) {
 TEST_F(StatProg, LinearRegressionEstimatesAndWritesResiduals) {
   ASSERT_TRUE(StoreList({1, 2, 3, 4, 5}, 1));
   ASSERT_TRUE(StoreList({2, 4, 5, 4, 5}, 2));
-  ASSERT_TRUE(Codes({kResidList, kChrList, '3', kKeyExe}));
-  ASSERT_TRUE(Codes({kLinearReg, kChrList, '1', ',', kChrList, '2', ',', '1', ':', kCoefA, kKeyExe}));
+  ASSERT_TRUE(Codes({kResidList, kTokList, '3', kKeyExe}));
+  ASSERT_TRUE(Codes({kLinearReg, kTokList, '1', ',', kTokList, '2', ',', '1', ':', kCoefA, kKeyExe}));
   EXPECT_EQ(Answer(), "0.6") << CalcScreenText();
   ASSERT_TRUE(Codes({'6', kEstY, kKeyExe}));
   EXPECT_EQ(Answer(), "5.8") << CalcScreenText();
@@ -114,13 +114,13 @@ TEST_F(StatProg, LinearRegressionEstimatesAndWritesResiduals) {
 TEST_F(StatProg, UnequalListsAreDimensionError) {
   ASSERT_TRUE(StoreList({1, 2, 3}, 1));
   ASSERT_TRUE(StoreList({1, 2}, 2));
-  ASSERT_TRUE(Codes({kLinearReg, kChrList, '1', ',', kChrList, '2', kKeyExe}));
+  ASSERT_TRUE(Codes({kLinearReg, kTokList, '1', ',', kTokList, '2', kKeyExe}));
   EXPECT_TRUE(CalcScreenHas("Dimension ERROR")) << CalcScreenText();
 }
 
 TEST_F(StatProg, CommandEndingTheLineShowsItsResultScreen) {
   ASSERT_TRUE(StoreList({2, 4, 4, 4, 5, 5, 7, 9}, 1));
-  ASSERT_TRUE(Codes({kOneVar, kChrList, '1', ',', '1', kKeyExe}));
+  ASSERT_TRUE(Codes({kOneVar, kTokList, '1', ',', '1', kKeyExe}));
   EXPECT_EQ(CalcRow(1), "1-Variable") << CalcScreenText();
   EXPECT_TRUE(CalcScreenHas("\xC2    =5") || CalcScreenHas("x̄    =5")) << CalcScreenText();
   // G<->T shows the graph screen and comes back to the results.

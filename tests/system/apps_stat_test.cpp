@@ -102,7 +102,7 @@ TEST_F(Stat, CursorWrapsBetweenTitleRowAndAppendCellAndVisitsTheSubName) {
 
 TEST_F(Stat, ListFormulaOnTitleRowReplacesTheWholeList) {
   ASSERT_TRUE(CalcPress("RIGHT UP UP"));  // List 2's title row
-  ASSERT_TRUE(Codes({kChrListOpen, '1', ',', '2', ',', '3', kChrListClose, kChrTimes, '2', kKeyExe}));
+  ASSERT_TRUE(Codes({kChrListOpen, '1', ',', '2', ',', '3', kChrListClose, kTokMul, '2', kKeyExe}));
   EXPECT_EQ(ListText(2), "2,4,6");
   // A single value on a title row is refused with Ma ERROR, the line kept.
   ASSERT_TRUE(CalcPress("RIGHT 5 EXE"));

@@ -86,7 +86,7 @@ TEST_P(EvalProgText, EveryPrinterShowsTheTokenAndWhatFollows) {
   ASSERT_TRUE(Quoted(t, "A", "B"));
   ASSERT_TRUE(CalcPress("EXE"));
   ASSERT_TRUE(Quoted(t, "E", "F"));
-  ASSERT_TRUE(CalcPostCodes({'?', kChrArrow}));
+  ASSERT_TRUE(CalcPostCodes({'?', kTokAssign}));
   ASSERT_TRUE(Chars("B"));
   ASSERT_TRUE(CalcPress("EXE"));
   ASSERT_TRUE(Catalog("Locate "));
@@ -94,7 +94,7 @@ TEST_P(EvalProgText, EveryPrinterShowsTheTokenAndWhatFollows) {
   ASSERT_TRUE(Quoted(t, "C", "D"));
   ASSERT_TRUE(CalcPress("EXE"));
   ASSERT_TRUE(Quoted(t, "G", "H"));
-  ASSERT_TRUE(CalcPostCodes({kChrArrow}));
+  ASSERT_TRUE(CalcPostCodes({kTokAssign}));
   ASSERT_TRUE(Catalog("List "));
   ASSERT_TRUE(Chars("1"));
   ASSERT_TRUE(CalcPress("EXE"));

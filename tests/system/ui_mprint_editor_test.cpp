@@ -134,7 +134,7 @@ TEST_F(CalcSystemTest, OverwriteDelAtTheEndOfALineDeletesTheLastCharacter) {
       ASSERT_TRUE(CalcPress("EXE"));
       EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
       Value ans;
-      SysReadVariable(kVarAns, &ans);
+      SysReadVariable(kTokAns, &ans);
       char text[kNumTextSize];
       NumToText(&ans, text);
       EXPECT_EQ(std::string(text), c.ans);

@@ -131,7 +131,7 @@ TEST_F(UiPasteTokens, EveryMenuTokenNamePastesAsTheTokenTyped) {
   for (const Row &r : rows) {
     ASSERT_TRUE(Type({static_cast<u16>(r.code)}));
     ASSERT_TRUE(CalcPress("EXE"));
-    ASSERT_TRUE(Type({'1', kChrTimes, static_cast<u16>(r.code), kChrTimes, '2'}));
+    ASSERT_TRUE(Type({'1', kTokMul, static_cast<u16>(r.code), kTokMul, '2'}));
     ASSERT_TRUE(CalcPress("EXE"));
   }
   // Line by line: each pasted line holds what the typed one holds.
@@ -161,22 +161,22 @@ TEST_F(UiPasteTokens, PastedLinesRunAsTyped) {
     std::vector<u16> keys;
     const char *value;
   } lines[] = {
-      {"Xmin+2", {0x7F00, kChrPlus, '2'}, "\u22124.3"},
-      {"7\u2192Xmin", {'7', kChrArrow, 0x7F00}, "7"},
+      {"Xmin+2", {0x7F00, kTokAdd, '2'}, "\u22124.3"},
+      {"7\u2192Xmin", {'7', kTokAssign, 0x7F00}, "7"},
       {"Xmin", {0x7F00}, "7"},
       {"If 1:Then 5:IfEnd", {0xF700, '1', ':', 0xF701, '5', ':', 0xF703}, "5"},
       {"If 0:Then 5:Else 6:IfEnd", {0xF700, '0', ':', 0xF701, '5', ':', 0xF702, '6', ':', 0xF703}, "6"},
-      {"1\u22122", {'1', kChrMinus, '2'}, "\u22121"},
-      {"\u22122\u00D7\u22123", {kChrNeg, '2', kChrTimes, kChrNeg, '3'}, "6"},
-      {"(\u22122)\u22123\u00F72", {'(', kChrNeg, '2', ')', kChrMinus, '3', kChrDivide, '2'}, "\u22123.5"},
-      {"Xmin\u2212Xmin\u22121", {0x7F00, kChrMinus, 0x7F00, kChrMinus, '1'}, "\u22121"},
-      {"2E\u22123\u00D71E3", {'2', kChrExp, kChrNeg, '3', kChrTimes, '1', kChrExp, '3'}, "2"},
-      {"2E-3\u00D71E3", {'2', kChrExp, kChrMinus, '3', kChrTimes, '1', kChrExp, '3'}, "2"},
+      {"1\u22122", {'1', kTokSub, '2'}, "\u22121"},
+      {"\u22122\u00D7\u22123", {kTokNegSign, '2', kTokMul, kTokNegSign, '3'}, "6"},
+      {"(\u22122)\u22123\u00F72", {'(', kTokNegSign, '2', ')', kTokSub, '3', kTokDiv, '2'}, "\u22123.5"},
+      {"Xmin\u2212Xmin\u22121", {0x7F00, kTokSub, 0x7F00, kTokSub, '1'}, "\u22121"},
+      {"2E\u22123\u00D71E3", {'2', kTokExpMark, kTokNegSign, '3', kTokMul, '1', kTokExpMark, '3'}, "2"},
+      {"2E-3\u00D71E3", {'2', kTokExpMark, kTokSub, '3', kTokMul, '1', kTokExpMark, '3'}, "2"},
       // A line that does not parse stores nothing (Xmin pasted as its
       // letters stored 7 into X before the error).
-      {"8\u2192Xm", {'8', kChrArrow, 'X', 'm'}, "Syntax ERROR"},
+      {"8\u2192Xm", {'8', kTokAssign, 'X', 'm'}, "Syntax ERROR"},
       {"Isz Xm", {0xE9, 'X', 'm'}, "Syntax ERROR"},
-      {"For 8\u2192Xm To 9:Next", {0xF704, '8', kChrArrow, 'X', 'm', 0xF705, '9', ':', 0xF707}, "Syntax ERROR"},
+      {"For 8\u2192Xm To 9:Next", {0xF704, '8', kTokAssign, 'X', 'm', 0xF705, '9', ':', 0xF707}, "Syntax ERROR"},
       {"X", {'X'}, "3"},
   };
   for (const Line &l : lines) {
@@ -198,11 +198,11 @@ TEST_F(UiPasteTokens, CopiedOutAndPastedBackGivesTheSameBytes) {
   ASSERT_TRUE(CalcBootToMenu());
   ASSERT_TRUE(CalcPress("EXE"));
   const std::vector<std::vector<u16>> lines = {
-      {'1', 0x7F00, kChrPlus, '2', '3'},
+      {'1', 0x7F00, kTokAdd, '2', '3'},
       {0xF700, '1', ':', 0xF701, '5', ':', 0xF702, '6', ':', 0xF703},
-      {'(', kChrNeg, '2', ')', kChrMinus, '3', kChrTimes, '4', kChrDivide, '2', kChrPlus, '2', kChrExp, kChrNeg, '3'},
-      {kChrNeg, 0x7F00, kChrTimes, kChrNeg, '1', kChrMinus, kChrNeg, '1'},
-      {'2', kChrExp, kChrMinus, '3', kChrMinus, '1', kChrExp, '2'},
+      {'(', kTokNegSign, '2', ')', kTokSub, '3', kTokMul, '4', kTokDiv, '2', kTokAdd, '2', kTokExpMark, kTokNegSign, '3'},
+      {kTokNegSign, 0x7F00, kTokMul, kTokNegSign, '1', kTokSub, kTokNegSign, '1'},
+      {'2', kTokExpMark, kTokSub, '3', kTokSub, '1', kTokExpMark, '2'},
   };
   struct Copied {
     std::string pc, value;
@@ -223,8 +223,8 @@ TEST_F(UiPasteTokens, CopiedOutAndPastedBackGivesTheSameBytes) {
   // The same program typed, and written by a user on the PC.
   ASSERT_TRUE(CalcPress("MENU"));
   ASSERT_TRUE(NewProgramByKeys("TYPED", false));
-  ASSERT_TRUE(Type({'?', kChrArrow, 'A', kChrNewline, 0xF700, 'A', '>', '0', kChrNewline, 0xF701, '"', 'P', 'O', 'S',
-                    '"', kChrNewline, 0xF702, '"', 'N', 'E', 'G', kChrNeg, '"', kChrNewline, 0xF703}));
+  ASSERT_TRUE(Type({'?', kTokAssign, 'A', kTokNewline, 0xF700, 'A', '>', '0', kTokNewline, 0xF701, '"', 'P', 'O', 'S',
+                    '"', kTokNewline, 0xF702, '"', 'N', 'E', 'G', kTokNegSign, '"', kTokNewline, 0xF703}));
   const std::string program = ProgramText("TYPED");
   ASSERT_TRUE(CalcPress("SHIFT 8 UP UP UP UP UP LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT F1"));
   ASSERT_EQ(Hex(ClipText()), Hex(program));

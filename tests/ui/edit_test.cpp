@@ -99,7 +99,7 @@ TEST_F(EditTest, TypingInsertOverwriteAndDeleteTable) {
     std::initializer_list<u32> keys;
     const char *text;
   } cases[] = {
-      {"typing", kInsertInsert, {'1', kChrPlus, '2'}, "1\x89" "2"},
+      {"typing", kInsertInsert, {'1', kTokAdd, '2'}, "1\x89" "2"},
       {"insert before the last", kInsertInsert, {'1', '3', kKeyLeft, '2'}, "123"},
       {"overwrite the last", kInsertOverwrite, {'1', '3', kKeyLeft, '2'}, "12"},
       {"overwrite at the end appends", kInsertOverwrite, {'1', '2'}, "12"},
@@ -111,10 +111,10 @@ TEST_F(EditTest, TypingInsertOverwriteAndDeleteTable) {
       {"DEL at the end takes the last", kInsertOverwrite, {'1', '2', kKeyDel}, "1"},
       {"DEL at the start does nothing", kInsertInsert, {'1', kKeyLeft, kKeyDel}, "1"},
       {"AC empties", kInsertInsert, {'1', '2', kKeyAc, '5'}, "5"},
-      {"two-byte token in the middle", kInsertInsert, {'2', kKeyLeft, kChrList}, "\x7F\x51" "2"},
-      {"LEFT steps over a two-byte token", kInsertInsert, {kChrList, '1', kKeyLeft, kKeyLeft, '0'}, "0\x7F\x51" "1"},
-      {"DEL takes a two-byte token whole", kInsertInsert, {'1', kChrMat, kKeyDel}, "1"},
-      {"overwriting a two-byte token", kInsertOverwrite, {kChrMat, '1', kKeyLeft, kKeyLeft, '7'}, "71"},
+      {"two-byte token in the middle", kInsertInsert, {'2', kKeyLeft, kTokList}, "\x7F\x51" "2"},
+      {"LEFT steps over a two-byte token", kInsertInsert, {kTokList, '1', kKeyLeft, kKeyLeft, '0'}, "0\x7F\x51" "1"},
+      {"DEL takes a two-byte token whole", kInsertInsert, {'1', kTokMat, kKeyDel}, "1"},
+      {"overwriting a two-byte token", kInsertOverwrite, {kTokMat, '1', kKeyLeft, kKeyLeft, '7'}, "71"},
   };
   for (const Case &c : cases) {
     ClearKeys();
@@ -168,7 +168,7 @@ TEST_F(EditTest, LongLineScrollsBothWaysAndKeepsTheCursorInView) {
 }
 
 TEST_F(EditTest, TokensShowByTheirNamesAndScrollByTheirWidth) {
-  Press({kChrSin, '3', kChrPlus, kChrList, '1', kKeyExe});
+  Press({kTokSin, '3', kTokAdd, kTokList, '1', kKeyExe});
   HostLine h;
   h.Run();
   EXPECT_EQ(Shown(h), "sin 3+List 1");
@@ -177,7 +177,7 @@ TEST_F(EditTest, TokensShowByTheirNamesAndScrollByTheirWidth) {
   // token that leaves the cursor room in column 21 (five tokens, 20 columns).
   ClearKeys();
   HostLine g;
-  for (int i = 0; i < 8; ++i) Post(kChrSin);
+  for (int i = 0; i < 8; ++i) Post(kTokSin);
   Post(kKeyExe);
   g.Run();
   EXPECT_EQ(g.start, 3u);
@@ -192,7 +192,7 @@ TEST_F(EditTest, TokensShowByTheirNamesAndScrollByTheirWidth) {
 TEST_F(EditTest, LineHoldsAtMost255BytesAndATwoByteTokenStaysWhole) {
   for (int i = 0; i < 254; ++i) Post('1');
   // One byte left: a two-byte token does not fit and is refused whole.
-  Press({kChrList, '2', '3', kKeyExe});
+  Press({kTokList, '2', '3', kKeyExe});
   HostLine h;
   h.Run();
   ASSERT_EQ(h.Text().size(), 255u);
@@ -200,13 +200,13 @@ TEST_F(EditTest, LineHoldsAtMost255BytesAndATwoByteTokenStaysWhole) {
   // At the limit, overwrite of a one-byte character by a two-byte token is
   // refused too; by a one-byte one it is taken.
   KeySetInsertMode(kInsertOverwrite);
-  Press({kKeyLeft, kChrMat, '9', kKeyExe});
+  Press({kKeyLeft, kTokMat, '9', kKeyExe});
   h.Run();
   EXPECT_EQ(h.Text().size(), 255u);
   EXPECT_EQ(h.Text().back(), '9');
   // A two-byte token at the very end of a line with room for it.
   u8 buf[8] = "12345";
-  EXPECT_EQ(EditPutCharAt(buf, 7, 5, kChrList, 1), 7u);
+  EXPECT_EQ(EditPutCharAt(buf, 7, 5, kTokList, 1), 7u);
   EXPECT_EQ(std::string(reinterpret_cast<char *>(buf)), "12345\x7F\x51");
   EXPECT_EQ(EditPutCharAt(buf, 7, 7, '6', 1), 7u) << "full: the cursor stays";
 }
@@ -343,7 +343,7 @@ TEST_F(EditTest, BadNumberShowsSyntaxErrorAndKeepsTheFieldAsTyped) {
   keyfeed::record = true;
   // "7/" EXE: the error box (closed by EXIT) over the field; the field still
   // reads as typed; DEL, EXE: 7 is taken.
-  Press({kChrDivide, kKeyExe, kKeyExit, kKeyDel, kKeyExe});
+  Press({kTokDiv, kKeyExe, kKeyExit, kKeyDel, kKeyExe});
   u32 key = '7';
   EXPECT_EQ(EditReadNumber(1, &key, 2, &v, "k="), 0);
   ASSERT_EQ(keyfeed::seen.size(), 5u);
@@ -360,13 +360,13 @@ TEST_F(EditTest, NumberInputTakesFormulasThroughTheEvaluator) {
     const char *value;  // null: an error box, then EXIT leaves
     const char *box;
   } cases[] = {
-      {{'2', kChrDivide, '3'}, "0.666666666666667", nullptr},
-      {{kChrSin, '3', '0'}, "0.5", nullptr},
-      {{'1', kChrPlus, '2'}, "3", nullptr},
-      {{'1', kChrFraction, '4'}, "0.25", nullptr},
-      {{'1', kChrDivide, '0'}, nullptr, "Ma ERROR"},
-      {{'1', kChrPlus}, nullptr, "Syntax ERROR"},
-      {{kChrSqrt, kChrNeg, '1'}, nullptr, "Non-Real ERROR"},
+      {{'2', kTokDiv, '3'}, "0.666666666666667", nullptr},
+      {{kTokSin, '3', '0'}, "0.5", nullptr},
+      {{'1', kTokAdd, '2'}, "3", nullptr},
+      {{'1', kTokFracBar, '4'}, "0.25", nullptr},
+      {{'1', kTokDiv, '0'}, nullptr, "Ma ERROR"},
+      {{'1', kTokAdd}, nullptr, "Syntax ERROR"},
+      {{kTokSqrt, kTokNegSign, '1'}, nullptr, "Non-Real ERROR"},
   };
   for (const Case &c : cases) {
     ClearKeys();

@@ -145,7 +145,7 @@ std::set<u32> TypeableCodes() {
       if (pages[i].kind == kFkeyInput) codes.insert(pages[i].value);
   }
   for (u32 i = 0; i < CatalogEntryCount(); ++i) codes.insert(CatalogEntryCode(i));
-  codes.insert(kChrNewline);  // SHIFT EXE
+  codes.insert(kTokNewline);  // SHIFT EXE
   return codes;
 }
 

@@ -38,14 +38,14 @@ TEST_F(VarsTest, StoreReadAndRefuseErrors) {
 
 TEST_F(VarsTest, ClearLeavesAns) {
   const Value seven = Real(0x10, 0x07);
-  for (u8 c : {u8('A'), u8('Z'), kVarR, kVarTheta, kVarAns}) SysStoreVariable(c, &seven);
+  for (u8 c : {u8('A'), u8('Z'), kTokVarR, kTokTheta, kTokAns}) SysStoreVariable(c, &seven);
   SysClearVariables();
   Value out;
-  for (u8 c : {u8('A'), u8('Z'), kVarR, kVarTheta}) {
+  for (u8 c : {u8('A'), u8('Z'), kTokVarR, kTokTheta}) {
     SysReadVariable(c, &out);
     for (u8 b : out.re.b) EXPECT_EQ(b, 0) << int(c);
   }
-  SysReadVariable(kVarAns, &out);
+  SysReadVariable(kTokAns, &out);
   EXPECT_EQ(std::memcmp(&out, &seven, sizeof out), 0);
   EXPECT_EQ(SysBusyQuery(), 0u);
 }
@@ -75,9 +75,9 @@ TEST_F(VarsTest, AnswerTexts) {
     EXPECT_STREQ(im, k.im);
   }
   // Storing Ans publishes its texts; a refused error value changes nothing.
-  SysStoreVariable(kVarAns, &c);
+  SysStoreVariable(kTokAns, &c);
   const Value error = Real(0xF0, 2);
-  SysStoreVariable(kVarAns, &error);
+  SysStoreVariable(kTokAns, &error);
   const char *re = nullptr, *im = nullptr;
   HostFormatAnswer(&re, &im);
   EXPECT_STREQ(re, "+1.00000000000000E+000");

@@ -89,9 +89,9 @@ TEST_F(PopupZoomTest, KeysTable) {
       {"SHIFT+EXIT while editing", {'7', kKeyQuit}, -1, "2", "2"},
       {"DOWN then a value", {kKeyDown, '4', kKeyExe, kKeyExe}, 0, "2", "4"},
       {"RIGHT edits the stored value", {kKeyRight, '5', kKeyExe, kKeyExe}, 0, "25", "2"},
-      {"formula", {'1', kChrDivide, '4', kKeyExe, kKeyExe}, 0, "0.25", "2"},
+      {"formula", {'1', kTokDiv, '4', kKeyExe, kKeyExe}, 0, "0.25", "2"},
       {"0 refused by the record, then 6", {'0', kKeyExe, kKeyExit, kKeyDel, '6', kKeyExe, kKeyExe}, 0, "6", "2"},
-      {"bad text stays for editing", {'1', kChrPlus, kKeyExe, kKeyExit, '1', kKeyExe, kKeyExe}, 0, "2", "2"},
+      {"bad text stays for editing", {'1', kTokAdd, kKeyExe, kKeyExit, '1', kKeyExe, kKeyExe}, 0, "2", "2"},
   };
   for (const Case &c : cases) {
     ClearKeys();

@@ -95,8 +95,8 @@ TEST_F(ServiceScreens, ZoomFactorPopupWhileEditingYfact) {
 TEST_F(ServiceScreens, EditLineScrolledWithTokens) {
   u8 buf[kEditLineMax + 1] = {};
   u32 cursor = 0;
-  for (u32 c : {u32{kChrSin}, u32{'3'}, u32{'0'}, u32{kChrPlus}, u32{kChrList}, u32{'1'}, u32{kChrTimes},
-                u32{kChrLog}, u32{'2'}, u32{kChrPlus}, u32{kChrSqrt}, u32{'2'}})
+  for (u32 c : {u32{kTokSin}, u32{'3'}, u32{'0'}, u32{kTokAdd}, u32{kTokList}, u32{'1'}, u32{kTokMul},
+                u32{kTokLog}, u32{'2'}, u32{kTokAdd}, u32{kTokSqrt}, u32{'2'}})
     cursor = EditPutChar(buf, kEditLineMax, cursor, c);
   TextLocate(1, 6);
   TextPrint("k=");

@@ -111,7 +111,7 @@ TEST_F(BaseToolScreen, TypedValueShownInTheChosenBases) {
 TEST_F(BaseToolScreen, TooLargeAValueShowsItsErrorAndTheToolStays) {
   keyfeed::record = true;
   PressText("1");
-  Press({kChrExp});
+  Press({kTokExpMark});
   PressText("15");
   Press({kKeyExe, kKeyExit, kKeyExit});
   BaseToolMain();
