@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "data/token_codes.h"
 #include "number/list_opcode.h"
 #include "number/numparse.h"
 #include "number/realop.h"
@@ -18,12 +19,6 @@
 
 namespace {
 
-
-// Statistics result tokens.
-constexpr u8 kTokMean = 0xC2;
-constexpr u8 kTokSigmaN = 0xC4;
-constexpr u8 kTokA = 0xC8;
-constexpr u8 kTokB = 0xC9;
 
 BcdReal Const(const char *text) {
   BcdReal r;
@@ -243,19 +238,19 @@ u32 ReadStat(u8 first, u8 second, BcdReal *v1, BcdReal *v2) {
 
 int RealNormVariate(BcdReal *x) {
   BcdReal mean, sigma;
-  const u32 kind = ReadStat(kTokMean, kTokSigmaN, &mean, &sigma);
+  const u32 kind = ReadStat(kTokXBar, kTokXSigmaN, &mean, &sigma);
   return NumNormVariate(kind, &mean, &sigma, x);
 }
 
 int RealEstimateX(BcdReal *y) {
   BcdReal a, b;
-  const u32 kind = ReadStat(kTokA, kTokB, &a, &b);
+  const u32 kind = ReadStat(kTokRegA, kTokRegB, &a, &b);
   return NumEstimateX(kind, &a, &b, y);
 }
 
 int RealEstimateY(BcdReal *x) {
   BcdReal a, b;
-  const u32 kind = ReadStat(kTokA, kTokB, &a, &b);
+  const u32 kind = ReadStat(kTokRegA, kTokRegB, &a, &b);
   return NumEstimateY(kind, &a, &b, x);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "memory/token_len.h"
 #include "number/realop.h"
 #include "ui/errcode.h"
 
@@ -356,17 +357,17 @@ namespace {
 // Appends the text of x without a terminator; returns the new end.
 u8 *AppendReal(const BcdReal *x, u8 *o) {
   if (IsFrac(x)) {
-    if ((x->b[0] >> 4) == 5 || (x->b[0] >> 4) == 6) *o++ = 0x87;
+    if ((x->b[0] >> 4) == 5 || (x->b[0] >> 4) == 6) *o++ = kTokNegSign;
     const int n = (x->b[1] >> 4) + 1;
     for (int i = 0; i < n && i < 10; ++i) {
       const u8 v = Nibble(x, 3 + i);
-      *o++ = v == 0x0A ? 0xBB : static_cast<u8>('0' + v);
+      *o++ = v == 0x0A ? kTokFracBar : static_cast<u8>('0' + v);
     }
     return o;
   }
   NumDecimal d;
   NumGetDecimal(x, &d);
-  if (d.sign < 0) *o++ = 0x87;
+  if (d.sign < 0) *o++ = kTokNegSign;
   int last = 14;
   while (last > 0 && d.d[last] == 0) --last;
   const int e = d.exp;
@@ -385,8 +386,8 @@ u8 *AppendReal(const BcdReal *x, u8 *o) {
     *o++ = static_cast<u8>('0' + d.d[0]);
     *o++ = '.';
     for (int i = 1; i <= last; ++i) *o++ = static_cast<u8>('0' + d.d[i]);
-    *o++ = 0x0F;
-    *o++ = e < 0 ? 0x87 : 0x89;
+    *o++ = kTokExpMark;
+    *o++ = e < 0 ? kTokNegSign : kTokAdd;
     const int a = e < 0 ? -e : e;
     *o++ = static_cast<u8>('0' + a / 10);
     *o++ = static_cast<u8>('0' + a % 10);
@@ -421,16 +422,16 @@ u8 *NumToTokens(const Value *v, u8 out[45]) {
   const u8 s = im.b[0] >> 4;
   const bool neg = s == 5 || s == 6;
   if (neg) {
-    *o++ = 0x99;
+    *o++ = kTokSub;
     FlipSign(&im);
   } else if (wroteReal) {
-    *o++ = 0x89;
+    *o++ = kTokAdd;
   }
   const bool isOne = !IsFrac(&im) && im.b[0] == 0x10 && im.b[1] == 0x01 &&
                      std::memcmp(im.b + 2, "\0\0\0\0\0\0\0", 7) == 0;
   if (!isOne) o = AppendReal(&im, o);
-  *o++ = 0x7F;
-  *o++ = 0x50;
+  *o++ = TokLeadOf(kTokImag);
+  *o++ = TokSecondOf(kTokImag);
   return out;
 }
 

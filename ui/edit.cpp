@@ -229,9 +229,9 @@ bool NumberText(const u8 *text, char *out, u32 cap) {
   bool need_digit_after_mark = false;
   u32 i = 0;
   // Leading signs.
-  while (text[i] == 0x87 || text[i] == 0x99 || text[i] == 0x89) {
+  while (text[i] == kTokNegSign || text[i] == kTokSub || text[i] == kTokAdd) {
     if (n + 1 >= cap) return false;
-    if (text[i] != 0x89) out[n++] = '-';
+    if (text[i] != kTokAdd) out[n++] = '-';
     ++i;
   }
   for (; text[i]; ++i) {
@@ -245,19 +245,19 @@ bool NumberText(const u8 *text, char *out, u32 cap) {
       if (point || exp || marks) return false;
       point = true;
       a = '.';
-    } else if (c == 0x0F) {
+    } else if (c == kTokExpMark) {
       if (exp || marks) return false;
       exp = true;
       a = 'e';
       // The exponent's own sign.
-      if (text[i + 1] == 0x87 || text[i + 1] == 0x99 || text[i + 1] == 0x89) {
+      if (text[i + 1] == kTokNegSign || text[i + 1] == kTokSub || text[i + 1] == kTokAdd) {
         if (n + 2 >= cap) return false;
         out[n++] = 'e';
-        if (text[i + 1] != 0x89) out[n++] = '-';
+        if (text[i + 1] != kTokAdd) out[n++] = '-';
         ++i;
         continue;
       }
-    } else if (c == 0xBB) {
+    } else if (c == kTokFracBar) {
       if (point || exp || !any_digit || need_digit_after_mark || ++marks > 2) return false;
       need_digit_after_mark = true;
       a = 'a';

@@ -21,7 +21,7 @@ constexpr FkeyItem B = kFkeyBlankItem;
 constexpr FkeyItem kOptFunctionMemory[6] = {
     {69, kFkeyKeyCode, kKeyFmemSto},   // STO
     {70, kFkeyKeyCode, kKeyFmemRcl},   // RCL
-    {240, kFkeyInput, 0xF91B},         // fn
+    {240, kFkeyInput, kTokFn},         // fn
     {241, kFkeyKeyCode, kKeyFmemSee},  // SEE
     B,
     B,
@@ -76,42 +76,42 @@ constexpr FkeyItem kOptPages[27 * 6] = {
     S(142, O + 13), S(143, O + 15), S(144, O + 17), S(145, O + 19), S(146, O + 21), Next(O + 2),
     S(183, O + 24), S(147, O + 25), S(148, O + 26), B, B, Next(O),
     // 103-105 LIST
-    I(162, 0x7F51), I(167, 0x7F4A), I(164, 0x7F46), I(75, 0x7F47), I(166, 0x7F2C), Next(O + 4),
-    I(169, 0x7F2D), I(170, 0x7F20), I(171, 0x7F2E), I(32, 0x7F2F), I(173, 0x7F4C), Next(O + 5),
-    I(174, 0x7F4D), I(175, 0x7F4F), I(176, 0x7F4E), I(177, 0x7F52), I(204, 0x7F49), Next(O + 3),
+    I(162, kTokList), I(167, kTokListToMat), I(164, kTokDim), I(75, kTokFill), I(166, kTokSeq), Next(O + 4),
+    I(169, kTokMin), I(170, kTokMax), I(171, kTokMean), I(32, kTokMedian), I(173, kTokSum), Next(O + 5),
+    I(174, kTokProd), I(175, kTokCuml), I(176, kTokPercent), I(177, kTokDeltaList), I(204, kTokAugment), Next(O + 3),
     // 106-107 MAT
-    I(200, 0x7F40), I(201, 0x7F4B), I(202, 0x7F21), I(203, 0x7F41), I(204, 0x7F49), Next(O + 7),
-    I(205, 0x7F48), I(164, 0x7F46), I(206, 0x7F47), B, B, Next(O + 6),
+    I(200, kTokMat), I(201, kTokMatToList), I(202, kTokDet), I(203, kTokTrn), I(204, kTokAugment), Next(O + 7),
+    I(205, kTokIdentity), I(164, kTokDim), I(206, kTokFill), B, B, Next(O + 6),
     // 108-109 CPLX
-    I(207, 0x7F50), I(157, 0x97), I(209, 0x7F22), I(210, 0x7F23), I(211, 0x7F24), Next(O + 9),
-    I(212, 0x7F25), I(109, 0xF907), I(110, 0xF906), B, B, Next(O + 8),
+    I(207, kTokImag), I(157, kTokAbs), I(209, kTokArg), I(210, kTokConjg), I(211, kTokReP), Next(O + 9),
+    I(212, kTokImP), I(109, kTokToRAngleTheta), I(110, kTokToAPlusBImag), B, B, Next(O + 8),
     // 110-111 CALC
-    I(184, 0x7F28), I(185, 0x7F26), I(186, 0x7F27), I(84, 0x8D), I(188, 0x7F2A), Next(O + 11),
-    I(189, 0x7F2B), I(190, 0x7F29), I(410, 0x7F85), B, B, Next(O + 10),
+    I(184, kTokSolve), I(185, kTokDDx), I(186, kTokD2Dx2), I(84, kTokIntegral), I(188, kTokFMin), Next(O + 11),
+    I(189, kTokFMax), I(190, kTokSigma), I(410, kTokLogab), B, B, Next(O + 10),
     // 112 STAT: the regression estimates
-    I(191, 0xCB), I(192, 0xCC), B, B, B, B,
+    I(191, kTokXHat), I(192, kTokYHat), B, B, B, B,
     // 113-114 HYP
-    I(234, 0xA1), I(235, 0xA2), I(236, 0xA3), I(237, 0xB1), I(238, 0xB2), Next(O + 14),
-    I(239, 0xB3), B, B, B, B, Next(O + 13),
+    I(234, kTokSinh), I(235, kTokCosh), I(236, kTokTanh), I(237, kTokSinhInv), I(238, kTokCoshInv), Next(O + 14),
+    I(239, kTokTanhInv), B, B, B, B, Next(O + 13),
     // 115-116 PROB
-    I(149, 0xAB), I(150, 0x88), I(151, 0x98), I(152, 0xC1), I(153, 0xFB), Next(O + 16),
-    I(154, 0xFC), I(155, 0xFD), I(156, 0xFE), B, B, Next(O + 15),
+    I(149, kTokFactorial), I(150, kTokPerm), I(151, kTokComb), I(152, kTokRan), I(153, kTokProbP), Next(O + 16),
+    I(154, kTokProbQ), I(155, kTokProbR), I(156, kTokProbT), B, B, Next(O + 15),
     // 117-118 NUM
-    I(157, 0x97), I(158, 0xA6), I(159, 0xB6), I(160, 0xD3), I(161, 0xDE), Next(O + 18),
-    I(107, 0x7F86), B, B, B, B, Next(O + 17),
+    I(157, kTokAbs), I(158, kTokInt), I(159, kTokFrac), I(160, kTokRnd), I(161, kTokIntg), Next(O + 18),
+    I(107, kTokRndFix), B, B, B, B, Next(O + 17),
     // 119-120 ANGL
-    I(193, 0x9C), I(194, 0xAC), I(195, 0xBC), I(196, 0x8C), I(198, 0x80), Next(O + 20),
-    I(199, 0xA0), I(108, 0xF905), B, B, B, Next(O + 19),
+    I(193, kTokDegree), I(194, kTokRadian), I(195, kTokGrad), I(196, kTokDms), I(198, kTokPol), Next(O + 20),
+    I(199, kTokRec), I(108, kTokToDMS), B, B, B, Next(O + 19),
     // 121-123 ESYM: the engineering suffixes and the ENG shifts
-    I(215, 0x05), I(216, 0x04), I(217, 0x03), I(218, 0x02), I(219, 0x01), Next(O + 22),
-    I(220, 0x06), I(221, 0x07), I(222, 0x08), I(223, 0x09), I(224, 0x0A), Next(O + 23),
-    I(225, 0x0B), K(226, kKeyEngDown), K(227, kKeyEngUp), B, B, Next(O + 21),
+    I(215, kTokMilli), I(216, kTokMicro), I(217, kTokNano), I(218, kTokPico), I(219, kTokFemto), Next(O + 22),
+    I(220, kTokKilo), I(221, kTokMega), I(222, kTokGiga), I(223, kTokTera), I(224, kTokPeta), Next(O + 23),
+    I(225, kTokExa), K(226, kKeyEngDown), K(227, kKeyEngUp), B, B, Next(O + 21),
     // 124 PICT
-    I(699, 0xF793), I(700, 0xF794), B, B, B, B,
+    I(699, kTokStoPict), I(700, kTokRclPict), B, B, B, B,
     // 125 FMEM
-    K(69, kKeyFmemSto), K(70, kKeyFmemRcl), I(240, 0xF91B), K(241, kKeyFmemSee), B, B,
+    K(69, kKeyFmemSto), K(70, kKeyFmemRcl), I(240, kTokFn), K(241, kKeyFmemSee), B, B,
     // 126 LOGIC
-    I(254, 0x7FB0), I(255, 0x7FB1), I(256, 0x7FB3), B, B, B,
+    I(254, kTokAnd), I(255, kTokOr), I(256, kTokNot), B, B, B,
 };
 
 // VARS (variants 1 and 2): ids 141-169. Each key types the variable its
@@ -125,73 +125,73 @@ constexpr FkeyItem kVarsPages[29 * 6] = {
     // 143 V-Window: the main window's X, Y and T,theta ranges, then the right one's
     S(580, V + 3), S(581, V + 4), S(582, V + 5), S(583, V + 6), S(584, V + 7), S(585, V + 8),
     // 144-149 min, max, scale (pitch for T,theta) and dot of each range
-    I(577, 0x7F00), I(578, 0x7F01), I(579, 0x7F02), I(111, 0xF921), B, B,
-    I(577, 0x7F04), I(578, 0x7F05), I(579, 0x7F06), B, B, B,
-    I(577, 0x7F08), I(578, 0x7F09), I(586, 0x7F0A), B, B, B,
-    I(577, 0x7F10), I(578, 0x7F11), I(579, 0x7F12), I(281, 0xF922), B, B,
-    I(577, 0x7F14), I(578, 0x7F15), I(579, 0x7F16), B, B, B,
-    I(577, 0x7F18), I(578, 0x7F19), I(586, 0x7F1A), B, B, B,
+    I(577, kTokXmin), I(578, kTokXmax), I(579, kTokXscl), I(111, kTokXdot), B, B,
+    I(577, kTokYmin), I(578, kTokYmax), I(579, kTokYscl), B, B, B,
+    I(577, kTokTThetaMin), I(578, kTokTThetaMax), I(586, kTokTThetaPtch), B, B, B,
+    I(577, kTokRightXmin), I(578, kTokRightXmax), I(579, kTokRightXscl), I(281, kTokRightXdot), B, B,
+    I(577, kTokRightYmin), I(578, kTokRightYmax), I(579, kTokRightYscl), B, B, B,
+    I(577, kTokRightTThetaMin), I(578, kTokRightTThetaMax), I(586, kTokRightTThetaPtch), B, B, B,
     // 150 Factor
-    I(587, 0x7F0B), I(588, 0x7F0C), B, B, B, B,
+    I(587, kTokXfct), I(588, kTokYfct), B, B, B, B,
     // 151 statistics results: single-variable (X), paired (Y), regression
     // (GRPH) and the summary points (PTS)
     S(580, V + 11), S(581, V + 14), S(1, V + 16), S(590, V + 19), B, B,
     // 152-154 X
-    I(592, 0xAF), I(593, 0xC2), I(594, 0x9F), I(595, 0x8F), I(596, 0xC4), Next(V + 12),
-    I(597, 0xC5), I(598, 0xAE), I(599, 0xBE), I(32, 0x9E), I(613, 0x7F76), Next(V + 13),
-    I(614, 0x7F77), I(615, 0x8E), B, B, B, Next(V + 11),
+    I(592, kTokStatN), I(593, kTokXBar), I(594, kTokSigmaX), I(595, kTokSigmaX2), I(596, kTokXSigmaN), Next(V + 12),
+    I(597, kTokXSigmaN1), I(598, kTokMinX), I(599, kTokMaxX), I(32, kTokMed), I(613, kTokQ1), Next(V + 13),
+    I(614, kTokQ3), I(615, kTokMod), B, B, B, Next(V + 11),
     // 155-156 Y
-    I(600, 0xC3), I(601, 0xCF), I(602, 0xBF), I(603, 0xDF), I(604, 0xC6), Next(V + 15),
-    I(605, 0xC7), I(606, 0xAD), I(607, 0xBD), B, B, Next(V + 14),
+    I(600, kTokYBar), I(601, kTokSigmaY), I(602, kTokSigmaY2), I(603, kTokSigmaXy), I(604, kTokYSigmaN), Next(V + 15),
+    I(605, kTokYSigmaN1), I(606, kTokMinY), I(607, kTokMaxY), B, B, Next(V + 14),
     // 157-158 GRPH: coefficients, correlation, error and the histogram (H Start, H pitch)
-    I(608, 0xC8), I(334, 0xC9), I(609, 0x7F1D), I(332, 0x7F1E), I(611, 0x7F1F), Next(V + 17),
-    I(612, 0xCA), I(875, 0x7FD6), I(863, 0x7FDD), S(26, V + 18), B, Next(V + 16),
+    I(608, kTokRegA), I(334, kTokRegB), I(609, kTokRegC), I(332, kTokRegD), I(611, kTokRegE), Next(V + 17),
+    I(612, kTokRegR), I(875, kTokR2), I(863, kTokMSe), S(26, V + 18), B, Next(V + 16),
     // 159 Hist
-    I(627, 0x7F97), I(629, 0x7F98), B, B, B, B,
+    I(627, kTokHStart), I(629, kTokHPitch), B, B, B, B,
     // 160-161 PTS
-    I(616, 0x7F78), I(617, 0x7F79), I(618, 0x7F7A), I(619, 0x7F7B), I(620, 0x7F7C), Next(V + 20),
-    I(621, 0x7F7D), B, B, B, B, Next(V + 19),
+    I(616, kTokX1), I(617, kTokY1), I(618, kTokX2), I(619, kTokY2), I(620, kTokX3), Next(V + 20),
+    I(621, kTokY3), B, B, B, B, Next(V + 19),
     // 162 graph functions
-    I(622, 0x7FF0), I(623, 0x7FF1), I(624, 0x7FF2), I(625, 0x7FF3), I(626, 0x7FF4), B,
+    I(622, kTokGraphY), I(623, kTokGraphR), I(624, kTokGraphXt), I(625, kTokGraphYt), I(626, kTokGraphX), B,
     // 163 dynamic graph range
-    I(627, 0x7F0D), I(628, 0x7F0E), I(629, 0x7F0F), B, B, B,
+    I(627, kTokDStart), I(628, kTokDEnd), I(629, kTokDPitch), B, B, B,
     // 164 table range
-    I(627, 0x7F91), I(628, 0x7F92), I(629, 0x7F93), B, B, B,
+    I(627, kTokFStart), I(628, kTokFEnd), I(629, kTokFPitch), B, B, B,
     // 165-166 recursion
-    I(314, 0x7FA0), I(315, 0x7FA1), I(303, 0x7FA2), I(311, 0x7FA4), I(312, 0x7FA5), Next(V + 25),
-    I(316, 0x7FA7), I(317, 0x7FA8), I(745, 0x7FAD), B, B, Next(V + 24),
+    I(314, kTokAn), I(315, kTokAnPlus1), I(303, kTokAnPlus2), I(311, kTokA0), I(312, kTokA1), Next(V + 25),
+    I(316, kTokBn), I(317, kTokBnPlus1), I(745, kTokAnStart), B, B, Next(V + 24),
     // 167 equations
-    I(632, 0x7F60), I(634, 0x7F61), I(631, 0x7F62), I(633, 0x7F63), B, B,
+    I(632, kTokSimCoef), I(634, kTokPlyCoef), I(631, kTokSimResult), I(633, kTokPlyResult), B, B,
     // 168 financial
-    I(796, 0x7F64), I(797, 0x7F65), I(798, 0x7F66), I(799, 0x7F67), I(800, 0x7F68), Next(V + 28),
+    I(796, kTokFinN), I(797, kTokIPercent), I(798, kTokPV), I(799, kTokPMT), I(800, kTokFV), Next(V + 28),
     // 169
-    I(916, 0x7FCC), I(917, 0x7FCD), B, B, B, Next(V + 27),
+    I(916, kTokPY), I(917, kTokCY), B, B, B, Next(V + 27),
 };
 
 // SHIFT+VARS, the program commands (variants 1 and 3): ids 213-224.
 constexpr i32 P = kFkeyShiftVarsFirst;
 constexpr FkeyItem kPrgmPages[12 * 6] = {
     // 213-214
-    S(506, P + 2), S(507, P + 4), S(508, P + 5), I(509, '?'), I(510, 0x0C), Next(P + 1),
+    S(506, P + 2), S(507, P + 4), S(508, P + 5), I(509, '?'), I(510, kTokDisplayStop), Next(P + 1),
     S(511, P + 6), S(512, P + 7), S(513, P + 9), S(514, P + 11), I(515, ':'), Next(P),
     // 215-216 COM
-    I(516, 0xF700), I(517, 0xF701), I(518, 0xF702), I(519, 0xF703), I(520, 0xF704), Next(P + 3),
-    I(521, 0xF705), I(522, 0xF706), I(523, 0xF707), I(524, 0xF708), I(525, 0xF709), Next(P + 8),
+    I(516, kTokIf), I(517, kTokThen), I(518, kTokElse), I(519, kTokIfEnd), I(520, kTokFor), Next(P + 3),
+    I(521, kTokTo), I(522, kTokStep), I(523, kTokNext), I(524, kTokWhile), I(525, kTokWhileEnd), Next(P + 8),
     // 217 CTL
-    I(528, 0xED), I(529, 0xF70C), I(530, 0xF70D), I(531, 0xF70E), B, B,
+    I(528, kTokProg), I(529, kTokReturn), I(530, kTokBreak), I(531, kTokStop), B, B,
     // 218 JUMP
-    I(532, 0xE2), I(533, 0xEC), I(534, 0x13), I(535, 0xE9), I(536, 0xE8), B,
+    I(532, kTokLbl), I(533, kTokGoto), I(534, kTokJump), I(535, kTokIsz), I(536, kTokDsz), B,
     // 219 CLR
-    I(537, 0xF718), I(541, 0xF719), I(162, 0xF71A), I(200, 0xF91E), B, B,
+    I(537, kTokClrText), I(541, kTokClrGraph), I(162, kTokClrList), I(200, kTokClrMat), B, B,
     // 220 DISP
-    I(540, 0xF723), I(541, 0xF720), I(542, 0xF722), I(543, 0xF72E), I(544, 0xF72F), B,
+    I(540, kTokDrawStat), I(541, kTokDrawGraph), I(542, kTokDrawDyna), I(543, kTokDispFTbl), I(544, kTokDispRTbl), B,
     // 221 COM, page 3
-    I(526, 0xF70A), I(527, 0xF70B), B, B, B, Next(P + 2),
+    I(526, kTokDo), I(527, kTokLpWhile), B, B, B, Next(P + 2),
     // 222-223 REL
-    I(548, '='), I(549, 0x11), I(550, '>'), I(551, '<'), I(552, 0x12), Next(P + 10),
-    I(553, 0x10), B, B, B, B, Next(P + 9),
+    I(548, '='), I(549, kTokNotEqual), I(550, '>'), I(551, '<'), I(552, kTokGreaterEqual), Next(P + 10),
+    I(553, kTokLessEqual), B, B, B, B, Next(P + 9),
     // 224 I/O
-    I(554, 0xF710), I(555, 0x7F8F), B, B, B, B,
+    I(554, kTokLocate), I(555, kTokGetkey), B, B, B, B,
 };
 
 // SHIFT (variants 1 and 10): the sketch commands, ids 192-201.
@@ -200,18 +200,20 @@ constexpr FkeyItem kSketchPages[10 * 6] = {
     // 192
     S(561, H + 1), B, B, B, B, B,
     // 193-195 SKETCH
-    I(635, 0xD1), I(636, 0xF7A0), I(637, 0xF7A2), S(1, H + 4), S(641, H + 6), Next(H + 2),
-    S(642, H + 7), I(704, 0xF7A5), I(643, 0xF7A6), I(644, 0xF7A3), I(645, 0xF7A4), Next(H + 3),
-    S(701, H + 8), I(702, 0xF7AF), I(97, 0xF7A1), B, B, Next(H + 1),
+    I(635, kTokCls), I(636, kTokTangent), I(637, kTokInverse), S(1, H + 4), S(641, H + 6), Next(H + 2),
+    S(642, H + 7), I(704, kTokText), I(643, kTokCircle), I(644, kTokVertical), I(645, kTokHorizontal), Next(H + 3),
+    S(701, H + 8), I(702, kTokPxlTest), I(97, kTokNormal), B, B, Next(H + 1),
     // 196-197 GRPH
-    I(61, 0xEE), I(62, 0xF4), I(63, 0xF5), I(64, 0xF762), I(652, 0xEF), Next(H + 5),
-    I(65, 0xF0), I(66, 0xF1), I(67, 0xF2), I(68, 0xF3), B, Next(H + 4),
+    I(61, kTokGraphYEqual), I(62, kTokGraphREqual), I(63, kTokGraphXYEqual), I(64, kTokGraphXEqual),
+    I(652, kTokGraphIntegral), Next(H + 5),
+    I(65, kTokGraphYGreater), I(66, kTokGraphYLess), I(67, kTokGraphYGreaterEqual), I(68, kTokGraphYLessEqual), B,
+    Next(H + 4),
     // 198 PLOT
-    I(653, 0xE0), I(654, 0xF7A8), I(655, 0xF7A9), I(656, 0xF7AA), B, B,
+    I(653, kTokPlot), I(654, kTokPlotOn), I(655, kTokPlotOff), I(656, kTokPlotChg), B, B,
     // 199 LINE
-    I(664, 0xE1), I(665, 0xF7A7), B, B, B, B,
+    I(664, kTokLine), I(665, kTokFLine), B, B, B, B,
     // 200 PIXL
-    I(661, 0xF7AB), I(662, 0xF7AC), I(660, 0xF7AD), B, B, B,
+    I(661, kTokPxlOn), I(662, kTokPxlOff), I(660, kTokPxlChg), B, B, B,
     // 201 unused
     B, B, B, B, B, B,
 };

@@ -31,10 +31,10 @@ u8 OneByteClass(u8 c) {
     case 0x94: return kMprListClose;
     case 0xA4: return kMprRowOpen;
     case 0xB4: return kMprRowClose;
-    case 0x86: case 0x8D: case 0x97: case 0xA5: case 0xA8: case 0xB5: case 0xB8: case 0xBB:
-    case 0x8B: case 0x96: case 0x9B:
+    case kTokSqrt: case kTokIntegral: case kTokAbs: case kTokEPow: case kTokPow: case kTok10Pow: case kTokXRoot:
+    case kTokFracBar: case kTokSquared: case kTokCbrt: case kTokInv:
       return kMprHead;
-    case 0x80: case 0xA0: case 0xF5: case 0xFB: case 0xFC: case 0xFD: case 0xFE:
+    case kTokPol: case kTokRec: case kTokGraphXYEqual: case kTokProbP: case kTokProbQ: case kTokProbR: case kTokProbT:
       return kMprFunction;
     default: return kMprOrdinary;
   }
@@ -42,12 +42,13 @@ u8 OneByteClass(u8 c) {
 
 // Raw class of a 0x7F token by its second byte.
 u8 SecondByteClass(u8 c) {
-  switch (c) {
-    case 0x26: case 0x27: case 0x29: case 0x5C: case 0x5D: case 0x5F: case 0x85:
+  switch (TokCode(kTokLead7F, c)) {
+    case kTokDDx: case kTokD2Dx2: case kTokSigma: case 0x7F5C: case 0x7F5D: case 0x7F5F: case kTokLogab:
       return kMprHead;
-    case 0x20: case 0x28: case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F:
-    case 0x47: case 0x49: case 0x4A: case 0x4B: case 0x86:
-    case 0xE9: case 0xEA: case 0xEB: case 0xEC: case 0xED: case 0xEE: case 0xEF:
+    case kTokMax: case kTokSolve: case kTokFMin: case kTokFMax: case kTokSeq: case kTokMin: case kTokMean:
+    case kTokMedian: case kTokFill: case kTokAugment: case kTokListToMat: case kTokMatToList: case kTokRndFix:
+    case kTokCellSum: case kTokCellProd: case kTokCellMin: case kTokCellMax: case kTokCellMean: case kTokCellMedian:
+    case kTokCellIf:
       return kMprFunction;
     default: return kMprOrdinary;
   }
@@ -59,9 +60,9 @@ struct TemplateRow {
   u8 kind;
 };
 constexpr TemplateRow kTemplates[15] = {
-    {0x86, 1, 1},   {0x8D, 2, 4},   {0x97, 2, 1},   {0xA5, 2, 1},   {0xA8, 1, 6},
-    {0xB5, 2, 1},   {0xB8, 1, 3},   {0xBB, 1, 3},   {0x7F26, 4, 2}, {0x7F27, 5, 2},
-    {0x7F29, 2, 4}, {0x7F5C, 1, 7}, {0x7F5D, 1, 8}, {0x7F5F, 1, 5}, {0x7F85, 4, 2},
+    {kTokSqrt, 1, 1},  {kTokIntegral, 2, 4}, {kTokAbs, 2, 1},   {kTokEPow, 2, 1},  {kTokPow, 1, 6},
+    {kTok10Pow, 2, 1}, {kTokXRoot, 1, 3},    {kTokFracBar, 1, 3}, {kTokDDx, 4, 2}, {kTokD2Dx2, 5, 2},
+    {kTokSigma, 2, 4}, {0x7F5C, 1, 7},       {0x7F5D, 1, 8},    {0x7F5F, 1, 5},    {kTokLogab, 4, 2},
 };
 
 // The marker that must follow a head of each kind.
@@ -173,8 +174,8 @@ u8 MprintRawClass(const u8 *token) {
   if (len == 0) return kMprEnd;
   if (len == 1) return OneByteClass(static_cast<u8>(code));
   const u8 lead = static_cast<u8>(code >> 8), second = static_cast<u8>(code);
-  if (lead == 0x7F) return second >= 240 ? static_cast<u8>(kMprOrdinary) : SecondByteClass(second);
-  if (lead == 0xF7 && (second == 0x11 || second == 0x12 || second == 0xAF || second == 0xB0 || second == 0xB1))
+  if (lead == kTokLead7F) return code >= kTokGraphY ? static_cast<u8>(kMprOrdinary) : SecondByteClass(second);
+  if (code == kTokSend || code == kTokReceive || code == kTokPxlTest || code == kTokSortA || code == kTokSortD)
     return kMprFunction;
   return kMprOrdinary;
 }
@@ -183,7 +184,7 @@ u8 MprintTemplateNumber(const u8 *token) {
   const u32 len = TokLenAt(token);
   const u16 code = static_cast<u16>(TokCodeAt(token));
   if (len == 0) return kMprNoTemplate;
-  if (len == 2 && (code >> 8) != 0x7F) return kMprNoTemplate;
+  if (len == 2 && TokLeadOf(code) != kTokLead7F) return kMprNoTemplate;
   for (u8 i = 0; i < 15; ++i)
     if (kTemplates[i].head == code) return i;
   return kMprNoTemplate;
@@ -635,7 +636,7 @@ bool SimpleBox(const u8 *start) {
   if (digits) return true;
   if (n == 1) {
     const u8 c = start[0];
-    return (c >= 'A' && c <= 'Z') || c == 0xCD || c == 0xCE || c == 0xD0 || c == 0xC0;
+    return (c >= 'A' && c <= 'Z') || c == kTokVarR || c == kTokTheta || c == kTokPi || c == kTokAns;
   }
   return false;
 }
@@ -677,7 +678,7 @@ i32 MprintToLinear(const u8 *src, u8 *dst, u32 cap, u32 stop, u8 mode) {
           kind1_mark = true;
           pending_op = 0;
         } else if (kind == 3 || kind == 5) {
-          pending_op = number == 6 ? 0xB8 : 0xBB;
+          pending_op = number == 6 ? kTokXRoot : kTokFracBar;
           if (kind == 5) ++len;  // the 0x1F marker
         } else if (kind == 2 || kind == 4 || kind == 6) {
           for (u32 i = 0; i < len; ++i) w.Put(p[i]);
@@ -702,8 +703,8 @@ i32 MprintToLinear(const u8 *src, u8 *dst, u32 cap, u32 stop, u8 mode) {
         }
         if (!bare) w.Put(')');
         if (cls == kMprBoxBoundary) {
-          const u16 op = groups > 0 && groups <= kDepth ? group_op[groups - 1] : 0xBB;
-          w.Put(op != 0 ? static_cast<u8>(op) : 0xBB);
+          const u16 op = groups > 0 && groups <= kDepth ? group_op[groups - 1] : kTokFracBar;
+          w.Put(op != 0 ? static_cast<u8>(op) : kTokFracBar);
         }
         break;
       }

@@ -114,7 +114,8 @@ bool BarePart(const u8 *p, u32 n) {
   for (u32 i = 0; i < n; ++i)
     if (!((p[i] >= '0' && p[i] <= '9') || p[i] == '.')) digits = false;
   if (digits) return true;
-  return n == 1 && ((p[0] >= 'A' && p[0] <= 'Z') || p[0] == 0xCD || p[0] == 0xCE || p[0] == 0xD0 || p[0] == 0xC0);
+  return n == 1 && ((p[0] >= 'A' && p[0] <= 'Z') || p[0] == kTokVarR || p[0] == kTokTheta || p[0] == kTokPi ||
+                    p[0] == kTokAns);
 }
 
 // Replaces the template at head by its contents in linear text that keeps
@@ -151,7 +152,7 @@ bool DropTemplate(u8 *expr, u32 limit, u32 head) {
   if (kind == 1 || kind == 6) {
     put_part(0, false);
   } else if (kind == 3 || kind == 5) {
-    const u8 joint = number == 6 ? 0xB8 : count == 3 ? 0xBB : 0xB9;
+    const u8 joint = number == 6 ? kTokXRoot : count == 3 ? kTokFracBar : kTokDiv;
     for (u32 i = 0; i < count; ++i) {
       if (i > 0) put(joint);
       put_part(i, true);
@@ -282,7 +283,7 @@ u32 TemplateBytes(u32 code, u8 *out, u32 *cursor_at) {
     out[n++] = static_cast<u8>(c);
   };
   switch (code) {
-    case 0x86: case 0x97: case 0xA5: case 0xB5:  // one part in a group
+    case kTokSqrt: case kTokAbs: case kTokEPow: case kTok10Pow:  // one part in a group
       head(code);
       out[n++] = kMprGroup;
       out[n++] = kMprOpen;
@@ -290,7 +291,7 @@ u32 TemplateBytes(u32 code, u8 *out, u32 *cursor_at) {
       out[n++] = kMprClose;
       out[n++] = kMprGroupEnd;
       return n;
-    case 0xBB: case 0xB8: case 30054:  // two stacked or joined parts
+    case kTokFracBar: case kTokXRoot: case 30054:  // two stacked or joined parts
       if (code == 30054) {
         head(0x7F5F);
         out[n++] = kMprMark5;
@@ -305,16 +306,16 @@ u32 TemplateBytes(u32 code, u8 *out, u32 *cursor_at) {
       out[n++] = kMprClose;
       out[n++] = kMprGroupEnd;
       return n;
-    case 0xA8: case 0x8B:  // the power; x² enters it with 2
-      head(0xA8);
+    case kTokPow: case kTokSquared:  // the power; x² enters it with 2
+      head(kTokPow);
       out[n++] = kMprOpen;
-      if (code == 0x8B) out[n++] = '2';
+      if (code == kTokSquared) out[n++] = '2';
       *cursor_at = n;
       out[n++] = kMprClose;
-      if (code == 0x8B) *cursor_at = n;
+      if (code == kTokSquared) *cursor_at = n;
       return n;
-    case 0x7F26: case 0x7F27: case 0x7F85: case 0x8D: case 0x7F29: {
-      const u32 seps = code == 0x8D ? 2 : code == 0x7F29 ? 3 : 1;
+    case kTokDDx: case kTokD2Dx2: case kTokLogab: case kTokIntegral: case kTokSigma: {
+      const u32 seps = code == kTokIntegral ? 2 : code == kTokSigma ? 3 : 1;
       head(code);
       out[n++] = kMprOpen;
       *cursor_at = n;
@@ -588,17 +589,17 @@ void PutScalar(Out *o, const Value *v) {
   const bool complex = ValIsComplex(v) == 1;
   const char *p = text;
   // Only a real fraction turns into a template: "n⌟d" or "w⌟n⌟d".
-  const char *bar1 = complex ? nullptr : std::strchr(p, static_cast<char>(0xBB));
+  const char *bar1 = complex ? nullptr : std::strchr(p, static_cast<char>(kTokFracBar));
   if (bar1 == nullptr) {
     PutText(o, text);
     return;
   }
-  if (static_cast<u8>(*p) == 0x87) {
-    o->Put(0x87);
+  if (static_cast<u8>(*p) == kTokNegSign) {
+    o->Put(kTokNegSign);
     ++p;
   }
-  const char *bar2 = std::strchr(bar1 + 1, static_cast<char>(0xBB));
-  o->Put(0xBB);
+  const char *bar2 = std::strchr(bar1 + 1, static_cast<char>(kTokFracBar));
+  o->Put(kTokFracBar);
   o->Put(kMprGroup);
   auto part = [&](const char *from, const char *to) {
     o->Put(kMprOpen);

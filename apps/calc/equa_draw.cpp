@@ -197,7 +197,7 @@ void EquaPolyDrawMultiplicity(const EquaCellWindow *w) {
     if (count >= 2) {
       char digits[8];
       std::snprintf(digits, sizeof digits, "%u", count % 1000);
-      TextPrintMiniCharAtCell(col, row, 0xA9, kMiniNormal);
+      TextPrintMiniCharAtCell(col, row, kTokMul, kMiniNormal);
       TextPrintMiniAtCell(col + 2, row, digits, kMiniNormal);
     }
   }

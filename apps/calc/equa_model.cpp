@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "eval/token.h"
 #include "memory/token_len.h"
 #include "memory/item_array.h"
 #include "memory/item_system.h"
@@ -246,10 +247,14 @@ constexpr char kLimits[] = "EQSLVLMT";
 constexpr char kEquation[] = "EQU_SOLV";
 
 bool Accepted(u8 c) {
-  static const u8 kOthers[] = {0x0F, 0x28, 0x29, 0x2E, 0x3D, 0x81, 0x82, 0x83, 0x85, 0x86, 0x87, 0x89, 0x8B,
-                               0x91, 0x92, 0x93, 0x95, 0x96, 0x97, 0x99, 0x9B, 0xA1, 0xA2, 0xA3, 0xA5, 0xA6,
-                               0xA8, 0xA9, 0xB1, 0xB2, 0xB3, 0xB5, 0xB6, 0xB8, 0xB9, 0xBB, 0xCD, 0xCE, 0xD0,
-                               0xDE, 0xF8, 0xFA};
+  static const u8 kOthers[] = {kTokExpMark, '(',         ')',         '.',          '=',        kTokSin,
+                               kTokCos,     kTokTan,     kTokLn,      kTokSqrt,     kTokNegSign, kTokAdd,
+                               kTokSquared, kTokSinInv,  kTokCosInv,  kTokTanInv,   kTokLog,     kTokCbrt,
+                               kTokAbs,     kTokSub,     kTokInv,     kTokSinh,     kTokCosh,    kTokTanh,
+                               kTokEPow,    kTokInt,     kTokPow,     kTokMul,      kTokSinhInv, kTokCoshInv,
+                               kTokTanhInv, kTok10Pow,   kTokFrac,    kTokXRoot,    kTokDiv,     kTokFracBar,
+                               kTokVarR,    kTokTheta,   kTokPi,      kTokIntg,     kTokImplicitValue,
+                               kTokImplicitBracket};
   if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) return true;
   for (u8 o : kOthers) {
     if (o == c) return true;

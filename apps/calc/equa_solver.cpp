@@ -279,7 +279,7 @@ void EquaSolverScreen() {
       const bool startLine = !editing && (isChar || key == kKeyRight);
       if (isChar && (key == 13 || key == 14)) continue;
       if (startLine && !onEquation) {
-        static const u32 kRefused[] = {0x20, 0x22, 0x2C, 0x5B, 0x5D, 0x3D, 0x7B, 0x7D, 0xC0, 0x7F40, 0x7F51};
+        static const u32 kRefused[] = {' ', '"', ',', '[', ']', '=', '{', '}', kTokAns, kTokMat, kTokList};
         bool refused = false;
         for (u32 r : kRefused) refused = refused || (isChar && key == r);
         if (refused) continue;

@@ -340,7 +340,7 @@ bool RowOpDialog(u32 op, MatEditState *st) {
         char t[kNumTextSize];
         NumToText(&iv, t);
         const i32 n = std::atoi(t);
-        if (n <= 0 || n >= 256 || std::strchr(t, '.') || std::strchr(t, 0x0F)) {
+        if (n <= 0 || n >= 256 || std::strchr(t, '.') || std::strchr(t, kTokExpMark)) {
           ErrBox(kErrArgument);
           continue;
         }
@@ -423,7 +423,7 @@ i32 ElementInput(bool typed, u32 *key, Value *value) {
       isChar = 1;
     }
     if (isChar) {
-      if (k != 13 && k != 0x0E && k != 0) cursor = EditPutChar(buf, kEditLineMax, cursor, k);
+      if (k != 13 && k != kTokAssign && k != 0) cursor = EditPutChar(buf, kEditLineMax, cursor, k);
       continue;
     }
     if (k == kKeyExit || k == kKeyQuit) {
@@ -491,7 +491,7 @@ u32 MatListScreen(u8 *matrix, u8 *top, u32 *rows, u32 *cols) {
     if (isChar) {
       if (key >= 'A' && key <= 'Z') {
         cursor = key - 'A' + 1;
-      } else if (key == 0xC0) {
+      } else if (key == kTokAns) {
         cursor = kMatCount;
       } else if (key >= '0' && key <= '9') {
         digit = key;
@@ -602,7 +602,7 @@ u32 MatEditElements(i8 matrix) {
       key = SetupGraphVarChar();
       isChar = 1;
     }
-    const bool input = (isChar && key != 13 && key != 0x0E && key != 0) || (!isChar && key == kKeyEdit);
+    const bool input = (isChar && key != 13 && key != kTokAssign && key != 0) || (!isChar && key == kKeyEdit);
     if (input) {
       converted = false;
       // The input line on row 7 under the grid.

@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr u8 kTokProg = 0xED;
 // Key codes from here up come from the graph screens' pages.
 constexpr u32 kGraphKeysFrom = 30200;
 
@@ -645,7 +644,7 @@ u32 ProgEditIsNameChar(u32 c) {
   if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) return 1;
   switch (c) {
     case ' ': case '"': case '.': case '~': case '\'': case '[': case ']': case '{': case '}':
-    case 0xCD: case 0xCE: case 0x89: case 0x99: case 0xA9: case 0xB9:
+    case kTokVarR: case kTokTheta: case kTokAdd: case kTokSub: case kTokMul: case kTokDiv:
       return 1;
     default:
       return 0;

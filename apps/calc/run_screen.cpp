@@ -455,7 +455,7 @@ i32 RunScreenInsertToken(u16 token, RunScreen *rs) {
     return 0;
   }
   if (rs->browsing) {
-    if (token == 0xBB) return 0;
+    if (token == kTokFracBar) return 0;
     LcdClearVram();
     for (auto &row : rs->screen) BlankRow(row);
     rs->row = 1;

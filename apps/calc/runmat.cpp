@@ -38,9 +38,10 @@ const FkeyItem kPages[7][6] = {
     {B, B, B, B, B, B},
     {K(768, 1), B, B, B, B, B},
     {M(330, 3), M(331, 4), M(512, 5), B, B, B},
-    {T(332, 0x94), T(333, 0x84), T(334, 0xB4), T(335, 0xA4), B, B},
-    {T(336, 0xB7), T(256, 0xA7), T(337, 0xBA), T(338, 0xAA), T(339, 0x9A), T(340, 0x8A)},
-    {T(676, 0xF901), T(677, 0xF902), T(678, 0xF903), T(679, 0xF904), B, B},
+    {T(332, kTokDecPrefix), T(333, kTokHexPrefix), T(334, kTokBinPrefix), T(335, kTokOctPrefix), B, B},
+    {T(336, kTokNeg), T(256, kTokBaseNot), T(337, kTokBaseAnd), T(338, kTokBaseOr), T(339, kTokBaseXor),
+     T(340, kTokBaseXnor)},
+    {T(676, kTokToDec), T(677, kTokToHex), T(678, kTokToBin), T(679, kTokToOct), B, B},
     {T(398, 0x27), T(399, 0x22), T(400, 0x7E), T(401, 0x2A), T(402, 0x2F), T(403, 0x23)},
 };
 
@@ -118,24 +119,28 @@ bool FollowModeChange(RunScreen *rs, u8 before) {
 }  // namespace
 
 i32 RunMatBaseNRefuses(u16 token) {
-  static const u16 kRefused[] = {0x0F, 0x2C, 0x2E, 0x5B, 0x5D, 0x7B, 0x7D, 0x86, 0x87, 0x8B, 0x91, 0x92, 0x93,
-                                 0x96, 0x9B, 0xA5, 0xA8, 0xB5, 0xB8, 0xBB, 0xD0, 0x7F40, 0x7F50, 0x7F51, 0x7F54};
+  static const u16 kRefused[] = {kTokExpMark, ',',       '.',       '[',      ']',        '{',         '}',
+                                 kTokSqrt,    kTokNegSign, kTokSquared, kTokSinInv, kTokCosInv, kTokTanInv, kTokCbrt,
+                                 kTokInv,     kTokEPow,  kTokPow,   kTok10Pow, kTokXRoot,  kTokFracBar, kTokPi,
+                                 kTokMat,     kTokImag,  kTokList,  kTokAngle};
   for (u16 t : kRefused)
     if (t == token) return -1;
   return 0;
 }
 
 u16 RunMatBaseNDigit(u16 token) {
+  // The keys of sin, cos, tan, ln and log type the digits D, E, F, C and B
+  // (0x1A-0x1F are the digits A-F).
   switch (token) {
-    case 0x81:
+    case kTokSin:
       return 0x1D;
-    case 0x82:
+    case kTokCos:
       return 0x1E;
-    case 0x83:
+    case kTokTan:
       return 0x1F;
-    case 0x85:
+    case kTokLn:
       return 0x1C;
-    case 0x95:
+    case kTokLog:
       return 0x1B;
     default:
       return token;
@@ -143,17 +148,20 @@ u16 RunMatBaseNDigit(u16 token) {
 }
 
 bool RunMatNeedsAns(u16 token, bool base_n) {
-  if (base_n && (token == 0x8B || token == 0x9B || token == 0xA8 || token == 0xB8)) return false;
+  if (base_n && (token == kTokSquared || token == kTokInv || token == kTokPow || token == kTokXRoot)) return false;
   if (token > 0xFF) {
-    return token == 0x7F54 || token == 0x7FB0 || token == 0x7FB1 || (token >= 0xF901 && token <= 0xF907);
+    return token == kTokAngle || token == kTokAnd || token == kTokOr ||
+           (token >= kTokToDec && token <= kTokToRAngleTheta);
   }
   const u8 t = static_cast<u8>(token);
   const u8 lo = t & 0x0F;
-  if (t >= 0x01 && t <= 0x0B) return true;
-  if (t == 0x0E || (t >= 0x10 && t <= 0x12) || (t >= 0x3C && t <= 0x3E)) return true;
-  if ((t == 0x88 || t == 0x98 || t == 0xA8 || t == 0xB8) || ((t & 0xF0) >= 0x80 && (t & 0xF0) <= 0xB0 && lo >= 0x08 && lo <= 0x0C))
+  if (t >= kTokFemto && t <= kTokExa) return true;
+  if (t == kTokAssign || (t >= kTokLessEqual && t <= kTokGreaterEqual) || (t >= '<' && t <= '>')) return true;
+  // The operators and postfix marks 0x88-0x8C .. 0xB8-0xBC.
+  if ((t == kTokPerm || t == kTokComb || t == kTokPow || t == kTokXRoot) ||
+      ((t & 0xF0) >= 0x80 && (t & 0xF0) <= 0xB0 && lo >= 0x08 && lo <= 0x0C))
     return true;
-  return t == 0xCB || t == 0xCC;
+  return t == kTokXHat || t == kTokYHat;
 }
 
 void RunMatSetupFkeys() {
@@ -417,7 +425,7 @@ u32 RunMatCalcLoop(u32, u32) {
         if (rs.selecting) {
           RunScreenEndSelection(&rs);
         } else if (rs.base_n) {
-          RunScreenInsertToken(0x1A, &rs);
+          RunScreenInsertToken(0x1A, &rs);  // the hexadecimal digit A
         } else {
           RunScreenInsertToken(SetupGraphVarChar(), &rs);
         }

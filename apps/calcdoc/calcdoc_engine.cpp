@@ -65,8 +65,9 @@ constexpr i16 kIconJump = 508, kIconDel = 56, kIconMat = 768, kIconMath = 407, k
 const FkeyItem kRunPages[6][6] = {
     {M(kIconJump, 4), M(kIconDel, 1), K(kIconMat, kDocCmdMatEditor), M(kIconMath, 2), B, B},
     {K(kIconDelLine, kDocCmdDeleteLine), K(kIconDelAll, kDocCmdDeleteAll), B, B, B, B},
-    {M(kIconMatSub, 5), T(kIconLogab, 0x7F85), T(kIconAbs, 0x97), T(kIconDiff, 0x7F26), T(kIconDiff2, 0x7F27), N(3)},
-    {T(kIconIntegral, 0x8D), T(kIconSum, 0x7F29), B, B, B, N(2)},
+    {M(kIconMatSub, 5), T(kIconLogab, kTokLogab), T(kIconAbs, kTokAbs), T(kIconDiff, kTokDDx),
+     T(kIconDiff2, kTokD2Dx2), N(3)},
+    {T(kIconIntegral, kTokIntegral), T(kIconSum, kTokSigma), B, B, B, N(2)},
     {K(kIconTop, kDocCmdTop), K(kIconBottom, kDocCmdBottom), B, B, B, B},
     {K(kIconMat22, kDocCmdMat22), K(kIconMat33, kDocCmdMat33), K(kIconMatMN, kDocCmdMatMN), B, B, B},
 };
@@ -92,8 +93,9 @@ const FkeyItem kEactPages[13][6] = {
      K(kIconCapa, kDocCmdCapacity), B, B},
     {K(kIconTop, kDocCmdTop), K(kIconBottom, kDocCmdBottom), B, B, B, B},
     {K(kIconText, kDocCmdInsertText), K(kIconCalc, kDocCmdInsertCalc), K(kIconStop, kDocCmdInsertStop), B, B, B},
-    {M(kIconMatSub, 8), T(kIconLogab, 0x7F85), T(kIconAbs, 0x97), T(kIconDiff, 0x7F26), T(kIconDiff2, 0x7F27), N(7)},
-    {T(kIconIntegral, 0x8D), T(kIconSum, 0x7F29), B, B, B, N(6)},
+    {M(kIconMatSub, 8), T(kIconLogab, kTokLogab), T(kIconAbs, kTokAbs), T(kIconDiff, kTokDDx),
+     T(kIconDiff2, kTokD2Dx2), N(7)},
+    {T(kIconIntegral, kTokIntegral), T(kIconSum, kTokSigma), B, B, B, N(6)},
     {K(kIconMat22, kDocCmdMat22), K(kIconMat33, kDocCmdMat33), K(kIconMatMN, kDocCmdMatMN), B, B, B},
     {K(kIconSave, kDocCmdSave), K(kIconSaveAs, kDocCmdSaveAs), K(kIconOpt, kDocCmdOptimize),
      K(kIconCapa, kDocCmdCapacity), K(kIconSize, kDocCmdStripSize), B},
@@ -103,8 +105,9 @@ const FkeyItem kEactPages[13][6] = {
 const FkeyItem kTextPages[5][6] = {
     {M(kIconJump, 4), K(kIconDelLine, kDocCmdDeleteLine), K(kIconIns, kDocCmdInsertText), M(kIconMath, 1),
      K(kIconChar, kDocCmdChar), K(kIconCase, kDocCmdCase)},
-    {M(kIconMatSub, 3), T(kIconLogab, 0x7F85), T(kIconAbs, 0x97), T(kIconDiff, 0x7F26), T(kIconDiff2, 0x7F27), N(2)},
-    {T(kIconIntegral, 0x8D), T(kIconSum, 0x7F29), B, B, B, N(1)},
+    {M(kIconMatSub, 3), T(kIconLogab, kTokLogab), T(kIconAbs, kTokAbs), T(kIconDiff, kTokDDx),
+     T(kIconDiff2, kTokD2Dx2), N(2)},
+    {T(kIconIntegral, kTokIntegral), T(kIconSum, kTokSigma), B, B, B, N(1)},
     {K(kIconMat22, kDocCmdMat22), K(kIconMat33, kDocCmdMat33), K(kIconMatMN, kDocCmdMatMN), B, B, B},
     {K(kIconTop, kDocCmdTop), K(kIconBottom, kDocCmdBottom), B, B, B, B},
 };
@@ -244,7 +247,7 @@ bool StoreResult(u32 i, Value *v, u16 form) {
 u32 RunListMatrixCommand(const u8 *line, Value *result, u32 *stop) {
   std::memset(result, 0, sizeof *result);
   *stop = 0;
-  if (line[0] == 0xF7 && (line[1] == 0xB0 || line[1] == 0xB1)) return ProgRaise(kErrSyntax, result);
+  if (TokIsAt(line, kTokSortA) || TokIsAt(line, kTokSortD)) return ProgRaise(kErrSyntax, result);
   const u8 *p = line;
   u32 number = 0;
   const u32 ok = ProgMatListCommand(&p, result, &number);
@@ -256,11 +259,11 @@ u32 RunListMatrixCommand(const u8 *line, Value *result, u32 *stop) {
   if (*p != 0) return ProgRaise(kErrSyntax, result);
   // The row operations work on a matrix; "Fill(" on the matrix or list that
   // ends it.
-  bool matrix = line[0] == 0x7F && line[1] >= 0x42 && line[1] <= 0x45;
+  bool matrix = TokInRange(line, kTokMulRow, kTokSwap);
   if (!matrix) {
     for (const u8 *q = line + 2; q < p;) {
-      if (q[0] == 0x7F && q[1] == 0x40) matrix = true;
-      if (q[0] == 0x7F && (q[1] == 0x51 || (q[1] >= 0x6A && q[1] <= 0x6F))) matrix = false;
+      if (TokIsAt(q, kTokMat)) matrix = true;
+      if (TokIsAt(q, kTokList) || TokInRange(q, kTokList1, kTokList6)) matrix = false;
       const u32 len = TokLenAt(q);
       if (len == 0) break;
       q += len;
@@ -714,7 +717,7 @@ void InsertStrip(u8 kind) {
   char caption[40];
   if (!MsgText(static_cast<i32>(row.message), caption)) caption[0] = 0;
   const char *text = caption;
-  while (static_cast<u8>(text[0]) == 0xF9 && static_cast<u8>(text[1]) == 0xC9) text += 2;
+  while (TokCodeAt(text) == kLcdCodeAdvance) text += 2;  // the caption's leading layout codes
   u8 name[kDocStripNameSize] = {};
   std::memcpy(name, text, std::min<size_t>(std::strlen(text), kDocStripNameSize - 1));
   while (CalcDocStripNameColumns(name) > kDocStripNameColumns) name[std::strlen(reinterpret_cast<char *>(name)) - 1] = 0;
@@ -789,12 +792,17 @@ bool CalcDocConfirm(const char *question) {
 }
 
 bool CalcDocIsOperatorToken(u16 token) {
-  if (token > 0xFF) return token == 0x7F54 || token == 0x7FB0 || token == 0x7FB1 || (token >= 0xF901 && token <= 0xF907);
+  if (token > 0xFF) {
+    return token == kTokAngle || token == kTokAnd || token == kTokOr ||
+           (token >= kTokToDec && token <= kTokToRAngleTheta);
+  }
   const u8 t = static_cast<u8>(token);
-  if ((t >= 0x01 && t <= 0x0B) || t == 0x0E || (t >= 0x10 && t <= 0x12) || (t >= 0x3C && t <= 0x3E)) return true;
+  if ((t >= kTokFemto && t <= kTokExa) || t == kTokAssign || (t >= kTokLessEqual && t <= kTokGreaterEqual) ||
+      (t >= '<' && t <= '>'))
+    return true;
   switch (t) {
-    case 0x88: case 0x89: case 0xA8: case 0xA9: case 0xAA: case 0xAB: case 0xAC:
-    case 0xB8: case 0xB9: case 0xBA: case 0xBC: case 0xCB: case 0xCC:
+    case kTokPerm: case kTokAdd: case kTokPow: case kTokMul: case kTokBaseOr: case kTokFactorial: case kTokRadian:
+    case kTokXRoot: case kTokDiv: case kTokBaseAnd: case kTokGrad: case kTokXHat: case kTokYHat:
       return true;
     default:
       return false;

@@ -41,8 +41,8 @@ void AnsPrefix(u8 *buf, u16 *cursor) {
   if (cur > 0 && KindAt(cur - 1) == kDocResult) {
     const u8 *data = CalcDocEntryData(cur - 1);
     const u8 k = data ? static_cast<u8>(data[0] & 0x70) : 0;
-    if (k == 0x20) *cursor = MprintDrawAt(buf, kMprTextMax, *cursor, 0x7F51, kInsertInsert);
-    if (k == 0x30) *cursor = MprintDrawAt(buf, kMprTextMax, *cursor, 0x7F40, kInsertInsert);
+    if (k == 0x20) *cursor = MprintDrawAt(buf, kMprTextMax, *cursor, kTokList, kInsertInsert);
+    if (k == 0x30) *cursor = MprintDrawAt(buf, kMprTextMax, *cursor, kTokMat, kInsertInsert);
   }
   *cursor = MprintDrawAt(buf, kMprTextMax, *cursor, kTokAns, kInsertInsert);
 }

@@ -746,7 +746,7 @@ u32 CalcDocStoreAns(Value *value) {
   } else if (kind == kValKindMatrix) {
     r = ItemMatStoreValue(0, value);
   } else {
-    SysStoreVariable(0xC0, value);
+    SysStoreVariable(kTokAns, value);
   }
   if (r != 0) {
     MemoryError(value);

@@ -7,6 +7,7 @@
 
 #include "apps/finance/fin_calc.h"
 #include "memory/mcs_api.h"
+#include "memory/token_len.h"
 #include "number/numparse.h"
 #include "number/realop.h"
 #include "number/value.h"
@@ -75,22 +76,22 @@ u32 FinWriteMemChecked(const FinMem *mem) { return FinWriteMem(mem) <= 2 ? 0 : k
 
 u32 FinDeleteMem() { return McsDeleteAllInFolder(kFinFolder); }
 
-BcdReal *FinTokenField(FinMem *mem, u8 second) {
-  switch (second) {
-    case 0x64: return &mem->n;
-    case 0x65: return &mem->i;
-    case 0x66: return &mem->pv;
-    case 0x67: return &mem->pmt;
-    case 0x68: return &mem->fv;
-    case 0xCC: return &mem->py;
-    case 0xCD: return &mem->cy;
+BcdReal *FinTokenField(FinMem *mem, u32 tok) {
+  switch (tok) {
+    case kTokFinN: return &mem->n;
+    case kTokIPercent: return &mem->i;
+    case kTokPV: return &mem->pv;
+    case kTokPMT: return &mem->pmt;
+    case kTokFV: return &mem->fv;
+    case kTokPY: return &mem->py;
+    case kTokCY: return &mem->cy;
     default: return nullptr;
   }
 }
 
 bool FinIsVariableToken(const u8 *p) {
   FinMem scratch;
-  return p && p[0] == 0x7F && FinTokenField(&scratch, p[1]) != nullptr;
+  return p && FinTokenField(&scratch, TokCodeAt(p)) != nullptr;
 }
 
 u8 FinValueAt(u32 offset, BcdReal *out) {
@@ -103,14 +104,14 @@ u8 FinValueAt(u32 offset, BcdReal *out) {
 
 u32 FinAssignToken(const u8 **p, const Value *v) {
   if (!FinIsVariableToken(*p)) return kErrSyntax;
-  const u8 second = (*p)[1];
+  const u32 tok = TokCodeAt(*p);
   BcdReal x;
   if (const u32 e = ValRealOperand(v, &x)) return e;
-  if ((second == 0xCC || second == 0xCD) && FinCheckPeriod(&x, nullptr) != 0) return kErrArgument;
+  if ((tok == kTokPY || tok == kTokCY) && FinCheckPeriod(&x, nullptr) != 0) return kErrArgument;
   if (FinInitMem() != 0) return kErrMemory;
   FinMem mem;
   if (FinReadMem(&mem) != 0) return kErrMemory;
-  RealNormalize(&x, FinTokenField(&mem, second));
+  RealNormalize(&x, FinTokenField(&mem, tok));
   if (FinWriteMemChecked(&mem) != 0) return kErrMemory;
   *p += 2;
   return 0;

@@ -75,14 +75,14 @@ u32 FinWriteMemChecked(const FinMem *mem);
 // Deletes every item of the folder.
 u32 FinDeleteMem();
 
-// The field of a financial variable token (0x7F then 0x64-0x68, 0xCC, 0xCD),
+// The field of a financial variable token (n, I%, PV, PMT, FV, P/Y, C/Y),
 // or null for another token.
-BcdReal *FinTokenField(FinMem *mem, u8 second);
+BcdReal *FinTokenField(FinMem *mem, u32 tok);
 // The variable at its byte offset (0, 12, 24, 36, 48, 60 or 72) for the
 // evaluator: 0 with *out set, 4 when there is no record, 8 when the offset
 // names no variable.
 u8 FinValueAt(u32 offset, BcdReal *out);
-// The assignment of a value to the variable whose token (0x7F, second) is at
+// The assignment of a value to the variable whose token is at
 // *p, for programs: the record is made when missing and the one field
 // written (P/Y leaves C/Y). 0 with *p past the token, or the error code: 3
 // for a complex value, 8 for P/Y or C/Y not a whole number from 1 to 9999,

@@ -263,9 +263,11 @@ namespace {
 
 constexpr FkeyItem In(i16 icon, u32 token) { return {icon, kFkeyInput, token}; }
 const FkeyItem kFormulaPages[3][6] = {
-    {In(952, '$'), In(515, ':'), In(516, 0x7FEF), {124, kFkeySubMenu, 1}, {513, kFkeySubMenu, 2}, kBlank},
-    {In(169, 0x7FEB), In(170, 0x7FEC), In(171, 0x7FED), In(32, 0x7FEE), In(173, 0x7FE9), In(174, 0x7FEA)},
-    {In(548, 0x3D), In(549, 0x11), In(550, 0x3E), In(551, 0x3C), In(552, 0x12), In(553, 0x10)},
+    {In(952, '$'), In(515, ':'), In(516, kTokCellIf), {124, kFkeySubMenu, 1}, {513, kFkeySubMenu, 2}, kBlank},
+    {In(169, kTokCellMin), In(170, kTokCellMax), In(171, kTokCellMean), In(32, kTokCellMedian), In(173, kTokCellSum),
+     In(174, kTokCellProd)},
+    {In(548, '='), In(549, kTokNotEqual), In(550, '>'), In(551, '<'), In(552, kTokGreaterEqual),
+     In(553, kTokLessEqual)},
 };
 
 

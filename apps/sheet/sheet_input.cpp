@@ -29,10 +29,11 @@ namespace {
 // The cell input line's pages, as menus 20-22.
 constexpr u32 kEditMenu = 20;
 const FkeyItem kEditPages[3][6] = {
-    {Code(971, 48), Input(952, '$'), Input(515, ':'), Input(516, 0x7FEF), Sub(124, 21), Sub(513, 22)},
-    {Input(169, 0x7FEB), Input(170, 0x7FEC), Input(171, 0x7FED), Input(32, 0x7FEE), Input(173, 0x7FE9),
-     Input(174, 0x7FEA)},
-    {Input(548, 0x3D), Input(549, 0x11), Input(550, 0x3E), Input(551, 0x3C), Input(552, 0x12), Input(553, 0x10)},
+    {Code(971, 48), Input(952, '$'), Input(515, ':'), Input(516, kTokCellIf), Sub(124, 21), Sub(513, 22)},
+    {Input(169, kTokCellMin), Input(170, kTokCellMax), Input(171, kTokCellMean), Input(32, kTokCellMedian),
+     Input(173, kTokCellSum), Input(174, kTokCellProd)},
+    {Input(548, '='), Input(549, kTokNotEqual), Input(550, '>'), Input(551, '<'), Input(552, kTokGreaterEqual),
+     Input(553, kTokLessEqual)},
 };
 
 // A typed cell stored whole or not at all: its room checked first, then

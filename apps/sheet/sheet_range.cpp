@@ -190,7 +190,7 @@ u32 SheetStoreRange(const i16 first[2], const i16 last[2], u32 number, u32 kind)
   if (kind == 1) {
     Value v;
     if (!SheetReadValue(nullptr, r.col1, r.row1, &v) || ValErrorCode(&v)) return kErrSyntax;
-    const u8 code = number <= 26 ? static_cast<u8>(64 + number) : number == 27 ? 0xCD : 0xCE;
+    const u8 code = number <= 26 ? static_cast<u8>(64 + number) : number == 27 ? kTokVarR : kTokTheta;
     SysStoreVariable(code, &v);
     return 0;
   }

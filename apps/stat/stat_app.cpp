@@ -284,7 +284,7 @@ bool Dispatch(Editor *e, u32 key, i32 *result) {
     case kKeyXThetaT: RunCell(e, 1, e->row == -1 ? u32{'X'} : SetupGraphVarChar()); break;
     case kKeyFmemSee:
       // The function memories' list; its fn starts the cell's line with fn.
-      if (GraphFmemListPopup() == kGraphFmemAskFn) RunCell(e, 1, 0xF91B);
+      if (GraphFmemListPopup() == kGraphFmemAskFn) RunCell(e, 1, kTokFn);
       break;
     case kKeyVWindow:
       if (VwinScreen(0) == 0) e->graphShown = 0;

@@ -125,7 +125,7 @@ i32 StatCellLineEditor(u8 *buf, u32 size, u32 cursor, i32 curList, i32 *topRow, 
       isChar = 1;
     }
     if (isChar) {
-      if (subRow || (k != 13 && k != 0x0E && k != 0)) cursor = EditPutChar(buf, size, cursor, k);
+      if (subRow || (k != 13 && k != kTokAssign && k != 0)) cursor = EditPutChar(buf, size, cursor, k);
       continue;
     }
     if (k == kKeyExit || k == kKeyQuit) return k == kKeyExit ? -2 : -1;

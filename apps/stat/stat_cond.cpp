@@ -249,18 +249,19 @@ namespace {
 
 // The graph type a StatGraph type word names, 0 for none.
 u16 GraphTypeOfToken(const u8 *t) {
-  if (t[0] == 0xF9 && t[1] == 0x23) return 6;
-  if (t[0] != 0xF7) return 0;
+  if (TokIsAt(t, 0xF923)) return 6;
+  if (t[0] != kTokLeadF7) return 0;
   // Scatter, xyLine, Hist, MedBox, (none), N-Dist, Broken, then the
   // regressions Linear .. Power.
   static const u8 kFromScatter[15] = {1, 2, 4, 5, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-  if (t[1] == 0x32) return 3;
-  if (t[1] == 0x33) return 17;
-  if (t[1] == 0x35) return 18;
-  return t[1] >= 0x50 && t[1] <= 0x5E ? kFromScatter[t[1] - 0x50] : 0;
+  const u32 tok = TokCodeAt(t);
+  if (tok == kTokNPPlot) return 3;
+  if (tok == kTokSinusoidal) return 17;
+  if (tok == kTokLogistic) return 18;
+  return tok >= kTokScatter && tok <= kTokPower ? kFromScatter[tok - kTokScatter] : 0;
 }
 
-bool IsColourWord(const u8 *t) { return t[0] == 0x7F && t[1] >= 0x34 && t[1] <= 0x36; }
+bool IsColourWord(const u8 *t) { return TokInRange(t, kTokOrange, kTokGreen); }
 
 }  // namespace
 
@@ -270,8 +271,8 @@ u32 StatRunGraphStatement(const u8 **p, u32 graph) {
   if (StatLoadGraphCond(cond) != 0) return kErrMemory;
   u16 *block = cond + 7 * graph;
   const u8 *&at = *p;
-  if (at[0] != 0xF7 || (at[1] != 0xCC && at[1] != 0xDC)) return kErrSyntax;
-  block[0] = at[1] == 0xCC ? 1 : 0;
+  if (!TokIsAt(at, kTokDrawOn) && !TokIsAt(at, kTokDrawOff)) return kErrSyntax;
+  block[0] = TokIsAt(at, kTokDrawOn) ? 1 : 0;
   at += 2;
   if (at[0] == ',' && !IsColourWord(at + 1)) {
     ++at;
@@ -289,8 +290,8 @@ u32 StatRunGraphStatement(const u8 **p, u32 graph) {
       ++at;
       u32 n = 0;
       if (ops[i] == kMark) {
-        if (at[0] != 0xF7 || at[1] < 0x4D || at[1] > 0x4F) return kErrSyntax;
-        block[5] = static_cast<u16>(0x4F - at[1]);
+        if (!TokInRange(at, kTokSquare, kTokDot)) return kErrSyntax;  // Square, Cross, Dot
+        block[5] = static_cast<u16>(kTokDot - TokCodeAt(at));
         at += 2;
         continue;
       }
@@ -323,10 +324,10 @@ u32 StatLastKind() {
 int StatTokenValue(u8 token, BcdReal *out) {
   int code = 0;
   switch (token) {
-    case 0xC2: code = kValMeanX; break;
-    case 0xC4: code = kValSdnX; break;
-    case 0xC8: code = kValA; break;
-    case 0xC9: code = kValB; break;
+    case kTokXBar: code = kValMeanX; break;
+    case kTokXSigmaN: code = kValSdnX; break;
+    case kTokRegA: code = kValA; break;
+    case kTokRegB: code = kValB; break;
     default: return 0;
   }
   Value v{};

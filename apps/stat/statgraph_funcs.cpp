@@ -31,7 +31,7 @@ constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 
 // The root page and the line styles (Normal, Thick, Broken, Dot).
 const FkeyItem kPages[kPageCount][6] = {
-    {K(55, kSel), K(56, kDelete), {622, kFkeyInput, 0x7FF0}, {1012, kFkeySubMenu, kFirstPage + 1}, K(19, kDraw), B},
+    {K(55, kSel), K(56, kDelete), {622, kFkeyInput, kTokGraphY}, {1012, kFkeySubMenu, kFirstPage + 1}, K(19, kDraw), B},
     {K(977, 30), K(978, 31), K(979, 32), K(982, 35), B, B},
 };
 
@@ -155,7 +155,7 @@ i32 StatGraphFuncScreen(GraphContext *ctx) {
         if (IsYSlot(n) && EditLine(kKeyRight, 0, title, &c)) result = -1, done = true;
         break;
       case kKeyFmemSee:
-        if (GraphFmemListPopup() == kGraphFmemAskFn && IsYSlot(n) && EditLine(0xF91B, 1, title, &c))
+        if (GraphFmemListPopup() == kGraphFmemAskFn && IsYSlot(n) && EditLine(kTokFn, 1, title, &c))
           result = -1, done = true;
         LcdClearVram();
         break;

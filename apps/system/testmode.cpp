@@ -103,7 +103,8 @@ u32 ReadKey(bool *is_char) {
 
 // The character screens, one for the single-byte codes (0) and one for
 // each lead byte's group.
-constexpr i32 kLeads[] = {0, 0x7F, 0xF7, 0xF9, 0xE5, 0xE6, 0xE7};
+constexpr i32 kLeads[] = {0, kTokLead7F, kTokLeadF7, kTokLeadF9,
+                          kTokCharLeadFirst, kTokCharLeadFirst + 1, kTokCharLeadLast};
 
 // "7F**" style label of a lead byte at column 18 of row 2.
 void PrintLeadLabel(i32 lead) {

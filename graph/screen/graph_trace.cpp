@@ -213,15 +213,15 @@ u32 GraphSlopeDispatch(TraceReadout *ro, GraphContext *ctx, i32 idx, i32 sub) {
 void TraceShowReadout(const TraceReadout *ro) {
   char rel[4] = "Y=";
   if (ro->type & kGraphTypeIneq) {
-    static const char kRel[4] = {'<', '>', 0x10, 0x12};
+    static const char kRel[4] = {'<', '>', kTokLessEqual, kTokGreaterEqual};
     rel[1] = kRel[(ro->type >> 4) & 3];
   }
   const bool d = ro->derivative != 0;
   GraphClearReadout();
   switch (ro->kind) {
     case 2: {
-      const char dr[] = {'d', 'r', '/', 'd', static_cast<char>(0xCE), '=', 0};
-      const char th[] = {static_cast<char>(0xCE), '=', 0};
+      const char dr[] = {'d', 'r', '/', 'd', static_cast<char>(kTokTheta), '=', 0};
+      const char th[] = {static_cast<char>(kTokTheta), '=', 0};
       if (d) {
         GraphShowValue(1, 7, dr, &ro->slope[1], true);
         GraphShowValue(17, 7, "dY/dX=", &ro->slope[0], true);
@@ -281,7 +281,7 @@ void TraceShowLine(const TraceReadout *ro, const GraphView *view) {
   if (!slopeZero) {
     const BcdReal one = Int(1), minusOne = Int(-1);
     if (Equal(&a, &minusOne)) {
-      *end++ = static_cast<char>(0x87);
+      *end++ = static_cast<char>(kTokNegSign);
     } else if (!Equal(&a, &one)) {
       GraphCellText(&a, true, end);
       end += std::strlen(end);
@@ -345,12 +345,13 @@ i32 GraphValuePrompt(u32 typed, u32 code, BcdReal *out, GraphContext *ctx, i32 i
     prompt[3] = 'T';
   } else if (kindBits == 1026) {
     msg = kMsgEnterThetaValue;
-    prompt[3] = static_cast<char>(0xCE);
+    prompt[3] = static_cast<char>(kTokTheta);
   } else {
     return kGraphExitNothing;
   }
-  if (typed != 0 && !(typed == '.' || typed == 0x87 || typed == 0x99 || typed == 0x0F || (typed >= '0' && typed <= '9') ||
-                      (typed >= 'A' && typed <= 'Z') || typed == 0xCD || typed == 0xCE || typed == '('))
+  if (typed != 0 && !(typed == '.' || typed == kTokNegSign || typed == kTokSub || typed == kTokExpMark ||
+                      (typed >= '0' && typed <= '9') || (typed >= 'A' && typed <= 'Z') || typed == kTokVarR ||
+                      typed == kTokTheta || typed == '('))
     return kGraphExitNothing;
   for (;;) {
     PopupOpenFramed(3);
@@ -812,8 +813,8 @@ i32 TraceParam(Trace *t) {
     t->cur.row = row;
     if (entry.type & kGraphTypeParam) GraphStoreVar('T', &tv);
     else {
-      GraphStoreVar(0xCE, &tv);
-      GraphStoreVar(0xCD, &t->ro.r);
+      GraphStoreVar(kTokTheta, &tv);
+      GraphStoreVar(kTokVarR, &t->ro.r);
     }
     if (const u32 se = ShowPoint(t)) return TraceErrorExit(t, se);
   }
