@@ -310,9 +310,9 @@ u8 McsTypeToKind(u8 type) {
 
 u32 McsVarSlotIndex(u8 ch) {
   if (ch >= 'A' && ch <= 'Z') return ch - 'A';
-  if (ch == 0xCE) return 26;
-  if (ch == 0xCD) return 27;
-  if (ch == 0xC0) return 28;
+  if (ch == kTokTheta) return 26;
+  if (ch == kTokVarR) return 27;
+  if (ch == kTokAns) return 28;
   return kMcsVarSlotCount;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "memory/token_len.h"
 #include "number/frac.h"
 #include "number/numparse.h"
 #include "number/numtext.h"
@@ -348,7 +349,7 @@ int NumWriteDms(char *out, const BcdReal *x) {
   for (i32 t = d; dn == 0 || t; t /= 10) digits[dn++] = static_cast<char>('0' + t % 10);
   char *o = out;
   for (int i = dn - 1; i >= 0; --i) *o++ = digits[i];
-  *o++ = static_cast<char>(0x9C);
+  *o++ = static_cast<char>(kTokDegree);
   o = PutTwo(o, m);
   *o++ = static_cast<char>(0xE5);
   *o++ = static_cast<char>(0x96);
@@ -379,7 +380,7 @@ int NormalPartText(const BcdReal *part, char *out) {
   char text[kNumTextSize];
   const u16 rect = kNumOptRect;
   NumToTextOpt(&w, text, &rect);
-  const int neg = static_cast<u8>(text[0]) == 0x87;
+  const int neg = static_cast<u8>(text[0]) == kTokNegSign;
   std::strcpy(out, text + neg);
   if (std::strcmp(out, "0") == 0) return 0;
   return neg ? -1 : 1;

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr char kExpMark = 0x0F;
-constexpr char kNeg = static_cast<char>(0x87);
-constexpr char kFracSep = static_cast<char>(0xBB);
+constexpr char kExpMark = kTokExpMark;
+constexpr char kNeg = static_cast<char>(kTokNegSign);
+constexpr char kFracSep = static_cast<char>(kTokFracBar);
 constexpr char kLineBreak = 0x0D;
 
 // Nibble i of a stored real (0 = high nibble of byte 0).

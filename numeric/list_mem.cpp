@@ -7,6 +7,7 @@
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
+#include "memory/token_len.h"
 #include "number/real_value.h"
 #include "number/value.h"
 #include "numeric/array.h"
@@ -75,7 +76,7 @@ int MatFromMemory(int matrix, Value *out) {
 int MatRecallByToken(const u8 *token, Value *out) {
   int m = -1;
   if (token[0] >= 'A' && token[0] <= 'Z') m = token[0] - 'A' + 1;
-  else if (token[0] == 0xC0) m = 0;
+  else if (token[0] == kTokAns) m = 0;
   return MatFromMemory(m, out);
 }
 

@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "memory/token_len.h"
 #include "ui/font.h"
+#include "ui/lcd.h"
 
 extern const char *const kMsgTexts_en[kMsgCount];
 extern const char *const kMsgTexts_es[kMsgCount];
@@ -110,7 +112,7 @@ namespace {
 void Plain(const char *raw, char *out, u32 size) {
   u32 n = 0;
   for (const char *p = raw; *p && n + 1 < size; ++p) {
-    if (static_cast<u8>(p[0]) == 0xF9 && static_cast<u8>(p[1]) == 0xC9) {
+    if (TokCodeAt(p) == kLcdCodeAdvance) {
       ++p;
       continue;
     }

@@ -173,17 +173,17 @@ u32 GraphPreScanListSize(PreScan *s, i32 list) {
 }
 
 u32 GraphPreScanToken7F(PreScan *s, u8 second, TokPos *p) {
-  switch (second) {
-    case 0x26:
-    case 0x27: return OpenConstruct(s, kDeriv1);
-    case 0x28:
-    case 0x29:
-    case 0x2A:
-    case 0x2B:
-    case 0x2C: return 2;
-    case 0x85: return OpenConstruct(s, kLogab1);
-    case 0x86: return OpenConstruct(s, kRndFix1);
-    case 0x51: {
+  switch (TokCode(kTokLead7F, second)) {
+    case kTokDDx:
+    case kTokD2Dx2: return OpenConstruct(s, kDeriv1);
+    case kTokSolve:
+    case kTokSigma:
+    case kTokFMin:
+    case kTokFMax:
+    case kTokSeq: return 2;
+    case kTokLogab: return OpenConstruct(s, kLogab1);
+    case kTokRndFix: return OpenConstruct(s, kRndFix1);
+    case kTokList: {
       const i32 list = GraphPreScanListRef(p);
       if (list < 0) return 0;
       if (**p == '[') {
@@ -220,10 +220,10 @@ u32 GraphPreScan(TokPos *pos, i32 *listSize) {
     } else {
       switch (tok) {
         case '(':
-        case 0xFB:  // P(
-        case 0xFC:  // Q(
-        case 0xFD:  // R(
-        case 0xFE:  // t(
+        case kTokProbP:
+        case kTokProbQ:
+        case kTokProbR:
+        case kTokProbT:
           if (++s.depth > kMaxDepth) code = 7;
           break;
         case ')': code = GraphPreScanClose(&s, &ends); break;

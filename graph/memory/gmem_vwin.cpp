@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "memory/mcs_api.h"
+#include "memory/token_len.h"
 #include "number/numparse.h"
 #include "number/realop.h"
 #include "number/value.h"
@@ -405,20 +406,22 @@ enum : i32 { kNoGraphTarget = -1, kXfactTarget = 11, kYfactTarget = 12 };
 // factor a token names, else kNoGraphTarget.
 i32 GraphTarget(const u8 *t, bool *right) {
   *right = false;
-  if (t[0] == 0xF9 && (t[1] == 0x21 || t[1] == 0x22)) {
-    *right = t[1] == 0x22;
+  if (TokIsAt(t, kTokXdot) || TokIsAt(t, kTokRightXdot)) {
+    *right = TokIsAt(t, kTokRightXdot);
     return *right ? 10 : 3;
   }
-  if (t[0] != 0x7F) return kNoGraphTarget;
-  if (t[1] == 0x0B) return kXfactTarget;
-  if (t[1] == 0x0C) return kYfactTarget;
+  if (t[0] != kTokLead7F) return kNoGraphTarget;
+  if (TokIsAt(t, kTokXfct)) return kXfactTarget;
+  if (TokIsAt(t, kTokYfct)) return kYfactTarget;
+  // Xmin .. Tθptch, or RightXmin .. RightTθptch as far on (the second bytes
+  // 3 and 7 name no value).
   u8 s = t[1];
-  if (s >= 0x10) {
-    s = static_cast<u8>(s - 0x10);
+  if (s >= TokSecondOf(kTokRightXmin)) {
+    s = static_cast<u8>(s - TokSecondOf(kTokRightXmin));
     *right = true;
   }
-  if (s > 0x0A || s == 0x03 || s == 0x07) return kNoGraphTarget;
-  return s <= 0x06 ? s : s - 1;
+  if (s > TokSecondOf(kTokTThetaPtch) || s == 0x03 || s == 0x07) return kNoGraphTarget;
+  return s <= TokSecondOf(kTokYscl) ? s : s - 1;
 }
 
 }  // namespace

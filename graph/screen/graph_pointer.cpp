@@ -306,7 +306,7 @@ i32 GraphPointerLoop(u32 code, GraphContext *ctx) {
       if (p.code != kGraphKeyText) continue;
       if (typed == 0) {
         const u8 type = SetupGetItem(kSetupFuncType);
-        typed = type == 1 ? 0xCE : type == 2 ? 'T' : 'X';
+        typed = type == 1 ? kTokTheta : type == 2 ? 'T' : 'X';
       }
       p.cur.col = GraphDrawText(nullptr, static_cast<u16>(typed), p.cur.col, p.cur.row, ctx->planes, 0, ctx->runFlags);
       if (p.cur.col > p.last) p.cur.col = p.last;

@@ -31,8 +31,6 @@ namespace {
 
 constexpr i32 kViewRows = 4;
 constexpr u8 kRecurTable = 36;  // the recursion table, "RECURTBL"
-constexpr u8 kTheta = 0xCE;
-constexpr u8 kRadius = 0xCD;
 constexpr i32 kCellX0 = 16;  // dot x of the variable column's cells
 constexpr i32 kCellWidth = 28;
 constexpr i32 kHeaderY = 8;
@@ -207,8 +205,8 @@ u32 ComputeRow(const BcdReal *x, GraphContext *ctx, u32 cols, BcdReal *line) {
             StoreVar('T', x);
           } else {
             cells[n++] = dr;
-            StoreVar(kTheta, x);
-            StoreVar(kRadius, &r);
+            StoreVar(kTokTheta, x);
+            StoreVar(kTokVarR, &r);
           }
           cells[n++] = dydx;
           StoreVar('X', &px);
@@ -693,7 +691,7 @@ void GraphTableHeaderText(i32 p, GraphContext *ctx, char *out) {
     if (GraphTypeIsParam(type0)) {
       std::strcpy(out, "   T");
     } else if (GraphTypeIsPolar(type0)) {
-      std::snprintf(out, 8, "   %c", static_cast<char>(kTheta));
+      std::snprintf(out, 8, "   %c", static_cast<char>(kTokTheta));
     } else {
       std::strcpy(out, "   X");
     }
@@ -742,7 +740,7 @@ void GraphTableTopLine(i32 p, GraphContext *ctx) {
     if (GraphTypeIsParam(type0)) {
       name = p % 5 == 3 ? "dx/dt" : p % 5 == 4 ? "dy/dt" : p % 5 == 0 ? "dy/dx" : nullptr;
     } else if (GraphTypeIsPolar(type0)) {
-      std::snprintf(theta, sizeof theta, "dr/d%c", static_cast<char>(kTheta));
+      std::snprintf(theta, sizeof theta, "dr/d%c", static_cast<char>(kTokTheta));
       name = p % 3 == 2 ? theta : p % 3 == 0 ? "dy/dx" : nullptr;
     } else if (p % 2 == 0) {
       name = "dy/dx";
@@ -841,7 +839,7 @@ u32 TableRangeValue(u32 which, BcdReal *out) {
 
 u32 TableAssignValue(const u8 **p, const Value *v, u32 *err) {
   const u8 *t = *p;
-  if (t[0] != 0x7F || t[1] < 0x91 || t[1] > 0x93) return 0;
+  if (!TokInRange(t, kTokFStart, kTokFPitch)) return 0;
   BcdReal x;
   *err = ValRealOperand(v, &x);
   if (*err != 0) return 1;
@@ -851,7 +849,7 @@ u32 TableAssignValue(const u8 **p, const Value *v, u32 *err) {
     return 1;
   }
   RealNormalize(&x, &x);
-  (t[1] == 0x91 ? r.start : t[1] == 0x92 ? r.end : r.step) = x;
+  (TokIsAt(t, kTokFStart) ? r.start : TokIsAt(t, kTokFEnd) ? r.end : r.step) = x;
   *err = TableWriteRange(&r) == 0 ? 0u : u32{kErrMemory};
   if (*err == 0) *p += 2;
   return 1;

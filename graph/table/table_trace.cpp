@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr u8 kTheta = 0xCE;
-constexpr u8 kRadius = 0xCD;
 
 // Cell (row, col) of the context's table; an error value when it is missing.
 void Cell(const GraphContext *ctx, i32 row, u32 col, BcdReal *out) {
@@ -104,7 +102,7 @@ void TraceTableDerivs(TraceReadout *ro, GraphContext *ctx, i32 row, i32 idx) {
     }
   } else if (GraphTypeIsPolar(ro->type)) {
     Cell(ctx, row, 1, &ro->t);
-    GraphStoreVar(kTheta, &ro->t);
+    GraphStoreVar(kTokTheta, &ro->t);
     if (d) {
       Cell(ctx, row, 3 * i + 2, &ro->r);
       Cell(ctx, row, 3 * i + 3, &ro->slope[1]);
@@ -112,7 +110,7 @@ void TraceTableDerivs(TraceReadout *ro, GraphContext *ctx, i32 row, i32 idx) {
     } else {
       Cell(ctx, row, i + 2, &ro->r);
     }
-    GraphStoreVar(kRadius, &ro->r);
+    GraphStoreVar(kTokVarR, &ro->r);
   } else if (d) {
     Cell(ctx, row, 2 * i + 3, &ro->slope[0]);
   }
