@@ -115,12 +115,12 @@ u32 EvalVarT(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *area) 
 
 u32 EvalVarTheta(EvalCell *result) {
   if (Forbidden(kAllowTheta)) return EvalErrSyntax(result);
-  return EvalReadVariable(kVarTheta, result);
+  return EvalReadVariable(kTokTheta, result);
 }
 
 u32 EvalVarR(EvalCell *result) {
   if (Forbidden(0)) return EvalErrSyntax(result);
-  return EvalReadVariable(kVarR, result);
+  return EvalReadVariable(kTokVarR, result);
 }
 
 u32 EvalSheetAbsCell(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *area) {
@@ -138,7 +138,7 @@ u32 EvalAns(EvalCell *result) {
     if (code != 0) return EvalErrorCodeInto(result, code);
     return ValErrorCode(result) == 0;
   }
-  return EvalReadVariable(kVarAns, result);
+  return EvalReadVariable(kTokAns, result);
 }
 
 u32 EvalPi(EvalCell *result) {
@@ -169,45 +169,40 @@ namespace {
 // Statistics result numbers by token.
 u32 StatNumber(const EvalCell *tok) {
   const u8 b0 = TokByte0(tok);
-  if (b0 == 0x7F) {
-    const u8 s = TokByte1(tok);
-    switch (s) {
-      case 0x1D: return 19;
-      case 0x1E: return 20;
-      case 0x1F: return 21;
-      case 0xD6: return 23;
-      case 0x76: return 24;
-      case 0x77: return 26;
-      case 0x97: return 28;
-      case 0x98: return 29;
-      case 0xDD: return 36;
-      default:
-        if (s >= 0x78 && s <= 0x7D) return 30 + (s - 0x78);
-        return 0;
-    }
-  }
-  switch (b0) {
-    case 0xAF: return 1;
-    case 0xC2: return 2;
-    case 0x9F: return 3;
-    case 0x8F: return 4;
-    case 0xC4: return 5;
-    case 0xC5: return 6;
-    case 0xAE: return 7;
-    case 0xBE: return 8;
-    case 0xC3: return 9;
-    case 0xCF: return 10;
-    case 0xBF: return 11;
-    case 0xC6: return 12;
-    case 0xC7: return 13;
-    case 0xAD: return 14;
-    case 0xBD: return 15;
-    case 0xDF: return 16;
-    case 0xC8: return 17;
-    case 0xC9: return 18;
-    case 0xCA: return 22;
-    case 0x9E: return 25;
-    default: return 0;
+  const u32 c = b0 == kTokLead7F ? TokCode(b0, TokByte1(tok)) : b0;
+  switch (c) {
+    case kTokStatN: return 1;
+    case kTokXBar: return 2;
+    case kTokSigmaX: return 3;
+    case kTokSigmaX2: return 4;
+    case kTokXSigmaN: return 5;
+    case kTokXSigmaN1: return 6;
+    case kTokMinX: return 7;
+    case kTokMaxX: return 8;
+    case kTokYBar: return 9;
+    case kTokSigmaY: return 10;
+    case kTokSigmaY2: return 11;
+    case kTokYSigmaN: return 12;
+    case kTokYSigmaN1: return 13;
+    case kTokMinY: return 14;
+    case kTokMaxY: return 15;
+    case kTokSigmaXy: return 16;
+    case kTokRegA: return 17;
+    case kTokRegB: return 18;
+    case kTokRegC: return 19;
+    case kTokRegD: return 20;
+    case kTokRegE: return 21;
+    case kTokRegR: return 22;
+    case kTokR2: return 23;
+    case kTokQ1: return 24;
+    case kTokMed: return 25;
+    case kTokQ3: return 26;
+    case kTokHStart: return 28;
+    case kTokHPitch: return 29;
+    case kTokMSe: return 36;
+    default:
+      if (c >= kTokX1 && c <= kTokY3) return 30 + (c - kTokX1);
+      return 0;
   }
 }
 
@@ -237,11 +232,12 @@ u32 EvalStatModes(EvalCell *result) {
 
 u32 EvalVwinValue(EvalCell *result, EvalCell *tok) {
   u32 index;
-  if (TokByte0(tok) == 0xF9) {
-    index = 3;
+  if (TokByte0(tok) == kTokLeadF9) {
+    index = 3;  // Xdot
   } else {
-    const u8 s = TokByte1(tok);
-    index = s <= 0x06 ? s : s - 1u;
+    // Xmin .. Yscl, then Tθmin .. Tθptch one further on.
+    const u32 s = TokCode(kTokLead7F, TokByte1(tok)) - kTokXmin;
+    index = s <= kTokYscl - kTokXmin ? s : s - 1u;
   }
   std::memset(result, 0, sizeof *result);
   return FromSeam(result, static_cast<u8>(GmemReadVwinValue(&result->re, static_cast<i32>(index))));
@@ -249,11 +245,11 @@ u32 EvalVwinValue(EvalCell *result, EvalCell *tok) {
 
 u32 EvalRightVwinValue(EvalCell *result, EvalCell *tok) {
   u32 index;
-  if (TokByte0(tok) == 0xF9) {
-    index = 10;
+  if (TokByte0(tok) == kTokLeadF9) {
+    index = 10;  // RightXdot
   } else {
-    const u8 s = static_cast<u8>(TokByte1(tok) - 0x10);
-    index = s <= 0x06 ? s : s - 1u;
+    const u32 s = TokCode(kTokLead7F, TokByte1(tok)) - kTokRightXmin;
+    index = s <= kTokRightYscl - kTokRightXmin ? s : s - 1u;
   }
   std::memset(result, 0, sizeof *result);
   return FromSeam(result, static_cast<u8>(GmemReadVwinrValue(&result->re, static_cast<i32>(index))));
@@ -261,18 +257,18 @@ u32 EvalRightVwinValue(EvalCell *result, EvalCell *tok) {
 
 u32 EvalZoomFactor(EvalCell *result, EvalCell *tok) {
   std::memset(result, 0, sizeof *result);
-  GmemReadZoomFactor(TokByte1(tok) == 0x0C, &result->re);
+  GmemReadZoomFactor(TokIsCode(tok, kTokYfct), &result->re);
   return FromSeam(result, RealErrorCode(&result->re));
 }
 
 u32 EvalDynaValue(EvalCell *result, EvalCell *tok) {
   std::memset(result, 0, sizeof *result);
-  return FromSeam(result, EvalGlueDynaValue(TokByte1(tok) - 0x0D, &result->re));
+  return FromSeam(result, EvalGlueDynaValue(TokCode(kTokLead7F, TokByte1(tok)) - kTokDStart, &result->re));
 }
 
 u32 EvalTableRange(EvalCell *result, EvalCell *tok) {
   std::memset(result, 0, sizeof *result);
-  return FromSeam(result, EvalGlueTableRange(TokByte1(tok) - 0x91, &result->re));
+  return FromSeam(result, EvalGlueTableRange(TokCode(kTokLead7F, TokByte1(tok)) - kTokFStart, &result->re));
 }
 
 u32 EvalRecurValue(EvalCell *result, EvalCell *tok, u32 flags) {
@@ -285,13 +281,13 @@ u32 EvalRecurValue(EvalCell *result, EvalCell *tok, u32 flags) {
 
 u32 EvalEquaMatrix(EvalCell *result, EvalCell *tok) {
   u32 number;
-  switch (TokByte1(tok)) {
-    case 0x60: number = 32; break;  // Sim Coef
-    case 0x61: number = 30; break;  // Ply Coef
-    case 0x62: number = 33; break;  // Sim Result
-    case 0x63: number = 31; break;  // Ply Result
-    case 0x90: number = 35; break;  // F Result
-    default: number = 36; break;    // R Result
+  switch (TokCode(kTokLead7F, TokByte1(tok))) {
+    case kTokSimCoef: number = 32; break;
+    case kTokPlyCoef: number = 30; break;
+    case kTokSimResult: number = 33; break;
+    case kTokPlyResult: number = 31; break;
+    case kTokPlyMult: number = 35; break;  // F Result
+    default: number = 36; break;           // Equ Coef: R Result
   }
   const u8 code = EvalGlueEquaMatrix(number, result);
   if (code != 0) return EvalErrorCodeInto(result, code);
@@ -299,8 +295,9 @@ u32 EvalEquaMatrix(EvalCell *result, EvalCell *tok) {
 }
 
 u32 EvalFinValue(EvalCell *result, EvalCell *tok) {
-  const u8 s = TokByte1(tok);
-  const u32 offset = s >= 0x64 && s <= 0x68 ? 12u * (s - 0x64) : (s == 0xCC ? 60u : 72u);
+  // n, I%, PV, PMT and FV, then P/Y and C/Y.
+  const u32 c = TokCode(kTokLead7F, TokByte1(tok));
+  const u32 offset = c >= kTokFinN && c <= kTokFV ? 12u * (c - kTokFinN) : (c == kTokPY ? 60u : 72u);
   std::memset(result, 0, sizeof *result);
   return FromSeam(result, EvalGlueFinValue(offset, &result->re));
 }

@@ -135,8 +135,6 @@ inline u8 ProgStatementClass(const u8 *p) {
   return g_progClassTables.one[c];
 }
 
-// The token at p as one code (TokCodeAt), under the interpreter's old name.
-inline u32 ProgTokCode(const u8 *p) { return TokCodeAt(p); }
 // 1 at the end of a statement: ':', a newline, a display stop or the text's
 // end.
 inline bool ProgTokIsEnd(const u8 *p) {

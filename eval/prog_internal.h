@@ -266,15 +266,6 @@ bool ProgShortCondition(const u8 **p, bool *truth);
 // matrix gives Syntax ERROR, a complex value Ma ERROR when refuse_complex).
 u32 ProgEvalReal(const u8 **p, Value *out, bool refuse_complex);
 
-// The old names of tokens the interpreter's seam still writes.
-inline constexpr u32 kProgTokNext = kTokNext;
-inline constexpr u8 kProgArrow = kTokAssign;
-inline constexpr u8 kProgJumpArrow = kTokJump;
-inline constexpr u8 kProgDispStop = kTokDisplayStop;
-inline constexpr u8 kProgNewline = kTokNewline;
-// The token after the one at p.
-inline const u8 *ProgTokNext(const u8 *p) { return p + TokLenAt(p); }
-
 // A variable a statement names: A-Z, r or theta.
 inline bool ProgIsVariableLetter(u8 c) { return (c >= 'A' && c <= 'Z') || c == kTokVarR || c == kTokTheta; }
 

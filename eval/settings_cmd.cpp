@@ -96,12 +96,12 @@ u32 ReadSmallNumber(ProgRunState *run, u32 limit, u32 *out) {
 
 u32 ProgReadListNumber(const u8 **p, u32 *out) {
   const u8 *t = *p;
-  if (t[0] == 0x7F && t[1] >= 0x6A && t[1] <= 0x6F) {
-    *out = t[1] - 0x6A + 1u;
+  if (TokInRange(t, kTokList1, kTokList6)) {
+    *out = TokCodeAt(t) - kTokList1 + 1u;
     *p = t + 2;
     return 0;
   }
-  if (t[0] == 0x7F && t[1] == 0x51) {
+  if (TokIsAt(t, kTokList)) {
     *p = t + 2;
     return SmallNumberAt(p, 26, out);
   }
@@ -127,7 +127,7 @@ u32 StatCommand(ProgRunState *run, u8 code) {
   const u8 end = *run->p;
   // The result screen follows when a display-stop follows or the command
   // ends the outer program.
-  const bool show = end == kProgDispStop || (end == 0 && run->count <= 1);
+  const bool show = end == kTokDisplayStop || (end == 0 && run->count <= 1);
   if (show) run->ctx->screenChanged = 1;
   i32 out = 0;
   const u32 err = ProgGlueRunStatCalc(show ? 1 : 0, code, lists, &out);
@@ -140,59 +140,68 @@ u32 StatCommand(ProgRunState *run, u8 code) {
 }
 
 struct ItemWrite {
-  u8 code;   // second byte of the 0xF7 token
-  u8 item;   // SET UP item
+  u16 tok;    // a 0xF7 token
+  u8 item;    // SET UP item
   u8 value;
   u8 effect;  // SettingEffect
 };
 
 // 0xF7 commands that write one fixed value into one item.
 constexpr ItemWrite kF7Writes[] = {
-    {0x60, kSetupStatWind, 0, 0},  {0x61, kSetupStatWind, 1, 0},  {0x63, kSetupFuncType, 0, 0},
-    {0x64, kSetupFuncType, 1, 0},  {0x65, kSetupFuncType, 2, 0},  {0x67, kSetupFuncType, 3, 0},
-    {0x6A, kSetupFuncType, 4, 0},  {0x6B, kSetupFuncType, 5, 0},  {0x6C, kSetupFuncType, 6, 0},
-    {0x6D, kSetupFuncType, 7, 0},  {0x70, kSetupDrawType, 0, 1},  {0x71, kSetupDrawType, 1, 1},
-    {0x76, kSetupResidList, 0, 0}, {0x78, kSetupBackground, 0, 1}, {0x7A, kSetupGrid, 1, 1},
-    {0x7D, kSetupGrid, 0, 1},      {0x88, kSetupVariable, 0, 4},  {0x9C, kSetupSketchLine, 0, 1},
-    {0x9D, kSetupSketchLine, 1, 1}, {0x9E, kSetupSketchLine, 2, 1}, {0x9F, kSetupSketchLine, 3, 1},
-    {0xB2, kSetupVariable, 1, 4},  {0xB3, kSetupVariable, 2, 4},  {0xB4, kSetupVariable, 3, 4},
-    {0xB5, kSetupVariable, 4, 4},  {0xB6, kSetupVariable, 5, 4},  {0xB7, kSetupVariable, 6, 4},
-    {0xB8, kSetupListFile, 1, 2},  {0xB9, kSetupListFile, 2, 2},  {0xBA, kSetupListFile, 3, 2},
-    {0xBB, kSetupListFile, 4, 2},  {0xBC, kSetupListFile, 5, 2},  {0xBD, kSetupListFile, 6, 2},
-    {0xBE, kSetupDrawSpeed, 0, 1}, {0xBF, kSetupDrawSpeed, 1, 1}, {0xC0, kSetupGraphFunc, 0, 0},
-    {0xD0, kSetupGraphFunc, 1, 0}, {0xC1, kSetupSimulGraph, 0, 1}, {0xD1, kSetupSimulGraph, 1, 1},
-    {0xC2, kSetupAxes, 0, 1},      {0xD2, kSetupAxes, 1, 1},      {0xC3, kSetupCoord, 0, 1},
-    {0xD3, kSetupCoord, 1, 1},     {0xC4, kSetupLabel, 0, 1},     {0xD4, kSetupLabel, 1, 1},
-    {0xC5, kSetupDerivative, 0, 4}, {0xD5, kSetupDerivative, 1, 4}, {0xC6, kSetupLocus, 0, 1},
-    {0xD6, kSetupLocus, 1, 1},     {0xC7, kSetupSumDisplay, 0, 3}, {0xD7, kSetupSumDisplay, 1, 3},
-    {0xCD, kSetupFracResult, 1, 0}, {0xCE, kSetupFracResult, 0, 0},
+    {kTokSWindAuto, kSetupStatWind, 0, 0}, {kTokSWindMan, kSetupStatWind, 1, 0},
+    {kTokYEqualType, kSetupFuncType, 0, 0}, {kTokREqualType, kSetupFuncType, 1, 0},
+    {kTokParamType, kSetupFuncType, 2, 0}, {kTokXEqualCType, kSetupFuncType, 3, 0},
+    {kTokYGreaterType, kSetupFuncType, 4, 0}, {kTokYLessType, kSetupFuncType, 5, 0},
+    {kTokYGreaterEqualType, kSetupFuncType, 6, 0}, {kTokYLessEqualType, kSetupFuncType, 7, 0},
+    {kTokGConnect, kSetupDrawType, 0, 1}, {kTokGPlot, kSetupDrawType, 1, 1},
+    {kTokResidNone, kSetupResidList, 0, 0}, {kTokBGNone, kSetupBackground, 0, 1},
+    {kTokGridOff, kSetupGrid, 1, 1}, {kTokGridOn, kSetupGrid, 0, 1},
+    {kTokVarRange, kSetupVariable, 0, 4}, {kTokSLNormal, kSetupSketchLine, 0, 1},
+    {kTokSLThick, kSetupSketchLine, 1, 1}, {kTokSLBroken, kSetupSketchLine, 2, 1},
+    {kTokSLDot, kSetupSketchLine, 3, 1}, {kTokVarList1, kSetupVariable, 1, 4},
+    {kTokVarList2, kSetupVariable, 2, 4}, {kTokVarList3, kSetupVariable, 3, 4},
+    {kTokVarList4, kSetupVariable, 4, 4}, {kTokVarList5, kSetupVariable, 5, 4},
+    {kTokVarList6, kSetupVariable, 6, 4}, {kTokFile1, kSetupListFile, 1, 2},
+    {kTokFile2, kSetupListFile, 2, 2}, {kTokFile3, kSetupListFile, 3, 2},
+    {kTokFile4, kSetupListFile, 4, 2}, {kTokFile5, kSetupListFile, 5, 2},
+    {kTokFile6, kSetupListFile, 6, 2}, {kTokYEqualDrawSpeedNorm, kSetupDrawSpeed, 0, 1},
+    {kTokYEqualDrawSpeedHigh, kSetupDrawSpeed, 1, 1}, {kTokFuncOn, kSetupGraphFunc, 0, 0},
+    {kTokFuncOff, kSetupGraphFunc, 1, 0}, {kTokSimulOn, kSetupSimulGraph, 0, 1},
+    {kTokSimulOff, kSetupSimulGraph, 1, 1}, {kTokAxesOn, kSetupAxes, 0, 1},
+    {kTokAxesOff, kSetupAxes, 1, 1}, {kTokCoordOn, kSetupCoord, 0, 1},
+    {kTokCoordOff, kSetupCoord, 1, 1}, {kTokLabelOn, kSetupLabel, 0, 1},
+    {kTokLabelOff, kSetupLabel, 1, 1}, {kTokDerivOn, kSetupDerivative, 0, 4},
+    {kTokDerivOff, kSetupDerivative, 1, 4}, {kTokLocusOn, kSetupLocus, 0, 1},
+    {kTokLocusOff, kSetupLocus, 1, 1}, {kTokSigmaDispOn, kSetupSumDisplay, 0, 3},
+    {kTokSigmaDispOff, kSetupSumDisplay, 1, 3}, {kTokAbC, kSetupFracResult, 1, 0},
+    {kTokDC, kSetupFracResult, 0, 0},
 };
 
-bool IsOptionWord(u8 code) {
-  return (code >= 0x30 && code <= 0x33) || code == 0x35 || (code >= 0x4D && code <= 0x5E) || code == 0x72 ||
-         code == 0xCC || code == 0xDC;
+bool IsOptionWord(u32 tok) {
+  return (tok >= 0xF730 && tok <= kTokSinusoidal) || tok == kTokLogistic || (tok >= kTokSquare && tok <= kTokPower) ||
+         tok == 0xF772 || tok == kTokDrawOn || tok == kTokDrawOff;
 }
 
 u32 OneByteCommand(ProgRunState *run, u8 c) {
   ++run->p;
   u8 display = SetupGetItem(kSetupDisplay);
   switch (c) {
-    case 0xD4:
-    case 0xD5:
-    case 0xD6:
-    case 0xD7: {
+    case kTokDec:
+    case kTokHex:
+    case kTokBin:
+    case kTokOct: {
       if (SetupGetItem(kSetupMode) == 0) return ProgFail(run, kErrSyntax);
       static const u8 kBase[] = {9, 15, 1, 7};
-      SetupSetItem(kSetupMode, kBase[c - 0xD4]);
+      SetupSetItem(kSetupMode, kBase[c - kTokDec]);
       return 1;
     }
-    case 0xDA:
-    case 0xDB:
-    case 0xDC:
-      SetupSetItem(kSetupAngle, static_cast<u8>(c - 0xDA));
+    case kTokDeg:
+    case kTokRad:
+    case kTokGra:
+      SetupSetItem(kSetupAngle, static_cast<u8>(c - kTokDeg));
       Apply(kEffectMarks);
       return 1;
-    case 0xD9: {
+    case kTokNorm: {
       const u8 eng = display & kEngBit;
       if (*run->p == '1' || *run->p == '2') {
         SetupSetItem(kSetupDisplay, static_cast<u8>((*run->p == '1' ? 0x00 : 0x10) | eng));
@@ -203,17 +212,17 @@ u32 OneByteCommand(ProgRunState *run, u8 c) {
       SetupSetItem(kSetupDisplay, static_cast<u8>(((display & 0x70) == 0x00 ? 0x10 : 0x00) | eng));
       return 1;
     }
-    case 0xE3:
-    case 0xE4: {
+    case kTokFix:
+    case kTokSci: {
       const u8 d = *run->p;
       if (d < '0' || d > '9') return ProgFail(run, kErrArgument);
       ++run->p;
-      SetupSetItem(kSetupDisplay, static_cast<u8>((c == 0xE3 ? 0x20 : 0x30) + (d - '0') + (display & kEngBit)));
+      SetupSetItem(kSetupDisplay, static_cast<u8>((c == kTokFix ? 0x20 : 0x30) + (d - '0') + (display & kEngBit)));
       return 1;
     }
-    case 0xDD: SetupSetItem(kSetupDisplay, static_cast<u8>(display ^ kEngBit)); return 1;
-    case 0xEA: return ProgFactor(run);
-    case 0xEB: return ProgViewWindow(run);
+    case kTokEng: SetupSetItem(kSetupDisplay, static_cast<u8>(display ^ kEngBit)); return 1;
+    case kTokFactor: return ProgFactor(run);
+    case kTokViewWindow: return ProgViewWindow(run);
     default: return 1;
   }
 }
@@ -225,8 +234,8 @@ void ProgDropMarks() { Apply(kEffectMarks); }
 void ProgListsChanged() { Apply(kEffectStatLists); }
 
 // Line styles and selections of graph functions and recursion formulas.
-u32 ProgLineStyle(ProgRunState *run, u8 code);
-u32 ProgSelectFunc(ProgRunState *run, u8 code);
+u32 ProgLineStyle(ProgRunState *run, u32 tok);
+u32 ProgSelectFunc(ProgRunState *run, u32 tok);
 u32 ProgSetDynaVar(ProgRunState *run);
 
 namespace {
@@ -236,78 +245,78 @@ namespace {
 constexpr u32 kRecurFunc = 100;
 u32 SetFuncByte(u32 n, u32 at, u8 value, u8 bit, bool on);
 
-u32 F7Command(ProgRunState *run, u8 code) {
+u32 F7Command(ProgRunState *run, u32 tok) {
   run->p += 2;
   for (const ItemWrite &w : kF7Writes) {
-    if (w.code == code) {
+    if (w.tok == tok) {
       SetupSetItem(w.item, w.value);
       Apply(w.effect);
       return 1;
     }
   }
-  if (IsOptionWord(code)) return ProgFail(run, kErrSyntax);
-  switch (code) {
-    case 0x77: {  // Resid-List
+  if (IsOptionWord(tok)) return ProgFail(run, kErrSyntax);
+  switch (tok) {
+    case kTokResidList: {
       u32 n = 0;
       if (!ReadListOperand(run, &n)) return 0;
       SetupSetItem(kSetupResidList, static_cast<u8>(n));
       return 1;
     }
-    case 0x3C:
-    case 0x3D:
-    case 0x3E:
-    case 0x3F: return ProgLineStyle(run, code);
-    case 0xC8:
-    case 0xC9:
-    case 0xCA:
-    case 0xCB:
-    case 0xD8:
-    case 0xD9:
-    case 0xDA:
-    case 0xDB: return ProgSelectFunc(run, code);
-    case 0x80: return ProgSetDynaVar(run);
-    case 0x90:
-    case 0x91:
-    case 0x92: {
+    case kTokNormalG:
+    case kTokThickG:
+    case kTokBrokenThickG:
+    case kTokDotG: return ProgLineStyle(run, tok);
+    case kTokGSelOn:
+    case kTokTSelOn:
+    case kTokDSelOn:
+    case kTokRSelOn:
+    case kTokGSelOff:
+    case kTokTSelOff:
+    case kTokDSelOff:
+    case kTokRSelOff: return ProgSelectFunc(run, tok);
+    case kTokDVar: return ProgSetDynaVar(run);
+    case kTokAnType:
+    case kTokAnPlus1Type:
+    case kTokAnPlus2Type: {
       // Recursion type: kind 1 is type 0; kinds 2 and 3 are types 1 and 3,
       // or 2 and 4 when the start term was a1 (types 2 and 4). The three
       // formulas are deselected.
       const u8 t = SetupGetItem(kSetupRecurType);
       const bool fromOne = t == 2 || t == 4;
-      const u8 type = code == 0x90 ? 0 : code == 0x91 ? (fromOne ? 2 : 1) : (fromOne ? 4 : 3);
+      const u8 type = tok == kTokAnType ? 0 : tok == kTokAnPlus1Type ? (fromOne ? 2 : 1) : (fromOne ? 4 : 3);
       SetupSetItem(kSetupRecurType, type);
       for (u32 r = 0; r < 3; ++r) {
         if (SetFuncByte(kRecurFunc + r, 2, 0, 0x10, false)) return ProgFail(run, kErrMemory);
       }
       return 1;
     }
-    case 0x34:
-    case 0x36:
-    case 0x40:
-    case 0x41:
-    case 0x42:
-    case 0x43:
-    case 0x44:
-    case 0x45:
-    case 0x46:
-    case 0x47:
-    case 0x48:
-    case 0x49: {
+    case kTokSinReg:
+    case kTokLogisticReg:
+    case kTok1Variable:
+    case kTok2Variable:
+    case kTokLinearReg:
+    case kTokMedMedLine:
+    case kTokQuadReg:
+    case kTokCubicReg:
+    case kTokQuartReg:
+    case kTokLogReg:
+    case kTokExpReg:
+    case kTokPowerReg: {
       // A shown result takes a following display-stop as a newline.
-      const u32 r = StatCommand(run, code);
+      const u32 r = StatCommand(run, TokSecondOf(tok));
       return r == 1 ? kProgSetEndAsNewline : r == 2 ? 1 : 0;
     }
-    case 0x4A:
-    case 0x4B:
-    case 0x4C: {  // S-Gph1..3: the statistics application reads and stores the setting
-      if (const u32 e = ProgGlueStatGraph(&run->p, code - 0x49u)) return ProgFail(run, e);
+    case kTokSGph1:
+    case kTokSGph2:
+    case kTokSGph3: {  // the statistics application reads and stores the setting
+      if (const u32 e = ProgGlueStatGraph(&run->p, tok - kTokSGph1 + 1u)) return ProgFail(run, e);
       return 1;
     }
-    case 0x95: return ProgStoreGmem(run);
-    case 0x96: return ProgRecallGmem(run);
-    case 0x97: return ProgStoreVwinMem(run);
-    case 0x98: return ProgRecallVwinMem(run);
-    case 0x79: {  // BG-Pict
+    case kTokStoGMEM: return ProgStoreGmem(run);
+    case kTokRclGMEM: return ProgRecallGmem(run);
+    case kTokStoVWin: return ProgStoreVwinMem(run);
+    case kTokRclVWin: return ProgRecallVwinMem(run);
+    case kTokBGPict: {
       u32 n = 0;
       if (!ReadSmallNumber(run, 20, &n)) return 0;
       SetupSetItem(kSetupBackground, static_cast<u8>(n));
@@ -320,33 +329,33 @@ u32 F7Command(ProgRunState *run, u8 code) {
   }
 }
 
-u32 F9Command(ProgRunState *run, u8 code) {
+u32 F9Command(ProgRunState *run, u32 tok) {
   run->p += 2;
-  switch (code) {
-    case 0x08:
-    case 0x09:
-    case 0x0A: SetupSetItem(kSetupComplexMode, static_cast<u8>(code - 0x08)); return 1;
-    case 0x0B: SetupSetItem(kSetupDisplay, SetupGetItem(kSetupDisplay) | kEngBit); return 1;
-    case 0x0C: SetupSetItem(kSetupDisplay, SetupGetItem(kSetupDisplay) & ~kEngBit & 0xFF); return 1;
-    case 0x10:
-    case 0x11: {
+  switch (tok) {
+    case kTokReal:
+    case kTokAPlusBImag:
+    case kTokRAngleTheta: SetupSetItem(kSetupComplexMode, static_cast<u8>(tok - kTokReal)); return 1;
+    case kTokEngOn: SetupSetItem(kSetupDisplay, SetupGetItem(kSetupDisplay) | kEngBit); return 1;
+    case kTokEngOff: SetupSetItem(kSetupDisplay, SetupGetItem(kSetupDisplay) & ~kEngBit & 0xFF); return 1;
+    case kTokA0Start:
+    case kTokA1Start: {
       const u8 t = SetupGetItem(kSetupRecurType);
       u8 n = t;
-      if (code == 0x10 && t == 4) n = 3;
-      if (code == 0x10 && t == 2) n = 1;
-      if (code == 0x11 && t == 3) n = 4;
-      if (code == 0x11 && t == 1) n = 2;
+      if (tok == kTokA0Start && t == 4) n = 3;
+      if (tok == kTokA0Start && t == 2) n = 1;
+      if (tok == kTokA1Start && t == 3) n = 4;
+      if (tok == kTokA1Start && t == 1) n = 2;
       SetupSetItem(kSetupRecurType, n);
       return 1;
     }
-    case 0x1C: {  // File n
+    case kTokFile: {
       u32 n = 0;
       if (!ProgEvalIntArg(&run->p, run->result, &n, 6)) return 0;
       SetupSetItem(kSetupListFile, static_cast<u8>(n));
       Apply(kEffectStatLists);
       return 1;
     }
-    case 0x1D: {  // VarList
+    case kTokVarList: {
       u32 n = 0;
       if (!ReadListOperand(run, &n)) return 0;
       SetupSetItem(kSetupVariable, static_cast<u8>(n));
@@ -362,8 +371,8 @@ u32 F9Command(ProgRunState *run, u8 code) {
 u32 ProgSetCommand(ProgRunState *run) {
   const u8 *p = run->p;
   switch (p[0]) {
-    case 0x7F:
-      if (p[1] == 0xB8) {
+    case kTokLead7F:
+      if (TokIsAt(p, kTokSimp)) {
         run->p += 2;
         return ProgFail(run, kErrSyntax);
       }
@@ -371,15 +380,15 @@ u32 ProgSetCommand(ProgRunState *run) {
       run->p += 2;
       while (!AtEnd(run->p)) run->p += TokLenAt(run->p);
       return 1;
-    case 0xF7: return F7Command(run, p[1]);
-    case 0xF9: return F9Command(run, p[1]);
+    case kTokLeadF7: return F7Command(run, TokCode(kTokLeadF7, p[1]));
+    case kTokLeadF9: return F9Command(run, TokCode(kTokLeadF9, p[1]));
     default: return OneByteCommand(run, p[0]);
   }
 }
 
 u32 ProgRnd(ProgRunState *run) {
   Value v;
-  SysReadVariable(kVarAns, &v);
+  SysReadVariable(kTokAns, &v);
   const u8 kindBits = v.re.b[0] & 0x70;
   if ((kindBits == 0x20 || kindBits == 0x30) && (v.re.b[0] & 0x0F) == 0) return 1;
   const u8 display = SetupGetItem(kSetupDisplay);
@@ -389,7 +398,7 @@ u32 ProgRnd(ProgRunState *run) {
     case 0x30: NumRoundSci(&v, digits); break;
     default: NumRoundNorm(&v, 0); break;
   }
-  SysStoreVariable(kVarAns, &v);
+  SysStoreVariable(kTokAns, &v);
   run->ctx->last = v;
   return 1;
 }
@@ -450,9 +459,9 @@ int FuncNumber(ProgRunState *run, u32 *n) {
 
 }  // namespace
 
-u32 ProgLineStyle(ProgRunState *run, u8 code) {
-  static const u8 kStyle[] = {2, 3, 5, 8};
-  const u8 style = kStyle[code - 0x3C];
+u32 ProgLineStyle(ProgRunState *run, u32 tok) {
+  static const u8 kStyle[] = {2, 3, 5, 8};  // NormalG ThickG BrokenThickG DotG
+  const u8 style = kStyle[tok - kTokNormalG];
   u32 e = 0;
   const int recur = RecurFormulaOfToken(run->p);
   if (recur != 0) {
@@ -469,10 +478,12 @@ u32 ProgLineStyle(ProgRunState *run, u8 code) {
   return e ? ProgFail(run, e) : 1;
 }
 
-u32 ProgSelectFunc(ProgRunState *run, u8 code) {
-  const bool on = code < 0xD0;
-  const u8 which = on ? code : static_cast<u8>(code - 0x10);
-  if (which == 0xCB) {  // R SelOn / R SelOff: the recursion formulas
+u32 ProgSelectFunc(ProgRunState *run, u32 tok) {
+  // G SelOn .. R SelOn, and G SelOff .. R SelOff as far after them as
+  // FuncOff is after FuncOn.
+  const bool on = tok < kTokFuncOff;
+  const u32 which = on ? tok : tok - (kTokFuncOff - kTokFuncOn);
+  if (which == kTokRSelOn) {  // R SelOn / R SelOff: the recursion formulas
     const int recur = RecurFormulaOfToken(run->p);
     if (recur != 0) {
       run->p += 2;
@@ -485,7 +496,7 @@ u32 ProgSelectFunc(ProgRunState *run, u8 code) {
     }
     return 1;
   }
-  const u8 bit = which == 0xC8 ? 0x80 : which == 0xC9 ? 0x20 : 0x10;
+  const u8 bit = which == kTokGSelOn ? 0x80 : which == kTokTSelOn ? 0x20 : 0x10;
   u32 n = 0;
   const int got = FuncNumber(run, &n);
   if (got < 0) return 0;

@@ -6,11 +6,6 @@
 #include "number/real.h"
 
 // Variable codes: the tokens 'A'-'Z', kTokVarR (r), kTokTheta and kTokAns.
-// The old names of the last three, for the setting commands and the
-// evaluator's variables.
-constexpr u8 kVarR = kTokVarR;
-constexpr u8 kVarTheta = kTokTheta;
-constexpr u8 kVarAns = kTokAns;
 
 // Reads the variable into out; returns out.
 Value *SysReadVariable(u8 code, Value *out);
