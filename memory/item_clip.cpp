@@ -95,11 +95,6 @@ u32 StoreBoth(const char *bytes, u32 n) {
   return 0;
 }
 
-u32 TextLength(const char *bytes, u32 length) {
-  if (bytes == nullptr) return 0;
-  return TokTextLen(bytes, length);
-}
-
 // The text of "CLIP" and its length before the terminator, from one lookup;
 // null and 0 when there is none.
 const char *ClipText(u32 *length) {
@@ -110,7 +105,7 @@ const char *ClipText(u32 *length) {
     return nullptr;
   }
   const char *text = reinterpret_cast<const char *>(data);
-  *length = TextLength(text, size);
+  *length = TokTextLen(text, size);
   return text;
 }
 
@@ -130,7 +125,7 @@ u32 ItemClipLength() {
 bool ItemClipItemOk(const u8 *data, u32 size) { return TokTextLen(data, size) < size; }
 
 u32 ItemClipStore(const char *bytes, u32 length) {
-  if (u32 r = StoreBoth(bytes, TextLength(bytes, length))) return r;
+  if (u32 r = StoreBoth(bytes, TokTextLen(bytes, length))) return r;
   ItemClipToHost();
   return 0;
 }
@@ -168,7 +163,7 @@ u32 ItemClipFromHost(bool *cut) {
 }
 
 u32 ItemClipStorePair(const char *natural, u32 length) {
-  const u32 n = TextLength(natural, length);
+  const u32 n = TokTextLen(natural, length);
   if (n >= kMcsAreaSize) return kNoRoom;
   // Taken aside first: the text may lie in main memory itself.
   std::vector<u8> text(n + 1, 0);

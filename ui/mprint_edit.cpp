@@ -21,8 +21,6 @@
 
 namespace {
 
-u32 Length(const u8 *expr) { return TokTextLen(expr); }
-
 bool IsMarker(u8 c) {
   return c == kMprOpen || c == kMprClose || c == kMprSep || c == kMprGroup || c == kMprGroupEnd ||
          c == kMprMark5 || c == kMprList || c == kMprListEnd || c == kMprRow || c == kMprRowEnd;
@@ -46,7 +44,7 @@ u32 PrevToken(const u8 *expr, u32 pos) {
 }
 
 bool Replace(u8 *expr, u32 limit, u32 at, u32 remove, const u8 *bytes, u32 n) {
-  const u32 len = Length(expr);
+  const u32 len = TokTextLen(expr);
   if (at + remove > len) return false;
   if (len - remove + n > limit) return false;
   std::memmove(expr + at + n, expr + at + remove, len - at - remove + 1);
@@ -267,7 +265,7 @@ u32 Paste(u8 *expr, u32 limit, u32 cursor) {
   }
   const u32 n = static_cast<u32>(text.size()) - 1;
   if (n == 0) return cursor;
-  const u32 len = Length(expr);
+  const u32 len = TokTextLen(expr);
   const u32 take = PastePrefix(text.data(), n, limit > len ? limit - len : 0);
   if (take != 0 && Replace(expr, limit, cursor, 0, text.data(), take)) cursor += take;
   if (take < n) EditPasteCutNotice();
@@ -381,7 +379,7 @@ void MprintBoxAround(const u8 *expr, u16 pos, u16 *start, u16 *end) {
     }
   }
   *start = 0;
-  *end = static_cast<u16>(Length(expr));
+  *end = static_cast<u16>(TokTextLen(expr));
 }
 
 namespace {

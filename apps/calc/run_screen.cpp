@@ -56,15 +56,13 @@ u32 LineBytes(const RunScreen *rs) { return rs->tok_end - 1; }
 const u8 *Tok(const RunScreen *rs) { return reinterpret_cast<const u8 *>(rs->tok); }
 const u8 *Disp(const RunScreen *rs) { return reinterpret_cast<const u8 *>(rs->disp); }
 
-u16 TokenCode(const u8 *p) { return static_cast<u16>(TokCodeAt(p)); }
-
 // Display index (1-based) of the token at token index t (1-based; tok_end
 // gives disp_end).
 u32 DispIndexOf(const RunScreen *rs, u32 t) {
   u32 d = 1;
   char name[kRunMatTokenNameMax];
   for (u32 i = 1; i < t && i < rs->tok_end;) {
-    d += RunMatTokenName(TokenCode(Tok(rs) + i - 1), name);
+    d += RunMatTokenName(TokCodeAt(Tok(rs) + i - 1), name);
     i += TokLenAt(Tok(rs) + i - 1);
   }
   return d;
@@ -76,13 +74,13 @@ bool RebuildDisplay(RunScreen *rs) {
   char name[kRunMatTokenNameMax];
   u32 len = 0;
   for (u32 i = 0; i < LineBytes(rs);) {
-    len += RunMatTokenName(TokenCode(Tok(rs) + i), name);
+    len += RunMatTokenName(TokCodeAt(Tok(rs) + i), name);
     i += TokLenAt(Tok(rs) + i);
   }
   if (!Fit(&rs->disp, &rs->disp_cap, len)) return false;
   u32 at = 0;
   for (u32 i = 0; i < LineBytes(rs);) {
-    const u32 n = RunMatTokenName(TokenCode(Tok(rs) + i), name);
+    const u32 n = RunMatTokenName(TokCodeAt(Tok(rs) + i), name);
     std::memcpy(rs->disp + at, name, n);
     at += n;
     i += TokLenAt(Tok(rs) + i);
