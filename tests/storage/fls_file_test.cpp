@@ -318,8 +318,12 @@ TEST_F(FlsFile, ReportedFreeSpaceCanBeWrittenAndAFullStorageLeavesNothingBehind)
   ASSERT_EQ(FileClose(h), 0);
   ASSERT_EQ(FileGetFreeSpace(W("fls0").data(), &free), 0);
   EXPECT_EQ(free, 0u);
-  // Deleted data stays written until the storage is erased, so it is not free.
+  // A deleted file's room counts as free: the create that needs it compacts
+  // the storage first, and then nothing is left.
   ASSERT_EQ(FileDelete(W("\\\\fls0\\B.TXT").data()), 0);
+  ASSERT_EQ(FileGetFreeSpace(W("fls0").data(), &free), 0);
+  EXPECT_EQ(free, 0x10000u);
+  ASSERT_EQ(FileCreate(W("\\\\fls0\\C.TXT").data(), static_cast<i32>(free)), static_cast<i32>(free));
   ASSERT_EQ(FileGetFreeSpace(W("fls0").data(), &free), 0);
   EXPECT_EQ(free, 0u);
   EXPECT_EQ(FileGetFreeSpace(W("crd0").data(), &free), FlsErrWrongDevice);
@@ -432,9 +436,10 @@ TEST_F(FlsFile, WorkFileAndOptimisation) {
   ASSERT_EQ(FileEraseWorkArea(2), 0);
   ASSERT_EQ(FileWriteWorkFile(b.data(), 1000, 70000), 1000);
   ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
+  // The request for optimisation in the first block header is done with.
   u8 mark[2];
   ASSERT_EQ(FlsRawRead(0x28FFE8, mark, 2), 2);
-  EXPECT_EQ(FlsGet16(mark), 0x0FFF);
+  EXPECT_EQ(FlsGet16(mark), 0xFFFF);
   EXPECT_EQ(FileGetInfo(W("\\\\fls0\\EACTWORK.TMP").data(), &info), FlsErrMissing);
   EXPECT_EQ(FileOptimizeStorage(W("crd0").data()), FlsErrWrongDevice);
   // A new work file takes the same two sectors again.
