@@ -13,19 +13,7 @@
 namespace storage_test {
 namespace {
 
-class FlsCompactTest : public StorageTest {
- protected:
-  void SetUp() override {
-    StorageTest::SetUp();
-    MountFresh();
-  }
-};
-
-std::vector<u8> Pattern(size_t n, u32 seed) {
-  std::vector<u8> v(n);
-  for (size_t i = 0; i < n; ++i) v[i] = static_cast<u8>((i * 131 + seed * 7 + (i >> 8)) & 0xFF);
-  return v;
-}
+class FlsCompactTest : public MountedStorageTest {};
 
 // A live folder or file as the file interface shows it, with its kind word
 // (id and attribute bit) from the directory.

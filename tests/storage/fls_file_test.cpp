@@ -10,19 +10,7 @@
 namespace storage_test {
 namespace {
 
-class FlsFile : public StorageTest {
- protected:
-  void SetUp() override {
-    StorageTest::SetUp();
-    MountFresh();
-  }
-};
-
-std::vector<u8> Pattern(size_t n, u32 seed) {
-  std::vector<u8> v(n);
-  for (size_t i = 0; i < n; ++i) v[i] = static_cast<u8>((i * 131 + seed * 7 + (i >> 8)) & 0xFF);
-  return v;
-}
+class FlsFile : public MountedStorageTest {};
 
 i32 Open(const char *path) { return FileOpen(W(path).data()); }
 

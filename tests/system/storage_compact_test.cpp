@@ -12,37 +12,16 @@
 #include "storage/fls_record.h"
 #include "tests/support/harness.h"
 #include "tests/system/apps_fill_fixture.h"
+#include "tests/system/key_fixture.h"
 
 namespace {
 
-class StorageCompact : public CalcSystemTest {
+class StorageCompact : public CalcFreshBoot<testing::Test> {
  protected:
-  void SetUp() override {
-    CalcSystemTest::SetUp();
-    ASSERT_TRUE(CalcBootToMenu());
-  }
-  static testing::AssertionResult Open(const char *key, const char *title) {
-    testing::AssertionResult r = CalcPress(std::string("MENU ") + key);
-    if (!r) return r;
-    if (CalcTitle() != title) return testing::AssertionFailure() << "title " << CalcTitle();
-    return testing::AssertionSuccess();
-  }
   static std::string Screen() { return "\n" + CalcScreenText(); }
 };
 
 const u16 kBackup[] = {'\\', '\\', 'f', 'l', 's', '0', '\\', 'B', 'A', 'C', 'K', 'U', 'P', '.', 'M', 'C', 'S', 0};
-
-std::vector<u8> StorageFile(const u16 *path) {
-  const i32 h = FileOpen(path);
-  if (h < 0) return {};
-  const i32 n = FileGetSize(h);
-  std::vector<u8> b(static_cast<size_t>(n > 0 ? n : 0));
-  if (n > 0) {
-    EXPECT_EQ(FileRead(h, b.data(), n, 0), n);
-  }
-  FileClose(h);
-  return b;
-}
 
 // Directory entries of deleted files and fragments.
 u32 DeletedEntries() {
@@ -68,13 +47,15 @@ std::string SaveBackup(bool exists) {
 
 TEST_F(StorageCompact, ABackupSavedOverAndOverAndOptimizationKeepTheStorageUsable) {
   // Some 12 KB of main memory: List 1 of 999 numbers.
-  ASSERT_TRUE(Open("1", "@RUNMAT"));
+  ASSERT_TRUE(CalcPress("MENU 1"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
   ASSERT_TRUE(FillSeqToList(999, 1));
-  ASSERT_TRUE(Open("D", "@MEMORY"));
+  ASSERT_TRUE(CalcPress("MENU D"));
+  ASSERT_EQ(CalcTitle(), "@MEMORY");
   ASSERT_TRUE(CalcPress("F4"));
   ASSERT_EQ(CalcRow(1), "Backup") << Screen();
   ASSERT_NE(SaveBackup(false).find("Complete!"), std::string::npos);
-  const std::vector<u8> saved = StorageFile(kBackup);
+  const std::vector<u8> saved = CalcStorageFile(kBackup);
   ASSERT_GT(saved.size(), 10000u);
   // Half as many saves again as the storage holds backups.
   const size_t saves = 3 * kFlsDataSectors * 0x10000 / saved.size() / 2;
@@ -82,7 +63,7 @@ TEST_F(StorageCompact, ABackupSavedOverAndOverAndOptimizationKeepTheStorageUsabl
     SCOPED_TRACE(i);
     const std::string box = SaveBackup(true);
     ASSERT_NE(box.find("Complete!"), std::string::npos) << "\n" << box;
-    ASSERT_EQ(StorageFile(kBackup), saved);
+    ASSERT_EQ(CalcStorageFile(kBackup), saved);
   }
   // The page shows as free all the room but the one backup's.
   const std::string row = CalcRow(7);
@@ -98,7 +79,7 @@ TEST_F(StorageCompact, ABackupSavedOverAndOverAndOptimizationKeepTheStorageUsabl
   EXPECT_TRUE(CalcScreenHas("Complete!")) << Screen();
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(DeletedEntries(), 0u);
-  EXPECT_EQ(StorageFile(kBackup), saved);
+  EXPECT_EQ(CalcStorageFile(kBackup), saved);
   // The backup loads.
   ASSERT_TRUE(CalcPress("F4 F2"));
   ASSERT_TRUE(CalcPostCodes({'1'}));
