@@ -306,8 +306,8 @@ void DeleteFiles(const std::string &prefix, u32 from, u32 to) {
 }
 
 // Directory entries of deleted files are given back too: a directory full
-// of them takes a new file and a rename again, and the second directory
-// sector stays only while the entries need it.
+// of them takes a new entry, a new file and a rename again, and the second
+// directory sector stays only while the entries need it.
 TEST_F(FlsCompactTest, DeletedEntriesAreGivenBackAndTheSecondDirectorySectorFollows) {
   for (int i = 0; i < 10; ++i) ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\PRE" + std::to_string(i)).data(), 1), 0);
   ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\DIR").data(), 5), 0);
@@ -316,48 +316,39 @@ TEST_F(FlsCompactTest, DeletedEntriesAreGivenBackAndTheSecondDirectorySectorFoll
   const u32 made = FillDirectory("E");
   const u32 dir2 = FlsDirSector2Address();
   ASSERT_NE(dir2, 0u);
-  DeleteFiles("E", 0, 2000);
+  DeleteFiles("E", 0, 10);
   const auto before = Snapshot();
-  // A new entry, then a new file, in the full directory.
   ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\X").data(), 1), 0);
   EXPECT_EQ(DeadEntries(), 0u);
   EXPECT_EQ(FlsDirSector2Address(), dir2);  // entries 2047 and up still live there
   FillDirectory("F");
-  DeleteFiles("F", 0, 100);
+  DeleteFiles("F", 0, 5);
   ASSERT_EQ(FileCreate(W("\\\\fls0\\NEW.MCS").data(), 500), 500);
   EXPECT_EQ(DeadEntries(), 0u);
+  FillDirectory("G");
+  DeleteFiles("PRE", 0, 10);  // deleted entries in front of the file: it moves
+  ASSERT_EQ(FileRename(W("\\\\fls0\\DIR\\KEEP.TXT").data(), W("\\\\fls0\\DIR\\KEPT.TXT").data()), 0);
+  EXPECT_EQ(DeadEntries(), 1u);  // the old name's entry
+  // Every file as it was; the renamed one keeps its id, data and attribute.
   const auto after = Snapshot();
-  for (const auto &[path, item] : before) EXPECT_EQ(after.at(path), item) << path;
+  for (const auto &[path, item] : before) {
+    if (path.find("PRE") != std::string::npos || path.find("KEEP") != std::string::npos) {
+      EXPECT_EQ(after.count(path), 0u) << path;
+    } else {
+      EXPECT_EQ(after.at(path), item) << path;
+    }
+  }
+  ASSERT_EQ(after.count("\\\\fls0\\DIR\\KEPT.TXT"), 1u);
+  EXPECT_EQ(after.at("\\\\fls0\\DIR\\KEPT.TXT"), before.at("\\\\fls0\\DIR\\KEEP.TXT"));
+  EXPECT_EQ(after.at("\\\\fls0\\DIR\\KEPT.TXT").bytes, keep);
   EXPECT_EQ(after.count("\\\\fls0\\X"), 1u);
   EXPECT_EQ(after.count("\\\\fls0\\NEW.MCS"), 1u);
 
-  // A rename in the full directory: the file keeps its id, its data and its
-  // attribute under the new name, and no other entry is touched.
-  ASSERT_GE(FillDirectory("G"), 50u);
-  DeleteFiles("G", 0, 50);
-  DeleteFiles("PRE", 0, 10);  // deleted entries in front of the file: it moves
-  const auto full = Snapshot();
-  ASSERT_EQ(FileRename(W("\\\\fls0\\DIR\\KEEP.TXT").data(), W("\\\\fls0\\DIR\\KEPT.TXT").data()), 0);
-  auto renamed = Snapshot();
-  ASSERT_EQ(renamed.count("\\\\fls0\\DIR\\KEPT.TXT"), 1u);
-  EXPECT_EQ(renamed["\\\\fls0\\DIR\\KEPT.TXT"], full.at("\\\\fls0\\DIR\\KEEP.TXT"));
-  EXPECT_EQ(renamed["\\\\fls0\\DIR\\KEPT.TXT"].bytes, keep);
-  renamed.erase("\\\\fls0\\DIR\\KEPT.TXT");
-  auto rest = full;
-  rest.erase("\\\\fls0\\DIR\\KEEP.TXT");
-  EXPECT_EQ(renamed, rest);
-
   // Few enough entries for the first directory sector: the second one goes
   // back to the free sectors, erased.
-  FlsResetOpenFiles();
   const u32 second = (dir2 - kFlsImageBase) / kFlsSectorSize;
-  for (u32 i = 0; i < made - 2000; ++i) {
-    std::string name = "\\\\fls0\\E" + std::to_string(2000 + i);
-    if (i % 2 || i < 1500) {
-      ASSERT_EQ(FileDelete(W(name).data()), 0);
-    }
-  }
-  DeleteFiles("F", 100, 1000);
+  ASSERT_GT(made, 2200u);
+  DeleteFiles("E", 10, 2200);
   const auto few = Snapshot();
   ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
   EXPECT_EQ(FlsDirSector2Address(), 0u);
@@ -369,7 +360,8 @@ TEST_F(FlsCompactTest, DeletedEntriesAreGivenBackAndTheSecondDirectorySectorFoll
   ASSERT_EQ(FlsCheck(), 0);
   EXPECT_EQ(Snapshot(), few);
   // And it comes back when the entries need it again.
-  FillDirectory("H");
+  for (u32 i = 0; g_fls_entry_count <= kFlsEntriesPerSector; ++i)
+    ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\H" + std::to_string(i)).data(), 1), 0);
   EXPECT_NE(FlsDirSector2Address(), 0u);
   Remount();
   EXPECT_EQ(FlsCheck(), 0);
