@@ -5,6 +5,7 @@
 
 #include "eval/eval.h"
 #include "eval/eval_glue.h"
+#include "eval/prog.h"
 #include "eval/eval_lists.h"
 #include "eval/eval_replay.h"
 #include "eval/eval_table.h"
@@ -706,7 +707,7 @@ u32 EvalFormula(TokPos *pos, u32 mode, EvalCell *result) {
     ok = ValErrorCode(result) == 0;
   }
   if (ok && mode == 3) SysStoreVariable(kVarAns, result);
-  if (ok && (mode == 3 || mode == 5) && TokByte0(&tok) == kTokAssign) ok = EvalGlueAssign(pos, &tok, result);
+  if (ok && (mode == 3 || mode == 5) && TokByte0(&tok) == kTokAssign) ok = ProgAssignAt(pos, &tok, result);
   if (ok && TokByte0(&tok) != kTokEnd) ok = EvalRaiseError(kErrSyntax, result);
   ReturnPosition(pos, &copy);
   return ok;

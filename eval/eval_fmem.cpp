@@ -6,6 +6,7 @@
 
 #include "eval/eval_calculus.h"
 #include "eval/eval_glue.h"
+#include "graph/memory/gmem_func.h"
 #include "memory/item_system.h"
 #include "number/value.h"
 #include "ui/setup.h"
@@ -31,7 +32,7 @@ u32 FnMemText(const EvalCell *tok, u32 n, TextCopy *copy, TokPos *pos, EvalCell 
   const char *text = nullptr;
   if (TokByte0(tok) == kTokLead7F) {
     const u8 second = TokByte1(tok);
-    const u16 type = EvalGlueGraphFuncType(n);
+    const u16 type = GmemReadFuncType(static_cast<int>(n));
     if (type == 0) return EvalErrMemory(result);
     bool accepts;
     switch (type) {
@@ -42,7 +43,7 @@ u32 FnMemText(const EvalCell *tok, u32 n, TextCopy *copy, TokPos *pos, EvalCell 
       default: return EvalErrSystem(result);
     }
     if (!accepts) return EvalErrSyntax(result);
-    text = EvalGlueGraphFuncText(n);
+    text = GmemFuncDataPtr(static_cast<int>(n));
     if (text == nullptr) return EvalErrMemory(result);
     const u8 *t = reinterpret_cast<const u8 *>(text);
     if (second == kSecondXt && t[0] == kTokFnSeparator) return EvalErrMemory(result);

@@ -1,22 +1,17 @@
 // Seams to the subsystems above the evaluator: each hands the request to the
-// application or record that owns the value. The assignment of a formula's
-// trailing arrow is the interpreter's.
+// application or record that owns the value.
 #include "eval/eval_glue.h"
 
 #include "apps/calcdoc/calcdoc_store.h"
 #include "apps/finance/fin_mem.h"
 #include "apps/stat/stat_cond.h"
 #include "apps/sheet/sheet_eval.h"
-#include "eval/prog.h"
-#include "graph/dyna/dyna_glue.h"
-#include "graph/memory/gmem_func.h"
-#include "graph/memory/gmem_vwin.h"
+#include "graph/dyna/dyna_cond.h"
 #include "graph/command/graph_command.h"
 #include "graph/table/graph_table.h"
-#include "graph/recur/recur_glue.h"
+#include "graph/recur/recur_model.h"
 #include "number/real.h"
 #include "numeric/list_mem.h"
-#include "numeric/random.h"
 
 // The statistics results are the statistics application's result lists: a
 // value the last calculation did not give (or no calculation yet) is not
@@ -31,25 +26,10 @@ u8 EvalGlueStatModes(EvalCell *out) {
   if (StatModeListSize() == 0 || ListFromMemory(kStatResultFile, 1, out) != 1) return 4;
   return 0;
 }
-// The V-Windows and zoom factors are the graph memory's records, made with
-// their defaults when missing.
-u8 EvalGlueVwinValue(u32 right, u32 index, BcdReal *out) {
-  const i32 idx = static_cast<i32>(index);
-  return static_cast<u8>(right ? GmemReadVwinrValue(out, idx) : GmemReadVwinValue(out, idx));
-}
-u8 EvalGlueZoomFactor(u32 isY, BcdReal *out) {
-  GmemReadZoomFactor(static_cast<i32>(isY), out);
-  return RealErrorCode(out);
-}
-u8 EvalGlueDynaValue(u32 which, BcdReal *out) { return DynaGlueValue(which, out); }
+u8 EvalGlueDynaValue(u32 which, BcdReal *out) { return DynaCondValue(which, out); }
 // The table range record, made with its defaults when missing.
-u8 EvalGlueTableRange(u32 which, BcdReal *out) {
-  TableRange r;
-  if (TableReadRange(&r) != 0) return kErrMemory;
-  *out = which == 0 ? r.start : which == 1 ? r.end : r.step;
-  return 0;
-}
-u8 EvalGlueRecurValue(u32 id, BcdReal *out) { return RecurGlueValue(id, out); }
+u8 EvalGlueTableRange(u32 which, BcdReal *out) { return static_cast<u8>(TableRangeValue(which, out)); }
+u8 EvalGlueRecurValue(u32 id, BcdReal *out) { return static_cast<u8>(RecurReadValue(id, out)); }
 // The equation items 30-33 and the function table 35 are read in place; the
 // recursion table (36) without its error rows.
 u8 EvalGlueEquaMatrix(u32 number, EvalCell *out) {
@@ -75,9 +55,4 @@ u8 EvalGlueDocLastAns(Value *out) {
   CalcDocGetLastAns(out);
   return 0;
 }
-u16 EvalGlueGraphFuncType(u32 n) { return GmemReadFuncType(static_cast<int>(n)); }
-const char *EvalGlueGraphFuncText(u32 n) { return GmemFuncDataPtr(static_cast<int>(n)); }
 i32 EvalGluePixelTest(i32 column, i32 row) { return GraphPixelTest(column, row); }
-u32 EvalRandom(EvalCell *result, TokPos *pos, EvalCell *tok) { return NumericRandomToken(result, pos, tok); }
-// The interpreter stores the value into the target after the arrow.
-u32 EvalGlueAssign(TokPos *pos, EvalCell *tok, EvalCell *value) { return ProgAssignAt(pos, tok, value); }

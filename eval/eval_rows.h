@@ -35,7 +35,7 @@ EVAL_ROWS(0xC0, 0xC0, EvalAns)
 EVAL_ROWS(0xD0, 0xD0, EvalPi)
 EVAL_ROWS(R7F(0x50), R7F(0x50), EvalImagUnit)
 EVAL_ROWS(R7F(0x8F), R7F(0x8F), EvalGetkey)
-EVAL_ROWS(0xC1, 0xC1, EvalRandom)
+EVAL_ROWS(0xC1, 0xC1, NumericRandomToken)
 
 // Statistics results.
 EVAL_ROWS(0x8F, 0x8F, EvalGetStatVar)

@@ -6,6 +6,7 @@
 #include "eval/eval_calculus.h"
 #include "eval/eval_glue.h"
 #include "eval/eval_lists.h"
+#include "numeric/random.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include "eval/eval.h"
 #include "eval/eval_glue.h"
+#include "graph/memory/gmem_recur.h"
+#include "graph/memory/gmem_vwin.h"
 #include "kernel/host.h"
 #include "kernel/keyqueue.h"
 #include "number/numparse.h"
@@ -242,7 +244,7 @@ u32 EvalVwinValue(EvalCell *result, EvalCell *tok) {
     index = s <= 0x06 ? s : s - 1u;
   }
   std::memset(result, 0, sizeof *result);
-  return FromSeam(result, EvalGlueVwinValue(0, index, &result->re));
+  return FromSeam(result, static_cast<u8>(GmemReadVwinValue(&result->re, static_cast<i32>(index))));
 }
 
 u32 EvalRightVwinValue(EvalCell *result, EvalCell *tok) {
@@ -254,12 +256,13 @@ u32 EvalRightVwinValue(EvalCell *result, EvalCell *tok) {
     index = s <= 0x06 ? s : s - 1u;
   }
   std::memset(result, 0, sizeof *result);
-  return FromSeam(result, EvalGlueVwinValue(1, index, &result->re));
+  return FromSeam(result, static_cast<u8>(GmemReadVwinrValue(&result->re, static_cast<i32>(index))));
 }
 
 u32 EvalZoomFactor(EvalCell *result, EvalCell *tok) {
   std::memset(result, 0, sizeof *result);
-  return FromSeam(result, EvalGlueZoomFactor(TokByte1(tok) == 0x0C, &result->re));
+  GmemReadZoomFactor(TokByte1(tok) == 0x0C, &result->re);
+  return FromSeam(result, RealErrorCode(&result->re));
 }
 
 u32 EvalDynaValue(EvalCell *result, EvalCell *tok) {
@@ -272,47 +275,10 @@ u32 EvalTableRange(EvalCell *result, EvalCell *tok) {
   return FromSeam(result, EvalGlueTableRange(TokByte1(tok) - 0x91, &result->re));
 }
 
-namespace {
-
-u32 RecurId(const EvalCell *tok) {
-  const u8 s = TokByte1(tok);
-  if (TokByte0(tok) == 0xF9) {
-    switch (s) {
-      case 0x12: return 0x116;
-      case 0x13: return 0x117;
-      case 0x15: return 5;
-      case 0x16: return 8;
-      case 0x17: return 11;
-      case 0x18: return 14;
-      default: return 0;
-    }
-  }
-  switch (s) {
-    case 0x95: return 1;
-    case 0x96: return 2;
-    case 0xA4: return 3;
-    case 0xA5: return 6;
-    case 0xA6: return 9;
-    case 0xAA: return 4;
-    case 0xAB: return 7;
-    case 0xAC: return 10;
-    case 0xAD: return 12;
-    case 0xAE: return 13;
-    case 0xA0: return 0x110;
-    case 0xA1: return 0x111;
-    case 0xA3: return 0x119;
-    case 0xA7: return 0x113;
-    case 0xA8: return 0x114;
-    default: return 0;
-  }
-}
-
-}  // namespace
-
 u32 EvalRecurValue(EvalCell *result, EvalCell *tok, u32 flags) {
-  const u32 id = RecurId(tok);
+  const u32 id = RecurIdOfToken(tok->re.b);
   if (id == 0) return EvalErrSystem(result);
-  if (id >= 0x100 && !(flags & kEvalRecurTerms)) return EvalErrSyntax(result);
+  if (id >= kRecurWorkFirst && !(flags & kEvalRecurTerms)) return EvalErrSyntax(result);
   std::memset(result, 0, sizeof *result);
   return FromSeam(result, EvalGlueRecurValue(id, &result->re));
 }

@@ -7,6 +7,7 @@
 
 #include "eval/eval.h"
 #include "eval/prog_internal.h"
+#include "eval/prog_matlist.h"
 #include "kernel/heap.h"
 #include "kernel/keyqueue.h"
 #include "memory/mcs_api.h"
@@ -257,7 +258,7 @@ namespace {
       ctx->outputMode = kProgOutValue;
       return ProgInput(run, nullptr, 0);
     case kProgClsMatList:
-      if (!ProgGlueMatListCommand(&run->p, run->result)) return 0;
+      if (!ProgMatListCommand(&run->p, run->result, nullptr)) return 0;
       return ProgStatementEnd(run);
     case kProgClsIf: return ProgIf(run, tok);
     case kProgClsFor: return ProgFor(run, tok);

@@ -157,6 +157,11 @@ inline bool ProgTokIsEnd(const u8 *p) {
 // own code (Break stays Break). *p is left on the token after the argument.
 u32 ProgEvalIntArg(const u8 **p, Value *result, u32 *out, u32 limit);
 
+// A list operand of a command: List1-List6, or List followed by one or two
+// digits 1..26: 0 with *out and *p past it; Argument ERROR for anything else
+// (*p past a List token that no good number follows).
+u32 ProgReadListNumber(const u8 **p, u32 *out);
+
 // A whole-list reference standing alone up to the statement end: List n
 // (n 1..26, or Ans for 0) or List1-List6, optionally followed by "[]" or
 // "[0]". 1 with *number and *p moved past it, else 0 and *p unchanged.

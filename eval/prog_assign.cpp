@@ -6,6 +6,7 @@
 
 #include "eval/eval.h"
 #include "eval/prog_internal.h"
+#include "graph/memory/gmem_vwin.h"
 #include "kernel/heap.h"
 #include "memory/item_array.h"
 #include "number/numparse.h"
@@ -237,7 +238,10 @@ u32 ProgAssign(ProgRunState *run, Value *v) {
       run->p += 2;
       return ProgFail(run, kErrSyntax);
     }
-    return ProgGlueAssignSystem(&run->p, v, run->result);
+    u32 err = 0;
+    if (ProgGlueAssignSystem(&run->p, v, &err) || GmemAssignValue(&run->p, v, &err))
+      return err ? ProgFail(run, err) : 1;
+    return ProgFail(run, kErrSystem);
   }
   return ProgFail(run, kErrSyntax);
 }
@@ -276,7 +280,9 @@ u32 ProgStringAssign(ProgRunState *run, const u8 *text, u32 len) {
       run->p = end;
       return ProgFail(run, kErrSyntax);
     }
-    return ProgGlueAssignText(&run->p, text, len, run->result);
+    u32 err = 0;
+    if (ProgGlueAssignText(&run->p, text, len, &err)) return err ? ProgFail(run, err) : 1;
+    return ProgFail(run, kErrSystem);
   }
   return ProgFail(run, kErrSyntax);
 }

@@ -403,10 +403,9 @@ void ProgClearText(ProgRunContext *ctx);
 // The line input of the "?" command: 2 after EXE, 1 after AC, 0 on failure
 // with the error in status.
 u32 ProgGlueInput(const u8 **pos, Value *status, ProgRunContext *ctx, u8 *text);
-// Graph and sketch commands (class 3) and the list and matrix commands
-// (class 16): 1 done with *p past the command, 0 with the error in result.
+// Graph and sketch commands (class 3): 1 done with *p past the command and
+// ctx->outputMode what the end of the run shows, 0 with the error in result.
 u32 ProgGlueGraphCommand(const u8 **p, Value *result, ProgRunContext *ctx);
-u32 ProgGlueMatListCommand(const u8 **p, Value *result);
 // Shows the result of output modes 3-9 (list, matrix, graph, capture,
 // tables) and gives the key that left it in *key: 0, or an error code.
 u32 ProgGlueShowResult(ProgRunContext *ctx, u32 *key);
@@ -415,21 +414,22 @@ u32 ProgGlueShowResult(ProgRunContext *ctx, u32 *key);
 // screen. ShowGraph gives 0 or an error code.
 u32 ProgGlueShowGraph(u32 *key);
 void ProgGlueVwinScreen();
-// A value into a system variable or recursion term (*p at the target), and
-// a text into a function memory, graph function or recursion formula: 1 with
-// *p past the target, 0 with the error in result.
-u32 ProgGlueAssignSystem(const u8 **p, const Value *v, Value *result);
-u32 ProgGlueAssignText(const u8 **p, const u8 *text, u32 len, Value *result);
+// A value into a variable of the financial record, the table range, the
+// recursion or the dynamic graph (*p at the target), and a text into a
+// recursion formula, a function memory or a graph function: 1 when one of
+// them owns the target (*err 0 with *p past it, or the error), else 0 and
+// nothing happens.
+u32 ProgGlueAssignSystem(const u8 **p, const Value *v, u32 *err);
+u32 ProgGlueAssignText(const u8 **p, const u8 *text, u32 len, u32 *err);
 // "D Var": the moving coefficient (1..26) of the dynamic graph. 0 or 4.
 u32 ProgGlueSetDynaVar(u16 var);
-// The statistics calculation commands ("1-Variable", "LinearReg" ...; code
-// the second byte of the 0xF7 token, run->p after it): 0 error raised, 1
-// done (a following display-stop is taken as a newline), 2 done (a
-// following display-stop stays).
-u32 ProgStatCommand(ProgRunState *run, u8 code);
-// "S-Gph1".."S-Gph3" (code 0x4A-0x4C, the token already read): the draw
-// flag, type, lists, frequency and mark of that StatGraph into "G_CND".
-u32 ProgSetStatGraph(ProgRunState *run, u8 code);
-// A list operand: List1-List6, or List followed by a number 1..26 (else
-// Argument ERROR): 1 with *out and run->p past it, or 0 with the error raised.
-u32 ProgReadListOperand(ProgRunState *run, u32 *out);
+// A statistics calculation command (code the second byte of its 0xF7 token,
+// *p after it): its list operands read up to the statement's end (0, or the
+// error with *p where reading stopped), then the calculation run with its
+// result screen when show (0 or the error; *out the screen's code).
+u32 ProgGlueReadStatCalc(const u8 **p, u8 code, u32 lists[3]);
+u32 ProgGlueRunStatCalc(u32 show, u8 code, const u32 lists[3], i32 *out);
+// "S-Gph1".."S-Gph3" (graph 1-3, *p after the token): the draw flag, type,
+// lists, frequency and mark of that StatGraph into "G_CND". 0, or the error
+// with *p where reading stopped.
+u32 ProgGlueStatGraph(const u8 **p, u32 graph);

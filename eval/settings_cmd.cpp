@@ -4,12 +4,15 @@
 
 #include "eval/prog_internal.h"
 #include "graph/memory/gmem_record.h"
+#include "graph/memory/gmem_recur.h"
+#include "kernel/keyqueue.h"
 #include "kernel/task.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
 #include "number/numtext.h"
 #include "ui/fkey.h"
+#include "ui/lcd.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"
 
@@ -71,38 +74,70 @@ void Apply(u8 effect) {
 
 bool AtEnd(const u8 *p) { return ProgTokIsEnd(p); }
 
-// One or two digits typed directly after a command: a number 1..limit;
-// anything else gives Argument ERROR.
-u32 ReadSmallNumber(ProgRunState *run, u32 limit, u32 *out) {
-  const u8 *p = run->p;
-  if (*p < '0' || *p > '9') return ProgFail(run, kErrArgument);
-  u32 n = *p++ - '0';
-  if (*p >= '0' && *p <= '9') n = n * 10 + (*p++ - '0');
-  if (n < 1 || n > limit) return ProgFail(run, kErrArgument);
-  run->p = p;
+// One or two digits typed directly after a command: 0 with a number 1..limit
+// in *out and *p past it; anything else gives Argument ERROR (*p unchanged).
+u32 SmallNumberAt(const u8 **p, u32 limit, u32 *out) {
+  const u8 *q = *p;
+  if (*q < '0' || *q > '9') return kErrArgument;
+  u32 n = *q++ - '0';
+  if (*q >= '0' && *q <= '9') n = n * 10 + (*q++ - '0');
+  if (n < 1 || n > limit) return kErrArgument;
+  *p = q;
   *out = n;
+  return 0;
+}
+
+u32 ReadSmallNumber(ProgRunState *run, u32 limit, u32 *out) {
+  if (const u32 e = SmallNumberAt(&run->p, limit, out)) return ProgFail(run, e);
   return 1;
 }
 
 }  // namespace
 
-u32 ProgReadListOperand(ProgRunState *run, u32 *out) {
-  const u8 *p = run->p;
-  if (p[0] == 0x7F && p[1] >= 0x6A && p[1] <= 0x6F) {
-    *out = p[1] - 0x6A + 1u;
-    run->p = p + 2;
-    return 1;
+u32 ProgReadListNumber(const u8 **p, u32 *out) {
+  const u8 *t = *p;
+  if (t[0] == 0x7F && t[1] >= 0x6A && t[1] <= 0x6F) {
+    *out = t[1] - 0x6A + 1u;
+    *p = t + 2;
+    return 0;
   }
-  if (p[0] == 0x7F && p[1] == 0x51) {
-    run->p = p + 2;
-    return ReadSmallNumber(run, 26, out);
+  if (t[0] == 0x7F && t[1] == 0x51) {
+    *p = t + 2;
+    return SmallNumberAt(p, 26, out);
   }
-  return ProgFail(run, kErrArgument);
+  return kErrArgument;
 }
 
 namespace {
 
-u32 ReadListOperand(ProgRunState *run, u32 *out) { return ProgReadListOperand(run, out); }
+// ProgReadListNumber at run->p: 1, or 0 with the error raised.
+u32 ReadListOperand(ProgRunState *run, u32 *out) {
+  if (const u32 e = ProgReadListNumber(&run->p, out)) return ProgFail(run, e);
+  return 1;
+}
+
+// The statistics calculation commands ("1-Variable", "LinearReg" ...; code
+// the second byte of the 0xF7 token, run->p after it): 0 error raised, 1
+// done (a following display-stop is taken as a newline), 2 done (a
+// following display-stop stays). The statistics application reads the
+// operands and runs the calculation.
+u32 StatCommand(ProgRunState *run, u8 code) {
+  u32 lists[3] = {};
+  if (const u32 e = ProgGlueReadStatCalc(&run->p, code, lists)) return ProgFail(run, e);
+  const u8 end = *run->p;
+  // The result screen follows when a display-stop follows or the command
+  // ends the outer program.
+  const bool show = end == kProgDispStop || (end == 0 && run->count <= 1);
+  if (show) run->ctx->screenChanged = 1;
+  i32 out = 0;
+  const u32 err = ProgGlueRunStatCalc(show ? 1 : 0, code, lists, &out);
+  if (show) ProgRedrawText(run->ctx);
+  KeyBreakArm();
+  LcdShowBusyIndicator();
+  if (err != 0) return ProgFail(run, err);
+  if (out == -13 && end != 0) return ProgFail(run, kErrBreak);
+  return out == -1 || out == -2 ? 2 : 1;
+}
 
 struct ItemWrite {
   u8 code;   // second byte of the 0xF7 token
@@ -196,6 +231,9 @@ u32 ProgSetDynaVar(ProgRunState *run);
 
 namespace {
 
+// Graph function n (1-20), or recursion formula a, b, c as n = kRecurFunc,
+// kRecurFunc + 1, kRecurFunc + 2.
+constexpr u32 kRecurFunc = 100;
 u32 SetFuncByte(u32 n, u32 at, u8 value, u8 bit, bool on);
 
 u32 F7Command(ProgRunState *run, u8 code) {
@@ -239,7 +277,7 @@ u32 F7Command(ProgRunState *run, u8 code) {
       const u8 type = code == 0x90 ? 0 : code == 0x91 ? (fromOne ? 2 : 1) : (fromOne ? 4 : 3);
       SetupSetItem(kSetupRecurType, type);
       for (u32 r = 0; r < 3; ++r) {
-        if (SetFuncByte(100 + r, 2, 0, 0x10, false)) return ProgFail(run, kErrMemory);
+        if (SetFuncByte(kRecurFunc + r, 2, 0, 0x10, false)) return ProgFail(run, kErrMemory);
       }
       return 1;
     }
@@ -256,12 +294,15 @@ u32 F7Command(ProgRunState *run, u8 code) {
     case 0x48:
     case 0x49: {
       // A shown result takes a following display-stop as a newline.
-      const u32 r = ProgStatCommand(run, code);
+      const u32 r = StatCommand(run, code);
       return r == 1 ? kProgSetEndAsNewline : r == 2 ? 1 : 0;
     }
     case 0x4A:
     case 0x4B:
-    case 0x4C: return ProgSetStatGraph(run, code);
+    case 0x4C: {  // S-Gph1..3: the statistics application reads and stores the setting
+      if (const u32 e = ProgGlueStatGraph(&run->p, code - 0x49u)) return ProgFail(run, e);
+      return 1;
+    }
     case 0x95: return ProgStoreGmem(run);
     case 0x96: return ProgRecallGmem(run);
     case 0x97: return ProgStoreVwinMem(run);
@@ -359,11 +400,11 @@ namespace {
 
 constexpr u8 kKindGraphFunc = 2;
 
-// The item name of graph function n or of recursion formula 0-2 ("AN" "BN" "CN").
+// The item name of graph function n or of a recursion formula ("AN" "BN" "CN").
 void FuncName(u32 n, char *name) {
-  if (n >= 100) {
+  if (n >= kRecurFunc) {
     static const char *const kRecur[] = {"AN", "BN", "CN"};
-    std::strcpy(name, kRecur[n - 100]);
+    std::strcpy(name, kRecur[n - kRecurFunc]);
   } else if (n >= 10) {
     name[0] = static_cast<char>('0' + n / 10);
     name[1] = static_cast<char>('0' + n % 10);
@@ -392,14 +433,6 @@ u32 SetFuncByte(u32 n, u32 at, u8 value, u8 bit, bool on) {
   return McsWriteByKind(kKindGraphFunc, name, 1, &b, at) <= 2 ? 0 : u32{kErrMemory};
 }
 
-// A recursion formula token: 0 an, 1 bn, 2 cn; -1 for any other.
-int RecurFormula(const u8 *p) {
-  if (p[0] == 0x7F && p[1] >= 0xA0 && p[1] <= 0xA2) return 0;
-  if (p[0] == 0x7F && p[1] >= 0xA7 && p[1] <= 0xA9) return 1;
-  if (p[0] == 0xF9 && p[1] >= 0x12 && p[1] <= 0x14) return 2;
-  return -1;
-}
-
 // One or two digits 1..20 directly at run->p: 1 with *n; 0 when no digit
 // stands there (*n = 0), or Argument ERROR raised (result -1).
 int FuncNumber(ProgRunState *run, u32 *n) {
@@ -421,10 +454,10 @@ u32 ProgLineStyle(ProgRunState *run, u8 code) {
   static const u8 kStyle[] = {2, 3, 5, 8};
   const u8 style = kStyle[code - 0x3C];
   u32 e = 0;
-  const int recur = RecurFormula(run->p);
-  if (recur >= 0) {
+  const int recur = RecurFormulaOfToken(run->p);
+  if (recur != 0) {
     run->p += 2;
-    e = SetFuncByte(100 + static_cast<u32>(recur), 3, style, 0, false);
+    e = SetFuncByte(kRecurFunc + static_cast<u32>(recur - 1), 3, style, 0, false);
   } else {
     u32 n = 0;
     const int got = FuncNumber(run, &n);
@@ -440,15 +473,15 @@ u32 ProgSelectFunc(ProgRunState *run, u8 code) {
   const bool on = code < 0xD0;
   const u8 which = on ? code : static_cast<u8>(code - 0x10);
   if (which == 0xCB) {  // R SelOn / R SelOff: the recursion formulas
-    const int recur = RecurFormula(run->p);
-    if (recur >= 0) {
+    const int recur = RecurFormulaOfToken(run->p);
+    if (recur != 0) {
       run->p += 2;
-      const u32 e = SetFuncByte(100 + static_cast<u32>(recur), 2, 0, 0x10, on);
+      const u32 e = SetFuncByte(kRecurFunc + static_cast<u32>(recur - 1), 2, 0, 0x10, on);
       return e ? ProgFail(run, e) : 1;
     }
     if (!AtEnd(run->p)) return ProgFail(run, kErrSyntax);
     for (u32 r = 0; r < 3; ++r) {
-      if (const u32 e = SetFuncByte(100 + r, 2, 0, 0x10, on)) return ProgFail(run, e);
+      if (const u32 e = SetFuncByte(kRecurFunc + r, 2, 0, 0x10, on)) return ProgFail(run, e);
     }
     return 1;
   }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "apps/calc/run_screen.h"
-#include "apps/calc/runmat_steps.h"
+#include "apps/calc/runmat_tokens.h"
 #include "fuzz/fresh_memory.h"
 #include "memory/token_len.h"
 #include "ui/keycodes.h"

@@ -2,43 +2,43 @@
 #include "kernel/apps.h"
 
 #include "data/menu_icons.h"
+#include "data/msg_ids.h"
 #include "kernel/task_glue.h"
 
 namespace {
 
-// The entry functions come through the kernel's seam (kernel/task_glue.cpp):
-// the applications sit above the kernel.
+// Both tables come from the lists of kernel/apps.h; the entry functions come
+// through the kernel's seam (kernel/task_glue.cpp), as the applications sit
+// above the kernel.
 SysMainMenuEntry g_menu[kSysMainMenuCount] = {
-    {"@RUNMAT", SysGlueMenuEntry(0), 0, kMenuIcons[0]},   {"@STAT", SysGlueMenuEntry(1), 0, kMenuIcons[1]},
-    {"@EACT", SysGlueMenuEntry(2), 0, kMenuIcons[2]},       {"@GRAPH", SysGlueMenuEntry(3), 0, kMenuIcons[3]},
-    {"@DYNA", SysGlueMenuEntry(4), 0, kMenuIcons[4]},       {"@TABLE", SysGlueMenuEntry(5), 0, kMenuIcons[5]},
-    {"@RECUR", SysGlueMenuEntry(6), 0, kMenuIcons[6]},     {"@CONICS", SysGlueMenuEntry(7), 0, kMenuIcons[7]},
-    {"@EQUA", SysGlueMenuEntry(8), 0, kMenuIcons[8]},       {"@PROG", SysGlueMenuEntry(9), 0, kMenuIcons[9]},
-    {"@FINANCE", SysGlueMenuEntry(10), 0, kMenuIcons[10]},    {"@LINK", SysGlueMenuEntry(11), 0, kMenuIcons[11]},
-    {"@MEMORY", SysGlueMenuEntry(12), 0, kMenuIcons[12]},  {"@SYSTEM", SysGlueMenuEntry(13), 0, kMenuIcons[13]},
-    {"@SSHEET", SysGlueMenuEntry(14), 0, kMenuIcons[14]},
+#define SYS_MENU_ROW(tag, name, entry) {name, SysGlueMenuEntry(kSysApp##tag), 0, kMenuIcons[kSysApp##tag]},
+    SYS_MAIN_MENU_APPS(SYS_MENU_ROW)
+#undef SYS_MENU_ROW
 };
 
 SysChildApp g_child[kSysChildAppCount + 1] = {
-    {1, 0, "@RUNMAT", 605, SysGlueChildEntry(0), kChildIcons[0]},
-    {2, 0, "@GRAPH", 606, SysGlueChildEntry(1), kChildIcons[1]},
-    {3, 1, "@GRAPH", 607, SysGlueChildEntry(2), kChildIcons[2]},
-    {4, 2, "@TABLE", 608, SysGlueChildEntry(3), kChildIcons[3]},
-    {5, 0, "@CONICS", 609, SysGlueChildEntry(4), kChildIcons[4]},
-    {6, 1, "@CONICS", 610, SysGlueChildEntry(5), kChildIcons[5]},
-    {7, 0, "@STAT", 611, SysGlueChildEntry(6), kChildIcons[6]},
-    {8, 1, "@STAT", 612, SysGlueChildEntry(7), kChildIcons[7]},
-    {9, 2, "@EQUA", 616, SysGlueChildEntry(8), kChildIcons[8]},
-    {10, 0, "@RECUR", 618, SysGlueChildEntry(9), kChildIcons[9]},
-    {11, 0, "@EACT", 620, SysGlueChildEntry(10), kChildIcons[10]},
-    {12, 1, "@RUNMAT", 613, SysGlueChildEntry(11), kChildIcons[11]},
-    {13, 0, "@EQUA", 614, SysGlueChildEntry(12), kChildIcons[12]},
-    {14, 1, "@EQUA", 615, SysGlueChildEntry(13), kChildIcons[13]},
-    {15, 0, "@DYNA", 617, SysGlueChildEntry(14), kChildIcons[14]},
-    {16, 1, "@FINANCE", 619, SysGlueChildEntry(15), kChildIcons[15]},
-    {17, 0, "@SSHEET", 621, SysGlueChildEntry(16), kChildIcons[16]},
+#define SYS_CHILD_ROW(id, sub, name, message, entry) \
+  {id, sub, name, message, SysGlueChildEntry(id - 1u), kChildIcons[id - 1]},
+    SYS_CHILD_APPS(SYS_CHILD_ROW)
+#undef SYS_CHILD_ROW
     {0, 0, nullptr, 0, nullptr, nullptr},
 };
+
+// A child application's id is its place in the list from 1.
+constexpr bool ChildIdsInOrder() {
+  constexpr u16 kIds[] = {
+#define SYS_CHILD_ID(id, sub, name, message, entry) id,
+      SYS_CHILD_APPS(SYS_CHILD_ID)
+#undef SYS_CHILD_ID
+  };
+  for (u16 i = 0; i < kSysChildAppCount; ++i)
+    if (kIds[i] != i + 1) return false;
+  return true;
+}
+static_assert(ChildIdsInOrder());
+// Every row has its icon.
+static_assert(sizeof kMenuIcons / sizeof kMenuIcons[0] == kSysMainMenuCount);
+static_assert(sizeof kChildIcons / sizeof kChildIcons[0] == kSysChildAppCount);
 
 }  // namespace
 

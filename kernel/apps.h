@@ -25,10 +25,64 @@ struct SysChildApp {
   const u32 *icon;
 };
 
-constexpr u16 kSysMainMenuCount = 15;
-constexpr u16 kSysChildAppCount = 17;
-constexpr u16 kSysAppEact = 2;   // e-activity runs as the MAIN task
-constexpr u16 kSysAppLink = 11;  // the link application
+// The applications, one row each; everything the kernel knows of them comes
+// from these two lists. kernel/apps.cpp builds the menu's and the strips'
+// tables from them, and the kernel's seam (kernel/task_glue.cpp) the entry
+// functions, which live in the layers above.
+//
+// The main menu in the order of its rows (a row's place is its main-menu
+// id): X(tag, folder name, entry function). kSysApp<tag> names the id.
+#define SYS_MAIN_MENU_APPS(X)          \
+  X(RunMat, "@RUNMAT", RunMatAppMain)  \
+  X(Stat, "@STAT", StatAppMain)        \
+  X(Eact, "@EACT", EactAppMain)        \
+  X(Graph, "@GRAPH", GraphAppMain)     \
+  X(Dyna, "@DYNA", DynaAppMain)        \
+  X(Table, "@TABLE", GraphAppMain)     \
+  X(Recur, "@RECUR", RecurAppMain)     \
+  X(Conics, "@CONICS", ConicAppMain)   \
+  X(Equa, "@EQUA", EquaAppMain)        \
+  X(Prog, "@PROG", ProgEditAppMain)    \
+  X(Finance, "@FINANCE", FinAppMain)   \
+  X(Link, "@LINK", LinkAppMain)        \
+  X(Memory, "@MEMORY", MemMgrAppMain)  \
+  X(System, "@SYSTEM", SysMgrAppMain)  \
+  X(Sheet, "@SSHEET", SheetAppMain)
+
+// The child applications an e-activity strip runs, in the order of their
+// ids 1-17: X(id, sub id, folder name, caption message, entry function).
+#define SYS_CHILD_APPS(X)                                         \
+  X(1, 0, "@RUNMAT", kMsgStripRun, RunMatAppMain)                 \
+  X(2, 0, "@GRAPH", kMsgStripGraph, GraphAppMain)                 \
+  X(3, 1, "@GRAPH", kMsgStripGraphEditor, GraphAppMain)           \
+  X(4, 2, "@TABLE", kMsgStripTableEditor, GraphAppMain)           \
+  X(5, 0, "@CONICS", kMsgStripConicsGraph, ConicAppMain)          \
+  X(6, 1, "@CONICS", kMsgStripConicsEditor, ConicAppMain)         \
+  X(7, 0, "@STAT", kMsgStripStatGraph, StatAppMain)               \
+  X(8, 1, "@STAT", kMsgStripListEditor, StatAppMain)              \
+  X(9, 2, "@EQUA", kMsgStripSolver, EquaAppMain)                  \
+  X(10, 0, "@RECUR", kMsgStripRecurEditor, RecurAppMain)          \
+  X(11, 0, "@EACT", kMsgStripNotes, CalcDocTextMain)              \
+  X(12, 1, "@RUNMAT", kMsgStripMatrixEditor, RunMatAppMain)       \
+  X(13, 0, "@EQUA", kMsgStripSimulEquation, EquaAppMain)          \
+  X(14, 1, "@EQUA", kMsgStripPolyEquation, EquaAppMain)           \
+  X(15, 0, "@DYNA", kMsgStripDynamicGraph, DynaAppMain)           \
+  X(16, 1, "@FINANCE", kMsgStripFinancial, FinAppMain)            \
+  X(17, 0, "@SSHEET", kMsgStripSpreadSheet, SheetAppMain)
+
+// The main-menu ids, kSysAppRunMat 0 .. kSysAppSheet 14 (kSysAppEact runs
+// e-activity as the MAIN task, kSysAppLink is the link application), and
+// the count of rows.
+enum SysMainMenuId : u16 {
+#define SYS_MAIN_MENU_ID(tag, name, entry) kSysApp##tag,
+  SYS_MAIN_MENU_APPS(SYS_MAIN_MENU_ID)
+#undef SYS_MAIN_MENU_ID
+  kSysMainMenuCount
+};
+// The count of child applications.
+#define SYS_CHILD_APP_ONE(id, sub, name, message, entry) +1
+constexpr u16 kSysChildAppCount = 0 SYS_CHILD_APPS(SYS_CHILD_APP_ONE);
+#undef SYS_CHILD_APP_ONE
 
 // Row `id` of the main-menu table (null for id >= 15).
 const SysMainMenuEntry *SysMainMenuRow(u16 id);

@@ -5,12 +5,27 @@
 #include <atomic>
 #include <cstring>
 
+#include "data/msg_ids.h"
 #include "kernel/calc_ram.h"
+#include "kernel/keyqueue.h"
 #include "kernel/mainmenu.h"
 #include "kernel/task.h"
-#include "kernel/task_glue.h"
+#include "memory/mcs_api.h"
+#include "memory/mcs_store.h"
+#include "number/real.h"
+#include "storage/file.h"
+#include "storage/fls.h"
+#include "ui/catalog.h"
 #include "ui/keycodes.h"
+#include "ui/keys.h"
+#include "ui/lcd.h"
+#include "ui/lcd_shadow.h"
+#include "ui/mprint.h"
+#include "ui/msg.h"
+#include "ui/screen_save.h"
 #include "ui/setup.h"
+#include "ui/sysvar.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -19,6 +34,23 @@ u8 g_signature[8] = {};
 std::atomic<u8> g_notice_waits{0};
 
 void BootHook() {}
+
+// Main memory cleared whole. Ans is 0 in a cleared memory: the host's answer
+// texts follow it, so an answer asked for before anything is stored reads 0,
+// not an older value.
+void ClearMainMemory() {
+  McsClearAll();
+  Value ans;
+  std::memset(&ans, 0, sizeof ans);
+  RealSetZero(&ans.re);
+  HostPublishAnswer(&ans);
+}
+
+// The item store's consistency walk: 0 passes.
+u32 CheckMainMemory() {
+  u8 folder = 0;
+  return McsCheckArea(&folder);
+}
 
 }  // namespace
 
@@ -34,7 +66,7 @@ u32 SysThreadMain(u32 parameter) {
 
 void SysBoot() {
   BootHook();
-  SysGlueInstallKeyHook();
+  HostSetKeyHook(SysKeyHook);
   SysCheckRam();
   SysResetKernel();
   SysBootLoop();
@@ -47,7 +79,13 @@ void SysClearRamSignature() { std::memset(g_signature, 0, sizeof g_signature); }
 void SysInitRam() {
   std::memcpy(g_signature, kSignature, sizeof g_signature);
   SetupResetAll();
-  SysGlueInitRamSettings();
+  // The RAM-held settings besides SET UP: the variables, the catalog's
+  // character table, the message language, the textbook state.
+  SysClearVariables();
+  CatalogReset();
+  MsgSelectDefaultLanguage();
+  MsgResetAltLanguage();
+  MprintInit();
 }
 
 u32 SysCheckRam() {
@@ -55,18 +93,19 @@ u32 SysCheckRam() {
   if (std::memcmp(g_signature, kSignature, sizeof kSignature) != 0) {
     SysInitRam();
     flags |= kSysBootRamInit;
-    SysGlueClearMainMemory();
+    ClearMainMemory();
     flags |= kSysBootMainCleared;
-  } else if (SysGlueCheckMainMemory() != 0) {
-    SysGlueClearMainMemory();
+  } else if (CheckMainMemory() != 0) {
+    ClearMainMemory();
     flags |= kSysBootMainCleared;
     SysInitRam();
     flags |= kSysBootRamInit;
-    if (SysGlueCheckMainMemory() != 0) SysGlueClearMainMemory();
+    if (CheckMainMemory() != 0) ClearMainMemory();
   }
   if ((flags & (kSysBootRamInit | kSysBootMainCleared)) != 0) SysShowResetBox(kSysBoxMainCleared);
   // Storage memory: an image that does not mount cleanly is formatted.
-  const i32 mount = SysGlueMountStorage();
+  FlsResetOpenFiles();
+  const i32 mount = FlsCheck();
   if (mount != 0) {
     const i32 formatted = SysFormatStorage();
     SysShowResetBox(formatted >= 0 ? kSysBoxStorageCleared : kSysBoxStorageFailed);
@@ -77,54 +116,63 @@ u32 SysCheckRam() {
 
 void SysResetKernel() {
   SysResetTaskState();
-  SysGlueSetGraphCursorShown(0);
-  SysGlueTextCursorOff();
+  GraphCursorState()->shown = 0;
+  TextCursorOff();
   SysInitLinkState();
 }
 
 void SysShowResetBox(u32 mode) {
-  static const u32 kLines[4][5] = {
-      {45, 46, 47, 48, 49},
-      {497, 498, 499, 38, 9},
-      {35, 36, 37, 38, 9},
-      {497, 498, 76, 38, 9},  // "Memory ERROR" in place of "CLEARED!"
+  static const i32 kLines[4][5] = {
+      {kMsgLowBattery, kMsgLowBattery + 1, kMsgLowBattery + 2, kMsgLowBattery + 3, kMsgLowBattery + 4},
+      {kMsgStorageCleared, kMsgStorageCleared + 1, kMsgStorageCleared + 2, kMsgNoticeBlank, kMsgPressMenuKey},
+      {kMsgMainCleared, kMsgMainCleared + 1, kMsgMainCleared + 2, kMsgNoticeBlank, kMsgPressMenuKey},
+      // "Memory ERROR" in place of "CLEARED!"
+      {kMsgStorageCleared, kMsgStorageCleared + 1, kMsgMemoryError, kMsgNoticeBlank, kMsgPressMenuKey},
   };
   if (mode > 3) return;
-  SysGlueCursor cursor;
-  SysGlueSaveCursor(&cursor);
-  const u8 shown = SysGlueGraphCursorShown();
-  SysGlueSetGraphCursorShown(0);
-  u8 screen[1024];
-  SysGlueCopyScreen(screen, false);
-  SysGluePopupWindow(5);
-  for (u32 i = 0; i < 5; ++i) SysGlueMessageAt(1, 2 + i, kLines[mode][i]);
+  TextCursorState cursor{};
+  TextGetCursor(&cursor);
+  const u8 shown = GraphCursorState()->shown;
+  GraphCursorState()->shown = 0;
+  u8 screen[kLcdVramBytes];
+  GraphSaveScreen(screen);
+  LcdDrawPopupWindow(8, 5);
+  for (i32 i = 0; i < 5; ++i) {
+    char text[64];
+    if (MsgText(kLines[mode][i], text) == nullptr) continue;
+    TextLocate(1, 2 + i);
+    TextPrint(text);
+  }
   if (mode == kSysBoxLowBattery) {
-    SysGlueShowScreen();
+    ShellUpdateDisplay();
   } else {
     const u8 in_menu = SysInMainMenu();
     SysSetInMainMenu(1);
     g_notice_waits.store(1);
-    SysGlueSetModifier(0);
+    KeySetModifier(0);
     for (;;) {
       u32 code = 0;
-      if (SysGlueGetKey(&code) == 0 && code == kKeyMenu) break;
+      if (KeyGetKey(&code) == 0 && code == kKeyMenu) break;
     }
     g_notice_waits.store(0);
     SysSetInMainMenu(in_menu);
   }
-  SysGlueCopyScreen(screen, true);
-  SysGlueRestoreCursor(&cursor);
-  SysGlueSetGraphCursorShown(shown);
+  GraphRestoreScreen(screen);
+  TextSetCursor(&cursor);
+  GraphCursorState()->shown = shown;
 }
 
 u8 SysNoticeWaits() { return g_notice_waits.load(); }
 
 void SysResetMainMemory() {
   SysInitRam();
-  SysGlueClearMainMemory();
+  ClearMainMemory();
 }
 
-i32 SysFormatStorage() { return SysGlueFormatStorage(); }
+i32 SysFormatStorage() {
+  static const u16 kStorageDevice[] = {'f', 'l', 's', '0', 0};
+  return FileFormatStorage(kStorageDevice, 1);
+}
 
 void SysInitializeAll() {
   SysResetMainMemory();

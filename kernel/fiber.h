@@ -45,7 +45,7 @@ bool SysFiberCreate(SysFiber *fiber, u64 size, void (*entry)());
 // std::string past its inline size, malloc'd buffer) lives in a frame below a
 // key wait (ErrBox, a pop-up, any KeyGetKey); and whatever a screen sets on
 // entry and undoes on leaving (saved menus, nesting counts, the modifier) is
-// either reset at an application's start (SysGlueResetForLaunch) or set
+// either reset at an application's start (SysResetForLaunch) or set
 // afresh at the screen's entry.
 void SysFiberDestroy(SysFiber *fiber);
 

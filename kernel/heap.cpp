@@ -7,7 +7,7 @@
 
 #include "kernel/calc_ram.h"
 #include "kernel/task.h"
-#include "kernel/task_glue.h"
+#include "memory/mcs_store.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ const MemRef *RefOf(MemHandle h) {
 // gone or shorter than the offset.
 u8 *RefResolve(const MemRef *r, u32 *room) {
   u32 size = 0;
-  u8 *data = SysGlueItemData(r->folder, r->name, &size);
+  u8 *data = nullptr;
+  if (McsFindItem(r->folder, r->name, nullptr, nullptr, &data, &size) != 0) return nullptr;
   if (!data || r->offset > size) return nullptr;
   if (room) *room = size - r->offset;
   return data + r->offset;

@@ -1,3 +1,7 @@
+// The key queue between the shell thread and the calculator thread: key
+// and pair events under one lock, the key wait, the break request with its
+// poll budget, and the title and function-key label words of the shell's
+// logs.
 #include "kernel/keyqueue.h"
 
 #include <array>

@@ -1,3 +1,6 @@
+// The shell's texts of Ans: the value the calculator thread publishes on
+// each store of Ans, kept in a sequence lock so that the calculator never
+// waits for the shell, and the texts the shell makes from a whole copy.
 #include <atomic>
 #include <cstring>
 #include <thread>

@@ -7,8 +7,16 @@
 #include "kernel/apps.h"
 #include "kernel/boot.h"
 #include "kernel/task.h"
+#include "kernel/keyqueue.h"
 #include "kernel/task_glue.h"
+#include "memory/mcs_group.h"
+#include "memory/mcs_workarea.h"
 #include "ui/keycodes.h"
+#include "ui/keys.h"
+#include "ui/lcd.h"
+#include "ui/lcd_shadow.h"
+#include "ui/screen_save.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -36,7 +44,20 @@ bool g_memory_restored = false;
 void LeaveMenu() {
   SysSetInMainMenu(0);
   SysSetKernelState(SysGetSavedState());
-  SysGlueClearKeyQueue();
+  HostClearKeyQueue();
+}
+
+// The window's back-up (restore false) or restore of main memory through
+// the host file C:\BACKUP.MCS: 0 or the file system's code. Backup and
+// restore act on the user's own memory, also while e-activity holds it
+// aside and works on the memory of its file.
+i32 HostBackup(bool restore) {
+  return McsWorkOnUserMemory(
+      [](void *restoring) -> i32 {
+        static const u16 kPath[] = {'C', ':', '\\', 'B', 'A', 'C', 'K', 'U', 'P', '.', 'M', 'C', 'S', 0};
+        return *static_cast<bool *>(restoring) ? McsRestoreBackup(kPath) : McsSaveBackup(kPath, 1);
+      },
+      &restore);
 }
 
 // Launches application `index` from the menu. Comes back only when it is
@@ -58,7 +79,7 @@ void ReturnToApp() {
     const SysAppPair running = SysGetRunningMain();
     SysSetInMainMenu(0);
     SysSetKernelState(SysGetSavedState());
-    SysGlueClearKeyQueue();
+    HostClearKeyQueue();
     SysRunApp(0, running.sub_id, running.id, 1);
   }
   LeaveMenu();
@@ -101,7 +122,7 @@ void SysDrawMenuIcon(u16 position, u32 normal, u16 last) {
   if (normal == 0) {
     for (u32 &bits : cell) bits ^= 0xFFFFFFFCu;
   }
-  u8 *vram = SysGlueVram();
+  u8 *vram = LcdVramAddress();
   const u32 x0 = (position % 4) * kCellWidth;
   const u32 y0 = kIconTop + (position / 4) * kCellHeight;
   for (u32 r = 0; r < kCellHeight; ++r) {
@@ -112,7 +133,7 @@ void SysDrawMenuIcon(u16 position, u32 normal, u16 last) {
 }
 
 void SysDrawMenuPage(u16 last) {
-  u8 *vram = SysGlueVram();
+  u8 *vram = LcdVramAddress();
   std::memset(vram, 0, 1024);
   std::memcpy(vram, kMenuHeading, sizeof kMenuHeading);
   const u16 cursor = Cursor();
@@ -125,8 +146,14 @@ void SysDrawMenuPage(u16 last) {
   }
   static const u8 kUp[] = {0xE6, 0x92, 0};
   static const u8 kDown[] = {0xE6, 0x93, 0};
-  if (top != 0) SysGlueTextAt(21, 2, kUp);
-  if (top * 4 + 12 <= last) SysGlueTextAt(21, 8, kDown);
+  if (top != 0) {
+    TextLocate(21, 2);
+    TextPrint(reinterpret_cast<const char *>(kUp));
+  }
+  if (top * 4 + 12 <= last) {
+    TextLocate(21, 8);
+    TextPrint(reinterpret_cast<const char *>(kDown));
+  }
 }
 
 void SysMainMenu() {
@@ -135,12 +162,12 @@ void SysMainMenu() {
   SetCursor(SysGetRunningMain().id);
   const u16 last = kSysMainMenuCount - 1;
   if (Cursor() > last) SetCursor(0);
-  SysGlueTextCursorOff();
+  TextCursorOff();
   for (;;) {
     SysDrawMenuPage(last);
-    SysGlueShowScreen();
+    ShellUpdateDisplay();
     u32 code = 0;
-    const u32 is_char = SysGlueGetKey(&code);
+    const u32 is_char = KeyGetKey(&code);
     const u16 cursor = Cursor();
     if (is_char == 0) {
       if (code == kKeyXThetaT) {  // its letter under ALPHA
@@ -175,11 +202,11 @@ void SysMainMenu() {
             }
             break;
           case kKeyShift:
-            SysGlueSetModifier(SysGlueGetModifier() & 1);
+            KeySetModifier(KeyGetModifier() & 1);
             break;
           case kKeyBackupMain:
           case kKeyRestoreMain:
-            SysGlueHostBackup(code == kKeyRestoreMain);
+            SysGlueFileReport(HostBackup(code == kKeyRestoreMain));
             // A running e-activity works on its file's memory: the restore
             // went into the user's memory held aside, and it goes on as it was.
             if (code == kKeyRestoreMain && SysIsEactMain() != 1) g_memory_restored = true;
@@ -197,30 +224,30 @@ void SysMainMenu() {
       Launch(static_cast<u16>(index));
       return;
     } else {
-      SysGlueSetModifier(0);
+      KeySetModifier(0);
     }
   }
 }
 
 void SysMenuRound() {
-  SysGlueCursor cursor;
-  SysGlueSaveCursor(&cursor);
-  const u8 shown = SysGlueGraphCursorShown();
-  SysGlueSetGraphCursorShown(0);
-  const u8 modifier = SysGlueGetModifier();
-  SysGlueSetModifier(0);
-  const u16 mask = SysGlueMenuMask();
-  SysGlueSetMenuMask(128);
+  TextCursorState cursor{};
+  TextGetCursor(&cursor);
+  const u8 shown = GraphCursorState()->shown;
+  GraphCursorState()->shown = 0;
+  const u8 modifier = KeyGetModifier();
+  KeySetModifier(0);
+  const u16 mask = KeyGetMenuMask();
+  KeySetMenuMask(128);
   const u8 link = SysGetLinkState();
   if ((link & 0x60) == 0) SysSetLinkState(0);
-  u8 screen[1024];
-  SysGlueCopyScreen(screen, false);
+  u8 screen[kLcdVramBytes];
+  GraphSaveScreen(screen);
   SysMainMenu();
-  SysGlueCopyScreen(screen, true);
-  SysGlueShowScreen();
+  GraphRestoreScreen(screen);
+  ShellUpdateDisplay();
   SysSetLinkState(link);
-  SysGlueSetModifier(modifier);
-  SysGlueSetMenuMask(mask);
-  SysGlueRestoreCursor(&cursor);
-  SysGlueSetGraphCursorShown(shown);
+  KeySetModifier(modifier);
+  KeySetMenuMask(mask);
+  TextSetCursor(&cursor);
+  GraphCursorState()->shown = shown;
 }

@@ -19,10 +19,22 @@
 #include <mutex>
 
 #include "kernel/fiber.h"
+#include "kernel/heap.h"
+#include "kernel/keyqueue.h"
 #include "kernel/mainmenu.h"
 #include "kernel/task_glue.h"
+#include "memory/mcs_api.h"
+#include "memory/mcs_store.h"
 #include "memory/mcs_workarea.h"
+#include "ui/fkey.h"
+#include "ui/keycodes.h"
+#include "ui/keys.h"
+#include "ui/lcd.h"
+#include "ui/lcd_shadow.h"
+#include "ui/popup.h"
+#include "ui/screen_save.h"
 #include "ui/setup.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -171,7 +183,12 @@ void ChildTaskStart() {
 void UpdateTitle() {
   char name[9];
   SysGetAppName(name);
-  SysGlueSetTitle(g_in_menu.load() == 1 ? "MAIN MENU" : name);
+  HostSetAppTitle(g_in_menu.load() == 1 ? "MAIN MENU" : name);
+}
+
+// Posts the SHIFT key code again when the modifier state is SHIFT.
+void RepostShift() {
+  if (KeyGetModifier() == kModShift) KeyPost(kKeyShift);
 }
 
 }  // namespace
@@ -270,7 +287,7 @@ u32 SysKeyWaitRun(u32 (*wait)(void *context), void *context) {
 
 u32 SysKeyHook(i32 *column, i32 *row) {
   if (g_state != 0) return 1;
-  const u8 modifier = SysGlueGetModifier();
+  const u8 modifier = KeyGetModifier();
   const u8 in_menu = g_in_menu.load();
   if (*column == 4 && *row == 9) {  // MENU
     if (in_menu == 1 || (modifier & 3) != 0) return 1;
@@ -290,7 +307,7 @@ u32 SysKeyHook(i32 *column, i32 *row) {
   }
   if (*column == 3 && *row == 6 && in_menu == 0 && modifier == 1) {  // strip list
     if (SysIsEactMain() == 1 && g_task_flag == 1) {
-      SysGlueSetModifier(0);
+      KeySetModifier(0);
       JumpTo(&g_main_resume, kSysJumpStripSwitch);
     }
   }
@@ -329,7 +346,7 @@ u32 SysEnterMainTask() {
   SysFillStack();
   SysBootHook();
   g_run_main = g_req_main;
-  SysGlueFreeTaskBlocks(0);
+  MemFreeOwned(1);
   if (g_run_main.id != kSysAppEact) {
     g_strip = 0;
     g_req_child = g_run_main;
@@ -352,13 +369,36 @@ void SysEnterChildTask() {
   SysFillStack();
   g_run_child = g_req_child;
   g_strip = 2;
-  SysGlueFreeTaskBlocks(1);
+  MemFreeOwned(2);
   SysSaveScreen();
   if (SysIsEactMain() == 1) {
     SysLaunchApp(1, 0, g_run_child.sub_id);
   } else {
     SysLaunchApp(1, 1, g_run_child.sub_id);
   }
+}
+
+// Leaving by MENU drops the running task's frames without their leave steps
+// (kernel/fiber.h), and a return to the same application resumes them, but
+// a start of any application comes here. So the rule for every screen:
+// anything it sets on entry and undoes on leaving is either reset here, with
+// the rest, or set afresh at the screen's entry; and no heap object lives in
+// a frame below a key wait (keep such buffers in static storage, filled
+// afresh at entry, or free them before the wait).
+void SysResetForLaunch() {
+  LcdClearVram();
+  FkeyResetGroups();
+  PopupResetCaptureBoxes();
+  SetupSetItem(kSetupMode, 0);
+  McsDeleteAllOfKind(0xFF);
+  KeySetModifier(0);
+  TextCursorOff();
+  GraphCursorState()->shown = 0;
+  // A screen left by MENU never put its function-key row painter back: it
+  // would paint the old screen's graph over the new application.
+  KeySetRootRowHook({nullptr, nullptr});
+  // The StatGraph screens count their nesting to put their menus back.
+  SysGlueResetStatGraphMenus();
 }
 
 u32 SysLaunchApp(u32 use_child, u32 from_main_menu, u16 submode) {
@@ -372,10 +412,10 @@ u32 SysLaunchApp(u32 use_child, u32 from_main_menu, u16 submode) {
   }
   if (name != nullptr) {
     SysSetAppName(name);
-    const u32 created = SysGlueCreateFolder(name);
+    const u32 created = McsCreateFolder(name) & 0xFF;
     if (created != 0 && created != 66) return 1;
   }
-  SysGlueResetForLaunch();
+  SysResetForLaunch();
   SysInitLinkState();
   g_state = 0;
   g_saved_state = 0;
@@ -420,13 +460,13 @@ u32 SysRunChildApp(const SysChildApp *entry) { return SysStartChild(entry, 1); }
 u32 SysStripSwitch() {
   const u8 before = g_state;
   g_state = 3;
-  u8 screen[1024];
-  SysGlueCopyScreen(screen, false);
+  u8 screen[kLcdVramBytes];
+  GraphSaveScreen(screen);
   SysChildApp row{};
   u32 result = 7;
   if (SysGlueSelectStripApp(&row) == 1) result = SysStartChild(&row, 0);
-  SysGlueCopyScreen(screen, true);
-  SysGlueShowScreen();
+  GraphRestoreScreen(screen);
+  ShellUpdateDisplay();
   g_state = before;
   return result;
 }
@@ -498,23 +538,23 @@ u32 SysStripEnter() {
   }
   // The strip's screen as it was left.
   if (ok == 1 && strip_screen) {
-    SysGlueCopyScreen(g_strip_screen, true);
-    SysGlueShowScreen();
+    GraphRestoreScreen(g_strip_screen);
+    ShellUpdateDisplay();
   }
-  SysGlueRepostShift();
+  RepostShift();
   return ok;
 }
 
 u32 SysStripLeave() {
-  SysGlueCopyScreen(g_strip_screen, false);
+  GraphSaveScreen(g_strip_screen);
   g_strip_screen_held = true;
-  SysGlueCopyScreen(g_saved_screen, true);
+  GraphRestoreScreen(g_saved_screen);
   SysRestoreAppAreas(kAreaCarry, nullptr);
   const u32 saved = SysSaveAppAreas(kAreaStrip, nullptr);
   const u32 restored = SysRestoreAppAreas(kAreaEactSide, nullptr);
   if (g_run_main.id < kSysMainMenuCount) SysSetAppName(SysMainMenuRow(g_run_main.id)->name);
-  SysGlueShowScreen();
-  SysGlueRepostShift();
+  ShellUpdateDisplay();
+  RepostShift();
   return saved == 0 && restored == 0 ? 1 : 0;
 }
 
@@ -579,7 +619,7 @@ u8 SysHeapOwner() {
   return static_cast<u8>(1 + g_task_flag);
 }
 
-void SysSaveScreen() { SysGlueCopyScreen(g_saved_screen, false); }
+void SysSaveScreen() { GraphSaveScreen(g_saved_screen); }
 const u8 *SysSavedScreen() { return g_saved_screen; }
 
 void SysBootHook() {}

@@ -85,6 +85,13 @@ u32 SysSelectApp(u32 reserved, u16 sub_id, u16 id, u32 restart, u32 mode);
 u32 SysEnterMainTask();
 void SysEnterChildTask();
 u32 SysLaunchApp(u32 use_child, u32 from_main_menu, u16 submode);
+// The launch resets: screen cleared, function-key groups reset, capture
+// boxes forgotten, SET UP item 23 = 0, items of every kind of the current
+// folder's scratch removed, modifier none, text cursor off, graph cursor
+// hidden, no root-row painter, no StatGraph screen counted as open. What a
+// screen sets on entry and undoes on leaving belongs here unless the screen
+// sets it afresh at its entry (MENU leaves without the undoing).
+void SysResetForLaunch();
 u32 SysStartChild(const SysChildApp *entry, u32 mode);
 u32 SysRunChildApp(const SysChildApp *entry);
 u32 SysCheckChildEntry(const SysChildApp *entry);

@@ -1,9 +1,14 @@
+// List and matrix items: an item read into its parts and written back in one
+// store step, single elements read and written in place, and the places of
+// the lists met last, so that a program's loop reaches a list without
+// looking it up again.
 #include "memory/item_array.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "memory/byte_order.h"
 #include "memory/item_system.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
@@ -30,16 +35,6 @@ struct Array {
   u32 Count() const { return rows * cols; }
   bool Complex() const { return !im.empty(); }
 };
-
-u16 GetU16(const u8 *p) {
-  u16 v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-void PutU16(u8 *p, u32 v) {
-  const u16 w = static_cast<u16>(v);
-  std::memcpy(p, &w, 2);
-}
 
 bool IsZeroPart(const BcdReal &x) {
   BcdReal a = x, zero;
@@ -69,8 +64,8 @@ u32 Load(const char *name, bool list, Array *a) {
   a->list = list;
   std::memcpy(a->subname, data, 8);
   std::memcpy(a->reference, data + 12, 4);
-  a->rows = GetU16(data + 8);
-  a->cols = list ? 1 : GetU16(data + 10);
+  a->rows = byteorder::Get16(data + 8);
+  a->cols = list ? 1 : byteorder::Get16(data + 10);
   const u32 n = a->Count();
   bool complex;
   if (size == ItemArrayBytes(n, false)) {
@@ -106,8 +101,8 @@ inline u32 ShapeOf(McsItemRecord *record, u8 *p, bool list, Shape *shape, const 
   if (record->type != TypeOf(list) || record->size < kItemArrayHeader) return kItemArrayMissing;
   shape->record = record;
   shape->bytes = p;
-  shape->rows = GetU16(p + 8);
-  shape->cols = list ? 1 : GetU16(p + 10);
+  shape->rows = byteorder::Get16(p + 8);
+  shape->cols = list ? 1 : byteorder::Get16(p + 10);
   const u32 n = shape->rows * shape->cols;
   if (record->size == ItemArrayBytes(n, false)) {
     shape->complex = false;
@@ -226,8 +221,8 @@ std::vector<u8> Bytes(const Array &a) {
   const u32 n = a.Count();
   std::vector<u8> out(ItemArrayBytes(n, a.Complex()), 0);
   if (a.list) std::memcpy(out.data(), a.subname, 8);
-  PutU16(out.data() + 8, a.rows);
-  if (!a.list) PutU16(out.data() + 10, a.cols);
+  byteorder::Put16(out.data() + 8, static_cast<u16>(a.rows));
+  if (!a.list) byteorder::Put16(out.data() + 10, static_cast<u16>(a.cols));
   std::memcpy(out.data() + 12, a.reference, 4);
   if (n != 0) std::memcpy(out.data() + kItemArrayHeader, a.re.data(), 12u * n);
   if (a.Complex() && n != 0) std::memcpy(out.data() + kItemArrayHeader + 12u * n, a.im.data(), 12u * n);
@@ -374,23 +369,17 @@ bool ElementsOk(const u8 *data, u32 size, u32 n) {
   return RealsAreScalarForm(data + kItemArrayHeader, (size - kItemArrayHeader) / 12) != 0;
 }
 
-u16 Word(const u8 *p) {
-  u16 v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-
 }  // namespace
 
 bool ItemListItemOk(const u8 *data, u32 size) {
-  if (size < kItemArrayHeader || Word(data + 10) != 0) return false;
-  const u32 n = Word(data + 8);
+  if (size < kItemArrayHeader || byteorder::Get16(data + 10) != 0) return false;
+  const u32 n = byteorder::Get16(data + 8);
   return n <= kItemListMaxCount && ElementsOk(data, size, n);
 }
 
 bool ItemMatItemOk(const u8 *data, u32 size) {
   if (size < kItemArrayHeader) return false;
-  const u32 rows = Word(data + 8), cols = Word(data + 10);
+  const u32 rows = byteorder::Get16(data + 8), cols = byteorder::Get16(data + 10);
   if (rows == 0 || cols == 0 || rows > kItemMatMaxDim || cols > kItemMatMaxDim) return false;
   return ElementsOk(data, size, rows * cols);
 }

@@ -1,3 +1,6 @@
+// The clipboard items "CLIP" and "NAT_CLIP": both written in one step that
+// leaves them as they were when it fails, and their text carried to and
+// from the PC clipboard.
 #include "memory/item_clip.h"
 
 #include <cstring>

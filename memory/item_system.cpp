@@ -1,3 +1,7 @@
+// The named system items: the REPLAY history, the function memories, the
+// table range and a program's deletion, each changed in one step that
+// leaves main memory as it was when it fails; and the checks of these items
+// read from a file.
 #include "memory/item_system.h"
 
 #include <cstdio>

@@ -2,7 +2,9 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/keyqueue.h"
 #include "kernel/task_glue.h"
+#include "memory/byte_order.h"
 #include "memory/item_array.h"
 #include "memory/item_system.h"
 #include "memory/mcs_api.h"
@@ -14,6 +16,8 @@
 #include "number/real.h"
 #include "storage/file.h"
 #include "storage/wstr.h"
+#include "ui/lcd.h"
+#include "ui/setup.h"
 
 namespace {
 
@@ -62,35 +66,12 @@ bool FileExists(const u16 *path) {
   return true;
 }
 
-// ---- numbers in the file's order -----------------------------------------------
-
-void Put16(u8 *p, u16 v, bool host) {
-  if (host) {
-    p[0] = static_cast<u8>(v >> 8);
-    p[1] = static_cast<u8>(v);
-  } else {
-    std::memcpy(p, &v, 2);
-  }
-}
-void Put32(u8 *p, u32 v, bool host) {
-  if (host) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (24 - 8 * i));
-  } else {
-    std::memcpy(p, &v, 4);
-  }
-}
-u16 Get16(const u8 *p, bool host) {
-  if (host) return static_cast<u16>(p[0] << 8 | p[1]);
-  u16 v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-u32 Get32(const u8 *p, bool host) {
-  if (host) return u32{p[0]} << 24 | u32{p[1]} << 16 | u32{p[2]} << 8 | p[3];
-  u32 v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
+// Numbers in the file's order: big-endian in a host file, else main
+// memory's (memory/byte_order.h).
+using byteorder::Get16;
+using byteorder::Get32;
+using byteorder::Put16;
+using byteorder::Put32;
 
 // ---- the file being written --------------------------------------------------------
 //
@@ -428,14 +409,14 @@ void TakeSnapshot(Snapshot *s) {
   s->area.resize(kMcsAreaSize);
   std::memcpy(s->area.data(), McsAreaAddress(), kMcsAreaSize);
   std::memcpy(s->vars, VarSlots(), kMcsAlphaMemSize);
-  std::memcpy(s->setup, SysGlueSetupArray(), kMcsSetupSize);
+  std::memcpy(s->setup, SetupItemAddress(0), kMcsSetupSize);
 }
 
 void PutBack(const Snapshot &s) {
   std::memcpy(McsAreaAddress(), s.area.data(), kMcsAreaSize);
   McsNoteAreaRewritten();
   std::memcpy(VarSlots(), s.vars, kMcsAlphaMemSize);
-  std::memcpy(SysGlueSetupArray(), s.setup, kMcsSetupSize);
+  std::memcpy(SetupItemAddress(0), s.setup, kMcsSetupSize);
 }
 
 // Puts one store item in place: the folder made when missing, an item of
@@ -475,7 +456,7 @@ i32 RestoreInPlace(std::vector<u8> &file, u32 host) {
         std::memcpy(VarSlots(), data, kMcsAlphaMemSize);
         break;
       case kMcsSpecialSetup:
-        std::memcpy(SysGlueSetupArray(), data, kMcsSetupSize);
+        std::memcpy(SetupItemAddress(0), data, kMcsSetupSize);
         break;
       case kMcsSpecialNone:
         if (PlaceItem(it, data) != 0) result = FlsErrFull;
@@ -503,7 +484,8 @@ i32 McsRestoreFromBytes(const u8 *bytes, u32 length, u32 host) {
 
 i32 McsRestoreBackup(const u16 *path) {
   if (!path) return FlsErrBadArg;
-  SysGlueBusyStart();
+  KeyBreakArm();
+  LcdShowBusyIndicator();
   if (!McsAreaAddress() || !VarSlots()) return FlsErrNotFile;
   g_read.clear();
   i32 r = ReadWholeFile(path, &g_read);

@@ -4,12 +4,13 @@
 #include <cstring>
 #include <utility>
 
+#include "memory/byte_order.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_group.h"
 #include "memory/mcs_group_internal.h"
 #include "memory/mcs_store.h"
 #include "kernel/task.h"
-#include "kernel/task_glue.h"
+#include "ui/setup.h"
 
 namespace {
 
@@ -287,7 +288,7 @@ bool McsGroupResolve(const McsItemRef &ref, const char *file, McsGroupDesc *out)
       return slots != nullptr;
     }
     case kMcsSpecialSetup:
-      out->data = SysGlueSetupArray();
+      out->data = SetupItemAddress(0);
       out->size = kMcsSetupSize;
       out->convert = 0x8000;
       return true;
@@ -498,12 +499,6 @@ void Swap32(u8 *p) {
   std::swap(p[1], p[2]);
 }
 
-u32 Get32(const u8 *p) {
-  u32 v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
 // Swaps n numbers of width w from offset at, as far as they lie inside size.
 void SwapRun(u8 *data, u32 size, u32 at, u32 n, u32 w) {
   for (u32 i = 0; i < n; ++i) {
@@ -538,12 +533,12 @@ void ConvertSheet(u8 *data, u32 size, bool to_host) {
     if (table + u64{i} * 4 + 4 > size) return;
     u8 *sp = data + table + i * 4;
     // The sizes are read in memory order: before swapping when writing a
-    // host file, after it when reading one.
-    u32 entry = to_host ? Get32(sp) : __builtin_bswap32(Get32(sp));
+    // host file, after it when reading one (still big-endian then).
+    u32 entry = byteorder::Get32(sp, !to_host);
     if (at + entry > size) return;
     if (entry != 0 && i >= a + b && entry >= 4) {
       u8 *e = data + at;
-      u32 count = to_host ? Get32(e) : __builtin_bswap32(Get32(e));
+      u32 count = byteorder::Get32(e, !to_host);
       if (u64{count} * 4 + 4 > entry) count = (entry - 4) / 4;
       for (u32 k = 0; k < count; ++k) Swap16(e + 4 + k * 4);
       Swap32(e);

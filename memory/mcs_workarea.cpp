@@ -5,12 +5,15 @@
 #include <cstring>
 
 #include "kernel/task_glue.h"
+#include "memory/byte_order.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_group_internal.h"
 #include "memory/mcs_store.h"
 #include "storage/file.h"
 #include "storage/fls_error.h"
 #include "storage/wstr.h"
+#include "ui/errbox.h"
+#include "ui/setup.h"
 
 namespace {
 
@@ -21,18 +24,11 @@ constexpr char kTempName[] = "_EACTWR_.EAC";
 constexpr char kWorkFolder[] = "@APLWORK";
 constexpr const char *kFirstFolders[] = {"system", "library", "@REV3", "@REV1", "@EACT"};
 
-void Put16(u8 *p, u16 v) { std::memcpy(p, &v, 2); }
-void Put32(u8 *p, u32 v) { std::memcpy(p, &v, 4); }
-u16 Get16(const u8 *p) {
-  u16 v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-u32 Get32(const u8 *p) {
-  u32 v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
+// Numbers in main memory's order (memory/byte_order.h).
+using byteorder::Get16;
+using byteorder::Get32;
+using byteorder::Put16;
+using byteorder::Put32;
 
 u8 *VarSlots() {
   u32 size = 0;
@@ -163,7 +159,7 @@ struct Snapshot {
 void Take(Snapshot *s) {
   s->area.assign(McsAreaAddress(), McsAreaAddress() + kMcsAreaSize);
   std::memcpy(s->vars, VarSlots(), kMcsAlphaMemSize);
-  std::memcpy(s->setup, SysGlueSetupArray(), kMcsSetupSize);
+  std::memcpy(s->setup, SetupItemAddress(0), kMcsSetupSize);
   s->held = true;
 }
 
@@ -172,7 +168,7 @@ void PutBack(Snapshot *s) {
   std::memcpy(McsAreaAddress(), s->area.data(), kMcsAreaSize);
   McsNoteAreaRewritten();
   std::memcpy(VarSlots(), s->vars, kMcsAlphaMemSize);
-  std::memcpy(SysGlueSetupArray(), s->setup, kMcsSetupSize);
+  std::memcpy(SetupItemAddress(0), s->setup, kMcsSetupSize);
   McsForgetCurrent();
 }
 
@@ -204,31 +200,31 @@ bool TempPath(const u16 *path, u16 *out) {
   return true;
 }
 
-// Reads a whole file of at most `limit` bytes: 0, 1 missing, 300 unreadable,
-// 301 too large.
+// Reads a whole file of at most `limit` bytes: 0, 1 missing, kWorkUnreadable,
+// kWorkBadFrame when too large.
 u32 ReadFile(const u16 *path, u32 limit, std::vector<u8> *out) {
   const i32 h = FileOpen(path);
   if (h == FlsErrNotFound || h == FlsErrMissing) return 1;
-  if (h < 0) return 300;
+  if (h < 0) return kWorkUnreadable;
   u32 r = 0;
   const i32 size = FileGetSize(h);
   if (size < 0) {
-    r = 300;
+    r = kWorkUnreadable;
   } else if (static_cast<u32>(size) > limit) {
-    r = 301;
+    r = kWorkBadFrame;
   } else {
     out->resize(static_cast<size_t>(size));
-    if (size > 0 && FileRead(h, out->data(), size, 0) != size) r = 300;
+    if (size > 0 && FileRead(h, out->data(), size, 0) != size) r = kWorkUnreadable;
   }
   FileClose(h);
   return r;
 }
 
 // Writes bytes as the file at path: a new file beside it, read back and
-// compared, then put in place. 0 or 103-106.
+// compared, then put in place. 0 or kWorkNoRoom .. kWorkNotPlaced.
 u32 WriteFileSafely(const u16 *path, const std::vector<u8> &bytes) {
   u16 temp[kPathMax];
-  if (!TempPath(path, temp)) return 103;
+  if (!TempPath(path, temp)) return kWorkNoRoom;
   const i32 size = static_cast<i32>(bytes.size());
   i32 r = FileCreate(temp, size);
   if (r == FlsErrExists) {
@@ -236,26 +232,26 @@ u32 WriteFileSafely(const u16 *path, const std::vector<u8> &bytes) {
     FileDelete(temp);
     r = FileCreate(temp, size);
   }
-  if (r < 0) return 103;
+  if (r < 0) return kWorkNoRoom;
   i32 h = FileOpen(temp);
   if (h < 0) {
     FileDelete(temp);
-    return 104;
+    return kWorkWriteFailed;
   }
   r = FileWriteAt(h, bytes.data(), size, 0);
   const i32 c = FileClose(h);
   if (r != size || c < 0) {
     FileDelete(temp);
-    return 104;
+    return kWorkWriteFailed;
   }
   std::vector<u8> back;
   if (ReadFile(temp, kEactFileLimit, &back) != 0 || back != bytes) {
     FileDelete(temp);
-    return 105;
+    return kWorkReadBackDiffers;
   }
   if (FileReplace(temp, path) < 0) {
     FileDelete(temp);
-    return 106;
+    return kWorkNotPlaced;
   }
   return 0;
 }
@@ -274,11 +270,11 @@ bool StripData(u32 *offset, u8 **item, u32 *item_size) {
 }
 
 // Area 4096 to "EACT1": the strip application's folder packed into the
-// strip's data, then emptied. 0 or 201.
+// strip's data, then emptied. 0 or kWorkStripTooLarge.
 u32 SaveStrip(const char *folder) {
   u32 at = 0, size = 0;
   u8 *item = nullptr;
-  if (!StripData(&at, &item, &size)) return 201;
+  if (!StripData(&at, &item, &size)) return kWorkStripTooLarge;
   const u32 old_len = Get32(item + at);
   std::vector<u8> data(4, 0);
   McsFolderRecord *record = nullptr;
@@ -288,10 +284,11 @@ u32 SaveStrip(const char *folder) {
   // The data area is the end of the strip's entry: the old bytes make way
   // for the new ones and the entries behind it move by the difference.
   const u32 old_span = 4 + (old_len <= size - at - 4 ? old_len : 0);
-  if (McsInsertInFolder("@EACT", "EACT1", static_cast<u32>(data.size()), data.data(), at) != 0) return 201;
+  if (McsInsertInFolder("@EACT", "EACT1", static_cast<u32>(data.size()), data.data(), at) != 0)
+    return kWorkStripTooLarge;
   if (McsCutInFolder("@EACT", "EACT1", old_span, at + static_cast<u32>(data.size())) != 0) {
     McsCutInFolder("@EACT", "EACT1", static_cast<u32>(data.size()), at);
-    return 201;
+    return kWorkStripTooLarge;
   }
   SysGlueShiftStripOffsets(static_cast<i32>(data.size()) - static_cast<i32>(old_span));
   EmptyFolder(folder, "EACT1");
@@ -299,24 +296,24 @@ u32 SaveStrip(const char *folder) {
 }
 
 // Area 4096 from "EACT1": the strip's items into its application's folder.
-// 0, 401 or 402.
+// 0, kWorkBadStrip or kWorkStripNoMemory.
 u32 RestoreStrip(const char *folder) {
   u32 at = 0, size = 0;
   u8 *item = nullptr;
-  if (!StripData(&at, &item, &size)) return 401;
+  if (!StripData(&at, &item, &size)) return kWorkBadStrip;
   const u32 len = Get32(item + at);
-  if (len > size - at - 4) return 401;
+  if (len > size - at - 4) return kWorkBadStrip;
   // The data is copied out: placing items moves "EACT1".
   std::vector<u8> data(item + at + 4, item + at + 4 + len);
   std::vector<ItemRef> items;
-  if (!ParseItems(data.data(), len, 0xFFFFFFFFu, 0, folder, &items)) return 401;
+  if (!ParseItems(data.data(), len, 0xFFFFFFFFu, 0, folder, &items)) return kWorkBadStrip;
   for (const ItemRef &it : items)
-    if (std::strcmp(it.name, "EACT1") == 0) return 401;
+    if (std::strcmp(it.name, "EACT1") == 0) return kWorkBadStrip;
   Take(&g_undo);
   EmptyFolder(folder, "EACT1");
   if (PlaceItems(folder, items, 0) != 0) {
     PutBack(&g_undo);
-    return 402;
+    return kWorkStripNoMemory;
   }
   return 0;
 }
@@ -340,17 +337,34 @@ bool IsFirstFolder(const char *name) {
   return false;
 }
 
+// The kind of failure a code reports, for its box.
+ErrBoxFileFault FaultOf(u32 code) {
+  switch (code) {
+    case kWorkTooLarge: return kFileFaultTooLarge;
+    case kWorkMainUnreadable:
+    case kWorkStripTooLarge:
+    case kWorkNoMemory:
+    case kWorkStripNoMemory: return kFileFaultMemory;
+    case kWorkNoRoom:
+    case kWorkWriteFailed:
+    case kWorkReadBackDiffers:
+    case kWorkNotPlaced:
+    case kWorkUnreadable: return kFileFaultStorage;
+    default: return kFileFaultInvalid;
+  }
+}
+
 u32 ShowBox(u32 code) {
-  if (code != 0) SysGlueWorkAreaBox(code);
+  if (code != 0) ErrBoxFileCode(FaultOf(code), code);
   return code;
 }
 
 }  // namespace
 
 u32 McsWorkPackEact(std::vector<u8> *out) {
-  if (McsAreaAddress() == nullptr || VarSlots() == nullptr) return 102;
+  if (McsAreaAddress() == nullptr || VarSlots() == nullptr) return kWorkMainUnreadable;
   out->assign(kEactFrameHead, 0);
-  out->insert(out->end(), SysGlueSetupArray(), SysGlueSetupArray() + kMcsSetupSize);
+  out->insert(out->end(), SetupItemAddress(0), SetupItemAddress(0) + kMcsSetupSize);
   out->insert(out->end(), VarSlots(), VarSlots() + kMcsAlphaMemSize);
   u32 folders = 0;
   auto add = [&](McsFolderRecord *record) {
@@ -376,51 +390,53 @@ u32 McsWorkPackEact(std::vector<u8> *out) {
   Put16(h + 8, static_cast<u16>(folders));
   Put16(h + 10, 0x0100);
   std::memcpy(h + 12, "Pack", 4);
-  if (out->size() + 128 >= kEactFileLimit) return 101;
+  if (out->size() + 128 >= kEactFileLimit) return kWorkTooLarge;
   return 0;
 }
 
 void McsWorkEmptyEact() {
   McsResetItems();
   std::memset(VarSlots(), 0, kMcsAlphaMemSize);
-  SysGlueResetSetup();
+  SetupResetAll();
 }
 
 u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
-  if (McsAreaAddress() == nullptr || VarSlots() == nullptr) return 305;
-  if (bytes == nullptr || size < kEactFrameHead + kEactContextSize || size + 128 >= kEactFileLimit) return 301;
+  if (McsAreaAddress() == nullptr || VarSlots() == nullptr) return kWorkNoMemory;
+  if (bytes == nullptr || size < kEactFrameHead + kEactContextSize || size + 128 >= kEactFileLimit)
+    return kWorkBadFrame;
   if (Get32(bytes) != size || Get32(bytes + 4) != kEactContextSize || Get16(bytes + 10) != 0x0100 ||
       std::memcmp(bytes + 12, "Pack", 4) != 0)
-    return 301;
+    return kWorkBadFrame;
   const u8 *context = bytes + kEactFrameHead;
-  if (!McsSetupBytesOk(context)) return 302;
+  if (!McsSetupBytesOk(context)) return kWorkBadContext;
   for (u32 v = 0; v < kMcsVarSlotCount; ++v)
-    if (!McsVariableBytesOk(context + kMcsSetupSize + 24 * v)) return 302;
+    if (!McsVariableBytesOk(context + kMcsSetupSize + 24 * v)) return kWorkBadContext;
   const u32 count = Get16(bytes + 8);
-  if (count > kMcsFolderCount) return 303;
+  if (count > kMcsFolderCount) return kWorkBadFolder;
   std::vector<FolderRef> folders;
   std::vector<ItemRef> items;
   u32 at = kEactFrameHead + kEactContextSize;
   for (u32 f = 0; f < count; ++f) {
-    if (size - at < kFolderHead) return 303;
+    if (size - at < kFolderHead) return kWorkBadFolder;
     const u8 *h = bytes + at;
     FolderRef ref{};
-    if (!McsNameFieldOk(h, ref.name) || ref.name[0] == '$' || std::strcmp(ref.name, kWorkFolder) == 0) return 303;
+    if (!McsNameFieldOk(h, ref.name) || ref.name[0] == '$' || std::strcmp(ref.name, kWorkFolder) == 0)
+      return kWorkBadFolder;
     ref.flags = h[8];
-    if (h[9] != 0 || ref.flags > 1) return 303;
+    if (h[9] != 0 || ref.flags > 1) return kWorkBadFolder;
     for (const FolderRef &other : folders)
-      if (std::strcmp(other.name, ref.name) == 0) return 303;
+      if (std::strcmp(other.name, ref.name) == 0) return kWorkBadFolder;
     const u32 n = Get16(h + 10);
     const u32 len = Get32(h + 12);
-    if (len > size - at - kFolderHead) return 303;
-    if (!ParseItems(h + kFolderHead, len, n, f, ref.name, &items)) return 304;
+    if (len > size - at - kFolderHead) return kWorkBadFolder;
+    if (!ParseItems(h + kFolderHead, len, n, f, ref.name, &items)) return kWorkBadItem;
     folders.push_back(ref);
     at += kFolderHead + len;
   }
-  if (at != size) return 301;
+  if (at != size) return kWorkBadFrame;
   Take(&g_undo);
   McsWorkEmptyEact();
-  std::memcpy(SysGlueSetupArray(), context, kMcsSetupSize);
+  std::memcpy(SetupItemAddress(0), context, kMcsSetupSize);
   std::memcpy(VarSlots(), context + kMcsSetupSize, kMcsAlphaMemSize);
   u32 r = 0;
   for (u32 f = 0; f < folders.size() && r == 0; ++f) {
@@ -431,7 +447,7 @@ u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
   if (r == 0 && McsCheckArea(&bad) != 0) r = 1;
   if (r != 0) {
     PutBack(&g_undo);
-    return 305;
+    return kWorkNoMemory;
   }
   return 0;
 }
@@ -451,7 +467,7 @@ i32 McsWorkOnUserMemory(i32 (*work)(void *), void *arg) {
 
 u32 SysSaveAppAreas(u32 mask, const u16 *path) {
   if (mask & kAreaUser) {
-    if (McsAreaAddress() == nullptr || VarSlots() == nullptr) return ShowBox(102);
+    if (McsAreaAddress() == nullptr || VarSlots() == nullptr) return ShowBox(kWorkMainUnreadable);
     Take(&g_user);
   }
   if (mask & kAreaEactSide) {
@@ -480,7 +496,7 @@ u32 SysSaveAppAreas(u32 mask, const u16 *path) {
   if (mask & kAreaEactFile) {
     std::vector<u8> bytes;
     if (u32 r = McsWorkPackEact(&bytes)) return ShowBox(r);
-    if (path == nullptr) return ShowBox(103);
+    if (path == nullptr) return ShowBox(kWorkNoRoom);
     if (u32 r = WriteFileSafely(path, bytes)) return ShowBox(r);
   }
   return 0;
@@ -488,7 +504,7 @@ u32 SysSaveAppAreas(u32 mask, const u16 *path) {
 
 u32 SysRestoreAppAreas(u32 mask, const u16 *path) {
   if (mask & kAreaEactFile) {
-    if (path == nullptr) return ShowBox(300);
+    if (path == nullptr) return ShowBox(kWorkUnreadable);
     std::vector<u8> bytes;
     const u32 r = ReadFile(path, kEactFileLimit, &bytes);
     if (r == 1) {

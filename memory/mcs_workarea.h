@@ -31,17 +31,32 @@
 // change fails part way. A save writes a new file beside the old one, reads
 // it back, compares and only then puts it in place.
 //
-// The Sys calls show their error box themselves and return 0 or its code:
-// 101 too large, 102 main memory unreadable, 103 no room for the file, 104
-// write failed, 105 read back differs, 106 could not be put in place, 201
-// strip data does not fit; 300 unreadable, 301 bad frame, 302 bad context,
-// 303 bad folder, 304 bad item, 305 main memory cannot take it, 401 bad
-// strip data, 402 main memory cannot take the strip's data.
+// The Sys calls show their error box themselves (the file box of
+// ui/errbox.h with its code) and return 0 or the code (McsWorkCode).
 // Calculator thread only.
 #pragma once
 #include <vector>
 
 #include "kernel/types.h"
+
+// The work areas' own failure codes, shown in their box.
+enum McsWorkCode : u32 {
+  kWorkTooLarge = 101,         // the packed areas are too large for a file
+  kWorkMainUnreadable = 102,   // main memory cannot be read
+  kWorkNoRoom = 103,           // no room for the file
+  kWorkWriteFailed = 104,      // the file could not be written
+  kWorkReadBackDiffers = 105,  // the file read back differs
+  kWorkNotPlaced = 106,        // the file could not be put in place
+  kWorkStripTooLarge = 201,    // the strip's data does not fit
+  kWorkUnreadable = 300,       // the file cannot be read
+  kWorkBadFrame = 301,         // the file's frame is wrong (or it is too large)
+  kWorkBadContext = 302,       // SET UP or the variables in the file are unsound
+  kWorkBadFolder = 303,        // a folder of the file is unsound
+  kWorkBadItem = 304,          // an item of the file is unsound
+  kWorkNoMemory = 305,         // main memory cannot take the file
+  kWorkBadStrip = 401,         // the strip's data is unsound
+  kWorkStripNoMemory = 402,    // main memory cannot take the strip's data
+};
 
 enum McsWorkArea : u32 {
   kAreaEactSide = 2048,
@@ -62,10 +77,10 @@ u32 SysRestoreAppAreas(u32 mask, const u16 *path);
 u32 SysEactFileWorkSize(const u16 *path);
 
 // The parts below show nothing.
-// Packs the e-activity areas: 0, or 101 / 102.
+// Packs the e-activity areas: 0, kWorkTooLarge or kWorkMainUnreadable.
 u32 McsWorkPackEact(std::vector<u8> *out);
-// Checks file bytes and makes them main memory: 0, or 301-305 with main
-// memory, the variables and SET UP unchanged.
+// Checks file bytes and makes them main memory: 0, or kWorkBadFrame ..
+// kWorkNoMemory with main memory, the variables and SET UP unchanged.
 u32 McsWorkUnpackEact(const u8 *bytes, u32 size);
 // Empty e-activity areas: no items but the applications' folders, the
 // variables 0, SET UP reset.

@@ -1,3 +1,5 @@
+// Texts in the calculator's character set: length, copy and search by
+// character, and tokens spelled out by their names (display and UTF-8).
 #include "memory/str.h"
 
 #include <algorithm>

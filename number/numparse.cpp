@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "number/realop.h"
+#include "ui/errcode.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ BcdReal *NumSetDecimal(const NumDecimal *in, BcdReal *out) {
     return out;
   }
   if (in->exp > 99) {
-    SetErrorBytes(out, 3);
+    SetErrorBytes(out, kErrMa);
     return out;
   }
   const bool neg = in->sign < 0;
@@ -462,7 +463,7 @@ void NumFracUnpack(const BcdReal *x, NumFracParts *out) {
   out->sign = 1;
   for (BcdReal *p : {&out->whole, &out->num, &out->den}) {
     RealSetZero(p);
-    SetErrorBytes(p, 3);
+    SetErrorBytes(p, kErrMa);
   }
 }
 
@@ -488,7 +489,7 @@ void NumFracSplitText(const char *text, NumFracParts *out) {
   if (fields < 2 || tooMany) {
     for (BcdReal *p : {&out->whole, &out->num, &out->den}) {
       RealSetZero(p);
-      SetErrorBytes(p, 3);
+      SetErrorBytes(p, kErrMa);
     }
     return;
   }
@@ -518,7 +519,7 @@ BcdReal *NumFracFromText(const char *text, BcdReal *out) {
   const BcdReal *parts[3] = {&p.whole, &p.num, &p.den};
   for (const BcdReal *q : parts) {
     if (IsError(q)) {
-      SetErrorBytes(out, 3);
+      SetErrorBytes(out, kErrMa);
       return out;
     }
   }
@@ -526,7 +527,7 @@ BcdReal *NumFracFromText(const char *text, BcdReal *out) {
   const int nnz = NumGetDecimal(&p.num, &n);
   const int dnz = NumGetDecimal(&p.den, &d);
   if (!DecimalIsInteger(w) || !DecimalIsInteger(n) || !DecimalIsInteger(d) || !dnz) {
-    SetErrorBytes(out, 3);
+    SetErrorBytes(out, kErrMa);
     return out;
   }
   int s = (nnz ? n.sign : 1) * d.sign * (wnz ? w.sign : 1);

@@ -185,8 +185,7 @@ u16 BcdExtMakeError(u16 code, BcdExt *dst) {
 }
 
 u16 BcdExtFromSmallInt(u16 n, BcdExt *dst) {
-  constexpr u16 kDomainError = 16;
-  if (n > 10) return BcdExtMakeError(kDomainError, dst);
+  if (n > 10) return BcdExtMakeError(kErrDomain, dst);
   std::memset(dst->b, 0, 14);
   if (n == 0) return 0;
   dst->b[0] = static_cast<u8>(n == 10 ? 1 : n);

@@ -14,6 +14,7 @@
 #include "number/valop_glue.h"
 #include "number/value.h"
 #include "number/value_ops.h"
+#include "ui/errcode.h"
 
 namespace {
 
@@ -80,19 +81,19 @@ Value *Binary(const BinRoute &r, const Value *a, const Value *b, Value *out, u32
   if (ka == kValKindMatrix || kb == kValKindMatrix) {
     switch (r.mat) {
       case kMatAddLike:
-        return (ka == kValKindMatrix && kb == kValKindMatrix) ? (*r.matFn)(a, b, out, allowComplex) : Fail(out, 3);
+        return (ka == kValKindMatrix && kb == kValKindMatrix) ? (*r.matFn)(a, b, out, allowComplex) : Fail(out, kErrMa);
       case kMatMul: {
         if (ka == kValKindMatrix && kb == kValKindMatrix) return kValArrays.MatMultiply(a, b, out, allowComplex);
         const Value *other = ka == kValKindMatrix ? b : a;
         if (ValKind(other) == kValKindScalar && ValIsComplex(other) == 0) return kValArrays.MatScale(a, b, out, allowComplex);
-        return Fail(out, 3);
+        return Fail(out, kErrMa);
       }
-      case kMatNone: return Fail(out, 3);
+      case kMatNone: return Fail(out, kErrMa);
     }
   }
   if (ka == kValKindList || kb == kValKindList) {
-    if (r.list == kListNone) return Fail(out, 3);
-    if (r.list == kListRealOnly && (ValIsComplex(a) == 1 || ValIsComplex(b) == 1)) return Fail(out, 25);
+    if (r.list == kListNone) return Fail(out, kErrMa);
+    if (r.list == kListRealOnly && (ValIsComplex(a) == 1 || ValIsComplex(b) == 1)) return Fail(out, kErrComplexList);
     return (*r.listFn)(a, b, out, allowComplex);
   }
   const bool ca = ValIsComplex(a) == 1, cb = ValIsComplex(b) == 1;
@@ -109,7 +110,7 @@ Value *Binary(const BinRoute &r, const Value *a, const Value *b, Value *out, u32
     r.cplxToReal(&pa, &pb, &res);
     return RealInto(res, out);
   }
-  if (!r.cplx) return Fail(out, 3);
+  if (!r.cplx) return Fail(out, kErrMa);
   CplxPair res{};
   r.cplx(&pa, &pb, &res);
   return FromPair(res, out);
@@ -157,12 +158,12 @@ bool ScreenUnary(const Value *x, Value *out, const ArrOps &ops, u32 allowComplex
   }
   if (k == kValKindMatrix) {
     if (ops.mat) ops.mat(x, out, allowComplex);
-    else Fail(out, 3);
+    else Fail(out, kErrMa);
     return true;
   }
   if (k == kValKindList) {
-    if (ops.rule == kUnListNone || (!ops.list && !ops.listAngle)) Fail(out, 3);
-    else if (ops.rule == kUnListRealOnly && ValIsComplex(x) == 1) Fail(out, 25);
+    if (ops.rule == kUnListNone || (!ops.list && !ops.listAngle)) Fail(out, kErrMa);
+    else if (ops.rule == kUnListRealOnly && ValIsComplex(x) == 1) Fail(out, kErrComplexList);
     else if (ops.listAngle) ops.listAngle(x, out, angle, allowComplex);
     else ops.list(x, out, allowComplex);
     return true;
@@ -179,7 +180,7 @@ Value *Unary(const Value *x, Value *out, const ArrOps &ops, RealFn1 real, CplxFn
     real(&r, &res);
     return RealInto(res, out);
   }
-  if (!cplx) return Fail(out, 3);
+  if (!cplx) return Fail(out, kErrMa);
   CplxPair p, res;
   ValSplit(x, &p);
   cplx(&p, &res);
@@ -188,7 +189,7 @@ Value *Unary(const Value *x, Value *out, const ArrOps &ops, RealFn1 real, CplxFn
 
 Value *UnaryAngle(const Value *x, Value *out, const ArrOps &ops, RealAngleFn real, u16 angle) {
   if (ScreenUnary(x, out, ops, 0, angle)) return out;
-  if (ValIsComplex(x) != 0) return Fail(out, 3);
+  if (ValIsComplex(x) != 0) return Fail(out, kErrMa);
   BcdReal r = x->re, res;
   real(&r, &res, angle);
   return RealInto(res, out);
@@ -208,7 +209,7 @@ Value *RealOrComplex(const Value *x, Value *out, u32 allowComplex, ListFn1 list,
       real(&p.re, &r);
       return RealInto(r, out);
     }
-    if (allowComplex == 0) return Fail(out, 17);
+    if (allowComplex == 0) return Fail(out, kErrNonReal);
   }
   cplx(&p, &res);
   return FromPair(res, out);
@@ -232,7 +233,7 @@ Value *TwoElementList(const Value *e0, const Value *e1, Value *out) {
   if (ValErrorCode(e0) != 0) return Copy(e0, out);
   if (ValErrorCode(e1) != 0) return Copy(e1, out);
   const MemHandle h = MemAlloc(24);
-  if (h == 0) return Fail(out, 4);
+  if (h == 0) return Fail(out, kErrMemory);
   u8 *p = MemDeref(h);
   std::memcpy(p, e0->re.b, 12);
   std::memcpy(p + 12, e1->re.b, 12);
@@ -277,8 +278,8 @@ Value *ValPow(const Value *a, const Value *b, Value *out, u32 allowComplex) {
   const int ka = ValKind(a), kb = ValKind(b);
   if (ka == kValKindError) return Copy(a, out);
   if (kb == kValKindError) return Copy(b, out);
-  if (kb == kValKindMatrix) return Fail(out, 3);
-  if (ka == kValKindMatrix) return kb == kValKindScalar ? kValArrays.MatPower(a, b, out, allowComplex) : Fail(out, 3);
+  if (kb == kValKindMatrix) return Fail(out, kErrMa);
+  if (ka == kValKindMatrix) return kb == kValKindScalar ? kValArrays.MatPower(a, b, out, allowComplex) : Fail(out, kErrMa);
   if (ka == kValKindList || kb == kValKindList) return kValArrays.ListPower(a, b, out, allowComplex);
   CplxPair pa, pb;
   ValSplit(a, &pa);
@@ -303,7 +304,7 @@ Value *ValPow(const Value *a, const Value *b, Value *out, u32 allowComplex) {
 Value *ValPol(const Value *x, const Value *y, Value *out, u16 angle) {
   if (ValErrorCode(x) != 0) return Copy(x, out);
   if (ValErrorCode(y) != 0) return Copy(y, out);
-  if (!RealScalar(x) || !RealScalar(y)) return Fail(out, 3);
+  if (!RealScalar(x) || !RealScalar(y)) return Fail(out, kErrMa);
   Value z, r, th;
   ValFromParts(&x->re, &y->re, &z);
   ValAbs(&z, &r);
@@ -314,7 +315,7 @@ Value *ValPol(const Value *x, const Value *y, Value *out, u16 angle) {
 Value *ValRec(const Value *r, const Value *theta, Value *out, u16 angle) {
   if (ValErrorCode(r) != 0) return Copy(r, out);
   if (ValErrorCode(theta) != 0) return Copy(theta, out);
-  if (!RealScalar(r) || !RealScalar(theta)) return Fail(out, 3);
+  if (!RealScalar(r) || !RealScalar(theta)) return Fail(out, kErrMa);
   Value c, s, x, y;
   ValCos(theta, &c, angle);
   ValSin(theta, &s, angle);
@@ -326,12 +327,12 @@ Value *ValRec(const Value *r, const Value *theta, Value *out, u16 angle) {
 Value *ValFromPolar(const Value *r, const Value *theta, Value *out, u16 angle) {
   if (ValErrorCode(r) != 0) return Copy(r, out);
   if (ValErrorCode(theta) != 0) return Copy(theta, out);
-  if (IsMatrix(r) || IsMatrix(theta) || ValIsComplex(r) == 1 || ValIsComplex(theta) == 1) return Fail(out, 3);
+  if (IsMatrix(r) || IsMatrix(theta) || ValIsComplex(r) == 1 || ValIsComplex(theta) == 1) return Fail(out, kErrMa);
   // No element-wise form: a list operand is refused like a matrix.
-  if (IsList(r) || IsList(theta)) return Fail(out, 3);
+  if (IsList(r) || IsList(theta)) return Fail(out, kErrMa);
   BcdReal zero;
   RealSetZero(&zero);
-  if (RealIsLess(&r->re, &zero) == 1) return Fail(out, 3);
+  if (RealIsLess(&r->re, &zero) == 1) return Fail(out, kErrMa);
   Value c, s, x, y, i, iy;
   ValCos(theta, &c, angle);
   ValSin(theta, &s, angle);
@@ -450,7 +451,7 @@ Value *ValConj(const Value *x, Value *out) {
   const bool complex = ValIsComplex(x) == 1;
   if (k == kValKindList || k == kValKindMatrix) {
     if (!complex) return Copy(x, out);
-    return k == kValKindList ? kValArrays.ListConjugate(x, out, 1) : Fail(out, 3);
+    return k == kValKindList ? kValArrays.ListConjugate(x, out, 1) : Fail(out, kErrMa);
   }
   if (!complex) return Copy(x, out);
   CplxPair p;

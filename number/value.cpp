@@ -1,5 +1,5 @@
-// Typed values: kind tests, building a scalar from its parts, and the release
-// of a temporary element block.
+// Typed values: kind tests, the real a setting takes from a value, building
+// a scalar from its parts, and the release of a temporary element block.
 #include "number/value.h"
 
 #include <cstring>
@@ -11,6 +11,14 @@
 int ValIsComplex(const Value *v) {
   if (ValErrorCode(v) != 0) return -1;
   return (v->re.b[0] & 0x80) ? 1 : 0;
+}
+
+u32 ValRealOperand(const Value *v, BcdReal *out) {
+  if (const u8 e = ValErrorCode(v)) return e;
+  if (ValKind(v) != kValKindScalar) return kErrSyntax;
+  if (ValIsComplex(v)) return kErrMa;
+  RealFracToDecimal(&v->re, out);
+  return RealErrorCode(out);
 }
 
 Value *ValFromParts(const BcdReal *re, const BcdReal *im, Value *out) {

@@ -47,6 +47,11 @@ inline int ValKind(const Value *v) {
     default: return kValKindScalar;
   }
 }
+// The real a setting takes from a value (a range end, a window value, a
+// term): 0 with *out the value's real, a fraction made decimal; else the
+// value's own error code, Syntax ERROR for a list or matrix, Ma ERROR for a
+// complex number or a real that is not well formed.
+u32 ValRealOperand(const Value *v, BcdReal *out);
 // Builds a scalar from two parts: an error part is the result (the real
 // part's first); a zero imaginary part gives a real value.
 Value *ValFromParts(const BcdReal *re, const BcdReal *im, Value *out);

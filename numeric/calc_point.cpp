@@ -8,6 +8,7 @@
 #include "number/realop.h"
 #include "number/valop.h"
 #include "number/value.h"
+#include "ui/errcode.h"
 #include "ui/sysvar.h"
 
 int CalcEvalAt(const CalcExpr *e, const BcdReal *x, u32 flags, Value *out, EvalCell *after) {
@@ -15,7 +16,7 @@ int CalcEvalAt(const CalcExpr *e, const BcdReal *x, u32 flags, Value *out, EvalC
   std::memset(&xv, 0, sizeof xv);
   RealNormalize(x, &xv.re);
   if (ValErrorCode(&xv) != 0) {
-    CalcFail(out, 3);
+    CalcFail(out, kErrMa);
     return 0;
   }
   SysStoreVariable(e->var, &xv);

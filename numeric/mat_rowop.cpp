@@ -8,6 +8,7 @@
 #include "memory/item_array.h"
 #include "number/valop.h"
 #include "number/value.h"
+#include "number/value_ops.h"
 #include "numeric/array.h"
 #include "numeric/list_mem.h"
 #include "ui/setup.h"
@@ -77,24 +78,17 @@ namespace {
 
 u8 Number(char matrix) { return matrix >= 'A' && matrix <= 'Z' ? static_cast<u8>(matrix - 'A' + 1) : 0; }
 
-Value RealValue(const BcdReal *k) {
-  Value v;
-  v.re = *k;
-  RealSetZero(&v.im);
-  return v;
-}
-
 }  // namespace
 
 u32 MatEditRowSwap(char matrix, int a, int b) { return MatRowOperation(Number(matrix), kMatRowSwap, nullptr, b, a); }
 
 u32 MatEditRowScale(char matrix, const BcdReal *k, int row) {
-  const Value kv = RealValue(k);
+  const Value kv = valueops::FromReal(*k);
   return MatRowOperation(Number(matrix), kMatRowScale, &kv, row, 0);
 }
 
 u32 MatEditRowScaleAdd(char matrix, const BcdReal *k, int row1, int row2) {
-  const Value kv = RealValue(k);
+  const Value kv = valueops::FromReal(*k);
   return MatRowOperation(Number(matrix), kMatRowScaleAdd, &kv, row1, row2);
 }
 

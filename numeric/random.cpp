@@ -8,6 +8,7 @@
 #include "number/realop.h"
 #include "number/valop.h"
 #include "number/value.h"
+#include "number/value_ops.h"
 #include "eval/eval.h"
 #include "numeric/calc_point.h"
 #include "ui/errcode.h"
@@ -17,13 +18,6 @@ namespace {
 
 constexpr u8 kStateByte = kSetupRandomState;      // 50..58: the last result
 constexpr u8 kDigitByte = kSetupRandomState + 10;  // 60: the running sequence's digit
-
-Value RealValue(const BcdReal &r) {
-  Value v;
-  std::memset(&v, 0, sizeof v);
-  v.re = r;
-  return v;
-}
 
 // The stored state: the first `count` bytes from SET UP byte 50, the rest 0.
 BcdReal StoredState(int count) {
@@ -72,13 +66,13 @@ int NumericRandomNext(const int *n, BcdReal *s, Value *out) {
   BcdReal zero, minusOne;
   RealSetZero(&zero);
   EvalSetMinusOne(&minusOne);
-  const Value mask = RealValue(CalcConst("123459876"));
-  const Value modulus = RealValue(CalcConst("2147483647"));
-  Value sv = RealValue(*s), t;
+  const Value mask = valueops::FromReal(CalcConst("123459876"));
+  const Value modulus = valueops::FromReal(CalcConst("2147483647"));
+  Value sv = valueops::FromReal(*s), t;
   if (RealIsEqual(s, &minusOne) == 1) {
     BcdReal nr;
     NumFromInt32(*n, RealSetZero(&nr));
-    const Value nv = RealValue(nr);
+    const Value nv = valueops::FromReal(nr);
     ValBitXor(&nv, &mask, &sv);
     if (*n == 6 || *n == 9) sv.re.b[2] = 0x13;
   } else {
@@ -101,8 +95,8 @@ int NumericRandomNext(const int *n, BcdReal *s, Value *out) {
     return 0;
   }
   // Schrage's step: 16807 s mod (2^31 - 1) without overflow.
-  const Value q = RealValue(CalcConst("127773")), r = RealValue(CalcConst("2836"));
-  const Value a = RealValue(CalcConst("16807"));
+  const Value q = valueops::FromReal(CalcConst("127773")), r = valueops::FromReal(CalcConst("2836"));
+  const Value a = valueops::FromReal(CalcConst("16807"));
   Value k, lo, u, v, w;
   ValDiv(&sv, &q, &t, 0);
   ValInt(&t, &k);
@@ -120,7 +114,7 @@ int NumericRandomNext(const int *n, BcdReal *s, Value *out) {
     ValAdd(&w, &modulus, &t, 0);
     w = t;
   }
-  const Value one = RealValue(CalcConst("1"));
+  const Value one = valueops::FromReal(CalcConst("1"));
   Value inv;
   ValDiv(&one, &modulus, &inv, 0);
   ValMul(&inv, &w, &t, 0);

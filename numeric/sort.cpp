@@ -9,6 +9,7 @@
 #include "number/valop.h"
 #include "number/value.h"
 #include "numeric/array.h"
+#include "ui/errcode.h"
 
 namespace {
 
@@ -29,12 +30,12 @@ u32 IndexSort(u16 n, u32 complex, Value *key, u16 *perm, bool desc) {
   const BcdReal *e = ArrElems(a.handle);
   if (e == nullptr) {
     ArrFail(key, kErrMemory);
-    return 4;
+    return kErrMemory;
   }
   const MemHandle stackBlock = MemAlloc(4u * n + 4);
   if (stackBlock == 0) {
     ArrFail(key, kErrMemory);
-    return 4;
+    return kErrMemory;
   }
   u16 *stack = reinterpret_cast<u16 *>(MemDeref(stackBlock));
   std::vector<BcdReal> keys(n + 1u);
@@ -112,12 +113,12 @@ u32 CopyOf(const Value *list, u16 n, ListCopy *c) {
   const ArrInfo a = ArrInfoOf(list);
   const u32 bytes = (a.complex ? 2u : 1u) * n * 12;
   c->h = MemAlloc(bytes);
-  if (c->h == 0) return 4;
+  if (c->h == 0) return kErrMemory;
   const u8 *src = MemDeref(a.handle);
   if (src == nullptr) {
     MemFree(c->h);
     c->h = 0;
-    return 4;
+    return kErrMemory;
   }
   std::memcpy(MemDeref(c->h), src, bytes);
   return 0;
@@ -138,9 +139,9 @@ u32 SortLists(int count, Value *const lists[], bool desc) {
   if (ValErrorCode(key) != 0) return ValErrorCode(key);
   const ArrInfo a = ArrInfoOf(key);
   const u16 n = a.rows;
-  if (n == 0) return 9;
+  if (n == 0) return kErrDimension;
   const MemHandle permBlock = MemAlloc(2u * n + 2);
-  if (permBlock == 0) return 4;
+  if (permBlock == 0) return kErrMemory;
   u16 *perm = reinterpret_cast<u16 *>(MemDeref(permBlock));
   // The index sort writes its error into a copy of the key's header: the
   // caller's values keep their blocks whatever happens.
@@ -158,7 +159,7 @@ u32 SortLists(int count, Value *const lists[], bool desc) {
         if (c.h) MemFree(c.h);
       }
       MemFree(permBlock);
-      return 4;
+      return kErrMemory;
     }
   }
   for (int i = 0; i < count; ++i) Rewrite(lists[i], copies[static_cast<size_t>(i)], perm, n);
@@ -169,11 +170,11 @@ u32 SortLists(int count, Value *const lists[], bool desc) {
 
 // Heap sort of up to three arrays moved in step by the first one's order.
 u32 HeapSort(int n, MemHandle k, MemHandle c1, MemHandle c2, bool desc) {
-  if (n < 1) return 9;
+  if (n < 1) return kErrDimension;
   BcdReal *a = ArrElems(k);
   BcdReal *b = c1 ? ArrElems(c1) : nullptr;
   BcdReal *c = c2 ? ArrElems(c2) : nullptr;
-  if (a == nullptr || (c1 && b == nullptr) || (c2 && c == nullptr)) return 4;
+  if (a == nullptr || (c1 && b == nullptr) || (c2 && c == nullptr)) return kErrMemory;
   if (n == 1) return 0;
   // 1-based views.
   --a;
@@ -221,7 +222,7 @@ u32 HeapSort(int n, MemHandle k, MemHandle c1, MemHandle c2, bool desc) {
     a[i] = ra;
     if (b) b[i] = rb;
     if (c) c[i] = rc;
-    if (KeyBreakPoll() != 0) return 1;
+    if (KeyBreakPoll() != 0) return kErrBreak;
   }
 }
 
@@ -236,7 +237,7 @@ u32 SortApplyPermutation(Value *list, const u16 *perm, u16 n) {
   ListCopy c;
   if (CopyOf(list, n, &c) != 0) {
     ArrFail(list, kErrMemory);
-    return 4;
+    return kErrMemory;
   }
   Rewrite(list, c, perm, n);
   MemFree(c.h);

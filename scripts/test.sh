@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build (whose objects the layer
-# check, scripts/check-layers.sh, reads first), then an AddressSanitizer +
-# UndefinedBehaviorSanitizer build; then runs each fuzz target for a bounded
-# time (scripts/fuzz.sh) and the thread-checker build. Fails on the first
-# failure.
+# check, scripts/check-layers.sh, reads first; the check that error codes and
+# message ids are written by name, scripts/check-codes.sh, runs beside it),
+# then an AddressSanitizer + UndefinedBehaviorSanitizer build; then runs each
+# fuzz target for a bounded time (scripts/fuzz.sh) and the thread-checker
+# build. Fails on the first failure.
 #
 # Debug information is kept to line tables (-g1): enough for the checkers'
 # stack traces, a fraction of the disk full information takes. With
@@ -24,6 +25,9 @@ run_suite() {
     echo "== layer check"
     bash scripts/check-layers.sh "$dir"
     bash scripts/check-layers-test.sh
+    echo "== error codes and message ids by name"
+    bash scripts/check-codes.sh
+    python3 scripts/check_codes_test.py
   fi
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
   drop_build "$dir"

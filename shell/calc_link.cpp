@@ -1,3 +1,6 @@
+// The window's calls into the calculator library: keys posted to the
+// queue, the modifier of the next key, the answer texts, the clipboard
+// and backup requests.
 #include "shell/calc_link.h"
 
 #include <chrono>

@@ -1,3 +1,5 @@
+// The blinking cursors: the glyph of each cursor type, drawn into the
+// display shadow at its cell or dot on the window's blink timer.
 #include "shell/cursor.h"
 
 #include "kernel/keyqueue.h"

@@ -1,3 +1,4 @@
+// The display window: the live display drawn again at its zoom factor.
 #include "shell/display_window.h"
 
 #include <QCloseEvent>

@@ -1,3 +1,5 @@
+// The frame: the main window of fixed size holding the view and a status
+// bar, kept at the position the profile remembers.
 #include "shell/frame.h"
 
 #include <QCloseEvent>

@@ -1,3 +1,6 @@
+// The window's side of the calculator thread: the bridge calls that post
+// their work to the UI thread, the clipboard copy the calculator reads,
+// and the start and stop of the thread.
 #include "shell/host_bridge.h"
 
 #include <QClipboard>

@@ -1,3 +1,5 @@
+// The key tables of the window: skin key rectangles, key names, PC keys and
+// characters, each mapped to a calculator key position.
 #include "shell/keymap.h"
 
 #include <cstring>

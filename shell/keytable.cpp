@@ -1,3 +1,5 @@
+// The key table file: each line's PC key and calculator key read into
+// bindings, and a PC key's binding looked up.
 #include "shell/keytable.h"
 
 #include <QKeySequence>

@@ -1,3 +1,5 @@
+// The skin drawn by the program: each key's body and legends in its
+// style, the arrow pad, and the picture of every key pressed.
 #include "shell/skin.h"
 
 #include <QFont>

@@ -1,3 +1,5 @@
+// The storage image file: its private per-user folder, the file opened
+// without following a link and locked to this run, and its removal.
 #include "shell/storage_image.h"
 
 #include <errno.h>

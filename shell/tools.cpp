@@ -1,3 +1,5 @@
+// The test tools' files: key-log and replay-script lines read and written,
+// replay lists, answer files and BMP screen captures.
 #include "shell/tools.h"
 
 #include <QFileInfo>

@@ -1,3 +1,6 @@
+// The view: the skin with the live display, mouse clicks and PC keys
+// turned into calculator keys, the cursor blink, the pop-up menu and its
+// commands, and the key-log, replay, answer and capture tools.
 #include "shell/view.h"
 
 #include <QActionGroup>

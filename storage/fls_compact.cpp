@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "memory/byte_order.h"
 #include "storage/fls.h"
 #include "storage/fls_error.h"
 #include "storage/fls_file.h"
@@ -74,7 +75,7 @@ void KeepReadableFragments(u8 *keep, u32 count) {
   u32 pieces = 0;
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
     const u8 *e = FlsEntryBytes(n);
-    if (Live(FlsGet32(e), kFlsKindFragment)) g_pieces[pieces++] = {FlsGet32(e + 4), FlsGet16(e + 12), n};
+    if (Live(byteorder::Get32Be(e), kFlsKindFragment)) g_pieces[pieces++] = {byteorder::Get32Be(e + 4), byteorder::Get16Be(e + 12), n};
   }
   std::sort(g_pieces, g_pieces + pieces, PieceLess);
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
@@ -112,8 +113,8 @@ i32 BuildLayout(Layout &L) {
   bool work_used[3] = {};
   for (u32 i = 0; i < kFlsSectorCount; ++i) {
     const u8 *e = FlsEntryBytes(i);
-    if (!e || FlsGet32(e) != kFlsKindSector + i + 1 || FlsGet32(e + 4) != FlsSectorAddress(i)) return FlsErrNotFormatted;
-    u32 role = FlsGet32(e + 8);
+    if (!e || byteorder::Get32Be(e) != kFlsKindSector + i + 1 || byteorder::Get32Be(e + 4) != FlsSectorAddress(i)) return FlsErrNotFormatted;
+    u32 role = byteorder::Get32Be(e + 8);
     L.role[i] = role;
     L.use[i] = UseKeep;
     if (i == 0) {
@@ -134,7 +135,7 @@ i32 BuildLayout(Layout &L) {
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
     const u8 *e = FlsEntryBytes(n);
     if (!e) return FlsErrNotFormatted;
-    u32 w = FlsGet32(e);
+    u32 w = byteorder::Get32Be(e);
     if (Live(w, kFlsKindFolder) || Live(w, kFlsKindFile)) keep[n] = 1;
   }
   KeepReadableFragments(keep, count);
@@ -217,7 +218,7 @@ void BuildImage(const Layout &L) {
   for (u32 i = 0; i < kFlsSectorCount; ++i) {
     u8 *d = NewSector(0) + i * kFlsRecordSize;
     std::memcpy(d, FlsEntryBytes(i), kFlsRecordSize);
-    FlsPut32(d + 8, L.role[i]);
+    byteorder::Put32Be(d + 8, L.role[i]);
   }
   for (u32 k = 0; k < L.kept; ++k) {
     u32 n = L.old_entry[k];
@@ -228,16 +229,16 @@ void BuildImage(const Layout &L) {
     if (L.sector[n] == 0) continue;
     FlsFragment f;
     FlsReadFragment(n, &f);
-    FlsPut16(d + 14, L.sector[n]);
-    FlsPut16(d + 16, L.offset[n]);
+    byteorder::Put16Be(d + 14, L.sector[n]);
+    byteorder::Put16Be(d + 16, L.offset[n]);
     std::memcpy(NewSector(L.data_index[L.sector[n] - 1]) + L.offset[n], old + (f.address - kFlsImageBase), f.length());
   }
   // The block headers: the link names the second directory sector while it
   // is still needed, and the request for optimisation is done with.
   u8 *h = NewSector(0) + kFlsHeaderOffset;
   std::memcpy(h, old + kFlsHeaderOffset, kFlsRecordSize);
-  FlsPut32(h + 4, L.dir2 ? FlsSectorAddress(L.dir2) : kFlsBlankWord);
-  FlsPut16(h + 8, 0xFFFF);
+  byteorder::Put32Be(h + 4, L.dir2 ? FlsSectorAddress(L.dir2) : kFlsBlankWord);
+  byteorder::Put16Be(h + 8, 0xFFFF);
   if (L.dir2) std::memcpy(NewSector(L.dir2) + kFlsHeaderOffset, old + L.dir2 * kFlsSectorSize + kFlsHeaderOffset, kFlsRecordSize);
 }
 
@@ -289,7 +290,7 @@ i32 FlsCompactedRoom(u32 *free_units, u32 *missing, u32 *free_sectors) {
   u32 free = 0;
   for (u32 i = 1; i < kFlsSectorCount; ++i) {
     const u8 *e = FlsEntryBytes(i);
-    if (L.use[i] == UseBlank && (L.role[i] >> 16) == 0xFFFF && (FlsGet32(e + 12) >> 16) == 0xFFFF) ++free;
+    if (L.use[i] == UseBlank && (L.role[i] >> 16) == 0xFFFF && (byteorder::Get32Be(e + 12) >> 16) == 0xFFFF) ++free;
   }
   *free_units = units;
   *missing = kFlsDataSectors - L.data_sectors;
@@ -319,13 +320,13 @@ i32 FlsCompact(u32 *entry) {
   change[0] = erase[0] = true;
   for (u32 i = 0; i < kFlsSectorCount; ++i) {
     u8 *d = NewSector(0) + i * kFlsRecordSize + 16;
-    u32 counter = FlsGet32(d) & kCounterMask;
+    u32 counter = byteorder::Get32Be(d) & kCounterMask;
     if (counter == kCounterMask) counter = 0;
     if (erase[i] && counter < kCounterMask - 1) ++counter;
-    FlsPut32(d, counter | ~kCounterMask);
+    byteorder::Put32Be(d, counter | ~kCounterMask);
   }
   // The request stands in the image until the new directory replaces it.
-  u16 mark = FlsGet16(old + kFlsHeaderOffset + 8);
+  u16 mark = byteorder::Get16Be(old + kFlsHeaderOffset + 8);
   if (mark != kMarkRequested && (mark & kMarkRequested) == kMarkRequested &&
       FlsUpdateHeaderField(1, 8, kMarkRequested, 2) < 0)
     return FlsErrShortIo;

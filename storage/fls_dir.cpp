@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "storage/fls.h"
+#include "memory/byte_order.h"
 #include "storage/fls_error.h"
 #include "storage/fls_image.h"
 #include "storage/fls_record.h"
@@ -25,11 +26,11 @@ struct SectorInfo {
 SectorInfo ReadSector(u32 i) {
   SectorInfo s = {false, kFlsBlankWord, kFlsBlankWord, kFlsBlankWord};
   const u8 *e = FlsEntryBytes(i);
-  if (!e || FlsGet32(e) != kFlsKindSector + i + 1 || FlsGet32(e + 4) != FlsSectorAddress(i)) return s;
+  if (!e || byteorder::Get32Be(e) != kFlsKindSector + i + 1 || byteorder::Get32Be(e + 4) != FlsSectorAddress(i)) return s;
   s.valid = true;
-  s.role = FlsGet32(e + 8);
-  s.spare = FlsGet32(e + 12);
-  s.counter = FlsGet32(e + 16) & 0x7FFFFFFF;
+  s.role = byteorder::Get32Be(e + 8);
+  s.spare = byteorder::Get32Be(e + 12);
+  s.counter = byteorder::Get32Be(e + 16) & 0x7FFFFFFF;
   return s;
 }
 
@@ -65,7 +66,7 @@ i32 AddDirSector() {
 
 // The name bytes (big-endian, 24) of a 12-character name.
 void NameBytes(const u16 *name12, u8 *out) {
-  for (int i = 0; i < 12; ++i) FlsPut16(out + 2 * i, name12[i]);
+  for (int i = 0; i < 12; ++i) byteorder::Put16Be(out + 2 * i, name12[i]);
 }
 
 // Splits off the device prefix: the part behind "\\fls0\" (or "fls0\"), or
@@ -134,7 +135,7 @@ i32 FlsNextFreeEntry() {
     }
     const u8 *e = FlsEntryBytes(n);
     if (!e) return FlsErrShortIo;
-    if (FlsGet32(e) == kFlsBlankWord) {
+    if (byteorder::Get32Be(e) == kFlsBlankWord) {
       g_fls_entry_count = n;
       // The directory ends at its first blank entry, at mount as here. A
       // record left behind it (a damaged image) would join the directory
@@ -189,9 +190,9 @@ i32 FlsFindName(u32 parent, const u16 *name12) {
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
     const u8 *e = FlsEntryBytes(n);
     if (!e) break;
-    u32 w = FlsGet32(e);
+    u32 w = byteorder::Get32Be(e);
     if (!IsLive(w, kFlsKindFolder) && !IsLive(w, kFlsKindFile)) continue;
-    if (FlsGet32(e + 4) == parent && std::memcmp(e + 8, want, 24) == 0) return static_cast<i32>(n);
+    if (byteorder::Get32Be(e + 4) == parent && std::memcmp(e + 8, want, 24) == 0) return static_cast<i32>(n);
   }
   return -1;
 }
@@ -302,15 +303,15 @@ i32 FlsMatchPattern(const u16 *pattern, const u16 *name12) {
 
 i32 FlsReadFragment(u32 n, FlsFragment *out) {
   const u8 *e = FlsEntryBytes(n);
-  if (!e || !IsLive(FlsGet32(e), kFlsKindFragment)) return FlsErrMissing;
+  if (!e || !IsLive(byteorder::Get32Be(e), kFlsKindFragment)) return FlsErrMissing;
   out->entry = n;
-  out->owner = FlsGet32(e + 4);
-  out->type = FlsGet16(e + 8);
-  out->count = FlsGet16(e + 10);
-  out->number = FlsGet16(e + 12);
-  out->sector = FlsGet16(e + 14);
-  out->offset = FlsGet16(e + 16);
-  out->length_m1 = FlsGet16(e + 18);
+  out->owner = byteorder::Get32Be(e + 4);
+  out->type = byteorder::Get16Be(e + 8);
+  out->count = byteorder::Get16Be(e + 10);
+  out->number = byteorder::Get16Be(e + 12);
+  out->sector = byteorder::Get16Be(e + 14);
+  out->offset = byteorder::Get16Be(e + 16);
+  out->length_m1 = byteorder::Get16Be(e + 18);
   i32 idx = out->type == 7 ? FlsWorkSectorIndex(out->sector)
                            : (out->sector >= 1 && out->sector <= kFlsDataSectors ? FlsDataSectorIndex(out->sector) : -1);
   if (idx < 0 || static_cast<u32>(out->offset) + out->length() > kFlsSectorSize) return FlsErrMissing;
@@ -328,8 +329,8 @@ void FlsListFragments(u32 owner, FlsFragmentList *out) {
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
     const u8 *e = FlsEntryBytes(n);
     if (!e) break;
-    if (!IsLive(FlsGet32(e), kFlsKindFragment) || FlsGet32(e + 4) != owner) continue;
-    u16 number = FlsGet16(e + 12);
+    if (!IsLive(byteorder::Get32Be(e), kFlsKindFragment) || byteorder::Get32Be(e + 4) != owner) continue;
+    u16 number = byteorder::Get16Be(e + 12);
     if (number >= 1 && number <= kFlsMaxEntries && by_number[number] == 0) {
       by_number[number] = static_cast<u16>(n);
       touched[hits++] = number;
@@ -387,12 +388,12 @@ void PlanInit(Plan &p) {
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
     const u8 *e = FlsEntryBytes(n);
     if (!e) break;
-    u32 w = FlsGet32(e);
-    if (w == kFlsBlankWord || FlsKindOf(w) != kFlsKindFragment || FlsGet16(e + 8) == 7) continue;
-    u16 sector = FlsGet16(e + 14);
+    u32 w = byteorder::Get32Be(e);
+    if (w == kFlsBlankWord || FlsKindOf(w) != kFlsKindFragment || byteorder::Get16Be(e + 8) == 7) continue;
+    u16 sector = byteorder::Get16Be(e + 14);
     if (sector < 1 || sector > kFlsDataSectors) continue;
-    u32 offset = FlsGet16(e + 16);
-    u32 len = static_cast<u32>(FlsGet16(e + 18)) + 1;
+    u32 offset = byteorder::Get16Be(e + 16);
+    u32 len = static_cast<u32>(byteorder::Get16Be(e + 18)) + 1;
     u32 first = offset / kFlsUnitSize;
     u32 last = (offset + len + kFlsUnitSize - 1) / kFlsUnitSize;
     MarkUnits(p.data[sector - 1], first, last - first);

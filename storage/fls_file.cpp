@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "memory/byte_order.h"
 #include "storage/fls.h"
 #include "storage/fls_error.h"
 #include "storage/fls_image.h"
@@ -31,7 +32,7 @@ u32 OwnerOf(u32 kind) { return kind & ~kFlsAttributeBit; }
 
 void EntryName(u32 n, u16 *name12) {
   const u8 *e = FlsEntryBytes(n);
-  for (int i = 0; i < 12; ++i) name12[i] = e ? FlsGet16(e + 8 + 2 * i) : 0xFFFF;
+  for (int i = 0; i < 12; ++i) name12[i] = e ? byteorder::Get16Be(e + 8 + 2 * i) : 0xFFFF;
 }
 
 bool IsOpenEntry(u32 entry) {
@@ -64,7 +65,7 @@ i32 DeleteFile(u32 entry, u32 owner) {
     u32 w = FlsEntryKindWord(n);
     if (FlsKindOf(w) != kFlsKindFragment || FlsIdOf(w) == 0) continue;
     const u8 *e = FlsEntryBytes(n);
-    if (FlsGet32(e + 4) != owner) continue;
+    if (byteorder::Get32Be(e + 4) != owner) continue;
     i32 r = FlsDeleteEntry(n);
     if (r < 0) return r;
   }
@@ -79,7 +80,7 @@ i32 ReplaceEntry(u32 old, u32 word, const u16 *name12) {
   if (r < 0) return r;
   const u8 *e = FlsEntryBytes(old);
   if (!e) return FlsErrMissing;
-  u32 parent = FlsGet32(e + 4);
+  u32 parent = byteorder::Get32Be(e + 4);
   if (static_cast<u32>(r) >= kFlsMaxEntries) return FlsErrFull;
   u32 n = static_cast<u32>(r);
   u32 width = FlsKindOf(word) == kFlsKindFolder ? 16 : 24;
@@ -342,7 +343,7 @@ i32 FlsDelete(const u16 *path) {
       u32 w = FlsEntryKindWord(n);
       u32 k = FlsKindOf(w);
       if ((k != kFlsKindFolder && k != kFlsKindFile) || FlsIdOf(w) == 0) continue;
-      if (FlsGet32(FlsEntryBytes(n) + 4) == self) return FlsErrNotEmpty;
+      if (byteorder::Get32Be(FlsEntryBytes(n) + 4) == self) return FlsErrNotEmpty;
     }
     return FlsDeleteEntry(at.entry);
   }
@@ -371,7 +372,7 @@ i32 WorkAreaRoom() {
   for (u32 i = 1; i < kFlsSectorCount; ++i) {
     const u8 *e = FlsEntryBytes(i);
     if (!e) continue;
-    u32 role = FlsGet32(e + 8), spare = FlsGet32(e + 12);
+    u32 role = byteorder::Get32Be(e + 8), spare = byteorder::Get32Be(e + 12);
     if ((role >> 16) == 0xFFFF && (spare >> 16) == 0xFFFF && FlsBlankTest(FlsSectorAddress(i), nullptr)) ++free;
   }
   if (free < missing) return FlsErrNoBlankSector;
@@ -458,9 +459,9 @@ i32 FlsFindNext(i32 slot, u16 *name, FileFindInfo *info) {
   for (u32 n = f.last + 1u; n < g_fls_entry_count; ++n) {
     const u8 *e = FlsEntryBytes(n);
     if (!e) break;
-    u32 w = FlsGet32(e);
+    u32 w = byteorder::Get32Be(e);
     u32 k = FlsKindOf(w);
-    if ((k != kFlsKindFolder && k != kFlsKindFile) || FlsIdOf(w) == 0 || FlsGet32(e + 4) != f.folder) continue;
+    if ((k != kFlsKindFolder && k != kFlsKindFile) || FlsIdOf(w) == 0 || byteorder::Get32Be(e + 4) != f.folder) continue;
     u16 entry_name[12];
     EntryName(n, entry_name);
     if (!FlsMatchPattern(f.pattern, entry_name)) continue;

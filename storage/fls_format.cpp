@@ -1,5 +1,6 @@
 // Format and mount check of the storage memory.
 #include "ui/progress_bar.h"
+#include "memory/byte_order.h"
 #include "storage/fls.h"
 #include "storage/fls_error.h"
 #include "storage/fls_file.h"
@@ -34,7 +35,7 @@ i32 FlsFormat(i32 mode) {
   for (u32 i = 0; i < kFlsSectorCount; ++i) {
     counter[i] = kFlsBlankWord;
     const u8 *e = mode == 1 ? FlsEntryBytes(i) : nullptr;
-    if (e && FlsKindOf(FlsGet32(e)) == kFlsKindSector) counter[i] = FlsGet32(e + 16);
+    if (e && FlsKindOf(byteorder::Get32Be(e)) == kFlsKindSector) counter[i] = byteorder::Get32Be(e + 16);
   }
   if (mode != 0) {
     // The progress shows in a pop-up over whatever was on the screen.
@@ -68,7 +69,7 @@ i32 FlsResetOpenFiles() {
 i32 FlsCheck() {
   for (u32 i = 0; i < kFlsSectorCount; ++i) {
     const u8 *e = FlsEntryBytes(i);
-    if (!e || FlsGet32(e) != kFlsKindSector + i + 1 || FlsGet32(e + 4) != FlsSectorAddress(i)) return FlsErrNotFormatted;
+    if (!e || byteorder::Get32Be(e) != kFlsKindSector + i + 1 || byteorder::Get32Be(e + 4) != FlsSectorAddress(i)) return FlsErrNotFormatted;
   }
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
     u32 kind = FlsKindOf(FlsEntryKindWord(n));
@@ -78,7 +79,7 @@ i32 FlsCheck() {
   if (sectors > 2) sectors = 2;
   for (u32 s = 1; s <= sectors; ++s) {
     i32 r = FlsLoadBlockHeader(s);
-    u32 kind = FlsGet32(g_fls_cursor.read);
+    u32 kind = byteorder::Get32Be(g_fls_cursor.read);
     FlsReleaseCursor();
     if (r < 0 || FlsKindOf(kind) != kFlsKindHeader) return FlsErrNotFormatted;
   }

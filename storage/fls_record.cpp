@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "memory/byte_order.h"
 #include "storage/fls_error.h"
 #include "storage/fls_image.h"
 
@@ -36,7 +37,7 @@ u32 FieldWidth(u32 kind, u32 selector) {
   }
 }
 
-u32 CursorKind(const u8 *record) { return FlsKindOf(FlsGet32(record)); }
+u32 CursorKind(const u8 *record) { return FlsKindOf(byteorder::Get32Be(record)); }
 
 i32 LoadAt(u32 address) {
   u8 rec[kFlsRecordSize];
@@ -65,7 +66,7 @@ i32 WriteBack() {
 u32 FlsDirSector2Address() {
   const u8 *h = FlsImageBytes(FlsSectorAddress(0) + kFlsHeaderOffset, kFlsRecordSize);
   if (!h) return 0;
-  u32 link = FlsGet32(h + 4);
+  u32 link = byteorder::Get32Be(h + 4);
   for (u32 n = 1; n < kFlsSectorCount; ++n)
     if (link == FlsSectorAddress(n)) return link;
   return 0;
@@ -91,7 +92,7 @@ const u8 *FlsEntryBytes(u32 n) {
 
 u32 FlsEntryKindWord(u32 n) {
   const u8 *e = FlsEntryBytes(n);
-  return e ? FlsGet32(e) : kFlsBlankWord;
+  return e ? byteorder::Get32Be(e) : kFlsBlankWord;
 }
 
 i32 FlsLoadEntry(u32 n) {
@@ -130,17 +131,16 @@ i32 FlsGetField(void *dst, u32 width) {
   u32 sel = g_fls_cursor.read_field;
   if (sel >= kFlsRecordSize || FieldWidth(CursorKind(g_fls_cursor.read), sel) != width) return FlsErrBadArg;
   const u8 *p = g_fls_cursor.read + sel;
+  u8 *out = static_cast<u8 *>(dst);
   if (width == 2) {
-    u16 v = FlsGet16(p);
-    std::memcpy(dst, &v, 2);
+    byteorder::Put16(out, byteorder::Get16Be(p));
   } else if (width == 4) {
-    u32 v = FlsGet32(p);
-    std::memcpy(dst, &v, 4);
+    byteorder::Put32(out, byteorder::Get32Be(p));
   } else {
     for (u32 i = 0; i < width / 2; ++i) {
-      u16 c = FlsGet16(p + 2 * i);
+      u16 c = byteorder::Get16Be(p + 2 * i);
       if (c == 0xFFFF) c = g_fls_cursor.pad;
-      std::memcpy(static_cast<u8 *>(dst) + 2 * i, &c, 2);
+      byteorder::Put16(out + 2 * i, c);
     }
   }
   return 0;
@@ -150,22 +150,19 @@ i32 FlsSetField(const void *src, u32 width) {
   u32 sel = g_fls_cursor.write_field;
   if (sel >= kFlsRecordSize || FieldWidth(CursorKind(g_fls_cursor.write), sel) != width) return FlsErrBadArg;
   u8 bytes[32];
+  const u8 *in = static_cast<const u8 *>(src);
   if (width == 2) {
-    u16 v;
-    std::memcpy(&v, src, 2);
-    FlsPut16(bytes, v);
+    byteorder::Put16Be(bytes, byteorder::Get16(in));
   } else if (width == 4) {
-    u32 v;
-    std::memcpy(&v, src, 4);
-    FlsPut32(bytes, v);
+    byteorder::Put32Be(bytes, byteorder::Get32(in));
   } else {
     // The source is read only up to its terminator.
     bool ended = false;
     for (u32 i = 0; i < width / 2; ++i) {
       u16 c = 0xFFFF;
-      if (!ended) std::memcpy(&c, static_cast<const u8 *>(src) + 2 * i, 2);
+      if (!ended) c = byteorder::Get16(in + 2 * i);
       if (!ended && (c == 0 || c == 0xFFFF || c == g_fls_cursor.pad)) ended = true;
-      FlsPut16(bytes + 2 * i, ended ? 0xFFFF : c);
+      byteorder::Put16Be(bytes + 2 * i, ended ? 0xFFFF : c);
     }
   }
   u8 *field = g_fls_cursor.write + sel;

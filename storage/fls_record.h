@@ -27,21 +27,6 @@ constexpr u32 kFlsSpareMark = 0x0FFFFFFF;
 inline u32 FlsKindOf(u32 word) { return word & kFlsKindMask; }
 inline u32 FlsIdOf(u32 word) { return word & 0xFFFF; }
 
-// Big-endian fields.
-inline u16 FlsGet16(const u8 *p) { return static_cast<u16>(p[0] << 8 | p[1]); }
-inline u32 FlsGet32(const u8 *p) {
-  return static_cast<u32>(p[0]) << 24 | static_cast<u32>(p[1]) << 16 | static_cast<u32>(p[2]) << 8 | p[3];
-}
-inline void FlsPut16(u8 *p, u16 v) {
-  p[0] = static_cast<u8>(v >> 8);
-  p[1] = static_cast<u8>(v);
-}
-inline void FlsPut32(u8 *p, u32 v) {
-  p[0] = static_cast<u8>(v >> 24);
-  p[1] = static_cast<u8>(v >> 16);
-  p[2] = static_cast<u8>(v >> 8);
-  p[3] = static_cast<u8>(v);
-}
 
 // The cursor: the entry loaded, the fields selected, the record as read and
 // as it will be written back, and the character that stands for stored 0xFFFF

@@ -1,3 +1,6 @@
+// The catalog and the character grid: full-screen pop-ups that save the
+// screen and the menu state around them, the catalog's entries sorted from
+// the token names and the grid's characters from the font.
 #include "ui/catalog.h"
 
 #include <algorithm>

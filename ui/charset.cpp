@@ -1,3 +1,6 @@
+// Text between UTF-8 and the calculator's character set: the readings of
+// tokens and glyphs matched longest first, and the token names that pasted
+// text turns back into tokens.
 #include "ui/charset.h"
 
 #include <algorithm>

@@ -1,7 +1,11 @@
+// The one-line token editor: characters put in, deleted and pasted whole,
+// the cursor moved by character, the window scrolled to keep it in view,
+// and the selection of the CLIP state.
 #include "ui/edit.h"
 
 #include <cstring>
 
+#include "data/msg_ids.h"
 #include "memory/item_clip.h"
 #include "memory/str.h"
 #include "number/numparse.h"
@@ -19,7 +23,6 @@
 namespace {
 
 // The first of the three lines of the notice "Too Many Data".
-constexpr i32 kMsgTooManyData = 666;
 
 // A line holds token text: a token group's second byte may be 0 (0x7F 0x00
 // is Xmin), so the text ends at the first zero byte that is no token's

@@ -1,3 +1,5 @@
+// The error box: the message lines of each error code in a framed pop-up,
+// closed by the keys that close it, with the screen and cursor given back.
 #include "ui/errbox.h"
 
 #include <cstdio>
@@ -5,6 +7,7 @@
 
 #include "data/msg_ids.h"
 #include "ui/keycodes.h"
+#include "ui/keys.h"
 #include "ui/lcd.h"
 #include "ui/msg.h"
 #include "ui/popup.h"
@@ -105,5 +108,39 @@ i32 ErrBoxKeepSlot7(i32 code) {
   std::memcpy(kept, LcdScreenSlotAddress(7), sizeof kept);
   ErrBox(code);
   std::memcpy(LcdScreenSlotAddress(7), kept, sizeof kept);
+  return 0;
+}
+
+i32 ErrBoxFileCode(ErrBoxFileFault fault, u32 code) {
+  // The English message without its leading blanks, printed where its text
+  // begins inside the box.
+  auto english = [](i32 id, char *out, u32 size) -> const char * {
+    MsgTextPlainIn(kMsgEnglish, id, out, size);
+    const char *p = out;
+    while (*p == ' ') ++p;
+    return p;
+  };
+  char memory[32];
+  const char *what = fault == kFileFaultTooLarge ? "Data Too Large"
+                     : fault == kFileFaultMemory  ? english(kMsgMemoryError, memory, sizeof memory)
+                     : fault == kFileFaultStorage ? "Storage ERROR"
+                                                  : "Invalid File";
+  char number[22];
+  std::snprintf(number, sizeof number, "Code:%u", static_cast<unsigned>(code));
+  char press[32];
+  const char *exit = english(kMsgPressExit, press, sizeof press);
+
+  TextCursorState saved;
+  TextGetCursor(&saved);
+  const u8 modifier = KeyGetModifier();
+  KeySetModifier(kModNone);
+  PopupOpenFramed(4);
+  PrintAt(what, 3, 2);
+  PrintAt(number, 3, 3);
+  PrintAt(exit, 4, 5);
+  PopupWaitKey({kKeyExit, kKeyQuit, kKeyAc});
+  PopupCloseKind5();
+  KeySetModifier(modifier);
+  PopupRestoreCursor(saved);
   return 0;
 }

@@ -14,3 +14,17 @@ i32 ErrBoxMessages(i32 first_msg);
 // ErrBox, keeping screen slot 7 as it was (the slot is copied aside and
 // back around the box).
 i32 ErrBoxKeepSlot7(i32 code);
+
+// What a file service found wrong, for the box that shows the service's own
+// failure code.
+enum ErrBoxFileFault : i32 {
+  kFileFaultInvalid = 0,   // "Invalid File"
+  kFileFaultTooLarge = 1,  // "Data Too Large"
+  kFileFaultMemory = 2,    // "Memory ERROR"
+  kFileFaultStorage = 3,   // "Storage ERROR"
+};
+// The box of a file service that numbers its own failures: the fault's line,
+// "Code:" and the number, then "Press:[EXIT]", in English whatever the
+// message language; EXIT, AC and SHIFT+EXIT close it, and the key modifier
+// is as it was. Returns 0 once closed.
+i32 ErrBoxFileCode(ErrBoxFileFault fault, u32 code);

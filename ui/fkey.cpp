@@ -1,3 +1,6 @@
+// The function-key menus: the stack of pages with its level marks and
+// history, the six menu groups installed by variant, the menu-key masks and
+// switches, and the user icons.
 #include "ui/fkey.h"
 
 #include <algorithm>

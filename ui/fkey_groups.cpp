@@ -1,3 +1,5 @@
+// The pages of the menu groups (OPTN, VARS, SHIFT, SHIFT+VARS, CLIP, ALPHA)
+// by variant, from which every command can be typed.
 #include "ui/fkey_groups.h"
 
 #include <array>

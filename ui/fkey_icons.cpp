@@ -1,3 +1,5 @@
+// The function-key row drawn: each entry's icon or user bitmap in its place
+// on the bottom row, and the caption text of an icon.
 #include "data/fkey_labels.h"
 #include "kernel/keyqueue.h"
 #include "ui/fkey.h"

@@ -1,3 +1,6 @@
+// The two fonts' look-ups: a character read from text, its glyph found in
+// the sorted tables the build makes, and the glyphs drawn for a code that
+// has none.
 #include "ui/font.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// What a key position gives under the key modifier, the SHIFT and ALPHA
+// state changes, the insert mode and the cursor shape the two call for.
 #include "ui/keys.h"
 #include "ui/setup.h"
 

@@ -1,3 +1,6 @@
+// The key reader: key events turned into key codes and characters under
+// SHIFT, ALPHA and CLIP, the function-key menus opened, paged and closed,
+// and the cursor shape and row redrawn as the states change.
 #include "ui/keys.h"
 
 #include <cstring>

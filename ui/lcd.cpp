@@ -1,3 +1,6 @@
+// Display memory and the drawing on it: bytes under the write modes, dots,
+// lines, circles and areas, bitmaps, text in both fonts, the screen-save
+// slots, the pop-up frames and the busy mark, each clipped to the screen.
 #include "ui/lcd.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The shown screen: the shell's display shadow behind one lock, display
+// memory handed over at each key wait, the bytes drawn straight onto the
+// shown screen, and the graphics cursor and busy mark.
 #include "ui/lcd_shadow.h"
 
 #include <array>

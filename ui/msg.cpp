@@ -1,3 +1,5 @@
+// Message texts in five languages: the blocks built from the message files,
+// the selected language, and a text fetched by its number.
 #include "ui/msg.h"
 
 #include <cstring>
@@ -102,10 +104,10 @@ char *MsgText(i32 id, char *dst, size_t capacity) {
   return dst;
 }
 
-void MsgTextPlain(i32 id, char *out, u32 size) {
-  if (size == 0) return;
-  char raw[64];
-  if (!MsgText(id, raw)) raw[0] = 0;
+namespace {
+
+// raw without its layout codes and trailing blanks, into out.
+void Plain(const char *raw, char *out, u32 size) {
   u32 n = 0;
   for (const char *p = raw; *p && n + 1 < size; ++p) {
     if (static_cast<u8>(p[0]) == 0xF9 && static_cast<u8>(p[1]) == 0xC9) {
@@ -116,4 +118,20 @@ void MsgTextPlain(i32 id, char *out, u32 size) {
   }
   while (n > 0 && out[n - 1] == ' ') --n;
   out[n] = 0;
+}
+
+}  // namespace
+
+void MsgTextPlain(i32 id, char *out, u32 size) {
+  if (size == 0) return;
+  char raw[64];
+  if (!MsgText(id, raw)) raw[0] = 0;
+  Plain(raw, out, size);
+}
+
+void MsgTextPlainIn(i32 language, i32 id, char *out, u32 size) {
+  if (size == 0) return;
+  const MsgBlock *b = MsgLanguageBlock(language);
+  const bool known = b != nullptr && id >= b->lowest_id && id <= b->highest_id;
+  Plain(known ? b->texts[id] : "", out, size);
 }

@@ -81,3 +81,6 @@ char *MsgText(i32 id, char (&dst)[N]) {
 // Message id as plain text for a screen row: the layout codes (0xF9 0xC9)
 // left out and the trailing blanks dropped; empty for an id without a text.
 void MsgTextPlain(i32 id, char *out, u32 size);
+// The same from the block of language `language` (empty for a language or id
+// without a text), whatever language is selected.
+void MsgTextPlainIn(i32 language, i32 id, char *out, u32 size);

@@ -1,12 +1,17 @@
+// Framed pop-up windows: the message pop-up, the framed opener, the list
+// number prompt and the capture-recall box, the screen under each saved
+// before and put back after.
 #include "ui/popup.h"
 
 #include <cstdio>
 
+#include "data/msg_ids.h"
 #include "ui/screen_save.h"
 #include "memory/mcs_api.h"
 
 #include "ui/keycodes.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
 #include "ui/msg.h"
@@ -133,7 +138,7 @@ void PopupCaptureBox() {
   GraphSaveScreen(screen);
 
   PopupDrawWindow(4);
-  constexpr i32 kLineMsgs[] = {4, 320, 321};
+  constexpr i32 kLineMsgs[] = {kMsgStoreIn, kMsgCaptureMemory, kMsgCaptureMemoryLine2};
   for (i32 i = 0; i < 3; ++i) {
     char text[64];
     if (MsgText(kLineMsgs[i], text) == nullptr) continue;
@@ -147,7 +152,7 @@ void PopupCaptureBox() {
   i32 n = 0;
   const i32 r = TextInputNumber(&n, 17, 5, 1, 20);
   GraphRestoreScreen(screen);
-  if (r == 0 && PopupRecallCapture(n) != 0) ErrBoxKeepSlot7(4);
+  if (r == 0 && PopupRecallCapture(n) != 0) ErrBoxKeepSlot7(kErrMemory);
 
   --g_captureBoxes;
   PopupRestoreCursor(saved);

@@ -1,3 +1,5 @@
+// The graph screen's pointer cursor and the whole screen saved and put back
+// through display memory.
 #include "ui/screen_save.h"
 
 #include "ui/lcd.h"

@@ -1,3 +1,5 @@
+// The SET UP item array: a fresh calculator's settings, access by item
+// number, and the graph variable the function type names.
 #include "ui/setup.h"
 
 #include <array>

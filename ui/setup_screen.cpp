@@ -1,3 +1,6 @@
+// The SET UP screen: the table of settings with the choices on their
+// function keys, each application's list of them, and the screen's key
+// loop with its number pop-ups.
 #include "ui/setup_screen.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The single-letter variables read and stored through main memory for the
+// applications; a stored Ans is handed on to the shell's answer texts.
 #include "ui/sysvar.h"
 
 #include <cstring>

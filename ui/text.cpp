@@ -1,3 +1,5 @@
+// Text on the 21 x 8 character grid: printing at the text cursor in both
+// fonts, the cursor state saved and put back, and the pop-up slots.
 #include "ui/text.h"
 
 #include <vector>

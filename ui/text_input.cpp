@@ -1,3 +1,5 @@
+// The digit fields: a short number typed at a place on the screen, with its
+// own cursor and keys, for the prompts that ask for one.
 #include <cstdlib>
 #include <cstring>
 

@@ -1,3 +1,5 @@
+// The screen layer's seam upward: the evaluator behind an editor's numbers,
+// the zoom factors the graph memory keeps and the hidden service mode.
 #include "ui/ui_glue.h"
 
 #include "apps/system/testmode.h"

@@ -1,3 +1,5 @@
+// The keys that change how a shown value reads (F<>D, the fraction form,
+// sexagesimal, ENG), applied the same way on every screen.
 #include "ui/value_keys.h"
 
 #include "number/numconv.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <cstring>
 
-#include "apps/calc/runmat_steps.h"
+#include "apps/calc/runmat_screens.h"
 #include "memory/item_array.h"
 #include "number/numtext.h"
 #include "ui/errcode.h"

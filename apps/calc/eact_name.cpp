@@ -1,3 +1,4 @@
+// The characters an e-activity document or folder name may hold.
 #include "apps/calc/eact_name.h"
 
 u32 EactIsNameChar(u32 c) {

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "apps/calc/ans_view.h"
-#include "apps/calc/runmat_steps.h"
 #include "data/msg_ids.h"
 #include "eval/eval.h"
 #include "memory/token_len.h"

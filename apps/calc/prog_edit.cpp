@@ -11,7 +11,7 @@
 
 #include "apps/calc/prog_list.h"
 #include "apps/calc/runmat.h"
-#include "apps/calc/runmat_steps.h"
+#include "apps/calc/runmat_fmem.h"
 #include "data/msg_ids.h"
 #include "memory/token_len.h"
 #include "memory/item_clip.h"

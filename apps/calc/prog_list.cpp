@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "apps/calc/runmat.h"
-#include "apps/calc/runmat_steps.h"
+#include "apps/calc/runmat_screens.h"
 #include "data/msg_ids.h"
 #include "eval/prog.h"
 #include "kernel/keyqueue.h"
@@ -335,7 +335,7 @@ void EditSelected(ProgList *list) {
   ProgListNode *node = list->selected;
   if (!node) return;
   if (node->password[0]) {
-    DialogScreen(242, node->name, node->mode);
+    DialogScreen(kMsgProgramName, node->name, node->mode);
     const u32 r = ProgPasswordDialog(nullptr, node->password);
     if (r == kKeyQuit) ProgListLoad(nullptr, list, 1);
     if (r != 0) return;
@@ -347,7 +347,7 @@ void NewDialogKeys(ProgList *list) {
   u8 mode = 0;
   NameField f{};
   f.row = 2;
-  DialogScreen(242, nullptr, mode);
+  DialogScreen(kMsgProgramName, nullptr, mode);
   SetPage(kPageNew);
   SetAlphaLock();
   for (;;) {
@@ -390,7 +390,7 @@ void RenameDialogKeys(ProgList *list) {
   if (!list->selected) return;
   NameField f{};
   f.row = 2;
-  DialogScreen(245, nullptr, list->selected->mode);
+  DialogScreen(kMsgRename, nullptr, list->selected->mode);
   SetPage(kPageName);
   SetAlphaLock();
   if (FieldRead(&f) != 0) return;
@@ -414,7 +414,7 @@ void ProgRenameDialog(ProgList *list) {
 void SearchDialogKeys(ProgList *list) {
   NameField f{};
   f.row = 2;
-  DialogScreen(244, nullptr, 0);
+  DialogScreen(kMsgSearchForProgram, nullptr, 0);
   SetPage(kPageName);
   SetAlphaLock();
   if (FieldRead(&f) != 0) return;

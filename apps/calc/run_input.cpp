@@ -1,12 +1,17 @@
 // The input line of a program's '?' command: the run screen's line editor on
-// the rows the program has printed, from the row after its prompt.
+// the rows the program has printed, from the row after its prompt. And the
+// result a program leaves: its viewer, the graph or table screen, or a
+// recalled capture.
 #include "apps/calc/run_input.h"
 
 #include <cstring>
 
+#include "apps/calc/ans_view.h"
 #include "apps/calc/run_screen.h"
 #include "apps/calc/runmat.h"
-#include "apps/calc/runmat_steps.h"
+#include "graph/recur/recur_web.h"
+#include "graph/screen/graph_screen.h"
+#include "graph/table/table_screen.h"
 #include "memory/token_len.h"
 #include "ui/errbox.h"
 #include "ui/errcode.h"
@@ -14,6 +19,7 @@
 #include "ui/keycodes.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
+#include "ui/popup.h"
 #include "ui/setup.h"
 #include "ui/text.h"
 
@@ -130,4 +136,50 @@ u32 RunMatProgInput(const u8 **pos, Value *status, ProgRunContext *ctx, u8 *text
         break;
     }
   }
+}
+
+namespace {
+// The sketch key that shows a plot's point with the pointer.
+constexpr u32 kGraphPlotKey = 343;
+// A recalled capture: the SHIFT group alone opens (no OPT, VARS, SHIFT+VARS,
+// CLIP, ALPHA or catalog), with G<->T.
+constexpr u16 kCaptureMenuMask = kMaskOpt | kMaskVars | kMaskShiftVars | kMaskClip | kMaskAlphaGroup | kMaskCatalog;
+constexpr u16 kCaptureShiftVariant = 5;
+}  // namespace
+
+// A list or matrix result opens its viewer on List Ans or Mat Ans; a capture
+// is recalled onto the screen until EXIT, EXE, AC or SHIFT+EXIT; a graph is
+// shown on the graph screen until a key leaves it, and a function table on
+// the table screen, and the recursion table on its own.
+u32 RunMatShowProgramResult(ProgRunContext *ctx, u32 *key) {
+  *key = kKeyExit;
+  i32 exitKey = kKeyExit;
+  if (ctx->outputMode == kProgOutList || ctx->outputMode == kProgOutMatrix) {
+    const i32 code = ctx->outputMode == kProgOutList ? AnsViewList(0, 0, &exitKey) : AnsViewMatrix(0, &exitKey);
+    *key = static_cast<u32>(exitKey);
+    return static_cast<u32>(code);
+  }
+  if (ctx->outputMode == kProgOutGraph || ctx->outputMode == kProgOutPlot) {
+    // A plot shows its point with the pointer.
+    u32 graphKey = ctx->outputMode == kProgOutPlot ? kGraphPlotKey : 0;
+    const u32 code = GraphRedisplay(&graphKey);
+    *key = graphKey;
+    return code;
+  }
+  if (ctx->outputMode == kProgOutFTable) {
+    u32 tableKey = 0;
+    const u32 code = TableShowFromProgram(&tableKey);
+    *key = tableKey;
+    return code;
+  }
+  if (ctx->outputMode == kProgOutRTable) return RecurShowTableFromProgram(key);
+  if (ctx->outputMode != kProgOutCapture) return 0;
+  if (const i32 code = PopupRecallCapture(static_cast<i32>(ctx->captureNumber))) return static_cast<u32>(code);
+  // Over the capture SHIFT offers G<->T alone, which leaves it as EXIT does;
+  // no other menu opens.
+  KeyPictureFrame frame;
+  KeyPictureFrameOpen(&frame, kCaptureMenuMask, kCaptureShiftVariant);
+  *key = PopupWaitKey({kKeyExit, kKeyExe, kKeyAc, kKeyQuit, kKeyGraphTable});
+  KeyPictureFrameClose(&frame);
+  return 0;
 }

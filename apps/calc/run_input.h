@@ -1,4 +1,5 @@
-// The line input of the program interpreter's '?' command, on the run screen.
+// The line input of the program interpreter's '?' command, on the run screen,
+// and the showing of the result a program leaves.
 #pragma once
 #include "eval/prog.h"
 #include "kernel/types.h"
@@ -10,3 +11,6 @@
 // the line, ctx->row the row after it), 0 when memory ran out (status holds
 // Memory ERROR or Memory Full).
 u32 RunMatProgInput(const u8 **pos, Value *status, ProgRunContext *ctx, u8 *text);
+// Shows the result of output modes 3-9 of ctx (list, matrix, graph, capture,
+// tables) and gives the key that left it in *key: 0, or an error code.
+u32 RunMatShowProgramResult(ProgRunContext *ctx, u32 *key);

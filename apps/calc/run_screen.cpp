@@ -12,7 +12,8 @@
 #include <cstring>
 
 #include "apps/calc/runmat.h"
-#include "apps/calc/runmat_steps.h"
+#include "apps/calc/runmat_history.h"
+#include "apps/calc/runmat_tokens.h"
 #include "memory/token_len.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_clip.h"

@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "apps/calc/mat_edit.h"
-#include "apps/calc/runmat_steps.h"
+#include "apps/calc/runmat_fmem.h"
+#include "apps/calc/runmat_history.h"
+#include "apps/calc/runmat_run_line.h"
+#include "apps/calc/runmat_screens.h"
 #include "apps/calcdoc/calcdoc.h"
 #include "kernel/keyqueue.h"
 #include "memory/token_len.h"

@@ -6,7 +6,8 @@
 
 #include "apps/calc/ans_view.h"
 #include "apps/calc/mat_edit.h"
-#include "apps/calc/runmat_steps.h"
+#include "apps/calc/runmat_run_line.h"
+#include "apps/calc/runmat_screens.h"
 #include "apps/calcdoc/calcdoc.h"
 #include "apps/calcdoc/calcdoc_draw.h"
 #include "apps/calcdoc/calcdoc_engine_internal.h"
@@ -18,6 +19,7 @@
 #include "kernel/heap.h"
 #include "kernel/task.h"
 #include "kernel/keyqueue.h"
+#include "memory/byte_order.h"
 #include "memory/item_clip.h"
 #include "memory/mcs_api.h"
 #include "number/frac.h"
@@ -687,8 +689,7 @@ void CalcDocViewResult(u32 index) {
 void RunStrip(u32 index) {
   const u8 *d = CalcDocEntryData(index);
   if (d == nullptr) return;
-  u16 id = 0;
-  std::memcpy(&id, d + 12, 2);
+  const u16 id = byteorder::Get16(d + 12);
   Doc().modified = 1;
   Doc().strip = index;
   SysChildApp row{};

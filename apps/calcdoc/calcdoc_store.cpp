@@ -9,6 +9,7 @@
 #include "memory/token_len.h"
 #include "kernel/heap.h"
 #include "kernel/task.h"
+#include "memory/byte_order.h"
 #include "memory/item_array.h"
 #include "memory/item_system.h"
 #include "memory/mcs_api.h"
@@ -34,18 +35,11 @@ using Bytes = std::vector<u8>;
 // then written in one step.
 using EactDocument = Bytes;
 
-u32 Get32(const u8 *p) {
-  u32 v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-void Put32(u8 *p, u32 v) { std::memcpy(p, &v, 4); }
-u16 Get16(const u8 *p) {
-  u16 v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-void Put16(u8 *p, u16 v) { std::memcpy(p, &v, 2); }
+// Numbers in main memory's order (memory/byte_order.h).
+using byteorder::Get16;
+using byteorder::Get32;
+using byteorder::Put16;
+using byteorder::Put32;
 
 // Entry word i of an item's table (the table starts after the count).
 EactEntryWord EntryWord(const u8 *data, u32 i) { return Get32(data + 4 + 4 * i); }

@@ -202,7 +202,7 @@ u32 EactAskFileName() {
   // SHIFT VARS, SHIFT or ALPHA pages and no catalog.
   const u16 mask = KeyGetMenuMask();
   KeySetMenuMask(kMaskOpt | kMaskVars | kMaskShiftVars | kMaskShiftGroup | kMaskAlphaGroup | kMaskCatalog);
-  const u32 r = BrowseNameInput(543, name);
+  const u32 r = BrowseNameInput(kMsgEactName, name);
   KeySetMenuMask(mask);
   if (r != 0) return r;
   i32 n = PathLength(g_path);
@@ -422,7 +422,7 @@ u32 EactAppMain(u32, u16) {
     const FkeyItem page[6] = {K(945, kBrowseOpen), K(390, kBrowseNew), K(56, kBrowseDel),
                               K(391, kBrowseSrc),  kBlank,
                               device == kDeviceStorage ? K(681, kBrowseSd) : K(1000, kBrowseSmem)};
-    const u32 r = BrowseFiles(534, "*.EAC", page, &list, g_path, device);
+    const u32 r = BrowseFiles(kMsgEactList, "*.EAC", page, &list, g_path, device);
     if (r == kBrowseSd || r == kBrowseSmem) {
       device = r == kBrowseSd ? kDeviceCard : kDeviceStorage;
       BrowseListFree(&list);

@@ -104,12 +104,8 @@ u8 FinValueAt(u32 offset, BcdReal *out) {
 u32 FinAssignToken(const u8 **p, const Value *v) {
   if (!FinIsVariableToken(*p)) return kErrSyntax;
   const u8 second = (*p)[1];
-  if (ValErrorCode(v)) return ValErrorCode(v);
-  if (ValKind(v) != 1) return kErrSyntax;  // a list or matrix
-  if (ValIsComplex(v)) return kErrMa;
   BcdReal x;
-  RealFracToDecimal(&v->re, &x);
-  if (RealErrorCode(&x)) return RealErrorCode(&x);
+  if (const u32 e = ValRealOperand(v, &x)) return e;
   if ((second == 0xCC || second == 0xCD) && FinCheckPeriod(&x, nullptr) != 0) return kErrArgument;
   if (FinInitMem() != 0) return kErrMemory;
   FinMem mem;
@@ -118,4 +114,10 @@ u32 FinAssignToken(const u8 **p, const Value *v) {
   if (FinWriteMemChecked(&mem) != 0) return kErrMemory;
   *p += 2;
   return 0;
+}
+
+u32 FinAssignValue(const u8 **p, const Value *v, u32 *err) {
+  if (!FinIsVariableToken(*p)) return 0;
+  *err = FinAssignToken(p, v);
+  return 1;
 }

@@ -89,5 +89,8 @@ u8 FinValueAt(u32 offset, BcdReal *out);
 // 4 when the record cannot be made or written, 2 when *p names no financial
 // variable.
 u32 FinAssignToken(const u8 **p, const Value *v);
+// The same as a program's store: 1 when *p names a financial variable (*err
+// FinAssignToken's result), else 0 and nothing happens.
+u32 FinAssignValue(const u8 **p, const Value *v, u32 *err);
 // True when p starts a financial variable token.
 bool FinIsVariableToken(const u8 *p);

@@ -17,14 +17,14 @@ u32 SheetWriteValues(const char *name, i32 col, const i32 *rows, const Value *va
     if (!CellOk(col, rows[i])) return kErrRangeLimit;
   char res[9];
   const u8 *d;
-  Lay L;
-  if (!Open(name, res, &d, &L)) return kSheetErrOpen;
+  Layout layout;
+  if (!Open(name, res, &d, &layout)) return kSheetErrOpen;
   // The column's numbers by row, the new ones put over them.
   std::vector<BcdReal> cells(kSheetRows + 1);
   std::vector<bool> held(kSheetRows + 1, false);
-  const u32 old = EntryOf(d, L, kValue, col);
+  const u32 old = EntryOf(d, layout, kValue, col);
   if (old >= 128) {
-    const u8 *bm = d + BlockAt(d, L, kValue, col);
+    const u8 *bm = d + BlockAt(d, layout, kValue, col);
     u32 k = 0;
     for (i32 r = 1; r <= kSheetRows; ++r) {
       if (!Bit(bm, r)) continue;
@@ -46,19 +46,17 @@ u32 SheetWriteValues(const char *name, i32 col, const i32 *rows, const Value *va
     block.insert(block.end(), p, p + 12);
   }
   const u32 bytes = static_cast<u32>(block.size());
-  const u32 entries = static_cast<u32>(col) > L.n[kValue] ? 4 * (static_cast<u32>(col) - L.n[kValue]) : 0;
-  if (bytes > old && bytes - old + entries > SheetFreeBytes()) return kSheetErrNoBlock;
+  const u32 entries = static_cast<u32>(col) > layout.n[kValue] ? 4 * (static_cast<u32>(col) - layout.n[kValue]) : 0;
+  if (bytes > old && bytes - old + entries > SheetFreeBytes()) return kSheetErrNoRoom;
   u32 added = 0;
-  if (GrowIndex(res, kValue, col, &added) != 0) return kSheetErrNoBlock;
-  u32 size = 0;
-  d = SheetOpen(res, &size);
-  ReadLay(d, size, &L);
-  const u32 at = BlockAt(d, L, kValue, col);
-  if (bytes > old && Ins(res, at + old, bytes - old, nullptr) != 0) {
+  if (GrowIndex(res, kValue, col, &added) != 0) return kSheetErrNoRoom;
+  if (!Open(res, nullptr, &d, &layout)) return kSheetErrOpen;
+  const u32 at = BlockAt(d, layout, kValue, col);
+  if (bytes > old && InsertBytes(res, at + old, bytes - old, nullptr) != 0) {
     ShrinkIndex(res, kValue, added);
-    return kSheetErrNoBlock;
+    return kSheetErrNoRoom;
   }
-  Wr(res, at, bytes, block.data());
+  WriteBytes(res, at, bytes, block.data());
   AddToEntry(res, kValue, col, static_cast<i32>(bytes) - static_cast<i32>(old));
   return 0;
 }

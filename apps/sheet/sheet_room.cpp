@@ -14,14 +14,14 @@ using namespace sheetstore;
 i64 SheetPlanGrowth(const char *name, const SheetCellPlan *cells, u32 n) {
   char res[9];
   const u8 *d;
-  Lay L;
-  if (!Open(name, res, &d, &L)) return kSheetNeedRefused;
+  Layout layout;
+  if (!Open(name, res, &d, &layout)) return kSheetNeedRefused;
   // Each column's value and text block sizes as the plan leaves them.
   u32 entry[2][kSheetCols + 1] = {};
   const int kinds[2] = {kValue, kText};
   for (int k = 0; k < 2; ++k)
-    for (i32 c = 1; c <= kSheetCols; ++c) entry[k][c] = EntryOf(d, L, kinds[k], c);
-  i64 before = 4 * i64{L.n[kValue] + L.n[kText]};
+    for (i32 c = 1; c <= kSheetCols; ++c) entry[k][c] = EntryOf(d, layout, kinds[k], c);
+  i64 before = 4 * i64{layout.n[kValue] + layout.n[kText]};
   for (int k = 0; k < 2; ++k)
     for (i32 c = 1; c <= kSheetCols; ++c) before += entry[k][c];
   std::vector<u32> order(n);
@@ -39,7 +39,7 @@ i64 SheetPlanGrowth(const char *name, const SheetCellPlan *cells, u32 n) {
     }
     if (texts) {
       std::vector<TRow> rows;
-      ParseText(d + BlockAt(d, L, kText, c), entry[1][c], &rows);
+      ParseText(d + BlockAt(d, layout, kText, c), entry[1][c], &rows);
       for (u32 i = at; i < end; ++i) {
         const SheetCellPlan &p = cells[order[i]];
         const size_t row = static_cast<size_t>(p.row);
@@ -70,7 +70,7 @@ i64 SheetPlanGrowth(const char *name, const SheetCellPlan *cells, u32 n) {
     }
     if (numbers) {
       u8 bm[128] = {};
-      if (entry[0][c] >= 128) std::memcpy(bm, d + BlockAt(d, L, kValue, c), 128);
+      if (entry[0][c] >= 128) std::memcpy(bm, d + BlockAt(d, layout, kValue, c), 128);
       for (u32 i = at; i < end; ++i)
         if (cells[order[i]].parts & kSheetFlagNumber) SetBit(bm, cells[order[i]].row, cells[order[i]].number);
       const u32 count = BitCount(bm);
@@ -131,9 +131,9 @@ u32 SheetChangeEnd(bool undo) {
   DropView();
   if (McsOpenInFolderPtr(kSheetFolder, res, &size, &d) != 0) return kErrMemory;
   const u32 want = static_cast<u32>(bytes.size());
-  if (want > size && Ins(res, size, want - size, nullptr) != 0) return kErrMemory;
-  if (want < size) Cut(res, want, size - want);
-  Wr(res, 0, want, bytes.data());
+  if (want > size && InsertBytes(res, size, want - size, nullptr) != 0) return kErrMemory;
+  if (want < size) CutBytes(res, want, size - want);
+  WriteBytes(res, 0, want, bytes.data());
   Remember(res);
   return 0;
 }

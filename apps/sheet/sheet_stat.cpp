@@ -9,7 +9,6 @@
 #include "apps/sheet/sheet_eval.h"
 #include "apps/stat/stat_app.h"
 #include "apps/stat/stat_calc.h"
-#include "apps/stat/stat_glue.h"
 #include "apps/stat/stat_screen_result.h"
 #include "graph/memory/gmem_vwin.h"
 #include "ui/errbox.h"
@@ -370,4 +369,16 @@ i32 SheetStatCommand(u32 command, const SheetRange *sel) {
   const i32 r = StatRunCalcMenu(kTypes[command - 10], 1);
   if (r == kStatResultStay || r == -13 || r == -12 || r == -2 || r == 0) return kStatResultStay;
   return r == -1 ? kStatResultQuit : r;
+}
+
+u32 SheetWriteGraphCond(const u16 *sheetCond) {
+  return SheetWriteGraphBlocks(reinterpret_cast<const u8 *>(sheetCond) + kSheetGraphBlocksAt);
+}
+
+u32 SheetWriteStatOverlay(const i16 *cond) {
+  // The overlay is the sheet's working block 0: its draw flag and type.
+  alignas(2) u8 blocks[kSheetGraphBlockBytes];
+  if (const u32 e = SheetReadGraphCond(blocks)) return e;
+  std::memcpy(blocks, cond, 2 * sizeof(i16));
+  return SheetWriteGraphBlocks(blocks);
 }

@@ -2,7 +2,6 @@
 // histogram setting in its StatGraph condition item "@SG_CND".
 #pragma once
 #include "apps/sheet/sheet_store.h"
-#include "apps/stat/stat_glue.h"
 
 inline constexpr char kSheetGraphCondItem[] = "@SG_CND";
 inline constexpr char kSheetCalcCondItem[] = "@SC_CND";
@@ -14,6 +13,7 @@ inline constexpr u32 kSheetGraphCondBytes = 184;
 // StatGraph1-3; 0 and 4 are working blocks.
 inline constexpr u32 kSheetGraphBlocksAt = 24;
 inline constexpr u32 kSheetGraphBlockBytes = 160;
+inline constexpr u32 kSheetCalcCondBytes = 42;
 
 // Option words: nibble 0 plain text, 1 formula, 2 empty, 3 error value
 // (1 error, 2 zero, else skip; a formula takes its number unless 1).
@@ -31,6 +31,13 @@ u32 SheetSortAscending(const SheetRange *r);
 u32 SheetSortDescending(const SheetRange *r);
 // The histogram start and width: 0, 4 or 28 (only the good one written).
 u32 SheetWriteHistogramChecked(const BcdReal *start, const BcdReal *width, int create);
+// The same from the statistics application's histogram setting, the item
+// made when missing.
+void SheetWriteHistogram(const BcdReal *start, const BcdReal *width);
+// Reads the numbers of the one-row or one-column cell range {column, row,
+// column, row} into list `list` of file 0 (text and empty cells refused,
+// formulas give their numbers): 0 or an error code.
+u32 SheetReadRangeToList(const i16 range[4], u8 list);
 
 // ---- the statistics condition items ----
 
@@ -50,6 +57,16 @@ u32 SheetReadGraphCond(u8 buf[kSheetGraphBlockBytes]);
 u32 SheetWriteGraphBlocks(const u8 buf[kSheetGraphBlockBytes]);
 // "@SC_CND" written, made when missing: 0 or 4.
 u32 SheetWriteCalcCondItem(const u8 buf[kSheetCalcCondBytes]);
+// The calculation condition "@SC_CND" (42 bytes), made with its defaults
+// when missing or unsound: 0 or an error code.
+u32 SheetReadCalcCond(u8 buf[kSheetCalcCondBytes]);
+// The graph blocks of a whole 184-byte "@SG_CND" record (the histogram's
+// start and width, then blocks 0-4) written, as SheetWriteGraphBlocks.
+u32 SheetWriteGraphCond(const u16 *sheetCond);
+// A calculation drawn from the sheet's StatGraph screen: the overlay's draw
+// flag and type (the first two words of cond) into working block 0 of the
+// sheet's graph condition. 0 or an error code.
+u32 SheetWriteStatOverlay(const i16 *cond);
 // Both items with their defaults: StatGraph1 drawn as a scatter of A1:A5
 // against B1:B5; single-variable A1:A5, paired A1:A5 and B1:B5.
 u32 SheetResetGraphCond();

@@ -55,7 +55,7 @@ struct View {
   u8 *data;
   u32 size;
   u64 count;
-  Lay L;
+  Layout layout;
   u32 blockAt[3][kSheetCols + 1];
   bool counted[kSheetCols + 1];
   u16 before[kSheetCols + 1][126];  // set bits in bitmap bytes 0..i-1
@@ -94,12 +94,13 @@ void TakeView(const char *res, u8 *d, u32 size) {
   g_view.data = d;
   g_view.size = size;
   g_view.count = McsChangeCount();
-  ReadLay(d, size, &g_view.L);
+  ReadLayout(d, size, &g_view.layout);
   for (int w = 0; w < 3; ++w) {
-    u32 at = g_view.L.area[w];
+    u32 at = g_view.layout.area[w];
     for (i32 c = 1; c <= kSheetCols; ++c) {
       g_view.blockAt[w][c] = at;
-      if (static_cast<u32>(c) <= g_view.L.n[w]) at += Get32(d + g_view.L.idx[w] + 4 * (static_cast<u32>(c) - 1));
+      if (static_cast<u32>(c) <= g_view.layout.n[w])
+        at += Get32(d + g_view.layout.idx[w] + 4 * (static_cast<u32>(c) - 1));
     }
   }
   std::memset(g_view.counted, 0, sizeof g_view.counted);
@@ -127,9 +128,9 @@ u32 RowsBefore(const u8 *d, i32 col, const u8 *bm, i32 r) {
 // Offset in the opened sheet d of the number stored for (col, row), or 0
 // when the cell holds none (the item's header comes first, so no number
 // lies at 0).
-u32 NumberAt(const u8 *d, const Lay &L, i32 col, i32 row) {
-  if (EntryOf(d, L, kValue, col) < 128) return 0;
-  const u32 at = BlockAt(d, L, kValue, col);
+u32 NumberAt(const u8 *d, const Layout &layout, i32 col, i32 row) {
+  if (EntryOf(d, layout, kValue, col) < 128) return 0;
+  const u32 at = BlockAt(d, layout, kValue, col);
   if (!Bit(d + at, row)) return 0;
   return at + 128 + 12 * RowsBefore(d, col, d + at, row);
 }
@@ -168,7 +169,7 @@ bool IsTrusted(const char *res, const u8 *d, u32 size) {
 // A write in place that leaves the layout and the bitmaps as they were: a
 // link word (flags and state) or one stored number. While a pass keeps the
 // current sheet open, straight into the item.
-void WrKeep(const char *res, u32 off, u32 n, const void *src) {
+void WriteKeepingView(const char *res, u32 off, u32 n, const void *src) {
   u8 *d = nullptr;
   u32 size = 0;
   if (SessionHit(res, &d, &size, nullptr) && u64{off} + n <= size) {
@@ -183,33 +184,31 @@ void WrKeep(const char *res, u32 off, u32 n, const void *src) {
 
 // The same where d is the item as the caller opened it: while the view
 // holds, straight into it without looking the sheet up again.
-void WrKeepAt(const char *res, const u8 *d, u32 off, u32 n, const void *src) {
+void WriteKeepingViewAt(const char *res, const u8 *d, u32 off, u32 n, const void *src) {
   if (ViewHolds(d) && u64{off} + n <= g_view.size) {
     std::memmove(g_view.data + off, src, n);
     return;
   }
-  WrKeep(res, off, n, src);
+  WriteKeepingView(res, off, n, src);
 }
 
-void Wr16(const char *res, u32 off, u32 v) {
+void WriteU16(const char *res, u32 off, u32 v) {
   const u16 w = static_cast<u16>(v);
-  Wr(res, off, 2, &w);
+  WriteBytes(res, off, 2, &w);
 }
-void Wr32(const char *res, u32 off, u32 v) { Wr(res, off, 4, &v); }
-void WrLink(const char *res, const u8 *d, u32 off, u32 v) { WrKeepAt(res, d, off, 4, &v); }
+void WriteU32(const char *res, u32 off, u32 v) { WriteBytes(res, off, 4, &v); }
+void WriteLink(const char *res, const u8 *d, u32 off, u32 v) { WriteKeepingViewAt(res, d, off, 4, &v); }
 
 // Cuts trailing zero entries of index w.
 void TrimIndex(const char *res, int w) {
-  u32 size = 0;
-  const u8 *d = SheetOpen(res, &size);
-  if (!d) return;
-  Lay L;
-  ReadLay(d, size, &L);
-  u32 n = L.n[w];
-  while (n > 0 && Get32(d + L.idx[w] + 4 * (n - 1)) == 0) --n;
-  if (n == L.n[w]) return;
-  Cut(res, L.idx[w] + 4 * n, 4 * (L.n[w] - n));
-  Wr16(res, 2 + 2 * static_cast<u32>(w == kValue ? 0 : w == kReserved ? 1 : 2), n);
+  const u8 *d;
+  Layout layout;
+  if (!Open(res, nullptr, &d, &layout)) return;
+  u32 n = layout.n[w];
+  while (n > 0 && Get32(d + layout.idx[w] + 4 * (n - 1)) == 0) --n;
+  if (n == layout.n[w]) return;
+  CutBytes(res, layout.idx[w] + 4 * n, 4 * (layout.n[w] - n));
+  WriteU16(res, 2 + 2 * static_cast<u32>(w == kValue ? 0 : w == kReserved ? 1 : 2), n);
 }
 
 // ---- text blocks and cells ----
@@ -218,50 +217,46 @@ u32 RecBytes(size_t len) { return static_cast<u32>((len + 4) & ~size_t{3}); }
 
 // Bytes the column's text block would change by with ser as its block.
 i32 SerGrowth(const char *res, i32 col, const std::vector<u8> &ser) {
-  u32 size = 0;
-  const u8 *d = SheetOpen(res, &size);
-  if (!d) return kSheetNeedRefused;
-  Lay L;
-  ReadLay(d, size, &L);
-  i32 grow = static_cast<i32>(ser.size()) - static_cast<i32>(EntryOf(d, L, kText, col));
-  if (!ser.empty() && static_cast<u32>(col) > L.n[kText]) grow += 4 * (col - static_cast<i32>(L.n[kText]));
+  const u8 *d;
+  Layout layout;
+  if (!Open(res, nullptr, &d, &layout)) return kSheetNeedRefused;
+  i32 grow = static_cast<i32>(ser.size()) - static_cast<i32>(EntryOf(d, layout, kText, col));
+  if (!ser.empty() && static_cast<u32>(col) > layout.n[kText]) grow += 4 * (col - static_cast<i32>(layout.n[kText]));
   return grow;
 }
 
-// Replaces the column's text block by the serialised rows ser: 0, or kSheetErrText
-// when it does not fit (nothing changed).
+// Replaces the column's text block by the serialised rows ser: 0, or
+// kSheetErrNoRoom when it does not fit in free memory (nothing changed).
 u32 StoreSer(const char *res, i32 col, const std::vector<u8> &ser) {
-  u32 size = 0;
-  const u8 *d = SheetOpen(res, &size);
-  if (!d) return kSheetErrOpen;
-  Lay L;
-  ReadLay(d, size, &L);
-  const u32 old = EntryOf(d, L, kText, col);
+  const u8 *d;
+  Layout layout;
+  if (!Open(res, nullptr, &d, &layout)) return kSheetErrOpen;
+  const u32 old = EntryOf(d, layout, kText, col);
   if (ser.empty()) {
     if (old == 0) return 0;
-    Cut(res, BlockAt(d, L, kText, col), old);
+    CutBytes(res, BlockAt(d, layout, kText, col), old);
     AddToEntry(res, kText, col, -static_cast<i32>(old));
     TrimIndex(res, kText);
     return 0;
   }
   u32 added = 0;
-  if (GrowIndex(res, kText, col, &added) != 0) return kSheetErrText;
-  d = SheetOpen(res, &size);
-  ReadLay(d, size, &L);
-  const u32 at = BlockAt(d, L, kText, col);
+  if (GrowIndex(res, kText, col, &added) != 0) return kSheetErrNoRoom;
+  if (!Open(res, nullptr, &d, &layout)) return kSheetErrOpen;
+  const u32 at = BlockAt(d, layout, kText, col);
   const u32 n = static_cast<u32>(ser.size());
-  if (n > old && Ins(res, at + old, n - old, nullptr) != 0) {
+  if (n > old && InsertBytes(res, at + old, n - old, nullptr) != 0) {
     ShrinkIndex(res, kText, added);
-    return kSheetErrText;
+    return kSheetErrNoRoom;
   }
-  Wr(res, at, n, ser.data());
-  if (n < old) Cut(res, at + n, old - n);
+  WriteBytes(res, at, n, ser.data());
+  if (n < old) CutBytes(res, at + n, old - n);
   AddToEntry(res, kText, col, static_cast<i32>(n) - static_cast<i32>(old));
   return 0;
 }
 
-// Replaces the column's text block by rows: 0, or kSheetErrText when it does not fit
-// (nothing changed).
+// Replaces the column's text block by rows: 0, or kSheetErrText when its
+// records pass what a column holds, kSheetErrNoRoom when free memory cannot
+// take it (nothing changed).
 u32 StoreText(const char *res, i32 col, std::vector<TRow> *rows) {
   std::vector<u8> ser;
   if (!SerText(rows, &ser)) return kSheetErrText;
@@ -269,10 +264,10 @@ u32 StoreText(const char *res, i32 col, std::vector<TRow> *rows) {
 }
 
 // Link word of (col,row) and its place, 0 when the row has no link.
-u32 LinkAt(const u8 *d, const Lay &L, i32 col, i32 row, u32 *place) {
-  const u32 bytes = EntryOf(d, L, kText, col);
+u32 LinkAt(const u8 *d, const Layout &layout, i32 col, i32 row, u32 *place) {
+  const u32 bytes = EntryOf(d, layout, kText, col);
   if (bytes < 4) return 0;
-  const u32 at = BlockAt(d, L, kText, col);
+  const u32 at = BlockAt(d, layout, kText, col);
   const u32 n = Get32(d + at);
   if (row < 1 || static_cast<u32>(row) > n) return 0;
   *place = at + 4 + 4 * (static_cast<u32>(row) - 1);
@@ -284,7 +279,7 @@ u32 LinkAt(const u8 *d, const Lay &L, i32 col, i32 row, u32 *place) {
 struct CellLink {
   char res[9];
   const u8 *d;
-  Lay L;
+  Layout layout;
   u32 place;
   u32 link;  // 0 when the cell has no text record
 };
@@ -293,9 +288,9 @@ struct CellLink {
 // the cell lies outside the sheet or the sheet cannot be opened. A link
 // marked as having no record reads as 0, so its flags and state read as 0.
 bool OpenCellLink(const char *name, i32 col, i32 row, CellLink *c) {
-  if (!CellOk(col, row) || !Open(name, c->res, &c->d, &c->L)) return false;
+  if (!CellOk(col, row) || !Open(name, c->res, &c->d, &c->layout)) return false;
   c->place = 0;
-  c->link = LinkAt(c->d, c->L, col, row, &c->place);
+  c->link = LinkAt(c->d, c->layout, col, row, &c->place);
   if ((c->link & 0xFFFF) == 0xFFFF) c->link = 0;
   return true;
 }
@@ -310,11 +305,11 @@ namespace sheetstore {
 // place drops the view.
 void DropView() { g_view.valid = false; }
 
-u32 BlockAt(const u8 *d, const Lay &L, int w, i32 c) {
+u32 BlockAt(const u8 *d, const Layout &layout, int w, i32 c) {
   if (ViewHolds(d) && c >= 1 && c <= kSheetCols) return g_view.blockAt[w][c];
-  u32 at = L.area[w];
-  const u32 upto = static_cast<u32>(c) - 1 < L.n[w] ? static_cast<u32>(c) - 1 : L.n[w];
-  for (u32 k = 0; k < upto; ++k) at += Get32(d + L.idx[w] + 4 * k);
+  u32 at = layout.area[w];
+  const u32 upto = static_cast<u32>(c) - 1 < layout.n[w] ? static_cast<u32>(c) - 1 : layout.n[w];
+  for (u32 k = 0; k < upto; ++k) at += Get32(d + layout.idx[w] + 4 * k);
   return at;
 }
 
@@ -332,7 +327,7 @@ void Remember(const char *res) {
 }
 
 // Change primitives: each keeps the caches in step with the item.
-u32 Ins(const char *res, u32 off, u32 n, const void *src) {
+u32 InsertBytes(const char *res, u32 off, u32 n, const void *src) {
   if (n == 0) return 0;
   DropView();
   const u32 r = McsInsertInFolder(kSheetFolder, res, n, src, off);
@@ -340,24 +335,26 @@ u32 Ins(const char *res, u32 off, u32 n, const void *src) {
   return r;
 }
 
-void Cut(const char *res, u32 off, u32 n) {
+void CutBytes(const char *res, u32 off, u32 n) {
   if (n == 0) return;
   DropView();
   McsCutInFolder(kSheetFolder, res, n, off);
   Remember(res);
 }
 
-// Any write in place other than WrKeep's (its size does not change).
-void Wr(const char *res, u32 off, u32 n, const void *src) {
-  WrKeep(res, off, n, src);
+// Any write in place other than WriteKeepingView's (its size does not change).
+void WriteBytes(const char *res, u32 off, u32 n, const void *src) {
+  WriteKeepingView(res, off, n, src);
   DropView();
 }
 
 // Opens the sheet of name (the current one when empty), its resolved name
-// into res.
+// into res when res is given.
 u8 *OpenRes(const char *name, char res[9], u32 *size) {
   u8 *hit = nullptr;
   if (SessionHit(name, &hit, size, res)) return hit;
+  char resolved[9];
+  if (!res) res = resolved;
   if (name && name[0])
     CopyName(res, name);
   else
@@ -370,18 +367,18 @@ u8 *OpenRes(const char *name, char res[9], u32 *size) {
   return d;
 }
 
-bool Open(const char *name, char res[9], const u8 **d, Lay *L) {
+bool Open(const char *name, char res[9], const u8 **d, Layout *layout) {
   // The current sheet while a pass keeps it: its layout as kept.
   u8 *kept = nullptr;
   if ((!name || !name[0]) && SessionHit(nullptr, &kept, nullptr, res)) {
     *d = kept;
-    *L = g_view.L;
+    *layout = g_view.layout;
     return true;
   }
   u32 size = 0;
   u8 *p = OpenRes(name, res, &size);
   if (!p) return false;
-  ReadLay(p, size, L);
+  ReadLayout(p, size, layout);
   *d = p;
   return true;
 }
@@ -390,15 +387,12 @@ bool Open(const char *name, char res[9], const u8 **d, Lay *L) {
 u32 GrowIndex(const char *res, int w, i32 c, u32 *added) {
   *added = 0;
   const u8 *d;
-  Lay L;
-  u32 size = 0;
-  d = SheetOpen(res, &size);
-  if (!d) return kSheetErrOpen;
-  ReadLay(d, size, &L);
-  if (static_cast<u32>(c) <= L.n[w]) return 0;
-  const u32 k = static_cast<u32>(c) - L.n[w];
-  if (Ins(res, L.idx[w] + 4 * L.n[w], 4 * k, nullptr) != 0) return kErrMemory;
-  Wr16(res, 2 + 2 * static_cast<u32>(w == kValue ? 0 : w == kReserved ? 1 : 2), static_cast<u32>(c));
+  Layout layout;
+  if (!Open(res, nullptr, &d, &layout)) return kSheetErrOpen;
+  if (static_cast<u32>(c) <= layout.n[w]) return 0;
+  const u32 k = static_cast<u32>(c) - layout.n[w];
+  if (InsertBytes(res, layout.idx[w] + 4 * layout.n[w], 4 * k, nullptr) != 0) return kSheetErrNoRoom;
+  WriteU16(res, 2 + 2 * static_cast<u32>(w == kValue ? 0 : w == kReserved ? 1 : 2), static_cast<u32>(c));
   *added = k;
   return 0;
 }
@@ -406,26 +400,22 @@ u32 GrowIndex(const char *res, int w, i32 c, u32 *added) {
 // Removes `added` entries from the end of index w (undo of GrowIndex).
 void ShrinkIndex(const char *res, int w, u32 added) {
   if (!added) return;
-  u32 size = 0;
-  const u8 *d = SheetOpen(res, &size);
-  if (!d) return;
-  Lay L;
-  ReadLay(d, size, &L);
-  Cut(res, L.idx[w] + 4 * (L.n[w] - added), 4 * added);
-  Wr16(res, 2 + 2 * static_cast<u32>(w == kValue ? 0 : w == kReserved ? 1 : 2), L.n[w] - added);
+  const u8 *d;
+  Layout layout;
+  if (!Open(res, nullptr, &d, &layout)) return;
+  CutBytes(res, layout.idx[w] + 4 * (layout.n[w] - added), 4 * added);
+  WriteU16(res, 2 + 2 * static_cast<u32>(w == kValue ? 0 : w == kReserved ? 1 : 2), layout.n[w] - added);
 }
 
 // Adds delta to column c's entry of index w and to the area's size field.
 void AddToEntry(const char *res, int w, i32 c, i32 delta) {
-  u32 size = 0;
-  const u8 *d = SheetOpen(res, &size);
-  if (!d) return;
-  Lay L;
-  ReadLay(d, size, &L);
-  const u32 at = L.idx[w] + 4 * (static_cast<u32>(c) - 1);
-  Wr32(res, at, Get32(d + at) + static_cast<u32>(delta));
-  if (w == kValue) Wr32(res, 8, L.s0 + static_cast<u32>(delta));
-  if (w == kReserved) Wr32(res, 12, L.s2 + static_cast<u32>(delta));
+  const u8 *d;
+  Layout layout;
+  if (!Open(res, nullptr, &d, &layout)) return;
+  const u32 at = layout.idx[w] + 4 * (static_cast<u32>(c) - 1);
+  WriteU32(res, at, Get32(d + at) + static_cast<u32>(delta));
+  if (w == kValue) WriteU32(res, 8, layout.valueBytes + static_cast<u32>(delta));
+  if (w == kReserved) WriteU32(res, 12, layout.reservedBytes + static_cast<u32>(delta));
 }
 
 // Reads a checked text block into rows (rows[0] is row 1).
@@ -494,20 +484,22 @@ bool SerText(std::vector<TRow> *rows, std::vector<u8> *out) {
 
 bool LoadText(const char *name, char res[9], i32 col, std::vector<TRow> *rows) {
   const u8 *d;
-  Lay L;
-  if (!Open(name, res, &d, &L)) return false;
-  const u32 bytes = EntryOf(d, L, kText, col);
-  ParseText(d + BlockAt(d, L, kText, col), bytes, rows);
+  Layout layout;
+  if (!Open(name, res, &d, &layout)) return false;
+  const u32 bytes = EntryOf(d, layout, kText, col);
+  ParseText(d + BlockAt(d, layout, kText, col), bytes, rows);
   return true;
 }
 
 // Replaces the column's text block by rows when free memory takes the
-// growth: 0, or kSheetErrText (nothing changed).
+// growth: 0, kSheetErrText when the records pass what a column holds, or
+// kSheetErrNoRoom (nothing changed).
 u32 StoreTextIfRoom(const char *res, i32 col, std::vector<TRow> *rows) {
   std::vector<u8> ser;
   if (!SerText(rows, &ser)) return kSheetErrText;
   const i32 grow = SerGrowth(res, col, ser);
-  if (grow == kSheetNeedRefused || (grow > 0 && static_cast<u32>(grow) > SheetFreeBytes())) return kSheetErrText;
+  if (grow == kSheetNeedRefused) return kSheetErrOpen;
+  if (grow > 0 && static_cast<u32>(grow) > SheetFreeBytes()) return kSheetErrNoRoom;
   return StoreSer(res, col, ser);
 }
 
@@ -576,24 +568,26 @@ bool CheckValueBlock(const u8 *b, u32 bytes) {
 
 bool SheetCheckItem(const u8 *d, u32 size) {
   if (!d || size < 16 || d[0] != 1 || d[1] != 0) return false;
-  Lay L;
-  ReadLay(d, size, &L);
+  Layout layout;
+  ReadLayout(d, size, &layout);
   for (int w = 0; w < 3; ++w)
-    if (L.n[w] > static_cast<u32>(kSheetCols) || Get16(d + 2 + 2 * w) & 0x8000) return false;
-  if (u64{L.area[kValue]} + L.s0 + L.s2 > size) return false;
+    if (layout.n[w] > static_cast<u32>(kSheetCols) || Get16(d + 2 + 2 * w) & 0x8000) return false;
+  if (u64{layout.area[kValue]} + layout.valueBytes + layout.reservedBytes > size) return false;
   u64 sums[3] = {0, 0, 0};
   for (int w = 0; w < 3; ++w)
-    for (u32 c = 0; c < L.n[w]; ++c) sums[w] += Get32(d + L.idx[w] + 4 * c);
-  if (sums[kValue] != L.s0 || sums[kReserved] != L.s2 || sums[kText] != size - L.area[kText]) return false;
-  u32 at = L.area[kValue];
-  for (u32 c = 0; c < L.n[kValue]; ++c) {
-    const u32 e = Get32(d + L.idx[kValue] + 4 * c);
+    for (u32 c = 0; c < layout.n[w]; ++c) sums[w] += Get32(d + layout.idx[w] + 4 * c);
+  if (sums[kValue] != layout.valueBytes || sums[kReserved] != layout.reservedBytes ||
+      sums[kText] != size - layout.area[kText])
+    return false;
+  u32 at = layout.area[kValue];
+  for (u32 c = 0; c < layout.n[kValue]; ++c) {
+    const u32 e = Get32(d + layout.idx[kValue] + 4 * c);
     if (e && !CheckValueBlock(d + at, e)) return false;
     at += e;
   }
-  at = L.area[kText];
-  for (u32 c = 0; c < L.n[kText]; ++c) {
-    const u32 e = Get32(d + L.idx[kText] + 4 * c);
+  at = layout.area[kText];
+  for (u32 c = 0; c < layout.n[kText]; ++c) {
+    const u32 e = Get32(d + layout.idx[kText] + 4 * c);
     if (e && !CheckTextBlock(d + at, e)) return false;
     at += e;
   }
@@ -790,9 +784,9 @@ u32 SheetReadValue(const char *name, i32 col, i32 row, Value *out) {
   if (!CellOk(col, row)) return 0;
   char res[9];
   const u8 *d;
-  Lay L;
-  if (!Open(name, res, &d, &L)) return 0;
-  const u32 at = NumberAt(d, L, col, row);
+  Layout layout;
+  if (!Open(name, res, &d, &layout)) return 0;
+  const u32 at = NumberAt(d, layout, col, row);
   if (at == 0) return 0;
   std::memcpy(&out->re, d + at, 12);
   return 1;
@@ -802,13 +796,13 @@ u32 SheetValueNeed(const char *name, i32 col, i32 row) {
   if (!CellOk(col, row)) return 0;
   char res[9];
   const u8 *d;
-  Lay L;
-  if (!Open(name, res, &d, &L)) return 0;
+  Layout layout;
+  if (!Open(name, res, &d, &layout)) return 0;
   u32 need = 0;
-  if (static_cast<u32>(col) > L.n[kValue]) need += 4 * (static_cast<u32>(col) - L.n[kValue]);
-  const u32 e = EntryOf(d, L, kValue, col);
+  if (static_cast<u32>(col) > layout.n[kValue]) need += 4 * (static_cast<u32>(col) - layout.n[kValue]);
+  const u32 e = EntryOf(d, layout, kValue, col);
   if (e < 128) return need + 128 + 12;
-  return Bit(d + BlockAt(d, L, kValue, col), row) ? 0 : 12;
+  return Bit(d + BlockAt(d, layout, kValue, col), row) ? 0 : 12;
 }
 
 u32 SheetWriteValue(const char *name, i32 col, i32 row, const Value *v) {
@@ -817,46 +811,44 @@ u32 SheetWriteValue(const char *name, i32 col, i32 row, const Value *v) {
   ValSplit(v, &parts);
   char res[9];
   const u8 *d;
-  Lay L;
-  if (!Open(name, res, &d, &L)) return kSheetErrOpen;
+  Layout layout;
+  if (!Open(name, res, &d, &layout)) return kSheetErrOpen;
   // A cell that holds a number already: overwritten in place.
-  if (const u32 at = NumberAt(d, L, col, row)) {
-    WrKeepAt(res, d, at, 12, &parts.re);
+  if (const u32 at = NumberAt(d, layout, col, row)) {
+    WriteKeepingViewAt(res, d, at, 12, &parts.re);
     return 0;
   }
-  if (SheetFreeBytes() < SheetValueNeed(res, col, row)) return kSheetErrNoBlock;
+  if (SheetFreeBytes() < SheetValueNeed(res, col, row)) return kSheetErrNoRoom;
   u32 added = 0;
-  if (GrowIndex(res, kValue, col, &added) != 0) return kSheetErrNoBlock;
-  u32 size = 0;
-  d = SheetOpen(res, &size);
-  ReadLay(d, size, &L);
-  u32 at = BlockAt(d, L, kValue, col);
+  if (GrowIndex(res, kValue, col, &added) != 0) return kSheetErrNoRoom;
+  if (!Open(res, nullptr, &d, &layout)) return kSheetErrOpen;
+  u32 at = BlockAt(d, layout, kValue, col);
   bool madeBlock = false;
-  if (EntryOf(d, L, kValue, col) < 128) {
-    if (Ins(res, at, 128, nullptr) != 0) {
+  if (EntryOf(d, layout, kValue, col) < 128) {
+    if (InsertBytes(res, at, 128, nullptr) != 0) {
       ShrinkIndex(res, kValue, added);
-      return kSheetErrNoBlock;
+      return kSheetErrNoRoom;
     }
     AddToEntry(res, kValue, col, 128);
     madeBlock = true;
   }
-  d = SheetOpen(res, &size);
+  d = SheetOpen(res);
   u8 bm[128];
   std::memcpy(bm, d + at, 128);
   // The cell held no number (one held is overwritten above): it is inserted.
   const u32 place = at + 128 + 12 * BitsBefore(bm, row);
-  if (Ins(res, place, 12, &parts.re) != 0) {
+  if (InsertBytes(res, place, 12, &parts.re) != 0) {
     if (madeBlock) {
-      Cut(res, at, 128);
+      CutBytes(res, at, 128);
       AddToEntry(res, kValue, col, -128);
     }
     ShrinkIndex(res, kValue, added);
     TrimIndex(res, kValue);
-    return kErrMemory;
+    return kSheetErrNoRoom;
   }
   AddToEntry(res, kValue, col, 12);
   SetBit(bm, row, true);
-  Wr(res, at, 128, bm);
+  WriteBytes(res, at, 128, bm);
   return 0;
 }
 namespace {
@@ -864,14 +856,12 @@ namespace {
 // Rebuilds a column's values from a new bitmap and value list (bytes cut
 // only: the block never grows here).
 void ClearValueRows(const char *res, i32 col, i32 row, i32 count) {
-  u32 size = 0;
-  const u8 *d = SheetOpen(res, &size);
-  if (!d) return;
-  Lay L;
-  ReadLay(d, size, &L);
-  const u32 e = EntryOf(d, L, kValue, col);
+  const u8 *d;
+  Layout layout;
+  if (!Open(res, nullptr, &d, &layout)) return;
+  const u32 e = EntryOf(d, layout, kValue, col);
   if (e < 128) return;
-  const u32 at = BlockAt(d, L, kValue, col);
+  const u32 at = BlockAt(d, layout, kValue, col);
   u8 bm[128];
   std::memcpy(bm, d + at, 128);
   const i32 last = row + count - 1;
@@ -884,14 +874,14 @@ void ClearValueRows(const char *res, i32 col, i32 row, i32 count) {
   if (n == 0) return;
   for (i32 r = row; r <= last; ++r) SetBit(bm, r, false);
   if (BitCount(bm) == 0) {
-    Cut(res, at, e);
+    CutBytes(res, at, e);
     AddToEntry(res, kValue, col, -static_cast<i32>(e));
     TrimIndex(res, kValue);
     return;
   }
-  Cut(res, at + 128 + 12 * first, 12 * n);
+  CutBytes(res, at + 128 + 12 * first, 12 * n);
   AddToEntry(res, kValue, col, -static_cast<i32>(12 * n));
-  Wr(res, at, 128, bm);
+  WriteBytes(res, at, 128, bm);
 }
 
 }  // namespace
@@ -900,8 +890,8 @@ void SheetClearValues(const char *name, i32 col, i32 row, i32 count) {
   if (col < 1 || col > kSheetCols || row < 1 || count < 1 || row + count - 1 > kSheetRows) return;
   char res[9];
   const u8 *d;
-  Lay L;
-  if (!Open(name, res, &d, &L)) return;
+  Layout layout;
+  if (!Open(name, res, &d, &layout)) return;
   ClearValueRows(res, col, row, count);
 }
 
@@ -911,12 +901,12 @@ u32 SheetReadText(const char *name, i32 col, i32 row, char *dst, u32 kind, u32 *
   CellLink c;
   if (!OpenCellLink(name, col, row, &c)) return 0;
   const u8 *d = c.d;
-  const Lay &L = c.L;
+  const Layout &layout = c.layout;
   const u32 link = c.link;
   const u8 flags = static_cast<u8>(link >> 24);
   if (!(flags & kind)) return 0;
-  const u32 bytes = EntryOf(d, L, kText, col);
-  const u8 *blk = d + BlockAt(d, L, kText, col);
+  const u32 bytes = EntryOf(d, layout, kText, col);
+  const u8 *blk = d + BlockAt(d, layout, kText, col);
   const char *p = reinterpret_cast<const char *>(blk + 4 + 4 * Get32(blk) + (link & 0xFFFF));
   if (kind == kSheetFlagText && (flags & kSheetFlagFormula)) p += RecBytes(std::strlen(p));
   (void)bytes;
@@ -1031,12 +1021,12 @@ u32 SheetCellFlags(const char *name, i32 col, i32 row, u8 arg, u32 op) {
   CellLink c;
   if (!OpenCellLink(name, col, row, &c)) return 0;
   const u8 *d = c.d;
-  const Lay &L = c.L;
+  const Layout &layout = c.layout;
   const u32 link = c.link;
   const u8 flags = static_cast<u8>(link >> 24);
   switch (op) {
     case 1: {
-      const bool number = EntryOf(d, L, kValue, col) >= 128 && Bit(d + BlockAt(d, L, kValue, col), row);
+      const bool number = EntryOf(d, layout, kValue, col) >= 128 && Bit(d + BlockAt(d, layout, kValue, col), row);
       return flags | (number ? kSheetFlagNumber : 0);
     }
     case 2: return flags;
@@ -1053,7 +1043,7 @@ u32 SheetCellFlags(const char *name, i32 col, i32 row, u8 arg, u32 op) {
     state = arg;
     fl &= ~u32{kSheetFlagMark};
   }
-  WrLink(c.res, d, c.place, (fl << 24) | ((state & 0xFF) << 16) | (link & 0xFFFF));
+  WriteLink(c.res, d, c.place, (fl << 24) | ((state & 0xFF) << 16) | (link & 0xFFFF));
   return 1;
 }
 
@@ -1062,11 +1052,11 @@ u32 SheetCellRead(const char *name, i32 col, i32 row, SheetCellState *out) {
   CellLink c;
   if (!OpenCellLink(name, col, row, &c)) return 0;
   const u8 *d = c.d;
-  const Lay &L = c.L;
+  const Layout &layout = c.layout;
   const u32 link = c.link;
   out->kinds = static_cast<u8>(link >> 24);
   out->state = static_cast<u8>(link >> 16);
-  if (const u32 at = NumberAt(d, L, col, row)) {
+  if (const u32 at = NumberAt(d, layout, col, row)) {
     out->kinds |= kSheetFlagNumber;
     std::memcpy(&out->number.re, d + at, 12);
   }
@@ -1077,16 +1067,16 @@ u32 SheetFinishFormulaCell(const char *name, i32 col, i32 row, const Value *v, u
   CellLink c;
   if (!OpenCellLink(name, col, row, &c)) return 0;
   const u8 *d = c.d;
-  const Lay &L = c.L;
+  const Layout &layout = c.layout;
   const u32 link = c.link;
   const u32 flags = link >> 24;
   if (!(flags & kSheetFlagFormula) || (flags & kSheetFlagText)) return 0;
-  const u32 at = NumberAt(d, L, col, row);
+  const u32 at = NumberAt(d, layout, col, row);
   if (at == 0) return 0;
   CplxPair parts;
   ValSplit(v, &parts);
-  WrKeepAt(c.res, d, at, 12, &parts.re);
-  WrLink(c.res, d, c.place, ((flags & ~u32{kSheetFlagMark}) << 24) | (u32{state} << 16) | (link & 0xFFFF));
+  WriteKeepingViewAt(c.res, d, at, 12, &parts.re);
+  WriteLink(c.res, d, c.place, ((flags & ~u32{kSheetFlagMark}) << 24) | (u32{state} << 16) | (link & 0xFFFF));
   return 1;
 }
 
@@ -1103,7 +1093,7 @@ u32 SheetCellMark(const char *name, i32 col, i32 row, u32 op) {
   if (!((link >> 24) & kSheetFlagFormula)) return 0;
   if (op == 3) return (link >> 24) & kSheetFlagMark ? 1 : 0;
   const u32 mark = u32{kSheetFlagMark} << 24;
-  WrLink(c.res, c.d, c.place, op == 1 ? link | mark : link & ~mark);
+  WriteLink(c.res, c.d, c.place, op == 1 ? link | mark : link & ~mark);
   return 1;
 }
 
@@ -1113,17 +1103,17 @@ u32 SheetTestMark(const char *name, i32 col, i32 row) { return SheetCellMark(nam
 void SheetMaskEvalStates(const char *name, u8 keep) {
   char res[9];
   const u8 *d;
-  Lay L;
-  if (!Open(name, res, &d, &L)) return;
+  Layout layout;
+  if (!Open(name, res, &d, &layout)) return;
   // States are bits of the link words: the text area is rewritten with the
   // same size.
-  if (L.size <= L.area[kText]) return;
-  std::vector<u8> area(d + L.area[kText], d + L.size);
+  if (layout.size <= layout.area[kText]) return;
+  std::vector<u8> area(d + layout.area[kText], d + layout.size);
   bool changed = false;
-  for (i32 c = 1; c <= static_cast<i32>(L.n[kText]); ++c) {
-    const u32 e = EntryOf(d, L, kText, c);
+  for (i32 c = 1; c <= static_cast<i32>(layout.n[kText]); ++c) {
+    const u32 e = EntryOf(d, layout, kText, c);
     if (e < 4) continue;
-    u8 *blk = area.data() + (BlockAt(d, L, kText, c) - L.area[kText]);
+    u8 *blk = area.data() + (BlockAt(d, layout, kText, c) - layout.area[kText]);
     const u32 n = Get32(blk);
     for (u32 i = 0; i < n; ++i) {
       const u32 link = Get32(blk + 4 + 4 * i);
@@ -1134,7 +1124,7 @@ void SheetMaskEvalStates(const char *name, u8 keep) {
       changed = true;
     }
   }
-  if (changed) WrKeep(res, L.area[kText], static_cast<u32>(area.size()), area.data());
+  if (changed) WriteKeepingView(res, layout.area[kText], static_cast<u32>(area.size()), area.data());
 }
 
 namespace {
@@ -1143,19 +1133,19 @@ u32 FindFormula(const char *name, i32 *col, i32 *row, char **text, u8 mask, bool
   static char buf[kSheetTextMax + 1];
   char res[9];
   const u8 *d;
-  Lay L;
+  Layout layout;
   *text = nullptr;
-  if (!Open(name, res, &d, &L)) return 0;
+  if (!Open(name, res, &d, &layout)) return 0;
   i32 c = first ? 1 : *col;
   i32 r = first ? 1 : *row + 1;
   if (r > kSheetRows) {
     ++c;
     r = 1;
   }
-  for (; c <= static_cast<i32>(L.n[kText]); ++c, r = 1) {
-    const u32 e = EntryOf(d, L, kText, c);
+  for (; c <= static_cast<i32>(layout.n[kText]); ++c, r = 1) {
+    const u32 e = EntryOf(d, layout, kText, c);
     if (e < 4) continue;
-    const u8 *blk = d + BlockAt(d, L, kText, c);
+    const u8 *blk = d + BlockAt(d, layout, kText, c);
     const u32 n = Get32(blk);
     for (; r <= static_cast<i32>(n); ++r) {
       const u32 link = Get32(blk + 4 + 4 * (static_cast<u32>(r) - 1));
@@ -1188,14 +1178,14 @@ u32 SheetInsertRows(const char *name, i32 col, i32 row, i32 count) {
   if (col < 1 || col > kSheetCols || row < 1 || row > kSheetRows || count < 1) return kErrRangeLimit;
   char res[9];
   const u8 *d;
-  Lay L;
-  if (!Open(name, res, &d, &L)) return kSheetErrOpen;
+  Layout layout;
+  if (!Open(name, res, &d, &layout)) return kSheetErrOpen;
   // Values: the bits of rows at and below `row` move down.
   u8 old[128] = {}, bm[128] = {};
   u32 at = 0;
-  const bool hasValues = EntryOf(d, L, kValue, col) >= 128;
+  const bool hasValues = EntryOf(d, layout, kValue, col) >= 128;
   if (hasValues) {
-    at = BlockAt(d, L, kValue, col);
+    at = BlockAt(d, layout, kValue, col);
     std::memcpy(old, d + at, 128);
     for (i32 r = 1; r <= kSheetRows; ++r) {
       if (!Bit(old, r)) continue;
@@ -1209,13 +1199,11 @@ u32 SheetInsertRows(const char *name, i32 col, i32 row, i32 count) {
   if (static_cast<size_t>(row) <= rows.size()) {
     if (rows.size() + static_cast<size_t>(count) > static_cast<size_t>(kSheetRows)) return kErrRangeLimit;
     rows.insert(rows.begin() + (row - 1), static_cast<size_t>(count), TRow{});
-    if (StoreTextIfRoom(res, col, &rows) != 0) return kErrMemory;
+    if (const u32 r = StoreTextIfRoom(res, col, &rows)) return r;
   }
   if (hasValues) {
-    u32 size = 0;
-    d = SheetOpen(res, &size);
-    ReadLay(d, size, &L);
-    Wr(res, BlockAt(d, L, kValue, col), 128, bm);
+    if (!Open(res, nullptr, &d, &layout)) return kSheetErrOpen;
+    WriteBytes(res, BlockAt(d, layout, kValue, col), 128, bm);
   }
   return 0;
 }
@@ -1225,19 +1213,17 @@ u32 SheetDeleteRows(const char *name, i32 col, i32 row, i32 count) {
   if (row + count - 1 > kSheetRows) count = kSheetRows - row + 1;
   char res[9];
   const u8 *d;
-  Lay L;
-  if (!Open(name, res, &d, &L)) return kSheetErrOpen;
+  Layout layout;
+  if (!Open(name, res, &d, &layout)) return kSheetErrOpen;
   ClearValueRows(res, col, row, count);
-  u32 size = 0;
-  d = SheetOpen(res, &size);
-  ReadLay(d, size, &L);
-  if (EntryOf(d, L, kValue, col) >= 128) {
-    const u32 at = BlockAt(d, L, kValue, col);
+  if (!Open(res, nullptr, &d, &layout)) return kSheetErrOpen;
+  if (EntryOf(d, layout, kValue, col) >= 128) {
+    const u32 at = BlockAt(d, layout, kValue, col);
     u8 old[128], bm[128] = {};
     std::memcpy(old, d + at, 128);
     for (i32 r = 1; r <= kSheetRows; ++r)
       if (Bit(old, r)) SetBit(bm, r > row ? r - count : r, true);
-    Wr(res, at, 128, bm);
+    WriteBytes(res, at, 128, bm);
   }
   SheetRemoveTexts(res, col, row, count, 0, kSheetFlagText | kSheetFlagFormula);
   return 0;
@@ -1247,30 +1233,26 @@ u32 SheetInsertColumns(const char *name, i32 col, i32 count) {
   if (col < 1 || col > kSheetCols || count < 1) return kErrRangeLimit;
   char res[9];
   const u8 *d;
-  Lay L;
-  if (!Open(name, res, &d, &L)) return kSheetErrOpen;
-  if (SheetFreeBytes() < 12u * static_cast<u32>(count)) return kErrMemory;
+  Layout layout;
+  if (!Open(name, res, &d, &layout)) return kSheetErrOpen;
+  if (SheetFreeBytes() < 12u * static_cast<u32>(count)) return kSheetErrNoRoom;
   for (int w = 0; w < 3; ++w)
-    if (static_cast<u32>(col) <= L.n[w] && L.n[w] + static_cast<u32>(count) > static_cast<u32>(kSheetCols))
+    if (static_cast<u32>(col) <= layout.n[w] && layout.n[w] + static_cast<u32>(count) > static_cast<u32>(kSheetCols))
       return kErrRangeLimit;
   bool done[3] = {false, false, false};
   for (int w = 0; w < 3; ++w) {
-    u32 size = 0;
-    d = SheetOpen(res, &size);
-    ReadLay(d, size, &L);
-    if (static_cast<u32>(col) > L.n[w]) continue;
-    if (Ins(res, L.idx[w] + 4 * (static_cast<u32>(col) - 1), 4 * static_cast<u32>(count), nullptr) != 0) {
+    if (!Open(res, nullptr, &d, &layout)) return kSheetErrOpen;
+    if (static_cast<u32>(col) > layout.n[w]) continue;
+    if (InsertBytes(res, layout.idx[w] + 4 * (static_cast<u32>(col) - 1), 4 * static_cast<u32>(count), nullptr) != 0) {
       // Undo the indexes done so far.
       for (int u = w - 1; u >= 0; --u) {
-        if (!done[u]) continue;
-        d = SheetOpen(res, &size);
-        ReadLay(d, size, &L);
-        Cut(res, L.idx[u] + 4 * (static_cast<u32>(col) - 1), 4 * static_cast<u32>(count));
-        Wr16(res, 2 + 2 * static_cast<u32>(u), L.n[u] - static_cast<u32>(count));
+        if (!done[u] || !Open(res, nullptr, &d, &layout)) continue;
+        CutBytes(res, layout.idx[u] + 4 * (static_cast<u32>(col) - 1), 4 * static_cast<u32>(count));
+        WriteU16(res, 2 + 2 * static_cast<u32>(u), layout.n[u] - static_cast<u32>(count));
       }
-      return kErrMemory;
+      return kSheetErrNoRoom;
     }
-    Wr16(res, 2 + 2 * static_cast<u32>(w), L.n[w] + static_cast<u32>(count));
+    WriteU16(res, 2 + 2 * static_cast<u32>(w), layout.n[w] + static_cast<u32>(count));
     done[w] = true;
   }
   return 0;
@@ -1280,29 +1262,27 @@ namespace {
 
 void DropColumns(const char *res, i32 col, i32 count, bool cutEntries) {
   for (int w = 0; w < 3; ++w) {
-    u32 size = 0;
-    const u8 *d = SheetOpen(res, &size);
-    if (!d) return;
-    Lay L;
-    ReadLay(d, size, &L);
-    if (static_cast<u32>(col) > L.n[w]) continue;
+    const u8 *d;
+    Layout layout;
+    if (!Open(res, nullptr, &d, &layout)) return;
+    if (static_cast<u32>(col) > layout.n[w]) continue;
     i32 last = col + count - 1;
-    if (last > static_cast<i32>(L.n[w])) last = static_cast<i32>(L.n[w]);
-    const u32 at = BlockAt(d, L, w, col);
+    if (last > static_cast<i32>(layout.n[w])) last = static_cast<i32>(layout.n[w]);
+    const u32 at = BlockAt(d, layout, w, col);
     u32 bytes = 0;
-    for (i32 c = col; c <= last; ++c) bytes += EntryOf(d, L, w, c);
+    for (i32 c = col; c <= last; ++c) bytes += EntryOf(d, layout, w, c);
     const u32 n = static_cast<u32>(last - col + 1);
     // Entries first (they lie before the areas), then the blocks.
-    Cut(res, at, bytes);
+    CutBytes(res, at, bytes);
     if (cutEntries) {
-      Cut(res, L.idx[w] + 4 * (static_cast<u32>(col) - 1), 4 * n);
-      Wr16(res, 2 + 2 * static_cast<u32>(w), L.n[w] - n);
+      CutBytes(res, layout.idx[w] + 4 * (static_cast<u32>(col) - 1), 4 * n);
+      WriteU16(res, 2 + 2 * static_cast<u32>(w), layout.n[w] - n);
     } else {
       const u8 zero[4 * kSheetCols] = {};
-      Wr(res, L.idx[w] + 4 * (static_cast<u32>(col) - 1), 4 * n, zero);
+      WriteBytes(res, layout.idx[w] + 4 * (static_cast<u32>(col) - 1), 4 * n, zero);
     }
-    if (w == kValue) Wr32(res, 8, L.s0 - bytes);
-    if (w == kReserved) Wr32(res, 12, L.s2 - bytes);
+    if (w == kValue) WriteU32(res, 8, layout.valueBytes - bytes);
+    if (w == kReserved) WriteU32(res, 12, layout.reservedBytes - bytes);
     TrimIndex(res, w);
   }
 }
@@ -1316,8 +1296,8 @@ void SheetDeleteColumns(const char *name, i32 col, i32 count) {
   if (col + count - 1 > kSheetCols) count = kSheetCols - col + 1;
   char res[9];
   const u8 *d;
-  Lay L;
-  if (!Open(name, res, &d, &L)) return;
+  Layout layout;
+  if (!Open(name, res, &d, &layout)) return;
   DropColumns(res, col, count, true);
 }
 
@@ -1328,8 +1308,8 @@ void SheetClearColumns(const char *name, i32 col, i32 count) {
   if (col + count - 1 > kSheetCols) count = kSheetCols - col + 1;
   char res[9];
   const u8 *d;
-  Lay L;
-  if (!Open(name, res, &d, &L)) return;
+  Layout layout;
+  if (!Open(name, res, &d, &layout)) return;
   DropColumns(res, col, count, false);
 }
 
@@ -1367,22 +1347,19 @@ u32 SheetStoreList(const char *name, u8 listFile, u8 list, i32 col, i32 row) {
 void SheetCellInfo(const char *name, u32 n, SheetCellInfoRec *recs) {
   char res[9];
   const u8 *d;
-  Lay L;
-  const bool ok = Open(name, res, &d, &L);
+  Layout layout;
+  const bool ok = Open(name, res, &d, &layout);
   for (u32 i = 0; i < n; ++i) {
     SheetCellInfoRec &c = recs[i];
     const i16 col = c.column, row = c.row;
     std::memset(&c, 0, sizeof c);
     c.column = col;
     c.row = row;
-    if (!ok || !CellOk(col, row)) continue;
-    u32 size = 0;
-    d = SheetOpen(res, &size);
-    ReadLay(d, size, &L);
-    c.valueEntries = static_cast<i16>(L.n[kValue]);
-    c.textEntries = static_cast<i16>(L.n[kText]);
-    if (EntryOf(d, L, kValue, col) >= 128) {
-      const u8 *bm = d + BlockAt(d, L, kValue, col);
+    if (!ok || !CellOk(col, row) || !Open(res, nullptr, &d, &layout)) continue;
+    c.valueEntries = static_cast<i16>(layout.n[kValue]);
+    c.textEntries = static_cast<i16>(layout.n[kText]);
+    if (EntryOf(d, layout, kValue, col) >= 128) {
+      const u8 *bm = d + BlockAt(d, layout, kValue, col);
       if (Bit(bm, row)) c.numberBytes = 12;
       for (i32 r = kSheetRows; r >= 1; --r)
         if (Bit(bm, r)) {
@@ -1390,10 +1367,10 @@ void SheetCellInfo(const char *name, u32 n, SheetCellInfoRec *recs) {
           break;
         }
     }
-    const u32 e = EntryOf(d, L, kText, col);
+    const u32 e = EntryOf(d, layout, kText, col);
     if (e >= 4) {
       std::vector<TRow> rows;
-      ParseText(d + BlockAt(d, L, kText, col), e, &rows);
+      ParseText(d + BlockAt(d, layout, kText, col), e, &rows);
       c.rowLinks = static_cast<i16>(rows.size());
       for (size_t k = rows.size(); k > 0; --k)
         if (rows[k - 1].flags) {
@@ -1415,21 +1392,21 @@ void SheetWindowCells(const char *name, i32 col, i32 row, SheetWindow *out) {
   std::memset(out, 0, sizeof *out);
   char res[9];
   const u8 *d;
-  Lay L;
-  if (!Open(name, res, &d, &L)) return;
+  Layout layout;
+  if (!Open(name, res, &d, &layout)) return;
   for (i32 k = 0; k < 20; ++k) {
     const i32 c = col + k / 5, r = row + k % 5;
     if (!CellOk(c, r)) continue;
-    if (EntryOf(d, L, kValue, c) >= 128) {
-      const u8 *bm = d + BlockAt(d, L, kValue, c);
+    if (EntryOf(d, layout, kValue, c) >= 128) {
+      const u8 *bm = d + BlockAt(d, layout, kValue, c);
       if (Bit(bm, r)) out->number[k] = reinterpret_cast<const BcdReal *>(bm + 128 + 12 * RowsBefore(d, c, bm, r));
     }
     u32 place = 0;
-    const u32 link = LinkAt(d, L, c, r, &place);
+    const u32 link = LinkAt(d, layout, c, r, &place);
     if ((link & 0xFFFF) == 0xFFFF || link == 0) continue;
     const u8 flags = static_cast<u8>(link >> 24);
     out->flags[k] = flags;
-    const u8 *blk = d + BlockAt(d, L, kText, c);
+    const u8 *blk = d + BlockAt(d, layout, kText, c);
     const char *p = reinterpret_cast<const char *>(blk + 4 + 4 * Get32(blk) + (link & 0xFFFF));
     if (flags & kSheetFlagFormula) {
       out->formula[k] = p;

@@ -40,13 +40,13 @@ inline constexpr u8 kSheetStateBusy = 1;
 inline constexpr u8 kSheetStateDone = 16;
 
 // Error codes of the store, named for what failed, each the calculator's
-// code (ui/errcode.h) of the box it shows: a text or a number that does
-// not fit, an item that is no sound sheet and a sheet that cannot be opened
-// all show Memory ERROR, the box a damaged or missing item shows in the
-// other applications.
+// code (ui/errcode.h) of the box it shows: a text longer than a cell or a
+// column holds, a change that free memory cannot take, an item that is no
+// sound sheet and a sheet that cannot be opened all show Memory ERROR, the
+// box a damaged or missing item shows in the other applications.
 inline constexpr u32 kSheetErrText = kErrMemory;
+inline constexpr u32 kSheetErrNoRoom = kErrMemory;
 inline constexpr u32 kSheetErrNotSheet = kErrMemory;
-inline constexpr u32 kSheetErrNoBlock = kErrMemory;
 inline constexpr u32 kSheetErrOpen = kErrMemory;
 
 struct SheetRange {
@@ -104,7 +104,7 @@ u32 SheetReadValue(const char *name, i32 col, i32 row, Value *out);
 u32 SheetWriteValue(const char *name, i32 col, i32 row, const Value *v);
 // Numbers of many rows of one column written in one pass over the column's
 // block: what SheetWriteValue gives for each (row, value) in turn when all
-// fit. 0; or, when they do not fit, 50 and nothing written.
+// fit. 0; or, when they do not fit, kSheetErrNoRoom and nothing written.
 u32 SheetWriteValues(const char *name, i32 col, const i32 *rows, const Value *values, u32 n);
 void SheetClearValues(const char *name, i32 col, i32 row, i32 count);
 // Bytes a number written into the cell would add (0 when it has one).

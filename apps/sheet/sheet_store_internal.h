@@ -12,20 +12,14 @@
 
 #include "apps/sheet/sheet_store.h"
 #include "kernel/types.h"
+#include "memory/byte_order.h"
 
 namespace sheetstore {
 
-inline u16 Get16(const u8 *p) {
-  u16 v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-inline u32 Get32(const u8 *p) {
-  u32 v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-inline void Put32(u8 *p, u32 v) { std::memcpy(p, &v, 4); }
+// Numbers in main memory's order (memory/byte_order.h).
+using byteorder::Get16;
+using byteorder::Get32;
+using byteorder::Put32;
 
 inline bool CellOk(i32 col, i32 row) { return col >= 1 && col <= kSheetCols && row >= 1 && row <= kSheetRows; }
 
@@ -33,36 +27,38 @@ inline bool CellOk(i32 col, i32 row) { return col >= 1 && col <= kSheetCols && r
 
 enum Which { kValue = 0, kReserved = 1, kText = 2 };
 
-struct Lay {
-  u32 n[3];      // entries of the value, reserved and text index
-  u32 idx[3];    // offsets of the indexes
-  u32 area[3];   // offsets of the areas
-  u32 s0, s2, size;
+struct Layout {
+  u32 n[3];           // entries of the value, reserved and text index
+  u32 idx[3];         // offsets of the indexes
+  u32 area[3];        // offsets of the areas
+  u32 valueBytes;     // bytes of the value area (the header's field at 8)
+  u32 reservedBytes;  // bytes of the reserved area (the header's field at 12)
+  u32 size;           // bytes of the whole item
 };
 
-inline void ReadLay(const u8 *d, u32 size, Lay *L) {
-  L->n[kValue] = Get16(d + 2);
-  L->n[kReserved] = Get16(d + 4);
-  L->n[kText] = Get16(d + 6);
-  L->s0 = Get32(d + 8);
-  L->s2 = Get32(d + 12);
-  L->idx[kValue] = 16;
-  L->idx[kReserved] = 16 + 4 * L->n[kValue];
-  L->idx[kText] = L->idx[kReserved] + 4 * L->n[kReserved];
-  L->area[kValue] = L->idx[kText] + 4 * L->n[kText];
-  L->area[kReserved] = L->area[kValue] + L->s0;
-  L->area[kText] = L->area[kReserved] + L->s2;
-  L->size = size;
+inline void ReadLayout(const u8 *d, u32 size, Layout *layout) {
+  layout->n[kValue] = Get16(d + 2);
+  layout->n[kReserved] = Get16(d + 4);
+  layout->n[kText] = Get16(d + 6);
+  layout->valueBytes = Get32(d + 8);
+  layout->reservedBytes = Get32(d + 12);
+  layout->idx[kValue] = 16;
+  layout->idx[kReserved] = 16 + 4 * layout->n[kValue];
+  layout->idx[kText] = layout->idx[kReserved] + 4 * layout->n[kReserved];
+  layout->area[kValue] = layout->idx[kText] + 4 * layout->n[kText];
+  layout->area[kReserved] = layout->area[kValue] + layout->valueBytes;
+  layout->area[kText] = layout->area[kReserved] + layout->reservedBytes;
+  layout->size = size;
 }
 
-inline u32 EntryOf(const u8 *d, const Lay &L, int w, i32 c) {
-  if (c < 1 || static_cast<u32>(c) > L.n[w]) return 0;
-  return Get32(d + L.idx[w] + 4 * (c - 1));
+inline u32 EntryOf(const u8 *d, const Layout &layout, int w, i32 c) {
+  if (c < 1 || static_cast<u32>(c) > layout.n[w]) return 0;
+  return Get32(d + layout.idx[w] + 4 * (c - 1));
 }
 
 // Offset of column c's block in area w (the kept offsets while a pass keeps
 // the current sheet open).
-u32 BlockAt(const u8 *d, const Lay &L, int w, i32 c);
+u32 BlockAt(const u8 *d, const Layout &layout, int w, i32 c);
 
 // ---- bitmap ----
 
@@ -88,18 +84,19 @@ inline u32 BitCount(const u8 *bm) { return BitsBefore(bm, 1000); }
 // ---- opening and changing the item ----
 
 // Opens the sheet of name (the current one when empty), its resolved name
-// into res; OpenRes gives the data and size, Open the data and layout.
+// into res (none when res is null: the store's own steps pass the name they
+// resolved); OpenRes gives the data and size, Open the data and layout.
 u8 *OpenRes(const char *name, char res[9], u32 *size);
-bool Open(const char *name, char res[9], const u8 **d, Lay *L);
+bool Open(const char *name, char res[9], const u8 **d, Layout *layout);
 // Lets go of the current sheet kept through a pass.
 void DropView();
 // Takes note of the item as it now stands after a change of its own.
 void Remember(const char *res);
-// Bytes inserted (0, or the item interface's error), cut, or written in
-// place at off.
-u32 Ins(const char *res, u32 off, u32 n, const void *src);
-void Cut(const char *res, u32 off, u32 n);
-void Wr(const char *res, u32 off, u32 n, const void *src);
+// n bytes of the sheet item res at off: inserted from src (0, or the item
+// interface's error), cut, or written over in place.
+u32 InsertBytes(const char *res, u32 off, u32 n, const void *src);
+void CutBytes(const char *res, u32 off, u32 n);
+void WriteBytes(const char *res, u32 off, u32 n, const void *src);
 // Index w made to hold at least c entries (the number added into added),
 // the added entries taken away again, and delta added to column c's entry.
 u32 GrowIndex(const char *res, int w, i32 c, u32 *added);
@@ -123,7 +120,8 @@ bool LoadText(const char *name, char res[9], i32 col, std::vector<TRow> *rows);
 // A formula (kind 4) or plain text (kind 2) put into a row, rows grown to it.
 void PutText(std::vector<TRow> *rows, i32 row, const char *text, u32 kind);
 // The column's text block replaced by rows when free memory takes the
-// growth: 0, or kSheetErrText (nothing changed).
+// growth: 0, kSheetErrText when the records pass what a column holds, or
+// kSheetErrNoRoom (nothing changed).
 u32 StoreTextIfRoom(const char *res, i32 col, std::vector<TRow> *rows);
 
 }  // namespace sheetstore

@@ -9,7 +9,7 @@
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_editor.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_glue.h"
+#include "apps/stat/statgraph.h"
 #include "apps/stat/stat_screen_result.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/screen/vwin_screen.h"

@@ -10,8 +10,9 @@
 
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_glue.h"
+#include "apps/sheet/sheet_stat.h"
 #include "apps/stat/stat_screen_result.h"
+#include "eval/prog.h"
 #include "graph/screen/graph_screen.h"
 #include "kernel/heap.h"
 #include "kernel/keyqueue.h"
@@ -738,4 +739,54 @@ u32 StatSetCalcFromCommand(u32 showScreen, i32 calcType, i32 xList, i32 yList, i
   const i32 r = StatCalcFromCommand(reinterpret_cast<const i16 *>(cond), &err, static_cast<int>(showScreen));
   *result = r == kStatResultStay ? kGraphExitChanged : r;
   return err;
+}
+
+// ---- the calculation commands of programs ----
+
+namespace {
+
+// The calculation a command names (the second byte of its 0xF7 token).
+i32 CalcTypeOfToken(u8 code) {
+  switch (code) {
+    case 0x34: return kStatSin;
+    case 0x36: return kStatLogistic;
+    case 0x40: return kStatOneVar;
+    case 0x41: return kStatTwoVar;
+    default: return code >= 0x42 && code <= 0x49 ? code - 0x42 + kStatLinear : 0;
+  }
+}
+
+}  // namespace
+
+u32 StatReadCalcStatement(const u8 **p, u8 code, u32 lists[3]) {
+  const i32 type = CalcTypeOfToken(code);
+  const u8 *&at = *p;
+  u32 x = 0, y = 0, f = 0;
+  if (const u32 e = ProgReadListNumber(&at, &x)) return e;
+  if (type != kStatOneVar) {
+    if (*at != ',') return kErrSyntax;
+    ++at;
+    if (const u32 e = ProgReadListNumber(&at, &y)) return e;
+  }
+  if (type != kStatSin && type != kStatLogistic && *at == ',') {
+    ++at;
+    // "1" stands for no frequency list.
+    if (at[0] == '1' && ProgTokIsEnd(at + 1)) {
+      ++at;
+    } else if (const u32 e = ProgReadListNumber(&at, &f)) {
+      return e;
+    }
+  }
+  if (!ProgTokIsEnd(at)) return kErrSyntax;
+  lists[0] = x;
+  lists[1] = y;
+  lists[2] = f;
+  return 0;
+}
+
+u32 StatRunCalcStatement(u32 showScreen, u8 code, const u32 lists[3], i32 *result) {
+  const i32 type = CalcTypeOfToken(code);
+  return StatSetCalcFromCommand(showScreen, type, static_cast<i32>(lists[0]),
+                                type == kStatOneVar ? -1 : static_cast<i32>(lists[1]), static_cast<i32>(lists[2]),
+                                result);
 }

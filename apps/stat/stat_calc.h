@@ -126,3 +126,13 @@ i32 StatBuildRegFormula(int type, int slot);
 // Returns 0, 4 when C_CND cannot be read or made, or the calculation's
 // error code; *result the screen's code (-21 given as -14).
 u32 StatSetCalcFromCommand(u32 showScreen, i32 calcType, i32 xList, i32 yList, i32 freqList, i32 *result);
+// A calculation command of a program (code the second byte of its 0xF7
+// token: 1-Variable, 2-Variable, LinearReg .. PowerReg, SinReg,
+// LogisticReg), *p after the token: reads "x list[,y list][,frequency list
+// or 1]" (one list for 1-Variable, no frequency for SinReg and LogisticReg)
+// up to the statement's end: 0 with lists {x, y, frequency} (0 for one not
+// given or 1), or Syntax / Argument ERROR with *p where reading stopped.
+u32 StatReadCalcStatement(const u8 **p, u8 code, u32 lists[3]);
+// Runs the command on the lists StatReadCalcStatement read, as
+// StatSetCalcFromCommand.
+u32 StatRunCalcStatement(u32 showScreen, u8 code, const u32 lists[3], i32 *result);

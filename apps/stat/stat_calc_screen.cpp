@@ -160,7 +160,10 @@ std::string LineText(const Layout &l, const Line &line) {
 }
 
 void DrawTitle(int type) {
-  static const i32 kTitles[] = {227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 226, 224, 225};
+  static const i32 kTitles[] = {kMsgStatLinearReg, kMsgStatMedMed,   kMsgStatQuadReg,     kMsgStatCubicReg,
+                                kMsgStatQuartReg,  kMsgStatLogReg,   kMsgStatExpReg,      kMsgStatPowerReg,
+                                kMsgStatSinReg,    kMsgStatLogisticReg, kMsgStatModeTitle, kMsgStatOneVariable,
+                                kMsgStatTwoVariable};
   TextLocate(1, 1);
   char title[40] = "";
   if (type >= kStatLinear && type <= kStatTwoVar) MsgTextPlain(kTitles[type - kStatLinear], title, sizeof title);

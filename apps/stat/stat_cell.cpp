@@ -289,9 +289,9 @@ i32 StatSortListsDialog(u32 code) {
     for (i32 i = 0; i < howMany && result == 0; ++i) {
       for (;;) {
         if (howMany == 1) {
-          OpenToolWindow({208, 209});
+          OpenToolWindow({kMsgSelectList, kMsgSelectListLine2});
         } else {
-          OpenToolWindow({6, 210 + 2 * i, 211 + 2 * i});
+          OpenToolWindow({kMsgSelect, kMsgListOrdinals + 2 * i, kMsgListOrdinals + 2 * i + 1});
         }
         result = StatInputListNumber(&lists[i], &numbers[i]);
         if (result != 0) break;

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "apps/stat/stat_anova.h"
 #include "apps/stat/stat_data.h"
 #include "apps/stat/stat_error.h"
+#include "data/msg_ids.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
@@ -27,14 +29,17 @@ constexpr const char *kFolder = "@STAT";
 constexpr const char *kItem = "STATap";
 constexpr int kApReals = 23;  // mu .. numtrial
 
-struct Title {
-  u32 code, msg;
-};
-constexpr Title StatTitle[] = {
-    {53, 252}, {54, 253}, {55, 254}, {56, 255}, {57, 256}, {58, 257}, {59, 258}, {50, 259},
-    {51, 260}, {52, 261}, {61, 262}, {62, 263}, {63, 264}, {64, 265}, {65, 266}, {66, 267},
-    {67, 268}, {68, 269}, {69, 270}, {70, 271}, {71, 272}, {72, 273}, {73, 274}, {74, 275},
-    {75, 276}, {76, 277}, {77, 278}, {78, 279}, {79, 280}, {80, 281}, {81, 282},
+// The command codes in the order of their titles: code kStatTitleCodes[i]
+// has title kMsgStatCommandTitles + i.
+constexpr u32 kStatTitleCodes[] = {
+    kStatCmdOneSampleZTest, kStatCmdTwoSampleZTest, kStatCmdOnePropZTest, kStatCmdTwoPropZTest,
+    kStatCmdOneSampleTTest, kStatCmdTwoSampleTTest, kStatCmdLinRegTTest,  kStatCmdChiSquareTest,
+    kStatCmdTwoSampleFTest, kStatCmdAnova,          kStatCmdOneSampleZInt, kStatCmdTwoSampleZInt,
+    kStatCmdOnePropZInt,    kStatCmdTwoPropZInt,    kStatCmdOneSampleTInt, kStatCmdTwoSampleTInt,
+    kStatCmdNormPd,         kStatCmdNormCd,         kStatCmdInvNorm,       kStatCmdTPd,
+    kStatCmdTCd,            kStatCmdChiPd,          kStatCmdChiCd,         kStatCmdFPd,
+    kStatCmdFCd,            kStatCmdBinomPd,        kStatCmdBinomCd,       kStatCmdPoissonPd,
+    kStatCmdPoissonCd,      kStatCmdGeoPd,          kStatCmdGeoCd,
 };
 
 bool In(i16 v, i16 lo, i16 hi) { return v >= lo && v <= hi; }
@@ -136,8 +141,8 @@ void StatSanitizeSettings(StatAp *ap) {
 
 const char *StatTitleText(u32 code, char *out, u32 size) {
   out[0] = 0;
-  for (const Title &t : StatTitle)
-    if (t.code == code) MsgTextPlain(static_cast<i32>(t.msg), out, size);
+  for (i32 i = 0; i < static_cast<i32>(std::size(kStatTitleCodes)); ++i)
+    if (kStatTitleCodes[i] == code) MsgTextPlain(kMsgStatCommandTitles + i, out, size);
   return out;
 }
 

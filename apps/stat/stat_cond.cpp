@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_glue.h"
+#include "apps/sheet/sheet_stat.h"
+#include "eval/prog.h"
 #include "graph/memory/gmem_vwin.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
@@ -12,6 +13,7 @@
 #include "number/realop.h"
 #include "number/value.h"
 #include "numeric/list_mem.h"
+#include "ui/errcode.h"
 
 namespace {
 
@@ -239,4 +241,96 @@ i32 StatCalcValue(int code, Value *out) {
   const u8 index = StatResultIndex(type, static_cast<u32>(code));
   if (index == 0 || ItemListGet(kStatResultFile, 0, index, out) != 0) return -2;
   return static_cast<i32>(type);
+}
+
+// ---- the StatGraph setting of programs ----
+
+namespace {
+
+// The graph type a StatGraph type word names, 0 for none.
+u16 GraphTypeOfToken(const u8 *t) {
+  if (t[0] == 0xF9 && t[1] == 0x23) return 6;
+  if (t[0] != 0xF7) return 0;
+  // Scatter, xyLine, Hist, MedBox, (none), N-Dist, Broken, then the
+  // regressions Linear .. Power.
+  static const u8 kFromScatter[15] = {1, 2, 4, 5, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  if (t[1] == 0x32) return 3;
+  if (t[1] == 0x33) return 17;
+  if (t[1] == 0x35) return 18;
+  return t[1] >= 0x50 && t[1] <= 0x5E ? kFromScatter[t[1] - 0x50] : 0;
+}
+
+bool IsColourWord(const u8 *t) { return t[0] == 0x7F && t[1] >= 0x34 && t[1] <= 0x36; }
+
+}  // namespace
+
+u32 StatRunGraphStatement(const u8 **p, u32 graph) {
+  enum Operand { kX, kY, kFreq, kMark };
+  u16 cond[kStatGraphWords];
+  if (StatLoadGraphCond(cond) != 0) return kErrMemory;
+  u16 *block = cond + 7 * graph;
+  const u8 *&at = *p;
+  if (at[0] != 0xF7 || (at[1] != 0xCC && at[1] != 0xDC)) return kErrSyntax;
+  block[0] = at[1] == 0xCC ? 1 : 0;
+  at += 2;
+  if (at[0] == ',' && !IsColourWord(at + 1)) {
+    ++at;
+    const u16 type = GraphTypeOfToken(at);
+    if (type == 0) return kErrSyntax;
+    block[1] = type;
+    at += 2;
+    static const Operand kPaired[] = {kX, kY, kFreq, kMark};
+    static const Operand kNpp[] = {kX, kMark};
+    static const Operand kSingle[] = {kX, kFreq};
+    static const Operand kReg[] = {kX, kY, kFreq};
+    const Operand *ops = type <= 2 ? kPaired : type == 3 ? kNpp : type <= 8 ? kSingle : kReg;
+    const int count = type <= 2 ? 4 : type == 3 ? 2 : type <= 8 ? 2 : type <= 16 ? 3 : 2;
+    for (int i = 0; i < count && at[0] == ',' && !IsColourWord(at + 1); ++i) {
+      ++at;
+      u32 n = 0;
+      if (ops[i] == kMark) {
+        if (at[0] != 0xF7 || at[1] < 0x4D || at[1] > 0x4F) return kErrSyntax;
+        block[5] = static_cast<u16>(0x4F - at[1]);
+        at += 2;
+        continue;
+      }
+      if (ops[i] == kFreq && at[0] == '1' && (at[1] == ',' || ProgTokIsEnd(at + 1))) {
+        ++at;
+        block[4] = 0;
+        continue;
+      }
+      if (const u32 e = ProgReadListNumber(&at, &n)) return e;
+      block[ops[i] == kX ? 2 : ops[i] == kY ? 3 : 4] = static_cast<u16>(n);
+    }
+  }
+  if (at[0] == ',' && IsColourWord(at + 1)) at += 3;
+  if (!ProgTokIsEnd(at)) return kErrSyntax;
+  if (StatWriteGraphCond(cond) != 0) return kErrMemory;
+  StatClearResultLists();
+  return 0;
+}
+
+// ---- what the number core reads ----
+
+u32 StatLastKind() {
+  Value v{};
+  const i32 type = StatCalcValue(0, &v);
+  if (type < 0) return 0;
+  // The median-median line is a straight line y = ax + b as well.
+  return type == kStatMedMed ? u32{kStatLinear} : static_cast<u32>(type);
+}
+
+int StatTokenValue(u8 token, BcdReal *out) {
+  int code = 0;
+  switch (token) {
+    case 0xC2: code = kValMeanX; break;
+    case 0xC4: code = kValSdnX; break;
+    case 0xC8: code = kValA; break;
+    case 0xC9: code = kValB; break;
+    default: return 0;
+  }
+  Value v{};
+  if (StatCalcValue(code, &v) < 0 || RealErrorCode(&v.re) != 0) return 0;
+  *out = v.re;
+  return 1;
 }

@@ -69,6 +69,12 @@ i32 StatWriteCalcCond(const u16 cond[kStatCalcCondWords]);
 // missing: 0, or 4 when it still cannot be read.
 i32 StatLoadGraphCond(u16 out[kStatGraphWords]);
 i32 StatLoadCalcCond(u16 out[kStatCalcCondWords]);
+// The S-Gph1..3 command of a program (graph 1-3), *p after its token:
+// "DrawOn|DrawOff[,type[,x list[,y list][,frequency list or 1][,mark]]]
+// [,colour]" up to the statement's end. The graph's block of G_CND takes
+// what is given and the result lists are cleared: 0, or Syntax / Argument /
+// Memory ERROR with *p where reading stopped.
+u32 StatRunGraphStatement(const u8 **p, u32 graph);
 
 // Result lists: list `list` of file 254 (0 the result list, 1 the mode list)
 // made anew with count zero elements and `type` in its header: 0 or 4.
@@ -97,3 +103,10 @@ u8 StatResultIndex(u32 type, u32 code);
 // Width without a result list, -2 when the value is not available (code 0:
 // the type alone).
 i32 StatCalcValue(int code, Value *out);
+// The kind of the last calculation for the number core (20 one-variable
+// statistics, a regression model code after a regression, the median-median
+// line as the linear one), 0 when there is none.
+u32 StatLastKind();
+// The result a token names (0xC2 mean, 0xC4 population deviation, 0xC8 a,
+// 0xC9 b) into out: 1 when available, 0 when not.
+int StatTokenValue(u8 token, BcdReal *out);

@@ -8,7 +8,7 @@
 #include "apps/stat/stat_calc.h"
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_glue.h"
+#include "apps/sheet/sheet_stat.h"
 #include "data/msg_ids.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
@@ -461,7 +461,7 @@ i32 StatCalcSetupScreen(u16 *statCalcCond, u8 *sheetCalcCond) {
   i32 line = 1;
   i32 result = 1;
   while (result == 1) {
-    if (sheet) SheetWriteCalcCond(sheetCalcCond);
+    if (sheet) SheetWriteCalcCondItem(sheetCalcCond);
     else if (const i32 w = StatWriteCalcCond(statCalcCond)) ErrBox(w);
     LcdClearVram();
     for (i32 l = 1; l <= 5; ++l) {
@@ -503,7 +503,7 @@ i32 StatCalcSetupScreen(u16 *statCalcCond, u8 *sheetCalcCond) {
       default: break;
     }
   }
-  if (sheet) SheetWriteCalcCond(sheetCalcCond);
+  if (sheet) SheetWriteCalcCondItem(sheetCalcCond);
   else StatWriteCalcCond(statCalcCond);
   menu.Restore();
   return result;

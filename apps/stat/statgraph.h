@@ -128,6 +128,10 @@ void StatGraphMenusLeave();
 // start calls it, since MENU leaves a screen without StatGraphMenusLeave
 // (the function-key state those screens saved is reset by the same start).
 void StatGraphMenusReset();
+// The StatGraph screen for the graphs selected in the condition words:
+// -21 stay, -22 reset the menus, -23 a graph is shown, -27 / -29 as the
+// graph code returns them.
+i32 StatGraphScreen(i16 *graphCond, u32 direct);
 // The graph of ctx (a GraphContext) with the F-key row under it: what the
 // statistics graph screens show when a sub-menu closes over them.
 void StatGraphRepaint(void *ctx);

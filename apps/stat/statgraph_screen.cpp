@@ -7,7 +7,7 @@
 #include "apps/stat/stat_calc.h"
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_error.h"
-#include "apps/stat/stat_glue.h"
+#include "apps/sheet/sheet_stat.h"
 #include "apps/stat/stat_estimate.h"
 #include "apps/stat/stat_screen_result.h"
 #include "apps/stat/statgraph.h"
@@ -89,9 +89,11 @@ struct ScreenMenus {
   }
 };
 
+// An error ends the StatGraph screen with 0 once the result lists are
+// cleared and the box is shown.
 i32 ShowError(u32 e) {
   StatClearResultLists();
-  ErrBox(static_cast<i32>(e));
+  GraphShowError(e);
   return 0;
 }
 
@@ -139,7 +141,7 @@ u32 StatWriteCalcCondHere(const u16 *calc) {
 }
 
 u32 StatWriteGraphCondHere(const i16 *cond) {
-  if (SysIsAppName("@SSHEET")) return StatSheetWriteOverlay(cond);
+  if (SysIsAppName("@SSHEET")) return SheetWriteStatOverlay(cond);
   return StatWriteGraphCond(reinterpret_cast<const u16 *>(cond)) == 0 ? 0 : kErrMemory;
 }
 

@@ -24,6 +24,7 @@
 #include "ui/lcd_shadow.h"
 #include "ui/msg.h"
 #include "ui/popup.h"
+#include "ui/progress_bar.h"
 #include "ui/setup.h"
 #include "ui/text.h"
 
@@ -660,7 +661,7 @@ u32 BrowseNameInput(i32 title_msg, char name[9]) {
 
 void BrowseSearch(BrowseList *list) {
   char name[9];
-  if (BrowseNameInput(544, name) != 0) return;
+  if (BrowseNameInput(kMsgSearch, name) != 0) return;
   const bool device = (list->kind & 0x0F) != 0;
   u16 pattern[16], entry[16];
   char pat[16];
@@ -691,12 +692,9 @@ namespace {
 void BuildBox(i32 done, i32 total) {
   if (done == 0) {
     PopupOpenFramed(5);
-    Rows({507, 508, 509}, 2);
-    LcdShape frame = {18, 31, 107, 41, 0, kLcdShapeFrame, 1, kLcdWriteSet, 0, 0};
-    LcdDrawShapeVram(frame);
-  } else if (total > 0) {
-    const i32 right = 18 + static_cast<i32>(static_cast<i64>(done > total ? total : done) * 88 / total);
-    for (i32 y = 32; y < 41; ++y) LcdDrawLine(18, y, right, y);
+    ProgressBarDrawNotice();
+  } else {
+    ProgressBarFill(done, total);
   }
   ShellUpdateDisplay();
 }
@@ -1017,7 +1015,7 @@ void BrowseDelete(const Browser &b) {
 void MakeFolder(const Browser &b) {
   for (;;) {
     char name[9];
-    if (BrowseNameInput(329, name) != 0) return;
+    if (BrowseNameInput(kMsgFolderName, name) != 0) return;
     char path[40];
     std::snprintf(path, sizeof path, "%s%s", BrowseDevicePrefix(b.kind), name);
     u16 wide[40];
@@ -1044,7 +1042,7 @@ void RenameFolder(const Browser &b) {
   EntryPath(list, list->current, old_path);
   for (;;) {
     char name[9];
-    if (BrowseNameInput(245, name) != 0) return;
+    if (BrowseNameInput(kMsgRename, name) != 0) return;
     char path[40];
     std::snprintf(path, sizeof path, "%s%s", BrowseDevicePrefix(b.kind), name);
     u16 wide[40];
@@ -1115,7 +1113,7 @@ u32 BrowseFiles(i32 title_msg, const char *pattern, const FkeyItem *page, Browse
       BrowseRemoveKey(code);
     for (;;) {
       LcdClearVram();
-      Rows({654, 655, 656}, 3);
+      Rows({kMsgNoCardAbove, kMsgNoCard, kMsgNoCardBelow}, 3);
       FkeyDrawRow();
       u32 key = 0;
       if (KeyGetKey(&key)) continue;
@@ -1171,7 +1169,7 @@ u32 BrowseFiles(i32 title_msg, const char *pattern, const FkeyItem *page, Browse
         case kBrowseRnf: RenameFolder(b); break;
         case kBrowseNew: {
           char name[9];
-          if (BrowseNameInput(543, name) == 0) {
+          if (BrowseNameInput(kMsgEactName, name) == 0) {
             WriteResult(b, name);
             done = true;
           }

@@ -46,14 +46,16 @@ const FkeyItem kWakeupPage[6] = {K(480, 1), K(422, 2), kBlank, kBlank, kBlank, k
 const FkeyItem kImagePage[6] = {K(422, 1), K(492, 2), kBlank, kBlank, kBlank, kBlank};
 const FkeyItem kBrowserPage[6] = {K(55, kBrowseSel), K(949, kBrowseAll), kBlank, kBlank, kBlank, K(141, kBrowseTran)};
 
-constexpr i32 kScreenMain[7] = {356, 0, 553, 554, 555, 0, 0};
-constexpr i32 kScreenReceiving[7] = {390, 0, 381, 0, 0, 0, 0};
-constexpr i32 kScreenTransmitting[7] = {365, 0, 381, 0, 0, 0, 0};
-constexpr i32 kScreenDataType[7] = {556, 0, 501, 657, 658, 0, 0};
-constexpr i32 kScreenCable[7] = {563, 564, 565, 566, 0, 0, 0};
-constexpr i32 kScreenWakeup[7] = {567, 568, 569, 570, 0, 0, 0};
-constexpr i32 kScreenImage[7] = {571, 572, 573, 574, 0, 0, 0};
-constexpr i32 kScreenTransType[7] = {583, 584, 585, 586, 0, 0, 0};
+// The seven rows of each screen by message; 0 leaves a row empty.
+constexpr i32 kScreenMain[7] = {kMsgCommunication, 0, kMsgLinkCableType, kMsgLinkWakeup, kMsgLinkImageSet, 0, 0};
+constexpr i32 kScreenReceiving[7] = {kMsgReceiving, 0, kMsgAcCancel, 0, 0, 0, 0};
+constexpr i32 kScreenTransmitting[7] = {kMsgTransmitting, 0, kMsgAcCancel, 0, 0, 0, 0};
+constexpr i32 kScreenDataType[7] = {kMsgSelectDataType, 0, kMsgMemMgrMainMemory, kMsgMemMgrStorage, kMsgMemMgrSdCard, 0, 0};
+constexpr i32 kScreenCable[7] = {kMsgSelectCableType, kMsgSelectCableTypeLine2, kMsgCableUsbF1, kMsgCable3PinF2, 0, 0, 0};
+constexpr i32 kScreenWakeup[7] = {kMsgWakeupEnable, kMsgWakeupEnableLine2, kMsgWakeupOnF1, kMsgWakeupOffF2, 0, 0, 0};
+constexpr i32 kScreenImage[7] = {kMsgImageSetMode, kMsgImageSetModeLine2, kMsgImageSetOffF1, kMsgImageSetAutoF2, 0, 0, 0};
+constexpr i32 kScreenTransType[7] = {kMsgSelectTransType, kMsgSelectTransTypeLine2, kMsgTransSelectF1, kMsgTransCurrentF2,
+                                     0, 0, 0};
 
 BrowseList g_chosen;
 u16 g_result[kBrowsePathMax];
@@ -129,7 +131,7 @@ bool WaitForPartner(const i32 *screen, u32 polls) {
 }
 
 void Receive() {
-  if (WaitForPartner(kScreenReceiving, 3599)) LinkTerminatedBox(373, 374, 375);
+  if (WaitForPartner(kScreenReceiving, 3599)) LinkTerminatedBox(kMsgTerminatedAbove, kMsgTerminated, kMsgTerminatedBelow);
   else ErrBox(kErrReceive);
 }
 
@@ -166,12 +168,12 @@ i32 LinkTransmitConfirm() {
 u32 LinkSelectAndSend(u32 type) {
   for (;;) {
     u32 r;
-    if (type == kTypeMain) r = MemMgrItemBrowser(504, kBrowserPage, &g_chosen, g_result);
-    else if (type == kTypeStorage) r = BrowseFiles(505, "*.*", kBrowserPage, &g_chosen, g_result, 1);
-    else r = BrowseFiles(659, "*.*", kBrowserPage, &g_chosen, g_result, 2);
+    if (type == kTypeMain) r = MemMgrItemBrowser(kMsgMainMem, kBrowserPage, &g_chosen, g_result);
+    else if (type == kTypeStorage) r = BrowseFiles(kMsgStorageMem, "*.*", kBrowserPage, &g_chosen, g_result, 1);
+    else r = BrowseFiles(kMsgSdCard, "*.*", kBrowserPage, &g_chosen, g_result, 2);
     if (r != kBrowseTran) return r;
     if (!LinkTransmitConfirm()) continue;
-    if (WaitForPartner(kScreenTransmitting, 19)) LinkTerminatedBox(373, 374, 375);
+    if (WaitForPartner(kScreenTransmitting, 19)) LinkTerminatedBox(kMsgTerminatedAbove, kMsgTerminated, kMsgTerminatedBelow);
     else ErrBox(kErrTransmit);
     return kBrowseTran;
   }

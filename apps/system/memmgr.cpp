@@ -369,7 +369,7 @@ bool BackupPath(i32 a, i32 b, u16 *path) {
 
 void MemMgrSaveBackup() {
   u16 path[kBrowsePathMax];
-  if (!BackupPath(680, 681, path)) return;
+  if (!BackupPath(kMsgSaveTo, kMsgSaveToLine2, path)) return;
   i32 r = McsSaveBackup(path, 0);
   if (r == FlsErrExists) {
     if (OverwriteBox("BACKUP.MCS") != static_cast<i32>(kKeyF1)) return;
@@ -380,7 +380,7 @@ void MemMgrSaveBackup() {
 
 void MemMgrLoadBackup() {
   u16 path[kBrowsePathMax];
-  if (!BackupPath(682, 683, path)) return;
+  if (!BackupPath(kMsgLoadFrom, kMsgLoadFromLine2, path)) return;
   MemMgrReport(McsRestoreBackup(path));
 }
 
@@ -456,9 +456,9 @@ u32 MemMgrAppMain(u32, u16) {
     u32 key = 0;
     if (KeyGetKey(&key)) continue;
     switch (key) {
-      case kCodeMain: MemMgrItemBrowser(504, kItemPage, &list, result); break;
-      case kBrowseSmem: BrowseFiles(505, "*.*", kFilePage, &list, result, 1); break;
-      case kBrowseSd: BrowseFiles(659, "*.*", kFilePage, &list, result, 2); break;
+      case kCodeMain: MemMgrItemBrowser(kMsgMainMem, kItemPage, &list, result); break;
+      case kBrowseSmem: BrowseFiles(kMsgStorageMem, "*.*", kFilePage, &list, result, 1); break;
+      case kBrowseSd: BrowseFiles(kMsgSdCard, "*.*", kFilePage, &list, result, 2); break;
       case kCodeBackup:
         MemMgrBackupPage();
         BrowseListReset(&list, 0);

@@ -364,10 +364,12 @@ void SysMgrReset() {
   for (;;) {
     LcdClearVram();
     if (page == 1) {
-      const i32 ids[7] = {334, 335, 336, 337, 338, 525, 526};
+      const i32 ids[7] = {kMsgResetTitle,   kMsgResetF1SetupData,       kMsgResetF2MainMemories, kMsgResetF3AddIn,
+                          kMsgResetF4StorageMemories, kMsgResetF5AddInStorage, kMsgResetF6Page2};
       for (i32 r = 0; r < 7; ++r) MsgRow(ids[r], r + 1);
     } else {
-      const i32 ids[7] = {334, 650, 651, 652, -1, -1, 653};
+      const i32 ids[7] = {kMsgResetTitle, kMsgResetF1MainStorage, kMsgResetF2InitializeAll, kMsgResetF3SdCard, -1, -1,
+                          kMsgResetF6Page1};
       for (i32 r = 0; r < 7; ++r) {
         if (ids[r] < 0) Row(r + 1, "");
         else MsgRow(ids[r], r + 1);

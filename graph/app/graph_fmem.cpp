@@ -1,3 +1,6 @@
+// The function-memory pop-ups: the number prompt, storing the edited line
+// as a function memory, recalling one into the line at the cursor, and the
+// list of the twenty.
 #include "graph/app/graph_fmem.h"
 
 #include <cstring>
@@ -150,8 +153,8 @@ i32 GraphFmemList(i32 first) {
   }
 }
 
-i32 GraphFmemStorePrompt(u8 *n) { return GraphFmemNumberPrompt(4, n); }
-i32 GraphFmemRecallPrompt(u8 *n) { return GraphFmemNumberPrompt(5, n); }
+i32 GraphFmemStorePrompt(u8 *n) { return GraphFmemNumberPrompt(kMsgStoreIn, n); }
+i32 GraphFmemRecallPrompt(u8 *n) { return GraphFmemNumberPrompt(kMsgRecallFrom, n); }
 
 i32 GraphFmemDialog(i32 mode, u8 *buf, u32 *cursor, u32 size) {
   PopupMarkOpen(PopupMaskBitOfKind(kListPopup));

@@ -1,3 +1,6 @@
+// The graph-function list's model: a slot's type, attribute and text, a
+// formula stored into it (the halves of a parametric pair joined), the type
+// conversions, the selections and the assignments programs make.
 #include "graph/app/graph_funcs.h"
 
 #include <cstdio>
@@ -9,6 +12,7 @@
 #include "graph/memory/gmem_func.h"
 #include "graph/memory/gmem_record.h"
 #include "kernel/task.h"
+#include "memory/item_system.h"
 #include "memory/mcs_api.h"
 #include "ui/errcode.h"
 #include "ui/keycodes.h"
@@ -199,4 +203,32 @@ u32 GraphParseMemNumber(const u8 **p, int *n) {
   *n = v;
   *p = q;
   return 0;
+}
+
+u32 GraphAssignText(const u8 **p, const u8 *text, u32 len, u32 *err) {
+  const u8 *q = *p;
+  const bool fmem = q[0] == 0xF9 && q[1] == 0x1B;
+  const bool func = q[0] == 0x7F && q[1] >= 0xF0 && q[1] <= 0xF4;
+  if (!fmem && !func) return 0;
+  const u8 which = q[1];
+  q += 2;
+  int n = 0;
+  if (GraphParseMemNumber(&q, &n) != 0) {
+    *err = kErrArgument;
+    return 1;
+  }
+  if (fmem) {
+    char buf[kGraphFuncTextRoom + 1];
+    if (len > kGraphFuncTextRoom) {
+      *err = kErrMemory;
+      return 1;
+    }
+    std::memcpy(buf, text, len);
+    buf[len] = 0;
+    *err = ItemFmemStore(static_cast<u32>(n), buf) == 0 ? 0u : u32{kErrMemory};
+  } else {
+    *err = GraphAssignFuncText(which, n, text, len);
+  }
+  if (*err == 0) *p = q;
+  return 1;
 }

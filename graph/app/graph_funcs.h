@@ -50,3 +50,8 @@ u32 GraphAssignFuncText(u8 which, int n, const u8 *text, u32 len);
 // A graph-function or function-memory number after its token: one or two
 // digits giving 1..20. 0 with *n and *p past the digits, else 8.
 u32 GraphParseMemNumber(const u8 **p, int *n);
+// A text a program assigns to a function memory (fn n) or a graph function
+// (Y, r, Xt, Yt, X and n): 1 when the token at *p names one (*err 0 with *p
+// past the target, or the error with *p unchanged), else 0 and nothing
+// happens.
+u32 GraphAssignText(const u8 **p, const u8 *text, u32 len, u32 *err);

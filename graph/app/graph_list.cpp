@@ -1,3 +1,6 @@
+// The screens of the graph-function list: each line drawn with its prefix,
+// marks and text, the list cursor, the formula editor, the delete
+// confirmation, the graph-memory pop-up, the table range and the title.
 #include "graph/app/graph_list.h"
 
 #include <cstdio>

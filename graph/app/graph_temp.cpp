@@ -1,3 +1,5 @@
+// The graph functions chosen for the statistical graphs: their entries,
+// drawn over a statistical graph and traced from its trace.
 #include "graph/app/graph_temp.h"
 
 #include "graph/engine/graph_plot.h"

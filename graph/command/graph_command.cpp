@@ -1,8 +1,12 @@
+// The graph and sketch statements of programs: their arguments read, the
+// drawing into the stored graph image, and the record of what was drawn
+// that the graph screen shows when the program ends or stops.
 #include "graph/command/graph_command.h"
 
 #include <cstring>
 
 #include "eval/eval.h"
+#include "eval/prog.h"
 #include "graph/command/command_util.h"
 #include "eval/token.h"
 #include "graph/dyna/dyna_play.h"
@@ -12,6 +16,7 @@
 #include "graph/engine/graph_plot.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/memory/gmem_vwin.h"
+#include "graph/recur/recur_web.h"
 #include "graph/screen/graph_screen.h"
 #include "graph/screen/graph_tools.h"
 #include "memory/item_array.h"
@@ -19,6 +24,7 @@
 #include "number/numparse.h"
 #include "number/numtext.h"
 #include "number/realop.h"
+#include "ui/errcode.h"
 #include "ui/sysvar.h"
 
 using namespace gcmd;
@@ -63,7 +69,7 @@ u32 GraphReadValue(const u8 **p, BcdReal *out, u32 flags) {
     EvalFreeCell(&v);
     return kErrSyntax;
   }
-  if (ValIsComplex(&v)) return 3;
+  if (ValIsComplex(&v)) return kErrMa;
   RealFracToDecimal(&v.re, out);
   RealNormalize(out, out);
   return 0;
@@ -567,4 +573,18 @@ i32 GraphPixelTest(i32 column, i32 row) {
   GraphContext ctx;
   if (GmemReadScreen(ctx.planes) != 0) return -1;
   return GraphTestPixelInBuffer(&ctx, column, row) ? 1 : 0;
+}
+
+u32 GraphRunProgramCommand(const u8 **p, Value *result, u32 *outputMode) {
+  static const u32 kModes[4] = {kProgOutGraph, kProgOutPlot, kProgOutFTable, kProgOutRTable};
+  u32 show = kGraphShowGraph;
+  if (const i32 r = RecurRunProgramCommand(p, result, &show); r >= 0) {
+    if (r == 0) return 0;
+    *outputMode = kModes[show];
+    return 1;
+  }
+  i32 key = 0;
+  if (!GraphRunSketchCommand(p, result, &show, &key)) return 0;
+  *outputMode = kModes[show];
+  return 1;
 }

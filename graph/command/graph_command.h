@@ -21,6 +21,10 @@ enum GraphCommandShow : u32 {
 // that ends the statement, 0 with the error in result. *show tells what the
 // end of the run shows; *key is the key that ended a dynamic display (0).
 u32 GraphRunSketchCommand(const u8 **p, Value *result, u32 *show, i32 *key);
+// A graph, sketch or recursion statement of a program at *p: 1 done, with *p
+// on the token that ends it and *outputMode (a ProgOutputMode) what the end
+// of the run shows; 0 with the error in result.
+u32 GraphRunProgramCommand(const u8 **p, Value *result, u32 *outputMode);
 // The stored image's pixel (column 1..127, row 1..63): -1 when no graph was
 // drawn, else 1 lit (in either plane) or 0.
 i32 GraphPixelTest(i32 column, i32 row);

@@ -12,6 +12,8 @@
 #include "number/numparse.h"
 #include "number/numtext.h"
 #include "number/realop.h"
+#include "number/value.h"
+#include "ui/errcode.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ u32 DynaReadCond(DynaCond *cond) {
   u32 size = 0;
   u8 *data = nullptr;
   if (McsOpenInFolderPtr(kFolder, kCondItem, &size, &data) != 0 || data == nullptr || !DynaCondItemOk(data, size))
-    return 4;
+    return kErrMemory;
   std::memcpy(cond, data, sizeof *cond);
   return 0;
 }
@@ -77,19 +79,19 @@ u32 DynaReadCondOrDefault(DynaCond *cond) {
 u32 DynaFrameCount(const DynaCond *cond, u32 *count) {
   BcdReal zero;
   RealSetZero(&zero);
-  if (RealCompare(kRealCmpEq, &cond->pitch, &zero)) return 28;
-  if (Less(&cond->start, &cond->end) && Less(&cond->pitch, &zero)) return 28;
-  if (Less(&cond->end, &cond->start) && Less(&zero, &cond->pitch)) return 28;
+  if (RealCompare(kRealCmpEq, &cond->pitch, &zero)) return kErrRange;
+  if (Less(&cond->start, &cond->end) && Less(&cond->pitch, &zero)) return kErrRange;
+  if (Less(&cond->end, &cond->start) && Less(&zero, &cond->pitch)) return kErrRange;
   BcdReal n;
   RealSub(&cond->end, &cond->start, &n);
   RealDiv(&n, &cond->pitch, &n);
   RealNormalize(&n, &n);
   BcdReal limit;
   RealSet32767(&limit);
-  if (RealErrorCode(&n) != 0 || Less(&n, &zero) || Less(&limit, &n)) return 4;
+  if (RealErrorCode(&n) != 0 || Less(&n, &zero) || Less(&limit, &n)) return kErrMemory;
   RealInt(&n, &n);
   const i32 frames = NumToInt32(&n) + 1;
-  if (frames > static_cast<i32>(kDynaMaxFrames)) return 4;
+  if (frames > static_cast<i32>(kDynaMaxFrames)) return kErrMemory;
   *count = static_cast<u32>(frames);
   return 0;
 }
@@ -149,4 +151,43 @@ void DynaValueText(const BcdReal &v, char *out) {
   const char *p = cell;
   while (*p == ' ') ++p;
   std::strcpy(out, p);
+}
+
+namespace {
+
+// "COND", or the defaults (not written) when it is missing or damaged.
+DynaCond CondOrDefaults() {
+  DynaCond cond;
+  if (DynaReadCond(&cond) != 0) DynaResetCond(&cond);
+  return cond;
+}
+
+}  // namespace
+
+u8 DynaCondValue(u32 which, BcdReal *out) {
+  if (which > 2) return kErrSyntax;
+  const DynaCond cond = CondOrDefaults();
+  *out = which == 0 ? cond.start : which == 1 ? cond.end : cond.pitch;
+  return 0;
+}
+
+u32 DynaAssignValue(const u8 **p, const Value *v, u32 *err) {
+  const u8 *t = *p;
+  if (t[0] != 0x7F || t[1] < 0x0D || t[1] > 0x0F) return 0;
+  *p += 2;
+  BcdReal x;
+  *err = ValRealOperand(v, &x);
+  if (*err != 0) return 1;
+  DynaCond cond = CondOrDefaults();
+  RealNormalize(&x, &x);
+  BcdReal *target = t[1] == 0x0D ? &cond.start : t[1] == 0x0E ? &cond.end : &cond.pitch;
+  *target = x;
+  *err = DynaWriteCond(&cond);
+  return 1;
+}
+
+u32 DynaSetVar(u16 var) {
+  DynaCond cond = CondOrDefaults();
+  cond.var = var;
+  return DynaWriteCond(&cond);
 }

@@ -1,7 +1,8 @@
 // The dynamic graph's condition ("COND" of "@DYNA"): the range of the
 // moving coefficient, the speed, the coefficient's letter and where a
 // stopped animation resumes; the frame count of a range, and the scan of the
-// selected functions for their coefficient letters.
+// selected functions for their coefficient letters; the values and stores
+// programs and the evaluator reach.
 //
 // Calculator thread only.
 #pragma once
@@ -64,3 +65,13 @@ bool DynaFuncTypeOk(u16 type);
 // A coefficient's value as its 10-character cell shows it, without the
 // cell's leading blanks (out: at least 32 bytes).
 void DynaValueText(const BcdReal &v, char *out);
+
+// Start, End or Pitch (0, 1, 2) of the condition (its defaults when there
+// is none), for the evaluator: 0, or Syntax ERROR for another index.
+u8 DynaCondValue(u32 which, BcdReal *out);
+// A program's value -> D Start, D End or D pitch: 1 when the token at *p is
+// one of them (*p then steps over it; *err 0 or the error), else 0.
+u32 DynaAssignValue(const u8 **p, const Value *v, u32 *err);
+// A program's "D Var" letter: the moving coefficient (1..26) of the
+// condition. 0 or 4.
+u32 DynaSetVar(u16 var);

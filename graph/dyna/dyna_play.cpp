@@ -17,7 +17,7 @@
 #include "number/numparse.h"
 #include "number/numtext.h"
 #include "number/realop.h"
-#include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -75,11 +75,6 @@ u32 OpenScene(Scene *s) {
 i32 Delay(u16 speed) {
   static const i32 kDelay[5] = {3, 1, 4, 3, 2};
   return kDelay[speed <= 4 ? speed : 0];
-}
-
-i32 ShowError(u32 code) {
-  ErrBox(static_cast<i32>(code));
-  return -11;
 }
 
 // The frames to play: the block, or the stored "D_MEMG" (nullptr when it is
@@ -288,7 +283,7 @@ i32 DynaRun(int mode, u32 count, DynaCond *cond, MemHandle *block) {
   const bool program = mode == kDynaProgram;
   if (const u32 e = OpenScene(&scene)) {
     if (block != nullptr) DynaFreeFrames(block);
-    return program ? static_cast<i32>(e) : ShowError(e);
+    return program ? static_cast<i32>(e) : GraphShowError(e);
   }
   i32 delay = Delay(cond->speed);
   if (mode == kDynaComputePlay || program) {
@@ -297,13 +292,13 @@ i32 DynaRun(int mode, u32 count, DynaCond *cond, MemHandle *block) {
     if (e != 0) {
       DynaFreeFrames(block);
       if (program) return static_cast<i32>(e);
-      return ShowError(e);
+      return GraphShowError(e);
     }
     cond->frame = 0;
     cond->cycles = 0;
   }
   const u8 *frames = FramesOf(mode, count, block);
-  if (frames == nullptr) return program ? 4 : ShowError(4);
+  if (frames == nullptr) return program ? kErrMemory : GraphShowError(kErrMemory);
   if ((mode == kDynaPlayBlockPaused || mode == kDynaPlayStoredPaused) && delay != 1) delay = -delay;
   const bool forever = SetupGetItem(kSetupDynamicType) == 0 && !program;
   if (cond->frame >= count) cond->frame = 0;

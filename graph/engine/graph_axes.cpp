@@ -1,3 +1,6 @@
+// The axes of a graph buffer: the x and y axes with their scale marks, and
+// the grid, placed at the multiples of Xscale and Yscale that lie on the
+// screen.
 #include "graph/engine/graph_axes.h"
 
 #include "graph/engine/graph_context.h"

@@ -1,3 +1,6 @@
+// The graph context: the SET UP it reads, the view loaded from the V-Window
+// and checked, the planes cleared, and the conversions between graph values
+// and the display's dots.
 #include "graph/engine/graph_context.h"
 
 #include <cmath>

@@ -1,12 +1,17 @@
+// Drawing into a graph context's two pixel planes: dots, styled dots,
+// lines, marks and boxes clipped to the graph area and put on the display
+// as they are drawn, and the few services that draw on the display alone.
 #include "graph/engine/graph_draw.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "data/msg_ids.h"
 #include "graph/engine/graph_context.h"
 #include "ui/screen_save.h"
 #include "memory/item_array.h"
+#include "ui/errcode.h"
 #include "ui/keycodes.h"
 #include "ui/lcd.h"
 #include "ui/lcd_shadow.h"
@@ -314,12 +319,12 @@ void GraphTraceEndHook() {}
 u32 GraphStoreMatElement(u8 matrixNumber, i32 row, i32 col, const BcdReal *v) {
   u32 rows = 0;
   u32 cols = 0;
-  if (ItemMatDims(matrixNumber, &rows, &cols) != 0) return 4;
-  if (row < 1 || col < 1 || static_cast<u32>(row) > rows || static_cast<u32>(col) > cols) return 4;
+  if (ItemMatDims(matrixNumber, &rows, &cols) != 0) return kErrMemory;
+  if (row < 1 || col < 1 || static_cast<u32>(row) > rows || static_cast<u32>(col) > cols) return kErrMemory;
   Value value;
   std::memset(&value, 0, sizeof value);
   value.re = *v;
-  return ItemMatSet(matrixNumber, static_cast<u32>(row), static_cast<u32>(col), &value) == 0 ? 0 : 4;
+  return ItemMatSet(matrixNumber, static_cast<u32>(row), static_cast<u32>(col), &value) == 0 ? 0 : kErrMemory;
 }
 
 i32 GraphConfirmDeleteTable() {
@@ -329,7 +334,7 @@ i32 GraphConfirmDeleteTable() {
   TextCursorOff();
   PopupOpen(kKind);
   PopupDrawWindow(kKind);
-  static const i32 kLines[4][2] = {{308, 2}, {309, 3}, {2, 4}, {3, 5}};
+  static const i32 kLines[4][2] = {{kMsgDeleteTable, 2}, {kMsgDeleteTableLine2, 3}, {kMsgYesF1, 4}, {kMsgNoF6, 5}};
   for (const auto &line : kLines) {
     char text[64];
     TextLocate(3, line[1]);

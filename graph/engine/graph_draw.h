@@ -70,7 +70,7 @@ u32 GraphCursorShown();
 // Empty hooks around the trace, solve and pointer loops.
 void GraphTraceBeginHook();
 void GraphTraceEndHook();
-// Writes v as element (row, col) of matrix item `matrixNumber`. 0; 4 when
+// Writes v as element (row, col) of matrix item `matrixNumber`. 0; kErrMemory when
 // the item is missing or (row, col) lies outside its dimensions.
 u32 GraphStoreMatElement(u8 matrixNumber, i32 row, i32 col, const BcdReal *v);
 // "Delete Table?" Yes (F1): 0; No (F6), EXIT or SHIFT+EXIT: -2.

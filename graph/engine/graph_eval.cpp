@@ -1,3 +1,7 @@
+// Graph entries evaluated at one value of their variable: Y=, parametric
+// and polar formulas, list-valued entries element by element, and the T
+// range an entry is drawn over, with the errors that only leave a point
+// missing.
 #include "graph/engine/graph_eval.h"
 
 #include <cstring>
@@ -75,11 +79,11 @@ u32 SetCoefficient(const GraphEntry *e, i32 n) {
   i32 size = 0;
   if (const u32 code = GraphSkipFormula(e, &pos, &size)) return code;
   // ", [" letter "="
-  if (pos[0] != ',' || pos[1] != '[' || pos[3] != '=') return 2;
+  if (pos[0] != ',' || pos[1] != '[' || pos[3] != '=') return kErrSyntax;
   pos += 4;
   for (i32 k = 1; k < n; ++k) {
     if (const u32 code = GraphPreScan(&pos, &size)) return code;
-    if (pos[-1] != ',') return 2;
+    if (pos[-1] != ',') return kErrSyntax;
   }
   BcdReal v;
   if (const u32 code = GraphEvalItem(&pos, &v)) return code;
@@ -116,7 +120,7 @@ u32 EvalFunc(const BcdReal *v, BcdReal *out, GraphContext *ctx, i32 idx, i32 n, 
     if (BreakPending(out)) return 1;
     if (e->builtin == nullptr) {
       RealMakeError(kErrSystem, out);
-      return 23;
+      return kErrSystem;
     }
     if (const u32 code = e->builtin(v, out, ctx, idx)) {
       RealMakeError(static_cast<u8>(code), out);
@@ -157,9 +161,9 @@ u32 EvalParam(const BcdReal *t, BcdReal *x, BcdReal *y, BcdReal *r, GraphContext
       return 1;
     }
     if (pair) {
-      code = e->builtinParam ? e->builtinParam(t, x, y, ctx, idx) : 23;
+      code = e->builtinParam ? e->builtinParam(t, x, y, ctx, idx) : kErrSystem;
     } else {
-      code = e->builtin ? e->builtin(t, &result, ctx, idx) : 23;
+      code = e->builtin ? e->builtin(t, &result, ctx, idx) : kErrSystem;
     }
   } else {
     if (first && (e->type & kGraphTypeValueList)) code = SetCoefficient(e, n);
@@ -238,13 +242,13 @@ u32 EvalExprEnd(TokPos *pos, Value *result, u32 mode, u8 *endToken) {
   if (!ok) {
     const u8 code = RealErrorCode(&result->re);
     if (IsMissingPoint(code)) return 0;
-    return code ? code : 2;
+    return code ? code : kErrSyntax;
   }
   if (EvalIsArrayCell(result)) {
     const bool realList = lo == kGraphModeList && result->re.b[0] == 0x20;
     if (!realList) {
-      EvalRaiseError(2, result);
-      return 2;
+      EvalRaiseError(kErrSyntax, result);
+      return kErrSyntax;
     }
   }
   const u8 end = TokByte0(&tok);
@@ -252,8 +256,8 @@ u32 EvalExprEnd(TokPos *pos, Value *result, u32 mode, u8 *endToken) {
   const bool endOk = end == kTokEnd || end == ',' || (lo == kGraphModeItem && end == ']') ||
                      ((mode & 0x300) == 0x300 && end == kTokFnSeparator);
   if (!endOk) {
-    EvalRaiseError(2, result);
-    return 2;
+    EvalRaiseError(kErrSyntax, result);
+    return kErrSyntax;
   }
   if ((result->re.b[0] & 0x80) && RealErrorCode(&result->re) == 0 && !EvalIsArrayCell(result)) {
     std::memset(result, 0, sizeof *result);
@@ -360,14 +364,14 @@ u32 GraphEntryText(i32 which, const GraphEntry *entries, i32 idx, BcdReal *out) 
   TokPos pos = e->text;
   i32 size = 0;
   if (const u32 code = GraphSkipFormula(e, &pos, &size)) return code;
-  if (pos[0] != ',' || pos[1] != '[') return 2;
+  if (pos[0] != ',' || pos[1] != '[') return kErrSyntax;
   pos += 2;
   if (which != 0) {
     if (*pos == ',') {
       ++pos;
     } else {
       if (const u32 code = GraphPreScan(&pos, &size)) return code;
-      if (pos[-1] != ',') return 2;
+      if (pos[-1] != ',') return kErrSyntax;
     }
     if (*pos == ']' || *pos == 0) {
       EvalSetMaxReal(out);

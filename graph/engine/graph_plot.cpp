@@ -1,3 +1,7 @@
+// The plot drivers: Y=, X=, parametric, polar and table entries drawn into
+// the planes, one entry after another or all together (Simul Graph), with
+// points joined or plotted, lines to the screen's edge, shading and the
+// extent of what was drawn.
 #include "graph/engine/graph_plot.h"
 
 #include <cstring>
@@ -773,7 +777,7 @@ u32 GraphPlotAll(GraphContext *ctx) {
   i32 count = 0;
   if (const u32 err = GraphScanEntries(ctx, &count)) return err;
   const MemHandle h = MemAlloc(static_cast<u32>(count + 1) * sizeof(GraphPoint));
-  if (h == 0) return 4;
+  if (h == 0) return kErrMemory;
   ctx->points = reinterpret_cast<GraphPoint *>(MemDeref(h));
   std::memset(ctx->points, 0, static_cast<u32>(count + 1) * sizeof(GraphPoint));
   u32 err = 0;

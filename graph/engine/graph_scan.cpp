@@ -1,3 +1,6 @@
+// The scans that run before a graph is drawn: the entry table's curves
+// counted, each formula pre-scanned for its brackets, lists and forbidden
+// commands, and the range or value-list tail after it read.
 #include "graph/engine/graph_scan.h"
 
 #include "eval/eval.h"

@@ -1,3 +1,6 @@
+// The graph memories "GMEM"1..20: the graph SET UP, the windows and the
+// twenty graph functions stored and recalled whole, and the check of a
+// graph memory read from a file.
 #include "graph/memory/gmem_graphmem.h"
 
 #include <cstdio>

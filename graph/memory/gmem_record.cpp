@@ -1,3 +1,6 @@
+// What the graph screen last drew: the mode bytes of "GRPMODE", the ring of
+// graph commands ("COMGRAPH", "COM"1..30) and the read-out values, with
+// what forgets them when a function, table or window changes.
 #include "graph/memory/gmem_record.h"
 
 #include <cstdio>
@@ -234,15 +237,15 @@ u32 GmemReadLineReadout(GmemLineReadout *r) {
 void GmemDeleteLineReadout() { McsDeleteByKind(kWork, "COMLINE"); }
 
 u32 GmemWriteComValue(const BcdReal *v, i32 idx) {
-  if (idx < 0 || idx > 2) return 4;
+  if (idx < 0 || idx > 2) return kErrMemory;
   u32 size = 0;
   if (Open("COMOBCD", &size) == nullptr || size < 3 * sizeof(BcdReal)) {
     BcdReal none[3];
     for (BcdReal &r : none) RealMakeError(kErrMemory, &r);
     McsDeleteByKind(kWork, "COMOBCD");
-    if (McsCreateByKind(kWork, "COMOBCD", sizeof none, none) > 2) return 4;
+    if (McsCreateByKind(kWork, "COMOBCD", sizeof none, none) > 2) return kErrMemory;
   }
-  return McsWriteByKind(kWork, "COMOBCD", sizeof(BcdReal), v, static_cast<u32>(idx) * sizeof(BcdReal)) <= 2 ? 0 : 4;
+  return McsWriteByKind(kWork, "COMOBCD", sizeof(BcdReal), v, static_cast<u32>(idx) * sizeof(BcdReal)) <= 2 ? 0 : kErrMemory;
 }
 
 u32 GmemReadComValue(BcdReal *out, i32 idx) {

@@ -1,10 +1,36 @@
 // The recursion formulas "AN", "BN" and "CN" (which 1..3) of main memory:
 // items of the graph-function layout (type word, attribute byte with the
 // selection bit 0x10, kind byte, then the formula text ending in a zero
-// byte). Every change forgets the drawn recursion graph first. Calculator
-// thread only.
+// byte). Every change forgets the drawn recursion graph first. Also the ids
+// of the recursion's values and terms, and the tokens that name them and the
+// formulas. Calculator thread only.
 #pragma once
 #include "kernel/types.h"
+
+// Values of the range record "RECRG" (ids 1-14) and of the work record of a
+// table's generation (0x110-0x11D).
+enum RecurValueId : u32 {
+  kRecurIdStart = 1,
+  kRecurIdEnd = 2,
+  kRecurIdA0 = 3,  // a0 b0 c0 = 3 4 5, a1 b1 c1 = 6 7 8, a2 b2 c2 = 9 10 11
+  kRecurIdA1 = 6,
+  kRecurIdA2 = 9,
+  kRecurIdAStart = 12,  // web-graph start values of a, b, c: 12 13 14
+  kRecurWorkAn = 0x110,  // an, an+1, an+2, then b (0x113..) and c (0x116..)
+  kRecurWorkN = 0x119,   // n as the formulas see it
+  kRecurWorkSumA = 0x11A,  // sums of a, b, c: 0x11A 0x11B 0x11C
+  kRecurWorkIndex = 0x11D,
+};
+// The first id of the work record: ids below it are values of "RECRG".
+inline constexpr u32 kRecurWorkFirst = 0x100;
+
+// The value or term the two-byte token at t names: R Start, R End, a0..c2
+// and anStart..cnStart (ids of "RECRG"); an, an+1, bn, bn+1, cn, cn+1 and n
+// (ids of the work record). 0 for any other token.
+u32 RecurIdOfToken(const u8 *t);
+// The formula (1 a, 2 b, 3 c) a term token names (an, an+1, an+2 and the
+// same of b and c), else 0.
+int RecurFormulaOfToken(const u8 *t);
 
 inline constexpr u16 kRecurFormulaType = 2308;
 inline constexpr u8 kRecurSelected = 0x10;

@@ -1,3 +1,6 @@
+// The V-Window items: "VWIN" and "VWINR" read and written whole or a value
+// at a time, the preset windows, the work copies "PREVWIN" and "ORIGVWIN",
+// the zoom factors, the V-Window memories and the picture memories.
 #include "graph/memory/gmem_vwin.h"
 
 #include <cstdio>
@@ -6,6 +9,7 @@
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
 #include "number/realop.h"
+#include "number/value.h"
 #include "ui/errcode.h"
 #include "ui/setup.h"
 
@@ -389,4 +393,49 @@ void GmemDeletePict(i32 n) {
   char name[12];
   NumberedName("PICT", n, name);
   McsDeleteByKind(kKindPict, name);
+}
+
+// ---- stores of programs ----
+
+namespace {
+
+enum : i32 { kNoGraphTarget = -1, kXfactTarget = 11, kYfactTarget = 12 };
+
+// The V-Window value (0..10, *right for the right-hand window) or zoom
+// factor a token names, else kNoGraphTarget.
+i32 GraphTarget(const u8 *t, bool *right) {
+  *right = false;
+  if (t[0] == 0xF9 && (t[1] == 0x21 || t[1] == 0x22)) {
+    *right = t[1] == 0x22;
+    return *right ? 10 : 3;
+  }
+  if (t[0] != 0x7F) return kNoGraphTarget;
+  if (t[1] == 0x0B) return kXfactTarget;
+  if (t[1] == 0x0C) return kYfactTarget;
+  u8 s = t[1];
+  if (s >= 0x10) {
+    s = static_cast<u8>(s - 0x10);
+    *right = true;
+  }
+  if (s > 0x0A || s == 0x03 || s == 0x07) return kNoGraphTarget;
+  return s <= 0x06 ? s : s - 1;
+}
+
+}  // namespace
+
+u32 GmemAssignValue(const u8 **p, const Value *v, u32 *err) {
+  bool right = false;
+  const i32 target = GraphTarget(*p, &right);
+  if (target == kNoGraphTarget) return 0;
+  BcdReal x;
+  *err = ValRealOperand(v, &x);
+  if (*err != 0) return 1;
+  RealNormalize(&x, &x);
+  if (target == kXfactTarget || target == kYfactTarget) {
+    *err = GmemWriteZoomFactor(target == kYfactTarget, &x);
+  } else {
+    *err = right ? GmemWriteVwinrValue(&x, target) : GmemWriteVwinValue(&x, target);
+  }
+  if (*err == 0) *p += 2;
+  return 1;
 }

@@ -1,5 +1,5 @@
 // The V-Window items of main memory and the picture memories the graph
-// engine reads.
+// engine reads, and a program's stores into the windows and zoom factors.
 //
 // A V-Window is a 132-byte record of eleven reals (VwinRecord), stored whole
 // as the data of "VWIN" (the graph screen's window), "VWINR" (the right-hand
@@ -139,3 +139,9 @@ u32 GmemStorePict(const u8 *buf, i32 n);
 // when it is missing or shorter than a picture.
 const u8 *GmemPictDataPtr(i32 n);
 void GmemDeletePict(i32 n);
+
+// A program's value -> a V-Window value (Xmin .. Ymax, the T range, the
+// right-hand window's) or a zoom factor: 1 when the token at *p names one
+// (*err 0 with *p past it, or the error with *p unchanged), else 0 and
+// nothing happens.
+u32 GmemAssignValue(const u8 **p, const Value *v, u32 *err);

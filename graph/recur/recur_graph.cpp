@@ -44,7 +44,7 @@ u32 RecurTablePoint(i32 row, BcdReal *x, BcdReal *y, GraphContext *ctx, i32 idx)
   std::memset(&v, 0, sizeof v);
   u32 rows = 0, cols = 0;
   u32 err = ItemMatDims(kRecurTableMatrix, &rows, &cols);
-  if (err == 0 && (col == 0 || row < 1 || static_cast<u32>(row) > rows || col > cols)) err = 4;
+  if (err == 0 && (col == 0 || row < 1 || static_cast<u32>(row) > rows || col > cols)) err = kErrMemory;
   if (err == 0) err = ItemMatGet(kRecurTableMatrix, static_cast<u32>(row), 1, &v);
   *x = v.re;
   if (err == 0) err = ItemMatGet(kRecurTableMatrix, static_cast<u32>(row), col, &v);
@@ -52,7 +52,7 @@ u32 RecurTablePoint(i32 row, BcdReal *x, BcdReal *y, GraphContext *ctx, i32 idx)
   if (err != 0) {
     RealMakeError(kErrMemory, x);
     RealMakeError(kErrMemory, y);
-    return 4;
+    return kErrMemory;
   }
   Store('X', x);
   Store('Y', y);
@@ -90,7 +90,7 @@ u32 RecurPlotTable(GraphContext *ctx, i32 mode, GraphEntry entries[4]) {
   } else {
     ctx->optionFlags = static_cast<u8>(ctx->optionFlags & ~kGraphOptDerivative);
   }
-  if (RecurBuildEntries(mode, entries) == 0) return 30;
+  if (RecurBuildEntries(mode, entries) == 0) return kErrCondition;
   ctx->entries = entries;
   GraphClearBuffer(ctx);
   return GraphPlotAll(ctx);
@@ -116,7 +116,7 @@ void RecurSetupContext(GraphContext *ctx) {
 }
 
 u32 RecurLoadView(GraphContext *ctx) {
-  if (GmemEnsureGraphMode() != 0) return 4;
+  if (GmemEnsureGraphMode() != 0) return kErrMemory;
   return GraphLoadVwin(ctx, 1);
 }
 

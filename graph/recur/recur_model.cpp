@@ -9,11 +9,14 @@
 #include "graph/memory/gmem_func.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/memory/gmem_recur.h"
+#include "kernel/heap.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
 #include "number/realop.h"
+#include "number/value.h"
+#include "numeric/array.h"
 #include "ui/errcode.h"
 #include "ui/setup.h"
 
@@ -400,6 +403,57 @@ u32 RecurWriteValue(u32 id, const BcdReal *v) {
   if (id < 1 || id > kRangeValues) return 4;
   if (RangeItem() == nullptr) return 4;
   return McsWriteInFolder(kFolder, kRangeItem, 12, v, 12 * (id - 1)) <= 2 ? 0u : 4u;
+}
+
+u8 RecurResultMatrix(Value *out) {
+  u32 rows = 0, cols = 0;
+  if (ItemMatDims(kRecurTableMatrix, &rows, &cols) != 0 || rows == 0 || cols == 0) return kErrMemory;
+  std::vector<BcdReal> kept;
+  u32 keptRows = 0;
+  for (u32 r = 1; r <= rows; ++r) {
+    std::vector<BcdReal> row(cols);
+    bool ok = true;
+    for (u32 c = 1; c <= cols && ok; ++c) {
+      Value v;
+      if (ItemMatGet(kRecurTableMatrix, r, c, &v) != 0) return kErrMemory;
+      ok = ValErrorCode(&v) == 0;
+      row[c - 1] = v.re;
+    }
+    if (!ok) continue;
+    kept.insert(kept.end(), row.begin(), row.end());
+    ++keptRows;
+  }
+  if (keptRows == 0) return kErrDimension;
+  const MemHandle h = MemAlloc(static_cast<u32>(kept.size() * sizeof(BcdReal)));
+  if (h == 0) return kErrMemory;
+  std::memcpy(ArrElems(h), kept.data(), kept.size() * sizeof(BcdReal));
+  ArrSetMatrix(out, false, static_cast<u16>(keptRows), static_cast<u16>(cols), h);
+  return 0;
+}
+
+u32 RecurAssignValue(const u8 **p, const Value *v, u32 *err) {
+  const u32 id = RecurIdOfToken(*p);
+  if (id == 0 || id >= kRecurWorkFirst) return 0;
+  *p += 2;
+  BcdReal x;
+  *err = ValRealOperand(v, &x);
+  if (*err != 0) return 1;
+  RealNormalize(&x, &x);
+  *err = RecurWriteValue(id, &x);
+  if (*err == 0) RecurResetGraphState();
+  return 1;
+}
+
+u32 RecurAssignText(const u8 **p, const u8 *text, u32 len, u32 *err) {
+  const int which = RecurFormulaOfToken(*p);
+  if (which == 0) return 0;
+  *p += 2;
+  std::vector<u8> copy(text, text + len);
+  // The end and a second zero byte, as token texts carry.
+  copy.push_back(0);
+  copy.push_back(0);
+  *err = copy[0] == 0 ? 0u : RecurWriteFormula(which, reinterpret_cast<const char *>(copy.data()));
+  return 1;
 }
 
 u32 RecurSetType(u32 kind) {

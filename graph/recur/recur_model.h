@@ -1,6 +1,8 @@
 // The recursion engine: the range and initial terms ("RECRG" of "@RECUR"),
 // the work record of one generation, and the generation of the table of
-// terms (and their running sums) into matrix 36 ("RECURTBL").
+// terms (and their running sums) into matrix 36 ("RECURTBL"); the stores of
+// a program into the range, the initial terms and the formulas, and the table
+// as a matrix value for the evaluator.
 //
 // Recursion types (SET UP item 48): 0 an = f(n); 1 an+1 = f(an, n) from a0;
 // 2 the same from a1; 3 an+2 = f(an+1, an, n) from a0, a1; 4 the same from
@@ -10,24 +12,11 @@
 //
 // Calculator thread only.
 #pragma once
+#include "graph/memory/gmem_recur.h"
 #include "kernel/types.h"
 #include "number/real.h"
 
 inline constexpr u8 kRecurTableMatrix = 36;
-
-// Values of "RECRG" (ids 1-14) and of the work record (0x110-0x11D).
-enum RecurValueId : u32 {
-  kRecurIdStart = 1,
-  kRecurIdEnd = 2,
-  kRecurIdA0 = 3,  // a0 b0 c0 = 3 4 5, a1 b1 c1 = 6 7 8, a2 b2 c2 = 9 10 11
-  kRecurIdA1 = 6,
-  kRecurIdA2 = 9,
-  kRecurIdAStart = 12,  // web-graph start values of a, b, c: 12 13 14
-  kRecurWorkAn = 0x110,  // an, an+1, an+2, then b (0x113..) and c (0x116..)
-  kRecurWorkN = 0x119,   // n as the formulas see it
-  kRecurWorkSumA = 0x11A,  // sums of a, b, c: 0x11A 0x11B 0x11C
-  kRecurWorkIndex = 0x11D,
-};
 
 // Dependency flag bits: selected (0x10 a, 0x20 b, 0x40 c) and computed
 // (0x01 a, 0x02 b, 0x04 c).
@@ -51,6 +40,17 @@ u32 RecurReadValue(u32 id, BcdReal *out);
 bool RecurRangeItemOk(const u8 *data, u32 size);
 // 0, or 4 (no item, no work record, an unknown id).
 u32 RecurWriteValue(u32 id, const BcdReal *v);
+// The table without the rows that hold an error cell, as a real matrix
+// value: 0; Dimension ERROR when no row is left; Memory ERROR when there is
+// no table or no memory.
+u8 RecurResultMatrix(Value *out);
+// value -> R Start, R End, an initial term or a web start value: 1 when
+// the token at *p is one of them (*p then steps over it, *err the code of
+// the store, 0 on success), else 0 and nothing happens.
+u32 RecurAssignValue(const u8 **p, const Value *v, u32 *err);
+// "text" -> an (an+1, an+2, bn.., cn..): the formula of that sequence. As
+// RecurAssignValue.
+u32 RecurAssignText(const u8 **p, const u8 *text, u32 len, u32 *err);
 // Kind 1 sets type 0; kind 2 type 1 (2 when the type started from a1);
 // other kinds type 3 (4 when it started from a1). Forgets the table.
 u32 RecurSetType(u32 kind);

@@ -31,7 +31,6 @@ namespace {
 constexpr u8 kTableMatrix = 35;
 constexpr u8 kRecurMatrix = 36;
 constexpr u16 kGraphMenuMask = 198;
-constexpr u32 kNoFunction = 30;
 
 u32 MatrixRows(u8 matrix) {
   u32 rows = 0, cols = 0;
@@ -47,11 +46,6 @@ bool InEactGraphStrip() {
   u16 sub = 0xFFFF;
   SysGetMainAppId(&flag, &sub);
   return flag == 0 && sub == 0;
-}
-
-i32 ShowError(u32 code) {
-  ErrBox(static_cast<i32>(code));
-  return kGraphExitShown;
 }
 
 // The view of the screen mode for the View Window screen: one window, the
@@ -110,10 +104,10 @@ i32 GraphDrawTableGraph(GraphContext *ctx, i32 mode) {
     const bool any = GraphDrawKind(ctx, kGraphSelTable) > 0;
     const u32 e = any ? GraphGlueBuildTable(ctx) : 0;
     ctx->entries = keep;
-    if (!any) return ShowError(kNoFunction);
-    if (e != 0) return ShowError(e);
+    if (!any) return GraphShowError(kErrCondition);
+    if (e != 0) return GraphShowError(e);
   }
-  if (GmemCreateScreenIfMissing(ctx->planes) != 0) return ShowError(4);
+  if (GmemCreateScreenIfMissing(ctx->planes) != 0) return GraphShowError(kErrMemory);
   if (GraphScreenMode(ctx) != 0) ctx->runFlags |= kGraphRunHalf;
   GraphDrawKind(ctx, mode == kGraphTableConnect ? kGraphSelTableConn : kGraphSelTablePlot);
   GraphClearBuffer(ctx);
@@ -121,7 +115,7 @@ i32 GraphDrawTableGraph(GraphContext *ctx, i32 mode) {
   ctx->screenFlags &= static_cast<u8>(~kGraphIneqMask);
   if (const u32 e = GraphPlotAll(ctx)) {
     GmemDeleteGraphRecord();
-    return ShowError(e);
+    return GraphShowError(e);
   }
   GmemWriteGraphMode(grp);
   const i32 r = GraphScreenMode(ctx) != 0 ? GraphMenuTableGraph(ctx, 0) : GraphMenuOfTable(ctx, 0);
@@ -132,10 +126,10 @@ i32 GraphDrawTableGraph(GraphContext *ctx, i32 mode) {
 // The table screen (mode 31) needs the function table.
 i32 GraphShowTable(GraphContext *ctx) {
   const bool any = GraphDrawKind(ctx, kGraphSelTable) > 0;
-  if (!any) return ShowError(kNoFunction);
+  if (!any) return GraphShowError(kErrCondition);
   ctx->entries = GraphEntryTable();
   if (MatrixRows(kTableMatrix) == 0 || GraphScreenMode(ctx) != 0) {
-    if (const u32 e = GraphGlueBuildTable(ctx)) return ShowError(e);
+    if (const u32 e = GraphGlueBuildTable(ctx)) return GraphShowError(e);
   }
   ctx->tableTop = ctx->tableLeft = ctx->tableCursorCol = ctx->tableCursorRow = 1;
   if (GraphScreenMode(ctx) != 0) {
@@ -164,7 +158,7 @@ i32 GraphTableOnly(GraphContext *ctx) {
 i32 DrawBesideTable(GraphContext *ctx, u32 mode) {
   ctx->runFlags |= kGraphRunHalf;
   if (GraphDrawKind(ctx, mode == 3 ? kGraphSelTable : kGraphSelGraph) == 0 && (mode == 3 || !InEactGraphStrip()))
-    return ShowError(kNoFunction);
+    return GraphShowError(kErrCondition);
   u32 e = 0;
   if (mode == 3) {
     e = GraphGlueBuildTable(ctx);
@@ -183,7 +177,7 @@ i32 DrawBesideTable(GraphContext *ctx, u32 mode) {
   }
   if (e != 0) {
     GmemDeleteGraphRecord();
-    return ShowError(e);
+    return GraphShowError(e);
   }
   GraphPrepareScreen(ctx);
   GmemWriteGraphMode(kGrpFuncs);
@@ -258,6 +252,11 @@ void MapExit(i32 r, u32 *key) {
 
 }  // namespace
 
+i32 GraphShowError(u32 code) {
+  ErrBox(static_cast<i32>(code));
+  return kGraphExitShown;
+}
+
 i32 GraphMenu(GraphContext *ctx, u16 optVariant, u16 shiftVariant, u16 extraMask, u32 firstKey) {
   static FkeyItem pages[21 * 6];
   const u16 mask = KeyGetMenuMask();
@@ -296,14 +295,14 @@ i32 GraphScreenEntry(i32 mode, i32 *out) {
     const u8 grp = GmemReadGraphMode();
     if (grp != kGrpTableConnect && grp != kGrpTablePlot && grp != kGrpFuncs) return kGraphExitNothing;
   } else if (const u32 e = GmemSaveOrigVwin()) {
-    return ShowError(e);
+    return GraphShowError(e);
   }
   u32 key = 0;
   for (;;) {
     if (!(mode == kGraphShowTable && GraphScreenMode(&ctx) == 0)) {
       u32 e = GmemEnsureGraphMode();
       if (e == 0) e = GraphLoadVwin(&ctx, 1);
-      if (e != 0) return ShowError(e);
+      if (e != 0) return GraphShowError(e);
     }
     const i32 r = RunMode(&ctx, mode, key);
     key = 0;
@@ -321,13 +320,13 @@ i32 GraphScreenEntry(i32 mode, i32 *out) {
 
 i32 GraphDrawSelected(GraphContext *ctx) {
   if (GmemReadGraphMode() == kGrpFuncs) return kGraphShowLast;
-  if (GmemCreateScreenIfMissing(ctx->planes) != 0) return ShowError(4);
+  if (GmemCreateScreenIfMissing(ctx->planes) != 0) return GraphShowError(kErrMemory);
   const u32 mode = GraphScreenMode(ctx);
   if (mode >= 2) return DrawBesideTable(ctx, mode);
   i32 n = 0;
   if (mode == 1) {
-    if (const u32 e = GraphLoadVwin(ctx, 0)) return ShowError(e);
-    if (const u32 e = GraphLoadVwin(ctx, 1)) return ShowError(e);
+    if (const u32 e = GraphLoadVwin(ctx, 0)) return GraphShowError(e);
+    if (const u32 e = GraphLoadVwin(ctx, 1)) return GraphShowError(e);
     ctx->runFlags |= kGraphRunHalf;
     // The right graph takes its functions from the two-graph screen's own
     // keys (COPY, SWAP), so at first it is empty: one side drawn is enough.
@@ -337,7 +336,7 @@ i32 GraphDrawSelected(GraphContext *ctx) {
     n = GraphDrawKind(ctx, kGraphSelGraph);
   }
   // A graph strip of e-activity shows its empty axes rather than an error.
-  if (n == 0 && !InEactGraphStrip()) return ShowError(kNoFunction);
+  if (n == 0 && !InEactGraphStrip()) return GraphShowError(kErrCondition);
   GmemWriteGraphMode(kGrpFuncs);
   const i32 drawn = GraphRedrawByMode(ctx, 0);
   if (drawn != 0) {
@@ -401,7 +400,7 @@ i32 GraphKeyLoop(GraphContext *ctx, u32 firstKey) {
         }
         break;
       case kGraphKeyRecurWeb:
-        if (const u32 e = GraphGlueRecurWebKey(ctx, &r)) r = ShowError(e);
+        if (const u32 e = GraphGlueRecurWebKey(ctx, &r)) r = GraphShowError(e);
         break;
       case kKeyGraphTable:
         return Leave(ctx, kGraphExitShown);

@@ -35,6 +35,10 @@ enum GraphExitCode : i32 {
   kGraphExitQuit = -1,
 };
 
+// Shows the error box for a calculator error code (ui/errcode.h) and returns
+// kGraphExitShown, what a screen returns once it has shown an error.
+i32 GraphShowError(u32 code);
+
 // "GRPMODE" values the screen writes and reads.
 enum GraphModeCode : u8 {
   kGrpNone = 0,

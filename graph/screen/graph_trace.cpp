@@ -38,16 +38,14 @@ using namespace gscreen;
 
 namespace {
 
-constexpr u32 kMa = 3;
-constexpr u32 kNonReal = 17;
 
 i32 LastColumn(const GraphContext *ctx) { return (ctx->runFlags & kGraphRunHalf) ? 63 : kGraphLastColumn; }
 bool Reversed(const GraphContext *ctx) { return (ctx->runFlags & kGraphRunXReversed) != 0; }
 
 // An evaluation failure that only makes a slope undefined.
-bool SoftError(u32 e) { return e == kMa || e == kNonReal || e == 29; }
+bool SoftError(u32 e) { return e == kErrMa || e == kErrNonReal || e == kErrTimeOut; }
 
-void Undefined(BcdReal *v) { RealMakeError(kMa, v); }
+void Undefined(BcdReal *v) { RealMakeError(kErrMa, v); }
 
 bool InRunOrProg() { return SysIsAppName("@RUNMAT") || SysIsAppName("@PROG"); }
 
@@ -930,7 +928,7 @@ i32 TraceRunFrom(u32 code, GraphContext *ctx, i32 idx, i32 sub) {
   t.code = code;
   t.idx = idx;
   t.sub = sub;
-  RealMakeError(kMa, &t.ro.x);
+  RealMakeError(kErrMa, &t.ro.x);
   t.cur.col = (ctx->runFlags & kGraphRunHalf) ? 32 : 64;
   GraphTraceBeginHook();
   i32 r = 0;
@@ -961,7 +959,7 @@ i32 TraceForBound(u32 code, GraphContext *ctx, i32 *idx, i32 *sub) {
   t.code = code;
   t.idx = *idx;
   t.sub = *sub;
-  RealMakeError(kMa, &t.ro.x);
+  RealMakeError(kErrMa, &t.ro.x);
   t.cur.col = (ctx->runFlags & kGraphRunHalf) ? 32 : 64;
   GraphPrepareScreen(ctx);
   GraphShowField(27, 7, "LOWER", 8);

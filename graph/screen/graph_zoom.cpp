@@ -74,7 +74,7 @@ u32 GraphTangentLineValue(const BcdReal *x, BcdReal *y, GraphContext *ctx, i32) 
 
 u32 GraphZoomApply(u32 key, GraphContext *ctx) {
   VwinRecord r;
-  if (GmemReadVwin(&r) != 0) return 4;
+  if (GmemReadVwin(&r) != 0) return kErrMemory;
   const GraphView &v = ctx->view;
   BcdReal xfact, yfact;
   switch (key) {
@@ -143,8 +143,8 @@ u32 GraphZoomApply(u32 key, GraphContext *ctx) {
   if (IsError(&ydot) || IsZero(&ydot)) return kErrRange;
   if (const u32 e = VwinCheckValues(&r)) return e;
   const bool right = GraphScreenMode(ctx) == 1;
-  if (GmemSavePrevVwin(GraphScreenMode(ctx) == 1 ? 1 : 0) != 0) return 4;
-  return (right ? GmemWriteVwinr(&r) : GmemWriteVwin(&r)) != 0 ? 4u : 0u;
+  if (GmemSavePrevVwin(GraphScreenMode(ctx) == 1 ? 1 : 0) != 0) return kErrMemory;
+  return (right ? GmemWriteVwinr(&r) : GmemWriteVwin(&r)) != 0 ? u32{kErrMemory} : 0u;
 }
 
 i32 GraphZoomMenuKeys(u32 key, GraphContext *ctx) {
@@ -223,7 +223,7 @@ u32 GraphDrawTangentLine(u32 *key, const BcdReal *x0, const BcdReal *y0, const B
   }
   const BcdReal m = normal ? Neg(Div(Int(1), *slope)) : *slope;
   const BcdReal b = Sub(*y0, Mul(m, *x0));
-  if (IsError(&m) || IsError(&b)) return 3;
+  if (IsError(&m) || IsError(&b)) return kErrMa;
   ctx->view.extXlow = m;
   ctx->view.extXhigh = b;
   GraphEntry table[2] = {};

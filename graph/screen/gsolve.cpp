@@ -19,6 +19,7 @@
 #include "kernel/task.h"
 #include "numeric/integrate.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/lcd.h"
@@ -28,9 +29,6 @@
 using namespace gscreen;
 
 namespace {
-
-constexpr u32 kNotFound = 21;
-constexpr u32 kMa = 3;
 
 struct Solve {
   GraphContext *ctx;
@@ -172,7 +170,7 @@ u32 GsolveNewton(const Solve &s, BcdReal x, const BcdReal &a, const BcdReal &b, 
     if (IsError(&slope) || IsZero(&slope)) break;
     BcdReal xn = Sub(x, Div(g, slope));
     if (IsError(&xn)) break;
-    if (!InBracket(xn, a, b)) return kNotFound;
+    if (!InBracket(xn, a, b)) return kErrNotFound;
     BcdReal gn;
     if (const u32 e = EvalG(s, xn, &gn)) return e;
     if (IsError(&gn)) {
@@ -220,7 +218,7 @@ u32 GsolveNewton(const Solve &s, BcdReal x, const BcdReal &a, const BcdReal &b, 
   // Polish: exactly 0 near the origin, or a short rounding that is a root.
   const bool polished = GsolveTryZero(s, h0, &x) || GsolveTryRounded(s, &x);
   if (success || polished) {
-    if (!InBracket(x, a, b)) return kNotFound;
+    if (!InBracket(x, a, b)) return kErrNotFound;
     *out = x;
     return 0;
   }
@@ -231,7 +229,7 @@ u32 GsolveNewton(const Solve &s, BcdReal x, const BcdReal &a, const BcdReal &b, 
     *out = n;
     return 0;
   }
-  return kNotFound;
+  return kErrNotFound;
 }
 
 // Refines the step interval after the scan point p.
@@ -242,14 +240,14 @@ u32 GsolveRefineBracket(Solve *s, const BcdReal &p, const BcdReal &step, i32 dir
   for (const BcdReal &x0 : starts) {
     BcdReal r;
     const u32 e = GsolveNewton(*s, x0, a, b, &r);
-    if (e == kNotFound) continue;
+    if (e == kErrNotFound) continue;
     if (e != 0) return e;
     SnapPoint(*s, &r);
     if (!AfterPrev(*s, r, dir)) continue;
     *out = r;
     return 0;
   }
-  return kNotFound;
+  return kErrNotFound;
 }
 
 bool Near(const BcdReal &g, const BcdReal &half) {
@@ -265,7 +263,7 @@ u32 GsolveFindRoot(Solve *s, i32 dir, BcdReal *x) {
   const bool yStyle = IsYStyle(ctx, s->e1);
   const BcdReal step = yStyle ? ctx->view.xdot : Abs(ctx->view.tpitch);
   const BcdReal half = Div(yStyle ? ctx->view.ydot : step, Int(2));
-  if (s->code == kGraphKeyIsect && Beyond(*x, bound, dir)) return kNotFound;
+  if (s->code == kGraphKeyIsect && Beyond(*x, bound, dir)) return kErrNotFound;
   const BcdReal x0 = *x;
   BcdReal p, gp;
   bool havePrev = false;
@@ -276,7 +274,7 @@ u32 GsolveFindRoot(Solve *s, i32 dir, BcdReal *x) {
     if (Beyond(v, bound, dir)) {
       // The last step ends at the bound itself, so a root between the last
       // scan point and the bound is not missed.
-      if (atBound || (havePrev && Equal(&p, &bound))) return kNotFound;
+      if (atBound || (havePrev && Equal(&p, &bound))) return kErrNotFound;
       v = bound;
       atBound = true;
     }
@@ -297,7 +295,7 @@ u32 GsolveFindRoot(Solve *s, i32 dir, BcdReal *x) {
           s->x = r;
           return 0;
         }
-        if (e != kNotFound) return e;
+        if (e != kErrNotFound) return e;
       }
     }
     p = v;
@@ -363,7 +361,7 @@ u32 GsolveFindExtremum(Solve *s, i32 dir, BcdReal *x) {
   for (;;) {
     if (Beyond(c, bound, dir)) {
       *x = b;
-      return kNotFound;
+      return kErrNotFound;
     }
     if (const u32 e = EvalY(*s, c, &fc)) return e;
     const bool ok = !IsError(&fa) && !IsError(&fb) && !IsError(&fc);
@@ -646,7 +644,7 @@ i32 ResultKeys(Solve *s) {
         const i32 dir = key == kKeyRight ? 1 : -1;
         Solve keep = *s;
         const u32 e = Search(s, dir, s->prev);
-        if (e == kNotFound) {
+        if (e == kErrNotFound) {
           // The searches evaluated the entry: X and Y hold the shown result again.
           *s = keep;
           if ((s->code == kGraphKeyRoot || s->code == kGraphKeyXCal) && IsYStyle(ctx, s->e1)) {
@@ -704,7 +702,7 @@ bool AskAndSolve(Solve *s, u32 typed, i32 *exit) {
     return true;
   }
   s->target = v;
-  RealMakeError(kMa, &s->prev);
+  RealMakeError(kErrMa, &s->prev);
   const u32 e = Search(s, 1, GsolveSearchBound(*s, -1));
   if (e != 0) {
     ErrBox(static_cast<i32>(e));
@@ -775,7 +773,7 @@ u32 GsolveIntegral(GraphContext *ctx, i32 idx, const BcdReal *tolerance, BcdReal
   *out = result.re;
   if (!ok || RealErrorCode(&result.re) != 0) {
     const u32 code = RealErrorCode(&result.re);
-    return code != 0 ? code : u32{kMa};
+    return code != 0 ? code : u32{kErrMa};
   }
   return 0;
 }
@@ -820,7 +818,7 @@ i32 GsolveRun(u32 key, GraphContext *ctx) {
   s.s1 = entry[1];
   s.e2 = entry[2];
   s.s2 = entry[3];
-  RealMakeError(kMa, &s.prev);
+  RealMakeError(kErrMa, &s.prev);
   GraphTraceBeginHook();
   i32 exit = 0;
   if (key == kGraphKeyIntegral) {
@@ -840,8 +838,8 @@ i32 GsolveRun(u32 key, GraphContext *ctx) {
       const GraphEntry &e = ctx->entries[s.e1];
       const bool outside = (e.type & kGraphTypeRanged) && GraphEntryText(0, ctx->entries, s.e1, &lo) == 0 &&
                            GraphEntryText(1, ctx->entries, s.e1, &hi) == 0 && (Less(&s.x, &lo) || Less(&hi, &s.x));
-      u32 err = outside ? kNotFound : ResultPoint(&s);
-      if (err == 0 && IsError(&s.y)) err = kNotFound;
+      u32 err = outside ? kErrNotFound : ResultPoint(&s);
+      if (err == 0 && IsError(&s.y)) err = kErrNotFound;
       if (err != 0) {
         ErrBox(static_cast<i32>(err));
         exit = kGraphExitExit;

@@ -1,3 +1,6 @@
+// The View Window screen: the window's values shown and edited line by line,
+// the initial, trigonometric and standard windows, and the six V-Window
+// memories stored and recalled.
 #include "graph/screen/vwin_screen.h"
 
 #include <cstring>

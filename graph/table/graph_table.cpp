@@ -1,3 +1,6 @@
+// The numeric table of graph functions: the range record, the table built
+// into its matrix item row by row with the derivative columns, the row
+// commands, the view's cursor, and the headers and cells drawn.
 #include "graph/table/graph_table.h"
 
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include "number/numparse.h"
 #include "number/numtext.h"
 #include "number/realop.h"
+#include "number/value.h"
 #include "ui/errbox.h"
 #include "ui/errcode.h"
 #include "ui/keycodes.h"
@@ -826,4 +830,29 @@ bool GraphTableCursorValue(GraphContext *ctx, Value *v) {
   const u32 mcol = ctx->tableCursorCol <= 1 ? 1 : static_cast<u32>(ctx->tableLeft + ctx->tableCursorCol - 1);
   std::memset(v, 0, sizeof *v);
   return ItemMatGet(table, mrow, mcol, v) == 0 && RealErrorCode(&v->re) == 0;
+}
+
+u32 TableRangeValue(u32 which, BcdReal *out) {
+  TableRange r;
+  if (TableReadRange(&r) != 0) return kErrMemory;
+  *out = which == 0 ? r.start : which == 1 ? r.end : r.step;
+  return 0;
+}
+
+u32 TableAssignValue(const u8 **p, const Value *v, u32 *err) {
+  const u8 *t = *p;
+  if (t[0] != 0x7F || t[1] < 0x91 || t[1] > 0x93) return 0;
+  BcdReal x;
+  *err = ValRealOperand(v, &x);
+  if (*err != 0) return 1;
+  TableRange r;
+  if (TableReadRange(&r) != 0) {
+    *err = kErrMemory;
+    return 1;
+  }
+  RealNormalize(&x, &x);
+  (t[1] == 0x91 ? r.start : t[1] == 0x92 ? r.end : r.step) = x;
+  *err = TableWriteRange(&r) == 0 ? 0u : u32{kErrMemory};
+  if (*err == 0) *p += 2;
+  return 1;
 }

@@ -99,3 +99,10 @@ u32 TableReadRange(TableRange *r);
 u32 TableResetRange();
 // Writes the record: 0 or an error code.
 u32 TableWriteRange(const TableRange *r);
+// Start, End or Step (0, 1, 2) of the record, for the evaluator: 0 or
+// Memory ERROR.
+u32 TableRangeValue(u32 which, BcdReal *out);
+// A program's value -> F Start, F End or F pitch: 1 when the token at *p
+// names one of them (*err 0 with *p past it, or the error with *p
+// unchanged), else 0 and nothing happens.
+u32 TableAssignValue(const u8 **p, const Value *v, u32 *err);

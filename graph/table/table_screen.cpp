@@ -1,3 +1,6 @@
+// The function table's screen: its key loop over the table's cells, a
+// row's variable typed anew, rows deleted, inserted and added, a column
+// stored as a list, and the table shown from a program.
 #include "graph/table/table_screen.h"
 
 #include <cstring>
@@ -27,7 +30,6 @@
 
 namespace {
 
-constexpr u32 kNoFunction = 30;
 // SHIFT+VARS and the ALPHA group are off; OPT holds LMEM.
 constexpr u16 kTableMask = kMaskShiftVars | kMaskAlphaGroup;
 
@@ -225,7 +227,7 @@ u32 TableShowFromProgram(u32 *key) {
   GraphInitContext(&ctx);
   ctx.screenFlags = static_cast<u8>(ctx.screenFlags & ~kGraphScreenModeMask);
   ctx.tableKind = kGraphTableMatrix;
-  if (GraphDrawKind(&ctx, kGraphSelTable) == 0) return kNoFunction;
+  if (GraphDrawKind(&ctx, kGraphSelTable) == 0) return kErrCondition;
   ctx.entries = GraphEntryTable();
   if (const u32 e = GraphBuildTable(&ctx)) return e;
   static const FkeyItem kBlank[1][6] = {{B, B, B, B, B, B}};

@@ -11,12 +11,12 @@
 #include "graph/table/graph_table.h"
 #include "memory/item_array.h"
 #include "number/realop.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 
 namespace {
 
-constexpr u32 kMa = 3;
 constexpr u8 kTheta = 0xCE;
 constexpr u8 kRadius = 0xCD;
 
@@ -25,7 +25,7 @@ void Cell(const GraphContext *ctx, i32 row, u32 col, BcdReal *out) {
   Value v;
   std::memset(&v, 0, sizeof v);
   if (row < 1 || col < 1 || ItemMatGet(GraphTableOf(ctx), static_cast<u32>(row), col, &v) != 0) {
-    RealMakeError(kMa, out);
+    RealMakeError(kErrMa, out);
     return;
   }
   *out = v.re;
@@ -84,7 +84,7 @@ i32 Leave(TableTrace *t, i32 code) {
 }  // namespace
 
 void TraceTableDerivs(TraceReadout *ro, GraphContext *ctx, i32 row, i32 idx) {
-  for (BcdReal &s : ro->slope) RealMakeError(kMa, &s);
+  for (BcdReal &s : ro->slope) RealMakeError(kErrMa, &s);
   // The recursion table keeps other columns.
   if (GraphTableOf(ctx) != kGraphTableMatrix) {
     ro->derivative = 0;
@@ -123,17 +123,17 @@ u32 GraphTableTracePoint(GraphContext *ctx, bool checkT, TraceReadout *ro, Graph
   const i32 idx = CursorEntry(ctx);
   if (idx < 0 || idx >= GraphEntryCount(ctx)) {
     // More columns than entries: a table made for other functions.
-    RealMakeError(kMa, &ro->x);
-    RealMakeError(kMa, &ro->y);
+    RealMakeError(kErrMa, &ro->x);
+    RealMakeError(kErrMa, &ro->y);
     cur->hidden = kGraphDotXError | kGraphDotYError;
-    return 4;
+    return kErrMemory;
   }
   const GraphEntry &e = ctx->entries[idx];
   ro->type = e.type;
   ro->kind = ReadoutKind(e);
   ro->derivative = (ctx->optionFlags & kGraphOptDerivative) ? 1 : 0;
-  RealMakeError(kMa, &ro->t);
-  RealMakeError(kMa, &ro->r);
+  RealMakeError(kErrMa, &ro->t);
+  RealMakeError(kErrMa, &ro->r);
   const u32 err = GraphTablePoint(row, &ro->x, &ro->y, ctx, idx);
   TraceTableDerivs(ro, ctx, row, idx);
   if (err != 0) {

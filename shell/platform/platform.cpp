@@ -1,3 +1,6 @@
+// The platform layer over Qt: the profile store, work queued onto the UI
+// thread, timers, the clipboard, message boxes and file dialogs, with the
+// test hooks that stand in for the boxes and dialogs.
 #include "shell/platform/platform.h"
 
 #include <QApplication>

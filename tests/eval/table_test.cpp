@@ -7,6 +7,7 @@
 #include "eval/eval_glue.h"
 #include "eval/eval_lists.h"
 #include "eval/eval_table.h"
+#include "numeric/random.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(DispatchTable, RowsNameTheirHandlers) {
       {0xC0, 0, kEvalKindValue, reinterpret_cast<const void *>(&EvalAns)},
       {0x7F, 0x50, kEvalKindValue, reinterpret_cast<const void *>(&EvalImagUnit)},
       {0x7F, 0x8F, kEvalKindValue, reinterpret_cast<const void *>(&EvalGetkey)},
-      {0xC1, 0, kEvalKindText, reinterpret_cast<const void *>(&EvalRandom)},
+      {0xC1, 0, kEvalKindText, reinterpret_cast<const void *>(&NumericRandomToken)},
       {0x8F, 0, kEvalKindToken, reinterpret_cast<const void *>(&EvalGetStatVar)},
       {0x7F, 0xDD, kEvalKindToken, reinterpret_cast<const void *>(&EvalGetStatVar)},
       {0xF9, 0x21, kEvalKindToken, reinterpret_cast<const void *>(&EvalVwinValue)},

@@ -8,7 +8,6 @@
 
 #include "../eval/eval_testutil.h"
 #include "graph/dyna/dyna_cond.h"
-#include "graph/dyna/dyna_glue.h"
 #include "graph/dyna/dyna_mem.h"
 #include "graph/dyna/dyna_play.h"
 #include "graph/app/graph_funcs.h"
@@ -183,7 +182,7 @@ TEST_F(Dyna, ProgramsReadAndSetTheCondition) {
   ASSERT_EQ(DynaAssignValue(&p, &v, &err), 1u);
   EXPECT_EQ(err, 0u);
   BcdReal out;
-  ASSERT_EQ(DynaGlueValue(1, &out), 0u);
+  ASSERT_EQ(DynaCondValue(1, &out), 0u);
   EXPECT_EQ(Show(out), "-2");
   // D Var changes only the letter.
   ASSERT_EQ(DynaSetVar(2), 0u);

@@ -11,7 +11,6 @@
 
 #include "../eval/eval_testutil.h"
 #include "eval/eval_glue.h"
-#include "graph/recur/recur_glue.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/memory/gmem_recur.h"
 #include "graph/memory/gmem_vwin.h"

@@ -1,5 +1,5 @@
 // The launch resets the task layer makes in the neighbouring subsystems.
-#include "kernel/task_glue.h"
+#include "kernel/task.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST(TaskGlue, LaunchResetsCursorsCaptureBoxesAndState) {
   SetupSetItem(kSetupKeyModifier, 1);
   ASSERT_EQ(McsCreateByKind(kMcsKindWork, "SCREEN", 8, nullptr), 0u);
 
-  SysGlueResetForLaunch();
+  SysResetForLaunch();
 
   i32 cursor[4] = {};
   EXPECT_EQ(LcdGetCursor(cursor), 0) << "text cursor off";

@@ -26,7 +26,7 @@
 
 #include "kernel/calc_ram.h"
 #include "kernel/keyqueue.h"
-#include "kernel/task_glue.h"
+#include "ui/lcd.h"
 #include "number/real.h"
 #include "shell/frame.h"
 #include "shell/host_bridge.h"
@@ -80,7 +80,7 @@ TEST_F(LiveWindow, BootNoticeIsDrawnAtTwiceItsSize) {
   EXPECT_NE(text.find("CLEARED!"), std::string::npos) << text;
   EXPECT_NE(text.find("Press [MENU] KEY"), std::string::npos) << text;
   // The shown screen is the calculator's display memory.
-  EXPECT_EQ(std::memcmp(shown, SysGlueVram(), sizeof shown), 0) << ScreenPicture(shown) << ScreenPicture(SysGlueVram());
+  EXPECT_EQ(std::memcmp(shown, LcdVramAddress(), sizeof shown), 0) << ScreenPicture(shown) << ScreenPicture(LcdVramAddress());
   int set = 0;
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 128; ++x) set += Dot(shown, x, y);

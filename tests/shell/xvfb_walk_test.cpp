@@ -269,11 +269,36 @@ class XvfbWalk : public ::testing::Test {
   }
 
   // The visible windows named Corvanta: the main window and the display window.
+  // xdotool walks every window of the server; one that goes away during the
+  // walk (a menu closing, the display window being shut) fails the whole
+  // search with BadWindow, so a search that reports an X error is made again.
   std::vector<std::string> CorvantaWindows() {
-    std::vector<std::string> ids;
-    const QString out = QString::fromStdString(Xdotool({"search", "--onlyvisible", "--name", "^Corvanta"}));
-    for (const QString &line : out.split('\n', Qt::SkipEmptyParts)) ids.push_back(line.toStdString());
-    return ids;
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+      QProcess p;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("DISPLAY", QString::fromStdString(display_));
+      p.setProcessEnvironment(env);
+      p.start("xdotool", {"search", "--onlyvisible", "--name", "^Corvanta"});
+      if (!p.waitForFinished(kStepLimitMs)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << "xdotool search did not end";
+        return {};
+      }
+      const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+      if (err.contains("X Error") && t.elapsed() < kStepLimitMs) {
+        QThread::msleep(20);
+        continue;
+      }
+      // Exit 1 with nothing on stderr: no window matched.
+      EXPECT_TRUE(err.isEmpty()) << "xdotool search: " << err.toStdString();
+      std::vector<std::string> ids;
+      const QString out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+      for (const QString &line : out.split('\n', Qt::SkipEmptyParts)) ids.push_back(line.toStdString());
+      return ids;
+    }
   }
   // The width of a window, 0 when it cannot be read.
   int WindowWidth(const std::string &window) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "memory/byte_order.h"
 #include "storage/fls_file.h"
 #include "storage/fls_record.h"
 #include "storage_fixture.h"
@@ -32,7 +33,7 @@ std::string EntryName(u32 n) {
   const u8 *e = FlsEntryBytes(n);
   std::string s;
   for (int i = 0; i < 12; ++i) {
-    u16 c = FlsGet16(e + 8 + 2 * i);
+    u16 c = byteorder::Get16Be(e + 8 + 2 * i);
     if (c == 0xFFFF) break;
     s += static_cast<char>(c);
   }
@@ -51,7 +52,7 @@ std::map<std::string, Item> Snapshot() {
     u32 w = FlsEntryKindWord(n);
     u32 kind = FlsKindOf(w);
     if ((kind != kFlsKindFolder && kind != kFlsKindFile) || FlsIdOf(w) == 0) continue;
-    u32 parent = FlsGet32(FlsEntryBytes(n) + 4);
+    u32 parent = byteorder::Get32Be(FlsEntryBytes(n) + 4);
     std::string path = "\\\\fls0\\" + (parent == kFlsRootFolder ? "" : folders[parent] + "\\") + EntryName(n);
     FileFindInfo info;
     EXPECT_EQ(FileGetInfo(W(path).data(), &info), 0) << path;
@@ -85,7 +86,7 @@ u32 Free() {
 u32 Word(u32 offset) {
   u8 b[4];
   EXPECT_EQ(FlsRawRead(offset, b, 4), 4);
-  return FlsGet32(b);
+  return byteorder::Get32Be(b);
 }
 u32 Counter(u32 sector) { return Word(FlsSectorAddress(0) + sector * 32 + 16); }
 u32 Role(u32 sector) { return Word(FlsSectorAddress(0) + sector * 32 + 8); }
@@ -400,9 +401,9 @@ TEST_F(FlsCompactTest, AFailedWriteDuringCompactionPutsTheOldBytesBack) {
       ++failed;
       EXPECT_EQ(r, FlsErrShortIo);
       auto now = Image();
-      u16 mark = FlsGet16(now.data() + 0xFFE8);
+      u16 mark = byteorder::Get16Be(now.data() + 0xFFE8);
       EXPECT_EQ(mark, k == 0 ? 0xFFFF : 0x0FFF);
-      FlsPut16(now.data() + 0xFFE8, 0xFFFF);
+      byteorder::Put16Be(now.data() + 0xFFE8, 0xFFFF);
       EXPECT_TRUE(now == image);
     }
     Remount();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "memory/byte_order.h"
 #include "storage/fls_file.h"
 #include "storage/fls_record.h"
 #include "storage_fixture.h"
@@ -347,11 +348,11 @@ TEST_F(FlsFile, FullDirectoryRefusesAndRenameNeverLosesTheFile) {
       ASSERT_NE(link, 0u);
       u8 header[4];
       ASSERT_EQ(FlsRawRead(link + 0xFFE0, header, 4), 4);
-      EXPECT_EQ(FlsGet32(header), 0x1000002u);
+      EXPECT_EQ(byteorder::Get32Be(header), 0x1000002u);
       i32 idx = static_cast<i32>((link - kFlsImageBase) / kFlsSectorSize);
       u8 role[4];
       ASSERT_EQ(FlsRawRead(FlsSectorAddress(0) + 32 * static_cast<u32>(idx) + 8, role, 4), 4);
-      EXPECT_EQ(FlsGet32(role), kFlsRoleDirectory);
+      EXPECT_EQ(byteorder::Get32Be(role), kFlsRoleDirectory);
     }
   }
   EXPECT_EQ(g_fls_entry_count, kFlsMaxEntries);
@@ -427,7 +428,7 @@ TEST_F(FlsFile, WorkFileAndOptimisation) {
   // The request for optimisation in the first block header is done with.
   u8 mark[2];
   ASSERT_EQ(FlsRawRead(0x28FFE8, mark, 2), 2);
-  EXPECT_EQ(FlsGet16(mark), 0xFFFF);
+  EXPECT_EQ(byteorder::Get16Be(mark), 0xFFFF);
   EXPECT_EQ(FileGetInfo(W("\\\\fls0\\EACTWORK.TMP").data(), &info), FlsErrMissing);
   EXPECT_EQ(FileOptimizeStorage(W("crd0").data()), FlsErrWrongDevice);
   // A new work file takes the same two sectors again.

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "memory/byte_order.h"
 #include "ui/progress_bar.h"
 #include "storage/fls_file.h"
 #include "storage/fls_record.h"
@@ -18,7 +19,7 @@ using FlsMount = StorageTest;
 u32 Word(u32 offset) {
   u8 b[4];
   EXPECT_EQ(FlsRawRead(offset, b, 4), 4);
-  return FlsGet32(b);
+  return byteorder::Get32Be(b);
 }
 
 TEST_F(FlsMount, FreshImageIsNotFormattedAndFullFormatMountsIt) {
@@ -170,8 +171,8 @@ TEST_F(FlsMount, ARecordBehindTheFirstBlankEntryNeverJoinsTheDirectory) {
     const u32 end = g_fls_entry_count;
     u8 record[32];
     std::memset(record, 0xFF, sizeof record);
-    FlsPut32(record, kindWord);
-    FlsPut32(record + 4, kFlsRootFolder);
+    byteorder::Put32Be(record, kindWord);
+    byteorder::Put32Be(record + 4, kFlsRootFolder);
     const u32 stray = FlsSectorAddress(0) + 32 * (end + behind++);
     ASSERT_EQ(FlsRawWrite(stray, record, 32), 32);
     Remount();
@@ -180,7 +181,7 @@ TEST_F(FlsMount, ARecordBehindTheFirstBlankEntryNeverJoinsTheDirectory) {
     EXPECT_EQ(FileCreate(W("\\\\fls0\\NEW1.BIN").data(), 16), 16);
     u8 now[4];
     ASSERT_EQ(FlsRawRead(stray, now, 4), 4);
-    EXPECT_NE(FlsGet32(now), kindWord);
+    EXPECT_NE(byteorder::Get32Be(now), kindWord);
     EXPECT_EQ(FileCreateEntry(W("\\\\fls0\\DIR").data(), 5), 0);
     EXPECT_EQ(FileRename(W("\\\\fls0\\KEEP.BIN").data(), W("\\\\fls0\\K2.BIN").data()), 0);
     const u32 grown = g_fls_entry_count;

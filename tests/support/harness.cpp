@@ -13,7 +13,6 @@
 #include "kernel/host.h"
 #include "kernel/keyqueue.h"
 #include "kernel/task.h"
-#include "kernel/task_glue.h"
 #include "storage/file.h"
 #include "storage/fls.h"
 #include "storage/fls_image.h"
@@ -221,11 +220,11 @@ testing::AssertionResult CalcBootToMenu() {
   return testing::AssertionFailure() << Describe("the main menu did not show after the boot");
 }
 
-void CalcReadVram(u8 *out) { std::memcpy(out, SysGlueVram(), 1024); }
+void CalcReadVram(u8 *out) { std::memcpy(out, LcdVramAddress(), 1024); }
 
 bool CalcDot(int x, int y) {
   if (x < 0 || x > 127 || y < 0 || y > 63) return false;
-  return (SysGlueVram()[y * 16 + x / 8] >> (7 - x % 8)) & 1;
+  return (LcdVramAddress()[y * 16 + x / 8] >> (7 - x % 8)) & 1;
 }
 
 bool CalcDotNear(int x, int y) {
@@ -256,9 +255,9 @@ testing::AssertionResult CalcKeysLeaveScreen(const std::string &picture, std::in
   return testing::AssertionFailure() << "the screen changed after " << changed << ":\n" << CalcScreenText();
 }
 
-std::string CalcRow(int row) { return ScreenRowTrimmed(row, SysGlueVram()); }
+std::string CalcRow(int row) { return ScreenRowTrimmed(row, LcdVramAddress()); }
 
-std::string CalcScreenText() { return ScreenText(SysGlueVram()); }
+std::string CalcScreenText() { return ScreenText(LcdVramAddress()); }
 
 bool CalcScreenHas(const std::string &text) { return CalcScreenText().find(text) != std::string::npos; }
 

@@ -8,7 +8,7 @@
 
 #include "data/token_names.h"
 #include "kernel/calc_ram.h"
-#include "kernel/task_glue.h"
+#include "kernel/boot.h"
 #include "memory/str.h"
 #include "tests/support/screen_reader.h"
 #include "tests/ui/key_feed.h"
@@ -139,7 +139,7 @@ TEST_F(CatalogTest, RamInitialisationForgetsTheLastEntry) {
   Press({kKeyCatalog, kKeyExe});
   ASSERT_EQ(KeyGetKey(&key), 1u);
   EXPECT_EQ(key, CatalogEntryCode(2)) << "opens on the entry chosen last";
-  SysGlueInitRamSettings();
+  SysInitRam();
   Press({kKeyCatalog, kKeyExe});
   ASSERT_EQ(KeyGetKey(&key), 1u);
   EXPECT_EQ(key, CatalogEntryCode(0)) << "opens at the top after the RAM is initialised";

@@ -117,9 +117,9 @@ TEST_F(SheetBatch, TextsAndNumbersOfAColumnInOnePassAsOneByOne) {
   const std::vector<u8> full = Item();
   const std::string wide(200, 'y');
   const SheetTextPut big[] = {{20, wide.c_str(), kSheetFlagText}};
-  EXPECT_EQ(SheetWriteTexts(nullptr, 3, big, 1), kSheetErrText);
+  EXPECT_EQ(SheetWriteTexts(nullptr, 3, big, 1), kSheetErrNoRoom);
   const i32 many[] = {10, 11, 12};
-  EXPECT_EQ(SheetWriteValues(nullptr, 3, many, values, 3), kSheetErrNoBlock);
+  EXPECT_EQ(SheetWriteValues(nullptr, 3, many, values, 3), kSheetErrNoRoom);
   EXPECT_EQ(Item(), full);
 }
 

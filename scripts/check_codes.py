@@ -1,0 +1,442 @@
+#!/usr/bin/env python3
+"""Finds error codes and message ids written as bare numbers where they are
+handed to a helper: every code has its name in ui/errcode.h and every
+message id in data/msg_ids.h, and a call such as ErrBox(4) or
+PrintMsgAt(694, 1, 2) should say which one it means.
+
+The helpers are found in the sources themselves, so a new one is checked
+without being listed here:
+  - by its name and its parameters' names: a function whose name holds Err,
+    Error or Fail takes an error code in a parameter named code, err, error,
+    e, err_code or error_code (ErrBox(code), CalcFail(out, code),
+    SetErrorBytes(x, code)); one whose name holds Msg or Message takes a
+    message id in a parameter named id, ids, msg, msg_id, first_msg or
+    message (MsgText(id, dst), ErrBoxMessages(first_msg)); and a parameter
+    named msg, msg_... or ..._msg is a message id in any function
+    (BrowseFiles(title_msg, ...));
+  - by what it does: a function that hands one of its parameters on to a
+    helper's code or message place (the parameter itself, an element of it,
+    the variable of a range-for over it, alone or in a braced list) takes a
+    code or message id there too (Rows(ids, row) calling PrintMsgAt(id, ...)
+    for each id, LinkDrawLines(ids) calling MsgText(ids[r], ...)).
+A function declared in a header serves every file; one a .cpp file declares
+or defines itself (a file-local PrintMsg) stands for that file alone.
+HELPERS below adds the few whose names or parameters say less.
+
+At each call of a helper, the argument in a code's or message id's place
+fails the check when, with casts and parentheses taken off, it is an integer
+literal, a conditional with a literal branch, a sum or difference that
+starts from a literal (507 + i), or a braced list or a table of the same
+file (a one-dimensional array the argument names or indexes) holding one.
+Zero and negative numbers pass: 0 is "no error" to every helper that takes
+a code, and 0 or -1 marks a row left empty in a table of message rows.
+Comments and strings are not read. Not seen: numbers reaching a helper
+through a structure's field or a table of structures, and codes returned
+as plain numbers (`return 4;`).
+
+Usage: check_codes.py [SOURCE_ROOT]
+  Reads every .cpp and .h under SOURCE_ROOT (default: this repository)
+  except tests/ and build folders; prints each bare number found with its
+  file and line and exits 1 when there is one.
+"""
+import os
+import re
+import sys
+
+# Helpers the naming rules above do not find: name -> {argument index: kind}.
+HELPERS = {
+    "EvalErrorCodeInto": {1: "error code"},
+    "RealMakeError": {0: "error code"},
+    "BcdMakeError": {0: "error code"},
+    "BcdExtMakeError": {0: "error code"},
+    "ListSetSixErrors": {0: "error code"},
+    "SysGlueMessageAt": {2: "message id"},
+    "Error": {0: "error code"},  # number/real_value.h: a real holding an error
+}
+
+ERROR_NAME = re.compile(r"Err|Error|Fail")
+ERROR_PARAMS = {"code", "err", "error", "e", "err_code", "error_code"}
+MESSAGE_NAME = re.compile(r"Msg|Message")
+MESSAGE_PARAMS = {"id", "ids", "msg", "msg_id", "first_msg", "message"}
+# A parameter named so is a message id whatever its function is called.
+MESSAGE_PARAM = re.compile(r"^(msg|msg_\w+|\w+_msg)$")
+
+SKIP_DIRS = {"tests", ".git"}
+LITERAL = re.compile(r"^[+-]?(0[xX][0-9A-Fa-f']+|[0-9][0-9']*)[uUlL]*$")
+IDENT = r"[A-Za-z_][A-Za-z0-9_]*"
+DECL = re.compile(r"\b(" + IDENT + r")\s*\(")
+BRACE = re.compile(r"[{}]")
+PUNCT = re.compile(r"[()\[\]{},]")
+QUALIFIERS = {"const", "volatile", "struct", "enum"}
+BUILTIN_TYPES = {"unsigned", "signed", "int", "char", "short", "long", "bool", "float", "double", "void"}
+
+
+NOT_CODE = re.compile(
+    r"//[^\n]*"                                   # a line comment
+    r"|/\*.*?(?:\*/|\Z)"                          # a block comment
+    r'|R"(?P<delim>[^(\s]*)\(.*?\)(?P=delim)"'      # a raw string
+    r'|"(?:\\.|[^"\\\n])*"?'                       # a string
+    r"|(?<![A-Za-z0-9_])'(?:\\.|[^'\\\n])*'?",      # a character
+    re.S)
+
+
+def strip_comments_and_strings(text):
+    """The text with comments, string and character literals blanked
+    (newlines kept, so line numbers stay)."""
+    return NOT_CODE.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+
+
+def split_args(text, open_at):
+    """The arguments of the call whose '(' is at open_at, and the index past
+    its ')'; None when the parentheses do not close."""
+    depth = 0
+    args, start = [], open_at + 1
+    for m in PUNCT.finditer(text, open_at):
+        c = m.group(0)
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+            if depth == 0:
+                args.append(text[start:m.start()])
+                return args, m.end()
+        elif depth == 1:
+            args.append(text[start:m.start()])
+            start = m.end()
+    return None
+
+
+def strip_outer(expr):
+    """expr without surrounding parentheses and casts."""
+    expr = expr.strip()
+    while True:
+        m = re.match(r"^(static_cast|reinterpret_cast)\s*<[^<>]*>\s*\((.*)\)$", expr, re.S)
+        if m:
+            expr = m.group(2).strip()
+            continue
+        m = re.match(r"^\(\s*(?:const\s+)?(?:unsigned\s+|signed\s+)?" + IDENT + r"\s*\)\s*(.+)$", expr, re.S)
+        if m and not re.match(r"^[+\-*/%&|^<>=?:]", m.group(1)):
+            expr = m.group(1).strip()
+            continue
+        m = re.match(r"^(u8|u16|u32|u64|i8|i16|i32|i64|int|unsigned)\s*\((.*)\)$", expr, re.S)
+        if m:
+            expr = m.group(2).strip()
+            continue
+        if expr.startswith("(") and expr.endswith(")"):
+            depth = 0
+            for k, c in enumerate(expr):
+                depth += c == "("
+                depth -= c == ")"
+                if depth == 0 and k < len(expr) - 1:
+                    break
+            else:
+                expr = expr[1:-1].strip()
+                continue
+        return expr
+
+
+def top_level(expr):
+    """(index, character) of expr outside any bracket."""
+    depth = 0
+    for k, c in enumerate(expr):
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+        elif depth == 0:
+            yield k, c
+
+
+def branches(expr):
+    """The two branches of a conditional `c ? a : b`, or None."""
+    question, nested = None, 0
+    for k, c in top_level(expr):
+        if c == "?":
+            if question is None:
+                question = k
+            else:
+                nested += 1
+        elif c == ":" and question is not None and "::" not in expr[k - 1:k + 2]:
+            if nested == 0:
+                return expr[question + 1:k], expr[k + 1:]
+            nested -= 1
+    return None
+
+
+def first_term(expr):
+    """expr up to its first binary + or - outside brackets (all of it when
+    there is none)."""
+    for k, c in top_level(expr):
+        if c not in "+-" or not expr[:k].strip() or expr[k - 1] in "+-eE" or expr[k + 1:k + 2] == c:
+            continue
+        return expr[:k]
+    return expr
+
+
+TABLE = re.compile(r"\b(" + IDENT + r")\s*\[[^\]]*\]\s*=\s*\{")
+RANGE_FOR = re.compile(r"for\s*\([^;:()]*?\b(" + IDENT + r")\s*:\s*(" + IDENT + r")\s*\)")
+_tables = {}
+
+
+def tables_of(text):
+    """The one-dimensional tables of a text (`constexpr i32 kRows[] =
+    {...}`): name -> their elements (every table of that name), and the
+    variables of range-fors over a name: variable -> name."""
+    key = id(text)
+    if key not in _tables:
+        tables, loops = {}, {}
+        for m in TABLE.finditer(text):
+            got = split_args(text, m.end() - 1)
+            if got is not None and not any("{" in a for a in got[0]):
+                tables.setdefault(m.group(1), []).extend(got[0])
+        for m in RANGE_FOR.finditer(text):
+            loops.setdefault(m.group(1), m.group(2))
+        _tables[key] = (text, tables, loops)
+    return _tables[key][1:]
+
+
+def table_of(name, text):
+    """The elements of the tables called name in text, through the
+    variable of a range-for over one; None when there is no such table."""
+    tables, loops = tables_of(text)
+    return tables.get(loops.get(name, name))
+
+
+def is_bare(expr, text=""):
+    """True when expr, as the code or message argument, is a bare number: a
+    literal, a conditional or sum built on one, a braced list holding one, or
+    a table of the same file holding one."""
+    expr = strip_outer(expr)
+    if not expr:
+        return False
+    if expr.startswith("{") and expr.endswith("}"):
+        return any(is_bare(a) for a in split_args(expr, 0)[0])
+    m = re.match(r"^(" + IDENT + r")(\s*\[[^\]]*\])?$", expr)
+    if m and text:
+        table = table_of(m.group(1), text)
+        return table is not None and any(is_bare(a) for a in table)
+    if LITERAL.match(expr):
+        return int(expr.rstrip("uUlL").replace("'", ""), 0) > 0
+    either = branches(expr)
+    if either:
+        return is_bare(either[0], text) or is_bare(either[1], text)
+    term = first_term(expr)
+    return term != expr and bool(LITERAL.match(strip_outer(term)))
+
+
+def source_files(root):
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel = os.path.relpath(dirpath, root)
+        top = rel.split(os.sep)[0]
+        if rel != "." and (top in SKIP_DIRS or top.startswith("build")):
+            dirnames[:] = []
+            continue
+        dirnames.sort()
+        for name in sorted(filenames):
+            if name.endswith((".cpp", ".h")):
+                yield os.path.join(dirpath, name)
+
+
+def param_names(params):
+    """The parameter names of a parameter list ("u8 code, Value *out")."""
+    names = []
+    for p in split_args("(" + params + ")", 0)[0]:
+        p = p.split("=")[0].strip()
+        m = re.search(r"(" + IDENT + r")\s*(\[[^\]]*\])?$", p)
+        words = [w for w in re.findall(IDENT, p) if w not in QUALIFIERS]
+        # A parameter with a name has a type before the name.
+        if m and m.group(1) not in BUILTIN_TYPES and (len(words) >= 2 or re.search(r"[*&]", p)):
+            names.append(m.group(1))
+        else:
+            names.append(None)
+    return names
+
+
+def definitions(text):
+    """Function declarations and definitions of a stripped source text:
+    (name, parameter names, body or None)."""
+    for m in DECL.finditer(text):
+        # A type word, '*', '&' or '>' right before the name.
+        before = text[max(0, m.start() - 80):m.start()].rstrip()
+        if not re.search(r"(" + IDENT + r"|[*&>])$", before):
+            continue
+        if re.search(r"\b(return|new|else|case|throw|delete|co_return)$", before):
+            continue
+        got = split_args(text, m.end() - 1)
+        if got is None or not "".join(got[0]).strip():
+            continue
+        args, end = got
+        tail = re.match(r"\s*(?:const\s*)?(?:noexcept\s*)?(?:->\s*[^{;]*)?([{;])", text[end:])
+        if not tail:
+            continue
+        body = None
+        if tail.group(1) == "{":
+            open_at = end + tail.end() - 1
+            depth = 0
+            for brace in BRACE.finditer(text, open_at):
+                depth += 1 if brace.group(0) == "{" else -1
+                if depth == 0:
+                    body = text[open_at:brace.end()]
+                    break
+        yield m.group(1), param_names(",".join(args)), body
+
+
+def calls_in(body):
+    """The calls a function body makes: (name, arguments)."""
+    found = []
+    for m in CALL.finditer(body):
+        got = split_args(body, m.end() - 1)
+        if got is not None:
+            found.append((m.group(1), got[0]))
+    return found
+
+
+def passes_on(body, calls, pname, resolve):
+    """The kind of helper argument that body hands parameter pname to (the
+    parameter itself, an element of it, or the variable of a range-for over
+    it, alone or in a braced list), or None. calls are the body's calls,
+    resolve maps a called name to its {index: kind}."""
+    if pname not in body:
+        return None
+    names = {pname}
+    for m in RANGE_FOR.finditer(body):
+        if m.group(2) == pname:
+            names.add(m.group(1))
+    for name, args in calls:
+        helper = resolve(name)
+        if not helper:
+            continue
+        for index, kind in helper.items():
+            if index >= len(args):
+                continue
+            arg = strip_outer(args[index])
+            parts = split_args(arg, 0)[0] if arg.startswith("{") else [arg]
+            for part in parts:
+                if re.sub(r"\[[^\]]*\]$", "", strip_outer(part)).strip() in names:
+                    return kind
+    return None
+
+
+CALL = re.compile(r"(?<![A-Za-z0-9_.>])(?:::)?(" + IDENT + r")\s*\(")
+
+
+class Helpers:
+    """The helpers of the sources. One declared in a header serves every
+    file; a function a .cpp file declares or defines itself (a file-local
+    PrintMsg, say) stands for that file alone and hides a header's function
+    of the same name there."""
+
+    def __init__(self):
+        self.shared = dict(HELPERS)
+        self.own = {}      # file -> {name: {index: kind}}
+
+    def resolve(self, rel, name):
+        own = self.own.get(rel, {})
+        if name in own:
+            return own[name]
+        return self.shared.get(name)
+
+    def add(self, rel, name, helper):
+        table = self.shared if rel.endswith(".h") else self.own.setdefault(rel, {})
+        table[name] = {**table.get(name, {}), **helper}
+
+
+def by_name(name, names):
+    """{index: kind} of the parameters that the function's name and their
+    own names make codes or message ids; empty when none."""
+    err, msg = ERROR_NAME.search(name), MESSAGE_NAME.search(name)
+    found = {}
+    for k, pname in enumerate(names):
+        if pname is None:
+            continue
+        if err and pname in ERROR_PARAMS:
+            found[k] = "error code"
+        elif (msg and pname in MESSAGE_PARAMS) or MESSAGE_PARAM.match(pname):
+            found[k] = "message id"
+    return found
+
+
+def find_helpers(texts):
+    """The helpers declared or defined in the sources, found by their names
+    and parameters, then by what they do: a function that hands one of its
+    parameters on as a helper's code or message id is a helper too
+    (PopupMsg(id, row) calling MsgText(id, text))."""
+    helpers = Helpers()
+    bodies = []
+    header_arity = {}
+    for rel, text in texts.items():
+        for name, names, body in definitions(text):
+            if rel.endswith(".h"):
+                header_arity[name] = len(names)
+            if body is not None:
+                bodies.append((rel, name, names, body, calls_in(body)))
+            if name not in HELPERS:
+                helpers.add(rel, name, by_name(name, names))
+    grown = True
+    while grown:
+        grown = False
+        for rel, name, names, body, calls in bodies:
+            if name in HELPERS:
+                continue
+            known = helpers.resolve(rel, name) or {}
+            for k, pname in enumerate(names):
+                if not pname or k in known:
+                    continue
+                kind = passes_on(body, calls, pname, lambda n: helpers.resolve(rel, n))
+                if kind:
+                    helpers.add(rel, name, {k: kind})
+                    if header_arity.get(name) == len(names):
+                        helpers.shared[name] = {**helpers.shared.get(name, {}), k: kind}
+                    grown = True
+    return helpers
+
+
+def bare_numbers(sources):
+    """The bare numbers handed to helpers in sources (relative path ->
+    text): lines "path:line: Helper(...) takes a bare kind: argument", and
+    the number of helpers found."""
+    texts = {rel: strip_comments_and_strings(text) for rel, text in sources.items()}
+    helpers = find_helpers(texts)
+    found = []
+    for rel, text in sorted(texts.items()):
+        for m in CALL.finditer(text):
+            helper = helpers.resolve(rel, m.group(1))
+            if not helper:
+                continue
+            # Member calls (x.Error(...), p->Fail(...)) are other functions.
+            if text[max(0, m.start() - 2):m.start()].endswith(("->", ".")):
+                continue
+            got = split_args(text, m.end() - 1)
+            if got is None:
+                continue
+            args = got[0]
+            for index, kind in sorted(helper.items()):
+                if index < len(args) and is_bare(args[index], text):
+                    line = text.count("\n", 0, m.start()) + 1
+                    found.append(f"{rel}:{line}: {m.group(1)}(...) takes a bare {kind}: "
+                                 f"{' '.join(args[index].split())}")
+    count = sum(1 for h in helpers.shared.values() if h)
+    count += sum(1 for own in helpers.own.values() for h in own.values() if h)
+    return found, count
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+                           os.path.join(os.path.dirname(__file__), ".."))
+    sources = {}
+    for path in source_files(root):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            sources[os.path.relpath(path, root)] = f.read()
+    found, helpers = bare_numbers(sources)
+    for f in found:
+        print(f)
+    if found:
+        print(f"{len(found)} bare number(s) passed as an error code or message id: "
+              "use the names of ui/errcode.h and data/msg_ids.h")
+        return 1
+    print(f"error codes and message ids named ({helpers} helpers, {len(sources)} files read)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Tests the check of named codes (check_codes.py): a small tree with an
+error box, a message fetcher and a few callers passes it; then each kind of
+bare number is planted in a copy of the tree, one at a time, and the check
+must fail on it and name the line."""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_codes import bare_numbers  # noqa: E402
+
+TREE = {
+    "ui/errbox.h": "#pragma once\nint ErrBox(int code);\n",
+    "ui/errcode.h": "#pragma once\nconstexpr unsigned char kErrMa = 3;\nconstexpr unsigned char kErrMemory = 4;\n",
+    "data/msg_ids.h": ("#pragma once\ninline constexpr int kMsgOneMomentAbove = 507;\n"
+                       "inline constexpr int kMsgOneMomentPlease = 508;\n"),
+    "ui/msg.h": "#pragma once\nchar *MsgText(int id, char *dst, unsigned capacity);\n",
+    "numeric/calc.h": "#pragma once\nstruct Value;\nvoid CalcFail(Value *out, unsigned char code);\n",
+    "apps/screen.cpp": """#include <initializer_list>
+#include "data/msg_ids.h"
+#include "numeric/calc.h"
+#include "ui/errbox.h"
+#include "ui/errcode.h"
+#include "ui/msg.h"
+
+namespace {
+
+// Neither knows from its name that it takes a message id: the check learns
+// it from the calls they make.
+void Line(int what, int row) {
+  char text[32];
+  MsgText(what, text, sizeof text);
+  (void)row;
+}
+void Lines(std::initializer_list<int> which) {
+  for (int w : which) Line(w, 1);
+}
+
+constexpr int kNotice[] = {kMsgOneMomentAbove, kMsgOneMomentPlease, 0};
+
+}  // namespace
+
+// ErrBox(4) in a comment, and "ErrBox(4)" in a string, are no calls.
+const char *kHelp = "ErrBox(4)";
+
+void Screen(Value *out, bool ok, int i) {
+  ErrBox(kErrMemory);
+  ErrBox(0);
+  CalcFail(out, ok ? 0 : kErrMa);
+  Line(kMsgOneMomentPlease + i, 2);
+  Lines({kMsgOneMomentAbove, kMsgOneMomentPlease});
+  char text[32];
+  for (int k = 0; k < 3; ++k) MsgText(kNotice[k], text, sizeof text);
+  Line(-1, 3);
+}
+""",
+}
+
+# What is planted (inside a new function of apps/screen.cpp) and a part of
+# the line the check must print.
+PLANTED = [
+    ("error code", "ErrBox(4);", "ErrBox(...) takes a bare error code: 4"),
+    ("hexadecimal code", "ErrBox(0x1Bu);", "takes a bare error code: 0x1Bu"),
+    ("code behind casts", "ErrBox(static_cast<int>((unsigned char)3));", "takes a bare error code: static_cast"),
+    ("code in a conditional", "CalcFail(out, ok ? kErrMa : 4);", "CalcFail(...) takes a bare error code: ok ? kErrMa : 4"),
+    ("call over two lines", "CalcFail(out,\n           3);", "screen.cpp:40: CalcFail(...) takes a bare error code: 3"),
+    ("message id", "char t[8]; MsgText(508, t, 8);", "MsgText(...) takes a bare message id: 508"),
+    ("message id plus an offset", "char t[8]; MsgText(507 + i, t, 8);", "takes a bare message id: 507 + i"),
+    ("helper found by its calls", "Line(694, 2);", "Line(...) takes a bare message id: 694"),
+    ("braced list to a helper", "Lines({507, kMsgOneMomentPlease});",
+     "Lines(...) takes a bare message id: {507, kMsgOneMomentPlease}"),
+    ("table of ids", "static const int kIds[] = {507, 508}; char t[8]; MsgText(kIds[i], t, 8);",
+     "takes a bare message id: kIds[i]"),
+    ("new helper found by its name", "} void SheetFail(int row, unsigned code); void Use() { SheetFail(1, 9);",
+     "SheetFail(...) takes a bare error code: 9"),
+]
+
+
+def main():
+    found, _ = bare_numbers(TREE)
+    if found:
+        print("check_codes_test: the clean tree fails the check:", *found, sep="\n  ")
+        return 1
+    failures = 0
+    for name, code, expected in PLANTED:
+        tree = dict(TREE)
+        tree["apps/screen.cpp"] += f"\nvoid Planted(Value *out, bool ok, int i) {{\n  {code}\n}}\n"
+        found, _ = bare_numbers(tree)
+        if any(expected in line for line in found):
+            print(f"bare number caught: {name}")
+        else:
+            print(f"BARE NUMBER PASSED: {name} (expected a line with '{expected}')", *found, sep="\n  ")
+            failures += 1
+    if failures:
+        print(f"check_codes_test: {failures} planted bare numbers passed the check")
+        return 1
+    print("check_codes_test: every planted bare number fails the check")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
