@@ -106,6 +106,12 @@ u32 EvalArgument(TokPos *pos, EvalCell *tok, EvalCell *result, u32 prime, u32 fl
 // decimal. Text left after the formula is Syntax ERROR. On failure *pos is
 // where evaluation stopped.
 u32 EvalFormula(TokPos *pos, u32 mode, EvalCell *result);
+// The value of the token text `text` (ending in a zero byte) as a number an
+// editor takes: EvalFormula mode 5, a fraction turned into a decimal. 0 with
+// the value in *out (left alone on failure), or the error code to show
+// (Syntax ERROR when the evaluator gave none). The other way round from the
+// entry points above: 0 is success.
+i32 EvalFormulaNumber(const u8 *text, Value *out);
 
 // ---- stack primitives ----
 

@@ -714,3 +714,14 @@ u32 EvalFormula(TokPos *pos, u32 mode, EvalCell *result) {
   ReturnPosition(pos, &copy);
   return ok;
 }
+
+i32 EvalFormulaNumber(const u8 *text, Value *out) {
+  TokPos pos = text;
+  EvalCell cell;
+  if (EvalFormula(&pos, 5, &cell) == 0) {
+    const i32 code = ValErrorCode(&cell);
+    return code != 0 ? code : kErrSyntax;
+  }
+  *out = cell;
+  return 0;
+}

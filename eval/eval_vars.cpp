@@ -9,6 +9,7 @@
 #include "kernel/keyqueue.h"
 #include "number/numparse.h"
 #include "number/value.h"
+#include "numeric/list_mem.h"
 #include "ui/errcode.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"
@@ -134,8 +135,7 @@ u32 EvalSheetAbsCell(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea
 
 u32 EvalAns(EvalCell *result) {
   if (SetupGetByte(kSetupEvalFlags) & 8) {
-    const u8 code = EvalGlueDocLastAns(result);
-    if (code != 0) return EvalErrorCodeInto(result, code);
+    EvalGlueDocLastAns(result);
     return ValErrorCode(result) == 0;
   }
   return EvalReadVariable(kTokAns, result);
@@ -289,7 +289,14 @@ u32 EvalEquaMatrix(EvalCell *result, EvalCell *tok) {
     case kTokPlyMult: number = 35; break;  // F Result
     default: number = 36; break;           // Equ Coef: R Result
   }
-  const u8 code = EvalGlueEquaMatrix(number, result);
+  // The equation and function-table matrices are read in place; the
+  // recursion table without its error rows.
+  u8 code = 0;
+  if (number == 36) {
+    code = EvalGlueRecurMatrix(result);
+  } else if (MatFromMemory(static_cast<int>(number), result) != 1) {
+    code = ValErrorCode(result);
+  }
   if (code != 0) return EvalErrorCodeInto(result, code);
   return 1;
 }

@@ -82,7 +82,8 @@ put("number_format", "fault-exponent-00", fmt(0, 0, 0, 0, 0, bytes.fromhex("0001
                                               [0, 10, 20, 40]))
 
 # ---- storage_image: patch count, patches, then operations (the operation is
-# its code modulo 12; bit 4 asks for a folder or sets the attribute)
+# its code modulo 12; bit 4 asks for a folder or sets the attribute, bit 5
+# makes a create large)
 def op(code, a, b, n, pos):
     return bytes([code, a, b]) + struct.pack(">HH", n, pos)
 
@@ -102,6 +103,11 @@ put("storage_image", "fault-record-behind-blank", b"\x01" + leftover + op(0, 2, 
     + op(0, 3, 0, 16, 0))
 # The work file renamed, then written again.
 put("storage_image", "fault-work-renamed", b"\x00" + op(4, 4, 2, 0, 0) + op(7, 0, 0, 300, 20) + op(11, 0, 0, 0, 0))
+
+# Large creates (code 48: create, bit 5 sizes n * 16) that need the room of
+# deleted files, then optimisation.
+put("storage_image", "seed-compact", b"\x00" + op(48, 2, 0, 0x0FFF, 0) + op(5, 2, 0, 0, 0) + op(48, 3, 0, 0x0FFF, 0)
+    + op(5, 3, 0, 0, 0) + op(10, 0, 0, 0, 0) + op(48, 2, 0, 0x0FFF, 0) + op(11, 0, 0, 0, 0))
 
 # ---- memory_items: op, folder, name, other, folder2, count (2), offset (2);
 # the operation is op modulo 22, bit 6 locks rather than unlocks, bit 7 asks

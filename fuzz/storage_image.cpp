@@ -2,7 +2,9 @@
 // file, damaged by the input's patches, is mounted; an accepted image is
 // listed and read whole, a short sequence of file operations runs on it, and
 // it must then mount again. No access leaves the storage area or sets a bit
-// the flash holds clear.
+// the flash holds clear. A compaction (Optimization, or a large create that
+// needs the room of deleted files) leaves every other folder and file as it
+// read before.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -137,6 +139,32 @@ void ReadAll(const std::vector<std::string> &names) {
   FileReadWorkFile(buf, 1000, 0);
 }
 
+// What every folder and file reads as: its name, the information that
+// compaction keeps and the result and bytes of reading it whole.
+std::vector<std::string> Contents(const std::string &except) {
+  static u8 buf[kFlsCapacity];
+  std::vector<std::string> out;
+  for (const auto &n : ListAll()) {
+    if (n == except) continue;
+    const auto p = W(n);
+    FileFindInfo info{};
+    std::string line = n + "|" + std::to_string(FileGetInfo(p.data(), &info));
+    line += "|" + std::to_string(info.type) + "|" + std::to_string(info.attribute) + "|" + std::to_string(info.size) +
+            "|" + std::to_string(info.occupied);
+    const i32 h = FileOpen(p.data());
+    line += "|" + std::to_string(h < 0 ? h : 0);
+    if (h >= 0) {
+      const i32 size = FileGetSize(h);
+      const i32 r = size > 0 ? FileRead(h, buf, std::min<i32>(size, static_cast<i32>(sizeof buf)), 0) : 0;
+      line += "|" + std::to_string(r) + "|";
+      if (r > 0) line.append(reinterpret_cast<const char *>(buf), static_cast<size_t>(r));
+      FileClose(h);
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
 const char *const kNames[] = {"\\\\fls0\\A.TXT", "\\\\fls0\\DIR\\B.MCS", "\\\\fls0\\N.TXT", "\\\\fls0\\DIR\\M.BIN",
                               "\\\\fls0\\EACTWORK.TMP", "\\\\fls0\\DIR", "\\\\fls0\\E", "\\\\fls0\\E\\F.TXT"};
 constexpr int kNameCount = sizeof kNames / sizeof kNames[0];
@@ -191,7 +219,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const i32 pos = static_cast<i32>(in.Word());
     for (i32 i = 0; i < n; ++i) buf[i] = static_cast<u8>(op + i);
     switch (op % 12) {
-      case 0: FileCreate(a.data(), n); break;
+      case 0: {
+        // A large file may need the room of deleted files: the storage is
+        // compacted first, and every other file reads as before.
+        const bool large = (op & 0x20) != 0;
+        std::string name;
+        for (size_t i = 0; i + 1 < a.size(); ++i) name += static_cast<char>(a[i]);
+        const auto before = large ? Contents(name) : std::vector<std::string>();
+        FileCreate(a.data(), large ? n * 16 : n);
+        if (large) FUZZ_CHECK(Contents(name) == before, "a create changed other files");
+        break;
+      }
       case 1: FileCreateEntry(a.data(), (op & 0x10) ? 5 : 1); break;
       case 2: {
         const i32 h = FileOpen(a.data());
@@ -221,7 +259,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FileCheckCreate(a.data(), n * 8);
         break;
       }
-      case 10: FileOptimizeStorage(W("fls0").data()); break;
+      case 10: {
+        // Compaction, then the optimisation that also drops the work file.
+        const auto before = Contents("");
+        const i32 r = FlsCompact(nullptr);
+        FUZZ_CHECK(r == 0 || r == 1 || r == -6 || r == -12, "compaction answered %d", r);
+        FUZZ_CHECK(Contents("") == before, "compaction changed a file");
+        FileOptimizeStorage(W("fls0").data());
+        break;
+      }
       default: ReadAll(ListAll()); break;
     }
   }

@@ -185,12 +185,21 @@ struct MathModel {
       }
     }
   }
+  // DEL in overwrite mode: the token at the cursor; at the end of the line
+  // or of the slot the token before it, as in insert mode, but never a
+  // template (overwriting does not take one apart).
   void Delete(bool overwrite) {
     if (overwrite) {
       if (in) {
-        if (at < Slot().size()) Slot().erase(Slot().begin() + static_cast<long>(at));
-      } else if (at < units.size() && units[at].token != 0) {
-        units.erase(units.begin() + static_cast<long>(at));
+        if (at < Slot().size()) {
+          Slot().erase(Slot().begin() + static_cast<long>(at));
+        } else if (at > 0) {
+          Slot().erase(Slot().begin() + static_cast<long>(--at));
+        }
+      } else if (at < units.size()) {
+        if (units[at].token != 0) units.erase(units.begin() + static_cast<long>(at));
+      } else if (at > 0 && units[at - 1].token != 0) {
+        units.erase(units.begin() + static_cast<long>(--at));
       }
       return;
     }

@@ -473,8 +473,8 @@ Value *ValFracToDecimal(const Value *src, Value *dst) {
     return dst;
   }
   const int kind = ValKind(src);
-  if (kind == kValKindList) return NumGlueListToDecimal(src, dst);
-  if (kind == kValKindMatrix) return NumGlueMatToDecimal(src, dst);
+  if (kind == kValKindList) return kValArrays.ListToDecimal(src, dst, 1);
+  if (kind == kValKindMatrix) return kValArrays.MatToDecimal(src, dst, 1);
   CplxPair p;
   ValSplit(src, &p);
   RealFracToDecimal(&p.re, &p.re);

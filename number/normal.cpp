@@ -265,7 +265,7 @@ int OnScalar(Value *v, int (*op)(BcdReal *), u8 code) {
     RealMakeError(kErrMa, &v->re);
     return 0;
   }
-  if (ValKind(v) == kValKindList) return NumGlueListStatFunc(code, v);
+  if (ValKind(v) == kValKindList) return kValArrays.ListStatFuncOp(code, v);
   if (ValIsComplex(v)) {
     // A complex number is outside these functions' domain (a complex list
     // is refused by the list engine as a complex list).

@@ -1,5 +1,5 @@
 // The number core's seam to the list and matrix engines: the table of their
-// members that the value operations route to, and three forwarders.
+// members that the number core routes to.
 #include "number/valop_glue.h"
 
 #include "numeric/list_ops.h"
@@ -51,10 +51,12 @@ const ValArrayEngines kValArrays = {
     ListSin,
     ListSinh,
     ListSqrt,
+    ListStatFuncOp,
     ListSubtract,
     ListTan,
     ListTanh,
     ListTenPower,
+    ListToDecimal,
     ListToFraction,
     MatAbs,
     MatAdd,
@@ -69,9 +71,6 @@ const ValArrayEngines kValArrays = {
     MatRoundFix,
     MatScale,
     MatSubtract,
+    MatToDecimal,
     MatToFraction,
 };
-
-Value *NumGlueListToDecimal(const Value *x, Value *out) { return ListToDecimal(x, out, 1); }
-Value *NumGlueMatToDecimal(const Value *x, Value *out) { return MatToDecimal(x, out, 1); }
-int NumGlueListStatFunc(u8 code, Value *v) { return ListStatFuncOp(code, v); }

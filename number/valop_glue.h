@@ -1,13 +1,14 @@
 // The number core's seam to the list and matrix engines of numeric/, which
-// sit a layer above it: the value operations (number/valop.cpp) reach every
-// list and matrix member through the one table kValArrays, and three number
-// routines outside them through the members below.
+// sit a layer above it: the value operations (number/valop.cpp), the
+// fraction conversion (number/frac.cpp) and the statistics-result functions
+// (number/normal.cpp) reach every list and matrix member through the one
+// table kValArrays.
 #pragma once
 #include "kernel/types.h"
 #include "number/real.h"
 
-// The list and matrix engines' members the value operations route to, by
-// their own names (numeric/list_ops.h, numeric/mat_ops.h).
+// The list and matrix engines' members the number core routes to, by their
+// own names (numeric/list_ops.h, numeric/mat_ops.h).
 struct ValArrayEngines {
   Value *(*ListAbs)(const Value *, Value *, u32);
   Value *(*ListAcos)(const Value *, Value *, u16, u32);
@@ -54,10 +55,12 @@ struct ValArrayEngines {
   Value *(*ListSin)(const Value *, Value *, u16, u32);
   Value *(*ListSinh)(const Value *, Value *, u32);
   Value *(*ListSqrt)(const Value *, Value *, u32);
+  int (*ListStatFuncOp)(u8, Value *);
   Value *(*ListSubtract)(const Value *, const Value *, Value *, u32);
   Value *(*ListTan)(const Value *, Value *, u16, u32);
   Value *(*ListTanh)(const Value *, Value *, u32);
   Value *(*ListTenPower)(const Value *, Value *, u32);
+  Value *(*ListToDecimal)(const Value *, Value *, u32);
   Value *(*ListToFraction)(const Value *, Value *, u32);
   Value *(*MatAbs)(const Value *, Value *, u32);
   Value *(*MatAdd)(const Value *, const Value *, Value *, u32);
@@ -72,14 +75,7 @@ struct ValArrayEngines {
   Value *(*MatRoundFix)(const Value *, Value *, int);
   Value *(*MatScale)(const Value *, const Value *, Value *, u32);
   Value *(*MatSubtract)(const Value *, const Value *, Value *, u32);
+  Value *(*MatToDecimal)(const Value *, Value *, u32);
   Value *(*MatToFraction)(const Value *, Value *, u32);
 };
 extern const ValArrayEngines kValArrays;
-
-// A list or a matrix with each fraction turned into a decimal (the list
-// engine's ListToDecimal, the matrix engine's MatToDecimal): out.
-Value *NumGlueListToDecimal(const Value *x, Value *out);
-Value *NumGlueMatToDecimal(const Value *x, Value *out);
-// The list engine's member of a statistics-result function (code) applied
-// to each element of the list v, in place: as ListStatFuncOp.
-int NumGlueListStatFunc(u8 code, Value *v);

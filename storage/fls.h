@@ -2,6 +2,7 @@
 // sector and fragment allocation. Calculator thread only.
 #pragma once
 #include "kernel/types.h"
+#include "storage/fls_error.h"
 
 constexpr u32 kFlsRootFolder = 0xFFFFFFFF;
 constexpr i32 kFlsPathMax = 256;        // characters of a storage path
@@ -27,6 +28,9 @@ i32 FlsCheck();
 // directory is full; a negative code when the scan fails. Adds the second
 // directory sector when the first one is full.
 i32 FlsNextFreeEntry();
+// The same, but a directory that is full (or cannot grow for want of a
+// sector) is compacted first; *entry (when given) follows its entry.
+i32 FlsNextFreeEntryCompacting(u32 *entry);
 // Lowest free id of kind (kFlsKindFolder, ...) in the first block of 255 ids
 // that has room; 0 when all 65535 are used.
 u32 FlsAllocId(u32 kind);
@@ -67,11 +71,32 @@ u16 FlsTypeFromExtension(const u16 *name, i32 n);
 i32 FlsMatchPattern(const u16 *pattern, const u16 *name12);
 
 // Free bytes that files can still be given: the free units of the data
-// sectors and the sectors that can still become data sectors.
+// sectors and the sectors that can still become data sectors, as they are
+// once the storage is compacted (a create or write that needs the room
+// compacts by itself).
 i32 FlsFreeSpace(u32 *bytes);
-// Marks the storage for optimisation, erases the work sectors and deletes
-// the work file: 0, or -31 when the mark cannot be written.
+// Optimisation: erases the work sectors, deletes the work file and compacts
+// the storage: 0, or the negative code of the compaction.
 i32 FlsOptimize();
+
+// Compaction: the storage rewritten with only its live folders, files and
+// the fragments they read, every data fragment packed towards the start of
+// the data sectors, so that the room of deleted files, fragments and entries
+// is free again; the work sectors go back to the free sectors when no file
+// reads them. Ids, names, attributes, fragment numbers and sizes stay, so
+// open files keep their positions; open and find slots (and *entry, when
+// given) follow their entries to their new numbers. Only sectors whose bytes
+// change are erased (and counted in their erase counters) and rewritten, the
+// directory last; while it runs the first block header carries the request
+// for optimisation. 1 done, 0 nothing to give back; -31 a write failed (the
+// old bytes are put back), -6 / -12 a damaged storage that it cannot follow
+// or pack, nothing written.
+i32 FlsCompact(u32 *entry);
+// The room the storage has once compacted: free units of its data sectors,
+// data sectors it lacks, free sectors. 0, or negative as FlsCompact.
+i32 FlsCompactedRoom(u32 *free_units, u32 *missing, u32 *free_sectors);
+// Whether r says that room is missing: -12 full, -4 no free sector.
+inline bool FlsNoRoom(i32 r) { return r == FlsErrFull || r == FlsErrNoBlankSector; }
 
 // One data fragment as its entry describes it.
 struct FlsFragment {
@@ -100,11 +125,12 @@ struct FlsFragmentList {
 void FlsListFragments(u32 owner, FlsFragmentList *out);
 
 // Appends fragments for n bytes to the file of owner word `owner`, type
-// `type`, whose fragments so far are `list`; writes data when data is not
-// null. Nothing is written when the room is missing (-4 no free sector, -12
+// `type`, behind its fragments so far; writes data when data is not null.
+// When the room is missing the storage is compacted and the room sought
+// again; nothing is written when it is still missing (-4 no free sector, -12
 // full); a failed data write deletes the fragments it added. The bytes
 // covered, or a negative code.
-i32 FlsAppendFragments(u32 owner, u16 type, const FlsFragmentList *list, const u8 *data, u32 n);
+i32 FlsAppendFragments(u32 owner, u16 type, const u8 *data, u32 n);
 // Appends one fragment entry: its entry number or negative.
 i32 FlsAddFragmentEntry(u32 owner, u16 type, u16 number, u16 sector, u16 offset, u32 bytes);
 // Marks entry n deleted (its id becomes 0).

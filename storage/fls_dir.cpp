@@ -153,6 +153,13 @@ i32 FlsNextFreeEntry() {
   return static_cast<i32>(kFlsMaxEntries);
 }
 
+i32 FlsNextFreeEntryCompacting(u32 *entry) {
+  i32 r = FlsNextFreeEntry();
+  bool full = r == FlsErrNoBlankSector || (r >= 0 && static_cast<u32>(r) >= kFlsMaxEntries);
+  if (full && FlsCompact(entry) > 0) r = FlsNextFreeEntry();
+  return r;
+}
+
 u32 FlsAllocId(u32 kind) {
   static u16 per_block[257];
   std::memset(per_block, 0, sizeof per_block);
@@ -246,7 +253,7 @@ i32 FlsMakeEntry(const u16 *path, i32 kind) {
   } else {
     return FlsErrBadArg;
   }
-  r = FlsNextFreeEntry();
+  r = FlsNextFreeEntryCompacting(nullptr);
   if (r < 0) return r;
   if (static_cast<u32>(r) >= kFlsMaxEntries) return FlsErrFull;
   u32 n = static_cast<u32>(r);
@@ -473,6 +480,13 @@ i32 PlanDirectory(Plan &p, u32 extra, bool *need_second) {
   *need_second = false;
   u32 entries = g_fls_entry_count + p.count + extra;
   if (entries > kFlsMaxEntries) return FlsErrFull;
+  // The entries to be written and the one behind them must be blank: a
+  // record left there (a damaged image) would join the directory.
+  for (u32 n = g_fls_entry_count; n < entries; ++n) {
+    const u8 *e = FlsEntryBytes(n);
+    for (u32 i = 0; e && i < kFlsRecordSize; ++i)
+      if (e[i] != 0xFF) return FlsErrFull;
+  }
   if (entries > kFlsEntriesPerSector && FlsDirSector2Address() == 0) {
     if (p.free_sectors <= 0) return FlsErrNoBlankSector;
     --p.free_sectors;
@@ -546,15 +560,23 @@ i32 FlsTrialFragments(u16 type, u32 n) {
   return r < 0 ? r : static_cast<i32>(p.count);
 }
 
-i32 FlsAppendFragments(u32 owner, u16 type, const FlsFragmentList *list, const u8 *data, u32 n) {
+i32 FlsAppendFragments(u32 owner, u16 type, const u8 *data, u32 n) {
   if (n == 0) return 0;
   Plan &p = g_plan;
-  PlanInit(p);
-  u32 cont_sector, cont_unit;
-  DataEnd(list, &cont_sector, &cont_unit);
-  i32 r = PlanBytes(p, type, n, cont_sector, cont_unit);
+  static FlsFragmentList list;
+  i32 r = 0;
   bool second = false;
-  if (r == 0) r = PlanDirectory(p, 1, &second);
+  // When the room is missing, compaction may give back the room of deleted
+  // files: the room is sought once more after it.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    FlsListFragments(owner, &list);
+    PlanInit(p);
+    u32 cont_sector, cont_unit;
+    DataEnd(&list, &cont_sector, &cont_unit);
+    r = PlanBytes(p, type, n, cont_sector, cont_unit);
+    if (r == 0) r = PlanDirectory(p, 1, &second);
+    if (!FlsNoRoom(r) || attempt > 0 || FlsCompact(nullptr) <= 0) break;
+  }
   if (r < 0) return r;
   if (second) {
     r = AddDirSector();
@@ -567,7 +589,7 @@ i32 FlsAppendFragments(u32 owner, u16 type, const FlsFragmentList *list, const u
     r = FlsUpdateEntryField(static_cast<u32>(idx), 8, k + 1, 4);
     if (r < 0) return r;
   }
-  u32 first_number = list ? list->count + 1 : 1;
+  u32 first_number = list.count + 1;
   u32 made = 0;
   u32 done = 0;
   static u16 made_entries[kFlsMaxEntries];
@@ -598,21 +620,25 @@ i32 FlsAppendFragments(u32 owner, u16 type, const FlsFragmentList *list, const u
 }
 
 i32 FlsFreeSpace(u32 *bytes) {
-  Plan &p = g_plan;
-  PlanInit(p);
-  u64 total = 0;
-  u32 missing = 0;
-  for (u32 k = 0; k < kFlsDataSectors; ++k) {
-    if (!p.data[k].exists) {
-      ++missing;
-      continue;
+  u32 units = 0, missing = 0, free = 0;
+  // A storage that compaction cannot follow (a damaged one) counts its
+  // room as it lies.
+  if (FlsCompactedRoom(&units, &missing, &free) < 0) {
+    Plan &p = g_plan;
+    PlanInit(p);
+    units = 0;
+    missing = 0;
+    for (u32 k = 0; k < kFlsDataSectors; ++k) {
+      if (!p.data[k].exists) {
+        ++missing;
+        continue;
+      }
+      for (u32 u = 0; u < kFlsUnitsPerSector; ++u)
+        if (!UnitUsed(p.data[k], u)) ++units;
     }
-    for (u32 u = 0; u < kFlsUnitsPerSector; ++u)
-      if (!UnitUsed(p.data[k], u)) total += kFlsUnitSize;
+    free = static_cast<u32>(p.free_sectors);
   }
-  u32 usable = static_cast<u32>(p.free_sectors);
-  if (usable > missing) usable = missing;
-  total += static_cast<u64>(usable) * kFlsSectorSize;
-  *bytes = static_cast<u32>(total);
+  u32 usable = free < missing ? free : missing;
+  *bytes = static_cast<u32>(static_cast<u64>(units) * kFlsUnitSize + static_cast<u64>(usable) * kFlsSectorSize);
   return 0;
 }

@@ -76,11 +76,11 @@ i32 DeleteFile(u32 entry, u32 owner) {
 // old. The new entry is written before the old one goes, so a full directory
 // or a failed write never loses the file.
 i32 ReplaceEntry(u32 old, u32 word, const u16 *name12) {
+  i32 r = FlsNextFreeEntryCompacting(&old);
+  if (r < 0) return r;
   const u8 *e = FlsEntryBytes(old);
   if (!e) return FlsErrMissing;
   u32 parent = byteorder::Get32Be(e + 4);
-  i32 r = FlsNextFreeEntry();
-  if (r < 0) return r;
   if (static_cast<u32>(r) >= kFlsMaxEntries) return FlsErrFull;
   u32 n = static_cast<u32>(r);
   u32 width = FlsKindOf(word) == kFlsKindFolder ? 16 : 24;
@@ -216,7 +216,7 @@ i32 FlsWrite(i32 slot, const void *buf, i32 size) {
   FlsOpenSlot &s = g_fls_open[slot];
   FlsListFragments(OwnerOf(s.kind), &g_list);
   u32 before = g_list.size;
-  i32 r = FlsAppendFragments(OwnerOf(s.kind), DataType(s), &g_list, static_cast<const u8 *>(buf), static_cast<u32>(size));
+  i32 r = FlsAppendFragments(OwnerOf(s.kind), DataType(s), static_cast<const u8 *>(buf), static_cast<u32>(size));
   if (r < 0) return r;
   s.position = before + static_cast<u32>(r);
   return r;
@@ -260,8 +260,7 @@ i32 FlsWriteAt(i32 slot, const void *buf, i32 size, i32 position) {
 i32 FlsReserve(i32 slot, i32 size) {
   if (!SlotOpen(slot) || size <= 0) return FlsErrBadArg;
   FlsOpenSlot &s = g_fls_open[slot];
-  FlsListFragments(OwnerOf(s.kind), &g_list);
-  i32 r = FlsAppendFragments(OwnerOf(s.kind), DataType(s), &g_list, nullptr, static_cast<u32>(size));
+  i32 r = FlsAppendFragments(OwnerOf(s.kind), DataType(s), nullptr, static_cast<u32>(size));
   if (r < 0) return r;
   if (s.position == kFlsNoPosition) s.position = 0;
   i32 c = FlsCommit(slot);
@@ -303,9 +302,12 @@ i32 FlsCheckCreate(const u16 *path, i32 size) {
   if (len < 1 || len > kFlsFileNameMax) return FlsErrBadArg;
   for (i32 i = 0; i < 12; ++i) name[i] = i < len ? last[i] : 0xFFFF;
   u16 type = FlsTypeFromExtension(name, 12);
-  i32 f = FlsTrialFragments(type == 7 ? 1 : type, static_cast<u32>(size));
-  if (f < 0) return f;
-  return static_cast<u32>(f) + g_fls_entry_count + static_cast<u32>(size) / 1024 < 4095 ? 0 : FlsErrFull;
+  // Without room, compaction may give back the room of deleted files.
+  for (int attempt = 0;; ++attempt) {
+    i32 f = FlsTrialFragments(type == 7 ? 1 : type, static_cast<u32>(size));
+    if (f >= 0) f = static_cast<u32>(f) + g_fls_entry_count + static_cast<u32>(size) / 1024 < 4095 ? 0 : FlsErrFull;
+    if (!FlsNoRoom(f) || attempt > 0 || FlsCompact(nullptr) <= 0) return f;
+  }
 }
 
 i32 FlsCreate(const u16 *path, i32 size) {
@@ -319,9 +321,12 @@ i32 FlsCreate(const u16 *path, i32 size) {
     return slot;
   }
   i32 reserved = FlsReserve(slot, size);
+  // The reservation may have compacted the storage: the slot knows the
+  // entry's number now.
+  const u32 made = g_fls_open[slot].entry;
   FlsClose(slot);
   // A file that could not get its room is not left behind half made.
-  if (reserved < 0) DeleteFile(static_cast<u32>(entry), OwnerOf(FlsEntryKindWord(static_cast<u32>(entry))));
+  if (reserved < 0) DeleteFile(made, OwnerOf(FlsEntryKindWord(made)));
   return reserved;
 }
 
@@ -356,6 +361,22 @@ bool IsWorkName(const FlsPath &at) {
   for (int i = 0; i < 12; ++i)
     if (at.name[i] != static_cast<u8>(kName[i])) return false;
   return true;
+}
+
+// Room for the work file: two sectors for the work area (work sectors left
+// from before are used again, the others are taken from the blank free
+// sectors) and room in the directory. 0, -4 or -12.
+i32 WorkAreaRoom() {
+  i32 missing = (FlsWorkSectorIndex(1) < 0) + (FlsWorkSectorIndex(2) < 0);
+  i32 free = 0;
+  for (u32 i = 1; i < kFlsSectorCount; ++i) {
+    const u8 *e = FlsEntryBytes(i);
+    if (!e) continue;
+    u32 role = byteorder::Get32Be(e + 8), spare = byteorder::Get32Be(e + 12);
+    if ((role >> 16) == 0xFFFF && (spare >> 16) == 0xFFFF && FlsBlankTest(FlsSectorAddress(i), nullptr)) ++free;
+  }
+  if (free < missing) return FlsErrNoBlankSector;
+  return g_fls_entry_count + 7 >= 4095 ? FlsErrFull : 0;
 }
 
 }  // namespace
@@ -465,18 +486,14 @@ i32 FlsFindClose(i32 slot) {
 i32 FlsWriteWorkFile(const void *buf, i32 size, i32 position) {
   i32 slot = FlsOpen(kWorkPath);
   if (slot < 0) {
-    // Two sectors for the work area: work sectors left from before are used
-    // again, the others are taken from the free sectors.
-    i32 missing = (FlsWorkSectorIndex(1) < 0) + (FlsWorkSectorIndex(2) < 0);
-    i32 free = 0;
-    for (u32 i = 1; i < kFlsSectorCount; ++i) {
-      const u8 *e = FlsEntryBytes(i);
-      if (!e) continue;
-      u32 role = byteorder::Get32Be(e + 8), spare = byteorder::Get32Be(e + 12);
-      if ((role >> 16) == 0xFFFF && (spare >> 16) == 0xFFFF && FlsBlankTest(FlsSectorAddress(i), nullptr)) ++free;
+    // Without room, compaction may give back the room of deleted files.
+    for (int attempt = 0;; ++attempt) {
+      i32 r = WorkAreaRoom();
+      if (!FlsNoRoom(r) || attempt > 0 || FlsCompact(nullptr) <= 0) {
+        if (r < 0) return r;
+        break;
+      }
     }
-    if (free < missing) return FlsErrNoBlankSector;
-    if (g_fls_entry_count + 7 >= 4095) return FlsErrFull;
     i32 entry = FlsMakeEntry(kWorkPath, 1);
     if (entry < 0) return entry;
     slot = FlsOpen(kWorkPath);
@@ -520,10 +537,8 @@ i32 FlsEraseWorkArea(i32 n) {
 }
 
 i32 FlsOptimize() {
-  // The mark asks for compaction: 0x0FFF in the first block header's word at 8.
-  i32 r = FlsUpdateHeaderField(1, 8, 0x0FFF, 2);
-  if (r < 0) return FlsErrShortIo;
   FlsEraseWorkArea(0);
   FlsDelete(kWorkPath);
-  return 0;
+  i32 r = FlsCompact(nullptr);
+  return r < 0 ? r : 0;
 }

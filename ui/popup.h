@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "kernel/types.h"
+#include "number/real.h"
 
 struct TextCursorState;
 
@@ -42,6 +43,13 @@ void PopupResetCaptureBoxes();
 // Returns 0 on that EXE, -2 on EXIT, -1 on SHIFT+EXIT. A stored factor that
 // cannot be read shows its error box first.
 i32 PopupZoomFactors();
+// The store behind that pop-up: the graph memory's "FACTOR" record, or
+// another put in its place (tests; null pointers restore the record).
+// Reading answers 0 or an error code, writing 0 or the code of a refused
+// value.
+using PopupZoomRead = i32 (*)(u32 isY, BcdReal *out);
+using PopupZoomWrite = i32 (*)(u32 isY, const BcdReal *f);
+void PopupZoomSetFactorStore(PopupZoomRead read, PopupZoomWrite write);
 // Asks for a list number 1-26 in a size-4 pop-up: the messages ids, one a
 // row from the window's first row, then "List[1~26]:" with a two-digit
 // field. Returns 0 with the number in *out, -1 on SHIFT+EXIT, -2 on EXIT;

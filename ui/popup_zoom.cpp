@@ -23,6 +23,15 @@ constexpr u32 kFieldMax = 21;
 
 const char *const kLabels[2] = {"Xfact:", "Yfact:"};
 
+// The graph memory's record, reached through the seam.
+i32 ReadFactor(u32 isY, BcdReal *out) { return RealErrorCode(UiGlueReadZoomFactor(static_cast<i32>(isY), out)); }
+i32 WriteFactor(u32 isY, const BcdReal *f) {
+  return static_cast<i32>(UiGlueWriteZoomFactor(static_cast<i32>(isY), f));
+}
+
+PopupZoomRead g_read = ReadFactor;
+PopupZoomWrite g_write = WriteFactor;
+
 struct Line {
   u8 text[kFieldMax + 1];
   u32 start;
@@ -48,7 +57,7 @@ void ShowLine(const Line &l, i32 i, bool selected, bool editing) {
 void LoadLine(Line *l, u32 isY) {
   std::memset(l, 0, sizeof *l);
   BcdReal f;
-  if (UiGlueReadZoomFactor(isY, &f) != 0) return;  // shown empty
+  if (g_read(isY, &f) != 0) return;  // shown empty
   u8 text[22];
   NumRealToTokens(&f, text);
   std::memcpy(l->text, text, sizeof l->text - 1);
@@ -57,11 +66,16 @@ void LoadLine(Line *l, u32 isY) {
 
 }  // namespace
 
+void PopupZoomSetFactorStore(PopupZoomRead read, PopupZoomWrite write) {
+  g_read = read ? read : ReadFactor;
+  g_write = write ? write : WriteFactor;
+}
+
 i32 PopupZoomFactors() {
   // A stored factor that cannot be read is reported before the box opens.
   for (u32 isY = 0; isY < 2; ++isY) {
     BcdReal f;
-    const i32 err = UiGlueReadZoomFactor(isY, &f);
+    const i32 err = g_read(isY, &f);
     if (err != 0) {
       ErrBox(err);
       break;
@@ -108,7 +122,7 @@ i32 PopupZoomFactors() {
       if (!editing) break;  // both factors stand: done
       BcdReal f;
       i32 err = EditEvaluateNumber(l.text, &f);
-      if (err == 0) err = UiGlueWriteZoomFactor(static_cast<u32>(sel), &f);
+      if (err == 0) err = g_write(static_cast<u32>(sel), &f);
       if (err != 0) {
         ErrBox(err);
         continue;  // the line stays as typed

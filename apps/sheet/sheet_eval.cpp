@@ -310,6 +310,12 @@ u32 SheetEvalCellDeep(Value *out, const i16 cell[2], u32 whole) {
   return t.result;
 }
 
+u8 SheetCellRefValue(u32 column, u32 row, Value *out) {
+  const i16 cell[2] = {static_cast<i16>(column), static_cast<i16>(row)};
+  SheetGetCellValue(cell, out);
+  return ValErrorCode(out);
+}
+
 u32 SheetGetCellValueDeep(const i16 cell[2], Value *out) {
   Task t{{cell[0], cell[1]}, true, 1, out, 0, nullptr};
   FromTop(&t);
@@ -343,6 +349,12 @@ u32 SheetRecalcAll() {
   const u32 r = RecalcPass();
   SheetSessionEnd();
   return r;
+}
+
+u8 SheetCellRangeValue(u8 func, const i16 range[4], Value *out) {
+  SheetRange r{range[0], range[1], range[2], range[3]};
+  SheetCellRangeFunc(func, &r, out);
+  return ValErrorCode(out);
 }
 
 u32 SheetCellRangeFunc(u8 func, SheetRange *r, Value *out) {

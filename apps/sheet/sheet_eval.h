@@ -26,6 +26,9 @@ u32 SheetEvalCellDeep(Value *out, const i16 cell[2], u32 whole);
 // cell gives 0 and the result 0).
 u32 SheetGetCellValue(const i16 cell[2], Value *out);
 u32 SheetGetCellValueDeep(const i16 cell[2], Value *out);
+// The same for the evaluator's cell reference (column 1-26, row 1-999): 0,
+// or the code of the error value in out.
+u8 SheetCellRefValue(u32 column, u32 row, Value *out);
 // SET UP Auto Calc is on: every change recalculates the sheet.
 bool SheetAutoCalcOn();
 // Recalculates every formula: 1 after Break, else the latched error (39 none).
@@ -35,6 +38,9 @@ u32 SheetRecalcAll();
 u32 SheetRecalcNow();
 // Cell functions: func 233 Sum, 234 Prod, 235 Min, 236 Max, 237 Mean, 238 Med.
 u32 SheetCellRangeFunc(u8 func, SheetRange *r, Value *out);
+// The same for the evaluator's cell function over the range {column, row,
+// column, row}: 0, or the code of the error value in out.
+u8 SheetCellRangeValue(u8 func, const i16 range[4], Value *out);
 // Reads [$]letter[$]digits at *text: 1 with out {col, row} and *text behind
 // the reference, else 0.
 u32 SheetParseCellRef(i16 out[2], const char **text);

@@ -335,3 +335,17 @@ int StatTokenValue(u8 token, BcdReal *out) {
   *out = v.re;
   return 1;
 }
+
+// ---- what the evaluator reads ----
+
+i32 StatResultValue(u32 n, BcdReal *out) {
+  Value v{};
+  if (StatCalcValue(static_cast<int>(n), &v) == -2) return -2;
+  *out = v.re;
+  return RealErrorCode(out);
+}
+
+u8 StatModesValue(Value *out) {
+  if (StatModeListSize() == 0 || ListFromMemory(kStatResultFile, 1, out) != 1) return kErrMemory;
+  return 0;
+}

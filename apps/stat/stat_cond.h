@@ -110,3 +110,9 @@ u32 StatLastKind();
 // The result a token names (0xC2 mean, 0xC4 population deviation, 0xC8 a,
 // 0xC9 b) into out: 1 when available, 0 when not.
 int StatTokenValue(u8 token, BcdReal *out);
+// What the evaluator reads: statistics result n (1-36) into out, 0, -2 when
+// the last calculation did not give it (or there was none), or the error
+// code of a value it could not compute; and the mode list as a real list
+// value, 0 or Memory ERROR (4) when there is none.
+i32 StatResultValue(u32 n, BcdReal *out);
+u8 StatModesValue(Value *out);

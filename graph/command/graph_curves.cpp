@@ -14,7 +14,6 @@
 #include "graph/command/command_util.h"
 #include "graph/command/graph_command.h"
 #include "graph/engine/graph_eval.h"
-#include "graph/engine/graph_glue.h"
 #include "graph/engine/graph_plot.h"
 #include "graph/memory/gmem_func.h"
 #include "graph/memory/gmem_record.h"
@@ -23,6 +22,7 @@
 #include "graph/screen/graph_screen.h"
 #include "graph/screen/graph_tools.h"
 #include "graph/screen/graph_trace.h"
+#include "graph/table/graph_table.h"
 #include "memory/item_array.h"
 #include "memory/str.h"
 #include "number/numparse.h"
@@ -406,7 +406,7 @@ u32 RunTableGraph(u32 cmd, const u8 **p) {
   ctx.tableKind = kTableMatrix;
   if (MatrixRows(kTableMatrix) == 0) {
     if (GraphDrawKind(&ctx, kGraphSelTable) == 0) return kErrCondition;
-    if (const u32 e = GraphGlueBuildTable(&ctx)) return e;
+    if (const u32 e = GraphBuildTable(&ctx)) return e;
   }
   const bool joined = cmd == kTokDrawFTGCon;
   GraphDrawKind(&ctx, joined ? kGraphSelTableConn : kGraphSelTablePlot);

@@ -8,9 +8,12 @@
 
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_eval.h"
-#include "graph/engine/graph_glue.h"
 #include "graph/engine/graph_scan.h"
 #include "graph/memory/gmem_func.h"
+#include "graph/recur/recur_graph.h"
+#include "graph/recur/recur_model.h"
+#include "graph/screen/graph_screen.h"
+#include "graph/table/graph_table.h"
 #include "kernel/heap.h"
 #include "kernel/keyqueue.h"
 #include "memory/str.h"
@@ -199,7 +202,7 @@ u32 XEqPoint(GraphContext *ctx, i32 idx, i32 n, i32 row, bool full, BcdReal *x, 
 
 // Point k of a table graph, converted by the wide conversions.
 u32 TablePoint(GraphContext *ctx, i32 idx, i32 k, BcdReal *x, BcdReal *y, GraphPoint *p) {
-  if (const u32 err = GraphGlueTablePoint(k, x, y, ctx, idx)) return err;
+  if (const u32 err = GraphTableGraphPoint(k, x, y, ctx, idx)) return err;
   i32 col = 0;
   i32 row = 0;
   const u32 code = GraphXToColumnWide(x, &col, &ctx->view, ctx->runFlags) | GraphYToRowWide(y, &row, &ctx->view);
@@ -263,7 +266,7 @@ void PrintLabel(GraphContext *ctx, i32 idx, i32 line) {
   const GraphEntry *e = Entry(ctx, idx);
   const i32 kind = e->labelKind;
   if (kind == 0) {
-    GraphGluePrepareScreen(ctx);
+    GraphPrepareScreen(ctx);
     return;
   }
   constexpr i32 kWidth = 21;
@@ -274,33 +277,26 @@ void PrintLabel(GraphContext *ctx, i32 idx, i32 line) {
     // Name, relation and as much of the formula as 21 characters can show.
     u8 src[96];
     u32 len = 0;
-    if (kind >= 1 && kind <= 8) {
-      src[len++] = static_cast<u8>("YXfr"[(kind - 1) % 4]);
-      if (kind <= 4 && e->slot > 0 && e->slot < 100) {
-        if (e->slot >= 10) src[len++] = static_cast<u8>('0' + e->slot / 10);
-        src[len++] = static_cast<u8>('0' + e->slot % 10);
-      }
-    } else if (kind >= 9 && kind <= 12) {
-      u8 special[64];
-      if (GraphGlueSpecialLabel(ctx, idx, special, sizeof special) != 0) return;
-      for (u32 i = 0; special[i] != 0 && len < 60; ++i) src[len++] = special[i];
-    } else {
-      return;
+    // The recursion terms (kinds 9-11) and the conic entries (12) have no
+    // label text: their graphs go without one.
+    if (kind < 1 || kind > 8) return;
+    src[len++] = static_cast<u8>("YXfr"[(kind - 1) % 4]);
+    if (kind <= 4 && e->slot > 0 && e->slot < 100) {
+      if (e->slot >= 10) src[len++] = static_cast<u8>('0' + e->slot / 10);
+      src[len++] = static_cast<u8>('0' + e->slot % 10);
     }
-    if (kind <= 11) {
-      if (e->type & kGraphTypeIneq) {
-        static const u8 kRel[4] = {'<', '>', kTokLessEqual, kTokGreaterEqual};
-        src[len++] = kRel[(e->type & kGraphTypeRelMask) >> 4];
-      } else {
-        src[len++] = '=';
-      }
-      const u8 *t = e->text;
-      for (i32 chars = 0; t != nullptr && *t != 0 && chars < kWidth; ++chars) {
-        const u32 n = TokLenAt(t);
-        if (len + n + 1 >= sizeof src) break;
-        for (u32 i = 0; i < n; ++i) src[len++] = t[i];
-        t += n;
-      }
+    if (e->type & kGraphTypeIneq) {
+      static const u8 kRel[4] = {'<', '>', kTokLessEqual, kTokGreaterEqual};
+      src[len++] = kRel[(e->type & kGraphTypeRelMask) >> 4];
+    } else {
+      src[len++] = '=';
+    }
+    const u8 *t = e->text;
+    for (i32 chars = 0; t != nullptr && *t != 0 && chars < kWidth; ++chars) {
+      const u32 n = TokLenAt(t);
+      if (len + n + 1 >= sizeof src) break;
+      for (u32 i = 0; i < n; ++i) src[len++] = t[i];
+      t += n;
     }
     src[len] = 0;
     src[len + 1] = 0;  // token texts end in two zero bytes
@@ -508,6 +504,11 @@ u32 GraphPlotParam(GraphContext *ctx, i32 idx, i32 n) {
     if (const u32 err = step(&t)) return err;
   }
   return 0;
+}
+
+u32 GraphTableGraphPoint(i32 row, BcdReal *x, BcdReal *y, GraphContext *ctx, i32 idx) {
+  if (ctx->tableKind == kRecurTableMatrix) return RecurTablePoint(row, x, y, ctx, idx);
+  return GraphTablePoint(row, x, y, ctx, idx);
 }
 
 u32 GraphPlotPoints(GraphContext *ctx, i32 idx) {

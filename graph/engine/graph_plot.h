@@ -27,6 +27,12 @@ const u8 *GraphFuncSlotText(const GraphEntry *entry);
 void GraphShowFuncLabel(GraphContext *ctx, i32 idx);
 void GraphShowFuncLabel2(GraphContext *ctx, i32 idx);
 
+// The point of row `row` (from 1) of table-graph entry idx from the table
+// the context draws: the recursion table (matrix 36) by its own columns
+// (RecurTablePoint), any other by GraphTablePoint. x and y are stored into
+// the variables X and Y as well. 0 or an error code.
+u32 GraphTableGraphPoint(i32 row, BcdReal *x, BcdReal *y, GraphContext *ctx, i32 idx);
+
 // Joins point record k to record 0 (the current point) under the edge rules,
 // vertically for Y= curves, horizontally for X= curves.
 void GraphConnectVertical(GraphContext *ctx, i32 idx, i32 k);

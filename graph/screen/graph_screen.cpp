@@ -12,6 +12,7 @@
 #include "graph/engine/graph_plot.h"
 #include "graph/engine/graph_scan.h"
 #include "graph/memory/gmem_record.h"
+#include "graph/recur/recur_web.h"
 #include "graph/screen/graph_tools.h"
 #include "graph/screen/vwin_screen.h"
 #include "ui/errcode.h"
@@ -102,7 +103,7 @@ i32 GraphDrawTableGraph(GraphContext *ctx, i32 mode) {
     // entries stand until it is made.
     GraphEntry *keep = ctx->entries;
     const bool any = GraphDrawKind(ctx, kGraphSelTable) > 0;
-    const u32 e = any ? GraphGlueBuildTable(ctx) : 0;
+    const u32 e = any ? GraphBuildTable(ctx) : 0;
     ctx->entries = keep;
     if (!any) return GraphShowError(kErrCondition);
     if (e != 0) return GraphShowError(e);
@@ -129,7 +130,7 @@ i32 GraphShowTable(GraphContext *ctx) {
   if (!any) return GraphShowError(kErrCondition);
   ctx->entries = GraphEntryTable();
   if (MatrixRows(kTableMatrix) == 0 || GraphScreenMode(ctx) != 0) {
-    if (const u32 e = GraphGlueBuildTable(ctx)) return GraphShowError(e);
+    if (const u32 e = GraphBuildTable(ctx)) return GraphShowError(e);
   }
   ctx->tableTop = ctx->tableLeft = ctx->tableCursorCol = ctx->tableCursorRow = 1;
   if (GraphScreenMode(ctx) != 0) {
@@ -161,7 +162,7 @@ i32 DrawBesideTable(GraphContext *ctx, u32 mode) {
     return GraphShowError(kErrCondition);
   u32 e = 0;
   if (mode == 3) {
-    e = GraphGlueBuildTable(ctx);
+    e = GraphBuildTable(ctx);
   } else {
     i32 count = 0;
     e = GraphScanEntries(ctx, &count);
@@ -400,7 +401,7 @@ i32 GraphKeyLoop(GraphContext *ctx, u32 firstKey) {
         }
         break;
       case kGraphKeyRecurWeb:
-        if (const u32 e = GraphGlueRecurWebKey(ctx, &r)) r = GraphShowError(e);
+        r = RecurWebTrace(ctx);
         break;
       case kKeyGraphTable:
         return Leave(ctx, kGraphExitShown);
@@ -511,7 +512,7 @@ u32 GraphRedisplay(u32 *key) {
       break;
     case kGrpWeb:
       // The web graph keeps its picture and is traced along its web.
-      if (GraphGlueRecurWebEntries(&ctx) == 0) GmemWriteGraphMode(kGrpPlain);
+      if (RecurWebEntries(&ctx) == 0) GmemWriteGraphMode(kGrpPlain);
       break;
     case kGrpPlain:
       break;

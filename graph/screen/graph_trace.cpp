@@ -11,7 +11,6 @@
 #include "data/msg_ids.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_eval.h"
-#include "graph/engine/graph_glue.h"
 #include "graph/engine/graph_plot.h"
 #include "graph/engine/graph_scan.h"
 #include "graph/memory/gmem_record.h"
@@ -584,7 +583,7 @@ i32 TraceAddTableRow(Trace *t) {
   }
   ++rows;
   GraphRefreshEntries(ctx);  // the texts moved with main memory
-  if (const u32 fe = GraphGlueFillTableRow(&t->ro.x, ctx, static_cast<i32>(rows))) {
+  if (const u32 fe = GraphFillTableRow(&t->ro.x, ctx, static_cast<i32>(rows))) {
     ErrBox(static_cast<i32>(fe));
     return kGraphExitShown;
   }
@@ -592,7 +591,7 @@ i32 TraceAddTableRow(Trace *t) {
   ctx->tableTop = rows >= 5 ? static_cast<i32>(rows) - 3 : 1;
   ctx->tableCursorRow = static_cast<i32>(rows) - ctx->tableTop + 1;
   ctx->tableCursorCol = 1;
-  GraphGlueDrawTable(ctx, 1);
+  GraphDrawTable(ctx, 1);
   return 0;
 }
 
@@ -893,7 +892,7 @@ i32 TraceTablePoints(Trace *t) {
       }
     }
     if (count < 1) return kGraphExitNothing;
-    const u32 e = GraphGlueTablePoint(k, &t->ro.x, &t->ro.y, ctx, t->idx);
+    const u32 e = GraphTableGraphPoint(k, &t->ro.x, &t->ro.y, ctx, t->idx);
     if (e != 0) return TraceErrorExit(t, e);
     i32 col = 0, row = 0;
     TracePlace(ctx, &t->ro.x, &t->ro.y, &col, &row, &t->cur.hidden);

@@ -12,7 +12,7 @@
 #include "graph/screen/graph_cursor.h"
 #include "graph/screen/graph_screen.h"
 #include "graph/screen/gscreen_util.h"
-#include "graph/engine/graph_glue.h"
+#include "graph/table/graph_table.h"
 #include "kernel/task.h"
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
@@ -233,7 +233,7 @@ void GraphPrepareScreen(GraphContext *ctx) {
 void GraphRefreshScreen(GraphContext *ctx) {
   if (GraphScreenMode(ctx) >= 2) {
     LcdClearVram();
-    GraphGlueDrawTable(ctx, 0);
+    GraphDrawTable(ctx, 0);
   }
   GraphPrepareScreen(ctx);
 }

@@ -10,12 +10,8 @@
 namespace storage_test {
 namespace {
 
-class FileApi : public StorageTest {
+class FileApi : public MountedStorageTest {
  protected:
-  void SetUp() override {
-    StorageTest::SetUp();
-    MountFresh();
-  }
   std::string Host(const std::string &rel) { return dir_ + "/host/" + rel; }
 };
 

@@ -11,19 +11,7 @@
 namespace storage_test {
 namespace {
 
-class FlsFile : public StorageTest {
- protected:
-  void SetUp() override {
-    StorageTest::SetUp();
-    MountFresh();
-  }
-};
-
-std::vector<u8> Pattern(size_t n, u32 seed) {
-  std::vector<u8> v(n);
-  for (size_t i = 0; i < n; ++i) v[i] = static_cast<u8>((i * 131 + seed * 7 + (i >> 8)) & 0xFF);
-  return v;
-}
+class FlsFile : public MountedStorageTest {};
 
 i32 Open(const char *path) { return FileOpen(W(path).data()); }
 
@@ -319,8 +307,12 @@ TEST_F(FlsFile, ReportedFreeSpaceCanBeWrittenAndAFullStorageLeavesNothingBehind)
   ASSERT_EQ(FileClose(h), 0);
   ASSERT_EQ(FileGetFreeSpace(W("fls0").data(), &free), 0);
   EXPECT_EQ(free, 0u);
-  // Deleted data stays written until the storage is erased, so it is not free.
+  // A deleted file's room counts as free: the create that needs it compacts
+  // the storage first, and then nothing is left.
   ASSERT_EQ(FileDelete(W("\\\\fls0\\B.TXT").data()), 0);
+  ASSERT_EQ(FileGetFreeSpace(W("fls0").data(), &free), 0);
+  EXPECT_EQ(free, 0x10000u);
+  ASSERT_EQ(FileCreate(W("\\\\fls0\\C.TXT").data(), static_cast<i32>(free)), static_cast<i32>(free));
   ASSERT_EQ(FileGetFreeSpace(W("fls0").data(), &free), 0);
   EXPECT_EQ(free, 0u);
   EXPECT_EQ(FileGetFreeSpace(W("crd0").data(), &free), FlsErrWrongDevice);
@@ -433,9 +425,10 @@ TEST_F(FlsFile, WorkFileAndOptimisation) {
   ASSERT_EQ(FileEraseWorkArea(2), 0);
   ASSERT_EQ(FileWriteWorkFile(b.data(), 1000, 70000), 1000);
   ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
+  // The request for optimisation in the first block header is done with.
   u8 mark[2];
   ASSERT_EQ(FlsRawRead(0x28FFE8, mark, 2), 2);
-  EXPECT_EQ(byteorder::Get16Be(mark), 0x0FFF);
+  EXPECT_EQ(byteorder::Get16Be(mark), 0xFFFF);
   EXPECT_EQ(FileGetInfo(W("\\\\fls0\\EACTWORK.TMP").data(), &info), FlsErrMissing);
   EXPECT_EQ(FileOptimizeStorage(W("crd0").data()), FlsErrWrongDevice);
   // A new work file takes the same two sectors again.

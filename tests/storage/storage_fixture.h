@@ -47,6 +47,13 @@ inline i32 PlainClose(i32 fd) { return FlsPosixPlatform()->close(fd); }
 
 inline const FlsPlatform kFlashChecked = {PlainOpen, PlainReadAt, CheckedWriteAt, PlainClose};
 
+// n bytes of a pattern that differs with seed.
+inline std::vector<u8> Pattern(size_t n, u32 seed) {
+  std::vector<u8> v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = static_cast<u8>((i * 131 + seed * 7 + (i >> 8)) & 0xFF);
+  return v;
+}
+
 // A 16-bit string from 8-bit text.
 inline std::vector<u16> W(const std::string &s) {
   std::vector<u16> w(s.begin(), s.end());
@@ -102,6 +109,15 @@ class StorageTest : public ::testing::Test {
     FlsImageClose();
     ASSERT_EQ(FlsImageOpen(image_.c_str()), 0);
     ASSERT_EQ(FlsResetOpenFiles(), 0);
+  }
+};
+
+// A freshly formatted storage memory, mounted.
+class MountedStorageTest : public StorageTest {
+ protected:
+  void SetUp() override {
+    StorageTest::SetUp();
+    MountFresh();
   }
 };
 

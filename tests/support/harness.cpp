@@ -131,6 +131,16 @@ std::vector<u8> CalcStorageBytes() {
   return bytes ? std::vector<u8>(bytes, bytes + kFlsCapacity) : std::vector<u8>();
 }
 
+std::vector<u8> CalcStorageFile(const u16 *path) {
+  const i32 h = FileOpen(path);
+  if (h < 0) return {};
+  const i32 n = FileGetSize(h);
+  std::vector<u8> bytes(static_cast<size_t>(n > 0 ? n : 0));
+  if (n > 0 && FileRead(h, bytes.data(), n, 0) != n) bytes.clear();
+  FileClose(h);
+  return bytes;
+}
+
 testing::AssertionResult CalcPutStorageBytes(const std::vector<u8> &bytes) {
   if (bytes.size() != kFlsCapacity) return testing::AssertionFailure() << "no storage memory to put back";
   for (u32 i = 0; i < kFlsSectorCount; ++i) {

@@ -46,11 +46,13 @@ void CalcStop();
 // The storage memory as the image holds it, and the same put back: each
 // sector that differs erased and written again, then the open files
 // forgotten and the directory counted as at a mount. Lets a run of cases
-// each start from the same storage memory: a deleted file's bytes stay
-// written until a format, so files written case after case fill it. Only
-// while the calculator waits for a key at the main menu.
+// each start from the same storage memory. Only while the calculator waits
+// for a key at the main menu.
 std::vector<u8> CalcStorageBytes();
 testing::AssertionResult CalcPutStorageBytes(const std::vector<u8> &bytes);
+// The bytes of a storage-memory file ("\\fls0\NAME.EXT"), empty when it
+// cannot be read whole. Only while the calculator waits for a key.
+std::vector<u8> CalcStorageFile(const u16 *path);
 
 // Waits until the calculator is idle; fails with the screen after timeout_ms.
 testing::AssertionResult CalcWaitIdle(u32 timeout_ms = 10000);

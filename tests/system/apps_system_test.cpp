@@ -77,18 +77,6 @@ void PutStorageFile(const u16 *path, const std::vector<u8> &bytes) {
   ASSERT_GE(FileGetInfo(path, &info), 0);
 }
 
-std::vector<u8> StorageFileBytes(const u16 *path) {
-  const i32 h = FileOpen(path);
-  if (h < 0) return {};
-  const i32 n = FileGetSize(h);
-  std::vector<u8> b(static_cast<size_t>(n > 0 ? n : 0));
-  if (n > 0) {
-    EXPECT_EQ(FileRead(h, b.data(), n, 0), n);
-  }
-  FileClose(h);
-  return b;
-}
-
 // Offset of the data of item (folder, name) in a backup file (host: its
 // numbers big-endian); 0 when it holds none.
 size_t BackupItemData(const std::vector<u8> &f, const char *folder, const char *name, bool host) {
@@ -423,7 +411,7 @@ TEST_F(System, ABackupWithADamagedSheetIsRefusedOnBothRoads) {
   host[h + 2] ^= 0x55;
   std::ofstream(host_path, std::ios::binary)
       .write(reinterpret_cast<const char *>(host.data()), static_cast<std::streamsize>(host.size()));
-  std::vector<u8> stored = StorageFileBytes(kStoredBackup);
+  std::vector<u8> stored = CalcStorageFile(kStoredBackup);
   const size_t st = BackupItemData(stored, "@SSHEET", "SHEET", false);
   ASSERT_NE(st, 0u);
   stored[st + 3] ^= 0x55;

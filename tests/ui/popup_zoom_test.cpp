@@ -54,10 +54,10 @@ class PopupZoomTest : public ::testing::Test {
     RealSetTwo(&g_factor[0]);
     RealSetTwo(&g_factor[1]);
     g_unreadable = false;
-    UiGlueSetZoomFactorStore(ReadFactor, WriteFactor);
+    PopupZoomSetFactorStore(ReadFactor, WriteFactor);
   }
   void TearDown() override {
-    UiGlueSetZoomFactorStore(nullptr, nullptr);
+    PopupZoomSetFactorStore(nullptr, nullptr);
     StopKeyFeed();
   }
 };
@@ -112,23 +112,27 @@ TEST_F(PopupZoomTest, UnreadableFactorShowsTheErrorBoxFirst) {
   EXPECT_NE(keyfeed::seen[0].find("Memory ERROR"), std::string::npos) << keyfeed::seen[0];
 }
 
-// Behind the seam by default: the graph memory's record, made with 2 and 2,
-// refusing a factor that is not positive.
+// Behind the pop-up by default: the graph memory's record, made with 2 and
+// 2, refusing a factor that is not positive.
 TEST_F(PopupZoomTest, DefaultStoreIsTheGraphRecord) {
-  UiGlueSetZoomFactorStore(nullptr, nullptr);
+  PopupZoomSetFactorStore(nullptr, nullptr);
   ASSERT_EQ(HostAllocCalcRam(), 1u);
   ASSERT_EQ(McsClearAll(), 0u);
+  keyfeed::record = true;
+  // Yfact 0 EXE is refused (the box, then the line again), 5 EXE is stored.
+  Press({kKeyDown, '0', kKeyExe, kKeyExit, kKeyDel, '5', kKeyExe, kKeyExe});
+  EXPECT_EQ(PopupZoomFactors(), 0);
+  const std::string &first = keyfeed::seen[0];
+  EXPECT_NE(first.find("Xfact:2"), std::string::npos) << first;
+  EXPECT_NE(first.find("Yfact:2"), std::string::npos) << first;
+  bool refused = false;
+  for (const std::string &s : keyfeed::seen) refused = refused || s.find("Range ERROR") != std::string::npos;
+  EXPECT_TRUE(refused);
   BcdReal f;
-  EXPECT_EQ(UiGlueReadZoomFactor(1, &f), 0);
-  EXPECT_EQ(Text(f), "2");
+  EXPECT_EQ(Text(*UiGlueReadZoomFactor(1, &f)), "5");
+  EXPECT_EQ(Text(*UiGlueReadZoomFactor(0, &f)), "2");
   NumParse("-1", &f);
-  EXPECT_EQ(UiGlueWriteZoomFactor(1, &f), 28);
-  NumParse("5", &f);
-  EXPECT_EQ(UiGlueWriteZoomFactor(1, &f), 0);
-  EXPECT_EQ(UiGlueReadZoomFactor(1, &f), 0);
-  EXPECT_EQ(Text(f), "5");
-  EXPECT_EQ(UiGlueReadZoomFactor(0, &f), 0);
-  EXPECT_EQ(Text(f), "2");
+  EXPECT_EQ(UiGlueWriteZoomFactor(1, &f), 28u);
   MemFreeAll();
   HostFreeCalcRam();
 }

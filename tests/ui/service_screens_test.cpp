@@ -20,7 +20,6 @@
 #include "ui/setup.h"
 #include "ui/setup_screen.h"
 #include "ui/text.h"
-#include "ui/ui_glue.h"
 
 namespace {
 
@@ -80,14 +79,14 @@ i32 WriteFactor(u32 isY, const BcdReal *f) {
 TEST_F(ServiceScreens, ZoomFactorPopupWhileEditingYfact) {
   RealSetTwo(&g_factor[0]);
   RealSetTwo(&g_factor[1]);
-  UiGlueSetZoomFactorStore(ReadFactor, WriteFactor);
+  PopupZoomSetFactorStore(ReadFactor, WriteFactor);
   LcdClearVram();
   TextLocate(1, 1);
   TextPrint("Screen under it");
   HostSetKeyHook(GrabLast);
   Press({kKeyDown, '0', '.', '5', kKeyExit});
   EXPECT_EQ(PopupZoomFactors(), -2);
-  UiGlueSetZoomFactorStore(nullptr, nullptr);
+  PopupZoomSetFactorStore(nullptr, nullptr);
   ASSERT_FALSE(keyfeed::seen.empty());
   EXPECT_TRUE(MatchesGolden(Golden("zoom_factors_editing.txt"), keyfeed::seen.back()));
 }

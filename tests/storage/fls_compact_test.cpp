@@ -1,0 +1,465 @@
+// Compaction of the storage memory: Optimization, and the create or write
+// that needs the room of deleted files, give that room back; every live
+// folder and file stays as it was, open files and searches go on.
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "memory/byte_order.h"
+#include "storage/fls_file.h"
+#include "storage/fls_record.h"
+#include "storage_fixture.h"
+
+namespace storage_test {
+namespace {
+
+class FlsCompactTest : public MountedStorageTest {};
+
+// A live folder or file as the file interface shows it, with its kind word
+// (id and attribute bit) from the directory.
+struct Item {
+  u32 word;
+  u32 type;
+  u32 attribute;
+  u32 size;
+  std::vector<u8> bytes;
+  bool operator==(const Item &o) const {
+    return word == o.word && type == o.type && attribute == o.attribute && size == o.size && bytes == o.bytes;
+  }
+};
+
+std::string EntryName(u32 n) {
+  const u8 *e = FlsEntryBytes(n);
+  std::string s;
+  for (int i = 0; i < 12; ++i) {
+    u16 c = byteorder::Get16Be(e + 8 + 2 * i);
+    if (c == 0xFFFF) break;
+    s += static_cast<char>(c);
+  }
+  return s;
+}
+
+// Every live folder and file by path.
+std::map<std::string, Item> Snapshot() {
+  std::map<u32, std::string> folders;
+  for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
+    u32 w = FlsEntryKindWord(n);
+    if (FlsKindOf(w) == kFlsKindFolder && FlsIdOf(w)) folders[w & ~kFlsAttributeBit] = EntryName(n);
+  }
+  std::map<std::string, Item> out;
+  for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
+    u32 w = FlsEntryKindWord(n);
+    u32 kind = FlsKindOf(w);
+    if ((kind != kFlsKindFolder && kind != kFlsKindFile) || FlsIdOf(w) == 0) continue;
+    u32 parent = byteorder::Get32Be(FlsEntryBytes(n) + 4);
+    std::string path = "\\\\fls0\\" + (parent == kFlsRootFolder ? "" : folders[parent] + "\\") + EntryName(n);
+    FileFindInfo info;
+    EXPECT_EQ(FileGetInfo(W(path).data(), &info), 0) << path;
+    Item it{w, info.type, info.attribute, info.size, {}};
+    if (kind == kFlsKindFile && info.size) {
+      i32 h = FileOpen(W(path).data());
+      EXPECT_GE(h, 0) << path;
+      it.bytes.resize(info.size);
+      EXPECT_EQ(FileRead(h, it.bytes.data(), static_cast<i32>(info.size), 0), static_cast<i32>(info.size)) << path;
+      FileClose(h);
+    }
+    EXPECT_TRUE(out.emplace(path, it).second) << path;
+  }
+  return out;
+}
+
+// Entries that are no live folder, file or fragment.
+u32 DeadEntries() {
+  u32 dead = 0;
+  for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n)
+    if (FlsIdOf(FlsEntryKindWord(n)) == 0) ++dead;
+  return dead;
+}
+
+u32 Free() {
+  u32 free = 0;
+  EXPECT_EQ(FileGetFreeSpace(W("fls0").data(), &free), 0);
+  return free;
+}
+
+u32 Word(u32 offset) {
+  u8 b[4];
+  EXPECT_EQ(FlsRawRead(offset, b, 4), 4);
+  return byteorder::Get32Be(b);
+}
+u32 Counter(u32 sector) { return Word(FlsSectorAddress(0) + sector * 32 + 16); }
+u32 Role(u32 sector) { return Word(FlsSectorAddress(0) + sector * 32 + 8); }
+
+void Write(const std::string &path, const std::vector<u8> &data, size_t parts) {
+  ASSERT_EQ(FileCreateEntry(W(path).data(), 1), 0) << path;
+  i32 h = FileOpen(W(path).data());
+  ASSERT_GE(h, 0);
+  size_t at = 0;
+  for (size_t k = 0; k < parts; ++k) {
+    size_t n = k + 1 == parts ? data.size() - at : data.size() / parts;
+    ASSERT_EQ(FileWrite(h, data.data() + at, static_cast<i32>(n)), static_cast<i32>(n)) << path;
+    at += n;
+  }
+  ASSERT_EQ(FileClose(h), 0);
+}
+
+std::vector<u8> Image() {
+  const u8 *p = FlsImageBytes(kFlsImageBase, kFlsCapacity);
+  return std::vector<u8>(p, p + kFlsCapacity);
+}
+
+// Folders and files of every type over three data sectors and more, with
+// deleted files, fragments and a deleted folder among them in each sector.
+void BuildMixedStorage() {
+  ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\DOCS").data(), 5), 0);
+  ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\GONE").data(), 5), 0);
+  // Name, extension and the writes each file is made of.
+  struct Kind {
+    const char *name;
+    const char *ext;
+    size_t parts;
+  };
+  const Kind kinds[] = {{"\\\\fls0\\A", ".TXT", 1}, {"\\\\fls0\\DOCS\\B", ".MCS", 2}, {"\\\\fls0\\C", ".UFX", 1},
+                        {"\\\\fls0\\D", ".EAC", 1}, {"\\\\fls0\\DOCS\\E", ".LNG", 2}, {"\\\\fls0\\F", "", 3}};
+  for (size_t round = 0; round < 6; ++round) {
+    for (size_t k = 0; k < 6; ++k) {
+      std::string path = kinds[k].name + std::to_string(round) + kinds[k].ext;
+      Write(path, Pattern(2500 + 900 * k + 300 * round, static_cast<u32>(round * 6 + k)), kinds[k].parts);
+      // Every other file goes again, the rest stay: deleted room in every sector.
+      if ((round + k) % 2) {
+        ASSERT_EQ(FileDelete(W(path).data()), 0) << path;
+      }
+    }
+  }
+  ASSERT_EQ(FileDelete(W("\\\\fls0\\GONE").data()), 0);
+  ASSERT_EQ(FileSetAttribute(W("\\\\fls0\\A0.TXT").data(), 0), 0);
+  ASSERT_EQ(FileRename(W("\\\\fls0\\DOCS\\E2.LNG").data(), W("\\\\fls0\\DOCS\\E9.LNG").data()), 0);
+}
+
+i32 DataSectors() {
+  i32 n = 0;
+  for (u32 k = 1; k <= kFlsDataSectors; ++k) n += FlsDataSectorIndex(k) >= 0;
+  return n;
+}
+
+TEST_F(FlsCompactTest, OptimizationFreesDeletedRoomAndKeepsEveryFolderAndFileAsItWas) {
+  BuildMixedStorage();
+  // An image optimised before carries the request in its first block header.
+  ASSERT_EQ(FlsUpdateHeaderField(1, 8, 0x0FFF, 2), 0);
+  const auto before = Snapshot();
+  ASSERT_EQ(before.size(), 1u + 18u);
+  ASSERT_EQ(before.at("\\\\fls0\\A0.TXT").attribute, 0u);
+  ASSERT_GT(DeadEntries(), 20u);
+  const u32 free = Free();
+  const u32 live_entries = g_fls_entry_count - DeadEntries();
+  const i32 data_before = DataSectors();
+  ASSERT_GE(data_before, 3);
+
+  ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(DeadEntries(), 0u);
+  EXPECT_EQ(g_fls_entry_count, live_entries);
+  EXPECT_EQ(Free(), free);
+  EXPECT_EQ(Word(FlsSectorAddress(0) + 0xFFE8) >> 16, 0xFFFFu);
+  // The live data fills fewer data sectors; the others are free and erased.
+  EXPECT_LT(DataSectors(), data_before);
+  for (u32 i = 1; i < kFlsSectorCount; ++i)
+    if ((Role(i) >> 16) == 0xFFFF) {
+      EXPECT_EQ(FlsBlankTest(FlsSectorAddress(i), nullptr), 1) << i;
+    }
+  EXPECT_EQ(Counter(0), 0x80000001u);
+
+  // On disk as in memory; a second optimisation has nothing to do and
+  // writes nothing.
+  Remount();
+  ASSERT_EQ(FlsCheck(), 0);
+  EXPECT_EQ(Snapshot(), before);
+  const int writes = g_writes;
+  ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
+  EXPECT_EQ(FlsCompact(nullptr), 0);
+  EXPECT_EQ(g_writes, writes);
+
+  // The room counted free is there: a file of that size fits, and then
+  // nothing is left; its id goes beside the kept ones.
+  ASSERT_EQ(FileCreate(W("\\\\fls0\\FILL.MCS").data(), static_cast<i32>(free)), static_cast<i32>(free));
+  EXPECT_EQ(Free(), 0u);
+  EXPECT_EQ(DeadEntries(), 0u);
+  const auto after = Snapshot();
+  for (const auto &[path, item] : before) EXPECT_EQ(after.at(path), item) << path;
+  EXPECT_EQ(after.size(), before.size() + 1);
+}
+
+// The save that keeps one file up to date, as the backup and e-activity do:
+// a new file beside it, the old one deleted, the new one renamed. Far more
+// saves than the storage holds at once all succeed.
+TEST_F(FlsCompactTest, RepeatedSavesNeverFillTheStorage) {
+  Write("\\\\fls0\\KEEP.TXT", Pattern(5000, 1), 2);
+  const u32 free = Free();
+  for (int i = 0; i < 60; ++i) {
+    SCOPED_TRACE(i);
+    auto data = Pattern(12000, static_cast<u32>(i));
+    ASSERT_EQ(FileCreate(W("\\\\fls0\\TEMP.MCS").data(), 12000), 12000);
+    i32 h = FileOpen(W("\\\\fls0\\TEMP.MCS").data());
+    ASSERT_EQ(FileWriteAt(h, data.data(), 12000, 0), 12000);
+    ASSERT_EQ(FileClose(h), 0);
+    i32 r = FileDelete(W("\\\\fls0\\BACKUP.MCS").data());
+    ASSERT_TRUE(r == 0 || r == FlsErrMissing) << r;
+    ASSERT_EQ(FileRename(W("\\\\fls0\\TEMP.MCS").data(), W("\\\\fls0\\BACKUP.MCS").data()), 0);
+    FileFindInfo info;
+    ASSERT_EQ(FileGetInfo(W("\\\\fls0\\BACKUP.MCS").data(), &info), 0);
+    h = FileOpen(W("\\\\fls0\\BACKUP.MCS").data());
+    std::vector<u8> got(12000);
+    ASSERT_EQ(FileRead(h, got.data(), 12000, 0), 12000);
+    ASSERT_EQ(FileClose(h), 0);
+    ASSERT_EQ(got, data);
+    // Bytes Free shows the room that the next save gets (fragments take
+    // whole units of 16 bytes).
+    EXPECT_LE(Free(), free - 12000);
+    EXPECT_GE(Free(), free - 12000 - 64);
+  }
+  std::vector<u8> keep(5000);
+  i32 h = FileOpen(W("\\\\fls0\\KEEP.TXT").data());
+  ASSERT_EQ(FileRead(h, keep.data(), 5000, 0), 5000);
+  ASSERT_EQ(FileClose(h), 0);
+  EXPECT_EQ(keep, Pattern(5000, 1));
+  Remount();
+  EXPECT_EQ(FlsCheck(), 0);
+}
+
+// A write that needs the room compacts the storage while files are open
+// and a search is under way: the open files read on from where they were,
+// the search goes on with the next name.
+TEST_F(FlsCompactTest, OpenFilesAndSearchesGoOnAcrossACompaction) {
+  // Deleted entries in front: every entry moves.
+  for (int i = 0; i < 4; ++i) {
+    std::string dead = "\\\\fls0\\DEAD" + std::to_string(i) + ".TXT";
+    Write(dead, Pattern(900, 9), 2);
+    ASSERT_EQ(FileDelete(W(dead).data()), 0);
+  }
+  for (int i = 0; i < 6; ++i) Write("\\\\fls0\\N" + std::to_string(i) + ".TXT", Pattern(100, static_cast<u32>(i)), 1);
+  const auto first = Pattern(20000, 7);
+  Write("\\\\fls0\\OPEN.MCS", first, 4);
+  // The rest of the storage is deleted room.
+  const u32 room = Free();
+  ASSERT_EQ(FileCreate(W("\\\\fls0\\GONE.MCS").data(), static_cast<i32>(room - 8000)), static_cast<i32>(room - 8000));
+  ASSERT_EQ(FileDelete(W("\\\\fls0\\GONE.MCS").data()), 0);
+  ASSERT_GT(DeadEntries(), 0u);
+
+  i32 reader = FileOpen(W("\\\\fls0\\N5.TXT").data());
+  std::vector<u8> got(100);
+  ASSERT_EQ(FileRead(reader, got.data(), 40, 0), 40);
+  i32 writer = FileOpen(W("\\\\fls0\\OPEN.MCS").data());
+  std::vector<u8> head(70);
+  ASSERT_EQ(FileRead(writer, head.data(), 70, 0), 70);
+  i32 find = -1;
+  u16 name[13];
+  FileFindInfo info;
+  std::vector<std::string> names;
+  ASSERT_EQ(FileFindFirst(W("\\\\fls0\\N*.TXT").data(), &find, name, &info), 0);
+  names.push_back(Narrow(name));
+  ASSERT_EQ(FileFindNext(find, name, &info), 0);
+  names.push_back(Narrow(name));
+
+  const auto more = Pattern(30000, 8);
+  ASSERT_EQ(FileWrite(writer, more.data(), 30000), 30000);
+  EXPECT_EQ(DeadEntries(), 0u);  // it took a compaction
+  // The open files are still known as open.
+  EXPECT_EQ(FileDelete(W("\\\\fls0\\OPEN.MCS").data()), FlsErrNoSlot);
+  EXPECT_EQ(FileRename(W("\\\\fls0\\N5.TXT").data(), W("\\\\fls0\\N6.TXT").data()), FlsErrNoSlot);
+
+  ASSERT_EQ(FileRead(reader, got.data() + 40, 60, -1), 60);
+  EXPECT_EQ(got, Pattern(100, 5));
+  std::vector<u8> all(50000);
+  ASSERT_EQ(FileRead(writer, all.data(), 50000, 0), 50000);
+  auto want = first;
+  want.insert(want.end(), more.begin(), more.end());
+  EXPECT_EQ(all, want);
+  i32 r;
+  while ((r = FileFindNext(find, name, &info)) == 0) names.push_back(Narrow(name));
+  EXPECT_EQ(r, FlsErrNotFound);
+  EXPECT_EQ(names, (std::vector<std::string>{"N0.TXT", "N1.TXT", "N2.TXT", "N3.TXT", "N4.TXT", "N5.TXT"}));
+  EXPECT_EQ(FileFindClose(find), 0);
+  EXPECT_EQ(FileClose(writer), 0);
+  EXPECT_EQ(FileClose(reader), 0);
+  // The write's fragments were committed on close.
+  Remount();
+  ASSERT_EQ(FlsCheck(), 0);
+  ASSERT_EQ(FileGetInfo(W("\\\\fls0\\OPEN.MCS").data(), &info), 0);
+  EXPECT_EQ(info.size, 50000u);
+}
+
+// Fills the directory to its last entry with empty files named prefix0,
+// prefix1, ...: their number.
+u32 FillDirectory(const std::string &prefix) {
+  u32 made = 0;
+  while (g_fls_entry_count < kFlsMaxEntries) {
+    i32 r = FileCreateEntry(W("\\\\fls0\\" + prefix + std::to_string(made)).data(), 1);
+    EXPECT_EQ(r, 0);
+    if (r < 0) break;
+    ++made;
+  }
+  return made;
+}
+
+void DeleteFiles(const std::string &prefix, u32 from, u32 to) {
+  for (u32 i = from; i < to; ++i) ASSERT_EQ(FileDelete(W("\\\\fls0\\" + prefix + std::to_string(i)).data()), 0);
+}
+
+// Directory entries of deleted files are given back too: a directory full
+// of them takes a new entry, a new file and a rename again, and the second
+// directory sector stays only while the entries need it.
+TEST_F(FlsCompactTest, DeletedEntriesAreGivenBackAndTheSecondDirectorySectorFollows) {
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\PRE" + std::to_string(i)).data(), 1), 0);
+  ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\DIR").data(), 5), 0);
+  const auto keep = Pattern(3000, 2);
+  Write("\\\\fls0\\DIR\\KEEP.TXT", keep, 2);
+  const u32 made = FillDirectory("E");
+  const u32 dir2 = FlsDirSector2Address();
+  ASSERT_NE(dir2, 0u);
+  DeleteFiles("E", 0, 10);
+  const auto before = Snapshot();
+  ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\X").data(), 1), 0);
+  EXPECT_EQ(DeadEntries(), 0u);
+  EXPECT_EQ(FlsDirSector2Address(), dir2);  // entries 2047 and up still live there
+  FillDirectory("F");
+  DeleteFiles("F", 0, 5);
+  ASSERT_EQ(FileCreate(W("\\\\fls0\\NEW.MCS").data(), 500), 500);
+  EXPECT_EQ(DeadEntries(), 0u);
+  FillDirectory("G");
+  DeleteFiles("PRE", 0, 10);  // deleted entries in front of the file: it moves
+  ASSERT_EQ(FileRename(W("\\\\fls0\\DIR\\KEEP.TXT").data(), W("\\\\fls0\\DIR\\KEPT.TXT").data()), 0);
+  EXPECT_EQ(DeadEntries(), 1u);  // the old name's entry
+  // Every file as it was; the renamed one keeps its id, data and attribute.
+  const auto after = Snapshot();
+  for (const auto &[path, item] : before) {
+    if (path.find("PRE") != std::string::npos || path.find("KEEP") != std::string::npos) {
+      EXPECT_EQ(after.count(path), 0u) << path;
+    } else {
+      EXPECT_EQ(after.at(path), item) << path;
+    }
+  }
+  ASSERT_EQ(after.count("\\\\fls0\\DIR\\KEPT.TXT"), 1u);
+  EXPECT_EQ(after.at("\\\\fls0\\DIR\\KEPT.TXT"), before.at("\\\\fls0\\DIR\\KEEP.TXT"));
+  EXPECT_EQ(after.at("\\\\fls0\\DIR\\KEPT.TXT").bytes, keep);
+  EXPECT_EQ(after.count("\\\\fls0\\X"), 1u);
+  EXPECT_EQ(after.count("\\\\fls0\\NEW.MCS"), 1u);
+
+  // Few enough entries for the first directory sector: the second one goes
+  // back to the free sectors, erased.
+  const u32 second = (dir2 - kFlsImageBase) / kFlsSectorSize;
+  ASSERT_GT(made, 2200u);
+  DeleteFiles("E", 10, 2200);
+  const auto few = Snapshot();
+  ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
+  EXPECT_EQ(FlsDirSector2Address(), 0u);
+  EXPECT_LE(g_fls_entry_count, kFlsEntriesPerSector);
+  EXPECT_EQ(Role(second), kFlsBlankWord);
+  EXPECT_EQ(FlsBlankTest(FlsSectorAddress(second), nullptr), 1);
+  EXPECT_EQ(Snapshot(), few);
+  Remount();
+  ASSERT_EQ(FlsCheck(), 0);
+  EXPECT_EQ(Snapshot(), few);
+  // And it comes back when the entries need it again.
+  for (u32 i = 0; g_fls_entry_count <= kFlsEntriesPerSector; ++i)
+    ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\H" + std::to_string(i)).data(), 1), 0);
+  EXPECT_NE(FlsDirSector2Address(), 0u);
+  Remount();
+  EXPECT_EQ(FlsCheck(), 0);
+}
+
+// A write that fails while the storage is compacted puts the old bytes
+// back: the storage reads as before (with the request for optimisation
+// still standing), and the next try succeeds.
+TEST_F(FlsCompactTest, AFailedWriteDuringCompactionPutsTheOldBytesBack) {
+  BuildMixedStorage();
+  const auto before = Snapshot();
+  const auto image = Image();
+  auto put_image = [&] {
+    for (u32 i = 0; i < kFlsSectorCount; ++i) {
+      ASSERT_EQ(FlsEraseSector(FlsSectorAddress(i)), 1);
+      ASSERT_EQ(FlsRawWrite(FlsSectorAddress(i), image.data() + i * kFlsSectorSize, kFlsSectorSize),
+                static_cast<i32>(kFlsSectorSize));
+    }
+    Remount();
+  };
+  int w0 = g_writes;
+  ASSERT_EQ(FlsCompact(nullptr), 1);
+  const int writes = g_writes - w0;
+  ASSERT_GE(writes, 5);
+  int failed = 0;
+  for (int k = 0; k < writes; ++k) {
+    SCOPED_TRACE(k);
+    put_image();
+    g_fail_write = g_writes + k;
+    i32 r = FileOptimizeStorage(W("fls0").data());
+    g_fail_write = -1;
+    if (r == 0) {
+      // A failed erase is tried again.
+      EXPECT_EQ(DeadEntries(), 0u);
+    } else {
+      ++failed;
+      EXPECT_EQ(r, FlsErrShortIo);
+      auto now = Image();
+      u16 mark = byteorder::Get16Be(now.data() + 0xFFE8);
+      EXPECT_EQ(mark, k == 0 ? 0xFFFF : 0x0FFF);
+      byteorder::Put16Be(now.data() + 0xFFE8, 0xFFFF);
+      EXPECT_TRUE(now == image);
+    }
+    Remount();
+    ASSERT_EQ(FlsCheck(), 0);
+    EXPECT_EQ(Snapshot(), before);
+  }
+  // Each sector is erased then written: a failed erase is tried again, a
+  // failed write ends the compaction.
+  EXPECT_GE(failed, writes / 2);
+}
+
+// The work file and its two sectors stay through a compaction that a write
+// needs; Optimization deletes it and gives its sectors back.
+TEST_F(FlsCompactTest, TheWorkFileStaysUntilOptimizationGivesBackItsSectors) {
+  const auto work = Pattern(1000, 4);
+  ASSERT_EQ(FileWriteWorkFile(work.data(), 1000, 70000), 1000);
+  const i32 w1 = FlsWorkSectorIndex(1), w2 = FlsWorkSectorIndex(2);
+  const u32 room = Free();
+  ASSERT_EQ(room, 2u * 0x10000);
+  ASSERT_EQ(FileCreate(W("\\\\fls0\\GONE.MCS").data(), static_cast<i32>(room)), static_cast<i32>(room));
+  ASSERT_EQ(FileDelete(W("\\\\fls0\\GONE.MCS").data()), 0);
+  Write("\\\\fls0\\H.TXT", Pattern(20000, 5), 1);
+  EXPECT_EQ(DeadEntries(), 0u);
+  EXPECT_EQ(FlsWorkSectorIndex(1), w1);
+  EXPECT_EQ(FlsWorkSectorIndex(2), w2);
+  std::vector<u8> got(1000);
+  ASSERT_EQ(FileReadWorkFile(got.data(), 1000, 70000), 1000);
+  EXPECT_EQ(got, work);
+  EXPECT_EQ(Free(), room - 20000);
+
+  ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
+  FileFindInfo info;
+  EXPECT_EQ(FileGetInfo(W("\\\\fls0\\EACTWORK.TMP").data(), &info), FlsErrMissing);
+  EXPECT_EQ(FlsWorkSectorIndex(1), -1);
+  EXPECT_EQ(FlsWorkSectorIndex(2), -1);
+  EXPECT_EQ(Free(), 4u * 0x10000 - 20000);
+  EXPECT_EQ(Snapshot().at("\\\\fls0\\H.TXT").bytes, Pattern(20000, 5));
+  Remount();
+  EXPECT_EQ(FlsCheck(), 0);
+}
+
+// Compaction counts the erases it makes, and the sectors chosen afterwards
+// are the ones erased least.
+TEST_F(FlsCompactTest, ErasesAreCountedAndTheLeastErasedSectorIsTakenNext) {
+  Write("\\\\fls0\\X.TXT", Pattern(0x10000, 1), 1);
+  ASSERT_EQ(FlsDataSectorIndex(1), 2);
+  ASSERT_EQ(FileDelete(W("\\\\fls0\\X.TXT").data()), 0);
+  ASSERT_EQ(FlsCompact(nullptr), 1);
+  EXPECT_EQ(Counter(0), 0x80000001u);
+  EXPECT_EQ(Counter(1), 0x80000000u);
+  EXPECT_EQ(Counter(2), 0x80000001u);
+  for (u32 i = 3; i < kFlsSectorCount; ++i) EXPECT_EQ(Counter(i), 0x80000000u) << i;
+  EXPECT_EQ(FlsDataSectorIndex(1), -1);
+  Write("\\\\fls0\\Y.TXT", Pattern(100, 2), 1);
+  EXPECT_EQ(FlsDataSectorIndex(1), 3);
+}
+
+}  // namespace
+}  // namespace storage_test
