@@ -124,6 +124,26 @@ void FkeyPushLevel(u32 id) {
   FkeyPushHistory(id);
 }
 
+namespace {
+bool IsTypingGroup(u32 id) {
+  return (id >= kFkeyOptFirst && id <= kFkeyVarsLast) || (id >= kFkeyShiftVarsFirst && id <= kFkeyShiftVarsLast);
+}
+}  // namespace
+
+void FkeyPushLineLevel(u32 id) {
+  const u32 n = InUse();
+  const i32 m = LastMark(n);
+  const u32 root = m >= 0 ? static_cast<u32>(m) + 2 : 1;  // the entry after the level's root
+  u32 open[kFkeyStackSize];
+  u32 count = 0;
+  if (root < n && IsTypingGroup(g_stack[root])) {
+    for (u32 i = root; i < n; ++i) open[count++] = g_stack[i];
+    FkeyBackToLevelRoot();
+  }
+  FkeyPushLevel(id);
+  for (u32 i = 0; i < count; ++i) FkeyPush(open[i]);
+}
+
 void FkeyPopLevel() {
   const i32 m = LastMark(InUse());
   if (m <= 0) return;

@@ -76,6 +76,12 @@ u32 FkeyPush(u32 id);
 void FkeyPushMark();
 void FkeyPushHistory(u32 id);
 void FkeyPushLevel(u32 id);
+// Pushes the level of a line a screen opens, with menu id as its root. A
+// line begun by a token chosen from OPTN, VARS or PRGM finds that menu's
+// pages open on the screen's level: they move over the line's level, so
+// that EXIT closes them one at a time and keeps the line, as on the run
+// screen, and they close with the line (FkeyPopLevel).
+void FkeyPushLineLevel(u32 id);
 void FkeyPopLevel();
 i32 FkeyStackOp(u32 mode);
 i32 FkeyTop();

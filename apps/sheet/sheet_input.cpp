@@ -119,35 +119,6 @@ i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
   return 0;
 }
 
-
-bool IsTypingGroup(u32 id) {
-  return (id >= kFkeyOptFirst && id <= kFkeyVarsLast) || (id >= kFkeyShiftVarsFirst && id <= kFkeyShiftVarsLast);
-}
-
-// Pushes the line's own menu level. A line begun by a token from OPTN, VARS
-// or PRGM finds that menu's pages open on the cell mode's level: they move
-// over the line's level, so that EXIT closes them one at a time and keeps
-// the line, as on the run screen, and they close with the line.
-void PushEditLevel() {
-  u32 n = 0;
-  const u32 *stack = FkeyStackEntries(&n);
-  u32 root = 1;  // the entry after the cell mode's level root
-  for (u32 i = n; i > 0; --i) {
-    if (stack[i - 1] == kFkeyMark) {
-      root = i + 1;
-      break;
-    }
-  }
-  u32 open[kFkeyStackSize];
-  u32 count = 0;
-  if (root < n && IsTypingGroup(stack[root])) {
-    for (u32 i = root; i < n; ++i) open[count++] = stack[i];
-    FkeyBackToLevelRoot();
-  }
-  FkeyPushLevel(kEditMenu);
-  for (u32 i = 0; i < count; ++i) FkeyPush(open[i]);
-}
-
 }  // namespace
 
 i32 SheetEditCell(u32 isChar, u32 key, SheetView *v, u32 kinds) {
@@ -171,7 +142,7 @@ i32 SheetEditCell(u32 isChar, u32 key, SheetView *v, u32 kinds) {
   const FkeyItem *saved[3];
   FkeySavePages(kEditMenu, kEditMenu + 2, saved);
   for (u32 i = 0; i < 3; ++i) FkeySetPage(static_cast<i32>(kEditMenu + i), kEditPages[i]);
-  PushEditLevel();
+  FkeyPushLineLevel(kEditMenu);
   KeyForgetDrawnRow();
   // The SHIFT row's graph tools have nothing to act on while a line is
   // typed: SHIFT opens no row here.

@@ -347,8 +347,11 @@ i32 StatListEditor(u32, u16 mode) {
   FkeySaveGroups(groups);
   FkeySavePages(0, kPageCount - 1, saved);
   StatEditorBuildMenus(mode);
-  // OPTN: the function-memory keys of a cell being typed.
+  // OPTN: the function-memory keys of a cell being typed. VARS: the
+  // variables a cell's line takes; the one chosen starts the line, as a
+  // typed character does.
   FkeyBuildOptGroup(2);
+  FkeyBuildVarsGroup(kStatCellVarsVariant);
   if (mode == 10) {
     FkeyPushLevel(2);
   } else {

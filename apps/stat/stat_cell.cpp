@@ -31,9 +31,8 @@ namespace {
 constexpr u16 kCellInputMask = 224;  // SHIFT and ALPHA groups and the catalog rest
 // A cell's formula takes what the run screen's line takes from OPTN (list
 // and other functions; the function memories on its third page) and VARS
-// (the statistics results among the variables).
+// (kStatCellVarsVariant).
 constexpr u16 kCellOptVariant = 3;
-constexpr u16 kCellVarsVariant = 1;
 constexpr u32 kSubNameBytes = 8;
 constexpr i32 kLineRow = 7;
 
@@ -187,8 +186,8 @@ i32 StatEditCell(u32 typed, u32 *key, i32 firstList, i32 *topRow, i32 curList, i
   u16 groups[6];
   FkeySaveGroups(groups);
   FkeyBuildOptGroup(kCellOptVariant);
-  FkeyBuildVarsGroup(kCellVarsVariant);
-  FkeyPushLevel(0);
+  FkeyBuildVarsGroup(kStatCellVarsVariant);
+  FkeyPushLineLevel(0);
   KeyForgetDrawnRow();
   const bool subRow = *row == -1;
   const u32 size = subRow ? kSubNameBytes : kEditLineMax;

@@ -10,6 +10,9 @@
 
 inline constexpr i32 kStatListCount = 26;
 inline constexpr i32 kStatMaxRow = 999;
+// The VARS group of the list editor and of its cell's line: the variables
+// a cell's formula takes (the statistics results among them).
+inline constexpr u16 kStatCellVarsVariant = 1;
 
 // A list cell's text (six small-font characters): " ERROR" for an error.
 void StatFormatCell(const Value *v, char *out);
