@@ -631,10 +631,12 @@ u32 RecurTableView() {
 
 u32 RecurAppMain(u32, u16) {
   RecurResetGraphState();
-  // OPTN alone of the menu groups: the function-memory keys of a formula
-  // being typed.
-  KeySetMenuMask(kMaskVars | kMaskShiftVars | kMaskShiftGroup | kMaskAlphaGroup | kMaskCatalog);
+  // OPTN: the function-memory keys of a formula being typed; VARS: the
+  // variables a formula takes, as on the graph's function list (a variable
+  // chosen there starts the line with it).
+  KeySetMenuMask(kMaskShiftVars | kMaskShiftGroup | kMaskAlphaGroup | kMaskCatalog);
   FkeyBuildOptGroup(2);
+  FkeyBuildVarsGroup(2);
   FkeySetPage(kMenuList, kListPage);
   FkeySetPage(kMenuSelStyle, kSelStylePage);
   TermsPage();
