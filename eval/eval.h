@@ -112,6 +112,12 @@ u32 EvalFormula(TokPos *pos, u32 mode, EvalCell *result);
 // (Syntax ERROR when the evaluator gave none). The other way round from the
 // entry points above: 0 is success.
 i32 EvalFormulaNumber(const u8 *text, Value *out);
+// After a failed EvalFormula: the code an editor shows (the result's error,
+// Syntax ERROR when the evaluator gave none), and where the editor puts its
+// cursor (the start of the token before the one where evaluation stopped,
+// the one at fault, as on the run screen; 0 when it stopped at the start).
+i32 EvalFailureCode(const EvalCell *result);
+u32 EvalStopCursor(const u8 *text, TokPos stop);
 
 // ---- stack primitives ----
 

@@ -715,13 +715,21 @@ u32 EvalFormula(TokPos *pos, u32 mode, EvalCell *result) {
   return ok;
 }
 
+i32 EvalFailureCode(const EvalCell *result) {
+  const i32 code = ValErrorCode(result);
+  return code != 0 ? code : kErrSyntax;
+}
+
+u32 EvalStopCursor(const u8 *text, TokPos stop) {
+  const u32 len = TokTextLen(text);
+  const u32 at = stop > text ? static_cast<u32>(stop - text) : 0;
+  return TokPrevOffset(text, at < len ? at : len);
+}
+
 i32 EvalFormulaNumber(const u8 *text, Value *out) {
   TokPos pos = text;
   EvalCell cell;
-  if (EvalFormula(&pos, 5, &cell) == 0) {
-    const i32 code = ValErrorCode(&cell);
-    return code != 0 ? code : kErrSyntax;
-  }
+  if (EvalFormula(&pos, 5, &cell) == 0) return EvalFailureCode(&cell);
   *out = cell;
   return 0;
 }

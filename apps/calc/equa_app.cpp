@@ -198,22 +198,6 @@ u32 ResultScreen(u8 coef, u32 size) {
   return ended;
 }
 
-// The edit cursor where evaluation stopped: one byte back, two when that is
-// the second byte of a two-byte character.
-u32 ErrorCursor(const u8 *buf, TokPos stopped) {
-  u32 at = static_cast<u32>(stopped - buf);
-  const u32 len = TokTextLen(buf);
-  if (at > len) at = len;
-  if (at == 0) return 0;
-  --at;
-  u32 i = 0, start = 0;
-  while (i <= at && i < len) {
-    start = i;
-    i += TokStepAt(buf + i);
-  }
-  return start;
-}
-
 u32 CoefEditor(u8 coef, u32 *size) {
   MenuSave save;
   save.Save(100);
@@ -277,7 +261,7 @@ u32 CoefEditor(u8 coef, u32 *size) {
           Value v;
           if (EvalFormula(&pos, 2, &v) == 0) {
             if (EquaShowValueError(&v) == 0) ErrBox(static_cast<i32>(kErrSyntax));
-            cursor = ErrorCursor(buf, pos);
+            cursor = EvalStopCursor(buf, pos);
             KeyCursorFromState();
             break;
           }

@@ -442,13 +442,8 @@ i32 ElementInput(bool typed, u32 *key, Value *value) {
       if (EvalFormula(&pos, 2, &cell) == 0) {
         // The error box, then the cursor on the character before the one
         // where evaluation stopped (the one at fault), as on the run screen.
-        const i32 code = ValErrorCode(&cell);
-        ErrBox(code != 0 ? code : kErrSyntax);
-        const u32 stop = static_cast<u32>(pos - buf);
-        const u32 len = TokTextLen(buf);
-        u32 prev = 0;
-        for (u32 i = 0; i < stop && i < len; i += TokLenAt(buf + i)) prev = i;
-        cursor = stop > 0 && stop <= len ? prev : 0;
+        ErrBox(EvalFailureCode(&cell));
+        cursor = EvalStopCursor(buf, pos);
         continue;
       }
       if (ValIsComplex(&cell) == 1) {

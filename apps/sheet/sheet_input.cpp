@@ -66,10 +66,9 @@ i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
     TokPos pos = buf;
     Value val;
     if (EvalFormula(&pos, 2, &val) == 0) {
-      u32 code = ValErrorCode(&val);
-      if (code == kErrCellInExpression || code == 0) code = kErrSyntax;
-      ErrBox(static_cast<i32>(code));
-      *cursor = static_cast<u32>(pos - buf);
+      const i32 code = EvalFailureCode(&val);
+      ErrBox(code == kErrCellInExpression ? kErrSyntax : code);
+      *cursor = EvalStopCursor(buf, pos);
       return 1;
     }
     if (ValIsComplex(&val) == 1) {

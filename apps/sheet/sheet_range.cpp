@@ -325,8 +325,8 @@ u32 SheetFillRange(const char *name, const SheetRange *range, const char *text) 
     // receive the result.
     TokPos pos = reinterpret_cast<const u8 *>(text);
     if (EvalFormula(&pos, 2, &val) == 0) {
-      err = ValErrorCode(&val);
-      if (err == 0 || err == kErrCellInExpression) err = kErrSyntax;
+      err = static_cast<u32>(EvalFailureCode(&val));
+      if (err == kErrCellInExpression) err = kErrSyntax;
     } else if (ValIsComplex(&val) == 1) {
       return kErrMa;
     }

@@ -51,16 +51,6 @@ void StepDown(i32 *row, i32 *topRow, i32 count) {
   if (*row > *topRow + visible - 1) *topRow = *row - visible + 1;
 }
 
-// Moves the edit cursor to the character before the one where evaluation
-// stopped.
-u32 CursorBefore(const u8 *buf, TokPos stop) {
-  const u32 at = static_cast<u32>(stop - buf);
-  const u32 len = TokTextLen(buf);
-  u32 prev = 0;
-  for (u32 i = 0; i < at && i < len; i += TokLenAt(buf + i)) prev = i;
-  return at > 0 && at <= len ? prev : 0;
-}
-
 // Fills the line with the cell's present content: 1, or 0 when the
 // element cannot be read.
 bool FillFromCell(u8 *buf, i32 list, i32 row) {
@@ -84,9 +74,8 @@ bool StoreWholeList(const u8 *buf, i32 list, u32 *cursor) {
   TokPos pos = buf;
   EvalCell cell;
   if (EvalFormula(&pos, 4, &cell) == 0) {
-    const i32 code = ValErrorCode(&cell);
-    ErrBox(code != 0 ? code : kErrSyntax);
-    *cursor = CursorBefore(buf, pos);
+    ErrBox(EvalFailureCode(&cell));
+    *cursor = EvalStopCursor(buf, pos);
     return false;
   }
   if (ValKind(&cell) != kValKindList) {
@@ -158,9 +147,8 @@ i32 StatCellLineEditor(u8 *buf, u32 size, u32 cursor, i32 curList, i32 *topRow, 
     TokPos pos = buf;
     EvalCell cell;
     if (EvalFormula(&pos, 2, &cell) == 0) {
-      const i32 code = ValErrorCode(&cell);
-      ErrBox(code != 0 ? code : kErrSyntax);
-      cursor = CursorBefore(buf, pos);
+      ErrBox(EvalFailureCode(&cell));
+      cursor = EvalStopCursor(buf, pos);
       continue;
     }
     if (ItemListSet(0, static_cast<u8>(curList), static_cast<u32>(*row), &cell) != 0) {

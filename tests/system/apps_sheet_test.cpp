@@ -73,8 +73,9 @@ TEST_F(SheetApp, ErrorsKeepTheLineOpenWithTheCursorAtTheError) {
   EXPECT_TRUE(CalcScreenHas("Syntax ERROR")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(Num(1, 1), "");
-  // The cursor stands behind the operator that was refused.
-  ASSERT_TRUE(CalcPress("DEL EXE"));
+  // The cursor stands on the operator that was refused: one step right and
+  // DEL (insert mode) take it.
+  ASSERT_TRUE(CalcPress("RIGHT DEL EXE"));
   EXPECT_EQ(Num(1, 1), "3");
 }
 

@@ -120,4 +120,43 @@ TEST(ValueLines, VariableFromVarsTypedAndEnteredAsOnTheRunScreen) {
   }
 }
 
+// A line the evaluator refuses ("1+×2") in each editor that evaluates its
+// line as a formula: the Syntax ERROR box, then, after EXIT, the line stays
+// with the cursor on the refused token; one step right and DEL (insert
+// mode) take exactly that token, and EXE enters 1+2.
+struct RefusedLine {
+  const char *name;
+  const char *open;       // from the main menu to the line
+  std::string (*held)();  // what the screen holds after the mended line
+  const char *fixed;
+};
+// The matrix element editor: the element the cursor left, shown on row 7.
+std::string MatFirstElement() {
+  if (!CalcPress("LEFT")) return "<keys>";
+  return Trim(CalcRow(7));
+}
+
+const RefusedLine kRefusedLines[] = {
+    {"Matrix element", "EXE F1 EXE 2 EXE 2 EXE EXE", MatFirstElement, "3"},
+    {"STAT list cell", "RIGHT EXE", StatList1, "3"},
+    {"EQUA simultaneous", "DOWN DOWN EXE F1 F1", EquaFirstCell, "3"},
+    {"S-SHEET cell", "F", SheetA1, "3"},
+};
+
+TEST(ValueLines, ARefusedLineKeepsTheCursorOnTheRefusedToken) {
+  for (const RefusedLine &l : kRefusedLines) {
+    SCOPED_TRACE(l.name);
+    HostFreeCalcRam();
+    CalcStart();
+    ASSERT_TRUE(CalcBootToMenu());
+    ASSERT_TRUE(CalcPress(l.open));
+    ASSERT_TRUE(CalcPress("1 + * 2 EXE"));
+    EXPECT_TRUE(CalcScreenHas("Syntax ERROR")) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT RIGHT DEL EXE"));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+    EXPECT_EQ(l.held(), l.fixed) << CalcScreenText();
+    CalcStop();
+  }
+}
+
 }  // namespace
