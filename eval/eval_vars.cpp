@@ -7,8 +7,10 @@
 #include "graph/memory/gmem_vwin.h"
 #include "kernel/host.h"
 #include "kernel/keyqueue.h"
+#include "memory/item_array.h"
 #include "number/numparse.h"
 #include "number/value.h"
+#include "numeric/equa_solve.h"
 #include "numeric/list_mem.h"
 #include "ui/errcode.h"
 #include "ui/setup.h"
@@ -282,17 +284,17 @@ u32 EvalRecurValue(EvalCell *result, EvalCell *tok, u32 flags) {
 u32 EvalEquaMatrix(EvalCell *result, EvalCell *tok) {
   u32 number;
   switch (TokCode(kTokLead7F, TokByte1(tok))) {
-    case kTokSimCoef: number = 32; break;
-    case kTokPlyCoef: number = 30; break;
-    case kTokSimResult: number = 33; break;
-    case kTokPlyResult: number = 31; break;
-    case kTokPlyMult: number = 35; break;  // F Result
-    default: number = 36; break;           // Equ Coef: R Result
+    case kTokSimCoef: number = kEquaSimlCoef; break;
+    case kTokPlyCoef: number = kEquaPolyCoef; break;
+    case kTokSimResult: number = kEquaSimlResult; break;
+    case kTokPlyResult: number = kEquaPolyResult; break;
+    case kTokPlyMult: number = kItemMatGraphTable; break;  // F Result
+    default: number = kItemMatRecurTable; break;           // Equ Coef: R Result
   }
   // The equation and function-table matrices are read in place; the
   // recursion table without its error rows.
   u8 code = 0;
-  if (number == 36) {
+  if (number == kItemMatRecurTable) {
     code = EvalGlueRecurMatrix(result);
   } else if (MatFromMemory(static_cast<int>(number), result) != 1) {
     code = ValErrorCode(result);

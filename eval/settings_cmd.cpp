@@ -59,14 +59,10 @@ void Apply(u8 effect) {
       ClearStatResultLists();
       break;
     }
-    case kEffectRecur:
-      ItemMatDelete(36);
-      ForgetGraphRecord();
-      break;
+    case kEffectRecur: RecurResetGraphState(); break;
     case kEffectSelection:
       // What the graph functions were tabulated or drawn with has changed.
-      ItemMatDelete(35);
-      ForgetGraphRecord();
+      GmemForgetGraphTable();
       break;
     default: break;
   }

@@ -133,10 +133,10 @@ void Recur(const u8 *data, u32 len) {
   const u32 e = RecurGenerateTable();
   u32 rows = 0, cols = 0;
   if (e == 0) {
-    FUZZ_CHECK(ItemMatDims(kRecurTableMatrix, &rows, &cols) == 0u, "table");
+    FUZZ_CHECK(ItemMatDims(kItemMatRecurTable, &rows, &cols) == 0u, "table");
     FUZZ_CHECK(rows >= 1 && rows <= 255 && cols >= 2 && cols <= 7, "table %ux%u", rows, cols);
   } else {
-    FUZZ_CHECK(ItemMatDims(kRecurTableMatrix, &rows, &cols) != 0u || rows == 0, "a failed table is kept");
+    FUZZ_CHECK(ItemMatDims(kItemMatRecurTable, &rows, &cols) != 0u || rows == 0, "a failed table is kept");
   }
   static GraphEntry entries[5];
   static u8 texts[3][kRecurWebTextRoom];

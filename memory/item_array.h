@@ -38,6 +38,10 @@ inline constexpr u32 kItemArrayHeader = 16;
 inline constexpr u32 kItemListMaxCount = 999;
 inline constexpr u32 kItemMatMaxDim = 255;
 
+// Matrices the applications keep their results in (see the numbering above).
+inline constexpr u8 kItemMatGraphTable = 35;  // the function table, "GRAPHTBL"
+inline constexpr u8 kItemMatRecurTable = 36;  // the recursion table, "RECURTBL"
+
 // Result codes besides 0.
 inline constexpr u32 kItemListNoRoom = 51;   // the list does not fit in main memory
 inline constexpr u32 kItemMatNoRoom = 48;    // the matrix does not fit in main memory

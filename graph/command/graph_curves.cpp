@@ -35,8 +35,6 @@ using namespace gcmd;
 
 namespace {
 
-constexpr u8 kTableMatrix = 35;
-constexpr u8 kRecurMatrix = 36;
 constexpr u16 kTypeIntegral = 269;
 constexpr u16 kTypeProbability = 4356;
 constexpr u8 kGrpIntegral = 15;
@@ -403,8 +401,8 @@ u32 RunTableGraph(u32 cmd, const u8 **p) {
   GraphContext ctx;
   u8 style = 0;
   if (const u32 e = OpenSketch(&ctx, &style)) return e;
-  ctx.tableKind = kTableMatrix;
-  if (MatrixRows(kTableMatrix) == 0) {
+  ctx.tableKind = kItemMatGraphTable;
+  if (MatrixRows(kItemMatGraphTable) == 0) {
     if (GraphDrawKind(&ctx, kGraphSelTable) == 0) return kErrCondition;
     if (const u32 e = GraphBuildTable(&ctx)) return e;
   }
@@ -422,7 +420,7 @@ u32 RunZoomAuto(const u8 **p) {
   u8 style = 0;
   if (const u32 e = OpenSketch(&ctx, &style)) return e;
   const u8 mode = GmemReadGraphMode();
-  ctx.tableKind = mode == 8 || mode == 9 || mode == 13 || mode == 14 ? kRecurMatrix : kTableMatrix;
+  ctx.tableKind = mode == 8 || mode == 9 || mode == 13 || mode == 14 ? kItemMatRecurTable : kItemMatGraphTable;
   GraphEntry recur[4] = {};
   // The entries of what was drawn. Their texts live in main memory, so they
   // are taken again after the zoom has written its windows.
@@ -440,14 +438,14 @@ u32 RunZoomAuto(const u8 **p) {
         break;
       case kGrpTableConnect:
       case kGrpTablePlot:
-        if (MatrixRows(kTableMatrix) == 0) return kErrSyntax;
+        if (MatrixRows(kItemMatGraphTable) == 0) return kErrSyntax;
         GraphDrawKind(&ctx, mode == kGrpTableConnect ? kGraphSelTableConn : kGraphSelTablePlot);
         break;
       case 8:
       case 9:
       case 13:
       case 14: {
-        if (MatrixRows(kRecurMatrix) == 0) return kErrSyntax;
+        if (MatrixRows(kItemMatRecurTable) == 0) return kErrSyntax;
         const i32 kind = mode == 8    ? kRecurGraphSumPoints
                          : mode == 9  ? kRecurGraphSumLines
                          : mode == 13 ? kRecurGraphPoints

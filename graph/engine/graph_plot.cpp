@@ -16,6 +16,7 @@
 #include "graph/table/graph_table.h"
 #include "kernel/heap.h"
 #include "kernel/keyqueue.h"
+#include "memory/item_array.h"
 #include "memory/str.h"
 #include "number/numparse.h"
 #include "number/realop.h"
@@ -507,7 +508,7 @@ u32 GraphPlotParam(GraphContext *ctx, i32 idx, i32 n) {
 }
 
 u32 GraphTableGraphPoint(i32 row, BcdReal *x, BcdReal *y, GraphContext *ctx, i32 idx) {
-  if (ctx->tableKind == kRecurTableMatrix) return RecurTablePoint(row, x, y, ctx, idx);
+  if (ctx->tableKind == kItemMatRecurTable) return RecurTablePoint(row, x, y, ctx, idx);
   return GraphTablePoint(row, x, y, ctx, idx);
 }
 

@@ -18,7 +18,6 @@ namespace {
 
 constexpr u8 kWork = kMcsKindWork;
 constexpr u32 kHeader = 4;
-constexpr u8 kTableMatrix = 35;
 
 u8 *Open(const char *name, u32 *size) {
   u8 *data = nullptr;
@@ -262,14 +261,9 @@ void GmemDeleteGraphRecord() {
   GmemDeleteCommands();
 }
 
-void GmemForgetGraphTable() {
-  ItemMatDelete(kTableMatrix);
-  GmemDeleteGraphRecord();
-}
+void GmemForgetGraphTable() { GmemForgetTable(kItemMatGraphTable); }
 
 namespace {
-constexpr u8 kRecurMatrix = 36;
-
 // The "PLOT" item (kGmemPlotBytes bytes), nullptr when missing or short.
 u8 *OpenPlot() {
   u32 size = 0;
@@ -311,10 +305,7 @@ u32 GmemReadPlot(u8 out[16]) {
 
 void GmemDeletePlot() { McsDeleteByKind(kWork, "PLOT"); }
 
-void RecurResetGraphState() {
-  ItemMatDelete(kRecurMatrix);
-  GmemDeleteGraphRecord();
-}
+void RecurResetGraphState() { GmemForgetTable(kItemMatRecurTable); }
 
 void GmemForgetTable(u8 matrix) {
   ItemMatDelete(matrix);

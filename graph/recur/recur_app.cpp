@@ -339,7 +339,7 @@ i32 RecurTableSetting(u32 *changed) {
 
 u32 RecurMakeTable() {
   u32 rows = 0, cols = 0;
-  if (ItemMatDims(kRecurTableMatrix, &rows, &cols) == 0 && rows != 0 && cols != 0) return 0;
+  if (ItemMatDims(kItemMatRecurTable, &rows, &cols) == 0 && rows != 0 && cols != 0) return 0;
   const u32 e = RecurGenerateTable();
   if (e != 0) ErrBox(static_cast<i32>(e));
   return e;
@@ -411,7 +411,7 @@ bool TableHasSums(u32 cols) {
 i32 TableLoop(bool program, u32 *endKey) {
   *endKey = kKeyExit;
   u32 rows = 0, cols = 0;
-  if (ItemMatDims(kRecurTableMatrix, &rows, &cols) != 0 || rows == 0) return 0;
+  if (ItemMatDims(kItemMatRecurTable, &rows, &cols) != 0 || rows == 0) return 0;
   const u32 flags = RecurDependencyFlags();
   const bool sums = TableHasSums(cols);
   const u16 mask = KeyGetMenuMask();
@@ -462,7 +462,7 @@ i32 TableLoop(bool program, u32 *endKey) {
       const i32 y = 2 + static_cast<i32>(r - top);
       Value v;
       char cell[32];
-      ItemMatGet(kRecurTableMatrix, r, 1, &v);
+      ItemMatGet(kItemMatRecurTable, r, 1, &v);
       NumFormatCell6(&v, cell);
       // n in three columns while it fits.
       const char *n = cell;
@@ -470,7 +470,7 @@ i32 TableLoop(bool program, u32 *endKey) {
       TextLocate(1, y);
       TextPrint(n);
       for (u32 c = left; c < left + shownCols && c < cols; ++c) {
-        ItemMatGet(kRecurTableMatrix, r, c + 1, &v);
+        ItemMatGet(kItemMatRecurTable, r, c + 1, &v);
         if (ValErrorCode(&v) != 0) {
           std::strcpy(cell, "ERROR");
         } else {
@@ -483,7 +483,7 @@ i32 TableLoop(bool program, u32 *endKey) {
     // The value under the cursor in full on the bottom line.
     Value v;
     char full[32];
-    ItemMatGet(kRecurTableMatrix, row, col + 1, &v);
+    ItemMatGet(kItemMatRecurTable, row, col + 1, &v);
     if (ValErrorCode(&v) != 0) {
       std::strcpy(full, "ERROR");
     } else {
@@ -517,14 +517,14 @@ i32 TableLoop(bool program, u32 *endKey) {
     }
     if (key == kKeyGraphStoreColumn) {
       // The cursor stands on a term or sum column (matrix column col + 1).
-      GraphAskAndStoreColumn(static_cast<i32>(col + 1), kRecurTableMatrix);
+      GraphAskAndStoreColumn(static_cast<i32>(col + 1), kItemMatRecurTable);
       continue;
     }
     if (key == kKeyExit || (!program && key == kGraphTableForm)) break;
     if (!program && key == kGraphTableDelete) {
       // As TABLE deletes its table: the next TABL makes it anew.
       if (GraphConfirmDeleteTable() != 0) continue;
-      GmemForgetTable(kRecurTableMatrix);
+      GmemForgetTable(kItemMatRecurTable);
       break;
     }
     // SET UP as on the split screen: a change (the sums shown, for one)
@@ -554,7 +554,7 @@ namespace {
 i32 SplitTable(GraphContext *ctx, u32 key) {
   static GraphEntry entries[4];
   u32 rows = 0, cols = 0;
-  ItemMatDims(kRecurTableMatrix, &rows, &cols);
+  ItemMatDims(kItemMatRecurTable, &rows, &cols);
   RecurBuildEntries(kRecurGraphLines, entries);
   ctx->entries = entries;
   const u8 grp = GmemReadGraphMode();

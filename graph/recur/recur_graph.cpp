@@ -43,11 +43,11 @@ u32 RecurTablePoint(i32 row, BcdReal *x, BcdReal *y, GraphContext *ctx, i32 idx)
   Value v;
   std::memset(&v, 0, sizeof v);
   u32 rows = 0, cols = 0;
-  u32 err = ItemMatDims(kRecurTableMatrix, &rows, &cols);
+  u32 err = ItemMatDims(kItemMatRecurTable, &rows, &cols);
   if (err == 0 && (col == 0 || row < 1 || static_cast<u32>(row) > rows || col > cols)) err = kErrMemory;
-  if (err == 0) err = ItemMatGet(kRecurTableMatrix, static_cast<u32>(row), 1, &v);
+  if (err == 0) err = ItemMatGet(kItemMatRecurTable, static_cast<u32>(row), 1, &v);
   *x = v.re;
-  if (err == 0) err = ItemMatGet(kRecurTableMatrix, static_cast<u32>(row), col, &v);
+  if (err == 0) err = ItemMatGet(kItemMatRecurTable, static_cast<u32>(row), col, &v);
   *y = v.re;
   if (err != 0) {
     RealMakeError(kErrMemory, x);
@@ -61,7 +61,7 @@ u32 RecurTablePoint(i32 row, BcdReal *x, BcdReal *y, GraphContext *ctx, i32 idx)
 
 u32 RecurBuildEntries(i32 mode, GraphEntry entries[4]) {
   u32 rows = 0, cols = 0;
-  ItemMatDims(kRecurTableMatrix, &rows, &cols);
+  ItemMatDims(kItemMatRecurTable, &rows, &cols);
   const u8 type = RecurType();
   u32 n = 0;
   for (int which = 1; which <= 3; ++which) {
@@ -84,7 +84,7 @@ u32 RecurBuildEntries(i32 mode, GraphEntry entries[4]) {
 }
 
 u32 RecurPlotTable(GraphContext *ctx, i32 mode, GraphEntry entries[4]) {
-  ctx->tableKind = kRecurTableMatrix;
+  ctx->tableKind = kItemMatRecurTable;
   if (SetupGetItem(kSetupSumDisplay) == 0) {
     ctx->optionFlags |= kGraphOptDerivative;
   } else {
@@ -101,7 +101,7 @@ bool RecurSplitScreen() { return SetupGetItem(kSetupTableDual) != 1; }
 void RecurSetupContext(GraphContext *ctx) {
   std::memset(ctx, 0, sizeof *ctx);
   GraphInitContext(ctx);
-  ctx->tableKind = kRecurTableMatrix;
+  ctx->tableKind = kItemMatRecurTable;
   if (SetupGetItem(kSetupSumDisplay) == 0) {
     ctx->optionFlags |= kGraphOptDerivative;
   } else {

@@ -202,7 +202,7 @@ u32 PutValue(u32 row, u32 col, const BcdReal *v) {
 // Stores the gathered cells as "RECURTBL" (made at its size beforehand).
 u32 StoreTable(const Gen &g) {
   char name[9];
-  ItemMatName(kRecurTableMatrix, name);
+  ItemMatName(kItemMatRecurTable, name);
   const u32 bytes = static_cast<u32>(g.cells.size() * sizeof(BcdReal));
   return McsWriteByKind(kMcsKindMatrix, name, bytes, g.cells.data(), kItemArrayHeader) <= 2 ? 0u : kErrMemory;
 }
@@ -356,7 +356,7 @@ u32 Generate() {
       if (!term) g.readsN = true;
     }
   }
-  if (ItemMatCreate(kRecurTableMatrix, g.rows, g.cols) != 0) return kErrMemory;
+  if (ItemMatCreate(kItemMatRecurTable, g.rows, g.cols) != 0) return kErrMemory;
   BcdReal zero;
   RealSetZero(&zero);
   g.cells.assign(static_cast<size_t>(g.rows) * g.cols, zero);
@@ -407,7 +407,7 @@ u32 RecurWriteValue(u32 id, const BcdReal *v) {
 
 u8 RecurResultMatrix(Value *out) {
   u32 rows = 0, cols = 0;
-  if (ItemMatDims(kRecurTableMatrix, &rows, &cols) != 0 || rows == 0 || cols == 0) return kErrMemory;
+  if (ItemMatDims(kItemMatRecurTable, &rows, &cols) != 0 || rows == 0 || cols == 0) return kErrMemory;
   std::vector<BcdReal> kept;
   u32 keptRows = 0;
   for (u32 r = 1; r <= rows; ++r) {
@@ -415,7 +415,7 @@ u8 RecurResultMatrix(Value *out) {
     bool ok = true;
     for (u32 c = 1; c <= cols && ok; ++c) {
       Value v;
-      if (ItemMatGet(kRecurTableMatrix, r, c, &v) != 0) return kErrMemory;
+      if (ItemMatGet(kItemMatRecurTable, r, c, &v) != 0) return kErrMemory;
       ok = ValErrorCode(&v) == 0;
       row[c - 1] = v.re;
     }

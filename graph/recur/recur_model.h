@@ -16,8 +16,6 @@
 #include "kernel/types.h"
 #include "number/real.h"
 
-inline constexpr u8 kRecurTableMatrix = 36;
-
 // Dependency flag bits: selected (0x10 a, 0x20 b, 0x40 c) and computed
 // (0x01 a, 0x02 b, 0x04 c).
 enum RecurDependency : u32 {

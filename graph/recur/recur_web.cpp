@@ -109,11 +109,11 @@ u32 DrawTableGraph(u16 token) {
   static const u8 kCodes[4] = {14, 13, 9, 8};
   const u32 i = token - kTokDrawRCon;
   u32 rows = 0, cols = 0;
-  if (ItemMatDims(kRecurTableMatrix, &rows, &cols) != 0 || rows == 0) return kErrMemory;
+  if (ItemMatDims(kItemMatRecurTable, &rows, &cols) != 0 || rows == 0) return kErrMemory;
   if (i >= 2 && SetupGetItem(kSetupSumDisplay) != 0) return kErrMemory;
   GraphContext ctx;
   if (const u32 e = OpenDrawing(&ctx)) return e;
-  ctx.tableKind = kRecurTableMatrix;
+  ctx.tableKind = kItemMatRecurTable;
   if (SetupGetItem(kSetupSumDisplay) == 0) ctx.optionFlags |= kGraphOptDerivative;
   GraphEntry entries[4];
   if (RecurBuildEntries(kModes[i], entries) == 0) return kErrCondition;
@@ -356,7 +356,7 @@ u32 RecurShowTableFromProgram(u32 *key) {
   *key = kKeyExit;
   if ((RecurDependencyFlags() & (kRecurSelA | kRecurSelB | kRecurSelC)) == 0) return kErrCondition;
   u32 rows = 0, cols = 0;
-  if (ItemMatDims(kRecurTableMatrix, &rows, &cols) != 0 || rows == 0) return kErrMemory;
+  if (ItemMatDims(kItemMatRecurTable, &rows, &cols) != 0 || rows == 0) return kErrMemory;
   *key = RecurTableView();
   return 0;
 }

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr u8 kTableMatrix = 35;
-constexpr u8 kRecurMatrix = 36;
 constexpr u16 kGraphMenuMask = 198;
 
 u32 MatrixRows(u8 matrix) {
@@ -98,7 +96,7 @@ i32 GraphDrawTableGraph(GraphContext *ctx, i32 mode) {
     ctx->screenFlags = static_cast<u8>((ctx->screenFlags & ~kGraphScreenModeMask) | (3 << 4));
     GmemForgetGraphTable();
   }
-  if (MatrixRows(kTableMatrix) == 0) {
+  if (MatrixRows(kItemMatGraphTable) == 0) {
     // The table is built from the functions selected for it, so their
     // entries stand until it is made.
     GraphEntry *keep = ctx->entries;
@@ -129,7 +127,7 @@ i32 GraphShowTable(GraphContext *ctx) {
   const bool any = GraphDrawKind(ctx, kGraphSelTable) > 0;
   if (!any) return GraphShowError(kErrCondition);
   ctx->entries = GraphEntryTable();
-  if (MatrixRows(kTableMatrix) == 0 || GraphScreenMode(ctx) != 0) {
+  if (MatrixRows(kItemMatGraphTable) == 0 || GraphScreenMode(ctx) != 0) {
     if (const u32 e = GraphBuildTable(ctx)) return GraphShowError(e);
   }
   ctx->tableTop = ctx->tableLeft = ctx->tableCursorCol = ctx->tableCursorRow = 1;
@@ -147,7 +145,7 @@ i32 GraphShowTable(GraphContext *ctx) {
 // as they stand, with a short page of its own (R-DEL, DEL-A); AC gives the
 // keys back to the graph.
 i32 GraphTableOnly(GraphContext *ctx) {
-  if (MatrixRows(kTableMatrix) == 0) return kGraphShowLast;
+  if (MatrixRows(kItemMatGraphTable) == 0) return kGraphShowLast;
   static const FkeyItem kPage[1][6] = {{{282, kFkeyKeyCode, kGraphTableDelRow}, {260, kFkeyKeyCode, kGraphTableDelete}}};
   return GraphTableScreenWith(ctx, {kGraphMenuMask, 8, 0, 6, kPage, 1}, 0);
 }
@@ -168,7 +166,7 @@ i32 DrawBesideTable(GraphContext *ctx, u32 mode) {
     e = GraphScanEntries(ctx, &count);
     for (i32 i = 0; e == 0 && ctx->entries[i].style != 0; ++i)
       if (ctx->entries[i].type & 0xE000) e = kErrSyntax;  // lists and ranges take no table column
-    if (e == 0) ItemMatDelete(kTableMatrix);
+    if (e == 0) ItemMatDelete(kItemMatGraphTable);
   }
   if (e == 0) {
     GraphClearBuffer(ctx);
@@ -186,7 +184,7 @@ i32 DrawBesideTable(GraphContext *ctx, u32 mode) {
   if (mode == 3) {
     r = GraphMenuTableGraph(ctx, 0);
   } else {
-    r = GraphMenuWithTable(ctx, MatrixRows(kTableMatrix) == 0 ? u16{kMaskOpt} : u16{0}, 0);
+    r = GraphMenuWithTable(ctx, MatrixRows(kItemMatGraphTable) == 0 ? u16{kMaskOpt} : u16{0}, 0);
   }
   GmemWriteScreen(ctx->planes);
   return r;
@@ -291,7 +289,7 @@ i32 GraphScreenEntry(i32 mode, i32 *out) {
   GraphContext ctx;
   std::memset(&ctx, 0, sizeof ctx);
   GraphInitContext(&ctx);
-  ctx.tableKind = kTableMatrix;
+  ctx.tableKind = kItemMatGraphTable;
   if (mode == kGraphShowLast) {
     const u8 grp = GmemReadGraphMode();
     if (grp != kGrpTableConnect && grp != kGrpTablePlot && grp != kGrpFuncs) return kGraphExitNothing;
@@ -466,7 +464,7 @@ u32 GraphRedisplay(u32 *key) {
   std::memset(&ctx, 0, sizeof ctx);
   GraphInitContext(&ctx);
   ctx.screenFlags &= static_cast<u8>(~kGraphScreenModeMask);
-  ctx.tableKind = kTableMatrix;
+  ctx.tableKind = kItemMatGraphTable;
   if (GmemCreateScreenIfMissing(ctx.planes) != 0) return 4;
   if (const u32 e = GmemEnsureGraphMode()) return e;
   if (const u32 e = GraphLoadVwin(&ctx, 1)) return e;
@@ -497,7 +495,7 @@ u32 GraphRedisplay(u32 *key) {
     }
     case kGrpTableConnect:
     case kGrpTablePlot:
-      if (MatrixRows(kTableMatrix) > 0) {
+      if (MatrixRows(kItemMatGraphTable) > 0) {
         GraphDrawKind(&ctx, grp == kGrpTableConnect ? kGraphSelTableConn : kGraphSelTablePlot);
       } else {
         GmemWriteGraphMode(kGrpPlain);
@@ -508,7 +506,7 @@ u32 GraphRedisplay(u32 *key) {
     case 13:
     case 14:
       // The recursion graphs are traced in RECUR only.
-      if (MatrixRows(kRecurMatrix) == 0) GmemWriteGraphMode(kGrpPlain);
+      if (MatrixRows(kItemMatRecurTable) == 0) GmemWriteGraphMode(kGrpPlain);
       break;
     case kGrpWeb:
       // The web graph keeps its picture and is traced along its web.

@@ -29,13 +29,12 @@
 namespace {
 
 constexpr i32 kEntryMax = 30;
-constexpr u8 kTableMatrix = 35;
 
 GraphEntry g_entries[kEntryMax + 1];
 
 u32 TableRows() {
   u32 rows = 0, cols = 0;
-  return ItemMatDims(kTableMatrix, &rows, &cols) == 0 ? rows : 0;
+  return ItemMatDims(kItemMatGraphTable, &rows, &cols) == 0 ? rows : 0;
 }
 
 // Whether a function of type word t belongs to the current Func Type (the

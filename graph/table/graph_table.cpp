@@ -30,7 +30,6 @@
 namespace {
 
 constexpr i32 kViewRows = 4;
-constexpr u8 kRecurTable = 36;  // the recursion table, "RECURTBL"
 constexpr i32 kCellX0 = 16;  // dot x of the variable column's cells
 constexpr i32 kCellWidth = 28;
 constexpr i32 kHeaderY = 8;
@@ -682,7 +681,7 @@ void RecurHeaderText(i32 p, GraphContext *ctx, char *out) {
 }  // namespace
 
 void GraphTableHeaderText(i32 p, GraphContext *ctx, char *out) {
-  if (GraphTableOf(ctx) == kRecurTable) {
+  if (GraphTableOf(ctx) == kItemMatRecurTable) {
     RecurHeaderText(p, ctx, out);
     return;
   }

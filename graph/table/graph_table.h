@@ -14,13 +14,12 @@
 #pragma once
 #include "graph/engine/graph_context.h"
 #include "kernel/types.h"
+#include "memory/item_array.h"
 #include "number/real.h"
-
-inline constexpr u8 kGraphTableMatrix = 35;
 
 // The matrix item holding the context's table: its table kind, else the
 // function table.
-inline u8 GraphTableOf(const GraphContext *ctx) { return ctx->tableKind ? ctx->tableKind : kGraphTableMatrix; }
+inline u8 GraphTableOf(const GraphContext *ctx) { return ctx->tableKind ? ctx->tableKind : kItemMatGraphTable; }
 // Parametric (T and parametric bits) and polar (T without it) entry types.
 inline bool GraphTypeIsParam(u32 type) {
   return (type & (kGraphTypeT | kGraphTypeParam)) == (kGraphTypeT | kGraphTypeParam);

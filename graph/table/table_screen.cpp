@@ -226,7 +226,7 @@ u32 TableShowFromProgram(u32 *key) {
   std::memset(&ctx, 0, sizeof ctx);
   GraphInitContext(&ctx);
   ctx.screenFlags = static_cast<u8>(ctx.screenFlags & ~kGraphScreenModeMask);
-  ctx.tableKind = kGraphTableMatrix;
+  ctx.tableKind = kItemMatGraphTable;
   if (GraphDrawKind(&ctx, kGraphSelTable) == 0) return kErrCondition;
   ctx.entries = GraphEntryTable();
   if (const u32 e = GraphBuildTable(&ctx)) return e;

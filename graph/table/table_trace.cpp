@@ -84,7 +84,7 @@ i32 Leave(TableTrace *t, i32 code) {
 void TraceTableDerivs(TraceReadout *ro, GraphContext *ctx, i32 row, i32 idx) {
   for (BcdReal &s : ro->slope) RealMakeError(kErrMa, &s);
   // The recursion table keeps other columns.
-  if (GraphTableOf(ctx) != kGraphTableMatrix) {
+  if (GraphTableOf(ctx) != kItemMatGraphTable) {
     ro->derivative = 0;
     return;
   }
@@ -186,7 +186,7 @@ i32 GraphTableTrace(GraphContext *ctx) {
   u32 rows = 0, cols = 0;
   // The recursion table keeps other columns: this trace reads the function
   // table only.
-  if (GraphTableOf(ctx) != kGraphTableMatrix || GraphEntryCount(ctx) == 0 || ItemMatDims(GraphTableOf(ctx), &rows, &cols) != 0 ||
+  if (GraphTableOf(ctx) != kItemMatGraphTable || GraphEntryCount(ctx) == 0 || ItemMatDims(GraphTableOf(ctx), &rows, &cols) != 0 ||
       rows == 0 || cols < 2)
     return kGraphExitNothing;
   // A view left beyond the table's rows (rows deleted meanwhile) starts over.

@@ -269,10 +269,10 @@ TEST_F(ProgSettings, GraphRecordIsForgotten) {
   for (const char *line : selections) {
     SCOPED_TRACE(line);
     ASSERT_LE(McsCreateByKind(255, "GRPMODE", sizeof mode, mode), 2u);
-    ASSERT_EQ(ItemMatCreate(35, 2, 2), 0u);
+    ASSERT_EQ(ItemMatCreate(kItemMatGraphTable, 2, 2), 0u);
     ASSERT_EQ(RunLine(ProgTok(line)), 0u);
     u32 rows = 9, cols = 9;
-    ItemMatDims(35, &rows, &cols);
+    ItemMatDims(kItemMatGraphTable, &rows, &cols);
     EXPECT_EQ(rows, 0u);
     EXPECT_FALSE(work("GRPMODE"));
   }

@@ -86,7 +86,7 @@ std::string Stored(GraphContext *c) {
 TEST_F(RecurGraph, ProgramsDrawTheTableGraphs) {
   // No table yet: Memory ERROR.
   Fibonacci();
-  ItemMatDelete(kRecurTableMatrix);
+  ItemMatDelete(kItemMatRecurTable);
   EXPECT_EQ(RunStatement("{#F726}"), 4u);
   ASSERT_EQ(RecurGenerateTable(), 0u);
   // The statements leave the picture the graph screen draws, and their mode.
@@ -126,7 +126,7 @@ TEST_F(RecurGraph, ProgramsShowTheTable) {
   ASSERT_EQ(RecurWriteValue(kRecurIdEnd, &two), 0u);
   EXPECT_EQ(RunStatement("{#F72F}"), 28u);
   u32 rows = 0, cols = 0;
-  EXPECT_NE(ItemMatDims(kRecurTableMatrix, &rows, &cols) == 0 && rows > 0, true);
+  EXPECT_NE(ItemMatDims(kItemMatRecurTable, &rows, &cols) == 0 && rows > 0, true);
   u32 key = 0;
   EXPECT_EQ(RecurShowTableFromProgram(&key), 4u);
   RecurSelectFormula(1, 0);

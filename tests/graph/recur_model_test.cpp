@@ -62,17 +62,17 @@ class Recur : public ::testing::Test {
   static std::vector<std::string> Column(u32 col) {
     std::vector<std::string> out;
     u32 rows = 0, cols = 0;
-    if (ItemMatDims(kRecurTableMatrix, &rows, &cols) != 0) return out;
+    if (ItemMatDims(kItemMatRecurTable, &rows, &cols) != 0) return out;
     for (u32 r = 1; r <= rows; ++r) {
       Value v;
-      EXPECT_EQ(ItemMatGet(kRecurTableMatrix, r, col, &v), 0u);
+      EXPECT_EQ(ItemMatGet(kItemMatRecurTable, r, col, &v), 0u);
       out.push_back(Show(v.re));
     }
     return out;
   }
   static u32 Cols() {
     u32 rows = 0, cols = 0;
-    ItemMatDims(kRecurTableMatrix, &rows, &cols);
+    ItemMatDims(kItemMatRecurTable, &rows, &cols);
     return cols;
   }
   using V = std::vector<std::string>;
@@ -126,8 +126,8 @@ TEST_F(Recur, SecondOrderFibonacci) {
   EXPECT_EQ(terms[70], "308061521170129");
   // mpmath at 30 digits: a254 = 8.757159534301888...E+52, sum 2.292654130570749...E+53.
   Value tv{}, sv{};
-  ASSERT_EQ(ItemMatGet(kRecurTableMatrix, 255, 2, &tv), 0u);
-  ASSERT_EQ(ItemMatGet(kRecurTableMatrix, 255, 3, &sv), 0u);
+  ASSERT_EQ(ItemMatGet(kItemMatRecurTable, 255, 2, &tv), 0u);
+  ASSERT_EQ(ItemMatGet(kItemMatRecurTable, 255, 3, &sv), 0u);
   EXPECT_NEAR(std::stod(Show(tv.re)) / 8.757159534301888e52, 1.0, 1e-13);
   EXPECT_NEAR(std::stod(Show(sv.re)) / 2.292654130570749e53, 1.0, 1e-13);
 
@@ -210,13 +210,13 @@ TEST_F(Recur, IndexStepsAsAdditionDoes) {
     Setup(0, c.start, c.end, false);
     ASSERT_EQ(RecurGenerateTable(), 0u) << c.start;
     u32 rows = 0, cols = 0;
-    ASSERT_EQ(ItemMatDims(kRecurTableMatrix, &rows, &cols), 0u);
+    ASSERT_EQ(ItemMatDims(kItemMatRecurTable, &rows, &cols), 0u);
     BcdReal want = R(c.start);
     const BcdReal one = R("1");
     for (u32 r = 1; r <= rows; ++r) {
       for (u32 col = 1; col <= 2; ++col) {
         Value v;
-        ASSERT_EQ(ItemMatGet(kRecurTableMatrix, r, col, &v), 0u);
+        ASSERT_EQ(ItemMatGet(kItemMatRecurTable, r, col, &v), 0u);
         ASSERT_EQ(std::memcmp(v.re.b, want.b, 9), 0) << c.start << " row " << r << ": " << Show(v.re) << " for "
                                                      << Show(want);
       }
@@ -293,7 +293,7 @@ TEST_F(Recur, RangeAndSelectionErrors) {
     u32 rows = 0, cols = 0;
     // A failed generation leaves no table.
     if (c.code) {
-      EXPECT_NE(ItemMatDims(kRecurTableMatrix, &rows, &cols), 0u);
+      EXPECT_NE(ItemMatDims(kItemMatRecurTable, &rows, &cols), 0u);
     }
   }
   RecurSelectFormula(1, 0);

@@ -37,17 +37,17 @@ class TableTest : public graphtest::Fixture {
 
   u32 Rows() {
     u32 rows = 0, cols = 0;
-    ItemMatDims(kGraphTableMatrix, &rows, &cols);
+    ItemMatDims(kItemMatGraphTable, &rows, &cols);
     return rows;
   }
   u32 Cols() {
     u32 rows = 0, cols = 0;
-    ItemMatDims(kGraphTableMatrix, &rows, &cols);
+    ItemMatDims(kItemMatGraphTable, &rows, &cols);
     return cols;
   }
   std::string Cell(u32 row, u32 col) {
     Value v{};
-    if (ItemMatGet(kGraphTableMatrix, row, col, &v) != 0) return "missing";
+    if (ItemMatGet(kItemMatGraphTable, row, col, &v) != 0) return "missing";
     if (RealErrorCode(&v.re)) return "E" + std::to_string(RealErrorCode(&v.re));
     return Show(v.re);
   }
@@ -152,7 +152,7 @@ TEST_F(TableTest, VariableColumnIsTheDecimalStartPlusSteps) {
     ASSERT_EQ(TableReadRange(&r), 0u);
     for (u32 row = 1; row <= Rows(); ++row) {
       Value v{};
-      ASSERT_EQ(ItemMatGet(kGraphTableMatrix, row, 1, &v), 0u);
+      ASSERT_EQ(ItemMatGet(kItemMatGraphTable, row, 1, &v), 0u);
       const BcdReal want = expected(r, row - 1);
       ASSERT_EQ(std::memcmp(v.re.b, want.b, 12), 0)
           << start << " " << end << " " << step << " row " << row << ": " << Show(v.re) << " for " << Show(want);
@@ -302,18 +302,18 @@ TEST_F(TableTest, ColumnIntoAList) {
     return out;
   };
   // 1/X: the error cell at 0 is left out, the others keep their order.
-  ASSERT_EQ(GraphStoreTableColumn(3, 3, kGraphTableMatrix), 0u);
+  ASSERT_EQ(GraphStoreTableColumn(3, 3, kItemMatGraphTable), 0u);
   EXPECT_EQ(list(3), (std::vector<std::string>{"-1", "-2", "2", "1"}));
   // The variable column; an existing list is replaced.
-  ASSERT_EQ(GraphStoreTableColumn(3, 1, kGraphTableMatrix), 0u);
+  ASSERT_EQ(GraphStoreTableColumn(3, 1, kItemMatGraphTable), 0u);
   EXPECT_EQ(list(3), (std::vector<std::string>{"-1", "-0.5", "0", "0.5", "1"}));
   // Nothing but error values, or a column the table does not have: the
   // list stays as it was.
-  ASSERT_EQ(GraphStoreTableColumn(3, 4, kGraphTableMatrix), 0u);
-  ASSERT_EQ(GraphStoreTableColumn(3, 5, kGraphTableMatrix), 0u);
+  ASSERT_EQ(GraphStoreTableColumn(3, 4, kItemMatGraphTable), 0u);
+  ASSERT_EQ(GraphStoreTableColumn(3, 5, kItemMatGraphTable), 0u);
   EXPECT_EQ(list(3).size(), 5u);
   EXPECT_EQ(ItemListSize(0, 4), 0u);
-  ASSERT_EQ(GraphStoreTableColumn(4, 4, kGraphTableMatrix), 0u);
+  ASSERT_EQ(GraphStoreTableColumn(4, 4, kItemMatGraphTable), 0u);
   EXPECT_EQ(ItemListSize(0, 4), 0u);
 }
 

@@ -29,7 +29,7 @@ class TableTrace : public graphtest::Fixture {
     // The graph on the left half, the table beside it.
     ctx.screenFlags = static_cast<u8>(ctx.screenFlags | 0x30);
     ctx.runFlags = static_cast<u8>(ctx.runFlags | kGraphRunHalf);
-    ctx.tableKind = kGraphTableMatrix;
+    ctx.tableKind = kItemMatGraphTable;
     // Half a unit a column on the half screen (column 32 is x = 0) and one
     // unit a row (row 32 is y = 0).
     ctx.view.xmin = R("-15.5");
@@ -257,7 +257,7 @@ TEST_F(TableTrace, KeysEndTheTraceWithTheirCodes) {
 TEST_F(TableTrace, EmptyTableIsNothingToTrace) {
   Add(kGraphFuncY, "X");
   Relink();
-  ItemMatDelete(kGraphTableMatrix);
+  ItemMatDelete(kItemMatGraphTable);
   EXPECT_EQ(GraphTableTrace(&ctx), kGraphExitNothing);
   // The recursion table's columns are not the function table's.
   Build("1", "3", "1");

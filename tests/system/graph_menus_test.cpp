@@ -101,10 +101,9 @@ TEST_F(GraphMenus, TableKeysGiveWayWhileTheVariableIsTyped) {
   ASSERT_TRUE(CalcPress("F1 F2 EXE"));
   EXPECT_TRUE(CalcKeyRowShows(kTableRoot));
   // The table's first row: X = 7, Y1 = 49.
-  constexpr u8 kTableMatrix = 35;
   Value x{}, y{};
-  ASSERT_EQ(ItemMatGet(kTableMatrix, 1, 1, &x), 0u);
-  ASSERT_EQ(ItemMatGet(kTableMatrix, 1, 2, &y), 0u);
+  ASSERT_EQ(ItemMatGet(kItemMatGraphTable, 1, 1, &x), 0u);
+  ASSERT_EQ(ItemMatGet(kItemMatGraphTable, 1, 2, &y), 0u);
   char text[40];
   EXPECT_STREQ(NumToText(&x, text), "7");
   EXPECT_STREQ(NumToText(&y, text), "49");
@@ -119,14 +118,13 @@ namespace {
 // all (DEL-A), OPTN keeps a column, VARS opens nothing; AC gives the keys
 // back to the graph. Dual Screen stays as chosen.
 TEST_F(GraphMenus, TableBesideTheGraphTakesTheKeysOnAc) {
-  constexpr u8 kTableMatrix = 35;
   constexpr std::array<int, 6> kTablePage = {282, 260, 0, 0, 0, 0};
   ASSERT_TRUE(CalcPress("4"));
   ASSERT_TRUE(CalcSetupChoose("Dual Screen", "F2"));  // GtoT
   ASSERT_TRUE(CalcPress("XtT ^2 EXE F6"));
   ASSERT_TRUE(CalcPress("SHIFT F1 EXE RIGHT EXE RIGHT EXE"));  // three rows
   u32 rows = 0, cols = 0;
-  ASSERT_EQ(ItemMatDims(kTableMatrix, &rows, &cols), 0u);
+  ASSERT_EQ(ItemMatDims(kItemMatGraphTable, &rows, &cols), 0u);
   ASSERT_EQ(rows, 3u);
   ASSERT_TRUE(CalcPress("AC"));
   EXPECT_TRUE(CalcKeyRowShows(kTablePage));
@@ -136,7 +134,7 @@ TEST_F(GraphMenus, TableBesideTheGraphTakesTheKeysOnAc) {
   ASSERT_TRUE(CalcPress("OPTN"));
   EXPECT_TRUE(CalcKeyRowShows(kLmem));
   ASSERT_TRUE(CalcPress("EXIT F1"));  // R-DEL on the first row
-  ASSERT_EQ(ItemMatDims(kTableMatrix, &rows, &cols), 0u);
+  ASSERT_EQ(ItemMatDims(kItemMatGraphTable, &rows, &cols), 0u);
   EXPECT_EQ(rows, 2u);
   EXPECT_EQ(SetupGetItem(kSetupDualScreen), 1);
   ASSERT_TRUE(CalcPress("AC"));

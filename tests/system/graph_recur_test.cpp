@@ -300,7 +300,7 @@ namespace {
 // A value of the recursion table (row and column from 1) as plain text.
 std::string TableValue(u32 row, u32 col) {
   Value v;
-  if (ItemMatGet(kRecurTableMatrix, row, col, &v) != 0) return "none";
+  if (ItemMatGet(kItemMatRecurTable, row, col, &v) != 0) return "none";
   return numtest::Show(v.re);
 }
 
@@ -341,7 +341,7 @@ TEST_F(RecurSystem, InitialTermsFromIndexOneChosenInTheTableSetting) {
     EXPECT_EQ(CalcRow(1), "Recursion") << CalcScreenText();
     ASSERT_TRUE(CalcPress("F6"));
     u32 rows = 0, cols = 0;
-    ASSERT_EQ(ItemMatDims(kRecurTableMatrix, &rows, &cols), 0u);
+    ASSERT_EQ(ItemMatDims(kItemMatRecurTable, &rows, &cols), 0u);
     ASSERT_EQ(rows, c.rows);
     ASSERT_EQ(cols, 3u);
     u64 sum = 0;
@@ -482,7 +482,7 @@ class RecurTableKeys : public RecurOpen {
   static bool OnFormulas() { return CalcRow(1) == "Recursion"; }
   static u32 TableRows() {
     u32 rows = 0, cols = 0;
-    return ItemMatDims(kRecurTableMatrix, &rows, &cols) == 0 ? rows : 0;
+    return ItemMatDims(kItemMatRecurTable, &rows, &cols) == 0 ? rows : 0;
   }
 };
 
