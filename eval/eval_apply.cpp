@@ -17,11 +17,6 @@ namespace {
 
 u32 Status(const Value *result) { return ValErrorCode(result) == 0 ? 1 : 0; }
 
-u32 Fail(Value *result, u8 code) {
-  RealMakeError(code, &result->re);
-  return 0;
-}
-
 u8 BaseNMode() { return SetupGetItem(kSetupMode); }
 u16 Angle() { return SetupGetAngle(); }
 u32 ComplexMode() { return SetupGetItem(kSetupComplexMode); }
@@ -38,9 +33,9 @@ u32 EvalBaseNResult(const Value *in, Value *out, u8 mode) {
   if (EvalIsArrayCell(out)) {
     // Base-N has no lists or matrices: a result's own block goes with it.
     if (out == in) EvalFreeCell(out);
-    return Fail(out, kErrMa);
+    return EvalErrMa(out);
   }
-  if (out->re.b[0] & 0x80) return Fail(out, kErrMa);
+  if (out->re.b[0] & 0x80) return EvalErrMa(out);
   BcdReal lo, hi;
   if (mode == 1) {
     RealSetMinus32768(&lo);
@@ -51,7 +46,7 @@ u32 EvalBaseNResult(const Value *in, Value *out, u8 mode) {
   }
   BcdReal x;
   RealFracToDecimal(&out->re, &x);
-  if (RealIsLess(&x, &lo) == 1 || RealIsGreater(&x, &hi) == 1) return Fail(out, kErrMa);
+  if (RealIsLess(&x, &lo) == 1 || RealIsGreater(&x, &hi) == 1) return EvalErrMa(out);
   // The integer part toward zero: -7/2 is -3, -1/2 is 0.
   RealInt(&x, &out->re);
   std::memset(&out->im, 0, sizeof out->im);
@@ -72,7 +67,7 @@ u32 EvalBinaryToken(const u8 *op, const Value *l, const Value *r, Value *res, u1
   const u8 t = op[0];
   const u8 mode = BaseNMode();
   if (mode != 0) {
-    if (t == kTokLead7F) return Fail(res, kErrArgument);
+    if (t == kTokLead7F) return EvalErrArgument(res);
     switch (t) {
       case '=': ValEq(l, r, res, ac); return Status(res);
       case kTokNotEqual: ValNe(l, r, res, ac); return Status(res);
@@ -88,7 +83,7 @@ u32 EvalBinaryToken(const u8 *op, const Value *l, const Value *r, Value *res, u1
       case kTokSub: ValSub(l, r, res, ac); break;
       case kTokMul: case kTokImplicitValue: case kTokImplicitBracket: ValMul(l, r, res, ac); break;
       case kTokDiv: ValDiv(l, r, res, ac); break;
-      default: return Fail(res, kErrArgument);
+      default: return EvalErrArgument(res);
     }
     return EvalBaseNResult(res, res, mode);
   }
@@ -97,7 +92,7 @@ u32 EvalBinaryToken(const u8 *op, const Value *l, const Value *r, Value *res, u1
       case kTokAngle: ValFromPolar(l, r, res, angle); return Status(res);
       case kTokAnd: ValLogicAnd(l, r, res, ac); return Status(res);
       case kTokOr: ValLogicOr(l, r, res, ac); return Status(res);
-      default: return Fail(res, kErrArgument);
+      default: return EvalErrArgument(res);
     }
   }
   switch (t) {
@@ -119,7 +114,7 @@ u32 EvalBinaryToken(const u8 *op, const Value *l, const Value *r, Value *res, u1
     case kTokBaseOr: ValBitOr(l, r, res); break;
     case kTokBaseXor: ValBitXor(l, r, res); break;
     case kTokBaseXnor: ValBitXnor(l, r, res); break;
-    default: return Fail(res, kErrArgument);
+    default: return EvalErrArgument(res);
   }
   return Status(res);
 }
@@ -147,7 +142,7 @@ u32 EvalUnaryToken(const u8 *op, const Value *x, Value *res, u16 angle, u32 ac) 
       ValBitNot(x, res);
       return Status(res);
     }
-    return Fail(res, kErrArgument);
+    return EvalErrArgument(res);
   }
   if (t == kTokLead7F) {
     switch (TokCode(t, op[1])) {
@@ -164,7 +159,7 @@ u32 EvalUnaryToken(const u8 *op, const Value *x, Value *res, u16 angle, u32 ac) 
       case kTokPercent: ListPercentToken(x, res); break;
       case kTokCuml: ListCumlToken(x, res); break;
       case kTokNot: ValLogicNot(x, res); break;
-      default: return Fail(res, kErrArgument);
+      default: return EvalErrArgument(res);
     }
     return Status(res);
   }
@@ -199,7 +194,7 @@ u32 EvalUnaryToken(const u8 *op, const Value *x, Value *res, u16 angle, u32 ac) 
                      : t == kTokProbQ ? ValNormalQ
                      : t == kTokProbR ? ValNormalR
                                       : ValNormVariate);
-    default: return Fail(res, kErrArgument);
+    default: return EvalErrArgument(res);
   }
   return Status(res);
 }
@@ -214,7 +209,7 @@ u32 EvalPostfixToken(const u8 *op, const Value *x, Value *res, u16 angle, u32 ac
     case kTokGrad: ValGradMark(x, res, angle); break;
     case kTokXHat: return InPlace(x, res, ValEstimateX);
     case kTokYHat: return InPlace(x, res, ValEstimateY);
-    default: return Fail(res, kErrArgument);
+    default: return EvalErrArgument(res);
   }
   return Status(res);
 }
@@ -225,7 +220,7 @@ u32 EvalPolRecToken(u8 op, const Value *first, const Value *second, Value *res, 
   } else if (op == kTokRec) {
     ValRec(first, second, res, angle);
   } else {
-    return Fail(res, kErrArgument);
+    return EvalErrArgument(res);
   }
   return Status(res);
 }

@@ -165,26 +165,22 @@ u32 EvalIntArg(EvalCell *cell, u16 *out, u16 limit) {
 
 // ---- raisers ----
 
-namespace {
-
-u32 Raise(EvalCell *cell, u8 code) {
-  RealMakeError(code, &cell->re);
+u32 EvalErrorCodeInto(EvalCell *cell, u8 code) {
+  ValMakeError(code, cell);
   return 0;
 }
 
-}  // namespace
-
-u32 EvalErrBreak(EvalCell *cell) { return Raise(cell, kErrBreak); }
-u32 EvalErrSyntax(EvalCell *cell) { return Raise(cell, kErrSyntax); }
-u32 EvalErrMa(EvalCell *cell) { return Raise(cell, kErrMa); }
-u32 EvalErrMemory(EvalCell *cell) { return Raise(cell, kErrMemory); }
-u32 EvalErrStack(EvalCell *cell) { return Raise(cell, kErrStack); }
-u32 EvalErrArgument(EvalCell *cell) { return Raise(cell, kErrArgument); }
-u32 EvalErrDimension(EvalCell *cell) { return Raise(cell, kErrDimension); }
-u32 EvalErrSystem(EvalCell *cell) { return Raise(cell, kErrSystem); }
-u32 EvalErrTimeOut(EvalCell *cell) { return Raise(cell, kErrTimeOut); }
+u32 EvalErrBreak(EvalCell *cell) { return EvalErrorCodeInto(cell, kErrBreak); }
+u32 EvalErrSyntax(EvalCell *cell) { return EvalErrorCodeInto(cell, kErrSyntax); }
+u32 EvalErrMa(EvalCell *cell) { return EvalErrorCodeInto(cell, kErrMa); }
+u32 EvalErrMemory(EvalCell *cell) { return EvalErrorCodeInto(cell, kErrMemory); }
+u32 EvalErrStack(EvalCell *cell) { return EvalErrorCodeInto(cell, kErrStack); }
+u32 EvalErrArgument(EvalCell *cell) { return EvalErrorCodeInto(cell, kErrArgument); }
+u32 EvalErrDimension(EvalCell *cell) { return EvalErrorCodeInto(cell, kErrDimension); }
+u32 EvalErrSystem(EvalCell *cell) { return EvalErrorCodeInto(cell, kErrSystem); }
+u32 EvalErrTimeOut(EvalCell *cell) { return EvalErrorCodeInto(cell, kErrTimeOut); }
 
 u32 EvalRaiseError(u8 code, EvalCell *cell) {
   EvalFreeCell(cell);
-  return Raise(cell, code);
+  return EvalErrorCodeInto(cell, code);
 }

@@ -92,11 +92,6 @@ u32 Letter(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *area) {
 
 }  // namespace
 
-u32 EvalErrorCodeInto(EvalCell *cell, u8 code) {
-  RealMakeError(code, &cell->re);
-  return 0;
-}
-
 u32 EvalVariable(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea *area) {
   return Letter(result, pos, tok, area);
 }

@@ -48,8 +48,7 @@ void ProgUnwindAll(ProgRunState *run) {
 u32 ProgRaise(u32 code, Value *result) {
   if (result) {
     if (!ProgIsScalar(result)) ValFreeTemp(result);
-    std::memset(result, 0, sizeof(Value));
-    RealMakeError(static_cast<u8>(code), &result->re);
+    ValFromError(static_cast<u8>(code), result);
   }
   return 0;
 }

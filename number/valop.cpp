@@ -29,11 +29,6 @@ Value *Copy(const Value *v, Value *out) {
   return out;
 }
 
-Value *Fail(Value *out, u8 code) {
-  RealMakeError(code, &out->re);
-  return out;
-}
-
 // A real result as the value out (valueops::FromReal).
 Value *RealInto(const BcdReal &r, Value *out) {
   *out = valueops::FromReal(r);
@@ -81,19 +76,19 @@ Value *Binary(const BinRoute &r, const Value *a, const Value *b, Value *out, u32
   if (ka == kValKindMatrix || kb == kValKindMatrix) {
     switch (r.mat) {
       case kMatAddLike:
-        return (ka == kValKindMatrix && kb == kValKindMatrix) ? (*r.matFn)(a, b, out, allowComplex) : Fail(out, kErrMa);
+        return (ka == kValKindMatrix && kb == kValKindMatrix) ? (*r.matFn)(a, b, out, allowComplex) : ValMakeError(kErrMa, out);
       case kMatMul: {
         if (ka == kValKindMatrix && kb == kValKindMatrix) return kValArrays.MatMultiply(a, b, out, allowComplex);
         const Value *other = ka == kValKindMatrix ? b : a;
         if (ValKind(other) == kValKindScalar && ValIsComplex(other) == 0) return kValArrays.MatScale(a, b, out, allowComplex);
-        return Fail(out, kErrMa);
+        return ValMakeError(kErrMa, out);
       }
-      case kMatNone: return Fail(out, kErrMa);
+      case kMatNone: return ValMakeError(kErrMa, out);
     }
   }
   if (ka == kValKindList || kb == kValKindList) {
-    if (r.list == kListNone) return Fail(out, kErrMa);
-    if (r.list == kListRealOnly && (ValIsComplex(a) == 1 || ValIsComplex(b) == 1)) return Fail(out, kErrComplexList);
+    if (r.list == kListNone) return ValMakeError(kErrMa, out);
+    if (r.list == kListRealOnly && (ValIsComplex(a) == 1 || ValIsComplex(b) == 1)) return ValMakeError(kErrComplexList, out);
     return (*r.listFn)(a, b, out, allowComplex);
   }
   const bool ca = ValIsComplex(a) == 1, cb = ValIsComplex(b) == 1;
@@ -110,7 +105,7 @@ Value *Binary(const BinRoute &r, const Value *a, const Value *b, Value *out, u32
     r.cplxToReal(&pa, &pb, &res);
     return RealInto(res, out);
   }
-  if (!r.cplx) return Fail(out, kErrMa);
+  if (!r.cplx) return ValMakeError(kErrMa, out);
   CplxPair res{};
   r.cplx(&pa, &pb, &res);
   return FromPair(res, out);
@@ -158,12 +153,12 @@ bool ScreenUnary(const Value *x, Value *out, const ArrOps &ops, u32 allowComplex
   }
   if (k == kValKindMatrix) {
     if (ops.mat) ops.mat(x, out, allowComplex);
-    else Fail(out, kErrMa);
+    else ValMakeError(kErrMa, out);
     return true;
   }
   if (k == kValKindList) {
-    if (ops.rule == kUnListNone || (!ops.list && !ops.listAngle)) Fail(out, kErrMa);
-    else if (ops.rule == kUnListRealOnly && ValIsComplex(x) == 1) Fail(out, kErrComplexList);
+    if (ops.rule == kUnListNone || (!ops.list && !ops.listAngle)) ValMakeError(kErrMa, out);
+    else if (ops.rule == kUnListRealOnly && ValIsComplex(x) == 1) ValMakeError(kErrComplexList, out);
     else if (ops.listAngle) ops.listAngle(x, out, angle, allowComplex);
     else ops.list(x, out, allowComplex);
     return true;
@@ -180,7 +175,7 @@ Value *Unary(const Value *x, Value *out, const ArrOps &ops, RealFn1 real, CplxFn
     real(&r, &res);
     return RealInto(res, out);
   }
-  if (!cplx) return Fail(out, kErrMa);
+  if (!cplx) return ValMakeError(kErrMa, out);
   CplxPair p, res;
   ValSplit(x, &p);
   cplx(&p, &res);
@@ -189,7 +184,7 @@ Value *Unary(const Value *x, Value *out, const ArrOps &ops, RealFn1 real, CplxFn
 
 Value *UnaryAngle(const Value *x, Value *out, const ArrOps &ops, RealAngleFn real, u16 angle) {
   if (ScreenUnary(x, out, ops, 0, angle)) return out;
-  if (ValIsComplex(x) != 0) return Fail(out, kErrMa);
+  if (ValIsComplex(x) != 0) return ValMakeError(kErrMa, out);
   BcdReal r = x->re, res;
   real(&r, &res, angle);
   return RealInto(res, out);
@@ -209,7 +204,7 @@ Value *RealOrComplex(const Value *x, Value *out, u32 allowComplex, ListFn1 list,
       real(&p.re, &r);
       return RealInto(r, out);
     }
-    if (allowComplex == 0) return Fail(out, kErrNonReal);
+    if (allowComplex == 0) return ValMakeError(kErrNonReal, out);
   }
   cplx(&p, &res);
   return FromPair(res, out);
@@ -233,7 +228,7 @@ Value *TwoElementList(const Value *e0, const Value *e1, Value *out) {
   if (ValErrorCode(e0) != 0) return Copy(e0, out);
   if (ValErrorCode(e1) != 0) return Copy(e1, out);
   const MemHandle h = MemAlloc(24);
-  if (h == 0) return Fail(out, kErrMemory);
+  if (h == 0) return ValMakeError(kErrMemory, out);
   u8 *p = MemDeref(h);
   std::memcpy(p, e0->re.b, 12);
   std::memcpy(p + 12, e1->re.b, 12);
@@ -278,8 +273,8 @@ Value *ValPow(const Value *a, const Value *b, Value *out, u32 allowComplex) {
   const int ka = ValKind(a), kb = ValKind(b);
   if (ka == kValKindError) return Copy(a, out);
   if (kb == kValKindError) return Copy(b, out);
-  if (kb == kValKindMatrix) return Fail(out, kErrMa);
-  if (ka == kValKindMatrix) return kb == kValKindScalar ? kValArrays.MatPower(a, b, out, allowComplex) : Fail(out, kErrMa);
+  if (kb == kValKindMatrix) return ValMakeError(kErrMa, out);
+  if (ka == kValKindMatrix) return kb == kValKindScalar ? kValArrays.MatPower(a, b, out, allowComplex) : ValMakeError(kErrMa, out);
   if (ka == kValKindList || kb == kValKindList) return kValArrays.ListPower(a, b, out, allowComplex);
   CplxPair pa, pb;
   ValSplit(a, &pa);
@@ -304,7 +299,7 @@ Value *ValPow(const Value *a, const Value *b, Value *out, u32 allowComplex) {
 Value *ValPol(const Value *x, const Value *y, Value *out, u16 angle) {
   if (ValErrorCode(x) != 0) return Copy(x, out);
   if (ValErrorCode(y) != 0) return Copy(y, out);
-  if (!RealScalar(x) || !RealScalar(y)) return Fail(out, kErrMa);
+  if (!RealScalar(x) || !RealScalar(y)) return ValMakeError(kErrMa, out);
   Value z, r, th;
   ValFromParts(&x->re, &y->re, &z);
   ValAbs(&z, &r);
@@ -315,7 +310,7 @@ Value *ValPol(const Value *x, const Value *y, Value *out, u16 angle) {
 Value *ValRec(const Value *r, const Value *theta, Value *out, u16 angle) {
   if (ValErrorCode(r) != 0) return Copy(r, out);
   if (ValErrorCode(theta) != 0) return Copy(theta, out);
-  if (!RealScalar(r) || !RealScalar(theta)) return Fail(out, kErrMa);
+  if (!RealScalar(r) || !RealScalar(theta)) return ValMakeError(kErrMa, out);
   Value c, s, x, y;
   ValCos(theta, &c, angle);
   ValSin(theta, &s, angle);
@@ -327,12 +322,12 @@ Value *ValRec(const Value *r, const Value *theta, Value *out, u16 angle) {
 Value *ValFromPolar(const Value *r, const Value *theta, Value *out, u16 angle) {
   if (ValErrorCode(r) != 0) return Copy(r, out);
   if (ValErrorCode(theta) != 0) return Copy(theta, out);
-  if (IsMatrix(r) || IsMatrix(theta) || ValIsComplex(r) == 1 || ValIsComplex(theta) == 1) return Fail(out, kErrMa);
+  if (IsMatrix(r) || IsMatrix(theta) || ValIsComplex(r) == 1 || ValIsComplex(theta) == 1) return ValMakeError(kErrMa, out);
   // No element-wise form: a list operand is refused like a matrix.
-  if (IsList(r) || IsList(theta)) return Fail(out, kErrMa);
+  if (IsList(r) || IsList(theta)) return ValMakeError(kErrMa, out);
   BcdReal zero;
   RealSetZero(&zero);
-  if (RealIsLess(&r->re, &zero) == 1) return Fail(out, kErrMa);
+  if (RealIsLess(&r->re, &zero) == 1) return ValMakeError(kErrMa, out);
   Value c, s, x, y, i, iy;
   ValCos(theta, &c, angle);
   ValSin(theta, &s, angle);
@@ -451,7 +446,7 @@ Value *ValConj(const Value *x, Value *out) {
   const bool complex = ValIsComplex(x) == 1;
   if (k == kValKindList || k == kValKindMatrix) {
     if (!complex) return Copy(x, out);
-    return k == kValKindList ? kValArrays.ListConjugate(x, out, 1) : Fail(out, kErrMa);
+    return k == kValKindList ? kValArrays.ListConjugate(x, out, 1) : ValMakeError(kErrMa, out);
   }
   if (!complex) return Copy(x, out);
   CplxPair p;

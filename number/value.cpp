@@ -1,5 +1,6 @@
-// Typed values: kind tests, the real a setting takes from a value, building
-// a scalar from its parts, and the release of a temporary element block.
+// Typed values: kind tests, error values, the real a setting takes from a
+// value, building a scalar from its parts, and the release of a temporary
+// element block.
 #include "number/value.h"
 
 #include <cstring>
@@ -11,6 +12,16 @@
 int ValIsComplex(const Value *v) {
   if (ValErrorCode(v) != 0) return -1;
   return (v->re.b[0] & 0x80) ? 1 : 0;
+}
+
+Value *ValMakeError(u8 code, Value *dst) {
+  RealMakeError(code, &dst->re);
+  return dst;
+}
+
+Value *ValFromError(u8 code, Value *dst) {
+  std::memset(dst, 0, sizeof *dst);
+  return ValMakeError(code, dst);
 }
 
 u32 ValRealOperand(const Value *v, BcdReal *out) {

@@ -52,6 +52,12 @@ inline int ValKind(const Value *v) {
 // value's own error code, Syntax ERROR for a list or matrix, Ma ERROR for a
 // complex number or a real that is not well formed.
 u32 ValRealOperand(const Value *v, BcdReal *out);
+// Error values. ValMakeError writes the error mark and code into bytes 0-1
+// of the real part only, leaving the rest of dst as it was; ValFromError
+// makes a value that is the error alone (every other byte zero). Both
+// return dst.
+Value *ValMakeError(u8 code, Value *dst);
+Value *ValFromError(u8 code, Value *dst);
 // Builds a scalar from two parts: an error part is the result (the real
 // part's first); a zero imaginary part gives a real value.
 Value *ValFromParts(const BcdReal *re, const BcdReal *im, Value *out);

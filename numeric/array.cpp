@@ -81,11 +81,6 @@ void ArrSetMatrix(Value *out, bool complex, u16 rows, u16 cols, MemHandle h) {
   ValSetHeader(&hd, out);
 }
 
-Value *ArrFail(Value *out, u8 code) {
-  RealMakeError(code, &out->re);
-  return out;
-}
-
 Value *ArrInt(i32 n, Value *out) {
   std::memset(out, 0, sizeof *out);
   NumFromInt32(n, &out->re);

@@ -42,8 +42,6 @@ void ArrPut(BcdReal *e, u32 count, bool twoParts, u32 i, const Value *v);
 // Headers of results.
 void ArrSetList(Value *out, bool complex, u16 n, MemHandle h);
 void ArrSetMatrix(Value *out, bool complex, u16 rows, u16 cols, MemHandle h);
-// out = the error value of the code; returns out.
-Value *ArrFail(Value *out, u8 code);
 // A real scalar value of an integer.
 Value *ArrInt(i32 n, Value *out);
 // True when the value is a scalar whose real part is an error value.

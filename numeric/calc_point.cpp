@@ -16,7 +16,7 @@ int CalcEvalAt(const CalcExpr *e, const BcdReal *x, u32 flags, Value *out, EvalC
   std::memset(&xv, 0, sizeof xv);
   RealNormalize(x, &xv.re);
   if (ValErrorCode(&xv) != 0) {
-    CalcFail(out, kErrMa);
+    ValFromError(kErrMa, out);
     return 0;
   }
   SysStoreVariable(e->var, &xv);
@@ -41,11 +41,6 @@ BcdReal CalcConst(const char *text) {
   RealSetZero(&r);
   NumParse(text, &r);
   return r;
-}
-
-void CalcFail(Value *out, u8 code) {
-  std::memset(out, 0, sizeof *out);
-  RealMakeError(code, &out->re);
 }
 
 int CalcIsZero(const BcdReal *x) {

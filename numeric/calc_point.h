@@ -31,8 +31,6 @@ int CalcEvalAt(const CalcExpr *e, const BcdReal *x, u32 flags, Value *out, EvalC
 // Small helpers over stored reals shared by the engines.
 // A real from a decimal text ("1E-13").
 BcdReal CalcConst(const char *text);
-// An error value with the code (imaginary part 0).
-void CalcFail(Value *out, u8 code);
 // 1 when the real is exactly 0.
 int CalcIsZero(const BcdReal *x);
 // Signed decimal exponent; -100 for 0 and for an error value.

@@ -130,7 +130,7 @@ int DerivCentralDifference(const BcdReal *x, BcdReal *h, Value *out, TokPos pos,
         return 0;
       }
       if (tries >= kTries) {
-        CalcFail(out, kErrMa);
+        ValFromError(kErrMa, out);
         return 0;
       }
       DivBy(h, "10");
@@ -230,7 +230,7 @@ int NumericDerivative(const Value *x, BcdReal *tolerance, Value *out, TokPos pos
   if (CalcIsZero(tolerance)) *tolerance = CalcConst("1E-10");
   Rows rows;
   if (!TakeRows(&rows, 16)) {
-    CalcFail(out, kErrMemory);
+    ValFromError(kErrMemory, out);
     return 0;
   }
   BcdReal h = Scaled(xr, "1E-2");
@@ -261,7 +261,7 @@ int NumericDerivative(const Value *x, BcdReal *tolerance, Value *out, TokPos pos
       RealAdd(&B[j - 1], &q, &B[j]);
     }
     if (ValErrorCode(&B[k]) != 0) {
-      CalcFail(out, ValErrorCode(&B[k]));
+      ValFromError(ValErrorCode(&B[k]), out);
       return FreeRows(rows, 0);
     }
     if (DerivConverged(&B[k], &A[k - 1], tolerance)) return FreeRows(rows, Rounded(&B[k], out));
@@ -272,7 +272,7 @@ int NumericDerivative(const Value *x, BcdReal *tolerance, Value *out, TokPos pos
       return FreeRows(rows, 1);
     }
   }
-  CalcFail(out, kErrTimeOut);
+  ValFromError(kErrTimeOut, out);
   return FreeRows(rows, 0);
 }
 
@@ -291,7 +291,7 @@ int NumericSecondDerivative(const Value *x, BcdReal *tolerance, Value *out, TokP
   if (CalcIsZero(tolerance)) *tolerance = CalcConst("1E-10");
   Rows rows;
   if (!TakeRows(&rows, 21)) {
-    CalcFail(out, kErrMemory);
+    ValFromError(kErrMemory, out);
     return 0;
   }
   BcdReal h = CalcConst("0.1");
@@ -338,7 +338,7 @@ int NumericSecondDerivative(const Value *x, BcdReal *tolerance, Value *out, TokP
       else RealAdd(&A[j - 2], &e, &B[j]);
     }
     if (ValErrorCode(&B[k]) != 0) {
-      CalcFail(out, ValErrorCode(&B[k]));
+      ValFromError(ValErrorCode(&B[k]), out);
       return FreeRows(rows, 0);
     }
     if (k >= 2 && k % 2 == 0) {
@@ -346,6 +346,6 @@ int NumericSecondDerivative(const Value *x, BcdReal *tolerance, Value *out, TokP
       prev = B[k];
     }
   }
-  CalcFail(out, kErrTimeOut);
+  ValFromError(kErrTimeOut, out);
   return FreeRows(rows, 0);
 }

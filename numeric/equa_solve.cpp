@@ -61,7 +61,7 @@ int CheckRoots(Value *r, u32 n) {
 
 int Breaks(Value *r) {
   if (KeyBreakPoll() == 0) return 0;
-  ArrFail(&r[0], kErrBreak);
+  ValMakeError(kErrBreak, &r[0]);
   return 1;
 }
 
@@ -741,12 +741,12 @@ int PolySolveRoots(u32 degree, const BcdReal *list, Value *roots, Value *mults) 
   if (!complexMode && flag == 2) {
     if (degree == 2) {
       Value e;
-      return fail(*ArrFail(&e, kErrNoRealRoots));
+      return fail(*ValMakeError(kErrNoRealRoots, &e));
     }
     count = 1;
   }
   Value e;
-  if (KeyBreakPoll() != 0) return fail(*ArrFail(&e, kErrBreak));
+  if (KeyBreakPoll() != 0) return fail(*ValMakeError(kErrBreak, &e));
   Value v[3];
   BcdReal counts[3];
   for (u32 k = 0; k < count; ++k) {
@@ -762,7 +762,7 @@ int PolySolveRoots(u32 degree, const BcdReal *list, Value *roots, Value *mults) 
   if (hr == 0 || hm == 0) {
     if (hr) MemFree(hr);
     if (hm) MemFree(hm);
-    return fail(*ArrFail(&e, kErrMemory));
+    return fail(*ValMakeError(kErrMemory, &e));
   }
   BcdReal *er = ArrElems(hr), *em = ArrElems(hm);
   for (u32 k = 0; k < m; ++k) {

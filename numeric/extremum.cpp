@@ -22,7 +22,7 @@ int FailBoth(Value *outX, Value *outY, const Value &err) {
 
 int FailBoth(Value *outX, Value *outY, u8 code) {
   Value e;
-  CalcFail(&e, code);
+  ValFromError(code, &e);
   return FailBoth(outX, outY, e);
 }
 
@@ -44,7 +44,7 @@ int Visit(Search &s, BcdReal x, Value *err) {
   }
   const int better = s.isMax ? RealIsGreaterEqual(&y.re, &s.yBest) : RealIsLessEqual(&y.re, &s.yBest);
   if (better < 0) {
-    CalcFail(err, kErrMa);
+    ValFromError(kErrMa, err);
     return 0;
   }
   if (better == 1) {
@@ -52,7 +52,7 @@ int Visit(Search &s, BcdReal x, Value *err) {
     s.yBest = y.re;
   }
   if (KeyBreakPoll() != 0) {
-    CalcFail(err, kErrBreak);
+    ValFromError(kErrBreak, err);
     return 0;
   }
   return 1;

@@ -57,7 +57,7 @@ struct Integrator {
 // f at x: 1 with the value in v, 0 with the error in out.
 int F(Integrator &s, const BcdReal &x, BcdReal *v) {
   if (ValErrorCode(&x) != 0) {
-    CalcFail(s.out, kErrMa);
+    ValFromError(kErrMa, s.out);
     return 0;
   }
   Value r;
@@ -72,7 +72,7 @@ int F(Integrator &s, const BcdReal &x, BcdReal *v) {
     s.checkedToken = true;
     const bool endOk = SetupGetByte(kSetupGraphVars) != 0 && TokByte0(&after) == kTokEnd;
     if (!TokIsComma(&after) && !endOk) {
-      CalcFail(s.out, kErrSyntax);
+      ValFromError(kErrSyntax, s.out);
       return 0;
     }
   }
@@ -96,7 +96,7 @@ int Rule15(Integrator &s, const BcdReal &lo, const BcdReal &hi, const BcdReal &h
   const Rule &rule = TheRule();
   BcdReal c, fc;
   if (!IntegrateMidpoint(&lo, &hi, &c)) {
-    CalcFail(s.out, kErrMa);
+    ValFromError(kErrMa, s.out);
     return 0;
   }
   if (!F(s, c, &fc)) return 0;
@@ -140,7 +140,7 @@ int Rule15(Integrator &s, const BcdReal &lo, const BcdReal &hi, const BcdReal &h
   RealMul(K, &h, K);
   RealMul(G, &h, G);
   if (ValErrorCode(K) != 0 || ValErrorCode(G) != 0) {
-    CalcFail(s.out, kErrMa);
+    ValFromError(kErrMa, s.out);
     return 0;
   }
   return 1;
@@ -186,7 +186,7 @@ int NumericIntegrate(const BcdReal *a, const BcdReal *b, BcdReal *tolerance, Val
   RealNormalize(b, &s.b);
   RealSub(&s.b, &s.a, &s.d);
   if (ValErrorCode(&s.d) != 0) {
-    CalcFail(out, kErrMa);
+    ValFromError(kErrMa, out);
     return 0;
   }
   if (std::memcmp(s.a.b, s.b.b, 9) == 0) {
@@ -208,7 +208,7 @@ int NumericIntegrate(const BcdReal *a, const BcdReal *b, BcdReal *tolerance, Val
     for (;;) {
       BcdReal h;
       if (!IntegrateHalfLength(&lo, &hi, &h) || CalcIsZero(&h)) {
-        CalcFail(out, kErrMa);
+        ValFromError(kErrMa, out);
         return 0;
       }
       if (!Rule15(s, lo, hi, h, &K, &G)) return 0;
@@ -216,12 +216,12 @@ int NumericIntegrate(const BcdReal *a, const BcdReal *b, BcdReal *tolerance, Val
       RealSub(&K, &G, &diff);
       RealAbs(&diff, &E);
       if (ValErrorCode(&E) != 0) {
-        CalcFail(out, kErrMa);
+        ValFromError(kErrMa, out);
         return 0;
       }
       DropRoundingEstimate(&E);
       if (RealIsGreater(&E, &prevE) == 1 && ++growths >= kGrowthLimit) {
-        CalcFail(out, kErrMa);
+        ValFromError(kErrMa, out);
         return 0;
       }
       prevE = E;
@@ -236,7 +236,7 @@ int NumericIntegrate(const BcdReal *a, const BcdReal *b, BcdReal *tolerance, Val
         RealSub(&TK, &T, &change);
         RealAbs(&change, &change);
         if (RealIsGreater(&change, &tol) == 1) {
-          CalcFail(out, kErrTimeOut);
+          ValFromError(kErrTimeOut, out);
           return 0;
         }
         --depth;
@@ -255,7 +255,7 @@ int NumericIntegrate(const BcdReal *a, const BcdReal *b, BcdReal *tolerance, Val
     else RealAddMaru(&negSum, &K, &negSum);
     RealAddMaru(&errSum, &E, &errSum);
     if (RealIsGreater(&errSum, &tol) == 1) {
-      CalcFail(out, kErrMa);
+      ValFromError(kErrMa, out);
       return 0;
     }
     // Move on to the next interval, depth first.

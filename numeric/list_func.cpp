@@ -17,7 +17,7 @@ bool IsList(const Value *v) { return ValKind(v) == kValKindList; }
 bool IsMat(const Value *v) { return ValKind(v) == kValKindMatrix; }
 
 int Fail(Value *out, u8 code) {
-  ArrFail(out, code);
+  ValMakeError(code, out);
   return 0;
 }
 
@@ -78,13 +78,13 @@ int ListPercent(const Value *list, Value *out, Value *scratch) {
   for (u32 i = 0; i < n; ++i) {
     BcdReal x = src[i];
     if (RealIsLess(&x, &zero) == 1) {
-      ArrFail(scratch, kErrMa);
+      ValMakeError(kErrMa, scratch);
       return Fail(out, kErrMa);
     }
   }
   const MemHandle h = MemAlloc(n * 12);
   if (h == 0) {
-    ArrFail(scratch, kErrMemory);
+    ValMakeError(kErrMemory, scratch);
     return Fail(out, kErrMemory);
   }
   if (!ListSum(list, scratch)) {
@@ -121,7 +121,7 @@ Value *Token(const Value *v, Value *out, int which) {
     return out;
   }
   if (!IsList(v)) {
-    ArrFail(out, kErrMa);
+    ValMakeError(kErrMa, out);
     return out;
   }
   const Value list = *v;

@@ -35,14 +35,14 @@ u32 ItemSize(u8 kind, const char *name) {
 
 int ListFromMemory(int file, int list, Value *out) {
   // Numbers are refused outside the byte range, never taken modulo 256.
-  if (file < 0 || file > 255 || list < 0 || list > 255) return ArrFail(out, kErrMemory), 0;
+  if (file < 0 || file > 255 || list < 0 || list > 255) return ValMakeError(kErrMemory, out), 0;
   char name[9];
   ItemListName(static_cast<u8>(file), static_cast<u8>(list), name);
   const u32 size = ItemSize(kMcsKindList, name);
-  if (size < kItemArrayHeader) return ArrFail(out, kErrMemory), 0;
+  if (size < kItemArrayHeader) return ValMakeError(kErrMemory, out), 0;
   const u32 n = ItemListSize(static_cast<u8>(file), static_cast<u8>(list));
   const MemHandle h = MemRefHandle(McsKindFolder(kMcsKindList), name, kItemArrayHeader);
-  if (h == 0) return ArrFail(out, kErrMemory), 0;
+  if (h == 0) return ValMakeError(kErrMemory, out), 0;
   ArrSetList(out, 12 * n != size - kItemArrayHeader, static_cast<u16>(n), h);
   return 1;
 }
@@ -60,15 +60,15 @@ int ListElementRecall(int list, u32 k, Value *out) {
 }
 
 int MatFromMemory(int matrix, Value *out) {
-  if (matrix < 0 || matrix > 99) return ArrFail(out, kErrMemory), 0;
+  if (matrix < 0 || matrix > 99) return ValMakeError(kErrMemory, out), 0;
   char name[9];
   ItemMatName(static_cast<u8>(matrix), name);
   u32 rows = 0, cols = 0;
-  if (name[0] == 0 || ItemMatDims(static_cast<u8>(matrix), &rows, &cols) != 0) return ArrFail(out, kErrMemory), 0;
+  if (name[0] == 0 || ItemMatDims(static_cast<u8>(matrix), &rows, &cols) != 0) return ValMakeError(kErrMemory, out), 0;
   const u32 size = ItemSize(kMcsKindMatrix, name);
-  if (size < kItemArrayHeader) return ArrFail(out, kErrMemory), 0;
+  if (size < kItemArrayHeader) return ValMakeError(kErrMemory, out), 0;
   const MemHandle h = MemRefHandle(McsKindFolder(kMcsKindMatrix), name, kItemArrayHeader);
-  if (h == 0) return ArrFail(out, kErrMemory), 0;
+  if (h == 0) return ValMakeError(kErrMemory, out), 0;
   ArrSetMatrix(out, rows * cols * 12 != size - kItemArrayHeader, static_cast<u16>(rows), static_cast<u16>(cols), h);
   return 1;
 }
@@ -108,7 +108,7 @@ struct Work {
 };
 
 u32 FailCode(u32 code, Value *out) {
-  ArrFail(out, static_cast<u8>(code));
+  ValMakeError(static_cast<u8>(code), out);
   return code;
 }
 

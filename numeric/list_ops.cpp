@@ -168,7 +168,7 @@ Value *Run(const Op &op, const Value *a, const Value *b, Value *out) {
 
   // Real-only engines refuse complex operands before anything is taken.
   if ((e == kEngRealBinary && (cA || cB)) || ((e == kEngRealUnary || e == kEngAngleMark) && cA)) {
-    return ArrFail(out, kErrMa);
+    return ValMakeError(kErrMa, out);
   }
 
   // Take-over: out is a list operand with a heap block, and no list operand
@@ -178,8 +178,8 @@ Value *Run(const Op &op, const Value *a, const Value *b, Value *out) {
   {
     const u32 ka = listA ? MemClassify(ia.handle) : kArrHeapBlock;
     const u32 kb = listB ? MemClassify(ib.handle) : kArrHeapBlock;
-    if (ka == kArrUnknownBlock || kb == kArrUnknownBlock) return ArrFail(out, kErrMemory);
-    if ((listA && !ArrFits(ia)) || (listB && !ArrFits(ib))) return ArrFail(out, kErrMemory);
+    if (ka == kArrUnknownBlock || kb == kArrUnknownBlock) return ValMakeError(kErrMemory, out);
+    if ((listA && !ArrFits(ia)) || (listB && !ArrFits(ib))) return ValMakeError(kErrMemory, out);
     const bool stored = ka == kArrStoredBlock || kb == kArrStoredBlock;
     // The heap block of the operand that the output replaces belongs to the
     // operation: taken over, or freed when the operation ends.
@@ -197,7 +197,7 @@ Value *Run(const Op &op, const Value *a, const Value *b, Value *out) {
   }
   auto failFree = [&](u8 code) {
     if (consumed) MemFree(consumed);
-    return ArrFail(out, code);
+    return ValMakeError(code, out);
   };
 
   const bool matrix = listA ? ia.matrix : ib.matrix;
@@ -276,7 +276,7 @@ Value *Run(const Op &op, const Value *a, const Value *b, Value *out) {
       r.re.b[0] &= 0x7F;
     }
     ArrPut(er, n, blockParts == 2, i, &r);
-    if (op.poll && KeyBreakPoll() != 0) return failRes(ArrFail(&r, kErrBreak));
+    if (op.poll && KeyBreakPoll() != 0) return failRes(ValMakeError(kErrBreak, &r));
   }
 
   // The final size and kind.
@@ -294,14 +294,14 @@ Value *Run(const Op &op, const Value *a, const Value *b, Value *out) {
     if (blockParts == 1 && anyComplex) {
       // A one-part block cannot hold complex results: only engines whose
       // elements stay real get here, so this is a fault of an element.
-      return failRes(ArrFail(&r, kErrMa));
+      return failRes(ValMakeError(kErrMa, &r));
     }
   }
   const u32 want = n * 12 * finalParts;
   if (MemSize(res) != want && (e != kEngKindKeeping)) {
     if (MemRealloc(res, want) == 0) {
       Value err;
-      return failRes(ArrFail(&err, kErrMemory));
+      return failRes(ValMakeError(kErrMemory, &err));
     }
   }
   if (consumed && consumed != res) MemFree(consumed);
@@ -456,20 +456,20 @@ int ListStatFuncOp(u8 code, Value *v) {
     case kListOpNormVariate: fn = RealNormVariate; break;
     case kListOpEstimateX: fn = RealEstimateX; break;
     case kListOpEstimateY: fn = RealEstimateY; break;
-    default: ArrFail(v, kErrMa); return 0;
+    default: ValMakeError(kErrMa, v); return 0;
   }
   if (ValIsComplex(v) == 1) {
     ValFreeTemp(v);
-    ArrFail(v, kErrComplexList);
+    ValMakeError(kErrComplexList, v);
     return 0;
   }
   const ArrInfo a = ArrInfoOf(v);
   const u32 where = MemClassify(a.handle);
-  if (where == kArrUnknownBlock) return ArrFail(v, kErrMemory), 0;
+  if (where == kArrUnknownBlock) return ValMakeError(kErrMemory, v), 0;
   MemHandle h = a.handle;
   if (where == kArrStoredBlock) {
     h = MemAlloc(a.count * 12);
-    if (h == 0) return ArrFail(v, kErrMemory), 0;
+    if (h == 0) return ValMakeError(kErrMemory, v), 0;
   }
   const BcdReal *src = ArrElems(a.handle);
   BcdReal *dst = ArrElems(h);

@@ -19,7 +19,7 @@ namespace {
 constexpr u32 kSeqFlags = 260;  // a scalar, the calculus marker pushed
 
 int Fail(Value *out, u8 code) {
-  ArrFail(out, code);
+  ValMakeError(code, out);
   return 0;
 }
 

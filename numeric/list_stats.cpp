@@ -23,7 +23,7 @@ using valueops::Norm;
 bool IsList(const Value *v) { return ValKind(v) == kValKindList; }
 
 int FailV(Value *out, u8 code) {
-  ArrFail(out, code);
+  ValMakeError(code, out);
   return 0;
 }
 
@@ -81,7 +81,7 @@ int ListCountAsReal(const Value *list, Value *out) {
 }
 
 void ListSetSixErrors(u8 code, Value *out[6]) {
-  for (int i = 0; i < 6; ++i) ArrFail(out[i], code);
+  for (int i = 0; i < 6; ++i) ValMakeError(code, out[i]);
 }
 
 namespace {
@@ -269,7 +269,7 @@ int ListMedianFreq(const Value *data, const Value *freq, Value *out) {
   const BcdReal *v = ArrElems(hv), *w = ArrElems(hf);
   i32 r = static_cast<i32>(total / 2);
   Value res;
-  ArrFail(&res, kErrMa);
+  ValMakeError(kErrMa, &res);
   for (u32 j = 0; j < m; ++j) {
     r -= static_cast<i32>(ListFreqWord(&w[j]));
     if (r < 0) {
@@ -338,7 +338,7 @@ int QuartileFreq(const Value *data, const Value *freq, BcdReal *out, bool third)
   }
   const BcdReal *v = ArrElems(hv), *w = ArrElems(hf);
   Value q;
-  ArrFail(&q, kErrMa);
+  ValMakeError(kErrMa, &q);
   if (total == 1) {
     q = FromReal(v[0]);
   } else {
@@ -473,7 +473,7 @@ int ListOneVarStats(const Value *list, Value *out[6]) {
   *out[2] = sx;
   *out[3] = sxx;
   if (IsErr(sx)) {
-    for (int k : {1, 2, 3, 4, 5}) ArrFail(out[k], kErrMa);
+    for (int k : {1, 2, 3, 4, 5}) ValMakeError(kErrMa, out[k]);
     return 1;
   }
   Value mean;
@@ -481,7 +481,7 @@ int ListOneVarStats(const Value *list, Value *out[6]) {
   mean = Norm(mean);
   *out[1] = mean;
   if (IsErr(sxx)) {
-    for (int k : {3, 4, 5}) ArrFail(out[k], kErrMa);
+    for (int k : {3, 4, 5}) ValMakeError(kErrMa, out[k]);
     return 1;
   }
   Value d;
@@ -498,7 +498,7 @@ int ListOneVarStats(const Value *list, Value *out[6]) {
   }
   *out[4] = StdDev(d, n);
   if (a.count <= 1) {
-    ArrFail(out[5], kErrMa);
+    ValMakeError(kErrMa, out[5]);
   } else {
     Value one, n1;
     ArrInt(1, &one);
@@ -561,11 +561,11 @@ int ListOneVarStatsFreq(const Value *data, const Value *freq, Value *out[6]) {
     return 0;
   }
   if (IsErr(sfx)) {
-    for (int k : {1, 2, 3, 4, 5}) ArrFail(out[k], kErrMa);
+    for (int k : {1, 2, 3, 4, 5}) ValMakeError(kErrMa, out[k]);
     return 1;
   }
   if (RealIsEqual(&sf.re, &zero.re) == 1) {
-    for (int k : {1, 4, 5}) ArrFail(out[k], kErrMa);
+    for (int k : {1, 4, 5}) ValMakeError(kErrMa, out[k]);
     return 0;
   }
   Value mean;
@@ -573,7 +573,7 @@ int ListOneVarStatsFreq(const Value *data, const Value *freq, Value *out[6]) {
   mean = Norm(mean);
   *out[1] = mean;
   if (IsErr(sfxx)) {
-    for (int k : {3, 4, 5}) ArrFail(out[k], kErrMa);
+    for (int k : {3, 4, 5}) ValMakeError(kErrMa, out[k]);
     return 1;
   }
   Value d = zero;
@@ -598,13 +598,13 @@ int ListOneVarStatsFreq(const Value *data, const Value *freq, Value *out[6]) {
     ValDiv(&d, &sf, &pv, 0);
     ValDiv(&d, &sf1, &sv, 0);
     if (RealIsGreaterEqual(&pv.re, &zero.re) == 1) *out[4] = zero;
-    else ArrFail(out[4], kErrMa);
+    else ValMakeError(kErrMa, out[4]);
     if (RealIsGreaterEqual(&sv.re, &zero.re) == 1) *out[5] = zero;
-    else ArrFail(out[5], kErrMa);
+    else ValMakeError(kErrMa, out[5]);
     return 1;
   }
   *out[4] = StdDev(d, sf);
-  if (RealIsLessEqual(&sf.re, &one.re) == 1) ArrFail(out[5], kErrMa);
+  if (RealIsLessEqual(&sf.re, &one.re) == 1) ValMakeError(kErrMa, out[5]);
   else *out[5] = StdDev(d, sf1);
   return 1;
 }

@@ -77,7 +77,7 @@ int MatPivotColumn(Value *w, int k, Value *perm, u32 *exchanges) {
     const Value m = Abs(s.Get(r, kk));
     const int lt = RealIsLess(&best.re, &m.re);
     if (lt < 0) {
-      ArrFail(w, kErrMa);
+      ValMakeError(kErrMa, w);
       return 0;
     }
     if (lt == 1) {
@@ -88,7 +88,7 @@ int MatPivotColumn(Value *w, int k, Value *perm, u32 *exchanges) {
   const BcdReal tiny = Tiny();
   const int small = RealIsLess(&best.re, &tiny);
   if (small != 0) {
-    ArrFail(w, kErrMa);
+    ValMakeError(kErrMa, w);
     return small < 0 ? 0 : 2;
   }
   if (row == kk) return 1;
@@ -129,7 +129,7 @@ int MatCroutDecompose(Value *w, Value *perm, u32 *exchanges) {
     if (piv != 1) return piv;
     KeyBreakSpend(n * n);  // a column and a row: at most n * n products
     if (KeyBreakPoll() != 0) {
-      ArrFail(w, kErrBreak);
+      ValMakeError(kErrBreak, w);
       return 0;
     }
     // Row k of U.
@@ -153,7 +153,7 @@ int MatCroutDecompose(Value *w, Value *perm, u32 *exchanges) {
   BcdReal zero;
   RealSetZero(&zero);
   if (RealIsEqual(&last.re, &zero) == 1) {
-    ArrFail(w, kErrMa);
+    ValMakeError(kErrMa, w);
     return 2;
   }
   return 1;
@@ -201,12 +201,12 @@ int Decompose(Work *k, u32 *exchanges) {
 int MatDeterminant(const Value *m, Value *out) {
   const ArrInfo a = ArrInfoOf(m);
   if (a.rows != a.cols) {
-    ArrFail(out, kErrDimension);
+    ValMakeError(kErrDimension, out);
     return 0;
   }
   const BcdReal *e = ArrElems(a.handle);
   if (e == nullptr || !ArrFits(a)) {
-    ArrFail(out, kErrMemory);
+    ValMakeError(kErrMemory, out);
     return 0;
   }
   const u32 n = a.rows;
@@ -231,7 +231,7 @@ int MatDeterminant(const Value *m, Value *out) {
   } else {
     Work k;
     if (!MakeWork(a, &k)) {
-      ArrFail(out, kErrMemory);
+      ValMakeError(kErrMemory, out);
       return 0;
     }
     u32 ex = 0;
@@ -249,7 +249,7 @@ int MatDeterminant(const Value *m, Value *out) {
     }
     if (KeyBreakPoll() != 0) {
       k.Free();
-      ArrFail(out, kErrBreak);
+      ValMakeError(kErrBreak, out);
       return 0;
     }
     Sq s = SqOf(&k.wv);
@@ -287,7 +287,7 @@ int MatInverse2x2(const Value *m, Value *out, u32 complex) {
   const u32 parts = complex ? 2 : 1;
   const MemHandle h = MemAlloc(4 * 12 * parts);
   if (h == 0) {
-    ArrFail(out, kErrMemory);
+    ValMakeError(kErrMemory, out);
     return 0;
   }
   Sq r{ArrElems(h), 2, complex != 0};
@@ -321,11 +321,11 @@ int MatInverse(const Value *m, Value *out) {
   }
   const ArrInfo a = ArrInfoOf(m);
   if (a.rows != a.cols) {
-    ArrFail(out, kErrDimension);
+    ValMakeError(kErrDimension, out);
     return 0;
   }
   if (ArrElems(a.handle) == nullptr || !ArrFits(a)) {
-    ArrFail(out, kErrMemory);
+    ValMakeError(kErrMemory, out);
     return 0;
   }
   const u32 n = a.rows;
@@ -336,7 +336,7 @@ int MatInverse(const Value *m, Value *out) {
     BcdReal zero;
     RealSetZero(&zero);
     if (ValErrorCode(&det) == 0 && ValIsComplex(&det) == 0 && RealIsEqual(&det.re, &zero) == 1) {
-      ArrFail(out, kErrMa);
+      ValMakeError(kErrMa, out);
       return 0;
     }
   }
@@ -347,7 +347,7 @@ int MatInverse(const Value *m, Value *out) {
   if (res == 0 || yz == 0 || !MakeWork(a, &k)) {
     if (res) MemFree(res);
     if (yz) MemFree(yz);
-    ArrFail(out, kErrMemory);
+    ValMakeError(kErrMemory, out);
     return 0;
   }
   auto fail = [&](const Value &err) {

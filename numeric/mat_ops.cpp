@@ -110,12 +110,12 @@ Value *MatScale(const Value *a, const Value *b, Value *out, u32 cf) {
 }
 
 Value *MatMultiply(const Value *a, const Value *b, Value *out, u32 cf) {
-  if (!KnownBlock(a) || !KnownBlock(b)) return ArrFail(out, kErrMemory);
+  if (!KnownBlock(a) || !KnownBlock(b)) return ValMakeError(kErrMemory, out);
   const MemHandle consumed = Consumed(out, a, b);
   const ArrInfo ia = ArrInfoOf(a), ib = ArrInfoOf(b);
   auto fail = [&](u8 code) {
     if (consumed) MemFree(consumed);
-    return ArrFail(out, code);
+    return ValMakeError(code, out);
   };
   if (ia.cols != ib.rows) return fail(kErrDimension);
   const bool two = ia.complex || ib.complex;
@@ -128,7 +128,7 @@ Value *MatMultiply(const Value *a, const Value *b, Value *out, u32 cf) {
   for (u32 i = 0; i < r; ++i) {
     for (u32 j = 0; j < c; ++j) {
       Value s = DotRow(ea, ia, eb, ib, i, j, cf);
-      if (ValErrorCode(&s) == 0 && KeyBreakPoll() != 0) ArrFail(&s, kErrBreak);
+      if (ValErrorCode(&s) == 0 && KeyBreakPoll() != 0) ValMakeError(kErrBreak, &s);
       if (ValErrorCode(&s) != 0) {
         MemFree(h);
         if (consumed) MemFree(consumed);
@@ -142,7 +142,7 @@ Value *MatMultiply(const Value *a, const Value *b, Value *out, u32 cf) {
   if (consumed) MemFree(consumed);
   if (two && !anyComplex && MemRealloc(h, count * 12) == 0) {
     MemFree(h);
-    return ArrFail(out, kErrMemory);
+    return ValMakeError(kErrMemory, out);
   }
   ArrSetMatrix(out, anyComplex, static_cast<u16>(r), static_cast<u16>(c), h);
   return out;
@@ -151,18 +151,18 @@ Value *MatMultiply(const Value *a, const Value *b, Value *out, u32 cf) {
 Value *MatReciprocal(const Value *x, Value *out, u32) {
   const MemHandle consumed = Consumed(out, x, nullptr);
   const Value m = *x;
-  if (!KnownBlock(&m)) return ArrFail(out, kErrMemory);
+  if (!KnownBlock(&m)) return ValMakeError(kErrMemory, out);
   MatInverse(&m, out);
   if (consumed) MemFree(consumed);
   return out;
 }
 
 Value *MatPower(const Value *m, const Value *nv, Value *out, u32 cf) {
-  if (!KnownBlock(m)) return ArrFail(out, kErrMemory);
+  if (!KnownBlock(m)) return ValMakeError(kErrMemory, out);
   const MemHandle consumed = Consumed(out, m, nullptr);
   auto fail = [&](u8 code) {
     if (consumed) MemFree(consumed);
-    return ArrFail(out, code);
+    return ValMakeError(code, out);
   };
   if (ValIsComplex(nv) == 1 || RealIsInteger(&nv->re) != 1) return fail(kErrMa);
   BcdReal minus1, big;
@@ -196,7 +196,7 @@ Value *MatPower(const Value *m, const Value *nv, Value *out, u32 cf) {
     for (u32 i = 0; i < r; ++i) {
       for (u32 j = 0; j < r; ++j) {
         Value s = DotRow(em, im, et, it, i, j, cf);
-        if (ValErrorCode(&s) == 0 && KeyBreakPoll() != 0) ArrFail(&s, kErrBreak);
+        if (ValErrorCode(&s) == 0 && KeyBreakPoll() != 0) ValMakeError(kErrBreak, &s);
         if (ValErrorCode(&s) != 0) {
           MemFree(hp);
           MemFree(ht);
@@ -213,7 +213,7 @@ Value *MatPower(const Value *m, const Value *nv, Value *out, u32 cf) {
   if (consumed) MemFree(consumed);
   if (parts == 2 && !anyComplex && MemRealloc(hp, count * 12) == 0) {
     MemFree(hp);
-    return ArrFail(out, kErrMemory);
+    return ValMakeError(kErrMemory, out);
   }
   ArrSetMatrix(out, parts == 2 && anyComplex, static_cast<u16>(r), static_cast<u16>(r), hp);
   return out;
@@ -228,8 +228,8 @@ Value *OnMatrixOperand(const Value *x, Value *out, int (*op)(const Value *, Valu
     *out = *x;
     return out;
   }
-  if (!IsMat(x)) return ArrFail(out, kErrMa);
-  if (!KnownBlock(x)) return ArrFail(out, kErrMemory);
+  if (!IsMat(x)) return ValMakeError(kErrMa, out);
+  if (!KnownBlock(x)) return ValMakeError(kErrMemory, out);
   const MemHandle consumed = Consumed(out, x, nullptr);
   const Value m = *x;
   op(&m, out);
@@ -249,7 +249,7 @@ Value *MatDimToken(const Value *x, Value *out) {
     return out;
   }
   const int k = ValKind(x);
-  if (k != kValKindList && k != kValKindMatrix) return ArrFail(out, kErrSyntax);
+  if (k != kValKindList && k != kValKindMatrix) return ValMakeError(kErrSyntax, out);
   const ArrInfo a = ArrInfoOf(x);
   const bool owned = out == x && MemClassify(a.handle) == kArrHeapBlock;
   if (k == kValKindList) {
@@ -263,7 +263,7 @@ Value *MatDimToken(const Value *x, Value *out) {
   } else {
     h = MemAlloc(24);
   }
-  if (h == 0) return ArrFail(out, kErrMemory);
+  if (h == 0) return ValMakeError(kErrMemory, out);
   BcdReal *e = ArrElems(h);
   NumFromInt32(a.rows, RealSetZero(&e[0]));
   NumFromInt32(a.cols, RealSetZero(&e[1]));
@@ -276,16 +276,16 @@ Value *MatIdentityToken(const Value *nv, Value *out) {
     *out = *nv;
     return out;
   }
-  if (ValKind(nv) != kValKindScalar || ValIsComplex(nv) == 1) return ArrFail(out, kErrMa);
+  if (ValKind(nv) != kValKindScalar || ValIsComplex(nv) == 1) return ValMakeError(kErrMa, out);
   BcdReal zero, max;
   RealSetZero(&zero);
   NumFromInt32(kValMatrixMax, RealSetZero(&max));
   if (RealIsInteger(&nv->re) != 1 || RealIsLessEqual(&nv->re, &zero) == 1 || RealIsGreater(&nv->re, &max) == 1) {
-    return ArrFail(out, kErrArgument);
+    return ValMakeError(kErrArgument, out);
   }
   const u32 n = static_cast<u32>(NumToInt32(&nv->re));
   const MemHandle h = MemAlloc(n * n * 12);
-  if (h == 0) return ArrFail(out, kErrMemory);
+  if (h == 0) return ValMakeError(kErrMemory, out);
   BcdReal *e = ArrElems(h);
   std::memset(e, 0, n * n * 12);
   for (u32 i = 0; i < n; ++i) RealSetOne(&e[i * n + i]);

@@ -158,7 +158,7 @@ int Crout(const Value *a, const Value *b, Value *out, Value *w, Value *c, Value 
     return 0;
   }
   if (KeyBreakPoll() != 0) {
-    ArrFail(out, kErrBreak);
+    ValMakeError(kErrBreak, out);
     return 0;
   }
   if (MatCroutDecompose(w, &perm, &exchanges) != 1) {
@@ -166,7 +166,7 @@ int Crout(const Value *a, const Value *b, Value *out, Value *w, Value *c, Value 
     return 0;
   }
   if (KeyBreakPoll() != 0) {
-    ArrFail(out, kErrBreak);
+    ValMakeError(kErrBreak, out);
     return 0;
   }
   // c = b in the decomposition's row order, which the refinement keeps
@@ -203,7 +203,7 @@ int MatRealizeRhs(u32 n, Value *a, Value *b) {
   ArrInfo ai = ArrInfoOf(a);
   const u32 rows = ai.rows, count = ai.count;
   auto memoryFail = [&] {
-    ArrFail(a, kErrMemory);
+    ValMakeError(kErrMemory, a);
     *b = *a;
     return 0;
   };
@@ -264,11 +264,11 @@ int MatSolveLinear(u32, const Value *a, const Value *b, Value *out) {
   }
   const ArrInfo ai = ArrInfoOf(a), bi = ArrInfoOf(b);
   if (!ai.matrix || ai.rows != ai.cols || bi.rows != ai.rows || bi.count != ai.rows) {
-    ArrFail(out, kErrDimension);
+    ValMakeError(kErrDimension, out);
     return 0;
   }
   if (!ArrFits(ai) || !ArrFits(bi)) {
-    ArrFail(out, kErrMemory);
+    ValMakeError(kErrMemory, out);
     return 0;
   }
   const u32 n = ai.rows;
@@ -295,7 +295,7 @@ int MatSolveLinear(u32, const Value *a, const Value *b, Value *out) {
     BcdReal zero;
     RealSetZero(&zero);
     if (IsErr(det) || (ValIsComplex(&det) == 0 && RealIsEqual(&det.re, &zero) != 0)) {
-      ArrFail(out, kErrMa);
+      ValMakeError(kErrMa, out);
       return 0;
     }
   }
@@ -309,7 +309,7 @@ int MatSolveLinear(u32, const Value *a, const Value *b, Value *out) {
     h[k] = MemAlloc(sizes[k]);
     if (h[k] == 0) {
       for (int j = 0; j < k; ++j) MemFree(h[j]);
-      ArrFail(out, kErrMemory);
+      ValMakeError(kErrMemory, out);
       return 0;
     }
     std::memset(MemDeref(h[k]), 0, sizes[k]);

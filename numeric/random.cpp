@@ -87,11 +87,11 @@ int NumericRandomNext(const int *n, BcdReal *s, Value *out) {
   }
   const int negative = RealIsLess(&sv.re, &zero);
   if (negative < 0) {
-    CalcFail(out, kErrMa);
+    ValFromError(kErrMa, out);
     return 0;
   }
   if (negative == 1) {
-    CalcFail(out, kErrArgument);
+    ValFromError(kErrArgument, out);
     return 0;
   }
   // Schrage's step: 16807 s mod (2^31 - 1) without overflow.
@@ -107,7 +107,7 @@ int NumericRandomNext(const int *n, BcdReal *s, Value *out) {
   ValSub(&u, &v, &w, 0);
   const int below = RealIsLess(&w.re, &zero);
   if (below < 0) {
-    CalcFail(out, kErrMa);
+    ValFromError(kErrMa, out);
     return 0;
   }
   if (below == 1) {

@@ -43,7 +43,7 @@ using valueops::Sqrt;
 using valueops::Sub;
 
 int Fail(Value *out, u8 code) {
-  ArrFail(out, code);
+  ValMakeError(code, out);
   return 0;
 }
 
@@ -333,11 +333,11 @@ int RegPolynomialFit(const Value *x, const Value *y, const Value *f, int degree,
   Value sol;
   int ok = 0;
   if (KeyBreakPoll()) {
-    ArrFail(&sol, kErrBreak);
+    ValMakeError(kErrBreak, &sol);
   } else if (!MatRealizeRhs(static_cast<u32>(m), &a, &b)) {
     sol = a;
   } else if (KeyBreakPoll()) {
-    ArrFail(&sol, kErrBreak);
+    ValMakeError(kErrBreak, &sol);
   } else {
     ok = MatSolveLinear(static_cast<u32>(m), &a, &b, &sol);
   }
@@ -345,7 +345,7 @@ int RegPolynomialFit(const Value *x, const Value *y, const Value *f, int degree,
   MemFree(hb);
   if (!ok) {
     ValFreeTemp(&list);
-    *out = IsErr(sol) ? sol : *ArrFail(&sol, kErrMa);
+    *out = IsErr(sol) ? sol : *ValMakeError(kErrMa, &sol);
     return 0;
   }
   std::vector<Value> c(m);
@@ -748,19 +748,19 @@ Value SolveSmall(int m, const Vals &a, const Vals &r, Vals *s) {
   const MemHandle hb = ha ? MemAlloc(static_cast<u32>(m * 12)) : 0;
   if (hb == 0) {
     if (ha) MemFree(ha);
-    return *ArrFail(&sol, kErrMemory);
+    return *ValMakeError(kErrMemory, &sol);
   }
   ArrSetMatrix(&ma, false, static_cast<u16>(m), static_cast<u16>(m), ha);
   ArrSetMatrix(&mb, false, static_cast<u16>(m), 1, hb);
   for (int i = 0; i < m * m; ++i) ArrElems(ha)[i] = a[i].re;
   for (int i = 0; i < m; ++i) ArrElems(hb)[i] = r[i].re;
   int ok = 0;
-  if (KeyBreakPoll()) ArrFail(&sol, kErrBreak);
+  if (KeyBreakPoll()) ValMakeError(kErrBreak, &sol);
   else if (!MatRealizeRhs(static_cast<u32>(m), &ma, &mb)) sol = ma;
   else ok = MatSolveLinear(static_cast<u32>(m), &ma, &mb, &sol);
   MemFree(ha);
   MemFree(hb);
-  if (!ok) return IsErr(sol) ? sol : *ArrFail(&sol, kErrMa);
+  if (!ok) return IsErr(sol) ? sol : *ValMakeError(kErrMa, &sol);
   s->assign(m, Int(0));
   for (int i = 0; i < m; ++i) (*s)[i] = Dec(GetElem(&sol, static_cast<u32>(i)));
   ValFreeTemp(&sol);
@@ -836,7 +836,7 @@ void RegSinCosTable(SinData *w, const Value &b) {
 // The linear least squares y = p0 + p1 cos(bx) + p2 sin(bx) at a fixed b and
 // D(b), half the derivative of the residual sum: 0, or the error value.
 Value RegSinSolveAt(SinData *w, const Value &b, Vals *p, Value *D) {
-  if (KeyBreakPoll()) return Int(0), *ArrFail(D, kErrBreak);
+  if (KeyBreakPoll()) return Int(0), *ValMakeError(kErrBreak, D);
   RegSinCosTable(w, b);
   const size_t n = w->x.size();
   Value sc = Int(0), ss = sc, scc = sc, scs = sc, sss = sc, sy = sc, syc = sc, sys = sc;
@@ -918,7 +918,7 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
     const Value big = Gt(Abs(b), Abs(h)).Holds() ? Abs(b) : Abs(h);
     const Value tol1 = Mul(Num("5E-7"), big);
     if (Lt(Abs(xm), tol1).Holds() || Sign(fb) == 0) break;
-    if (iter >= maxIter) return *ArrFail(root, kErrMa);
+    if (iter >= maxIter) return *ValMakeError(kErrMa, root);
     if (!Lt(Abs(e), tol1).Holds() && !Lt(Abs(fa), Abs(fb)).Holds()) {
       const Value s = Div(fb, fa);
       Value pp, q;
@@ -930,7 +930,7 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
         pp = Mul(s, Sub(Mul(Mul(Mul(Int(2), xm), q0), Sub(q0, r)), Mul(Sub(b, a), Sub(r, Int(1)))));
         q = Mul(Mul(Sub(q0, Int(1)), Sub(r, Int(1))), Sub(s, Int(1)));
       }
-      if (IsErr(pp) || IsErr(q)) return *ArrFail(root, kErrMa);
+      if (IsErr(pp) || IsErr(q)) return *ValMakeError(kErrMa, root);
       if (Gt(pp, Int(0)).Holds()) q = Neg(q);
       else pp = Neg(pp);
       const Value lim1 = Sub(Mul(Mul(Int(3), xm), q), Abs(Mul(tol1, q)));
@@ -950,9 +950,9 @@ Value RegSinBrent(SinData *w, Value a, Value b, Value fa, Value fb, const Value 
     else b = Gt(b, c).Holds() ? Sub(b, tol1) : Add(b, tol1);
     const Value err = RegSinSolveAt(w, b, &p, &fb);
     if (IsErr(err)) return *root = err;
-    if (!g->Take(fb)) return *ArrFail(root, kErrMa);
+    if (!g->Take(fb)) return *ValMakeError(kErrMa, root);
   }
-  if (KeyBreakPoll()) return *ArrFail(root, kErrBreak);
+  if (KeyBreakPoll()) return *ValMakeError(kErrBreak, root);
   *root = b;
   return Int(0);
 }
@@ -1145,7 +1145,7 @@ Value RegLogisticStart(const Vals &x, const Vals &y, Logistic *L) {
   }
   L->c = Div(sy, sg);
   L->S = LogisticSum(x, y, L->c, L->a, L->b);
-  if (KeyBreakPoll()) return *ArrFail(&sy, kErrBreak);
+  if (KeyBreakPoll()) return *ValMakeError(kErrBreak, &sy);
   for (const Value &v : {L->a, L->b, L->c, L->S})
     if (IsErr(v)) return v;
   return Int(0);
@@ -1181,7 +1181,7 @@ Value RegLogisticDerivs(const Vals &x, const Vals &y, const Logistic &L, Vals *g
   }
   if (KeyBreakPoll()) {
     Value b;
-    return *ArrFail(&b, kErrBreak);
+    return *ValMakeError(kErrBreak, &b);
   }
   for (const Value &v : *g)
     if (IsErr(v)) return v;
@@ -1206,7 +1206,7 @@ int LogisticSearch(const Vals &x, const Vals &y, Logistic *L, const Vals &delta,
   for (int t = 0; t < 6; ++t) {
     *lambda = Mul(*lambda, Num("0.1"));
     const Logistic q = RegLogisticTrial(x, y, *L, *lambda, delta);
-    if (KeyBreakPoll()) return ArrFail(err, kErrBreak), 0;
+    if (KeyBreakPoll()) return ValMakeError(kErrBreak, err), 0;
     if (IsErr(q.S)) continue;
     if (!Gt(q.S, L->S).Holds()) {
       *L = q;

@@ -204,7 +204,7 @@ void Restore(Solver &s) { SysStoreVariable(s.var, &s.entry); }
 
 int FailWith(Solver &s, u8 code, Value *leftOut, Value *rightOut) {
   Restore(s);
-  CalcFail(s.out, code);
+  ValFromError(code, s.out);
   std::memset(leftOut, 0, sizeof *leftOut);
   std::memset(rightOut, 0, sizeof *rightOut);
   return 0;
@@ -224,11 +224,11 @@ Next Perturb(Solver &s) {
   for (;;) {
     const u8 le = ValErrorCode(&s.L), re = ValErrorCode(&s.R);
     if (le != 0 && le != kErrMa && le != kErrNonReal) {
-      CalcFail(s.out, le);
+      ValFromError(le, s.out);
       return Next::kFail;
     }
     if (re != 0 && re != kErrMa && re != kErrNonReal) {
-      CalcFail(s.out, re);
+      ValFromError(re, s.out);
       return Next::kFail;
     }
     if (++s.attempts >= kPerturbLimit) return Next::kRestart;
@@ -315,7 +315,7 @@ Next OneStart(Solver &s) {
         break;
       }
       if (KeyBreakPoll() != 0) {
-        CalcFail(s.out, kErrBreak);
+        ValFromError(kErrBreak, s.out);
         return Next::kFail;
       }
       if (++s.newton >= kNewtonLimit) return s.perturbs > 0 ? Next::kRestart : Next::kLimit;
@@ -340,7 +340,7 @@ Next OneStart(Solver &s) {
     bool perturbed = false;
     for (;;) {
       if (KeyBreakPoll() != 0) {
-        CalcFail(s.out, kErrBreak);
+        ValFromError(kErrBreak, s.out);
         return Next::kFail;
       }
       if (++s.attempts >= kAttemptLimit) return Next::kRestart;
@@ -412,14 +412,14 @@ int NumericSolve(const BcdReal *upper, const BcdReal *lower, Value *out, u8 var,
   std::memset(leftOut, 0, sizeof *leftOut);
   std::memset(rightOut, 0, sizeof *rightOut);
   if (ValErrorCode(upper) != 0 || ValErrorCode(lower) != 0 || RealIsGreater(lower, upper) != 0) {
-    CalcFail(out, kErrMa);
+    ValFromError(kErrMa, out);
     return 0;
   }
   s.lower = *lower;
   s.upper = *upper;
   SysReadVariable(var, &s.entry);
   if (ValIsComplex(&s.entry) == 1 || ValErrorCode(&s.entry) != 0) {
-    CalcFail(out, kErrMa);
+    ValFromError(kErrMa, out);
     return 0;
   }
 

@@ -29,12 +29,12 @@ u32 IndexSort(u16 n, u32 complex, Value *key, u16 *perm, bool desc) {
   const ArrInfo a = ArrInfoOf(key);
   const BcdReal *e = ArrElems(a.handle);
   if (e == nullptr) {
-    ArrFail(key, kErrMemory);
+    ValMakeError(kErrMemory, key);
     return kErrMemory;
   }
   const MemHandle stackBlock = MemAlloc(4u * n + 4);
   if (stackBlock == 0) {
-    ArrFail(key, kErrMemory);
+    ValMakeError(kErrMemory, key);
     return kErrMemory;
   }
   u16 *stack = reinterpret_cast<u16 *>(MemDeref(stackBlock));
@@ -50,7 +50,7 @@ u32 IndexSort(u16 n, u32 complex, Value *key, u16 *perm, bool desc) {
   };
   auto fail = [&](u32 code) {
     MemFree(stackBlock);
-    ArrFail(key, static_cast<u8>(code));
+    ValMakeError(static_cast<u8>(code), key);
     return code;
   };
   u32 top = 0;
@@ -236,7 +236,7 @@ u32 SortIndexDescending(u16 n, u32 complex, Value *key, u16 *perm) { return Inde
 u32 SortApplyPermutation(Value *list, const u16 *perm, u16 n) {
   ListCopy c;
   if (CopyOf(list, n, &c) != 0) {
-    ArrFail(list, kErrMemory);
+    ValMakeError(kErrMemory, list);
     return kErrMemory;
   }
   Rewrite(list, c, perm, n);

@@ -13,6 +13,7 @@
 #include "graph/screen/graph_screen.h"
 #include "graph/table/table_screen.h"
 #include "memory/token_len.h"
+#include "number/value.h"
 #include "ui/errbox.h"
 #include "ui/errcode.h"
 #include "ui/fkey.h"
@@ -27,8 +28,7 @@ namespace {
 
 
 u32 Fail(Value *status, u8 code, RunScreen *rs) {
-  std::memset(status, 0, sizeof *status);
-  RealMakeError(code, &status->re);
+  ValFromError(code, status);
   RunScreenFree(rs);
   return 0;
 }

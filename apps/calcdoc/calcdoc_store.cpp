@@ -349,18 +349,12 @@ i32 FindResultAbove(int want) {
   return -1;
 }
 
-void MemoryError(Value *out) {
-  std::memset(out, 0, sizeof *out);
-  out->re.b[0] = 0xF0;
-  out->re.b[1] = kErrMemory;
-}
-
 // The latest list (2) or matrix (3) result above the current line; a
 // Memory ERROR value when there is none.
 u32 LastResultOf(int want, Value *out) {
   const i32 at = FindResultAbove(want);
   if (at < 0) {
-    MemoryError(out);
+    ValFromError(kErrMemory, out);
     return 0;
   }
   return CalcDocResultValue(static_cast<u32>(at), out);
@@ -676,7 +670,7 @@ u32 CalcDocSetEntryInfo(u32 index, const CalcDocLineInfo &info) {
 u32 CalcDocResultValue(u32 index, Value *out) {
   const u8 *d = CalcDocEntryData(index);
   if (d == nullptr || DocKindOf(CalcDocEntryType(index)) != kDocResult) {
-    MemoryError(out);
+    ValFromError(kErrMemory, out);
     return 0;
   }
   std::memcpy(out, d, sizeof *out);
@@ -687,7 +681,7 @@ u32 CalcDocResultValue(u32 index, Value *out) {
   const MemHandle h = MemAlloc(cells);
   u8 *block = h ? MemDeref(h) : nullptr;
   if (block == nullptr) {
-    MemoryError(out);
+    ValFromError(kErrMemory, out);
     return 0;
   }
   std::memcpy(block, d + kDocResultHead, cells);
@@ -749,7 +743,7 @@ u32 CalcDocStoreAns(Value *value) {
     SysStoreVariable(kTokAns, value);
   }
   if (r != 0) {
-    MemoryError(value);
+    ValFromError(kErrMemory, value);
     return 0;
   }
   return 1;

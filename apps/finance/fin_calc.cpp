@@ -31,7 +31,6 @@ constexpr u32 kNewtonSteps = 256;
 // round once at the end. Operands are screened first: only well-formed
 // numbers go in; an overflow or a division by zero comes out as Ma ERROR
 // when the result is packed.
-BcdReal MathError() { return Error(kErrMa); }
 bool Plain(const BcdReal &r) { return !RealErrorCode(&r) && !RealIsFrac(&r) && RealIsWellFormed(&r); }
 // (1 + a)^b - 1 for a > -1 (screened by the caller).
 Ext XPow1pMinus1(Ext a, Ext b) {
@@ -148,8 +147,7 @@ bool Opposite(const BcdReal &a, const BcdReal &b) { return Negative(a) != Negati
 
 // Ends with the error value of code in *out; returns code.
 u32 Fail(u32 code, BcdReal *out) {
-  RealSetZero(out);
-  RealMakeError(static_cast<u8>(code), out);
+  *out = Error(static_cast<u8>(code));
   return code;
 }
 // Stores a result: normalised, or its error code.
@@ -708,9 +706,9 @@ u32 SolverForm(const FinTvmState *st) {
 BcdReal FinCmpdSolveN(const FinTvmState *st) {
   if (IsZero(st->i)) return Neg(Div(AddPlain(st->pv, st->fv), st->pmt));
   for (const BcdReal *x : {&st->i, &st->pv, &st->pmt, &st->fv})
-    if (!Plain(*x)) return MathError();
+    if (!Plain(*x)) return Error(kErrMa);
   static const BcdReal minus_one = Neg(One());
-  if (Le(st->i, minus_one).Holds()) return MathError();
+  if (Le(st->i, minus_one).Holds()) return Error(kErrMa);
   // n = log q / log(1 + i), q = (P' - FV i) / (P' + PV i), all in the
   // extended form and rounded once: q is taken as 1 + (q - 1), q - 1 = -i
   // (FV + PV) / (P' + PV i) keeping its digits, down to q = 1/2; below that
@@ -733,13 +731,13 @@ BcdReal FinCmpdSolveN(const FinTvmState *st) {
   ShExtMul(&lq.x, &i.x);
   ShExtDiv(&lq.x, &below.x);
   lq = XFlip(lq);
-  if (!XNumber(lq)) return MathError();
+  if (!XNumber(lq)) return Error(kErrMa);
   // Above -1/2: at least 0, or of a size below 0.1, or else by a difference.
   if (XSignOf(lq) >= 0 || XExponent(lq) < -1 || XBelow(minus_half, lq)) {
     ShExtLog10s(&lq.x);
   } else {
     lq = XDiv(XSub(p, XMul(fv, i)), below);
-    if (XSignOf(lq) <= 0) return MathError();  // no power of 1 + i
+    if (XSignOf(lq) <= 0) return Error(kErrMa);  // no power of 1 + i
     ShExtLog10(&lq.x);
   }
   Ext li = i;
@@ -812,9 +810,9 @@ BcdReal SolveValue(const FinTvmState *st, u32 target) {
     }
   }
   for (const BcdReal *x : {&st->n, &st->i, &st->pv, &st->pmt, &st->fv})
-    if (!Plain(*x)) return MathError();
+    if (!Plain(*x)) return Error(kErrMa);
   static const BcdReal minus_one = Neg(One());
-  if (Le(st->i, minus_one).Holds()) return MathError();
+  if (Le(st->i, minus_one).Holds()) return Error(kErrMa);
   // Nothing to move: 0 however far the powers would overflow.
   const BcdReal &first = target == kFinCmpdPV ? st->pmt : st->pv, &second = target == kFinCmpdFV ? st->pmt : st->fv;
   if (IsZero(first) && IsZero(second)) return Zero();
@@ -1113,7 +1111,7 @@ BcdReal FinAmortBalance(const FinTvmState *st, u32 k) {
   }
   const BcdReal kk = Int(static_cast<i32>(k));
   if (IsZero(st->i)) return AddPlain(pv, Mul(kk, st->pmt));
-  if (!Plain(pv) || !Plain(st->pmt) || !Plain(st->i) || Le(st->i, Neg(One())).Holds()) return MathError();
+  if (!Plain(pv) || !Plain(st->pmt) || !Plain(st->i) || Le(st->i, Neg(One())).Holds()) return Error(kErrMa);
   // PV g + PMT B with g = (1+i)^k and B = (g - 1) / i. Its terms add up to
   // no more than those of PV + (PV i + PMT) B, for either sign of i (with i
   // above 0, |PV g| = |PV| + |PV i B|; below it, |PV| g is below |PV|), so

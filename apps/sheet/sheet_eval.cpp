@@ -44,11 +44,6 @@ bool StackShort() {
   return static_cast<u64>(sp - f->low) < kStackFloor + 2 * g_perLevel;
 }
 
-void MakeError(Value *out, u32 code) {
-  std::memset(out, 0, sizeof *out);
-  RealMakeError(static_cast<u8>(code), &out->re);
-}
-
 bool IsArray(const Value *v) {
   const int k = ValKind(v);
   return k == kValKindList || k == kValKindMatrix;
@@ -97,7 +92,7 @@ u32 SheetParseCellRef(i16 out[2], const char **text) {
 
 u32 SheetEvalFormulaText(const char *text, Value *out, const i16 cell[2], u32 whole) {
   if (StackShort()) {
-    MakeError(out, kErrMemory);
+    ValFromError(kErrMemory, out);
     g_deferred = true;
     g_deferredCell[0] = cell[0];
     g_deferredCell[1] = cell[1];
@@ -141,7 +136,7 @@ u32 SheetEvalFormulaText(const char *text, Value *out, const i16 cell[2], u32 wh
     u32 code = ValErrorCode(out);
     if (code == kErrCellInExpression) {
       code = kErrSyntax;
-      MakeError(out, code);
+      ValFromError(static_cast<u8>(code), out);
     }
     if (code == 0) code = kErrSyntax;
     SheetLatchError(code);
@@ -195,7 +190,7 @@ namespace {
 // A cell's formula text as stored, "=" first: anything else is Syntax ERROR.
 u32 EvalStoredFormula(const char *text, Value *out, const i16 cell[2], u32 whole) {
   if (text[0] != '=') {
-    MakeError(out, kErrSyntax);
+    ValFromError(kErrSyntax, out);
     return 0;
   }
   return SheetEvalFormulaText(text + 1, out, cell, whole);
@@ -218,7 +213,7 @@ u32 SheetGetCellValue(const i16 cell[2], Value *out) {
   const u32 kinds = look.kinds;
   if (!(kinds & kSheetFlagFormula)) {
     if (kinds & kSheetFlagText) {
-      MakeError(out, kErrCellNotNumber);
+      ValFromError(kErrCellNotNumber, out);
       return 0;
     }
     if (kinds & kSheetFlagNumber) *out = look.number;
@@ -226,13 +221,13 @@ u32 SheetGetCellValue(const i16 cell[2], Value *out) {
   }
   if (kinds & kSheetFlagMark) {
     SheetLatchError(kErrMemory);
-    MakeError(out, kErrMemory);
+    ValFromError(kErrMemory, out);
     return 0;
   }
   const u32 state = look.state;
   if (state == kSheetStateBusy) {
     SheetLatchError(kErrCircular);
-    MakeError(out, kErrCircular);
+    ValFromError(kErrCircular, out);
     return 0;
   }
   if (state != kSheetStateDone && SheetAutoCalcOn()) {
@@ -240,7 +235,7 @@ u32 SheetGetCellValue(const i16 cell[2], Value *out) {
     return ValErrorCode(out) == 0 ? 1 : 0;
   }
   if (kinds & kSheetFlagText) {
-    MakeError(out, kErrCellNotNumber);
+    ValFromError(kErrCellNotNumber, out);
     return 0;
   }
   if (!(kinds & kSheetFlagNumber)) return 0;
@@ -378,7 +373,7 @@ u32 SheetCellRangeFunc(u8 func, SheetRange *r, Value *out) {
     }
   }
   if (failed) {
-    MakeError(out, kErrSyntax);
+    ValFromError(kErrSyntax, out);
     return 0;
   }
   std::memset(out, 0, sizeof *out);
@@ -389,7 +384,7 @@ u32 SheetCellRangeFunc(u8 func, SheetRange *r, Value *out) {
   Value list;
   if (!stored || !ListFromMemory(kFile, kList, &list)) {
     SheetLatchError(kErrMemory);
-    MakeError(out, kErrMemory);
+    ValFromError(kErrMemory, out);
     ItemListDelete(kFile, kList);
     return 1;
   }
@@ -405,7 +400,7 @@ u32 SheetCellRangeFunc(u8 func, SheetRange *r, Value *out) {
   }
   if (!ok) {
     SheetLatchError(kErrSystem);
-    if (ValErrorCode(out) == 0) MakeError(out, kErrSystem);
+    if (ValErrorCode(out) == 0) ValFromError(kErrSystem, out);
   }
   ItemListDelete(kFile, kList);
   return 1;

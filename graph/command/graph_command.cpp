@@ -24,6 +24,7 @@
 #include "number/numparse.h"
 #include "number/numtext.h"
 #include "number/realop.h"
+#include "number/value.h"
 #include "ui/errcode.h"
 #include "ui/sysvar.h"
 
@@ -45,8 +46,7 @@ struct PlotPoint {
 namespace gcmd {
 
 u32 GraphRaiseError(u32 code, Value *result) {
-  std::memset(result, 0, sizeof *result);
-  RealMakeError(static_cast<u8>(code), &result->re);
+  ValFromError(static_cast<u8>(code), result);
   return 0;
 }
 

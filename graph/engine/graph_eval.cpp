@@ -11,6 +11,7 @@
 #include "graph/engine/graph_scan.h"
 #include "kernel/keyqueue.h"
 #include "number/realop.h"
+#include "number/value.h"
 #include "ui/errcode.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"
@@ -260,8 +261,7 @@ u32 EvalExprEnd(TokPos *pos, Value *result, u32 mode, u8 *endToken) {
     return kErrSyntax;
   }
   if ((result->re.b[0] & 0x80) && RealErrorCode(&result->re) == 0 && !EvalIsArrayCell(result)) {
-    std::memset(result, 0, sizeof *result);
-    RealMakeError(kErrMa, &result->re);
+    ValFromError(kErrMa, result);
   }
   return 0;
 }

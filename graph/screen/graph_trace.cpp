@@ -44,8 +44,6 @@ bool Reversed(const GraphContext *ctx) { return (ctx->runFlags & kGraphRunXRever
 // An evaluation failure that only makes a slope undefined.
 bool SoftError(u32 e) { return e == kErrMa || e == kErrNonReal || e == kErrTimeOut; }
 
-void Undefined(BcdReal *v) { RealMakeError(kErrMa, v); }
-
 bool InRunOrProg() { return SysIsAppName("@RUNMAT") || SysIsAppName("@PROG"); }
 
 }  // namespace
@@ -160,7 +158,7 @@ u32 GraphSlopeAt(const BcdReal *x, BcdReal *slope, GraphContext *ctx, i32 idx, i
   u32 e = GraphEvalFunc(&a, &fa, ctx, idx, sub);
   if (e == 0) e = GraphEvalFunc(&b, &fb, ctx, idx, sub);
   if (e != 0) {
-    Undefined(slope);
+    RealMakeError(kErrMa, slope);
     return SoftError(e) ? 0 : e;
   }
   const BcdReal d = Sub(fa, fb), twoH = Mul(h, Int(2));
@@ -169,12 +167,12 @@ u32 GraphSlopeAt(const BcdReal *x, BcdReal *slope, GraphContext *ctx, i32 idx, i
   } else {
     *slope = Div(d, twoH);
   }
-  if (IsError(slope)) Undefined(slope);
+  if (IsError(slope)) RealMakeError(kErrMa, slope);
   return 0;
 }
 
 u32 GraphSlopeDispatch(TraceReadout *ro, GraphContext *ctx, i32 idx, i32 sub) {
-  for (BcdReal &s : ro->slope) Undefined(&s);
+  for (BcdReal &s : ro->slope) RealMakeError(kErrMa, &s);
   const u32 type = ro->type;
   u32 e = 0;
   if (type & (kGraphTypeX | kGraphTypeY)) {
@@ -195,7 +193,7 @@ u32 GraphSlopeDispatch(TraceReadout *ro, GraphContext *ctx, i32 idx, i32 sub) {
         ro->slope[1] = Div(Sub(ra, rb), twoH);
       }
       for (BcdReal &s : ro->slope)
-        if (IsError(&s)) Undefined(&s);
+        if (IsError(&s)) RealMakeError(kErrMa, &s);
     }
     // The point itself again, so the variables hold it.
     BcdReal x, y, r;

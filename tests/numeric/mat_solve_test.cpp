@@ -11,6 +11,7 @@
 #include "kernel/heap.h"
 #include "kernel/keyqueue.h"
 #include "number/realop.h"
+#include "number/value.h"
 
 using arrtest::Mat;
 using arrtest::Show;
@@ -146,7 +147,7 @@ TEST(MatSolve, DimensionMemoryAndBreak) {
   arrtest::Drop(&a);
   arrtest::Drop(&b);
   Value err;
-  ArrFail(&err, kErrMemory);
+  ValMakeError(kErrMemory, &err);
   b = Mat(1, 1, {"1"});
   EXPECT_EQ(MatSolveLinear(1, &err, &b, &x), 0);
   EXPECT_EQ(Show(x), "E4");
