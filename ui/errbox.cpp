@@ -40,13 +40,6 @@ i32 FirstMessage(i32 code) {
   return -1;
 }
 
-void PrintMessageAt(i32 id, i32 column, i32 row) {
-  char text[64];
-  if (MsgText(id, text) == nullptr) return;
-  TextLocate(column, row);
-  TextPrint(text);
-}
-
 void PrintAt(const char *text, i32 column, i32 row) {
   TextLocate(column, row);
   TextPrint(text);
@@ -80,7 +73,7 @@ i32 ErrBox(i32 code) {
   const i32 first = FirstMessage(code);
   if (first >= 0) {
     const i32 lines = solveBox ? 4 : 3;
-    for (i32 i = 0; i < lines; ++i) PrintMessageAt(first + i, 1, 2 + i);
+    for (i32 i = 0; i < lines; ++i) TextPrintMessage(first + i, 1, 2 + i);
   } else if (code >= 36 && code <= 38) {
     PrintAt(kFixedFirstLine[code - 36], 3, 2);
     PrintAt("No language", 3, 3);
@@ -91,15 +84,15 @@ i32 ErrBox(i32 code) {
     PrintAt("         Error  ", 3, 3);
     PrintAt(number, 3, 4);
   }
-  PrintMessageAt(kMsgPressExit, 1, solveBox ? 6 : 5);
+  TextPrintMessage(kMsgPressExit, 1, solveBox ? 6 : 5);
   return WaitAndClose(saved);
 }
 
 i32 ErrBoxMessages(i32 first_msg) {
   TextCursorState saved;
   OpenBox(4, &saved);
-  for (i32 i = 0; i < 3; ++i) PrintMessageAt(first_msg + i, 1, 2 + i);
-  PrintMessageAt(kMsgPressExit, 1, 5);
+  for (i32 i = 0; i < 3; ++i) TextPrintMessage(first_msg + i, 1, 2 + i);
+  TextPrintMessage(kMsgPressExit, 1, 5);
   return WaitAndClose(saved);
 }
 

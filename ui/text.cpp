@@ -11,6 +11,7 @@
 #include "ui/keys.h"
 #include "ui/lcd.h"
 #include "ui/lcd_shadow.h"
+#include "ui/msg.h"
 #include "ui/setup.h"
 
 namespace {
@@ -79,6 +80,20 @@ i32 TextPrintCore(i32 mode, const char *text, i32 last_column) {
 i32 TextPrint(const char *text) { return TextPrintCore(kTextToEnd, text, kLcdColumns); }
 i32 TextPrintRev(const char *text) { return TextPrintCore(kTextToEndRev, text, kLcdColumns); }
 i32 TextPrintField(const char *text, i32 last_column) { return TextPrintCore(kTextField, text, last_column); }
+
+void TextPrintMessage(i32 id, i32 column, i32 row) {
+  char text[64];
+  if (MsgText(id, text) == nullptr) return;
+  TextLocate(column, row);
+  TextPrint(text);
+}
+
+void TextPrintMessagePlain(i32 id, i32 column, i32 row) {
+  char text[64];
+  MsgTextPlain(id, text, sizeof text);
+  TextLocate(column, row);
+  TextPrint(text);
+}
 
 void TextClearRows(i32 first, i32 last) {
   for (i32 r = first; r <= last; ++r) {

@@ -34,6 +34,13 @@ i32 TextPrint(const char *text);
 i32 TextPrintRev(const char *text);
 i32 TextPrintField(const char *text, i32 last_column);
 i32 TextPrintFieldRev(const char *text, i32 last_column);
+// Message id (data/msg_ids.h) of the selected language printed at (column,
+// row) as the message table holds it, layout codes and all; for an id
+// without a text nothing is printed and the cursor stays where it was.
+void TextPrintMessage(i32 id, i32 column, i32 row);
+// The same in the message's plain form (MsgTextPlain: no layout codes, no
+// trailing blanks); an id without a text prints nothing.
+void TextPrintMessagePlain(i32 id, i32 column, i32 row);
 // Blanks text rows first..last (1-8) across the whole width.
 void TextClearRows(i32 first, i32 last);
 // One character (two bytes when the first is a lead byte) at the cursor.

@@ -21,7 +21,6 @@
 #include "ui/keycodes.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
-#include "ui/msg.h"
 #include "ui/popup.h"
 #include "ui/setup.h"
 #include "ui/setup_screen.h"
@@ -43,13 +42,6 @@ const FkeyItem kPolySizePage[6] = {K(323, 1), K(324, 2), B, B, B, B};
 const FkeyItem kEditorPage[6] = {K(328, 1), K(56, 2), K(329, 3), K(42, 4), B, B};
 const FkeyItem kBlankPage[6] = {B, B, B, B, B, B};
 const FkeyItem kResultPage[6] = {K(697, 1), B, B, B, B, B};
-
-void PrintMsgAt(i32 id, i32 col, i32 row) {
-  char text[64];
-  if (MsgText(id, text) == nullptr) return;
-  TextLocate(col, row);
-  TextPrint(text);
-}
 
 // The menu state a screen changes, saved on entry and put back on every
 // way out.
@@ -394,20 +386,20 @@ void SizeScreen(u8 coef) {
   for (;;) {
     u32 stored = siml ? EquaSimlSize() : EquaPolySize();
     EquaClearLines(1, 7);
-    PrintMsgAt(siml ? kMsgSimultaneous : kMsgPolynomial, 1, 1);
+    TextPrintMessage(siml ? kMsgSimultaneous : kMsgPolynomial, 1, 1);
     if (stored == 0) {
-      PrintMsgAt(kMsgNoDataInMemory, 1, 2);
-      PrintMsgAt(kMsgNoDataInMemoryLine2, 1, 3);
+      TextPrintMessage(kMsgNoDataInMemory, 1, 2);
+      TextPrintMessage(kMsgNoDataInMemoryLine2, 1, 3);
     } else {
-      PrintMsgAt(kMsgDataExistsInMemory, 1, 2);
-      PrintMsgAt(kMsgDataExistsInMemoryLine2, 1, 3);
-      PrintMsgAt(siml ? kMsgUnknowns : kMsgDegree, 1, 4);
+      TextPrintMessage(kMsgDataExistsInMemory, 1, 2);
+      TextPrintMessage(kMsgDataExistsInMemoryLine2, 1, 3);
+      TextPrintMessage(siml ? kMsgUnknowns : kMsgDegree, 1, 4);
       char n[4] = {':', static_cast<char>('0' + stored % 10), 0, 0};
       TextLocate(19, 4);
       TextPrint(n);
     }
-    PrintMsgAt(siml ? kMsgUnknownsLine2 : kMsgDegreeLine2, 1, 6);
-    PrintMsgAt(siml ? kMsgNumberOfUnknowns : kMsgDegreeAsk, 1, 7);
+    TextPrintMessage(siml ? kMsgUnknownsLine2 : kMsgDegreeLine2, 1, 6);
+    TextPrintMessage(siml ? kMsgNumberOfUnknowns : kMsgDegreeAsk, 1, 7);
     FkeyDrawRow();
     u32 key = 0;
     if (KeyGetKey(&key) != 0) continue;
@@ -489,9 +481,9 @@ u32 Confirm(i32 size, std::initializer_list<i32> messages) {
   PopupOpen(5);
   PopupDrawWindow(size);
   i32 row = 2;
-  for (i32 id : messages) PrintMsgAt(id, 1, row++);
-  PrintMsgAt(kMsgYesF1, 1, row++);
-  PrintMsgAt(kMsgNoF6, 1, row);
+  for (i32 id : messages) TextPrintMessage(id, 1, row++);
+  TextPrintMessage(kMsgYesF1, 1, row++);
+  TextPrintMessage(kMsgNoF6, 1, row);
   const u32 key = PopupWaitKey({kKeyF1, kKeyExit, kKeyF6, kKeyQuit});
   PopupClose(5);
   PopupRestoreCursor(saved);

@@ -21,13 +21,6 @@ namespace {
 constexpr i32 kMiniNormal = 16;
 constexpr i32 kMiniReverse = 18;
 
-void PrintMsgAt(i32 id, i32 col, i32 row) {
-  char text[64];
-  if (MsgText(id, text) == nullptr) return;
-  TextLocate(col, row);
-  TextPrint(text);
-}
-
 bool IsSiml(u8 m) { return m == kEquaSimlCoef || m == kEquaSimlResult; }
 bool IsResult(u8 m) { return m == kEquaSimlResult || m == kEquaPolyResult; }
 
@@ -56,11 +49,11 @@ void EquaClearLines(i32 first, i32 last) {
 
 void EquaDrawTypeMenu() {
   EquaClearLines(1, 7);
-  PrintMsgAt(kMsgEquation, 1, 1);
-  PrintMsgAt(kMsgSelectType, 1, 2);
+  TextPrintMessage(kMsgEquation, 1, 1);
+  TextPrintMessage(kMsgSelectType, 1, 2);
   const char *const keys[3] = {"F1:", "F2:", "F3:"};
   for (i32 i = 0; i < 3; ++i) {
-    PrintMsgAt(kMsgEquationTypes + i, 1, 5 + i);
+    TextPrintMessage(kMsgEquationTypes + i, 1, 5 + i);
     TextLocate(1, 5 + i);
     TextPrint(keys[i]);
   }

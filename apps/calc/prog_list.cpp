@@ -23,7 +23,6 @@
 #include "ui/keycodes.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
-#include "ui/msg.h"
 #include "ui/popup.h"
 #include "ui/setup.h"
 #include "ui/setup_screen.h"
@@ -66,13 +65,6 @@ const FkeyItem kListPages[7][6] = {
 void SetPage(u32 page) {
   FkeySetLevelMenu(page);
   KeyForgetDrawnRow();
-}
-
-void PrintMsg(i32 id, i32 row) {
-  char text[64];
-  if (MsgText(id, text) == nullptr) return;
-  TextLocate(1, row);
-  TextPrint(text);
 }
 
 ProgListNode *LastNode(ProgList *list) {
@@ -150,9 +142,9 @@ void ProgListLine(char *out, const ProgListNode *node, const char *mark) {
 void ProgListDraw(ProgList *list) {
   TextCursorOff();
   LcdClearVram();
-  PrintMsg(kMsgProgramList, 1);
+  TextPrintMessage(kMsgProgramList, 1, 1);
   if (!list->first) {
-    PrintMsg(kMsgNoPrograms, 4);
+    TextPrintMessage(kMsgNoPrograms, 1, 4);
     SetPage(kPageEmpty);
     return;
   }
@@ -274,7 +266,7 @@ u32 FieldRead(NameField *f) {
 // key that gave up.
 u32 PasswordDialogKeys(char *out, const char *expected) {
   for (;;) {
-    PrintMsg(kMsgPassword, 3);
+    TextPrintMessage(kMsgPassword, 1, 3);
     NameField f{};
     f.row = 4;
     SetPage(kPageName);
@@ -308,7 +300,7 @@ u32 ProgPasswordDialog(char *out, const char *expected) {
 void DialogScreen(i32 title, const char *name, u8 mode) {
   TextCursorOff();
   LcdClearVram();
-  PrintMsg(title, 1);
+  TextPrintMessage(title, 1, 1);
   TextLocate(1, 2);
   TextPrint("[        ]");
   if (name) {
@@ -443,10 +435,10 @@ u32 ProgConfirmDelete(u32 kind) {
   PopupOpen(4);
   PopupDrawWindow(5);
   const i32 row = PopupFirstRow(5);
-  PrintMsg(kind == kMsgPressExit ? kMsgDeleteProgram : kMsgDeleteAllPrograms, row);
-  PrintMsg(kind == kMsgPressExit ? kMsgDeleteProgramLine2 : kMsgDeleteAllProgramsLine2, row + 1);
-  PrintMsg(kMsgYesF1, row + 2);
-  PrintMsg(kMsgNoF6, row + 3);
+  TextPrintMessage(kind == kMsgPressExit ? kMsgDeleteProgram : kMsgDeleteAllPrograms, 1, row);
+  TextPrintMessage(kind == kMsgPressExit ? kMsgDeleteProgramLine2 : kMsgDeleteAllProgramsLine2, 1, row + 1);
+  TextPrintMessage(kMsgYesF1, 1, row + 2);
+  TextPrintMessage(kMsgNoF6, 1, row + 3);
   const u32 key = PopupWaitKey({kKeyF1, kKeyF6, kKeyExit, kKeyQuit});
   PopupClose(4);
   PopupRestoreCursor(saved);

@@ -93,12 +93,6 @@ void PrintAt(i32 column, i32 row, const char *text) {
   TextPrint(text);
 }
 
-void PrintMsg(i32 column, i32 row, i32 id) {
-  char text[64];
-  if (MsgText(id, text)) PrintAt(column, row, text);
-}
-
-
 void Redraw() {
   CalcDocScrollToCurrent();
   CalcDocDrawScreen(true, nullptr, nullptr);
@@ -174,7 +168,7 @@ u32 EactCheckStorageRoom(u32 after_save) {
   u8 screen[1024];
   LcdCopyVram(screen);
   LcdClearVram();
-  for (i32 i = 0; i < 7; ++i) PrintMsg(1, i + 1, kMsgStorageNearlyFullLines + i);
+  for (i32 i = 0; i < 7; ++i) TextPrintMessage(kMsgStorageNearlyFullLines + i, 1, i + 1);
   // The answers are the function keys of the row below, YES on F1, NO on F6:
   // a page of their own for the question, the menus as they were after it.
   static const FkeyItem kAnswers[6] = {{kIconYes, kFkeyKeyCode, kKeyF1}, {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0},

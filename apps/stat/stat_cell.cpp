@@ -202,18 +202,11 @@ i32 StatEditCell(u32 typed, u32 *key, i32 firstList, i32 *topRow, i32 curList, i
 
 namespace {
 
-void PrintMsg(i32 id, i32 col, i32 row) {
-  char text[40];
-  if (MsgText(id, text) == nullptr) return;
-  TextLocate(col, row);
-  TextPrint(text);
-}
-
 // The pop-up frame of the list tools with its messages from row 2.
 void OpenToolWindow(std::initializer_list<i32> messages) {
   PopupDrawWindow(6);
   i32 row = 2;
-  for (i32 id : messages) PrintMsg(id, 1, row++);
+  for (i32 id : messages) TextPrintMessage(id, 1, row++);
 }
 
 }  // namespace
@@ -222,7 +215,7 @@ i32 StatDeleteListConfirm(i32 list) {
   PopupOpen(5);
   PopupDrawWindow(4);
   i32 row = PopupFirstRow(4);
-  for (i32 id : {222, 223, 2, 3}) PrintMsg(id, 1, row++);
+  for (i32 id : {kMsgDeleteList, kMsgDeleteListLine2, kMsgYesF1, kMsgNoF6}) TextPrintMessage(id, 1, row++);
   const u32 key = PopupWaitKey({kKeyF1, kKeyExit, kKeyF6, kKeyQuit});
   PopupClose(5);
   if (key == kKeyF1) {
@@ -262,7 +255,7 @@ i32 StatSortListsDialog(u32 code) {
   i32 result = 0;
   for (;;) {
     OpenToolWindow(up ? std::initializer_list<i32>{kMsgSortUpInto, kMsgSortUpOrder, kMsgSortUpLine3, kMsgSortUpHowMany} : std::initializer_list<i32>{kMsgSortDownInto, kMsgSortDownOrder, kMsgSortDownLine3, kMsgSortDownHowMany});
-    PrintMsg(up ? kMsgSortUpLists : kMsgSortDownLists, 1, 6);
+    TextPrintMessage(up ? kMsgSortUpLists : kMsgSortDownLists, 1, 6);
     char digits[4] = {};
     result = TextInputDigitsField(digits, 17, 6, 2);
     if (result != 0) break;

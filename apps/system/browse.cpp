@@ -37,13 +37,6 @@ constexpr char kPartCheck[] = "\xE6\x9F";
 constexpr char kArrowUp[] = "\xE6\x92";
 constexpr char kArrowDown[] = "\xE6\x93";
 
-void PrintMsgAt(i32 id, i32 column, i32 row) {
-  char text[64];
-  if (!MsgText(id, text)) return;
-  TextLocate(column, row);
-  TextPrint(text);
-}
-
 void Narrow(const u16 *w, char *out, u32 cap) {
   u32 i = 0;
   for (; i + 1 < cap && !WstrIsEnd(w[i]); ++i) out[i] = w[i] < 0x100 ? static_cast<char>(w[i]) : '?';
@@ -440,7 +433,7 @@ struct BoxScope {
 
 void Rows(std::initializer_list<i32> ids, i32 first_row) {
   i32 row = first_row;
-  for (i32 id : ids) PrintMsgAt(id, 1, row++);
+  for (i32 id : ids) TextPrintMessage(id, 1, row++);
 }
 
 }  // namespace
@@ -479,8 +472,8 @@ i32 OverwriteBox(const char *name) {
   TextPrint("Already Exists");
   TextLocate(3, 4);
   TextPrint("Overwrite OK?");
-  PrintMsgAt(kMsgYesF1, 1, 5);
-  PrintMsgAt(kMsgNoF6, 1, 6);
+  TextPrintMessage(kMsgYesF1, 1, 5);
+  TextPrintMessage(kMsgNoF6, 1, 6);
   const u32 key = PopupWaitKey({kKeyF1, kKeyF6, kKeyExit, kKeyQuit});
   return key == kKeyF1 ? static_cast<i32>(kKeyF1) : -1;
 }
@@ -613,7 +606,7 @@ u32 BrowseNameInput(i32 title_msg, char name[9]) {
   u8 screen[1024];
   LcdCopyVram(screen);
   LcdClearVram();
-  PrintMsgAt(title_msg, 1, 1);
+  TextPrintMessage(title_msg, 1, 1);
   FkeyPushLevel(kNameMenu);
   FkeySetPage(kNameMenu, kNamePage);
   KeyForgetDrawnRow();
@@ -919,7 +912,7 @@ void SetPageForPlace(const Browser &b) {
 void BrowseShowEmpty(const Browser &b) {
   LcdClearVram();
   BrowseTitle(b.list, b.title);
-  PrintMsgAt((b.kind & kBrowseDocument) ? kMsgNoFiles : kMsgNoData, 1, 4);
+  TextPrintMessage((b.kind & kBrowseDocument) ? kMsgNoFiles : kMsgNoData, 1, 4);
   if (b.list->shown == 5) BrowseShowFreeBytes(b.list->bytes);
 }
 

@@ -60,13 +60,6 @@ constexpr i32 kScreenTransType[7] = {kMsgSelectTransType, kMsgSelectTransTypeLin
 BrowseList g_chosen;
 u16 g_result[kBrowsePathMax];
 
-void PopupMsg(i32 id, i32 row) {
-  char text[64];
-  if (!MsgText(id, text)) return;
-  TextLocate(1, row);
-  TextPrint(text);
-}
-
 // Draws seven rows of messages; the main screen adds each setting.
 void LinkDrawLines(const i32 *ids) {
   LcdClearVram();
@@ -108,10 +101,10 @@ struct Level {
 void LinkTerminatedBox(i32 a, i32 b, i32 c) {
   PopupOpen(5);
   PopupDrawWindow(4);
-  PopupMsg(a, 2);
-  PopupMsg(b, 3);
-  PopupMsg(c, 4);
-  PopupMsg(kMsgPressExit, 5);
+  TextPrintMessage(a, 1, 2);
+  TextPrintMessage(b, 1, 3);
+  TextPrintMessage(c, 1, 4);
+  TextPrintMessage(kMsgPressExit, 1, 5);
   PopupWaitKey({kKeyExit, kKeyAc, kKeyQuit});
   PopupClose(5);
 }
@@ -156,10 +149,10 @@ void LinkImageSet() { LinkSetting(kScreenImage, kImagePage, kSetupImageSet, 1, 0
 i32 LinkTransmitConfirm() {
   PopupOpen(5);
   PopupDrawWindow(5);
-  PopupMsg(kMsgTransmitOk, 3);
-  PopupMsg(kMsgTransmitOkLine2, 4);
-  PopupMsg(kMsgYesF1, 5);
-  PopupMsg(kMsgNoF6, 6);
+  TextPrintMessage(kMsgTransmitOk, 1, 3);
+  TextPrintMessage(kMsgTransmitOkLine2, 1, 4);
+  TextPrintMessage(kMsgYesF1, 1, 5);
+  TextPrintMessage(kMsgNoF6, 1, 6);
   const u32 key = PopupWaitKey({kKeyF1, kKeyF6, kKeyExit, kKeyQuit});
   PopupClose(5);
   return key == kKeyF1 ? 1 : 0;

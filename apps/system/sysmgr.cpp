@@ -57,13 +57,6 @@ void MsgRow(i32 id, i32 row) {
   Row(row, text);
 }
 
-void PopupMsg(i32 id, i32 row) {
-  char text[64];
-  if (!MsgText(id, text)) return;
-  TextLocate(1, row);
-  TextPrint(text);
-}
-
 // A page: its keys on a level of its own, the menu-key mask 231.
 struct PageScope {
   u16 mask;
@@ -181,7 +174,7 @@ void SysMgrLanguage() {
       PopupDrawWindow(4);
       TextLocate(7, 3);
       TextPrint(SysLanguageName(set, SysCurrentLanguage(set)));
-      PopupMsg(kMsgPressExit, 5);
+      TextPrintMessage(kMsgPressExit, 1, 5);
       SysMgrWaitExit();
       PopupClose(5);
     } else if (key == 2 || key == 3) {
@@ -272,14 +265,14 @@ enum ResetKind : u32 {
 
 void Subjects(u32 kind, i32 row) {
   switch (kind) {
-    case kResetSetup: PopupMsg(kMsgResetSetupData, row); break;
-    case kResetMain: PopupMsg(kMsgResetMainMemories, row); break;
-    case kResetAddIn: PopupMsg(kMsgResetAddIn, row); break;
-    case kResetStorage: PopupMsg(kMsgResetStorageMemories, row); break;
-    case kResetAddInStorage: PopupMsg(kMsgResetAddIn, row); PopupMsg(kMsgResetStorageMemories, row + 1); break;
-    case kResetMainStorage: PopupMsg(kMsgResetMainMemories, row); PopupMsg(kMsgResetStorageMemories, row + 1); break;
-    case kResetAll: PopupMsg(kMsgResetInitializeAll, row); break;
-    default: PopupMsg(kMsgResetSdCard, row); break;
+    case kResetSetup: TextPrintMessage(kMsgResetSetupData, 1, row); break;
+    case kResetMain: TextPrintMessage(kMsgResetMainMemories, 1, row); break;
+    case kResetAddIn: TextPrintMessage(kMsgResetAddIn, 1, row); break;
+    case kResetStorage: TextPrintMessage(kMsgResetStorageMemories, 1, row); break;
+    case kResetAddInStorage: TextPrintMessage(kMsgResetAddIn, 1, row); TextPrintMessage(kMsgResetStorageMemories, 1, row + 1); break;
+    case kResetMainStorage: TextPrintMessage(kMsgResetMainMemories, 1, row); TextPrintMessage(kMsgResetStorageMemories, 1, row + 1); break;
+    case kResetAll: TextPrintMessage(kMsgResetInitializeAll, 1, row); break;
+    default: TextPrintMessage(kMsgResetSdCard, 1, row); break;
   }
 }
 
@@ -291,10 +284,10 @@ void FormatStorage() {
 void Confirm(u32 kind) {
   PopupOpen(5);
   PopupDrawWindow(5);
-  PopupMsg(kind == kResetMain ? kMsgResetClear : kMsgResetOk, 2);
+  TextPrintMessage(kind == kResetMain ? kMsgResetClear : kMsgResetOk, 1, 2);
   Subjects(kind, 3);
-  PopupMsg(kMsgYesF1, 5);
-  PopupMsg(kMsgNoF6, 6);
+  TextPrintMessage(kMsgYesF1, 1, 5);
+  TextPrintMessage(kMsgNoF6, 1, 6);
   u32 key = 0;
   for (;;) {
     key = ReadKeyCode();
@@ -309,14 +302,14 @@ void Confirm(u32 kind) {
     PopupDrawWindow(5);
     Subjects(kind, 2);
     if (kind == kResetCard) {
-      PopupMsg(kMsgNoCard, 3);
+      TextPrintMessage(kMsgNoCard, 1, 3);
     } else {
       char text[64] = "";
       MsgText(kMsgNoDataInMemory, text);
       TextLocate(2, 3);
       TextPrint(text);
     }
-    PopupMsg(kMsgPressExit, 6);
+    TextPrintMessage(kMsgPressExit, 1, 6);
     SysMgrWaitExit();
     PopupClose(5);
     return;
@@ -340,9 +333,9 @@ void Confirm(u32 kind) {
   LcdBusyRestore(&busy);
   PopupOpen(5);
   PopupDrawWindow(5);
-  PopupMsg(kMsgResetDone, 2);
+  TextPrintMessage(kMsgResetDone, 1, 2);
   Subjects(kind, 3);
-  PopupMsg(kMsgPressExit, 6);
+  TextPrintMessage(kMsgPressExit, 1, 6);
   SysMgrWaitExit();
   PopupClose(5);
   if (kind == kResetAll) SysInitializeAllHook();

@@ -17,7 +17,6 @@
 #include "ui/keycodes.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
-#include "ui/msg.h"
 #include "ui/popup.h"
 #include "ui/text.h"
 
@@ -29,20 +28,13 @@ constexpr i32 kLastFirst = kFmemCount - kListRows + 1;  // 15
 constexpr u32 kShownBytes = 40;
 constexpr i32 kListPopup = 6;
 
-void PrintMsg(i32 id, i32 col, i32 row) {
-  char text[64];
-  MsgTextPlain(id, text, sizeof text);
-  TextLocate(col, row);
-  TextPrint(text);
-}
-
 // The number prompt headed by message `id`.
 i32 GraphFmemNumberPrompt(i32 id, u8 *n) {
   PopupOpenFramed(4);
   const i32 row = PopupFirstRow(4);
-  PrintMsg(id, 3, row);
-  PrintMsg(kMsgFunctionMemory, 3, row + 1);
-  PrintMsg(kMsgFunctionMemoryLine2, 3, row + 2);
+  TextPrintMessagePlain(id, 3, row);
+  TextPrintMessagePlain(kMsgFunctionMemory, 3, row + 1);
+  TextPrintMessagePlain(kMsgFunctionMemoryLine2, 3, row + 2);
   TextLocate(3, row + 3);
   TextPrint("     f[1~20]:    ");
   i32 v = 0;
@@ -114,7 +106,7 @@ i32 GraphFmemList(i32 first) {
   if (first > kLastFirst) first = kLastFirst;
   for (;;) {
     LcdClearVram();
-    PrintMsg(kMsgFunctionMemoryTitle, 1, 1);
+    TextPrintMessagePlain(kMsgFunctionMemoryTitle, 1, 1);
     GraphFmemListRows(first);
     static const FkeyItem kPage[6] = {{69, kFkeyKeyCode, kKeyFmemSto},
                                       {70, kFkeyKeyCode, kKeyFmemRcl},

@@ -235,13 +235,6 @@ void UsePage(i32 id, const FkeyItem *page) {
   KeyForgetDrawnRow();
 }
 
-void PrintMsg(i32 id, i32 col, i32 row) {
-  char text[64];
-  MsgTextPlain(id, text, sizeof text);
-  TextLocate(col, row);
-  TextPrint(text);
-}
-
 }  // namespace
 
 void GraphDrawStyleMark(i32 row, u8 style, bool reverse) { DrawStyleMark(row, style, reverse); }
@@ -433,10 +426,10 @@ i32 GraphFuncLineEditor(u32 key, u32 typed, const char *title, GraphListCursor *
 i32 GraphDeleteFuncConfirm(i32 n) {
   PopupOpenFramed(4);
   const i32 row = PopupFirstRow(4);
-  PrintMsg(kMsgDeleteFormula, 3, row);
-  PrintMsg(kMsgDeleteFormulaLine2, 3, row + 1);
-  PrintMsg(kMsgYesF1, 3, row + 2);
-  PrintMsg(kMsgNoF6, 3, row + 3);
+  TextPrintMessagePlain(kMsgDeleteFormula, 3, row);
+  TextPrintMessagePlain(kMsgDeleteFormulaLine2, 3, row + 1);
+  TextPrintMessagePlain(kMsgYesF1, 3, row + 2);
+  TextPrintMessagePlain(kMsgNoF6, 3, row + 3);
   i32 result = 0;
   for (;;) {
     u32 key = 0;
@@ -462,9 +455,9 @@ i32 GraphDeleteFuncConfirm(i32 n) {
 i32 GraphMemPopup(i32 recall) {
   PopupOpenFramed(4);
   const i32 row = PopupFirstRow(4);
-  PrintMsg(recall ? kMsgRecallFrom : kMsgStoreIn, 3, row);
-  PrintMsg(kMsgGraphMemory, 3, row + 1);
-  PrintMsg(kMsgGraphMemoryLine2, 3, row + 2);
+  TextPrintMessagePlain(recall ? kMsgRecallFrom : kMsgStoreIn, 3, row);
+  TextPrintMessagePlain(kMsgGraphMemory, 3, row + 1);
+  TextPrintMessagePlain(kMsgGraphMemoryLine2, 3, row + 2);
   TextLocate(3, row + 3);
   TextPrint(" G-Mem[1~20]:    ");
   i32 n = 0;
@@ -547,7 +540,7 @@ i32 TableSettingScreen() {
     ErrBox(static_cast<i32>(kErrMemory));
   } else {
     LcdClearVram();
-    PrintMsg(kMsgTableSetting, 1, 1);
+    TextPrintMessagePlain(kMsgTableSetting, 1, 1);
     TextLocate(1, 2);
     const u8 t = SetupGetItem(kSetupFuncType);
     TextPrintField(t == 0 ? "X" : t == 1 ? "\xCE" : t == 2 ? "T" : "", 21);

@@ -113,13 +113,6 @@ void DynaEditFuncLine(u32 first, u32 typed, const char *title, GraphListCursor *
   FkeyBackToLevelRoot();
 }
 
-void PrintMsg(i32 id, i32 col, i32 row) {
-  char text[64];
-  if (!MsgText(id, text)) return;
-  TextLocate(col, row);
-  TextPrint(text);
-}
-
 void Title(char *out) {
   MsgText(kMsgDynamicFunc, out, 32);
   static const char *const kTypes[3] = {":Y=", ":r=", ":Parm"};
@@ -215,7 +208,7 @@ i32 DynaSettingScreen(DynaCond *cond, bool *changed) {
   i32 cur = 0, result = -2;
   for (;;) {
     TextClearRows(1, 7);
-    PrintMsg(kMsgDynamicSetting, 1, 2);
+    TextPrintMessage(kMsgDynamicSetting, 1, 2);
     char letter[4] = {static_cast<char>('A' + cond->var - 1), 0};
     TextLocate(1, 3);
     TextPrint(letter);
@@ -264,14 +257,14 @@ i32 DynaSpeedScreen(DynaCond *cond) {
   i32 result = 0;
   for (;;) {
     TextClearRows(1, 7);
-    PrintMsg(kMsgSpeedControl, 1, 1);
+    TextPrintMessage(kMsgSpeedControl, 1, 1);
     char line[40];
     MsgText(kMsgDynamicSpeed, line);
     std::strcat(line, ":  ");
     std::strcat(line, SpeedMark(cond->speed));
     TextLocate(1, 2);
     TextPrintField(line, 21);
-    for (i32 i = 0; i < 4; ++i) PrintMsg(kMsgDynamicKeys + i, 1, 3 + i);
+    for (i32 i = 0; i < 4; ++i) TextPrintMessage(kMsgDynamicKeys + i, 1, 3 + i);
     FkeyDrawRow();
     u32 key = 0;
     if (KeyGetKey(&key) != 0) continue;
@@ -306,7 +299,7 @@ void DynaMemStorePopup(const DynaCond &cond, const u8 *frames, u32 count) {
   PopupOpen(kKind);
   PopupDrawWindow(kKind);
   static const i32 kLines[5][2] = {{4, 2}, {16, 3}, {17, 4}, {2, 5}, {3, 6}};
-  for (const auto &line : kLines) PrintMsg(line[0], 3, line[1]);
+  for (const auto &line : kLines) TextPrintMessage(line[0], 3, line[1]);
   const u32 key = PopupWaitKey({kKeyF1, kKeyF6, kKeyExit, kKeyQuit});
   PopupClose(kKind);
   PopupRestoreCursor(saved);
@@ -329,7 +322,7 @@ i32 DynaPauseScreen(DynaCond *cond, const DynaScanState &scan, const u8 *frames,
   for (;;) {
     TextClearRows(1, 7);
     DrawHead(*cond, scan);
-    PrintMsg(kMsgDynamicSetting, 1, 2);
+    TextPrintMessage(kMsgDynamicSetting, 1, 2);
     char letter[4] = {static_cast<char>('A' + cond->var - 1), 0};
     TextLocate(1, 3);
     TextPrint(letter);

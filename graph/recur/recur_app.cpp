@@ -108,13 +108,6 @@ void TablePage(bool sums) {
   FkeySetPage(kMenuTablePoints, kTablePointsPage);
 }
 
-void PrintMsg(i32 id, i32 col, i32 row) {
-  char text[64];
-  if (!MsgText(id, text)) return;
-  TextLocate(col, row);
-  TextPrint(text);
-}
-
 // "an+1" and the like: the term the type's formulas produce for sequence k.
 void FormulaName(u32 k, char *out) {
   static const u32 kBase[3] = {kTokAn, kTokBn, kTokCn};
@@ -138,7 +131,7 @@ bool ConfirmDelete() {
   PopupOpen(kKind);
   PopupDrawWindow(kKind);
   static const i32 kLines[3][2] = {{7, 2}, {2, 4}, {3, 5}};
-  for (const auto &line : kLines) PrintMsg(line[0], 3, line[1]);
+  for (const auto &line : kLines) TextPrintMessage(line[0], 3, line[1]);
   const u32 key = PopupWaitKey({kKeyF1, kKeyF6, kKeyExit, kKeyQuit});
   PopupClose(kKind);
   PopupRestoreCursor(saved);
@@ -153,7 +146,7 @@ bool SelectType() {
   TextCursorOff();
   PopupOpen(kKind);
   PopupDrawWindow(kKind);
-  PrintMsg(kMsgSelectType, 3, 2);
+  TextPrintMessage(kMsgSelectType, 3, 2);
   static const char *const kLines[3] = {"F1:an=An+B", "F2:an+1=Aan+Bn+C", "F3:an+2=Aan+1+Ban+"};
   for (i32 i = 0; i < 3; ++i) {
     TextLocate(3, 3 + i);
@@ -229,7 +222,7 @@ void ValueText(u32 id, char *out) {
 
 void RecurDrawFormulas(i32 line) {
   TextClearRows(1, 7);
-  PrintMsg(kMsgRecursion, 1, 1);
+  TextPrintMessage(kMsgRecursion, 1, 1);
   for (u32 k = 0; k < 3; ++k) {
     const i32 row = kFirstRow + static_cast<i32>(k);
     char name[kStrTokenNameMax];
