@@ -18,23 +18,9 @@
 #include "memory/mcs_group.h"
 #include "memory/mcs_store.h"
 #include "memory/mcs_workarea.h"
+#include "tests/support/memory_bytes.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"
-
-namespace {
-
-std::vector<u8> Raw() {
-  std::vector<u8> out(McsAreaAddress(), McsAreaAddress() + kMcsAreaSize);
-  u32 size = 0;
-  Value *slots = nullptr;
-  McsVariablePtr('A', &size, &slots);
-  const u8 *v = reinterpret_cast<const u8 *>(slots);
-  out.insert(out.end(), v, v + kMcsAlphaMemSize);
-  out.insert(out.end(), SetupItemAddress(0), SetupItemAddress(0) + kMcsSetupSize);
-  return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::ClearMainMemory();
@@ -42,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   SysClearVariables();
   // Something to keep or overwrite.
   fuzz::AddListAndProgram();
-  const std::vector<u8> before = Raw();
+  const std::vector<u8> before = CalcMemoryBytes();
   const u32 r = McsWorkUnpackEact(data, static_cast<u32>(size));
   if (r != 0) {
     FUZZ_CHECK(r >= 301 && r <= 305, "refusal code %u", r);
-    FUZZ_CHECK(Raw() == before, "a refused file (%u) changed memory", r);
+    FUZZ_CHECK(CalcMemoryBytes() == before, "a refused file (%u) changed memory", r);
     return 0;
   }
   u8 folder = 0;
@@ -54,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // What was read packs again into a file that reads back the same.
   std::vector<u8> packed;
   if (McsWorkPackEact(&packed) == 0) {
-    const std::vector<u8> read = Raw();
+    const std::vector<u8> read = CalcMemoryBytes();
     FUZZ_CHECK(McsWorkUnpackEact(packed.data(), static_cast<u32>(packed.size())) == 0, "own file refused");
     std::vector<u8> again;
     FUZZ_CHECK(McsWorkPackEact(&again) == 0 && again == packed, "packing is not stable");

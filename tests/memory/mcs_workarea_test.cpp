@@ -16,6 +16,7 @@
 #include "memory/mcs_workarea.h"
 #include "number/numparse.h"
 #include "tests/storage/storage_fixture.h"
+#include "tests/support/memory_bytes.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"
 
@@ -27,18 +28,6 @@ Value Real(i32 n) {
   Value v{};
   NumFromInt32(n, &v.re);
   return v;
-}
-
-// Main memory, the variables and SET UP, byte for byte.
-std::vector<u8> Raw() {
-  std::vector<u8> out(McsAreaAddress(), McsAreaAddress() + kMcsAreaSize);
-  u32 size = 0;
-  Value *slots = nullptr;
-  McsVariablePtr('A', &size, &slots);
-  const u8 *v = reinterpret_cast<const u8 *>(slots);
-  out.insert(out.end(), v, v + kMcsAlphaMemSize);
-  out.insert(out.end(), SetupItemAddress(0), SetupItemAddress(0) + kMcsSetupSize);
-  return out;
 }
 
 u32 Get32(const std::vector<u8> &b, size_t at) {
@@ -86,7 +75,7 @@ constexpr char kPath[] = "\\\\fls0\\AB.EAC";
 
 TEST_F(WorkAreaTest, FileHasItsFrameAndReadsBackIntoTheSameMemory) {
   Fill();
-  const std::vector<u8> before = Raw();
+  const std::vector<u8> before = CalcMemoryBytes();
   ASSERT_EQ(SysSaveAppAreas(kAreaEactFile, W(kPath).data()), 0u);
   const std::vector<u8> file = StorageFile(kPath);
   ASSERT_GE(file.size(), 16u + kEactContextSize);
@@ -104,7 +93,7 @@ TEST_F(WorkAreaTest, FileHasItsFrameAndReadsBackIntoTheSameMemory) {
   EXPECT_TRUE(StorageFile("\\\\fls0\\_EACTWR_.EAC").empty());
 
   McsWorkEmptyEact();
-  ASSERT_NE(Raw(), before);
+  ASSERT_NE(CalcMemoryBytes(), before);
   ASSERT_EQ(SysRestoreAppAreas(kAreaEactFile, W(kPath).data()), 0u);
   u8 bad = 0;
   EXPECT_EQ(McsCheckArea(&bad), 0u);
@@ -132,7 +121,7 @@ TEST_F(WorkAreaTest, MissingFileGivesEmptyAreas) {
 
 TEST_F(WorkAreaTest, UserMemoryComesBackByteIdentical) {
   Fill();
-  const std::vector<u8> before = Raw();
+  const std::vector<u8> before = CalcMemoryBytes();
   ASSERT_EQ(SysSaveAppAreas(kAreaUser, nullptr), 0u);
   EXPECT_TRUE(McsWorkUserHeld());
   // E-activity works on other memory meanwhile.
@@ -143,7 +132,7 @@ TEST_F(WorkAreaTest, UserMemoryComesBackByteIdentical) {
   SetupSetItem(kSetupAngle, 2);
   ASSERT_EQ(SysRestoreAppAreas(kAreaUser, nullptr), 0u);
   EXPECT_FALSE(McsWorkUserHeld());
-  EXPECT_EQ(Raw(), before);
+  EXPECT_EQ(CalcMemoryBytes(), before);
 }
 
 TEST_F(WorkAreaTest, PackedSizeLimitIsKept) {
@@ -189,12 +178,12 @@ TEST_F(WorkAreaTest, DamagedFilesAreRefusedAndChangeNothing) {
       {"item type", 304, [item](std::vector<u8> &b) { b[item + 12] = 0; }},
       {"item flags", 304, [item](std::vector<u8> &b) { b[item + 13] = 0x80; }},
   };
-  const std::vector<u8> before = Raw();
+  const std::vector<u8> before = CalcMemoryBytes();
   for (const Case &c : cases) {
     std::vector<u8> bad = good;
     c.spoil(bad);
     EXPECT_EQ(McsWorkUnpackEact(bad.data(), static_cast<u32>(bad.size())), c.code) << c.what;
-    EXPECT_EQ(Raw(), before) << c.what;
+    EXPECT_EQ(CalcMemoryBytes(), before) << c.what;
   }
   // A list whose header disagrees with its size: found in "main".
   std::vector<u8> bad = good;
@@ -204,7 +193,7 @@ TEST_F(WorkAreaTest, DamagedFilesAreRefusedAndChangeNothing) {
   while (bad[at + 12] != 0x8A) at += 16 + Get32(bad, at + 8);  // the list item
   bad[at + 16 + 8] = 200;  // element count
   EXPECT_EQ(McsWorkUnpackEact(bad.data(), static_cast<u32>(bad.size())), 304u);
-  EXPECT_EQ(Raw(), before);
+  EXPECT_EQ(CalcMemoryBytes(), before);
   // The good bytes are taken.
   EXPECT_EQ(McsWorkUnpackEact(good.data(), static_cast<u32>(good.size())), 0u);
 }

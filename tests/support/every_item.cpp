@@ -144,17 +144,6 @@ std::vector<u8> ReadStoredBackup() {
   return bytes;
 }
 
-std::vector<u8> CalcMemoryBytes() {
-  std::vector<u8> all(McsAreaAddress(), McsAreaAddress() + kMcsAreaSize);
-  u32 size = 0;
-  Value *slots = nullptr;
-  McsVariablePtr('A', &size, &slots);
-  const u8 *v = reinterpret_cast<const u8 *>(slots);
-  all.insert(all.end(), v, v + kMcsAlphaMemSize);
-  all.insert(all.end(), SetupItemAddress(0), SetupItemAddress(0) + kMcsSetupSize);
-  return all;
-}
-
 Restored RestoreBackupBy(BackupRoad road, const std::vector<u8> &file) {
   Restored out;
   std::vector<u8> before;

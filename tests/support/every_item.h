@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/types.h"
+#include "tests/support/memory_bytes.h"
 
 // From the main menu and back to it, by the keys a user presses: the
 // variable A, List 1, Mat A, function memory f1, the program P (which
@@ -45,9 +46,6 @@ void WriteHostBackup(const std::vector<u8> &bytes);
 // the file operation that failed.
 std::vector<u8> ReadStoredBackup();
 i32 WriteStoredBackup(const std::vector<u8> &bytes);
-// Main memory, the variables and SET UP, read while the calculator waits for
-// a key.
-std::vector<u8> CalcMemoryBytes();
 
 enum class BackupRoad { kWindow, kMemoryLoad };
 
