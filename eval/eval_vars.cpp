@@ -283,8 +283,8 @@ u32 EvalEquaMatrix(EvalCell *result, EvalCell *tok) {
     case kTokPlyCoef: number = kEquaPolyCoef; break;
     case kTokSimResult: number = kEquaSimlResult; break;
     case kTokPlyResult: number = kEquaPolyResult; break;
-    case kTokPlyMult: number = kItemMatGraphTable; break;  // F Result
-    default: number = kItemMatRecurTable; break;           // Equ Coef: R Result
+    case kTokFResult: number = kItemMatGraphTable; break;
+    default: number = kItemMatRecurTable; break;  // R Result
   }
   // The equation and function-table matrices are read in place; the
   // recursion table without its error rows.

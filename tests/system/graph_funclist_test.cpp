@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "kernel/host.h"
 #include "memory/item_array.h"
 #include "tests/support/golden.h"
 #include "tests/system/graph_testapp.h"
 #include "tests/support/harness.h"
 #include "tests/support/keyrow.h"
 #include "tests/support/list_values.h"
+#include "ui/keycodes.h"
 #include "ui/setup.h"
 
 namespace {
@@ -191,12 +193,20 @@ TEST_F(GraphListSystem, TableRangeScreen) {
   EXPECT_EQ(CalcRow(6).rfind(" Step :0.5", 0), 0u);
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_EQ(CalcTitle(), "@TABLE");
-  // The range is what F Start and F pitch read in RUN-MAT.
-  ASSERT_TRUE(CalcPress("MENU UP LEFT EXE"));
+  // The range is what F Start and F pitch read in RUN-MAT; the table made
+  // (F6) is the matrix F Result.
+  ASSERT_TRUE(CalcPress("F6 MENU UP LEFT EXE"));
   ASSERT_EQ(CalcTitle(), "@RUNMAT");
   ASSERT_TRUE(CalcPostCodes({0x7F91, 0x89, 0x7F93}));
   ASSERT_TRUE(CalcPress("EXE"));
   EXPECT_TRUE(CalcScreenHas("\u22121.5")) << CalcScreenText();
+  // F Result by the name a program shows and the window's paste reads: 9
+  // rows of X and Y1.
+  HostClipboardPut("Sum Dim F Result");
+  ASSERT_TRUE(CalcPost(-1, -1, kKeyPaste));
+  ASSERT_TRUE(CalcWaitIdle());
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_EQ(CalcRow(4), std::string(19, ' ') + "11") << CalcScreenText();
 }
 
 }  // namespace
