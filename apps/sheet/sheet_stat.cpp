@@ -362,11 +362,11 @@ i32 SheetStatCommand(u32 command, const SheetRange *sel) {
     SheetWriteCalcCondItem(calc);
     return ScreenResult(StatCalcSetupScreen(nullptr, calc));
   }
-  static const u8 kTypes[] = {20, 19, 21, 0, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
-  if (command < 10 || command > 23 || kTypes[command - 10] == 0) return kStatResultStay;
-  calc[0] = kTypes[command - 10];
+  const u16 type = StatCalcTypeOfCode(command);
+  if (type == 0) return kStatResultStay;
+  calc[0] = static_cast<u8>(type);
   SheetWriteCalcCondItem(calc);
-  const i32 r = StatRunCalcMenu(kTypes[command - 10], 1);
+  const i32 r = StatRunCalcMenu(type, 1);
   if (r == kStatResultStay || r == -13 || r == -12 || r == -2 || r == 0) return kStatResultStay;
   return r == -1 ? kStatResultQuit : r;
 }

@@ -447,12 +447,17 @@ i32 StatMenuCommand(u32 code, i32 direct) {
   }
   if (code == kCodeGraphSet) return StatGraphSetupScreen(graph, nullptr) == -1 ? kStatResultQuit : kStatResultStay;
   if (code == kCodeCalcSet) return StatCalcSetupScreen(calc, nullptr) == -1 ? kStatResultQuit : kStatResultStay;
-  static const u16 kTypes[] = {20, 19, 21, 0, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
-  if (code < 10 || code > 23 || kTypes[code - 10] == 0) return kStatResultStay;
-  const i32 r = StatRunCalcMenu(kTypes[code - 10], 0);
+  const u16 type = StatCalcTypeOfCode(code);
+  if (type == 0) return kStatResultStay;
+  const i32 r = StatRunCalcMenu(type, 0);
   if (r == -15) return kStatResultCalcPassed;
   if (r == -1) return kStatResultQuit;
   return kStatResultStay;
+}
+
+u16 StatCalcTypeOfCode(u32 code) {
+  static const u16 kTypes[] = {20, 19, 21, 0, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+  return code < kCodeOneVar || code > kCodeLgst ? 0 : kTypes[code - kCodeOneVar];
 }
 
 i32 StatRunCalcMenu(u16 calcType, u32 sheet) {

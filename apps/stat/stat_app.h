@@ -17,4 +17,7 @@ i32 StatMenuCommand(u32 code, i32 direct);
 // calculation condition with its result screen: the screen's code, or -2
 // after an error box.
 i32 StatRunCalcMenu(u16 calcType, u32 sheet);
+// The calculation type a CALC menu code (10-23) runs, as StatRunCalcMenu
+// takes it; 0 for a code that runs none.
+u16 StatCalcTypeOfCode(u32 code);
 i32 StatDrawGraphsCode(i16 *graphCond, u32 direct);
