@@ -1287,31 +1287,25 @@ void DropColumns(const char *res, i32 col, i32 count, bool cutEntries) {
   }
 }
 
+// Columns col.. (count of them, clipped to the sheet) emptied, and moved out
+// (the columns after them shifting left) when shift is set.
+void DropColumnRange(const char *name, i32 col, i32 count, bool shift) {
+  if (col < 1) col = 1;
+  if (count < 1) count = 1;
+  if (col > kSheetCols) return;
+  if (col + count - 1 > kSheetCols) count = kSheetCols - col + 1;
+  char res[9];
+  const u8 *d;
+  Layout layout;
+  if (!Open(name, res, &d, &layout)) return;
+  DropColumns(res, col, count, shift);
+}
+
 }  // namespace
 
-void SheetDeleteColumns(const char *name, i32 col, i32 count) {
-  if (col < 1) col = 1;
-  if (count < 1) count = 1;
-  if (col > kSheetCols) return;
-  if (col + count - 1 > kSheetCols) count = kSheetCols - col + 1;
-  char res[9];
-  const u8 *d;
-  Layout layout;
-  if (!Open(name, res, &d, &layout)) return;
-  DropColumns(res, col, count, true);
-}
+void SheetDeleteColumns(const char *name, i32 col, i32 count) { DropColumnRange(name, col, count, true); }
 
-void SheetClearColumns(const char *name, i32 col, i32 count) {
-  if (col < 1) col = 1;
-  if (count < 1) count = 1;
-  if (col > kSheetCols) return;
-  if (col + count - 1 > kSheetCols) count = kSheetCols - col + 1;
-  char res[9];
-  const u8 *d;
-  Layout layout;
-  if (!Open(name, res, &d, &layout)) return;
-  DropColumns(res, col, count, false);
-}
+void SheetClearColumns(const char *name, i32 col, i32 count) { DropColumnRange(name, col, count, false); }
 
 u32 SheetStoreList(const char *name, u8 listFile, u8 list, i32 col, i32 row) {
   const u32 n = ItemListSize(listFile, list);
