@@ -1,9 +1,11 @@
 // Programs as the system tests make and read them: a new program opened in
 // the editor from the main menu by keys, its token text read back from the
-// program item.
+// program item; and the lines of a calculation document (RUN-MAT's Math
+// input, e-ACT) read back from its item.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "memory/mcs_api.h"
@@ -41,6 +43,34 @@ inline std::string ProgramText(const char *name) {
   if (McsOpenByKindPtr(kMcsKindProgram, name, &size, &data) != 0 || !data || size < 10) return "<none>";
   std::string t;
   for (u32 i = 10; i < size && data[i] != 0;) {
+    const u32 w = TokStepIn(data + i, size - i);
+    t.append(reinterpret_cast<char *>(data) + i, w);
+    i += w;
+  }
+  return t;
+}
+
+// Index of the last entry of a calculation document, for DocEntryText.
+inline constexpr u32 kDocLastEntry = 0xFFFFFFFF;
+
+// The text of entry i (kDocLastEntry: the last one, the line being edited)
+// of an open calculation document item (folder, name), walked token by
+// token; "<none>" when there is none.
+inline std::string DocEntryText(const char *folder, const char *name, u32 index) {
+  u32 size = 0;
+  u8 *data = nullptr;
+  if (McsOpenInFolderPtr(folder, name, &size, &data) != 0 || !data || size < 8) return "<none>";
+  u32 n = 0;
+  std::memcpy(&n, data, 4);
+  if (index == kDocLastEntry && n != 0) index = n - 1;
+  if (index >= n) return "<none>";
+  u32 word = 0;
+  std::memcpy(&word, data + 4 + 4 * index, 4);
+  const u32 off = word & 0xFFFFFF;
+  const u8 kind = static_cast<u8>(word >> 24);
+  const u32 at = off + (kind == 0x03 ? 8 : 0);
+  std::string t;
+  for (u32 i = at; i < size && data[i] != 0;) {
     const u32 w = TokStepIn(data + i, size - i);
     t.append(reinterpret_cast<char *>(data) + i, w);
     i += w;

@@ -52,29 +52,6 @@ const Token kTokens[] = {
     {"Xmax", "VARS F1 F1 F2", "EXIT EXIT EXIT", "Xmax", "+", std::string("\x7F\x01", 2), "Xmax", "29.3", "7.3"},
 };
 
-// The text of entry i of an open calculation document item (folder, name),
-// walked token by token; "<none>" when there is none.
-std::string DocEntryText(const char *folder, const char *name, u32 index) {
-  u32 size = 0;
-  u8 *data = nullptr;
-  if (McsOpenInFolderPtr(folder, name, &size, &data) != 0 || !data || size < 8) return "<none>";
-  u32 n = 0;
-  std::memcpy(&n, data, 4);
-  if (index >= n) return "<none>";
-  u32 word = 0;
-  std::memcpy(&word, data + 4 + 4 * index, 4);
-  const u32 off = word & 0xFFFFFF;
-  const u8 kind = static_cast<u8>(word >> 24);
-  const u32 at = off + (kind == 0x03 ? 8 : 0);
-  std::string t;
-  for (u32 i = at; i < size && data[i] != 0;) {
-    const u32 w = TokStepIn(data + i, size - i);
-    t.append(reinterpret_cast<char *>(data) + i, w);
-    i += w;
-  }
-  return t;
-}
-
 // Whether the screen shows `text` at the left edge of a row of the
 // document area (pixel rows 0-48), read once the line is no longer edited.
 // After an error the box is closed first.

@@ -6,6 +6,8 @@
 // and programs copied out to the PC come back as the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@
 #include "ui/catalog.h"
 #include "ui/charset.h"
 #include "ui/keycodes.h"
+#include "ui/sysvar.h"
+#include "number/numtext.h"
+#include "number/value.h"
 
 namespace {
 
@@ -94,18 +99,43 @@ std::string RunLine() {
   return shown;
 }
 
+// Lines pasted from the PC, the keys that type the same line, and the value
+// it runs to (or the error it gives).
+struct PastedLine {
+  const char *pc;
+  std::vector<u16> keys;
+  const char *value;
+};
+const PastedLine kPastedLines[] = {
+    {"Xmin+2", {0x7F00, kTokAdd, '2'}, "\u22124.3"},
+    {"7\u2192Xmin", {'7', kTokAssign, 0x7F00}, "7"},
+    {"Xmin", {0x7F00}, "7"},
+    {"If 1:Then 5:IfEnd", {0xF700, '1', ':', 0xF701, '5', ':', 0xF703}, "5"},
+    {"If 0:Then 5:Else 6:IfEnd", {0xF700, '0', ':', 0xF701, '5', ':', 0xF702, '6', ':', 0xF703}, "6"},
+    {"1\u22122", {'1', kTokSub, '2'}, "\u22121"},
+    {"\u22122\u00D7\u22123", {kTokNegSign, '2', kTokMul, kTokNegSign, '3'}, "6"},
+    {"(\u22122)\u22123\u00F72", {'(', kTokNegSign, '2', ')', kTokSub, '3', kTokDiv, '2'}, "\u22123.5"},
+    {"Xmin\u2212Xmin\u22121", {0x7F00, kTokSub, 0x7F00, kTokSub, '1'}, "\u22121"},
+    {"2E\u22123\u00D71E3", {'2', kTokExpMark, kTokNegSign, '3', kTokMul, '1', kTokExpMark, '3'}, "2"},
+    {"2E-3\u00D71E3", {'2', kTokExpMark, kTokSub, '3', kTokMul, '1', kTokExpMark, '3'}, "2"},
+    // A line that does not parse stores nothing (Xmin pasted as its
+    // letters stored 7 into X before the error).
+    {"8\u2192Xm", {'8', kTokAssign, 'X', 'm'}, "Syntax ERROR"},
+    {"Isz Xm", {0xE9, 'X', 'm'}, "Syntax ERROR"},
+    {"For 8\u2192Xm To 9:Next", {0xF704, '8', kTokAssign, 'X', 'm', 0xF705, '9', ':', 0xF707}, "Syntax ERROR"},
+    {"X", {'X'}, "3"},
+};
+
+// A token the menus type and its name as text.
+struct NameRow {
+  u32 code;
+  std::string name;
+};
+
 // Every token the menus type (the catalog lists them all) whose name pasted
-// text reads back as the token: the name pasted alone on a program line,
-// then inside the line "1×" name "×2", gives the bytes the same lines take
-// typed by keys. (A name of one character, or one two tokens share, reads
-// as its characters: charset_test lists them.)
-TEST_F(UiPasteTokens, EveryMenuTokenNamePastesAsTheTokenTyped) {
-  ASSERT_TRUE(CalcBootToMenu());
-  struct Row {
-    u32 code;
-    std::string name;
-  };
-  std::vector<Row> rows;
+// text reads back as the token.
+std::vector<NameRow> MenuTokenNames() {
+  std::vector<NameRow> rows;
   for (u32 i = 0; i < CatalogEntryCount(); ++i) {
     const u32 code = CatalogEntryCode(i);
     if (!CharsetTokenNameIsPasteable(static_cast<u16>(code))) continue;
@@ -114,13 +144,24 @@ TEST_F(UiPasteTokens, EveryMenuTokenNamePastesAsTheTokenTyped) {
     CharsetToUtf8(bytes.data(), static_cast<u32>(bytes.size()), name, sizeof name);
     rows.push_back({code, name});
   }
+  return rows;
+}
+
+// Every token the menus type (the catalog lists them all) whose name pasted
+// text reads back as the token: the name pasted alone on a program line,
+// then inside the line "1×" name "×2", gives the bytes the same lines take
+// typed by keys. (A name of one character, or one two tokens share, reads
+// as its characters: charset_test lists them.)
+TEST_F(UiPasteTokens, EveryMenuTokenNamePastesAsTheTokenTyped) {
+  ASSERT_TRUE(CalcBootToMenu());
+  const std::vector<NameRow> rows = MenuTokenNames();
   // The two tokens whose second byte is zero are in the table.
   u32 zero_second = 0;
-  for (const Row &r : rows) zero_second += r.code > 0xFF && (r.code & 0xFF) == 0;
+  for (const NameRow &r : rows) zero_second += r.code > 0xFF && (r.code & 0xFF) == 0;
   ASSERT_EQ(zero_second, 2u);
 
   ASSERT_TRUE(NewProgramByKeys("PASTED", false));
-  for (const Row &r : rows) {
+  for (const NameRow &r : rows) {
     ASSERT_TRUE(PastePc(r.name));
     ASSERT_TRUE(CalcPress("EXE"));
     ASSERT_TRUE(PastePc("1\u00D7" + r.name + "\u00D72"));
@@ -128,7 +169,7 @@ TEST_F(UiPasteTokens, EveryMenuTokenNamePastesAsTheTokenTyped) {
   }
   ASSERT_TRUE(CalcPress("EXIT EXIT"));
   ASSERT_TRUE(NewProgramByKeys("TYPED", false));
-  for (const Row &r : rows) {
+  for (const NameRow &r : rows) {
     ASSERT_TRUE(Type({static_cast<u16>(r.code)}));
     ASSERT_TRUE(CalcPress("EXE"));
     ASSERT_TRUE(Type({'1', kTokMul, static_cast<u16>(r.code), kTokMul, '2'}));
@@ -156,30 +197,7 @@ TEST_F(UiPasteTokens, PastedLinesRunAsTyped) {
   ASSERT_TRUE(CalcPress("EXE"));
   ASSERT_EQ(CalcTitle(), "@RUNMAT");
   ASSERT_TRUE(CalcPress("3 -> X EXE AC"));
-  struct Line {
-    const char *pc;
-    std::vector<u16> keys;
-    const char *value;
-  } lines[] = {
-      {"Xmin+2", {0x7F00, kTokAdd, '2'}, "\u22124.3"},
-      {"7\u2192Xmin", {'7', kTokAssign, 0x7F00}, "7"},
-      {"Xmin", {0x7F00}, "7"},
-      {"If 1:Then 5:IfEnd", {0xF700, '1', ':', 0xF701, '5', ':', 0xF703}, "5"},
-      {"If 0:Then 5:Else 6:IfEnd", {0xF700, '0', ':', 0xF701, '5', ':', 0xF702, '6', ':', 0xF703}, "6"},
-      {"1\u22122", {'1', kTokSub, '2'}, "\u22121"},
-      {"\u22122\u00D7\u22123", {kTokNegSign, '2', kTokMul, kTokNegSign, '3'}, "6"},
-      {"(\u22122)\u22123\u00F72", {'(', kTokNegSign, '2', ')', kTokSub, '3', kTokDiv, '2'}, "\u22123.5"},
-      {"Xmin\u2212Xmin\u22121", {0x7F00, kTokSub, 0x7F00, kTokSub, '1'}, "\u22121"},
-      {"2E\u22123\u00D71E3", {'2', kTokExpMark, kTokNegSign, '3', kTokMul, '1', kTokExpMark, '3'}, "2"},
-      {"2E-3\u00D71E3", {'2', kTokExpMark, kTokSub, '3', kTokMul, '1', kTokExpMark, '3'}, "2"},
-      // A line that does not parse stores nothing (Xmin pasted as its
-      // letters stored 7 into X before the error).
-      {"8\u2192Xm", {'8', kTokAssign, 'X', 'm'}, "Syntax ERROR"},
-      {"Isz Xm", {0xE9, 'X', 'm'}, "Syntax ERROR"},
-      {"For 8\u2192Xm To 9:Next", {0xF704, '8', kTokAssign, 'X', 'm', 0xF705, '9', ':', 0xF707}, "Syntax ERROR"},
-      {"X", {'X'}, "3"},
-  };
-  for (const Line &l : lines) {
+  for (const PastedLine &l : kPastedLines) {
     ASSERT_TRUE(PastePc(l.pc));
     EXPECT_EQ(Hex(ClipText()), Hex(Bytes(l.keys))) << l.pc;
     const std::string pasted = RunLine();
@@ -258,6 +276,121 @@ TEST_F(UiPasteTokens, CopiedOutAndPastedBackGivesTheSameBytes) {
     ASSERT_TRUE(CalcPress(std::string(input) + " EXE"));
     EXPECT_EQ(CalcRow(3), input[0] == '5' ? "POS" : "NEG\u2212") << CalcScreenText();
     ASSERT_TRUE(CalcPress("EXE"));
+  }
+}
+
+// ---- Math input ---------------------------------------------------------------
+
+// RUN-MAT switched to Math input as a user does it: SHIFT MENU (SET UP),
+// F1 (Math) on its first row, Input Mode, EXIT.
+testing::AssertionResult RunMatInMath() {
+  testing::AssertionResult r = CalcPress("EXE");
+  if (!r) return r;
+  if (CalcTitle() != "@RUNMAT") return testing::AssertionFailure() << "RUN-MAT did not open";
+  return CalcPress("SHIFT MENU F1 EXIT");
+}
+
+// The text of the Math line being edited, as the document holds it.
+std::string MathLine() { return DocEntryText("@RUNMAT", "RUN2D1", kDocLastEntry); }
+
+// EXE on the Math line; what it gives: the error box's message (the box
+// then closed) or the value of Ans. The line is cleared (AC) after.
+std::string RunMathLine() {
+  if (!CalcPress("EXE")) return "<no idle>";
+  std::string shown;
+  if (CalcScreenHas("ERROR")) {
+    for (int r = 1; r <= 7 && shown.empty(); ++r) {
+      const std::string row = CalcRow(r);
+      if (row.find("ERROR") != std::string::npos) shown = row.substr(row.find_first_not_of(' '));
+    }
+    if (!CalcPress("EXIT")) return "<no idle>";
+  } else {
+    Value ans;
+    SysReadVariable(kTokAns, &ans);
+    char text[kNumTextSize];
+    NumToText(&ans, text);
+    shown = text;
+  }
+  // A fresh document for the next line (DEL-A, yes), the line cleared.
+  if (!CalcPress("AC F2 F2 F1 AC")) return "<no idle>";
+  return shown;
+}
+
+// Math input: each line pasted from the PC reaches the Math line as the
+// tokens the same line takes typed by keys and runs to the same value; a
+// pasted line that does not parse stores nothing (X keeps its 3). A root
+// copied in Math input before (a textbook copy, kept beside its linear
+// form) gives way to the PC's text.
+TEST_F(UiPasteTokens, PastedLinesRunAsTypedInMath) {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(RunMatInMath());
+  ASSERT_TRUE(CalcPress("3 -> X"));
+  ASSERT_EQ(MathLine(), std::string("3") + "\x0E" "X") << "not the Math line";
+  ASSERT_EQ(RunMathLine(), "3");
+  ASSERT_TRUE(CalcPress("SHIFT ^2 4 RIGHT SHIFT 8 F1 AC"));
+  const std::vector<u8> textbook = ClipTestItem("NAT_CLIP");
+  // The root's box opens with the marker byte 1A, which no linear text holds.
+  ASSERT_NE(std::find(textbook.begin(), textbook.end(), u8{0x1A}), textbook.end()) << "no textbook copy";
+  for (const PastedLine &l : kPastedLines) {
+    ASSERT_TRUE(PastePc(l.pc));
+    const std::string pasted_bytes = MathLine();
+    const std::string pasted = RunMathLine();
+    ASSERT_TRUE(Type(l.keys));
+    const std::string typed_bytes = MathLine();
+    const std::string typed = RunMathLine();
+    EXPECT_EQ(Hex(typed_bytes), Hex(Bytes(l.keys))) << l.pc;
+    EXPECT_EQ(Hex(pasted_bytes), Hex(typed_bytes)) << l.pc;
+    EXPECT_EQ(pasted, typed) << l.pc;
+    EXPECT_EQ(typed.find("ERROR") != std::string::npos, std::string(l.value).find("ERROR") != std::string::npos)
+        << l.pc << ": " << typed;
+  }
+}
+
+// Math input: every menu token name pasted alone, then inside "1×" name
+// "×2", gives the Math line the bytes the same line takes typed by keys.
+// Where the keys open a template (its parts take what is typed next), the
+// pasted name stays the linear token, as a linear line holds it: the rows
+// below, which run as the linear line does.
+TEST_F(UiPasteTokens, EveryMenuTokenNamePastesAsTheTokenTypedInMath) {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(RunMatInMath());
+  const u32 opens_template[] = {0xB5, 0x97, 0xA5, 0xB8, 0x8D, 0x7F26, 0x7F27, 0x7F29, 0x7F85};
+  for (const NameRow &r : MenuTokenNames()) {
+    const std::string token = TokenBytes(r.code);
+    ASSERT_TRUE(CalcPress("AC"));
+    ASSERT_TRUE(PastePc(r.name));
+    const std::string pasted = MathLine();
+    ASSERT_TRUE(CalcPress("AC"));
+    ASSERT_TRUE(PastePc("1\u00D7" + r.name + "\u00D72"));
+    const std::string pasted_mid = MathLine();
+    ASSERT_TRUE(CalcPress("AC"));
+    if (std::find(std::begin(opens_template), std::end(opens_template), r.code) != std::end(opens_template)) {
+      EXPECT_EQ(Hex(pasted), Hex(token)) << "\"" << r.name << "\"";
+      EXPECT_EQ(Hex(pasted_mid), Hex("1\xA9" + token + "\xA9" "2")) << "\"" << r.name << "\"";
+      continue;
+    }
+    ASSERT_TRUE(Type({static_cast<u16>(r.code)}));
+    const std::string typed = MathLine();
+    ASSERT_TRUE(CalcPress("AC"));
+    ASSERT_TRUE(Type({'1', kTokMul, static_cast<u16>(r.code), kTokMul, '2'}));
+    const std::string typed_mid = MathLine();
+    EXPECT_EQ(Hex(typed), Hex(token)) << "typed \"" << r.name << "\"";
+    EXPECT_EQ(Hex(pasted), Hex(typed)) << "\"" << r.name << "\"";
+    EXPECT_EQ(Hex(pasted_mid), Hex(typed_mid)) << "\"" << r.name << "\"";
+  }
+  // Those names pasted with their arguments run on the Math line to what
+  // the same line gives in linear input.
+  ASSERT_TRUE(CalcPress("AC"));
+  const struct {
+    const char *pc, *value;
+  } heads[] = {
+      {"10^(2)", "100"},          {"Abs (\u22122)", "2"},        {"e^(0)", "1"},
+      {"3ˣ√(8)", "2"},            {"∫(X,0,1)", "0.5"},           {"d/dx(X\u00B2,3)", "6"},
+      {"d²/dx²(X\u00B2\u00D7X,1)", "6"}, {"Σ(X,X,1,4)", "10"},          {"logab(2,8)", "3"},
+  };
+  for (const auto &h : heads) {
+    ASSERT_TRUE(PastePc(h.pc));
+    EXPECT_EQ(RunMathLine(), h.value) << h.pc;
   }
 }
 
