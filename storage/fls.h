@@ -97,6 +97,14 @@ i32 FlsCompact(u32 *entry);
 i32 FlsCompactedRoom(u32 *free_units, u32 *missing, u32 *free_sectors);
 // Whether r says that room is missing: -12 full, -4 no free sector.
 inline bool FlsNoRoom(i32 r) { return r == FlsErrFull || r == FlsErrNoBlankSector; }
+// Runs attempt() and, when it answers that room is missing and compaction
+// gives the room of deleted files back, once more: its last answer.
+template <class Attempt>
+i32 FlsRetryAfterCompaction(Attempt attempt) {
+  i32 r = attempt();
+  if (FlsNoRoom(r) && FlsCompact(nullptr) > 0) r = attempt();
+  return r;
+}
 
 // One data fragment as its entry describes it.
 struct FlsFragment {
@@ -129,8 +137,9 @@ void FlsListFragments(u32 owner, FlsFragmentList *out);
 // When the room is missing the storage is compacted and the room sought
 // again; nothing is written when it is still missing (-4 no free sector, -12
 // full); a failed data write deletes the fragments it added. The bytes
-// covered, or a negative code.
-i32 FlsAppendFragments(u32 owner, u16 type, const u8 *data, u32 n);
+// covered, or a negative code; *size_before, when asked, is the size of the
+// owner's data before them.
+i32 FlsAppendFragments(u32 owner, u16 type, const u8 *data, u32 n, u32 *size_before = nullptr);
 // Appends one fragment entry: its entry number or negative.
 i32 FlsAddFragmentEntry(u32 owner, u16 type, u16 number, u16 sector, u16 offset, u32 bytes);
 // Marks entry n deleted (its id becomes 0).

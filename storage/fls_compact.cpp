@@ -66,8 +66,6 @@ bool PieceLess(const Piece &a, const Piece &b) {
 
 Piece g_pieces[kFlsMaxEntries];
 
-bool Live(u32 word, u32 kind) { return word != kFlsBlankWord && FlsKindOf(word) == kind && FlsIdOf(word) != 0; }
-
 // Marks the live fragments every live file reads, as the file's fragment
 // list finds them: numbers 1, 2, ... up to the first gap or the first
 // fragment that cannot be read, the earliest entry of a number counting.
@@ -75,12 +73,12 @@ void KeepReadableFragments(u8 *keep, u32 count) {
   u32 pieces = 0;
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
     const u8 *e = FlsEntryBytes(n);
-    if (Live(byteorder::Get32Be(e), kFlsKindFragment)) g_pieces[pieces++] = {byteorder::Get32Be(e + 4), byteorder::Get16Be(e + 12), n};
+    if (FlsIsLive(byteorder::Get32Be(e), kFlsKindFragment)) g_pieces[pieces++] = {byteorder::Get32Be(e + 4), byteorder::Get16Be(e + 12), n};
   }
   std::sort(g_pieces, g_pieces + pieces, PieceLess);
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
     u32 w = FlsEntryKindWord(n);
-    if (!Live(w, kFlsKindFile)) continue;
+    if (!FlsIsLive(w, kFlsKindFile)) continue;
     u32 owner = w & ~kFlsAttributeBit;
     const Piece *at = std::lower_bound(g_pieces, g_pieces + pieces, Piece{owner, 0, 0}, PieceLess);
     const Piece *end = g_pieces + pieces;
@@ -136,7 +134,7 @@ i32 BuildLayout(Layout &L) {
     const u8 *e = FlsEntryBytes(n);
     if (!e) return FlsErrNotFormatted;
     u32 w = byteorder::Get32Be(e);
-    if (Live(w, kFlsKindFolder) || Live(w, kFlsKindFile)) keep[n] = 1;
+    if (FlsIsLive(w, kFlsKindFolder) || FlsIsLive(w, kFlsKindFile)) keep[n] = 1;
   }
   KeepReadableFragments(keep, count);
 
@@ -242,17 +240,11 @@ void BuildImage(const Layout &L) {
   if (L.dir2) std::memcpy(NewSector(L.dir2) + kFlsHeaderOffset, old + L.dir2 * kFlsSectorSize + kFlsHeaderOffset, kFlsRecordSize);
 }
 
-bool Blank(const u8 *p, u32 n) {
-  for (u32 i = 0; i < n; ++i)
-    if (p[i] != 0xFF) return false;
-  return true;
-}
-
 // Writes sector i as it is in `bytes`, erasing it first when asked: true done.
 bool WriteSector(u32 i, const u8 *bytes, bool erase) {
   u32 address = FlsSectorAddress(i);
   if (erase && !FlsEraseWithRetry(address)) return false;
-  if (Blank(bytes, kFlsSectorSize)) return FlsBlankTest(address, nullptr) == 1;
+  if (FlsBytesBlank(bytes, kFlsSectorSize)) return FlsBlankTest(address, nullptr) == 1;
   return FlsRawWrite(address, bytes, kFlsSectorSize) == static_cast<i32>(kFlsSectorSize);
 }
 

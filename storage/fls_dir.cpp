@@ -12,8 +12,6 @@ u32 g_fls_entry_count = 0;
 
 namespace {
 
-bool IsLive(u32 word, u32 kind) { return word != kFlsBlankWord && FlsKindOf(word) == kind && FlsIdOf(word) != 0; }
-
 // Descriptor words of sector i (0 when the descriptor is missing or names
 // another sector).
 struct SectorInfo {
@@ -142,10 +140,7 @@ i32 FlsNextFreeEntry() {
       // once this entry is written, and the next mount would refuse the
       // whole image: the directory then has no more room.
       const u8 *next = n + 1 < kFlsMaxEntries ? FlsEntryBytes(n + 1) : nullptr;
-      if (next) {
-        for (u32 i = 0; i < kFlsRecordSize; ++i)
-          if (next[i] != 0xFF) return static_cast<i32>(kFlsMaxEntries);
-      }
+      if (next && !FlsBytesBlank(next, kFlsRecordSize)) return static_cast<i32>(kFlsMaxEntries);
       return static_cast<i32>(n);
     }
   }
@@ -165,7 +160,7 @@ u32 FlsAllocId(u32 kind) {
   std::memset(per_block, 0, sizeof per_block);
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
     u32 w = FlsEntryKindWord(n);
-    if (!IsLive(w, kind)) continue;
+    if (!FlsIsLive(w, kind)) continue;
     u32 id = FlsIdOf(w);
     ++per_block[(id - 1) / 255];
   }
@@ -174,7 +169,7 @@ u32 FlsAllocId(u32 kind) {
     bool used[255] = {};
     for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
       u32 w = FlsEntryKindWord(n);
-      if (!IsLive(w, kind)) continue;
+      if (!FlsIsLive(w, kind)) continue;
       u32 id = FlsIdOf(w);
       if ((id - 1) / 255 == b) used[(id - 1) % 255] = true;
     }
@@ -191,7 +186,7 @@ i32 FlsFindName(u32 parent, const u16 *name12) {
     const u8 *e = FlsEntryBytes(n);
     if (!e) break;
     u32 w = byteorder::Get32Be(e);
-    if (!IsLive(w, kFlsKindFolder) && !IsLive(w, kFlsKindFile)) continue;
+    if (!FlsIsLive(w, kFlsKindFolder) && !FlsIsLive(w, kFlsKindFile)) continue;
     if (byteorder::Get32Be(e + 4) == parent && std::memcmp(e + 8, want, 24) == 0) return static_cast<i32>(n);
   }
   return -1;
@@ -212,7 +207,7 @@ i32 FlsResolveFolder(const u16 *path, u32 *folder, const u16 **last) {
     u16 name[12];
     PadName(start, len, name);
     i32 e = FlsFindName(current, name);
-    if (e < 0 || !IsLive(FlsEntryKindWord(static_cast<u32>(e)), kFlsKindFolder)) return FlsErrFolderDiffers;
+    if (e < 0 || !FlsIsLive(FlsEntryKindWord(static_cast<u32>(e)), kFlsKindFolder)) return FlsErrFolderDiffers;
     current = FlsEntryKindWord(static_cast<u32>(e)) & ~kFlsAttributeBit;
     start = p + i + 1;
   }
@@ -303,7 +298,7 @@ i32 FlsMatchPattern(const u16 *pattern, const u16 *name12) {
 
 i32 FlsReadFragment(u32 n, FlsFragment *out) {
   const u8 *e = FlsEntryBytes(n);
-  if (!e || !IsLive(byteorder::Get32Be(e), kFlsKindFragment)) return FlsErrMissing;
+  if (!e || !FlsIsLive(byteorder::Get32Be(e), kFlsKindFragment)) return FlsErrMissing;
   out->entry = n;
   out->owner = byteorder::Get32Be(e + 4);
   out->type = byteorder::Get16Be(e + 8);
@@ -329,7 +324,7 @@ void FlsListFragments(u32 owner, FlsFragmentList *out) {
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
     const u8 *e = FlsEntryBytes(n);
     if (!e) break;
-    if (!IsLive(byteorder::Get32Be(e), kFlsKindFragment) || byteorder::Get32Be(e + 4) != owner) continue;
+    if (!FlsIsLive(byteorder::Get32Be(e), kFlsKindFragment) || byteorder::Get32Be(e + 4) != owner) continue;
     u16 number = byteorder::Get16Be(e + 12);
     if (number >= 1 && number <= kFlsMaxEntries && by_number[number] == 0) {
       by_number[number] = static_cast<u16>(n);
@@ -484,8 +479,7 @@ i32 PlanDirectory(Plan &p, u32 extra, bool *need_second) {
   // record left there (a damaged image) would join the directory.
   for (u32 n = g_fls_entry_count; n < entries; ++n) {
     const u8 *e = FlsEntryBytes(n);
-    for (u32 i = 0; e && i < kFlsRecordSize; ++i)
-      if (e[i] != 0xFF) return FlsErrFull;
+    if (e && !FlsBytesBlank(e, kFlsRecordSize)) return FlsErrFull;
   }
   if (entries > kFlsEntriesPerSector && FlsDirSector2Address() == 0) {
     if (p.free_sectors <= 0) return FlsErrNoBlankSector;
@@ -560,23 +554,22 @@ i32 FlsTrialFragments(u16 type, u32 n) {
   return r < 0 ? r : static_cast<i32>(p.count);
 }
 
-i32 FlsAppendFragments(u32 owner, u16 type, const u8 *data, u32 n) {
+i32 FlsAppendFragments(u32 owner, u16 type, const u8 *data, u32 n, u32 *size_before) {
   if (n == 0) return 0;
   Plan &p = g_plan;
   static FlsFragmentList list;
-  i32 r = 0;
   bool second = false;
-  // When the room is missing, compaction may give back the room of deleted
-  // files: the room is sought once more after it.
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  // The fragments are listed again after a compaction: it moves them.
+  i32 r = FlsRetryAfterCompaction([&] {
     FlsListFragments(owner, &list);
     PlanInit(p);
     u32 cont_sector, cont_unit;
     DataEnd(&list, &cont_sector, &cont_unit);
-    r = PlanBytes(p, type, n, cont_sector, cont_unit);
-    if (r == 0) r = PlanDirectory(p, 1, &second);
-    if (!FlsNoRoom(r) || attempt > 0 || FlsCompact(nullptr) <= 0) break;
-  }
+    i32 planned = PlanBytes(p, type, n, cont_sector, cont_unit);
+    if (planned == 0) planned = PlanDirectory(p, 1, &second);
+    return planned;
+  });
+  if (size_before) *size_before = list.size;
   if (r < 0) return r;
   if (second) {
     r = AddDirSector();

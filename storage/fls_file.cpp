@@ -214,9 +214,8 @@ i32 FlsRead(i32 slot, void *buf, i32 size, i32 position) {
 i32 FlsWrite(i32 slot, const void *buf, i32 size) {
   if (!SlotOpen(slot) || size <= 0) return FlsErrBadArg;
   FlsOpenSlot &s = g_fls_open[slot];
-  FlsListFragments(OwnerOf(s.kind), &g_list);
-  u32 before = g_list.size;
-  i32 r = FlsAppendFragments(OwnerOf(s.kind), DataType(s), static_cast<const u8 *>(buf), static_cast<u32>(size));
+  u32 before = 0;
+  i32 r = FlsAppendFragments(OwnerOf(s.kind), DataType(s), static_cast<const u8 *>(buf), static_cast<u32>(size), &before);
   if (r < 0) return r;
   s.position = before + static_cast<u32>(r);
   return r;
@@ -302,12 +301,11 @@ i32 FlsCheckCreate(const u16 *path, i32 size) {
   if (len < 1 || len > kFlsFileNameMax) return FlsErrBadArg;
   for (i32 i = 0; i < 12; ++i) name[i] = i < len ? last[i] : 0xFFFF;
   u16 type = FlsTypeFromExtension(name, 12);
-  // Without room, compaction may give back the room of deleted files.
-  for (int attempt = 0;; ++attempt) {
-    i32 f = FlsTrialFragments(type == 7 ? 1 : type, static_cast<u32>(size));
-    if (f >= 0) f = static_cast<u32>(f) + g_fls_entry_count + static_cast<u32>(size) / 1024 < 4095 ? 0 : FlsErrFull;
-    if (!FlsNoRoom(f) || attempt > 0 || FlsCompact(nullptr) <= 0) return f;
-  }
+  return FlsRetryAfterCompaction([&] {
+    const i32 f = FlsTrialFragments(type == 7 ? 1 : type, static_cast<u32>(size));
+    if (f < 0) return f;
+    return static_cast<u32>(f) + g_fls_entry_count + static_cast<u32>(size) / 1024 < 4095 ? 0 : FlsErrFull;
+  });
 }
 
 i32 FlsCreate(const u16 *path, i32 size) {
@@ -486,14 +484,7 @@ i32 FlsFindClose(i32 slot) {
 i32 FlsWriteWorkFile(const void *buf, i32 size, i32 position) {
   i32 slot = FlsOpen(kWorkPath);
   if (slot < 0) {
-    // Without room, compaction may give back the room of deleted files.
-    for (int attempt = 0;; ++attempt) {
-      i32 r = WorkAreaRoom();
-      if (!FlsNoRoom(r) || attempt > 0 || FlsCompact(nullptr) <= 0) {
-        if (r < 0) return r;
-        break;
-      }
-    }
+    if (const i32 room = FlsRetryAfterCompaction(WorkAreaRoom); room < 0) return room;
     i32 entry = FlsMakeEntry(kWorkPath, 1);
     if (entry < 0) return entry;
     slot = FlsOpen(kWorkPath);

@@ -26,6 +26,17 @@ constexpr u32 kFlsSpareMark = 0x0FFFFFFF;
 
 inline u32 FlsKindOf(u32 word) { return word & kFlsKindMask; }
 inline u32 FlsIdOf(u32 word) { return word & 0xFFFF; }
+// A directory record's kind word that names a live record of `kind` (not
+// blank, not deleted: id 0 marks a deleted one).
+inline bool FlsIsLive(u32 word, u32 kind) {
+  return word != kFlsBlankWord && FlsKindOf(word) == kind && FlsIdOf(word) != 0;
+}
+// Every byte of p[0..n) erased (0xFF).
+inline bool FlsBytesBlank(const u8 *p, u32 n) {
+  for (u32 i = 0; i < n; ++i)
+    if (p[i] != 0xFF) return false;
+  return true;
+}
 
 
 // The cursor: the entry loaded, the fields selected, the record as read and
