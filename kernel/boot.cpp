@@ -137,12 +137,7 @@ void SysShowResetBox(u32 mode) {
   u8 screen[kLcdVramBytes];
   GraphSaveScreen(screen);
   LcdDrawPopupWindow(8, 5);
-  for (i32 i = 0; i < 5; ++i) {
-    char text[64];
-    if (MsgText(kLines[mode][i], text) == nullptr) continue;
-    TextLocate(1, 2 + i);
-    TextPrint(text);
-  }
+  for (i32 i = 0; i < 5; ++i) TextPrintMessage(kLines[mode][i], 1, 2 + i);
   if (mode == kSysBoxLowBattery) {
     ShellUpdateDisplay();
   } else {

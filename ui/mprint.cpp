@@ -629,19 +629,19 @@ u32 ForwardLegal(const u8 *text, u32 pos) {
 // number (digits and a point) or one single-token name.
 bool SimpleBox(const u8 *start) {
   const u32 n = MprintBoxLength(start);
-  if (n == 0 || start[n] == kMprSep) return false;
-  bool digits = true;
-  for (u32 i = 0; i < n; ++i)
-    if (!((start[i] >= '0' && start[i] <= '9') || start[i] == '.')) digits = false;
-  if (digits) return true;
-  if (n == 1) {
-    const u8 c = start[0];
-    return (c >= 'A' && c <= 'Z') || c == kTokVarR || c == kTokTheta || c == kTokPi || c == kTokAns;
-  }
-  return false;
+  return n != 0 && start[n] != kMprSep && MprintIsBarePart(start, n);
 }
 
 }  // namespace
+
+bool MprintIsBarePart(const u8 *p, u32 n) {
+  bool digits = true;
+  for (u32 i = 0; i < n; ++i)
+    if (!((p[i] >= '0' && p[i] <= '9') || p[i] == '.')) digits = false;
+  if (digits) return true;
+  return n == 1 && ((p[0] >= 'A' && p[0] <= 'Z') || p[0] == kTokVarR || p[0] == kTokTheta || p[0] == kTokPi ||
+                    p[0] == kTokAns);
+}
 
 i32 MprintToLinear(const u8 *src, u8 *dst, u32 cap, u32 stop, u8 mode) {
   MprintWriter w{dst, cap};

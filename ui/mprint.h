@@ -121,6 +121,10 @@ u32 MprintGroupWalk(const u8 *start, u8 *closed);
 // Bytes of one box's content from start up to its close or a separator of
 // its own level.
 u32 MprintBoxLength(const u8 *start);
+// True for the n bytes of a part that read the same without parentheses:
+// none, one number (digits and points), or one single-byte name (A-Z, r, θ,
+// π, Ans).
+bool MprintIsBarePart(const u8 *p, u32 n);
 // Offset from the head of element n (1-20) of a list template, 0 when there
 // is none.
 u32 MprintListElementOffset(const u8 *head, u32 n);

@@ -31,18 +31,6 @@ bool IsEnd(u8 c) {
   return c == 0 || c == kMprClose || c == kMprSep || c == kMprGroupEnd || c == kMprListEnd || c == kMprRowEnd;
 }
 
-// Offset of the token that ends right before `pos` (pos > 0).
-u32 PrevToken(const u8 *expr, u32 pos) {
-  u32 off = 0, prev = 0;
-  while (off < pos) {
-    prev = off;
-    const u32 len = TokLenAt(expr + off);
-    if (len == 0) break;
-    off += len;
-  }
-  return prev;
-}
-
 bool Replace(u8 *expr, u32 limit, u32 at, u32 remove, const u8 *bytes, u32 n) {
   const u32 len = TokTextLen(expr);
   if (at + remove > len) return false;
@@ -66,7 +54,7 @@ u32 NextLegal(const u8 *expr, u32 cursor) {
 // The legal place before the cursor; the cursor itself when there is none.
 u32 PrevLegal(const u8 *expr, u32 cursor) {
   if (cursor == 0) return 0;
-  return MprintLegalCursor(expr, static_cast<u16>(PrevToken(expr, cursor)));
+  return MprintLegalCursor(expr, static_cast<u16>(TokPrevOffset(expr, cursor)));
 }
 
 // Vertical move from the cursor: the part above or below in the innermost
@@ -104,18 +92,6 @@ i32 VerticalMove(const u8 *expr, u32 cursor, bool up, u32 *head_out = nullptr) {
   }
 }
 
-// True for a part that reads the same without parentheses: empty, one
-// number, or one single-byte name.
-bool BarePart(const u8 *p, u32 n) {
-  if (n == 0) return true;
-  bool digits = true;
-  for (u32 i = 0; i < n; ++i)
-    if (!((p[i] >= '0' && p[i] <= '9') || p[i] == '.')) digits = false;
-  if (digits) return true;
-  return n == 1 && ((p[0] >= 'A' && p[0] <= 'Z') || p[0] == kTokVarR || p[0] == kTokTheta || p[0] == kTokPi ||
-                    p[0] == kTokAns);
-}
-
 // Replaces the template at head by its contents in linear text that keeps
 // their meaning and stays well formed: a one-part template by its content,
 // a fraction or x-th root by its parts joined with its operator (a part in
@@ -142,7 +118,7 @@ bool DropTemplate(u8 *expr, u32 limit, u32 head) {
   auto put_part = [&](u32 i, bool wrap) {
     const u8 *p = h + parts[i].start;
     const u32 w = parts[i].end - parts[i].start;
-    wrap = wrap && !BarePart(p, w);
+    wrap = wrap && !MprintIsBarePart(p, w);
     if (wrap) put('(');
     for (u32 k = 0; k < w; ++k) put(p[k]);
     if (wrap) put(')');
@@ -201,7 +177,7 @@ u32 Delete(u8 *expr, u32 limit, u32 cursor) {
     if (!IsEnd(c)) return cursor;
   }
   if (cursor == 0) return 0;
-  const u32 prev = PrevToken(expr, cursor);
+  const u32 prev = TokPrevOffset(expr, cursor);
   const u8 c = expr[prev];
   if (!IsMarker(c)) {
     Replace(expr, limit, prev, cursor - prev, nullptr, 0);

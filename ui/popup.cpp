@@ -139,12 +139,7 @@ void PopupCaptureBox() {
 
   PopupDrawWindow(4);
   constexpr i32 kLineMsgs[] = {kMsgStoreIn, kMsgCaptureMemory, kMsgCaptureMemoryLine2};
-  for (i32 i = 0; i < 3; ++i) {
-    char text[64];
-    if (MsgText(kLineMsgs[i], text) == nullptr) continue;
-    TextLocate(1, 2 + i);
-    TextPrint(text);
-  }
+  for (i32 i = 0; i < 3; ++i) TextPrintMessage(kLineMsgs[i], 1, 2 + i);
   TextLocate(3, 5);
   TextPrint("Capture[1~20]:   ");
 

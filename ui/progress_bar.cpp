@@ -26,12 +26,7 @@ void ProgressBarDrawFrame() {
 
 void ProgressBarDrawNotice() {
   const i32 ids[3] = {kMsgOneMomentAbove, kMsgOneMomentPlease, kMsgOneMomentBelow};
-  for (i32 i = 0; i < 3; ++i) {
-    char line[64];
-    if (!MsgText(ids[i], line)) continue;
-    TextLocate(1, 2 + i);
-    TextPrint(line);
-  }
+  for (i32 i = 0; i < 3; ++i) TextPrintMessage(ids[i], 1, 2 + i);
   ProgressBarDrawFrame();
 }
 

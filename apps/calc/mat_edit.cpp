@@ -417,11 +417,7 @@ i32 ElementInput(bool typed, u32 *key, Value *value) {
     start = EditRedrawLine(buf, start, cursor, 1, kRow);
     FkeyDrawRow();
     u32 k = 0;
-    u32 isChar = KeyGetKey(&k);
-    if (!isChar && k == kKeyXThetaT) {
-      k = SetupGraphVarChar();
-      isChar = 1;
-    }
+    const u32 isChar = KeyXthetaTAs(KeyGetKey(&k), &k, SetupGraphVarChar());
     if (isChar) {
       if (k != 13 && k != kTokAssign && k != 0) cursor = EditPutChar(buf, kEditLineMax, cursor, k);
       continue;
@@ -593,10 +589,7 @@ u32 MatEditElements(i8 matrix) {
     } else {
       isChar = KeyGetKey(&key);
     }
-    if (!isChar && key == kKeyXThetaT) {
-      key = SetupGraphVarChar();
-      isChar = 1;
-    }
+    isChar = KeyXthetaTAs(isChar, &key, SetupGraphVarChar());
     const bool input = (isChar && key != 13 && key != kTokAssign && key != 0) || (!isChar && key == kKeyEdit);
     if (input) {
       converted = false;

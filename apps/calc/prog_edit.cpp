@@ -729,15 +729,8 @@ void SetCaseKey() {
 u32 ProgEditSearch(ProgEditView *v) {
   TextCursorOff();
   LcdClearVram();
-  char msg[64];
-  if (MsgText(kMsgSearchForText, msg)) {
-    TextLocate(1, 1);
-    TextPrint(msg);
-  }
-  if (MsgText(kMsgSearchForTextLine2, msg)) {
-    TextLocate(1, 2);
-    TextPrint(msg);
-  }
+  TextPrintMessage(kMsgSearchForText, 1, 1);
+  TextPrintMessage(kMsgSearchForTextLine2, 1, 2);
   for (i32 r : {3, 5}) {
     TextLocate(1, r);
     TextPrint("---------------------");

@@ -10,8 +10,7 @@
 #include "memory/token_len.h"
 
 u32 RunMatFmemTokens(u32 key, const u8 *line, u32 len, u32 cursor, u16 *out) {
-  constexpr u32 kRoom = 255;
-  return RunMatFmemTokensRoom(key, line, len > kRoom ? kRoom : len, cursor, kRoom, out);
+  return RunMatFmemTokensRoom(key, line, len, cursor, 255, out);
 }
 
 u32 RunMatFmemTokensRoom(u32 key, const u8 *line, u32 len, u32 cursor, u32 room, u16 *out) {
@@ -30,9 +29,9 @@ u32 RunMatFmemTokensRoom(u32 key, const u8 *line, u32 len, u32 cursor, u32 room,
   GraphFmemPopup(GraphFmemModeOfKey(key), buf.data(), &cursor, room);
   u32 n = 0;
   for (u32 i = before; i < cursor;) {
-    const bool two = TokLenAt(&buf[i]) == 2;
-    out[n++] = static_cast<u16>(two ? (buf[i] << 8) | buf[i + 1] : buf[i]);
-    i += two ? 2 : 1;
+    out[n++] = static_cast<u16>(TokCodeAt(&buf[i]));
+    // A zero byte the dialogue left in the text steps on like any other.
+    i += TokLenAt(&buf[i]) == 2 ? 2 : 1;
   }
   return n;
 }

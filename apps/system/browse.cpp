@@ -634,7 +634,7 @@ u32 BrowseNameInput(i32 title_msg, char name[9]) {
       start = pos = 0;
       AlphaLock();
     } else if (key == kKeyXThetaT) {
-      const u8 c = SetupGetItem(kSetupFuncType) == 1 ? kTokTheta : SetupGetItem(kSetupFuncType) == 2 ? 'T' : 'X';
+      const u8 c = static_cast<u8>(SetupGraphVarChar());
       if (std::strlen(reinterpret_cast<char *>(text)) < 8) pos = EditPutChar(text, 8, pos, c);
     } else if (key == kKeyLeft || key == kKeyRight || key == kKeyDel || key == kKeyPaste || key == kKeyClipLeft ||
                key == kKeyClipRight) {
