@@ -29,10 +29,6 @@ enum SettingEffect : u8 {
   kEffectSelection = 4,  // the graph functions' table and graph record are forgotten
 };
 
-// The graph screen's record of what it last drew: "GRPMODE" and the
-// command ring of "@APLWORK" go, so the next graph screen draws afresh.
-void ForgetGraphRecord() { GmemDeleteGraphRecord(); }
-
 // The temporary statistics result lists (files 254 and 255).
 void ClearStatResultLists() {
   ItemListDelete(254, 0);
@@ -46,7 +42,9 @@ void ClearStatResultLists() {
 void Apply(u8 effect) {
   switch (effect) {
     case kEffectMarks:
-      ForgetGraphRecord();
+      // The graph screen's record of what it last drew goes, so the next
+      // graph screen draws afresh.
+      GmemDeleteGraphRecord();
       ClearStatResultLists();
       break;
     case kEffectStatLists: {

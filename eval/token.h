@@ -35,9 +35,7 @@ inline int TokIsCode(const EvalCell *tok, u32 code) {
   return tok->re.b[0] == TokLeadOf(code) && tok->re.b[1] == TokSecondOf(code);
 }
 // 1 when the cell holds one of the two-byte tokens first..last (one group).
-inline int TokIsCodeIn(const EvalCell *tok, u32 first, u32 last) {
-  return tok->re.b[0] == TokLeadOf(first) && tok->re.b[1] >= TokSecondOf(first) && tok->re.b[1] <= TokSecondOf(last);
-}
+inline int TokIsCodeIn(const EvalCell *tok, u32 first, u32 last) { return TokInRange(tok->re.b, first, last); }
 
 // Reads the next token into the cell and advances the position; returns the
 // new position. A token is as long as TokLenAt says: a character lead byte

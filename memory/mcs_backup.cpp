@@ -497,8 +497,6 @@ i32 McsRestoreBackup(const u16 *path) {
   return r;
 }
 
-bool McsSetupBytesOk(const u8 *setup) { return SetupOk(setup); }
-
 bool McsSetupValueOk(u32 item, u8 value) { return SetupValueOk(item, value); }
 
 bool McsAlphaMemItemOk(const u8 *data, u32 size) {
@@ -535,7 +533,8 @@ bool McsVariableBytesOk(const u8 *slot) { return VariableOk(slot); }
 
 bool McsItemBytesOk(const char *folder, const char *name, u8 type, const u8 *data, u32 size) {
   if (type == 0 || size == 0 || size % 4 || size > kMcsAreaSize) return false;
-  if (McsFileItemKindOf(folder, name) != kMcsItemKindCount) return McsFileItemOk(folder, name, type, data, size);
+  const u32 kind = McsFileItemKindOf(folder, name);
+  if (kind != kMcsItemKindCount) return McsFileItemKindOk(kind, type, data, size);
   // The applications' work items, which no group file carries: lists,
   // matrices and programs by their kind.
   const u16 code = McsItemConvertCode(type, folder, name);

@@ -53,18 +53,19 @@ bool NameTaken(const McsFileItemRow &r, const char *name) {
 
 }  // namespace
 
-const McsFileItemRow *McsFileItemRowOf(u32 kind) { return kind < kMcsItemKindCount ? &kRows[kind] : nullptr; }
-
 u32 McsFileItemKindOf(const char *folder, const char *name) {
   for (u32 k = 0; k < kMcsItemKindCount; ++k)
     if (std::strcmp(folder, kRows[k].folder) == 0 && NameTaken(kRows[k], name)) return k;
   return kMcsItemKindCount;
 }
 
-bool McsFileItemOk(const char *folder, const char *name, u8 type, const u8 *data, u32 size) {
-  const u32 kind = McsFileItemKindOf(folder, name);
-  if (kind == kMcsItemKindCount || type != kRows[kind].type) return false;
+bool McsFileItemKindOk(u32 kind, u8 type, const u8 *data, u32 size) {
+  if (kind >= kMcsItemKindCount || type != kRows[kind].type) return false;
   return SysGlueFileItemOk(kind, data, size);
+}
+
+bool McsFileItemOk(const char *folder, const char *name, u8 type, const u8 *data, u32 size) {
+  return McsFileItemKindOk(McsFileItemKindOf(folder, name), type, data, size);
 }
 
 u32 McsFileItemTableFault() {

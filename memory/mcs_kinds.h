@@ -100,14 +100,15 @@ struct McsFileItemRow {
   u8 type;
 };
 
-// The row of kind (null past the table).
-const McsFileItemRow *McsFileItemRowOf(u32 kind);
 // The kind whose folder and name rule take the item, kMcsItemKindCount when
 // none does. The type byte is not compared here.
 u32 McsFileItemKindOf(const char *folder, const char *name);
 // Whether an item read from a file may enter main memory: a row takes its
 // folder and name, its type byte is the row's, and the owner's check passes.
 bool McsFileItemOk(const char *folder, const char *name, u8 type, const u8 *data, u32 size);
+// The same for an item whose kind is already known (false for
+// kMcsItemKindCount).
+bool McsFileItemKindOk(u32 kind, u8 type, const u8 *data, u32 size);
 // The table's own soundness, for a test at start-up: every row's folder and
 // name can be met by an item, numbered rows have low <= high and names
 // that fit 8 bytes, and no item name is taken by two rows. 0 when sound,

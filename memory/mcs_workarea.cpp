@@ -408,7 +408,7 @@ u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
       std::memcmp(bytes + 12, "Pack", 4) != 0)
     return kWorkBadFrame;
   const u8 *context = bytes + kEactFrameHead;
-  if (!McsSetupBytesOk(context)) return kWorkBadContext;
+  if (!McsSetupItemOk(context, kMcsSetupSize)) return kWorkBadContext;
   for (u32 v = 0; v < kMcsVarSlotCount; ++v)
     if (!McsVariableBytesOk(context + kMcsSetupSize + 24 * v)) return kWorkBadContext;
   const u32 count = Get16(bytes + 8);

@@ -33,7 +33,6 @@ constexpr u16 kRadians = 1;
 // adder and subtracter, quotients exact where both sides are fractions.
 using realvalue::Abs;
 using realvalue::Add;
-using realvalue::AddPlain;
 using realvalue::Cbrt;
 using realvalue::DivFrac;
 using realvalue::Error;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 
+#include "memory/byte_order.h"
 #include "memory/mcs_api.h"
 #include "memory/mcs_group.h"
 #include "memory/mcs_store.h"
@@ -65,11 +66,6 @@ constexpr Visit kVisits[] = {
     {"D", "@MEMORY", "F1 DOWN EXIT"},
     {"F", "@SSHEET", "DOWN UP RIGHT"},
 };
-
-u32 Get32(const u8 *p, bool host) {
-  if (host) return u32{p[0]} << 24 | u32{p[1]} << 16 | u32{p[2]} << 8 | p[3];
-  return u32{p[3]} << 24 | u32{p[2]} << 16 | u32{p[1]} << 8 | p[0];
-}
 
 std::string Field(const u8 *p) {
   size_t n = 0;
@@ -134,15 +130,7 @@ i32 WriteStoredBackup(const std::vector<u8> &bytes) {
   return n == static_cast<i32>(bytes.size()) ? 0 : n < 0 ? n : FlsErrShortIo;
 }
 
-std::vector<u8> ReadStoredBackup() {
-  const i32 h = FileOpen(kStoredBackup);
-  if (h < 0) return {};
-  std::vector<u8> bytes(static_cast<size_t>(std::max(FileGetSize(h), 0)));
-  const i32 n = FileRead(h, bytes.data(), static_cast<i32>(bytes.size()), 0);
-  FileClose(h);
-  if (n != static_cast<i32>(bytes.size())) return {};
-  return bytes;
-}
+std::vector<u8> ReadStoredBackup() { return CalcStorageFile(kStoredBackup); }
 
 Restored RestoreBackupBy(BackupRoad road, const std::vector<u8> &file) {
   Restored out;
@@ -267,7 +255,7 @@ std::string OpenEveryApplication() {
 std::vector<BackupItem> BackupItems(const std::vector<u8> &file, bool host) {
   std::vector<BackupItem> items;
   if (file.size() < 32) return {};
-  const u32 count = host ? u32{file[30]} << 8 | file[31] : u32{file[31]} << 8 | file[30];
+  const u32 count = byteorder::Get16(&file[30], host);
   size_t at = 32;
   for (u32 i = 0; i < count; ++i) {
     if (at + 24 > file.size()) return {};
@@ -275,7 +263,7 @@ std::vector<BackupItem> BackupItems(const std::vector<u8> &file, bool host) {
     it.folder = Field(&file[at]);
     it.name = Field(&file[at + 8]);
     it.type = file[at + 16];
-    it.size = Get32(&file[at + 17], host);
+    it.size = byteorder::Get32(&file[at + 17], host);
     it.header = static_cast<u32>(at);
     it.data = static_cast<u32>(at + 24);
     if (it.data + u64{it.size} > file.size()) return {};
