@@ -85,12 +85,8 @@ u32 EvalDefaultHandler(EvalCell *result) { return EvalErrSystem(result); }
 
 int EvalTokenRow(const EvalCell *tok) {
   const u8 b0 = TokByte0(tok);
-  switch (b0) {
-    case kTokLead7F: return EvalRowOf(TokCode(kTokLead7F, 0)) + TokByte1(tok);
-    case kTokLeadF9: return EvalRowOf(TokCode(kTokLeadF9, 0)) + TokByte1(tok);
-    case kTokLeadF7: return EvalRowOf(TokCode(kTokLeadF7, 0)) + TokByte1(tok);
-    default: return TokIsCharLead(b0) ? -1 : b0;
-  }
+  if (TokIsGroupLead(b0)) return EvalRowOf(TokCode(b0, 0)) + TokByte1(tok);
+  return TokIsCharLead(b0) ? -1 : b0;
 }
 
 const EvalTokenEntry *EvalDispatchRow(int row) {

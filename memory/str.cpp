@@ -103,6 +103,15 @@ const char *StrTokenNameUtf8(u32 code) {
   return t ? t->utf8 : nullptr;
 }
 
+char *StrTokenNames(const char *src, char *dst) {
+  dst[0] = 0;
+  for (const char *p = src; *p; p += TokLenAt(p)) {
+    char part[kStrTokenNameMax];
+    std::strcat(dst, StrTokenName(TokCodeAt(p), part));
+  }
+  return dst;
+}
+
 char *StrTokenName(u32 code, char *dst) {
   dst[0] = 0;
   if (code == 0) return dst;

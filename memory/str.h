@@ -36,6 +36,9 @@ inline constexpr u32 kStrTokenNameMax = 32;
 // token table, or the character itself for a code the table does not name;
 // empty for 0. Returns dst.
 char *StrTokenName(u32 code, char *dst);
+// The display names of the tokens of src (ending in a zero byte) joined in
+// dst, which holds kStrTokenNameMax bytes a token. Returns dst.
+char *StrTokenNames(const char *src, char *dst);
 // The same name as it reads in Unicode (UTF-8), or null for a code the table
 // does not name.
 const char *StrTokenNameUtf8(u32 code);

@@ -413,12 +413,8 @@ void DrawTitle(const ProgEditView *v) {
   TextLocate(1, 1);
   TextPrint("======");
   TextLocate(7, 1);
-  char name[9 * kStrTokenNameMax] = {};
-  for (const char *p = v->name; *p; p += TokLenAt(p)) {
-    char part[kStrTokenNameMax];
-    std::strcat(name, StrTokenName(TokCodeAt(p), part));
-  }
-  TextPrint(name);
+  char name[9 * kStrTokenNameMax];
+  TextPrint(StrTokenNames(v->name, name));
   TextLocate(15, 1);
   TextPrint("======");
   if (v->base_n) {

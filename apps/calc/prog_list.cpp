@@ -109,13 +109,8 @@ u32 ShownSize(const ProgListNode *node) {
 
 // One list line, 21 columns of bytes.
 void ProgListLine(char *out, const ProgListNode *node, const char *mark) {
-  char name[9 * kStrTokenNameMax] = {};
-  for (const char *p = node->name; *p;) {
-    char part[kStrTokenNameMax];
-    StrTokenName(TokCodeAt(p), part);
-    std::strcat(name, part);
-    p += TokLenAt(p);
-  }
+  char name[9 * kStrTokenNameMax];
+  StrTokenNames(node->name, name);
   const u32 n = static_cast<u32>(std::strlen(name));
   const u32 s = node->mode == 1 ? 1 : 0;
   char line[96];
