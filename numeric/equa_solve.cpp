@@ -5,6 +5,7 @@
 #include "numeric/equa_solve.h"
 
 #include <cstring>
+#include <memory>
 
 #include "memory/token_len.h"
 #include "kernel/heap.h"
@@ -656,54 +657,59 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
 u32 PolyGroupRoots(Value *values, BcdReal *counts, u32 n, const BcdReal *tolerance) {
   if (n == 0) return 0;
   // Rank sort: real part descending, then imaginary part; equal values keep
-  // their order.
-  Value sortedValues[8];
-  Unpacked keys[8], sortedKeys[8];
-  bool mergedFlags[8];
-  const bool small = n <= 8;
-  Value *tmp = small ? sortedValues : new Value[n];
-  Unpacked *key = small ? keys : new Unpacked[n];
-  Unpacked *tkey = small ? sortedKeys : new Unpacked[n];
-  bool *merged = small ? mergedFlags : new bool[n];
-  for (u32 i = 0; i < n; ++i) {
-    key[i] = UnpackedOf(values[i]);
-    merged[i] = false;
+  // their order. The solvers give at most three values: more take the heap.
+  struct Slot {
+    Value v;
+    Unpacked key;
+    bool merged;
+  };
+  Unpacked keysHere[8];
+  Slot sortedHere[8];
+  std::unique_ptr<Unpacked[]> keysHeap;
+  std::unique_ptr<Slot[]> sortedHeap;
+  Unpacked *key = keysHere;
+  Slot *sorted = sortedHere;
+  if (n > 8) {
+    keysHeap.reset(new Unpacked[n]);
+    sortedHeap.reset(new Slot[n]);
+    key = keysHeap.get();
+    sorted = sortedHeap.get();
   }
+  for (u32 i = 0; i < n; ++i) key[i] = UnpackedOf(values[i]);
   for (u32 i = 0; i < n; ++i) {
     u32 rank = 0;
     for (u32 j = 0; j < n; ++j) {
       const int o = Order(key[j], key[i]);
       if (o > 0 || (o == 0 && j < i)) ++rank;
     }
-    tmp[rank] = values[i];
-    tkey[rank] = key[i];
+    sorted[rank] = {values[i], key[i], false};
   }
   const bool exact = Sign(*tolerance) == 0;
   u32 m = 0;
   for (u32 i = 0; i < n; ++i) {
-    if (merged[i]) continue;
-    Value sum = tmp[i];
+    if (sorted[i].merged) continue;
+    Value sum = sorted[i].v;
     u32 count = 1;
-    for (u32 j = i + 1; j < n && !merged[j]; ++j) {
+    for (u32 j = i + 1; j < n && !sorted[j].merged; ++j) {
       // With no tolerance, values whose working forms differ differ: only
       // equal ones need the exact difference.
-      if (exact && CompareWork(tkey[j].re, tkey[i].re) != BCD_CMP_EQUAL) break;
-      if (exact && CompareWork(tkey[j].im, tkey[i].im) != BCD_CMP_EQUAL) continue;
+      if (exact && CompareWork(sorted[j].key.re, sorted[i].key.re) != BCD_CMP_EQUAL) break;
+      if (exact && CompareWork(sorted[j].key.im, sorted[i].key.im) != BCD_CMP_EQUAL) continue;
       CplxPair pi, pj;
-      ValSplit(&tmp[i], &pi);
-      ValSplit(&tmp[j], &pj);
+      ValSplit(&sorted[i].v, &pi);
+      ValSplit(&sorted[j].v, &pj);
       const BcdReal dre = Distance(FromReal(pj.re), FromReal(pi.re));
       if (RealIsGreater(&dre, tolerance) == 1) break;
-      const BcdReal d = Distance(tmp[j], tmp[i]);
+      const BcdReal d = Distance(sorted[j].v, sorted[i].v);
       if (RealIsLessEqual(&d, tolerance) == 1) {
-        merged[j] = true;
+        sorted[j].merged = true;
         ++count;
         Value s;
-        ValAdd(&sum, &tmp[j], &s, 1);
+        ValAdd(&sum, &sorted[j].v, &s, 1);
         sum = s;
       }
     }
-    Value mean = tmp[i];
+    Value mean = sorted[i].v;
     if (!exact && count > 1) {
       Value k = FromReal(Int(static_cast<i32>(count)));
       ValDiv(&sum, &k, &mean, 1);
@@ -715,12 +721,6 @@ u32 PolyGroupRoots(Value *values, BcdReal *counts, u32 n, const BcdReal *toleran
   for (u32 i = m; i < n; ++i) {
     values[i] = FromReal(Int(0));
     counts[i] = Int(0);
-  }
-  if (!small) {
-    delete[] tmp;
-    delete[] key;
-    delete[] tkey;
-    delete[] merged;
   }
   return m;
 }
