@@ -95,6 +95,13 @@ void TextPrintMessagePlain(i32 id, i32 column, i32 row) {
   TextPrint(text);
 }
 
+void TextPrintMessageRow(i32 id, i32 row) {
+  char text[64] = "";
+  MsgText(id, text);
+  TextLocate(1, row);
+  TextPrintField(text, kLcdColumns);
+}
+
 void TextClearRows(i32 first, i32 last) {
   for (i32 r = first; r <= last; ++r) {
     TextLocate(1, r);

@@ -41,6 +41,9 @@ void TextPrintMessage(i32 id, i32 column, i32 row);
 // The same in the message's plain form (MsgTextPlain: no layout codes, no
 // trailing blanks); an id without a text prints nothing.
 void TextPrintMessagePlain(i32 id, i32 column, i32 row);
+// The message as stored in the whole row `row`, blanked to 21 columns
+// (the row blank for an id without a text).
+void TextPrintMessageRow(i32 id, i32 row);
 // Blanks text rows first..last (1-8) across the whole width.
 void TextClearRows(i32 first, i32 last);
 // One character (two bytes when the first is a lead byte) at the cursor.

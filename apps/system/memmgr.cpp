@@ -52,13 +52,6 @@ const FkeyItem kFilePage[6] = {K(55, kBrowseSel), K(909, kBrowseCopy), K(391, kB
                                K(910, kBrowseMkf), K(944, kBrowseRnf), K(56, kBrowseDel)};
 const FkeyItem kBackupPage[6] = {K(770, kCodeSave), K(951, kCodeLoad), kBlank, kBlank, kBlank, kBlank};
 
-void PrintMsgAt(i32 id, i32 row) {
-  char text[64];
-  TextLocate(1, row);
-  if (MsgText(id, text)) TextPrintField(text, 21);
-  else TextPrintField("", 21);
-}
-
 void Widen(const char *s, u16 *out) {
   u32 i = 0;
   for (; s[i] && i + 1 < kBrowsePathMax; ++i) out[i] = static_cast<u8>(s[i]);
@@ -297,7 +290,7 @@ u32 MemMgrItemBrowser(i32 title_msg, const FkeyItem *page, BrowseList *list, u16
       char title[64] = "";
       MsgText(title_msg, title);
       TextPrintField(title, 21);
-      PrintMsgAt(kMsgNoData, 4);
+      TextPrintMessageRow(kMsgNoData, 4);
     } else {
       BrowseDrawScreen(list, title_msg);
     }
@@ -386,9 +379,9 @@ void MemMgrLoadBackup() {
 
 void DrawBackupPage() {
   LcdClearVram();
-  PrintMsgAt(kMsgBackup, 1);
-  PrintMsgAt(kMsgSaveBackupData, 5);
-  PrintMsgAt(kMsgLoadBackupData, 6);
+  TextPrintMessageRow(kMsgBackup, 1);
+  TextPrintMessageRow(kMsgSaveBackupData, 5);
+  TextPrintMessageRow(kMsgLoadBackupData, 6);
   u32 free_bytes = 0;
   u16 dev[8];
   Widen("\\\\fls0\\", dev);
@@ -433,9 +426,9 @@ void MemMgrOptimize() {
 
 void MemMgrDrawMain() {
   LcdClearVram();
-  PrintMsgAt(kMsgMemoryManager, 1);
+  TextPrintMessageRow(kMsgMemoryManager, 1);
   const i32 ids[5] = {kMsgMemMgrMainMemory, kMsgMemMgrStorage, kMsgMemMgrSdCard, kMsgMemMgrBackup, kMsgMemMgrOptimization};
-  for (i32 i = 0; i < 5; ++i) PrintMsgAt(ids[i], 3 + i);
+  for (i32 i = 0; i < 5; ++i) TextPrintMessageRow(ids[i], 3 + i);
 }
 
 }  // namespace

@@ -51,12 +51,6 @@ void Row(i32 row, const char *text) {
   TextPrintField(text, 21);
 }
 
-void MsgRow(i32 id, i32 row) {
-  char text[64] = "";
-  MsgText(id, text);
-  Row(row, text);
-}
-
 // A page: its keys on a level of its own, the menu-key mask 231.
 struct PageScope {
   u16 mask;
@@ -98,9 +92,9 @@ void SysMgrWaitExit() {
 void SysMgrContrast() {
   PageScope scope(kContrastPage);
   LcdClearVram();
-  MsgRow(kMsgContrast, 1);
-  MsgRow(kMsgContrastKeys, 3);
-  MsgRow(kMsgContrastLightDark, 5);
+  TextPrintMessageRow(kMsgContrast, 1);
+  TextPrintMessageRow(kMsgContrastKeys, 3);
+  TextPrintMessageRow(kMsgContrastLightDark, 5);
   // The bar: a frame of 65 x 7 dots at (31, 24), filled half way.
   LcdShape frame = {31, 24, 95, 30, 0, kLcdShapeFrame, 1, kLcdWriteSet, 0, 0};
   LcdDrawShapeVram(frame);
@@ -117,8 +111,8 @@ void SysMgrContrast() {
 void SysMgrPowerOff() {
   PageScope scope(kPowerPage);
   LcdClearVram();
-  MsgRow(kMsgAutoPowerOff, 1);
-  MsgRow(kMsgSetting, 4);
+  TextPrintMessageRow(kMsgAutoPowerOff, 1);
+  TextPrintMessageRow(kMsgSetting, 4);
   TextLocate(14, 4);
   TextPrint(":6 Min. ");
   for (;;) {
@@ -142,7 +136,7 @@ void SysMgrLanguage() {
     if (g_highlight >= static_cast<u32>(count)) g_highlight = 0;
     scope.Set(set == 0 ? kMessageLangPage : count > 1 ? kMenuLangPage : kMenuLangOnePage);
     LcdClearVram();
-    MsgRow(set == 0 ? kMsgMessageLanguage : kMsgMenuLanguage, 1);
+    TextPrintMessageRow(set == 0 ? kMsgMessageLanguage : kMsgMenuLanguage, 1);
     char line[32];
     std::snprintf(line, sizeof line, "[%s]", SysLanguageName(set, SysCurrentLanguage(set)));
     Row(2, line);
@@ -194,7 +188,7 @@ void SysMgrLanguage() {
 u32 SysMgrUserName() {
   PageScope scope(nullptr, kMenuPage + 1);
   LcdClearVram();
-  MsgRow(kMsgUserName, 1);
+  TextPrintMessageRow(kMsgUserName, 1);
   u8 text[9] = {};
   std::memcpy(text, g_user_name, 8);
   u32 start = 0, pos = static_cast<u32>(std::strlen(g_user_name));
@@ -231,7 +225,7 @@ void SysMgrVersion() {
   PageScope scope(kVersionPage);
   for (;;) {
     LcdClearVram();
-    MsgRow(kMsgVersion, 1);
+    TextPrintMessageRow(kMsgVersion, 1);
     static const u8 kDigits[8] = {0, 0, 1, 2, 0, 0, 1, 0};
     char version[11];
     u32 at = 0;
@@ -359,13 +353,13 @@ void SysMgrReset() {
     if (page == 1) {
       const i32 ids[7] = {kMsgResetTitle,   kMsgResetF1SetupData,       kMsgResetF2MainMemories, kMsgResetF3AddIn,
                           kMsgResetF4StorageMemories, kMsgResetF5AddInStorage, kMsgResetF6Page2};
-      for (i32 r = 0; r < 7; ++r) MsgRow(ids[r], r + 1);
+      for (i32 r = 0; r < 7; ++r) TextPrintMessageRow(ids[r], r + 1);
     } else {
       const i32 ids[7] = {kMsgResetTitle, kMsgResetF1MainStorage, kMsgResetF2InitializeAll, kMsgResetF3SdCard, -1, -1,
                           kMsgResetF6Page1};
       for (i32 r = 0; r < 7; ++r) {
         if (ids[r] < 0) Row(r + 1, "");
-        else MsgRow(ids[r], r + 1);
+        else TextPrintMessageRow(ids[r], r + 1);
       }
     }
     const u32 key = ReadKeyCode();
@@ -413,7 +407,7 @@ u32 SysMgrAppMain(u32, u16) {
   McsDeleteByKind(3, "FNAME");
   for (;;) {
     LcdClearVram();
-    for (i32 r = 0; r < 7; ++r) MsgRow(kMsgSystemManager + r, r + 1);
+    for (i32 r = 0; r < 7; ++r) TextPrintMessageRow(kMsgSystemManager + r, r + 1);
     switch (ReadKeyCode()) {
       case 1: SysMgrContrast(); break;
       case 2: SysMgrPowerOff(); break;
