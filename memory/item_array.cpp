@@ -587,6 +587,11 @@ u32 ItemMatDims(u8 matrix, u32 *rows, u32 *cols) {
   return 0;
 }
 
+u32 ItemMatRows(u8 matrix) {
+  u32 rows = 0, cols = 0;
+  return ItemMatDims(matrix, &rows, &cols) == 0 ? rows : 0;
+}
+
 u32 ItemMatIsReal(u8 matrix) {
   char name[9];
   Shape shape;

@@ -131,6 +131,8 @@ u32 ItemMatCreateNew(u8 matrix, u32 rows, u32 cols);
 void ItemMatDelete(u8 matrix);
 // Dimensions: 0, or 64 when the matrix is missing (rows and columns 0).
 u32 ItemMatDims(u8 matrix, u32 *rows, u32 *cols);
+// The number of rows of the matrix, 0 when it is missing.
+u32 ItemMatRows(u8 matrix);
 u32 ItemMatIsReal(u8 matrix);
 // Element (row, col), both from 1; 19 outside the matrix, 64 when missing.
 u32 ItemMatGet(u8 matrix, u32 row, u32 col, Value *out);

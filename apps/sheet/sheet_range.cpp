@@ -426,8 +426,7 @@ u32 SeqRun(const SeqState &s) {
   TokPos pos = reinterpret_cast<const u8 *>(text.c_str());
   Value list{};
   if (EvalFormula(&pos, 4, &list) == 0) {
-    const u32 code = ValErrorCode(&list);
-    return code ? code : kErrSyntax;
+    return static_cast<u32>(EvalFailureCode(&list));
   }
   u32 busy = 0;
   LcdBusySave(&busy);

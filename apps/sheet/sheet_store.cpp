@@ -196,6 +196,10 @@ void WriteU16(const char *res, u32 off, u32 v) {
   const u16 w = static_cast<u16>(v);
   WriteBytes(res, off, 2, &w);
 }
+
+// The entry count of index w (kValue, kReserved, kText), the u16 at 2 + 2 * w.
+void WriteIndexCount(const char *res, int w, u32 n) { WriteU16(res, 2 + 2 * static_cast<u32>(w), n); }
+
 void WriteU32(const char *res, u32 off, u32 v) { WriteBytes(res, off, 4, &v); }
 void WriteLink(const char *res, const u8 *d, u32 off, u32 v) { WriteKeepingViewAt(res, d, off, 4, &v); }
 
@@ -208,7 +212,7 @@ void TrimIndex(const char *res, int w) {
   while (n > 0 && Get32(d + layout.idx[w] + 4 * (n - 1)) == 0) --n;
   if (n == layout.n[w]) return;
   CutBytes(res, layout.idx[w] + 4 * n, 4 * (layout.n[w] - n));
-  WriteU16(res, 2 + 2 * static_cast<u32>(w == kValue ? 0 : w == kReserved ? 1 : 2), n);
+  WriteIndexCount(res, w, n);
 }
 
 // ---- text blocks and cells ----
@@ -392,7 +396,7 @@ u32 GrowIndex(const char *res, int w, i32 c, u32 *added) {
   if (static_cast<u32>(c) <= layout.n[w]) return 0;
   const u32 k = static_cast<u32>(c) - layout.n[w];
   if (InsertBytes(res, layout.idx[w] + 4 * layout.n[w], 4 * k, nullptr) != 0) return kSheetErrNoRoom;
-  WriteU16(res, 2 + 2 * static_cast<u32>(w == kValue ? 0 : w == kReserved ? 1 : 2), static_cast<u32>(c));
+  WriteIndexCount(res, w, static_cast<u32>(c));
   *added = k;
   return 0;
 }
@@ -404,7 +408,7 @@ void ShrinkIndex(const char *res, int w, u32 added) {
   Layout layout;
   if (!Open(res, nullptr, &d, &layout)) return;
   CutBytes(res, layout.idx[w] + 4 * (layout.n[w] - added), 4 * added);
-  WriteU16(res, 2 + 2 * static_cast<u32>(w == kValue ? 0 : w == kReserved ? 1 : 2), layout.n[w] - added);
+  WriteIndexCount(res, w, layout.n[w] - added);
 }
 
 // Adds delta to column c's entry of index w and to the area's size field.
@@ -1248,11 +1252,11 @@ u32 SheetInsertColumns(const char *name, i32 col, i32 count) {
       for (int u = w - 1; u >= 0; --u) {
         if (!done[u] || !Open(res, nullptr, &d, &layout)) continue;
         CutBytes(res, layout.idx[u] + 4 * (static_cast<u32>(col) - 1), 4 * static_cast<u32>(count));
-        WriteU16(res, 2 + 2 * static_cast<u32>(u), layout.n[u] - static_cast<u32>(count));
+        WriteIndexCount(res, u, layout.n[u] - static_cast<u32>(count));
       }
       return kSheetErrNoRoom;
     }
-    WriteU16(res, 2 + 2 * static_cast<u32>(w), layout.n[w] + static_cast<u32>(count));
+    WriteIndexCount(res, w, layout.n[w] + static_cast<u32>(count));
     done[w] = true;
   }
   return 0;
@@ -1276,7 +1280,7 @@ void DropColumns(const char *res, i32 col, i32 count, bool cutEntries) {
     CutBytes(res, at, bytes);
     if (cutEntries) {
       CutBytes(res, layout.idx[w] + 4 * (static_cast<u32>(col) - 1), 4 * n);
-      WriteU16(res, 2 + 2 * static_cast<u32>(w), layout.n[w] - n);
+      WriteIndexCount(res, w, layout.n[w] - n);
     } else {
       const u8 zero[4 * kSheetCols] = {};
       WriteBytes(res, layout.idx[w] + 4 * (static_cast<u32>(col) - 1), 4 * n, zero);

@@ -96,8 +96,7 @@ i32 DrawOver(const u16 cond[kStatGraphWords], GraphContext *ctx) {
   if (e == 0) e = GraphDrawTempFuncs(ctx);
   if (e != 0) {
     StatClearResultLists();
-    ErrBox(static_cast<i32>(e));
-    return -11;
+    return GraphShowError(e);
   }
   GraphPrepareScreen(ctx);
   return 0;
@@ -109,8 +108,7 @@ i32 StatGraphFuncScreen(GraphContext *ctx) {
   SetupSetItem(kSetupFuncType, 0);
   u16 cond[kStatGraphWords];
   if (StatLoadGraphCond(cond) != 0) {
-    ErrBox(static_cast<i32>(kErrMemory));
-    return -11;
+    return GraphShowError(kErrMemory);
   }
   Menus menus{};
   menus.Enter();

@@ -63,7 +63,7 @@ u32 GraphReadValue(const u8 **p, BcdReal *out, u32 flags) {
   const u32 ok = EvalArgument(&pos, &tok, &v, 1, flags);
   pos -= TokLenAt(tok.re.b);
   *p = pos;
-  if (!ok) return RealErrorCode(&v.re) ? RealErrorCode(&v.re) : kErrSyntax;
+  if (!ok) return static_cast<u32>(EvalFailureCode(&v));
   if (EvalIsArrayCell(&v)) {
     // A list or matrix argument is refused; its block goes with it.
     EvalFreeCell(&v);
@@ -258,7 +258,7 @@ u32 Text(GraphContext *ctx, const u8 **p) {
     const u8 *q = *p + 1;
     char raw[256];
     u32 n = 0;
-    while (*q != 0 && *q != '"' && *q != 0x0D && n + 2 < sizeof raw) {
+    while (*q != 0 && *q != '"' && *q != kTokNewline && n + 2 < sizeof raw) {
       const u32 len = TokLenAt(q);
       std::memcpy(raw + n, q, len);
       n += len;

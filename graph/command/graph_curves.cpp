@@ -40,11 +40,6 @@ constexpr u16 kTypeProbability = 4356;
 constexpr u8 kGrpIntegral = 15;
 constexpr u8 kGrpProbP = 16;
 
-u32 MatrixRows(u8 matrix) {
-  u32 rows = 0, cols = 0;
-  return ItemMatDims(matrix, &rows, &cols) == 0 ? rows : 0;
-}
-
 bool IsCommandMode(u8 mode) { return mode == kGrpCommands || (mode >= kGrpIntegral && mode <= kGrpProbP + 2); }
 
 // Evaluates with the graph variables allowed (bit 0 of SET UP byte 74);
@@ -402,7 +397,7 @@ u32 RunTableGraph(u32 cmd, const u8 **p) {
   u8 style = 0;
   if (const u32 e = OpenSketch(&ctx, &style)) return e;
   ctx.tableKind = kItemMatGraphTable;
-  if (MatrixRows(kItemMatGraphTable) == 0) {
+  if (ItemMatRows(kItemMatGraphTable) == 0) {
     if (GraphDrawKind(&ctx, kGraphSelTable) == 0) return kErrCondition;
     if (const u32 e = GraphBuildTable(&ctx)) return e;
   }
@@ -438,14 +433,14 @@ u32 RunZoomAuto(const u8 **p) {
         break;
       case kGrpTableConnect:
       case kGrpTablePlot:
-        if (MatrixRows(kItemMatGraphTable) == 0) return kErrSyntax;
+        if (ItemMatRows(kItemMatGraphTable) == 0) return kErrSyntax;
         GraphDrawKind(&ctx, mode == kGrpTableConnect ? kGraphSelTableConn : kGraphSelTablePlot);
         break;
       case 8:
       case 9:
       case 13:
       case 14: {
-        if (MatrixRows(kItemMatRecurTable) == 0) return kErrSyntax;
+        if (ItemMatRows(kItemMatRecurTable) == 0) return kErrSyntax;
         const i32 kind = mode == 8    ? kRecurGraphSumPoints
                          : mode == 9  ? kRecurGraphSumLines
                          : mode == 13 ? kRecurGraphPoints

@@ -355,13 +355,11 @@ i32 ConicGraphScreen(u32 form, i32 mode) {
     ctx.optionFlags = static_cast<u8>(ctx.optionFlags & ~kGraphOptDerivative);
   }
   if (GmemEnsureGraphMode() != 0) {
-    ErrBox(kErrMemory);
-    return kGraphExitShown;
+    return GraphShowError(kErrMemory);
   }
   if (mode == kGraphShowLast && GmemReadGraphMode() != form) return kGraphExitNothing;
   if (const u32 e = GraphLoadVwin(&ctx, 1)) {
-    ErrBox(static_cast<i32>(e));
-    return kGraphExitShown;
+    return GraphShowError(e);
   }
   ConicSetupEntry(form, entries);
   ctx.entries = entries;
@@ -370,8 +368,7 @@ i32 ConicGraphScreen(u32 form, i32 mode) {
   const bool redrawn = mode == kGraphShowLast && ConicRedraw(&ctx);
   if (!redrawn) {
     if (const u32 e = ConicDraw(&ctx, form)) {
-      ErrBox(static_cast<i32>(e));
-      return kGraphExitShown;
+      return GraphShowError(e);
     }
   }
   GmemWriteScreen(ctx.planes);

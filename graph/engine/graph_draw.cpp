@@ -335,11 +335,7 @@ i32 GraphConfirmDeleteTable() {
   PopupOpen(kKind);
   PopupDrawWindow(kKind);
   static const i32 kLines[4][2] = {{kMsgDeleteTable, 2}, {kMsgDeleteTableLine2, 3}, {kMsgYesF1, 4}, {kMsgNoF6, 5}};
-  for (const auto &line : kLines) {
-    char text[64];
-    TextLocate(3, line[1]);
-    if (MsgText(line[0], text)) TextPrint(text);
-  }
+  for (const auto &line : kLines) TextPrintMessage(line[0], 3, line[1]);
   const u32 key = PopupWaitKey({kKeyF1, kKeyF6, kKeyExit, kKeyQuit});
   PopupClose(kKind);
   PopupRestoreCursor(saved);

@@ -243,7 +243,7 @@ u32 EvalExprEnd(TokPos *pos, Value *result, u32 mode, u8 *endToken) {
   if (!ok) {
     const u8 code = RealErrorCode(&result->re);
     if (IsMissingPoint(code)) return 0;
-    return code ? code : kErrSyntax;
+    return static_cast<u32>(EvalFailureCode(result));
   }
   if (EvalIsArrayCell(result)) {
     const bool realList = lo == kGraphModeList && result->re.b[0] == 0x20;

@@ -363,8 +363,7 @@ bool GraphMode(i32 r) {
 // the view cannot be loaded.
 i32 RunGraph(GraphContext *ctx, i32 mode, u32 key) {
   if (const u32 e = RecurLoadView(ctx)) {
-    ErrBox(static_cast<i32>(e));
-    return kGraphExitShown;
+    return GraphShowError(e);
   }
   if (mode == static_cast<i32>(kCmdWeb)) return RecurWebGraph(ctx);
   if (mode == kRecurShowLast) return RecurRedrawGraph(ctx, key);

@@ -137,8 +137,7 @@ i32 RecurTimeGraph(i32 mode, GraphContext *ctx, u32 key) {
     ctx->entries = entries;
   } else if (const u32 e = RecurPlotTable(ctx, mode, entries)) {
     GmemDeleteGraphRecord();
-    ErrBox(static_cast<i32>(e));
-    return kGraphExitShown;
+    return GraphShowError(e);
   } else {
     GmemWriteGraphMode(code);
   }

@@ -305,14 +305,12 @@ i32 RecurWebGraph(GraphContext *ctx) {
   // Drawn once: the stored picture serves while nothing changed.
   if (GmemReadGraphMode() == kWebGrpMode && GmemReadScreen(ctx->planes) == 0) return RecurRunGraphLoop(ctx, 0);
   if (GmemCreateScreenIfMissing(ctx->planes) != 0) {
-    ErrBox(static_cast<i32>(kErrMemory));
-    return kGraphExitShown;
+    return GraphShowError(kErrMemory);
   }
   GraphClearBuffer(ctx);
   if (const u32 e = GraphPlotAll(ctx)) {
     GmemDeleteGraphRecord();
-    ErrBox(static_cast<i32>(e));
-    return kGraphExitShown;
+    return GraphShowError(e);
   }
   GmemWriteGraphMode(kWebGrpMode);
   return RecurRunGraphLoop(ctx, 0);
@@ -322,8 +320,7 @@ i32 RecurRedrawWeb(GraphContext *ctx, u32 key) {
   if (GmemReadGraphMode() != kWebGrpMode) return kGraphExitNothing;
   if (RecurWebEntries(ctx) == 0) return kGraphExitNothing;
   if (GmemReadScreen(ctx->planes) != 0) {
-    ErrBox(static_cast<i32>(kErrMemory));
-    return kGraphExitShown;
+    return GraphShowError(kErrMemory);
   }
   return RecurRunGraphLoop(ctx, key);
 }

@@ -304,10 +304,7 @@ i32 GraphPointerLoop(u32 code, GraphContext *ctx) {
     u32 key = GraphCursorKey(&p.cur, kCursorPointer, &typed);
     if (key == kKeyXThetaT) {
       if (p.code != kGraphKeyText) continue;
-      if (typed == 0) {
-        const u8 type = SetupGetItem(kSetupFuncType);
-        typed = type == 1 ? kTokTheta : type == 2 ? 'T' : 'X';
-      }
+      if (typed == 0) typed = SetupGraphVarChar();
       p.cur.col = GraphDrawText(nullptr, static_cast<u16>(typed), p.cur.col, p.cur.row, ctx->planes, 0, ctx->runFlags);
       if (p.cur.col > p.last) p.cur.col = p.last;
       continue;

@@ -31,11 +31,6 @@ namespace {
 
 constexpr u16 kGraphMenuMask = 198;
 
-u32 MatrixRows(u8 matrix) {
-  u32 rows = 0, cols = 0;
-  return ItemMatDims(matrix, &rows, &cols) == 0 ? rows : 0;
-}
-
 bool InRunOrProg() { return SysIsAppName("@RUNMAT") || SysIsAppName("@PROG"); }
 
 // Whether the graph screen runs in e-activity's graph strip (the child with
@@ -96,7 +91,7 @@ i32 GraphDrawTableGraph(GraphContext *ctx, i32 mode) {
     ctx->screenFlags = static_cast<u8>((ctx->screenFlags & ~kGraphScreenModeMask) | (3 << 4));
     GmemForgetGraphTable();
   }
-  if (MatrixRows(kItemMatGraphTable) == 0) {
+  if (ItemMatRows(kItemMatGraphTable) == 0) {
     // The table is built from the functions selected for it, so their
     // entries stand until it is made.
     GraphEntry *keep = ctx->entries;
@@ -127,7 +122,7 @@ i32 GraphShowTable(GraphContext *ctx) {
   const bool any = GraphDrawKind(ctx, kGraphSelTable) > 0;
   if (!any) return GraphShowError(kErrCondition);
   ctx->entries = GraphEntryTable();
-  if (MatrixRows(kItemMatGraphTable) == 0 || GraphScreenMode(ctx) != 0) {
+  if (ItemMatRows(kItemMatGraphTable) == 0 || GraphScreenMode(ctx) != 0) {
     if (const u32 e = GraphBuildTable(ctx)) return GraphShowError(e);
   }
   ctx->tableTop = ctx->tableLeft = ctx->tableCursorCol = ctx->tableCursorRow = 1;
@@ -145,7 +140,7 @@ i32 GraphShowTable(GraphContext *ctx) {
 // as they stand, with a short page of its own (R-DEL, DEL-A); AC gives the
 // keys back to the graph.
 i32 GraphTableOnly(GraphContext *ctx) {
-  if (MatrixRows(kItemMatGraphTable) == 0) return kGraphShowLast;
+  if (ItemMatRows(kItemMatGraphTable) == 0) return kGraphShowLast;
   static const FkeyItem kPage[1][6] = {{{282, kFkeyKeyCode, kGraphTableDelRow}, {260, kFkeyKeyCode, kGraphTableDelete}}};
   return GraphTableScreenWith(ctx, {kGraphMenuMask, 8, 0, 6, kPage, 1}, 0);
 }
@@ -184,7 +179,7 @@ i32 DrawBesideTable(GraphContext *ctx, u32 mode) {
   if (mode == 3) {
     r = GraphMenuTableGraph(ctx, 0);
   } else {
-    r = GraphMenuWithTable(ctx, MatrixRows(kItemMatGraphTable) == 0 ? u16{kMaskOpt} : u16{0}, 0);
+    r = GraphMenuWithTable(ctx, ItemMatRows(kItemMatGraphTable) == 0 ? u16{kMaskOpt} : u16{0}, 0);
   }
   GmemWriteScreen(ctx->planes);
   return r;
@@ -495,7 +490,7 @@ u32 GraphRedisplay(u32 *key) {
     }
     case kGrpTableConnect:
     case kGrpTablePlot:
-      if (MatrixRows(kItemMatGraphTable) > 0) {
+      if (ItemMatRows(kItemMatGraphTable) > 0) {
         GraphDrawKind(&ctx, grp == kGrpTableConnect ? kGraphSelTableConn : kGraphSelTablePlot);
       } else {
         GmemWriteGraphMode(kGrpPlain);
@@ -506,7 +501,7 @@ u32 GraphRedisplay(u32 *key) {
     case 13:
     case 14:
       // The recursion graphs are traced in RECUR only.
-      if (MatrixRows(kItemMatRecurTable) == 0) GmemWriteGraphMode(kGrpPlain);
+      if (ItemMatRows(kItemMatRecurTable) == 0) GmemWriteGraphMode(kGrpPlain);
       break;
     case kGrpWeb:
       // The web graph keeps its picture and is traced along its web.

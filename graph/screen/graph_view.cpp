@@ -32,11 +32,6 @@ constexpr i32 kEntryMax = 30;
 
 GraphEntry g_entries[kEntryMax + 1];
 
-u32 TableRows() {
-  u32 rows = 0, cols = 0;
-  return ItemMatDims(kItemMatGraphTable, &rows, &cols) == 0 ? rows : 0;
-}
-
 // Whether a function of type word t belongs to the current Func Type (the
 // table and the graph-and-table screen show one kind of function only).
 bool OfFuncType(u32 t) {
@@ -147,7 +142,7 @@ i32 GraphDrawKind(GraphContext *ctx, u8 kind) {
     if (fromTable) {
       e.type |= kGraphTypePoints | 0x10;
       e.joinMode = kind == kGraphSelTablePlot ? 1 : 0;
-      e.pointCount = TableRows();
+      e.pointCount = ItemMatRows(kItemMatGraphTable);
     } else {
       e.text = reinterpret_cast<const u8 *>(text);
       e.textSource = GraphFuncSlotText;
