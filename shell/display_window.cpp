@@ -2,13 +2,15 @@
 #include "shell/display_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "shell/calc_link.h"
 #include "shell/tools.h"
 
-ShellDisplayWindow::ShellDisplayWindow(QWidget *parent, int zoom, std::function<void()> on_close)
-    : QDialog(parent), zoom_(zoom), on_close_(std::move(on_close)) {
+ShellDisplayWindow::ShellDisplayWindow(QWidget *parent, int zoom, std::function<void()> on_close,
+                                       std::function<void(QKeyEvent *)> keys)
+    : QDialog(parent), zoom_(zoom), on_close_(std::move(on_close)), keys_(std::move(keys)) {
   setWindowTitle(QStringLiteral("Corvanta"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   SetZoom(zoom);
@@ -32,3 +34,19 @@ void ShellDisplayWindow::closeEvent(QCloseEvent *event) {
   event->accept();
   if (on_close_) on_close_();
 }
+
+void ShellDisplayWindow::reject() { close(); }
+
+void ShellDisplayWindow::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  if (keys_) keys_(event);
+}
+
+void ShellDisplayWindow::keyReleaseEvent(QKeyEvent *event) {
+  if (keys_) keys_(event);
+}
+
+bool ShellDisplayWindow::focusNextPrevChild(bool) { return false; }

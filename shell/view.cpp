@@ -15,8 +15,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 
 #include "kernel/keyqueue.h"
@@ -479,15 +481,39 @@ void ShellView::DisplayCopy() {
   PlatformSetClipboardImage(img.scaled(img.size() * options_.zoom));
 }
 
+// The display window opens beside the main window, never over the
+// calculator picture's keys: to its right where the screen has room, else
+// to its left, else at the screen's right edge.
+void ShellView::PlaceBesideFrame(QWidget *w) {
+  constexpr int kGap = 8;
+  const QRect frame = window()->frameGeometry();
+  const QScreen *screen = window()->screen();
+  const QRect avail = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
+  const QSize size = w->size();
+  int x = frame.right() + 1 + kGap;
+  if (x + size.width() - 1 > avail.right()) x = frame.left() - kGap - size.width();
+  if (x < avail.left()) x = avail.right() + 1 - size.width();
+  int y = std::clamp(frame.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - size.height()));
+  w->move(x, y);
+}
+
 void ShellView::SetDisplayWindow(bool open) {
   if (open && display_window_ == nullptr) {
-    display_window_ = new ShellDisplayWindow(this, options_.zoom, [this] {
-      // Closed by the user it stays closed; closed as the program ends it
-      // opens again at the next start.
-      if (!closing_) options_.lcd_disp = 0;
-      display_window_->deleteLater();
-      display_window_ = nullptr;
-    });
+    display_window_ = new ShellDisplayWindow(
+        this, options_.zoom,
+        [this] {
+          // Closed by the user (close box, Escape or the menu) it stays
+          // closed; closed as the program ends it opens again at the next
+          // start.
+          if (!closing_) options_.lcd_disp = 0;
+          display_window_->deleteLater();
+          display_window_ = nullptr;
+        },
+        [this](QKeyEvent *event) {
+          if (event->type() == QEvent::KeyPress) keyPressEvent(event);
+          else keyReleaseEvent(event);
+        });
+    PlaceBesideFrame(display_window_);
     display_window_->show();
     options_.lcd_disp = 1;
   } else if (!open && display_window_ != nullptr) {

@@ -158,6 +158,7 @@ class ShellView : public QWidget {
   void WriteAnswer(const std::string &path);
   void DisplayCopy();
   void SetDisplayWindow(bool open);
+  void PlaceBesideFrame(QWidget *w);
   void ReplayTick();
   bool ReplayLoadScript();
   void ReplayFinish(const std::string &error);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kernel/keyqueue.h"
+#include "kernel/task.h"
 #include "memory/item_clip.h"
 #include "ui/catalog.h"
 #include "ui/errbox.h"
@@ -112,8 +113,12 @@ void EndOneKeyState() {
 
 KeyRootRow g_rootRow{nullptr, nullptr};
 
+// The main menu draws its whole picture, down to the last dot row, and has
+// no function-key row: the row of the screen below (or a SHIFT or ALPHA
+// group opened over it) is never drawn over its icons. The screen below is
+// put back as it was when the menu is left, so the row it shows stays noted.
 void RedrawRowIfChanged() {
-  if (!MenusActive()) return;
+  if (!MenusActive() || SysInMainMenu() == 1) return;
   const u32 menu = FkeyCurrentMenu();
   const FkeyItem *page = FkeyPageOf(static_cast<i32>(menu));
   if (menu == g_drawnMenu && page == g_drawnPage) return;

@@ -398,6 +398,99 @@ TEST_F(ToolsTest, DisplayWindowShowsTheDisplayAtItsZoom) {
   EXPECT_EQ(view_->Options().zoom, 6);
 }
 
+// However the user closes the display window (Escape, its close box or the
+// pop-up menu), the menu item's check, the setting and the window agree, and
+// the menu opens it again.
+TEST_F(ToolsTest, DisplayWindowClosedEveryWayOpensAgainFromTheMenu) {
+  auto menu_item = [this]() -> std::pair<QAction *, std::unique_ptr<QMenu>> {
+    std::unique_ptr<QMenu> menu(view_->BuildPopupMenu(false));
+    std::function<QAction *(QMenu *)> find = [&](QMenu *m) -> QAction * {
+      for (QAction *a : m->actions()) {
+        if (a->menu() != nullptr) {
+          if (QAction *in = find(a->menu())) return in;
+        } else if (a->data().toInt() == kCmdDisplayWindow) {
+          return a;
+        }
+      }
+      return nullptr;
+    };
+    QAction *a = find(menu.get());
+    return {a, std::move(menu)};
+  };
+  auto expect_state = [&](bool open, const char *how) {
+    auto [item, menu] = menu_item();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->isChecked(), open) << how;
+    EXPECT_EQ(view_->Options().lcd_disp, open ? 1 : 0) << how;
+    EXPECT_EQ(view_->DisplayWindow() != nullptr, open) << how;
+    if (open && view_->DisplayWindow() != nullptr) {
+      EXPECT_TRUE(view_->DisplayWindow()->isVisible()) << how;
+    }
+  };
+  auto open_from_menu = [&] {
+    auto [item, menu] = menu_item();
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    QTest::qWait(10);
+  };
+  struct Case {
+    const char *how;
+    std::function<void(ShellDisplayWindow *)> close;
+  } cases[] = {
+      {"Escape", [](ShellDisplayWindow *w) { QTest::keyClick(w, Qt::Key_Escape); }},
+      {"close box", [](ShellDisplayWindow *w) { w->close(); }},
+      {"menu", [&](ShellDisplayWindow *) { open_from_menu(); }},
+  };
+  for (const Case &c : cases) {
+    open_from_menu();
+    expect_state(true, c.how);
+    ShellDisplayWindow *w = view_->DisplayWindow();
+    ASSERT_NE(w, nullptr) << c.how;
+    QApplication::setActiveWindow(w);
+    w->setFocus();
+    c.close(w);
+    QTest::qWait(10);
+    expect_state(false, c.how);
+  }
+  open_from_menu();
+  expect_state(true, "opened again");
+  view_->RunCommand(kCmdDisplayWindow);
+  QTest::qWait(10);
+}
+
+// The display window only shows the display: keys typed while it has the
+// focus reach the calculator as the same keys typed into the main window,
+// and it opens beside the main window, leaving every key of the picture
+// free to click.
+TEST_F(ToolsTest, DisplayWindowPassesKeysOnAndOpensBesideTheMainWindow) {
+  const std::vector<std::pair<Qt::Key, const char *>> keys = {
+      {Qt::Key_Tab, "Tab"}, {Qt::Key_9, "9"}, {Qt::Key_Return, "Enter"},
+      {Qt::Key_F1, "F1"},   {Qt::Key_Up, "Up"}, {Qt::Key_Backspace, "Backspace"}};
+  std::vector<ShellKeyEvent> from_main;
+  for (const auto &[key, name] : keys) QTest::keyClick(view_, key);
+  from_main.swap(sent_);
+  ASSERT_EQ(from_main.size(), keys.size());
+
+  view_->RunCommand(kCmdDisplayWindow);
+  ShellDisplayWindow *w = view_->DisplayWindow();
+  ASSERT_NE(w, nullptr);
+  QApplication::setActiveWindow(w);
+  w->setFocus();
+  for (const auto &[key, name] : keys) QTest::keyClick(w, key);
+  ASSERT_EQ(sent_.size(), from_main.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(sent_[i].column, from_main[i].column) << keys[i].second;
+    EXPECT_EQ(sent_[i].row, from_main[i].row) << keys[i].second;
+    EXPECT_EQ(sent_[i].code, from_main[i].code) << keys[i].second;
+  }
+  EXPECT_NE(view_->DisplayWindow(), nullptr);  // no key closed it
+  EXPECT_FALSE(w->frameGeometry().intersects(frame_->frameGeometry()))
+      << "display window at " << w->x() << "," << w->y() << " over the frame at " << frame_->x() << ","
+      << frame_->y() << " " << frame_->width() << "x" << frame_->height();
+  w->close();
+  QTest::qWait(10);
+}
+
 // The display window open when the program ends opens again at the next
 // start, however the program is ended; closed by the user before, it stays
 // closed. The program runs its event loop until the frame is closed, as

@@ -10,6 +10,7 @@
 
 #include "tests/support/harness.h"
 #include "tests/system/key_fixture.h"
+#include "ui/keycodes.h"
 
 namespace {
 
@@ -144,5 +145,48 @@ TEST_P(MenuLeave, ScreenIsAsOnTheFirstVisit) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuLeave, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ScreenCase> &i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+using MainMenuPicture = CalcFreshBoot<testing::Test>;
+
+// The main menu has no function-key row: whatever key comes over it (SHIFT
+// and ALPHA open their groups, a letter typed on the PC right before MENU,
+// a key that closes a group again), no row of the application below is
+// painted over its icons.
+TEST_F(MainMenuPicture, NoApplicationRowIsDrawnOverTheIcons) {
+  const char *apps[] = {"B", "1", "2", "4", "5", "6", "7", "9"};
+  const char *keys[] = {"SHIFT", "ALPHA", "SHIFT ALPHA", "ALPHA ALPHA", "SHIFT SHIFT", "SHIFT OPTN", "SHIFT VARS",
+                        "SHIFT F1", "ALPHA F1", "SHIFT 8", "SHIFT 9", "OPTN", "VARS", "F1", "F6", "EXIT",
+                        "SHIFT EXIT", "ALPHA EXIT"};
+  i32 menu_column = 0, menu_row = 0;
+  ASSERT_TRUE(CalcKeyPosition("MENU", &menu_column, &menu_row));
+  for (const char *app : apps) {
+    ASSERT_TRUE(CalcPress(std::string(app)));
+    ASSERT_TRUE(CalcPress("MENU"));
+    const std::string whole = CalcScreenPicture();
+    for (const char *k : keys) {
+      ASSERT_TRUE(CalcPress(k));
+      ASSERT_TRUE(CalcMainMenuShown()) << app << " " << k;
+      EXPECT_EQ(CalcScreenPicture(), whole) << "application " << app << ", then MENU " << k;
+      ASSERT_TRUE(CalcPress("AC"));
+    }
+    // A letter typed on the PC, then MENU at once or after it was read.
+    for (int wait = 0; wait < 2; ++wait) {
+      ASSERT_TRUE(CalcPress("MENU"));
+      ASSERT_TRUE(CalcPost(-1, -1, static_cast<u16>('B' | kKeyTypedAlphaStay)));
+      if (wait == 1) {
+        ASSERT_TRUE(CalcWaitIdle());
+      }
+      ASSERT_TRUE(CalcPost(menu_column, menu_row));
+      ASSERT_TRUE(CalcWaitIdle());
+      ASSERT_TRUE(CalcMainMenuShown()) << app;
+      EXPECT_EQ(CalcScreenPicture(), whole) << "application " << app << ", a typed letter, then MENU";
+    }
+    ASSERT_TRUE(CalcPress("AC"));
+  }
+}
 
 }  // namespace
