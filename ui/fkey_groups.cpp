@@ -297,15 +297,34 @@ constexpr FkeyItem kDensityGraphPages[2 * 6] = {
 };
 
 // SHIFT of the conic graphs (variants 11, 7, 12 and 13: parabolas, circles,
-// the ellipse, hyperbolas): the graph screen's tools in their places, but
-// G-SLV, whose place the conic's own analyses on the application's keys
-// take; that key gives code 0 and shows nothing.
-constexpr std::array<FkeyItem, 9 * 6> ConicGraphPages() {
+// the ellipse, hyperbolas): the graph screen's tools in their places, with
+// G-SLV opening the analyses of the family (ids 199-200), a second page
+// behind ">" where the family has more than five. The keys without an
+// analysis show nothing and give the code 0, so that a page drawn over
+// another leaves none of its icons behind.
+enum ConicFamily { kParabolas, kCircles, kEllipse, kHyperbolas };
+constexpr std::array<FkeyItem, 9 * 6> ConicGraphPages(ConicFamily family) {
+  constexpr FkeyItem kFocus = K(85, 30248), kSymmetry = K(86, 30249), kDirectrix = K(87, 30250),
+                     kVertex = K(88, 30251), kLength = K(89, 30252), kEccentricity = K(273, 30253),
+                     kXIcpt = K(92, 30254), kYIcpt = K(93, 30255), kCenter = K(90, 30256), kRadius = K(91, 30257),
+                     kAsymptotes = K(94, 30258);
+  constexpr FkeyItem O = K(0, 0);
+  constexpr FkeyItem kPages[4][12] = {
+      {kFocus, kSymmetry, kDirectrix, kVertex, kLength, Next(H + 8), kXIcpt, kYIcpt, kEccentricity, O, O,
+       Next(H + 7)},
+      {kCenter, kRadius, kXIcpt, kYIcpt, O, O, B, B, B, B, B, B},
+      {kFocus, kXIcpt, kYIcpt, kVertex, kCenter, Next(H + 8), kEccentricity, O, O, O, O, Next(H + 7)},
+      {kFocus, kXIcpt, kYIcpt, kVertex, kAsymptotes, Next(H + 8), kCenter, kEccentricity, O, O, O, Next(H + 7)},
+  };
   std::array<FkeyItem, 9 * 6> p = GraphToolsWithoutSolve();
-  p[4] = K(0, 0);
+  p[4] = S(562, H + 7);
+  for (u32 i = 0; i < 12; ++i) p[42 + i] = kPages[family][i];
   return p;
 }
-constexpr std::array<FkeyItem, 9 * 6> kConicGraphPages = ConicGraphPages();
+constexpr std::array<FkeyItem, 9 * 6> kConicParabolaPages = ConicGraphPages(kParabolas);
+constexpr std::array<FkeyItem, 9 * 6> kConicCirclePages = ConicGraphPages(kCircles);
+constexpr std::array<FkeyItem, 9 * 6> kConicEllipsePages = ConicGraphPages(kEllipse);
+constexpr std::array<FkeyItem, 9 * 6> kConicHyperbolaPages = ConicGraphPages(kHyperbolas);
 
 // OPT of the graph screens (variants 5, 10 and 12): the picture memories;
 // the two-graph screen (variant 7) also swaps the two graphs and copies the
@@ -366,10 +385,10 @@ constexpr GroupVariant kGroupVariants[] = {
     {kFkeyShiftFirst, 18, kStatSinglePages.data(), kStatSinglePages.size() / 6},
     {kFkeyShiftFirst, 19, kAnovaGraphPages, PageCount(kAnovaGraphPages)},
     {kFkeyShiftFirst, 20, kDensityGraphPages, PageCount(kDensityGraphPages)},
-    {kFkeyShiftFirst, 7, kConicGraphPages.data(), kConicGraphPages.size() / 6},
-    {kFkeyShiftFirst, 11, kConicGraphPages.data(), kConicGraphPages.size() / 6},
-    {kFkeyShiftFirst, 12, kConicGraphPages.data(), kConicGraphPages.size() / 6},
-    {kFkeyShiftFirst, 13, kConicGraphPages.data(), kConicGraphPages.size() / 6},
+    {kFkeyShiftFirst, 7, kConicCirclePages.data(), kConicCirclePages.size() / 6},
+    {kFkeyShiftFirst, 11, kConicParabolaPages.data(), kConicParabolaPages.size() / 6},
+    {kFkeyShiftFirst, 12, kConicEllipsePages.data(), kConicEllipsePages.size() / 6},
+    {kFkeyShiftFirst, 13, kConicHyperbolaPages.data(), kConicHyperbolaPages.size() / 6},
     {kFkeyOptFirst, 5, kGraphOptPages, PageCount(kGraphOptPages)},
     {kFkeyOptFirst, 7, kGraphDualOptPages, PageCount(kGraphDualOptPages)},
     {kFkeyOptFirst, 10, kGraphOptPages, PageCount(kGraphOptPages)},

@@ -2,7 +2,6 @@
 #include "graph/conics/conic_app.h"
 
 #include <cstring>
-#include <string>
 
 #include "data/msg_ids.h"
 #include "graph/app/graph_funcs.h"
@@ -13,6 +12,8 @@
 #include "graph/memory/gmem_vwin.h"
 #include "graph/screen/graph_cursor.h"
 #include "graph/screen/graph_screen.h"
+#include "graph/screen/graph_tools.h"
+#include "graph/screen/graph_trace.h"
 #include "graph/screen/vwin_screen.h"
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
@@ -33,30 +34,15 @@
 
 namespace {
 
-constexpr u8 kSq[] = "\xE5\xC2";
-
 constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
 
 const FkeyItem kEditorPage[6] = {B, B, B, B, B, K(759, kKeyExe)};
 const FkeyItem kBlank[6] = {B, B, B, B, B, B};
 
-// The analyses a form offers, in page order.
-const FkeyItem kParabola[12] = {K(85, kConicFocus), K(86, kConicSymmetry), K(87, kConicDirectrix),
-                                K(88, kConicVertex), K(89, kConicLength), {0, kFkeySubMenu, 2},
-                                K(92, kConicXIcpt), K(93, kConicYIcpt), K(273, kConicEccentricity), B, B, B};
-const FkeyItem kCircle[6] = {K(90, kConicCenter), K(91, kConicRadius), K(92, kConicXIcpt), K(93, kConicYIcpt), B, B};
-const FkeyItem kEllipse[12] = {K(85, kConicFocus), K(92, kConicXIcpt), K(93, kConicYIcpt), K(88, kConicVertex),
-                               K(90, kConicCenter), {0, kFkeySubMenu, 2},
-                               K(273, kConicEccentricity), B, B, B, B, B};
-const FkeyItem kHyperbola[12] = {K(85, kConicFocus), K(92, kConicXIcpt), K(93, kConicYIcpt), K(88, kConicVertex),
-                                 K(94, kConicAsymptotes), {0, kFkeySubMenu, 2},
-                                 K(90, kConicCenter), K(273, kConicEccentricity), B, B, B, B};
-
-// The graph screen's menu keys: OPT and the SHIFT tools open, VARS,
-// SHIFT+VARS, the ALPHA symbols and the catalog closed; OPT holds the
-// picture memories, SHIFT the graph tools of the form's family.
-constexpr u16 kGraphScreenMask = 198;
+// The graph screen's OPT holds the picture memories; its SHIFT group, whose
+// pages the plain keys also reach, holds the graph tools with the analyses
+// of the form's family under G-SLV.
 constexpr u16 kGraphOptVariant = 5;
 u16 ShiftVariant(u32 form) {
   if (form <= 4) return 11;
@@ -64,34 +50,12 @@ u16 ShiftVariant(u32 form) {
   return form == 7 ? 12 : 13;
 }
 
-const FkeyItem *AnalysisPages(u32 form) {
-  if (form <= 4) return kParabola;
-  if (form <= 6) return kCircle;
-  return form == 7 ? kEllipse : kHyperbola;
-}
-
-// The equation of a form, as text with the square sign.
-std::string Equation(u32 form) {
-  static const char *const kForms[kConicForms] = {
-      "X=A(Y-K)#+H", "X=AY#+BY+C", "Y=A(X-H)#+K", "Y=AX#+BX+C", "(X-H)#+(Y-K)#=R#",
-      "AX#+AY#+BX+CY+D=0", "(X-H)#/A#+(Y-K)#/B#=1", "(X-H)#/A#-(Y-K)#/B#=1", "(Y-K)#/A#-(X-H)#/B#=1"};
-  std::string s;
-  for (const char *p = kForms[form - 1]; *p; ++p) {
-    if (*p == '#') {
-      s += reinterpret_cast<const char *>(kSq);
-    } else {
-      s += *p;
-    }
-  }
-  return s;
-}
-
 void ReverseRows(i32 first, i32 last) { LcdReverseArea(0, (first - 1) * 8, 127, last * 8 - 1); }
 
 // The equation on a pair of text rows (the second left blank).
 void DrawForm(u32 form, i32 row, bool selected) {
   TextLocate(1, row);
-  TextPrintField(Equation(form).c_str(), 21);
+  TextPrintField(ConicEquation(form), 21);
   TextLocate(1, row + 1);
   TextPrintField("", 21);
   if (selected) ReverseRows(row, row + 1);
@@ -244,6 +208,10 @@ i32 ConicGSolve(u32 code, u32 form, GraphContext *ctx) {
         cursor.hidden = 1;
         break;
     }
+    // What the result is: the conic's equation on the top line when labels
+    // are shown, and the analysis' caption above the read-out.
+    TraceShowLabel(ctx, 0);
+    GsolveCaption(code);
     u32 typed = 0;
     const u32 key = GraphCursorKey(&cursor, kCursorPointer, &typed);
     if (r.count > 1 && (key == kKeyRight || key == kKeyDown)) {
@@ -297,20 +265,8 @@ u32 ConicDraw(GraphContext *ctx, u32 form) {
 // The graph screen's keys over the drawn curve with the form's menus; the
 // analyses run here. The graph screen's result.
 i32 ConicRunGraphLoop(GraphContext *ctx, u32 form) {
-  // The analyses on the application's pages, the graph tools on SHIFT and
-  // the picture memories on OPT, as on the other graph screens.
-  const u16 mask = KeyGetMenuMask();
-  u16 groups[6];
-  FkeySaveGroups(groups);
-  FkeyBuildOptGroup(kGraphOptVariant);
-  FkeyBuildShiftGroup(ShiftVariant(form));
-  KeySetMenuMask(kGraphScreenMask);
-  const FkeyItem *saved[3];
-  FkeySavePages(0, 2, saved);
-  const FkeyItem *pages = AnalysisPages(form);
-  FkeySetPage(0, pages);
-  FkeySetPage(2, pages == kCircle ? kBlank : pages + 6);
-  FkeyPushLevel(0);
+  GraphMenuFrame menus;
+  GraphMenuEnter(&menus, ctx, kGraphOptVariant, ShiftVariant(form), 0);
   i32 r = 0;
   u32 key = 0;
   for (;;) {
@@ -330,11 +286,7 @@ i32 ConicRunGraphLoop(GraphContext *ctx, u32 form) {
     }
     break;
   }
-  FkeyPopLevel();
-  FkeyRestorePages(0, 2, saved);
-  FkeyRestoreGroups(groups);
-  KeySetMenuMask(mask);
-  KeyForgetDrawnRow();
+  GraphMenuLeave(&menus);
   return r;
 }
 

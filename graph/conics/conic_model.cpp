@@ -533,6 +533,21 @@ const char *ConicLetters(u32 form) {
   return form >= 1 && form <= kConicForms ? kLetters[form - 1] : "";
 }
 
+const char *ConicEquation(u32 form) {
+  // The square sign is the two-byte display character E5 C2.
+  static const char *const kForms[kConicForms] = {
+      "X=A(Y-K)\xE5\xC2+H",
+      "X=AY\xE5\xC2+BY+C",
+      "Y=A(X-H)\xE5\xC2+K",
+      "Y=AX\xE5\xC2+BX+C",
+      "(X-H)\xE5\xC2+(Y-K)\xE5\xC2=R\xE5\xC2",
+      "AX\xE5\xC2+AY\xE5\xC2+BX+CY+D=0",
+      "(X-H)\xE5\xC2/A\xE5\xC2+(Y-K)\xE5\xC2/B\xE5\xC2=1",
+      "(X-H)\xE5\xC2/A\xE5\xC2-(Y-K)\xE5\xC2/B\xE5\xC2=1",
+      "(Y-K)\xE5\xC2/A\xE5\xC2-(X-H)\xE5\xC2/B\xE5\xC2=1"};
+  return form >= 1 && form <= kConicForms ? kForms[form - 1] : "";
+}
+
 u32 ConicCheckCoefficients(u32 form) {
   const Coef c = Read();
   switch (form) {
@@ -564,6 +579,7 @@ u32 ConicSetupEntry(u32 form, GraphEntry *entries) {
   e.slot = static_cast<i32>(form);
   e.labelKind = 12;
   e.label = 4;
+  e.labelText = ConicEquation(form);
   // Every form's trace shows the point's X and Y, and with Slope on its
   // slope dY/dX as "m=": the parameter T of a circle or an ellipse is the
   // drawing's own, not one of the equation.

@@ -18,6 +18,9 @@ inline constexpr u32 kConicForms = 9;
 // The coefficient letters of a form in editor order ("AKH", "ABCD", ...);
 // the empty text outside 1-9.
 const char *ConicLetters(u32 form);
+// The equation of a form in display characters ("X=A(Y-K)²+H", ...): the
+// form list's and the graph label's text; the empty text outside 1-9.
+const char *ConicEquation(u32 form);
 // 1 when the coefficients cannot be drawn (Ma ERROR), else 0.
 u32 ConicCheckCoefficients(u32 form);
 // Sets the entry (two for the hyperbolas) of a form; entries must hold

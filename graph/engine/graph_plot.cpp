@@ -271,6 +271,12 @@ void PrintLabel(GraphContext *ctx, i32 idx, i32 line) {
     return;
   }
   constexpr i32 kWidth = 21;
+  if (kind == 12) {
+    // A conic's label is its equation, kept ready in display characters.
+    TextLocate(1, line);
+    TextPrintField(e->labelText ? e->labelText : "", kWidth);
+    return;
+  }
   char shown[2 * kWidth + 1];
   if (kind == 13) {
     StrExpandTokens(e->labelText ? e->labelText : "", shown, kWidth);
@@ -278,13 +284,24 @@ void PrintLabel(GraphContext *ctx, i32 idx, i32 line) {
     // Name, relation and as much of the formula as 21 characters can show.
     u8 src[96];
     u32 len = 0;
-    // The recursion terms (kinds 9-11) and the conic entries (12) have no
-    // label text: their graphs go without one.
-    if (kind < 1 || kind > 8) return;
-    src[len++] = static_cast<u8>("YXfr"[(kind - 1) % 4]);
-    if (kind <= 4 && e->slot > 0 && e->slot < 100) {
-      if (e->slot >= 10) src[len++] = static_cast<u8>('0' + e->slot / 10);
-      src[len++] = static_cast<u8>('0' + e->slot % 10);
+    const u8 *t = e->text;
+    if (kind >= 9 && kind <= 11) {
+      // The recursion term the entry's sequence (slot 1-3: a, b, c) produces,
+      // a(n), a(n+1) or a(n+2) by kind, and the sequence's own formula.
+      static const u16 kTerm[3] = {kTokAn, kTokBn, kTokCn};
+      const i32 seq = e->slot >= 1 && e->slot <= 3 ? e->slot - 1 : 0;
+      const u16 term = static_cast<u16>(kTerm[seq] + (kind - 9));
+      src[len++] = static_cast<u8>(term >> 8);
+      src[len++] = static_cast<u8>(term & 0xFF);
+      t = RecurFormulaText(seq + 1);
+    } else if (kind >= 1 && kind <= 8) {
+      src[len++] = static_cast<u8>("YXfr"[(kind - 1) % 4]);
+      if (kind <= 4 && e->slot > 0 && e->slot < 100) {
+        if (e->slot >= 10) src[len++] = static_cast<u8>('0' + e->slot / 10);
+        src[len++] = static_cast<u8>('0' + e->slot % 10);
+      }
+    } else {
+      return;
     }
     if (e->type & kGraphTypeIneq) {
       static const u8 kRel[4] = {'<', '>', kTokLessEqual, kTokGreaterEqual};
@@ -292,7 +309,6 @@ void PrintLabel(GraphContext *ctx, i32 idx, i32 line) {
     } else {
       src[len++] = '=';
     }
-    const u8 *t = e->text;
     for (i32 chars = 0; t != nullptr && *t != 0 && chars < kWidth; ++chars) {
       const u32 n = TokLenAt(t);
       if (len + n + 1 >= sizeof src) break;

@@ -107,10 +107,11 @@ void RecurSetupContext(GraphContext *ctx) {
   } else {
     ctx->optionFlags = static_cast<u8>(ctx->optionFlags & ~kGraphOptDerivative);
   }
-  // Names are not drawn beside table graphs.
-  ctx->screenFlags = static_cast<u8>(ctx->screenFlags & ~(kGraphScreenModeMask | kGraphLabelMask));
+  // The graph on the whole screen names the sequence it traces as SET UP's
+  // Graph Func says; beside the table a name would run over the table.
+  ctx->screenFlags = static_cast<u8>(ctx->screenFlags & ~kGraphScreenModeMask);
   if (RecurSplitScreen()) {
-    ctx->screenFlags = static_cast<u8>(ctx->screenFlags | kGraphScreenModeMask);
+    ctx->screenFlags = static_cast<u8>((ctx->screenFlags & ~kGraphLabelMask) | kGraphScreenModeMask);
     ctx->runFlags = static_cast<u8>(ctx->runFlags | kGraphRunHalf);
   }
 }

@@ -19,6 +19,7 @@
 #include "graph/screen/graph_cursor.h"
 #include "graph/screen/graph_screen.h"
 #include "graph/screen/graph_tools.h"
+#include "graph/screen/graph_trace.h"
 #include "graph/screen/vwin_screen.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
@@ -258,6 +259,7 @@ i32 RecurWebTrace(GraphContext *ctx) {
   GraphPointer cursor{};
   for (;;) {
     GraphPrepareScreen(ctx);
+    TraceShowLabel(ctx, web.entry);  // the sequence walked, by name and formula
     i32 col = 0, row = 0;
     cursor.hidden = Dot(ctx, &web.x, &web.y, &col, &row) ? 0 : 1;
     cursor.col = col;

@@ -251,33 +251,43 @@ i32 GraphShowError(u32 code) {
   return kGraphExitShown;
 }
 
-i32 GraphMenu(GraphContext *ctx, u16 optVariant, u16 shiftVariant, u16 extraMask, u32 firstKey) {
-  static FkeyItem pages[21 * 6];
-  const u16 mask = KeyGetMenuMask();
-  u16 groups[6];
-  FkeySaveGroups(groups);
-  const FkeyItem *saved[20];
-  FkeySavePages(0, 19, saved);
-  FkeyItem kept[21 * 6];
-  std::memcpy(kept, pages, sizeof kept);  // an outer graph screen's pages
+namespace {
+// The application's pages of the innermost graph menu; an outer one's are
+// kept in its frame.
+FkeyItem g_menuPages[21 * 6];
+}  // namespace
+
+void GraphMenuEnter(GraphMenuFrame *f, GraphContext *ctx, u16 optVariant, u16 shiftVariant, u16 extraMask) {
+  f->mask = KeyGetMenuMask();
+  FkeySaveGroups(f->groups);
+  FkeySavePages(0, 19, f->saved);
+  std::memcpy(f->kept, g_menuPages, sizeof f->kept);
   FkeyBuildOptGroup(optVariant);
   FkeyBuildShiftGroup(shiftVariant);
   KeySetMenuMask(static_cast<u16>(kGraphMenuMask | extraMask));
-  const u32 count = FkeyShiftGroupPages(shiftVariant, pages);
-  for (u32 i = 0; i < count && i < 20; ++i) FkeySetPage(static_cast<i32>(i), pages + 6 * i);
+  const u32 count = FkeyShiftGroupPages(shiftVariant, g_menuPages);
+  for (u32 i = 0; i < count && i < 20; ++i) FkeySetPage(static_cast<i32>(i), g_menuPages + 6 * i);
   FkeyPushLevel(0);
-  const KeyRootRow outer = KeySetRootRowHook({RepaintGraph, ctx});
-  const i32 r = GraphKeyLoop(ctx, firstKey);
-  KeySetRootRowHook(outer);
-  FkeyPopLevel();
-  std::memcpy(pages, kept, sizeof kept);
-  FkeyRestorePages(0, 19, saved);
-  FkeyRestoreGroups(groups);
-  KeySetMenuMask(mask);
-  KeyForgetDrawnRow();
-  return r;
+  f->outer = KeySetRootRowHook({RepaintGraph, ctx});
 }
 
+void GraphMenuLeave(GraphMenuFrame *f) {
+  KeySetRootRowHook(f->outer);
+  FkeyPopLevel();
+  std::memcpy(g_menuPages, f->kept, sizeof f->kept);
+  FkeyRestorePages(0, 19, f->saved);
+  FkeyRestoreGroups(f->groups);
+  KeySetMenuMask(f->mask);
+  KeyForgetDrawnRow();
+}
+
+i32 GraphMenu(GraphContext *ctx, u16 optVariant, u16 shiftVariant, u16 extraMask, u32 firstKey) {
+  GraphMenuFrame frame;
+  GraphMenuEnter(&frame, ctx, optVariant, shiftVariant, extraMask);
+  const i32 r = GraphKeyLoop(ctx, firstKey);
+  GraphMenuLeave(&frame);
+  return r;
+}
 
 i32 GraphScreenEntry(i32 mode, i32 *out) {
   *out = 0;

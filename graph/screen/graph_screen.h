@@ -13,6 +13,8 @@
 #include "graph/engine/graph_context.h"
 #include "graph/memory/gmem_func.h"
 #include "kernel/types.h"
+#include "ui/fkey.h"
+#include "ui/keys.h"
 
 // Modes of GraphScreenEntry.
 enum GraphScreenModeCode : i32 {
@@ -60,6 +62,17 @@ i32 GraphKeyLoop(GraphContext *ctx, u32 firstKey);
 // pages (so F1-F6 reach the graph tools at once) and the menu mask with
 // extraMask added; all put back afterwards. The loop's result.
 i32 GraphMenu(GraphContext *ctx, u16 optVariant, u16 shiftVariant, u16 extraMask, u32 firstKey);
+// The same menus put in place around a screen's own loop over
+// GraphKeyLoop (GraphMenu's setup and its undoing, as a pair); frames nest.
+struct GraphMenuFrame {
+  u16 mask;
+  u16 groups[6];
+  const FkeyItem *saved[20];
+  FkeyItem kept[21 * 6];
+  KeyRootRow outer;
+};
+void GraphMenuEnter(GraphMenuFrame *frame, GraphContext *ctx, u16 optVariant, u16 shiftVariant, u16 extraMask);
+void GraphMenuLeave(GraphMenuFrame *frame);
 // Mode 34: draws the functions selected for GRAPH and runs the key loop.
 i32 GraphDrawSelected(GraphContext *ctx);
 // Builds the context's entry table from the graph functions whose attribute

@@ -74,6 +74,9 @@ i32 GraphPictPrompt(i32 key, GraphContext *ctx);
 // ---- trace and G-Solve ----
 i32 TraceRun(u32 code, GraphContext *ctx);
 i32 GsolveRun(u32 key, GraphContext *ctx);
+// The caption of a G-Solve or conic analysis code in the small font on
+// row 7 at its column (nothing for another code).
+void GsolveCaption(u32 code);
 // The entry to analyse for a solve code, chosen by the user when more than
 // one can be: entry[0] its index, entry[1] its curve (from 1), and for an
 // intersection entry[2], entry[3] the second. 0, -2, -6 or a key.

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "eval/eval.h"
+#include "graph/conics/conic_model.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_eval.h"
 #include "graph/engine/graph_plot.h"
@@ -437,6 +438,17 @@ void GsolveShowCaption(u32 code) {
     case kGraphKeyIntegral: text = "\xE6\xBB" "dx"; col = 30; break;
     case kTraceLower: text = "LOWER"; break;
     case kTraceUpper: text = " UPPER"; break;
+    case kConicFocus: text = "FOCUS"; col = 28; break;
+    case kConicSymmetry: text = "SYMMETRY"; col = 23; break;
+    case kConicDirectrix: text = "DIRECTRIX"; col = 24; break;
+    case kConicVertex: text = "VERTEX"; break;
+    case kConicLength: text = "LENGTH"; col = 26; break;
+    case kConicEccentricity: text = "ECCENTRICITY"; col = 20; break;
+    case kConicXIcpt: text = "X-ICPT"; break;
+    case kConicYIcpt: text = "Y-ICPT"; break;
+    case kConicCenter: text = "CENTER"; col = 26; break;
+    case kConicRadius: text = "RADIUS"; break;
+    case kConicAsymptotes: text = "ASYMPTOTES"; col = 22; break;
     default: return;
   }
   TextPrintMiniAtCell(col, 7, text, 16);
@@ -864,3 +876,5 @@ i32 GsolveRun(u32 key, GraphContext *ctx) {
   GraphTraceEndHook();
   return exit;
 }
+
+void GsolveCaption(u32 code) { GsolveShowCaption(code); }

@@ -315,7 +315,10 @@ TEST_F(Plotting, Labels) {
       {kGraphFuncYGe, "X", 1, 1, "Y1≥X"},
       {kGraphFuncYLe, "X", 7, 1, "f≤X"},
       {kGraphFuncY, longText, 1, 1, "Y1=X+X+X+X+X+X+X+X+X+"},  // cut at 21 columns
-      {kGraphFuncY, "X", 9, 1, ""},  // recursion terms: not drawn yet
+      // The recursion terms by kind and sequence (no formula stored here).
+      {kGraphFuncY, "X", 9, 1, "an="},
+      {kGraphFuncY, "X", 10, 2, "bn+1="},
+      {kGraphFuncY, "X", 11, 3, "cn+2="},
   };
   for (const Case &c : cases) {
     table.clear();
@@ -337,6 +340,13 @@ TEST_F(Plotting, Labels) {
   LcdClearVram();
   GraphShowFuncLabel2(&ctx, 0);
   EXPECT_EQ(ScreenRowTrimmed(2), "Ready text");
+  // A conic's label: its equation, kept in display characters.
+  table[0].labelKind = 12;
+  table[0].labelText = "X=A(Y-K)\xE5\xC2+H";
+  Relink();
+  LcdClearVram();
+  GraphShowFuncLabel(&ctx, 0);
+  EXPECT_EQ(ScreenRowTrimmed(1), "X=A(Y-K)\u00B2+H");
   // While plotting one entry after another, each shows its label first.
   ctx.screenFlags |= kGraphLabelsShown;
   ctx.entries[0].labelKind = 1;

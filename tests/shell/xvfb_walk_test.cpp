@@ -1510,7 +1510,8 @@ TEST_F(XvfbWalk, DynaRecurAndConicsAsANewUserMeetsThem) {
   Save(shot, "conics_1_editor.png");
   Key("Return");
   ASSERT_TRUE(WaitForScreen("ellipse", graph("K=1")));
-  Key("F1");
+  Key("F5");  // G-SLV
+  Key("F1");  // FOCUS
   ASSERT_TRUE(WaitForScreen("focus", [](const u8 *v) { return LitAt(v, 0, 58) && LitAt(v, 64, 20); }, &shot));
   Save(shot, "conics_2_focus.png");
   Key("shift+F5");

@@ -2,6 +2,7 @@
 // typed, the conic drawn, and its analyses read from the screen.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -33,17 +34,17 @@ TEST_F(ConicsSystem, ParabolaDrawnAndAnalysed) {
   EXPECT_EQ(CalcRow(3), "A=2") << CalcScreenText();
   EXPECT_EQ(CalcRow(4), "B=\u22124");
   ASSERT_TRUE(CalcPress("EXE"));
-  ASSERT_TRUE(CalcPress("F1"));  // FOCUS
+  ASSERT_TRUE(CalcPress("F5 F1"));  // G-SLV, FOCUS
   EXPECT_EQ(MiniCell(1, 8), "X=1");
   EXPECT_EQ(MiniCell(17, 8), "Y=-0.875");
   // The next analysis straight from a result.
-  ASSERT_TRUE(CalcPress("F2"));  // SYMMETRY: the line X = 1
+  ASSERT_TRUE(CalcPress("F5 F2"));  // SYMMETRY: the line X = 1
   EXPECT_EQ(MiniCell(1, 8), "X=1");
-  ASSERT_TRUE(CalcPress("F6 F1"));  // X-ICPT, the one with the minus sign first
+  ASSERT_TRUE(CalcPress("F5 F6 F1"));  // X-ICPT, the one with the minus sign first
   EXPECT_EQ(MiniCell(1, 8), "X=0.2928932188");
   ASSERT_TRUE(CalcPress("RIGHT"));
   EXPECT_EQ(MiniCell(1, 8), "X=1.707106781");
-  ASSERT_TRUE(CalcPress("F5"));  // LENGTH, stored in L
+  ASSERT_TRUE(CalcPress("F5 F5"));  // LENGTH, stored in L
   EXPECT_EQ(MiniCell(1, 8), "L=0.5");
   // EXIT: back to the editor; A = 0 cannot be drawn.
   ASSERT_TRUE(CalcPress("EXIT"));
@@ -96,72 +97,100 @@ bool Matches(const std::string &shown, const std::string &expected) {
   return shown.substr(0, any) == expected.substr(0, any) && (shown.size() == any || shown[any] == ' ');
 }
 
-// Every form drawn from the keys a user types, and each of its analyses read
-// from the screen: the points in order (RIGHT steps on and wraps to the
-// first), the lines, the values, and the intercepts that do not exist.
+// The G-SLV row of a conic's family as its icons: the first page and the
+// second behind F6 (">", icon 6); no second page for the circles.
+struct SolveRow {
+  std::array<int, 6> first;
+  std::array<int, 6> second;
+  bool turns;
+};
+const SolveRow kParabolaRow{{85, 86, 87, 88, 89, 6}, {92, 93, 273, 0, 0, 6}, true};
+const SolveRow kCircleRow{{90, 91, 92, 93, 0, 0}, {}, false};
+const SolveRow kEllipseRow{{85, 92, 93, 88, 90, 6}, {273, 0, 0, 0, 0, 6}, true};
+const SolveRow kHyperbolaRow{{85, 92, 93, 88, 94, 6}, {90, 273, 0, 0, 0, 6}, true};
+
+// Every form drawn from the keys a user types, its analyses opened from the
+// SHIFT row's G-SLV (the family's row read against the icons, its second
+// page behind F6), and each analysis read from the screen: the caption in
+// the small font above the read-out at its column, and the read-out: the
+// points in order (RIGHT steps on and wraps to the first), the lines, the
+// values, and the intercepts that do not exist.
 TEST_F(ConicsSystem, EveryFormAnalysedOnItsScreen) {
   struct Analysis {
-    const char *keys;
+    const char *keys;  // after SHIFT F5
+    const char *caption;
+    int column;
     std::vector<std::string> shown;
   };
   struct Case {
     int form;
     std::vector<const char *> coefs;
+    const SolveRow *row;
     std::vector<Analysis> analyses;
   } cases[] = {
-      {4, {"2", "(-) 4", "1"},
-       {{"F4", {"X=1 Y=-1"}},
-        {"F1", {"X=1 Y=-0.875"}},
-        {"F3", {"Y=-1.125"}},
-        {"F5", {"L=0.5"}},
-        {"F6 F1", {"X=0.2928932188 Y=0", "X=1.707106781 Y=0"}},
-        {"F6 F2", {"X=0 Y=1"}},
-        {"F6 F3", {"e=1"}}}},
-      {3, {"0 . 5", "1", "(-) 2"},
-       {{"F1", {"X=1 Y=-1.5"}},
-        {"F3", {"Y=-2.5"}},
-        {"F6 F1", {"X=-1 Y=0", "X=3 Y=0"}},
-        {"F6 F2", {"X=0 Y=-1.5"}}}},
-      {2, {"1", "2", "(-) 3"},
-       {{"F4", {"X=-4 Y=-1"}},
-        {"F1", {"X=-3.75 Y=-1"}},
-        {"F2", {"Y=-1"}},
-        {"F6 F1", {"X=-3 Y=0"}},
-        {"F6 F2", {"X=0 Y=?", "X=0 Y=1"}}}},
-      {1, {"(-) 0 . 2 5", "1", "2"},
-       {{"F1", {"X=1 Y=1"}},
-        {"F3", {"X=3"}},
-        {"F6 F1", {"X=1.75 Y=0"}},
-        {"F6 F2", {"X=0 Y=-1.828427125", "X=0 Y=3.828427125"}}}},
-      {5, {"1", "(-) 2", "3"},
-       {{"F1", {"X=1 Y=-2"}},
-        {"F2", {"r=3"}},
-        {"F3", {"X=-1.236067977 Y=0", "X=3.236067977 Y=0"}},
-        {"F4", {"X=0 Y=-4.828427125", "X=0 Y=0.8284271247"}}}},
-      {6, {"2", "(-) 4", "8", "(-) 8"},
-       {{"F1", {"X=1 Y=-2"}},
-        {"F2", {"r=3"}},
-        {"F3", {"X=-1.236067977 Y=0", "X=3.236067977 Y=0"}},
-        {"F4", {"X=0 Y=-4.828427125", "X=0 Y=0.8284271247"}}}},
-      {7, {"3", "2", "1", "(-) 1"},
-       {{"F1", {"X=3.236067977 Y=-1", "X=-1.236067977 Y=-1"}},
-        {"F4", {"X=4 Y=-1", "X=1 Y=1", "X=-2 Y=-1", "X=1 Y=?"}},
-        {"F5", {"X=1 Y=-1"}},
-        {"F6 F1", {"e=0.7453559925"}},
-        {"F2", {"X=-1.598076211 Y=0", "X=3.598076211 Y=0"}}}},
+      {4, {"2", "(-) 4", "1"}, &kParabolaRow,
+       {{"F4", "VERTEX", 27, {"X=1 Y=-1"}},
+        {"F1", "FOCUS", 28, {"X=1 Y=-0.875"}},
+        {"F2", "SYMMETRY", 23, {"X=1"}},
+        {"F3", "DIRECTRIX", 24, {"Y=-1.125"}},
+        {"F5", "LENGTH", 26, {"L=0.5"}},
+        {"F6 F1", "X-ICPT", 27, {"X=0.2928932188 Y=0", "X=1.707106781 Y=0"}},
+        {"F6 F2", "Y-ICPT", 27, {"X=0 Y=1"}},
+        {"F6 F3", "ECCENTRICITY", 20, {"e=1"}}}},
+      {3, {"0 . 5", "1", "(-) 2"}, &kParabolaRow,
+       {{"F1", "FOCUS", 28, {"X=1 Y=-1.5"}},
+        {"F3", "DIRECTRIX", 24, {"Y=-2.5"}},
+        {"F6 F1", "X-ICPT", 27, {"X=-1 Y=0", "X=3 Y=0"}},
+        {"F6 F2", "Y-ICPT", 27, {"X=0 Y=-1.5"}}}},
+      {2, {"1", "2", "(-) 3"}, &kParabolaRow,
+       {{"F4", "VERTEX", 27, {"X=-4 Y=-1"}},
+        {"F1", "FOCUS", 28, {"X=-3.75 Y=-1"}},
+        {"F2", "SYMMETRY", 23, {"Y=-1"}},
+        {"F6 F1", "X-ICPT", 27, {"X=-3 Y=0"}},
+        {"F6 F2", "Y-ICPT", 27, {"X=0 Y=?", "X=0 Y=1"}}}},
+      {1, {"(-) 0 . 2 5", "1", "2"}, &kParabolaRow,
+       {{"F1", "FOCUS", 28, {"X=1 Y=1"}},
+        {"F3", "DIRECTRIX", 24, {"X=3"}},
+        {"F6 F1", "X-ICPT", 27, {"X=1.75 Y=0"}},
+        {"F6 F2", "Y-ICPT", 27, {"X=0 Y=-1.828427125", "X=0 Y=3.828427125"}},
+        {"F6 F3", "ECCENTRICITY", 20, {"e=1"}}}},
+      {5, {"1", "(-) 2", "3"}, &kCircleRow,
+       {{"F1", "CENTER", 26, {"X=1 Y=-2"}},
+        {"F2", "RADIUS", 27, {"r=3"}},
+        {"F3", "X-ICPT", 27, {"X=-1.236067977 Y=0", "X=3.236067977 Y=0"}},
+        {"F4", "Y-ICPT", 27, {"X=0 Y=-4.828427125", "X=0 Y=0.8284271247"}}}},
+      {6, {"2", "(-) 4", "8", "(-) 8"}, &kCircleRow,
+       {{"F1", "CENTER", 26, {"X=1 Y=-2"}},
+        {"F2", "RADIUS", 27, {"r=3"}},
+        {"F3", "X-ICPT", 27, {"X=-1.236067977 Y=0", "X=3.236067977 Y=0"}},
+        {"F4", "Y-ICPT", 27, {"X=0 Y=-4.828427125", "X=0 Y=0.8284271247"}}}},
+      {7, {"3", "2", "1", "(-) 1"}, &kEllipseRow,
+       {{"F1", "FOCUS", 28, {"X=3.236067977 Y=-1", "X=-1.236067977 Y=-1"}},
+        {"F4", "VERTEX", 27, {"X=4 Y=-1", "X=1 Y=1", "X=-2 Y=-1", "X=1 Y=?"}},
+        {"F5", "CENTER", 26, {"X=1 Y=-1"}},
+        {"F6 F1", "ECCENTRICITY", 20, {"e=0.7453559925"}},
+        {"F2", "X-ICPT", 27, {"X=-1.598076211 Y=0", "X=3.598076211 Y=0"}},
+        {"F3", "Y-ICPT", 27, {"X=0 Y=-2.885618083", "X=0 Y=0.8856180832"}}}},
       // A = B: a circle, both foci at the centre.
-      {7, {"2", "2", "1", "(-) 1"}, {{"F6 F1", {"e=0"}}, {"F1", {"X=1 Y=-1", "X=1 Y=-1"}}}},
-      {9, {"1", "2", "0", "0"},
-       {{"F1", {"X=0 Y=2.236067977", "X=0 Y=-2.236067977"}},
-        {"F6 F2", {"e=2.236067977"}},
-        {"F2", {"Not Found"}},
-        {"F3", {"X=0 Y=-1", "X=0 Y=1"}}}},
-      {8, {"2", "3", "1", "2"},
-       {{"F1", {"X=4.605551275 Y=2", "X=-2.605551275 Y=2"}},
-        {"F3", {"Not Found"}},
-        {"F2", {"X=-1.40370085 Y=0", "X=3.40370085 Y=0"}},
-        {"F6 F2", {"e=1.802775638"}},
-        {"F4", {"X=3 Y=2", "X=-1 Y=2"}}}},
+      {7, {"2", "2", "1", "(-) 1"}, &kEllipseRow,
+       {{"F6 F1", "ECCENTRICITY", 20, {"e=0"}}, {"F1", "FOCUS", 28, {"X=1 Y=-1", "X=1 Y=-1"}}}},
+      {9, {"1", "2", "0", "0"}, &kHyperbolaRow,
+       {{"F1", "FOCUS", 28, {"X=0 Y=2.236067977", "X=0 Y=-2.236067977"}},
+        {"F6 F2", "ECCENTRICITY", 20, {"e=2.236067977"}},
+        {"F6 F1", "CENTER", 26, {"X=0 Y=0"}},
+        {"F2", "X-ICPT", 27, {"Not Found"}},
+        {"F3", "Y-ICPT", 27, {"X=0 Y=-1", "X=0 Y=1"}},
+        {"F4", "VERTEX", 27, {"X=0 Y=1", "X=0 Y=-1"}},
+        {"F5", "ASYMPTOTES", 22, {""}}}},
+      {8, {"2", "3", "1", "2"}, &kHyperbolaRow,
+       {{"F1", "FOCUS", 28, {"X=4.605551275 Y=2", "X=-2.605551275 Y=2"}},
+        {"F3", "Y-ICPT", 27, {"Not Found"}},
+        {"F2", "X-ICPT", 27, {"X=-1.40370085 Y=0", "X=3.40370085 Y=0"}},
+        {"F6 F2", "ECCENTRICITY", 20, {"e=1.802775638"}},
+        // The asymptotes are drawn as graphs of X, so they go before the
+        // vertices, whose last point X and Y keep.
+        {"F5", "ASYMPTOTES", 22, {""}},
+        {"F4", "VERTEX", 27, {"X=3 Y=2", "X=-1 Y=2"}}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE("form " + std::to_string(c.form));
@@ -169,11 +198,25 @@ TEST_F(ConicsSystem, EveryFormAnalysedOnItsScreen) {
     ASSERT_TRUE(CalcPress("EXIT"));
     const std::string editor = CalcScreenText();
     ASSERT_TRUE(CalcPress("EXE"));
+    // SHIFT F5 (G-SLV): the family's analyses on the row, and their second
+    // page behind F6 and back.
+    ASSERT_TRUE(CalcPress("SHIFT F5"));
+    EXPECT_TRUE(CalcKeyRowShows(c.row->first));
+    if (c.row->turns) {
+      ASSERT_TRUE(CalcPress("F6"));
+      EXPECT_TRUE(CalcKeyRowShows(c.row->second));
+      ASSERT_TRUE(CalcPress("F6"));
+      EXPECT_TRUE(CalcKeyRowShows(c.row->first));
+    }
+    ASSERT_TRUE(CalcPress("EXIT"));  // the row closed: the graph alone
     for (const Analysis &a : c.analyses) {
       SCOPED_TRACE(a.keys);
-      ASSERT_TRUE(CalcPress(a.keys));
+      ASSERT_TRUE(CalcPress(std::string("SHIFT F5 ") + a.keys));
       for (const std::string &shown : a.shown) {
         EXPECT_TRUE(Matches(Readout(), shown)) << Readout() << " for " << shown << "\n" << CalcScreenPicture();
+        if (shown != "Not Found") {
+          EXPECT_EQ(MiniCell(a.column, 7), a.caption) << CalcScreenPicture();
+        }
         if (a.shown.size() > 1) {
           ASSERT_TRUE(CalcPress("RIGHT"));
         }
@@ -196,6 +239,40 @@ TEST_F(ConicsSystem, EveryFormAnalysedOnItsScreen) {
   EXPECT_TRUE(CalcScreenHas("323")) << CalcScreenText();
   ASSERT_TRUE(CalcPress("E + L EXE"));
   EXPECT_TRUE(CalcScreenHas("2.302775638")) << CalcScreenText();
+}
+
+// A conic's label is its equation: on the top line while the trace walks
+// the curve and above an analysis' result; with SET UP's Graph Func Off
+// there is none.
+TEST_F(ConicsSystem, TraceAndAnalysesShowTheEquation) {
+  struct Case {
+    int form;
+    std::vector<const char *> coefs;
+    const char *equation;
+  } cases[] = {
+      {7, {"3", "2", "1", "(-) 1"}, "(X-H)\u00B2/A\u00B2+(Y-K)\u00B2/B\u00B2=1"},
+      // The focus (0, 1.236) keeps the pointer clear of the top line.
+      {9, {"1", "2", "(-) 1", "0"}, "(Y-K)\u00B2/A\u00B2-(X-H)\u00B2/B\u00B2=1"},
+      {1, {"1", "0", "0"}, "X=A(Y-K)\u00B2+H"},
+  };
+  for (const bool shown : {true, false}) {
+    ASSERT_TRUE(CalcSetupChoose("Graph Func", shown ? "F1" : "F2"));
+    for (const Case &c : cases) {
+      SCOPED_TRACE("form " + std::to_string(c.form) + (shown ? " labelled" : " plain"));
+      ASSERT_TRUE(TypeAndDraw(c.form, c.coefs));
+      for (const char *keys : {"SHIFT F1", "EXIT EXE F5 F1"}) {  // TRACE; the editor, DRAW and FOCUS
+        SCOPED_TRACE(keys);
+        ASSERT_TRUE(CalcPress(keys));
+        if (shown) {
+          EXPECT_EQ(CalcRow(1), c.equation) << CalcScreenPicture();
+        } else {
+          EXPECT_EQ(CalcRow(1).find('='), std::string::npos) << CalcScreenPicture();
+        }
+      }
+      EXPECT_EQ(MiniCell(28, 7), "FOCUS");
+      ASSERT_TRUE(CalcPress("EXIT SHIFT EXIT"));  // the editor, then the list at its top
+    }
+  }
 }
 
 // The number after the '=' of a read-out field ("X=-0.5"); NaN when the
@@ -256,10 +333,9 @@ TEST_F(ConicsSystem, TraceShowsTheSlopeOfEveryForm) {
   for (const Case &c : cases) {
     SCOPED_TRACE("form " + std::to_string(c.form));
     ASSERT_TRUE(TypeAndDraw(c.form, c.coefs));
-    // SHIFT: the graph tools TRACE, ZOOM, V-WIN, SKTCH and G<->T; the
-    // analyses stand on the application's own keys.
+    // SHIFT: the graph tools TRACE, ZOOM, V-WIN, SKTCH, G-SLV and G<->T.
     ASSERT_TRUE(CalcPress("SHIFT"));
-    EXPECT_TRUE(CalcKeyRowShows({558, 559, 560, 561, 0, 563}));
+    EXPECT_TRUE(CalcKeyRowShows({558, 559, 560, 561, 562, 563}));
     ASSERT_TRUE(CalcPress("F1"));  // TRACE
     for (const char *keys : c.steps) {
       SCOPED_TRACE(keys);
@@ -374,7 +450,7 @@ TEST_F(ConicsStrip, ListAtItsTopGraphKeptAndRedrawnAfterACoefficientChanged) {
   ASSERT_TRUE(CalcPress("SHIFT ->"));
   EXPECT_EQ(CalcTitle(), "@CONICS");
   EXPECT_TRUE(CalcDot(69, 37));
-  ASSERT_TRUE(CalcPress("F1"));  // FOCUS on the kept graph
+  ASSERT_TRUE(CalcPress("F5 F1"));  // FOCUS on the kept graph
   EXPECT_EQ(Readout(), "X=1 Y=-0.875");
   // A = 3 stored by a calculation line of the e-activity while the graph
   // waits (EXIT leaves the analysis for the editor, DRAW shows the graph
@@ -398,7 +474,7 @@ TEST_F(ConicsSystem, ViewWindowChangedDuringAnAnalysis) {
   ASSERT_TRUE(CalcPress("DOWN DOWN DOWN EXE 2 EXE (-) 4 EXE 1 EXE EXE"));
   // The vertex (1, -1) on the initial window.
   EXPECT_TRUE(CalcDot(74, 42));
-  ASSERT_TRUE(CalcPress("F1"));  // FOCUS
+  ASSERT_TRUE(CalcPress("F5 F1"));  // FOCUS
   ASSERT_TRUE(CalcPress("SHIFT F3 F3 EXIT"));  // STD: -10..10 both ways
   EXPECT_EQ(CalcRow(1), "Y=AX\u00B2+BX+C") << CalcScreenText();
   EXPECT_EQ(CalcRow(3), "A=2");
@@ -411,7 +487,7 @@ TEST_F(ConicsSystem, ViewWindowChangedDuringAnAnalysis) {
 // Left unchanged, the analysis stays with its read-out.
 TEST_F(ConicsSystem, ViewWindowLeftUnchangedDuringAnAnalysis) {
   ASSERT_TRUE(CalcPress("DOWN DOWN DOWN EXE 2 EXE (-) 4 EXE 1 EXE EXE"));
-  ASSERT_TRUE(CalcPress("F1"));
+  ASSERT_TRUE(CalcPress("F5 F1"));
   const std::string before = CalcScreenPicture();
   ASSERT_TRUE(CalcPress("SHIFT F3 EXIT"));
   EXPECT_EQ(MiniCell(1, 8), "X=1") << CalcScreenText();
@@ -425,7 +501,7 @@ TEST_F(ConicsSystem, ViewWindowLeftUnchangedDuringAnAnalysis) {
 TEST_F(ConicsSystem, ExitAtAnAnalysisGoesBackToTheEditor) {
   ASSERT_TRUE(CalcPress("DOWN DOWN DOWN EXE 1 EXE 0 EXE 1 EXE"));
   const std::string editor = CalcScreenText();
-  for (const char *analysis : {"F1", "F2", "F5", "F6 F1"}) {
+  for (const char *analysis : {"F5 F1", "F5 F2", "F5 F5", "F5 F6 F1"}) {
     SCOPED_TRACE(analysis);
     ASSERT_TRUE(CalcPress(std::string("EXE ") + analysis));
     ASSERT_NE(CalcScreenText(), editor);

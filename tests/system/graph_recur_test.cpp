@@ -96,6 +96,30 @@ TEST_F(RecurSystem, WebGraphTrace) {
   EXPECT_TRUE(CalcScreenHas("ERROR")) << CalcScreenText();
 }
 
+// The trace names what it walks on the top line: the term the type's
+// formulas produce, "=" and the sequence's formula (b's for the second),
+// on the graph of the terms and on the web graph.
+TEST_F(RecurSystem, TraceShowsTheTermAndItsFormula) {
+  ASSERT_TRUE(CalcPress("F3 F2"));
+  ASSERT_TRUE(CalcPress("2 F4 F2 + 1 EXE EXIT F4 F3 + 2 EXE EXIT"));
+  ASSERT_EQ(FormulaLine(2), "an+1=2an+1") << CalcScreenText();
+  ASSERT_EQ(FormulaLine(3), "bn+1=bn+2") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("F6 F5 F1"));  // TABLE, G-CON
+  EXPECT_EQ(CalcRow(1).find('='), std::string::npos) << CalcScreenPicture();  // the graph alone
+  ASSERT_TRUE(CalcPress("SHIFT F1"));  // TRACE
+  EXPECT_EQ(CalcRow(1), "an+1=2an+1") << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("RIGHT DOWN"));
+  EXPECT_EQ(CalcRow(1), "bn+1=bn+2") << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("EXIT"));  // the trace and the graph left for the table
+  ASSERT_EQ(CalcRow(1).rfind("n", 0), 0u) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("F4"));  // WEB
+  EXPECT_EQ(CalcRow(1).find('='), std::string::npos) << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("F1"));  // its trace, at the first sequence's start
+  EXPECT_EQ(CalcRow(1), "an+1=2an+1") << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("EXE DOWN EXE"));
+  EXPECT_EQ(CalcRow(1), "bn+1=bn+2") << CalcScreenPicture();
+}
+
 // The web graph runs on the graph screen: EXE (or TRACE) walks the web,
 // EXIT leaves the trace and the graph for the table, the V-Window screen
 // opens over it, G<->T on the table shows the stored web again with its

@@ -41,7 +41,7 @@ const GraphScreen kGraphScreens[] = {
     {"STAT", "2 F1 F1", "F2 F5"},
     {"RECUR", "7 F6 F5 F1", "F2"},
     {"TABLE", "6 XtT ^2 EXE F6 F5", "F2"},
-    {"CONICS", "8 DOWN DOWN DOWN EXE 2 EXE (-) 4 EXE 1 EXE EXE", "F2"},
+    {"CONICS", "8 DOWN DOWN DOWN EXE 2 EXE (-) 4 EXE 1 EXE EXE", "F2 F5"},
 };
 
 // MENU after each SHIFT row, and after EXIT from it: the main menu.
