@@ -464,6 +464,18 @@ i32 EditEvaluateNumber(const u8 *text, BcdReal *out) {
   return 0;
 }
 
+u32 StatIsVarNameChar(u32 code) {
+  if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return 1;
+  static constexpr u32 kOthers[] = {kTokExpMark, '(',        ')',        '.',       kTokSin,   kTokCos,    kTokTan,
+                                    kTokLn,      kTokSqrt,   kTokNegSign, kTokAdd,  kTokSquared, kTokSinInv, kTokCosInv,
+                                    kTokTanInv,  kTokLog,    kTokCbrt,   kTokSub,   kTokInv,   kTokEPow,   kTokPow,
+                                    kTokMul,     kTok10Pow,  kTokXRoot,  kTokDiv,   kTokVarR,  kTokTheta,  kTokPi,
+                                    kTokImag};
+  for (u32 c : kOthers)
+    if (c == code) return 1;
+  return 0;
+}
+
 i32 EditReadNumber(u32 typed, u32 *key, i32 row, BcdReal *value, const char *prompt) {
   return EditReadNumberIn(typed, key, 1, kLcdColumns, row, value, prompt);
 }
