@@ -466,10 +466,12 @@ i32 EditEvaluateNumber(const u8 *text, BcdReal *out) {
 
 u32 StatIsVarNameChar(u32 code) {
   if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return 1;
-  static constexpr u32 kOthers[] = {kTokExpMark, '(',        ')',        '.',       kTokSin,   kTokCos,    kTokTan,
-                                    kTokLn,      kTokSqrt,   kTokNegSign, kTokAdd,  kTokSquared, kTokSinInv, kTokCosInv,
-                                    kTokTanInv,  kTokLog,    kTokCbrt,   kTokSub,   kTokInv,   kTokEPow,   kTokPow,
-                                    kTokMul,     kTok10Pow,  kTokXRoot,  kTokDiv,   kTokVarR,  kTokTheta,  kTokPi,
+  // The point, the brackets, the signs and the exponent mark; the functions
+  // and operators a value may open with; r, theta, pi and i.
+  static constexpr u32 kOthers[] = {'.',        '(',        ')',        kTokNegSign, kTokAdd,   kTokSub,  kTokExpMark,
+                                    kTokSin,    kTokCos,    kTokTan,    kTokSinInv,  kTokCosInv, kTokTanInv, kTokLn,
+                                    kTokLog,    kTokEPow,   kTok10Pow,  kTokSqrt,    kTokCbrt,  kTokXRoot, kTokSquared,
+                                    kTokInv,    kTokPow,    kTokMul,    kTokDiv,     kTokVarR,  kTokTheta, kTokPi,
                                     kTokImag};
   for (u32 c : kOthers)
     if (c == code) return 1;

@@ -227,8 +227,11 @@ TEST_P(ExtremumTable, NoNeighbourBeyondTheResult) {
     const double slack = 1e-9 * std::max(1.0, std::fabs(y));  // y is shown to 10 digits
     for (double d : {0.05, 0.005, 0.0005}) {
       for (double n : {c.f(x - d), c.f(x + d)}) {
-        if (c.max) EXPECT_LE(n, y + slack) << xs << " " << ys << ": f(x +- " << d << ") = " << n;
-        else EXPECT_GE(n, y - slack) << xs << " " << ys << ": f(x +- " << d << ") = " << n;
+        if (c.max) {
+          EXPECT_LE(n, y + slack) << xs << " " << ys << ": f(x +- " << d << ") = " << n;
+        } else {
+          EXPECT_GE(n, y - slack) << xs << " " << ys << ": f(x +- " << d << ") = " << n;
+        }
       }
     }
   }
@@ -248,12 +251,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "{tan}X",
                      Tan,
                      true,
-                     {{"", -1.5 * kPi}, {"RIGHT", -0.5 * kPi}, {"RIGHT", 0.5 * kPi}, {"RIGHT", 1.5 * kPi}, {"RIGHT", 1.5 * kPi}}},
+                     {{"", -1.5 * kPi},
+                      {"RIGHT", -0.5 * kPi},
+                      {"RIGHT", 0.5 * kPi},
+                      {"RIGHT", 1.5 * kPi},
+                      {"RIGHT", 1.5 * kPi}}},
         ExtremumCase{"MinOfTan",
                      "{tan}X",
                      Tan,
                      false,
-                     {{"", -1.5 * kPi}, {"RIGHT", -0.5 * kPi}, {"RIGHT", 0.5 * kPi}, {"RIGHT", 1.5 * kPi}, {"LEFT", 0.5 * kPi}}},
+                     {{"", -1.5 * kPi},
+                      {"RIGHT", -0.5 * kPi},
+                      {"RIGHT", 0.5 * kPi},
+                      {"RIGHT", 1.5 * kPi},
+                      {"LEFT", 0.5 * kPi}}},
         ExtremumCase{"MaxOfReciprocal", "1/X", Recip, true, {}},
         ExtremumCase{"MinOfReciprocal", "1/X", Recip, false, {}},
         ExtremumCase{"MaxOfRational",
@@ -261,11 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
                      Rational,
                      true,
                      {{"", 1 - std::sqrt(2.0)}, {"RIGHT", 1}, {"RIGHT", 1}, {"LEFT", 1 - std::sqrt(2.0)}}},
-        ExtremumCase{"MinOfRational",
-                     "(X^2+1)/(X-1)",
-                     Rational,
-                     false,
-                     {{"", 1 + std::sqrt(2.0)}, {"RIGHT", 1 + std::sqrt(2.0)}}},
+        ExtremumCase{
+            "MinOfRational", "(X^2+1)/(X-1)", Rational, false, {{"", 1 + std::sqrt(2.0)}, {"RIGHT", 1 + std::sqrt(2.0)}}},
         // Values flat to the last digit over 1E-7 about the top: the point
         // lies at its middle to the digits shown.
         ExtremumCase{"MaxOfFlatTop", "1-(X-1/3)^2", FlatTop, true, {{"", 1.0 / 3}, {"RIGHT", 1.0 / 3}}},
