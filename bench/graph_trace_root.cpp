@@ -3,8 +3,9 @@
 // window, then
 // one trace step (RIGHT and LEFT in turn, so the cursor stays inside the
 // window and nothing scrolls: the point evaluated, its read-out written, the
-// cursor drawn) and G-Solve's ROOT (F1 of the G-Solve menu: the first root
-// from the left searched, refined and shown with its read-out). Each time is
+// cursor drawn), G-Solve's ROOT (F1 of the G-Solve menu: the first root
+// from the left searched, refined and shown with its read-out) and MAX (F2:
+// the first maximum bracketed, shrunk and refined). Each time is
 // from the key event posted until the calculator waits again; the median
 // and the worst press are reported.
 #include "bench/bench_keys.h"
@@ -17,7 +18,7 @@ using bench_keys::Report;
 
 // Key positions (column, row) of the keyboard matrix.
 constexpr i32 kRight[2] = {2, 8}, kLeft[2] = {3, 9}, kExe[2] = {3, 2}, kExit[2] = {4, 8};
-constexpr i32 kF1[2] = {7, 10}, kF5[2] = {3, 10}, kF6[2] = {2, 10};
+constexpr i32 kF1[2] = {7, 10}, kF2[2] = {6, 10}, kF5[2] = {3, 10}, kF6[2] = {2, 10};
 
 double Tap(const i32 (&k)[2]) { return Press(k[0], k[1]); }
 
@@ -65,7 +66,8 @@ void BM_TraceStepSin(benchmark::State &state) {
 }
 BENCHMARK(BM_TraceStepSin)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_RootSin(benchmark::State &state) {
+// G-Solve's analysis on F-key `key` from the stored graph, each press timed.
+void SolveTimes(benchmark::State &state, const i32 (&key)[2]) {
   StartGraph();
   std::vector<double> times;
   for (auto _ : state) {
@@ -73,7 +75,7 @@ void BM_RootSin(benchmark::State &state) {
     Tap(kF6);  // the stored graph again
     Tap(kF5);  // the G-Solve menu
     state.ResumeTiming();
-    const double t = Tap(kF1);
+    const double t = Tap(key);
     state.SetIterationTime(t / 1e6);
     times.push_back(t);
     state.PauseTiming();
@@ -82,6 +84,11 @@ void BM_RootSin(benchmark::State &state) {
   }
   Report(state, times);
 }
+
+void BM_RootSin(benchmark::State &state) { SolveTimes(state, kF1); }
 BENCHMARK(BM_RootSin)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_MaxSin(benchmark::State &state) { SolveTimes(state, kF2); }
+BENCHMARK(BM_MaxSin)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

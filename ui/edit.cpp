@@ -464,6 +464,20 @@ i32 EditEvaluateNumber(const u8 *text, BcdReal *out) {
   return 0;
 }
 
+u32 StatIsVarNameChar(u32 code) {
+  if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return 1;
+  // The point, the brackets, the signs and the exponent mark; the functions
+  // and operators a value may open with; r, theta, pi and i.
+  static constexpr u32 kOthers[] = {'.',        '(',        ')',        kTokNegSign, kTokAdd,   kTokSub,  kTokExpMark,
+                                    kTokSin,    kTokCos,    kTokTan,    kTokSinInv,  kTokCosInv, kTokTanInv, kTokLn,
+                                    kTokLog,    kTokEPow,   kTok10Pow,  kTokSqrt,    kTokCbrt,  kTokXRoot, kTokSquared,
+                                    kTokInv,    kTokPow,    kTokMul,    kTokDiv,     kTokVarR,  kTokTheta, kTokPi,
+                                    kTokImag};
+  for (u32 c : kOthers)
+    if (c == code) return 1;
+  return 0;
+}
+
 i32 EditReadNumber(u32 typed, u32 *key, i32 row, BcdReal *value, const char *prompt) {
   return EditReadNumberIn(typed, key, 1, kLcdColumns, row, value, prompt);
 }

@@ -82,6 +82,12 @@ i32 EditCharColumns(u16 code, char *text);
 // and -1 on SHIFT+EXIT (value unchanged); *key holds the key that ended the
 // input.
 i32 EditReadNumber(u32 typed, u32 *key, i32 row, BcdReal *value, const char *prompt);
+// 1 for the characters that may start a typed value (digits, letters, the
+// point, brackets, the negative sign, the exponent mark, the functions that
+// take an argument ...), else 0: every screen that opens a number input
+// with the key that was pressed (the graph screens' value prompts, the
+// statistics' estimates and distribution graphs) asks it.
+u32 StatIsVarNameChar(u32 code);
 // The number line of a pop-up: a field of width columns from column col of
 // row, no prompt, starting with *value's text, which the first character
 // typed replaces (an editing key first edits it). EXE takes the text's value

@@ -710,8 +710,11 @@ u32 FindNext(ProgEditView *v) {
   return 0;
 }
 
-void SetCaseKey() {
-  switch (KeyGetModifier()) {
+// Aa: the alpha state in force before the key (the key reader ends a
+// one-key ALPHA at the F-key, so the caller notes it first) turns between
+// upper and lower case; with none the key does nothing.
+void SetCaseKey(u8 before) {
+  switch (before) {
     case kModAlpha: KeySetModifier(kModLower); break;
     case kModLower: KeySetModifier(kModAlpha); break;
     case kModAlphaLock: KeySetModifier(kModLowerLock); break;
@@ -737,6 +740,7 @@ u32 ProgEditSearch(ProgEditView *v) {
   for (;;) {
     start = EditRedrawLine(buf, start, cursor, 1, 4);
     FkeyDrawRow();
+    const u8 modifier = KeyGetModifier();
     u32 key = 0;
     if (KeyGetKey(&key)) {
       if (key == 12 || key == 13) continue;
@@ -760,7 +764,7 @@ u32 ProgEditSearch(ProgEditView *v) {
         cursor = EditPutChar(buf, kEditLineMax, cursor, VarChar(v));
         break;
       case kCodeCase:
-        SetCaseKey();
+        SetCaseKey(modifier);
         break;
       case kCodeChar:
         if (const u32 c = CatalogCharSelect()) cursor = EditPutChar(buf, kEditLineMax, cursor, c);
@@ -975,7 +979,7 @@ u32 ProgEditMain(u32 start, ProgList *list) {
         break;
       }
       case kCodeCase:
-        SetCaseKey();
+        SetCaseKey(modifier);
         ProgEditDrawRows(&v);
         break;
       case kCodeChar:

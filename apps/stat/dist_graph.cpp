@@ -717,11 +717,3 @@ i32 StatXValuePopup(u32 typed, u32 *key, BcdReal *x) {
   return r;
 }
 
-u32 StatIsVarNameChar(u32 code) {
-  if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return 1;
-  static const u32 kOthers[] = {15,  40,  41,  46,  129, 130, 131, 133, 134, 135, 137, 139, 145, 146, 147, 149,
-                                150, 153, 155, 165, 168, 169, 181, 184, 185, 205, 206, 208, 32592};
-  for (u32 c : kOthers)
-    if (c == code) return 1;
-  return 0;
-}

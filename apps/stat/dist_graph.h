@@ -103,7 +103,3 @@ i32 DistReadX(u32 key, BcdReal *x, GraphContext *ctx);
 // The "Enter X-Value" pop-up around EditReadNumber's "   X:" input (its
 // typed, key and result).
 i32 StatXValuePopup(u32 typed, u32 *key, BcdReal *x);
-// 1 for the characters that may start a typed value (digits, letters, the
-// point, brackets, the negative sign, the exponent mark, the functions that
-// take an argument ...), else 0.
-u32 StatIsVarNameChar(u32 code);

@@ -19,6 +19,7 @@
 #include "graph/screen/graph_screen.h"
 #include "graph/screen/graph_trace.h"
 #include "number/real_value.h"
+#include "ui/edit.h"
 #include "ui/errbox.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"

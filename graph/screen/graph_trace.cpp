@@ -346,10 +346,9 @@ i32 GraphValuePrompt(u32 typed, u32 code, BcdReal *out, GraphContext *ctx, i32 i
   } else {
     return kGraphExitNothing;
   }
-  if (typed != 0 && !(typed == '.' || typed == kTokNegSign || typed == kTokSub || typed == kTokExpMark ||
-                      (typed >= '0' && typed <= '9') || (typed >= 'A' && typed <= 'Z') || typed == kTokVarR ||
-                      typed == kTokTheta || typed == '('))
-    return kGraphExitNothing;
+  // The field opens with the key that was pressed when that key may start
+  // a value: the same first keys as every other typed value.
+  if (typed != 0 && !StatIsVarNameChar(typed)) return kGraphExitNothing;
   for (;;) {
     PopupOpenFramed(3);
     const i32 row = PopupFirstRow(3);

@@ -391,9 +391,17 @@ u32 GsolveFindExtremum(Solve *s, i32 dir, BcdReal *x) {
       if (!skip) {
         // The symmetric difference with a wide step changes sign at the
         // extremum to about 1E-10, where the values themselves are flat to
-        // the last digit: bisect the bracket on its sign.
-        BcdReal wideA = a, wideC = c;
-        if (const u32 e = BisectFlat(*s, max, &wideA, &wideC, &B)) return e;
+        // the last digit: bisect the bracket on its sign. Its point stands
+        // only on that flat top, its value as high (MAX) or as low (MIN) as
+        // the shrunk one to 12 digits: beside a vertical asymptote the slope
+        // keeps its sign across the bracket and the bisection ends at one of
+        // its ends, far below (above) the value the shrinking kept there.
+        BcdReal wideA = a, wideC = c, flat;
+        if (const u32 e = BisectFlat(*s, max, &wideA, &wideC, &flat)) return e;
+        BcdReal fFlat;
+        if (const u32 e = EvalY(*s, flat, &fFlat)) return e;
+        const BcdReal gap = Abs(Sub(fFlat, fB)), room = Mul(Abs(fB), Parse("1E-12"));
+        if (!IsError(&fFlat) && (AtLeast(fFlat, fB, max) || !Less(&room, &gap))) B = flat;
         BcdReal r = B;
         const BcdReal ab = Abs(B), tiny = Parse("1E-13"), one = Int(1);
         BcdReal f0;

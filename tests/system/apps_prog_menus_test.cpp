@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/token_codes.h"
 #include "kernel/keyqueue.h"
 #include "tests/support/harness.h"
 #include "tests/system/apps_prog_fixture.h"
@@ -275,6 +276,40 @@ TEST_F(ProgMenus, KeyCodeEntriesAndTheSearchPagesDoWhatTheirLabelsShow) {
       EXPECT_EQ(page[k].value, want->keys[k].value);
     }
   }
+}
+
+// Aa after a one-key ALPHA turns it to lower case for the next key, in the
+// editor and on its search screen: ALPHA Aa then the key of B types b (not
+// the log that key gives plainly); a second Aa turns back to upper case;
+// Aa without ALPHA changes nothing. The search for "b" passes the B before
+// it.
+TEST_F(ProgMenus, AaAfterAlphaTypesTheLowerCaseLetter) {
+  ASSERT_TRUE(NewProgramByKeys("P", false));
+  ASSERT_TRUE(CalcPress("ALPHA F5"));
+  EXPECT_EQ(CalcKeyModifier(), kModLower);
+  ASSERT_TRUE(CalcPress("log"));
+  EXPECT_EQ(ProgramText("P"), "b");
+  EXPECT_EQ(CalcKeyModifier(), kModNone);
+  ASSERT_TRUE(CalcPress("ALPHA F5 F5 log"));
+  EXPECT_EQ(ProgramText("P"), "bB");
+  ASSERT_TRUE(CalcPress("F5 log"));
+  EXPECT_EQ(ProgramText("P"), "bB" + TokenBytes(kTokLog));
+  ASSERT_TRUE(CalcPress("ALPHA F5 log"));
+  EXPECT_EQ(ProgramText("P"), "bB" + TokenBytes(kTokLog) + "b");
+
+  ASSERT_TRUE(CalcPress("F1 F3"));  // TOP, SRC
+  ASSERT_TRUE(CalcScreenHas("Search For Text")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("ALPHA F5"));
+  EXPECT_EQ(CalcKeyModifier(), kModLower);
+  ASSERT_TRUE(CalcPress("log"));
+  EXPECT_EQ(CalcRow(4), "b") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(CheckShown(87, "match"));
+  int col = 0, row = 0;
+  CalcCursor(&col, &row);
+  EXPECT_EQ(col, 7) << CalcScreenText();  // the b after "bBlog "
+  ASSERT_TRUE(CalcPress("EXIT F3 DEL ALPHA F5 F5 log"));
+  EXPECT_EQ(CalcRow(4), "B") << CalcScreenText();
 }
 
 TEST_F(ProgMenus, BaseNSearchPageOffersTheSymbols) {

@@ -3,12 +3,17 @@
 // values computed at 30 digits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "memory/str.h"
 #include "tests/system/graph_testapp.h"
+#include "ui/edit.h"
+#include "ui/keycodes.h"
 
 namespace {
 
@@ -169,6 +174,199 @@ TEST_F(SolveScreen, IntegralOfReciprocal) {
   EXPECT_EQ(gapp::MiniText(0, 50, 64), "LOWER=1");
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_TRUE(Close(gapp::Now().readout, "0.693147180559945"));
+}
+
+// MAX and MIN in the INIT window (x from -6.3 to 6.3 by dots of 0.1), each
+// result read from the screen and held against the curve beside it: no
+// value half a dot, a twentieth or a two-hundredth of a dot to either side
+// is higher than a MAX (lower than a MIN). Beside a vertical asymptote the
+// shrinking bracket keeps the highest (lowest) value, at the asymptote;
+// 1/X falls on both sides of its pole, so it has neither.
+struct ExtremumCase {
+  const char *name;
+  const char *formula;
+  double (*f)(double);
+  bool max;
+  // The keys after the solve ("" for its first result, "RIGHT", "LEFT") and
+  // the x the result then stands at; an empty list: Not Found.
+  std::vector<std::pair<const char *, double>> steps;
+  // How far x may lie from the point named (relative above 1): the shown
+  // digits, or the width of a flat top whose values agree to the last digit.
+  double tol = 1e-9;
+};
+
+void PrintTo(const ExtremumCase &c, std::ostream *os) { *os << c.name; }
+
+class ExtremumTable : public gapp::GraphKeysTest, public testing::WithParamInterface<ExtremumCase> {};
+
+// The value of a read-out cell ("X=-4.71238898", "Y=4.08E+10").
+double CellValue(const std::string &cell) {
+  std::string t = cell.substr(cell.find('=') + 1);
+  for (size_t i = 0; (i = t.find("\u2212", i)) != std::string::npos;) t.replace(i, 3, "-");
+  return std::strtod(t.c_str(), nullptr);
+}
+
+TEST_P(ExtremumTable, NoNeighbourBeyondTheResult) {
+  const ExtremumCase &c = GetParam();
+  Open({{kY, kSel, 2, c.formula}});
+  ASSERT_TRUE(CalcPress(c.max ? kMax : kMin));
+  if (c.steps.empty()) {
+    EXPECT_TRUE(CalcScreenHas("Not Found")) << CalcScreenText();
+    return;
+  }
+  for (const auto &[keys, want] : c.steps) {
+    SCOPED_TRACE(std::string("after \"") + keys + "\"");
+    if (*keys) {
+      ASSERT_TRUE(CalcPress(keys));
+    }
+    const std::string xs = MiniCell(1, 8), ys = MiniCell(17, 8);
+    ASSERT_EQ(xs.rfind("X=", 0), 0u) << CalcScreenText();
+    ASSERT_EQ(ys.rfind("Y=", 0), 0u) << CalcScreenText();
+    const double x = CellValue(xs), y = CellValue(ys);
+    EXPECT_NEAR(x, want, c.tol * std::max(1.0, std::fabs(want))) << xs << " " << ys;
+    const double slack = 1e-9 * std::max(1.0, std::fabs(y));  // y is shown to 10 digits
+    for (double d : {0.05, 0.005, 0.0005}) {
+      for (double n : {c.f(x - d), c.f(x + d)}) {
+        if (c.max) {
+          EXPECT_LE(n, y + slack) << xs << " " << ys << ": f(x +- " << d << ") = " << n;
+        } else {
+          EXPECT_GE(n, y - slack) << xs << " " << ys << ": f(x +- " << d << ") = " << n;
+        }
+      }
+    }
+  }
+}
+
+constexpr double kPi = 3.14159265358979323846;
+double Tan(double x) { return std::tan(x); }
+double Recip(double x) { return 1 / x; }
+double Rational(double x) { return (x * x + 1) / (x - 1); }
+double FlatTop(double x) { return 1 - (x - 1.0 / 3) * (x - 1.0 / 3); }
+double Plateau(double x) { return 2 - std::pow(x - 1.0 / 3, 4); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Graph, ExtremumTable,
+    testing::Values(
+        ExtremumCase{"MaxOfTan",
+                     "{tan}X",
+                     Tan,
+                     true,
+                     {{"", -1.5 * kPi},
+                      {"RIGHT", -0.5 * kPi},
+                      {"RIGHT", 0.5 * kPi},
+                      {"RIGHT", 1.5 * kPi},
+                      {"RIGHT", 1.5 * kPi}}},
+        ExtremumCase{"MinOfTan",
+                     "{tan}X",
+                     Tan,
+                     false,
+                     {{"", -1.5 * kPi},
+                      {"RIGHT", -0.5 * kPi},
+                      {"RIGHT", 0.5 * kPi},
+                      {"RIGHT", 1.5 * kPi},
+                      {"LEFT", 0.5 * kPi}}},
+        ExtremumCase{"MaxOfReciprocal", "1/X", Recip, true, {}},
+        ExtremumCase{"MinOfReciprocal", "1/X", Recip, false, {}},
+        ExtremumCase{"MaxOfRational",
+                     "(X^2+1)/(X-1)",
+                     Rational,
+                     true,
+                     {{"", 1 - std::sqrt(2.0)}, {"RIGHT", 1}, {"RIGHT", 1}, {"LEFT", 1 - std::sqrt(2.0)}}},
+        ExtremumCase{
+            "MinOfRational", "(X^2+1)/(X-1)", Rational, false, {{"", 1 + std::sqrt(2.0)}, {"RIGHT", 1 + std::sqrt(2.0)}}},
+        // Values flat to the last digit over 1E-7 about the top: the point
+        // lies at its middle to the digits shown.
+        ExtremumCase{"MaxOfFlatTop", "1-(X-1/3)^2", FlatTop, true, {{"", 1.0 / 3}, {"RIGHT", 1.0 / 3}}},
+        // A plateau: the values agree to the last digit over 1E-3.
+        ExtremumCase{"MaxOfPlateau", "2-(X-1/3)^4", Plateau, true, {{"", 1.0 / 3}, {"LEFT", 1.0 / 3}}, 1e-3}),
+    [](const testing::TestParamInfo<ExtremumCase> &i) { return std::string(i.param.name); });
+
+// Every key that may start a typed value (StatIsVarNameChar: digits,
+// letters, the point, the brackets, the signs, EXP, pi, i, r, theta and the
+// function keys) opens the value box with itself typed: at TRACE's typed x,
+// at the integral's lower and upper bound, on a Y-CAL and an X-CAL result.
+// A key that starts no value (the comma) leaves the trace as it was.
+TEST_F(SolveScreen, EveryFirstKeyOfAValueOpensTheBoxTyped) {
+  struct FirstKey {
+    const char *modifier;  // "" "SHIFT " or "ALPHA "
+    i32 column, row;
+    u16 code;
+  };
+  std::vector<FirstKey> keys;
+  std::vector<bool> reached(0x10000, false);
+  for (const KeyLayoutRow &k : kKeyLayout) {
+    const std::pair<const char *, KeyAction> ways[] = {{"", k.plain}, {"SHIFT ", k.shift}, {"ALPHA ", k.alpha}};
+    for (const auto &[modifier, a] : ways) {
+      if (a.kind != kActChar || !StatIsVarNameChar(a.code)) continue;
+      keys.push_back({modifier, k.column, k.row, a.code});
+      reached[a.code] = true;
+    }
+  }
+  for (u32 c = 0; c < 0x10000; ++c) EXPECT_EQ(StatIsVarNameChar(c) == 1, reached[c]) << "no key types " << c;
+
+  // The key pressed; true when the box shows `message` with the key's
+  // name after `prompt` on its line.
+  auto opens = [&](const FirstKey &k, const char *message, const char *prompt) {
+    if (*k.modifier) {
+      EXPECT_TRUE(CalcPress(k.modifier));
+    }
+    EXPECT_TRUE(CalcPost(k.column, k.row));
+    EXPECT_TRUE(CalcWaitIdle());
+    const char *named = StrTokenNameUtf8(k.code);
+    std::string name = named != nullptr ? named : std::string(1, static_cast<char>(k.code));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    const bool ok = CalcScreenHas(message) && CalcScreenHas(std::string(prompt) + name);
+    EXPECT_TRUE(ok) << message << " " << prompt << name << " for " << k.modifier << "key " << k.code << "\n"
+                    << CalcScreenText();
+    return ok;
+  };
+
+  Open({{kY, kSel, 2, "{sin}X"}});
+  ASSERT_TRUE(CalcPress("SHIFT F1"));  // TRACE
+  for (const FirstKey &k : keys) {
+    if (opens(k, "Enter X-Value", "X:")) {
+      ASSERT_TRUE(CalcPress("EXIT"));
+    }
+  }
+  const std::string traced = CalcScreenText();
+  ASSERT_TRUE(CalcPress(","));
+  EXPECT_EQ(CalcScreenText(), traced);
+  ASSERT_TRUE(CalcPress("EXIT"));
+  // EXIT from the trace or a solve goes back to the list: DRAW again.
+  auto drawn = [] { return !OnList() || CalcPress("F6"); };
+
+  ASSERT_TRUE(drawn());
+  ASSERT_TRUE(CalcPress(kIntegral));
+  for (const FirstKey &k : keys) {
+    if (opens(k, "Enter Lower Bound", "X:")) {
+      ASSERT_TRUE(CalcPress("EXIT"));
+    }
+  }
+  ASSERT_TRUE(CalcPress("EXE"));  // the lower bound where the cursor stands
+  for (const FirstKey &k : keys) {
+    if (opens(k, "Enter Upper Bound", "X:")) {
+      ASSERT_TRUE(CalcPress("EXIT"));
+    }
+  }
+  ASSERT_TRUE(CalcPress("EXIT"));
+
+  const struct {
+    const std::string &solve;
+    const char *message, *prompt;
+  } results[] = {{kYCal, "Enter X-Value", "X:"}, {kXCal, "Enter Y-Value", "Y:"}};
+  for (const auto &r : results) {
+    SCOPED_TRACE(r.message);
+    for (const FirstKey &k : keys) {
+      ASSERT_TRUE(drawn());
+      ASSERT_TRUE(CalcPress(r.solve + " 0 EXE"));  // the first result
+      ASSERT_FALSE(CalcScreenHas(r.message)) << CalcScreenText();
+      // EXIT from the box ends the solve: the graph is shown again.
+      if (opens(k, r.message, r.prompt)) {
+        ASSERT_TRUE(CalcPress("EXIT"));
+      }
+      ASSERT_FALSE(CalcScreenHas(r.message)) << CalcScreenText();
+    }
+  }
 }
 
 struct NotFoundCase {

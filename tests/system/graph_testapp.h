@@ -176,16 +176,16 @@ inline Noted Last() {
 
 // The text in the small font whose cells start at dot (x, y), read glyph by
 // glyph against the font; stops at the first cell no glyph matches. The
-// negative sign reads as '-'. Trailing blanks are dropped. With wide, the
-// two-byte characters (the sum sign, the subscript n ...) are read as well,
-// each written in UTF-8.
+// negative sign reads as '-', the exponent mark as 'E'. Trailing blanks are
+// dropped. With wide, the two-byte characters (the sum sign, the subscript
+// n ...) are read as well, each written in UTF-8.
 inline std::string MiniText(int x, int y, int end = 128, bool wide = false) {
   std::string out;
   while (x < end) {
     int best = -1, bestWidth = -1;
     for (int g = 0; g < kFontMiniGlyphCount; ++g) {
       const FontMiniGlyph &f = kFontMiniGlyphs[g];
-      if (f.code < 0x20 || (f.code > 0xFF && !wide) || f.width <= bestWidth) continue;
+      if ((f.code < 0x20 && f.code != kTokExpMark) || (f.code > 0xFF && !wide) || f.width <= bestWidth) continue;
       bool same = true;
       for (int r = 0; r < 6 && same; ++r)
         for (int c = 0; c <= f.width && same; ++c) {
@@ -206,7 +206,7 @@ inline std::string MiniText(int x, int y, int end = 128, bool wide = false) {
       CharsetToUtf8(pair, 2, utf8, sizeof utf8);
       out += utf8;
     } else {
-      out += code == 0x87 ? '-' : static_cast<char>(code);
+      out += code == 0x87 ? '-' : code == kTokExpMark ? 'E' : static_cast<char>(code);
     }
     x += bestWidth + 1;
   }

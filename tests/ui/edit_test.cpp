@@ -432,4 +432,10 @@ TEST_F(EditTest, ReadValueTakesRealAndComplexTexts) {
   }
 }
 
+TEST(StatIsVarNameChar, FirstCharactersOfAValue) {
+  for (u32 c : {u32{'0'}, u32{'9'}, u32{'A'}, u32{'Z'}, 15u, 40u, 46u, 135u, 0x87u, 205u, 208u, 32592u})
+    EXPECT_EQ(StatIsVarNameChar(c), 1u) << c;
+  for (u32 c : {0u, u32{'a'}, u32{'+'}, 32u, 128u, 207u, 32593u, 30004u}) EXPECT_EQ(StatIsVarNameChar(c), 0u) << c;
+}
+
 }  // namespace
