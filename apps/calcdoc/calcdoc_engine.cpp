@@ -499,30 +499,30 @@ void CalcDocConvertResult(u32 index, u32 key) {
   CalcDocResultFormat f{};
   CalcDocResultFormatOf(index, &f);
   u16 form = 0;
+  const bool frac = RealIsFrac(&v.re) || (ValIsComplex(&v) == 1 && RealIsFrac(&v.im));
+  // The value in fractions where it has them; as it was where not.
+  const auto to_fraction = [&v] {
+    Value out{};
+    ValToFraction(&v, &out);
+    if (ValErrorCode(&out) == 0) v = out;
+  };
   switch (key) {
-    case kKeyFracDec: {
+    case kKeyFracDec:
       // A value holding a fraction becomes decimal; any other becomes a
       // fraction where it has one.
-      Value out{};
-      const bool frac = RealIsFrac(&v.re) || (ValIsComplex(&v) == 1 && RealIsFrac(&v.im));
       if (frac) {
+        Value out{};
         ValFracToDecimal(&v, &out);
+        if (ValErrorCode(&out) == 0) v = out;
       } else {
-        ValToFraction(&v, &out);
+        to_fraction();
       }
-      if (ValErrorCode(&out) == 0) v = out;
       break;
-    }
     case kKeyFracForm: {
       // The other fraction form (mixed or improper) than the one the result
       // shows; pressed again under the same setting, back to that one. A
       // value without fractions takes them first.
-      const bool frac = RealIsFrac(&v.re) || (ValIsComplex(&v) == 1 && RealIsFrac(&v.im));
-      if (!frac) {
-        Value out{};
-        ValToFraction(&v, &out);
-        if (ValErrorCode(&out) == 0) v = out;
-      }
+      if (!frac) to_fraction();
       const bool same_setting = (f.packed & 3) == (SetupGetItem(kSetupFracResult) & 3);
       form = f.form == 8 && same_setting ? 0 : 8;
       break;
