@@ -617,10 +617,13 @@ char *CellRect(const Value *v, char *out, int budget, int imCounted) {
   return NumJoinRect(out, reSign, re, imSign, im, 1, -1);
 }
 
+// r and theta are rounded after the conversion: rounding x and y first would
+// carry their rounding into theta (120 degrees showing as 119.99).
 char *CellPolar(const Value *v, char *out, int budget) {
   Value w;
-  if (!CellValue(v, &w, budget == 6)) return nullptr;
+  if (!CellValue(v, &w, 0)) return nullptr;
   if (!NumToPolarParts(&w)) return nullptr;
+  if (budget == 6) NumRoundNorm(&w, 0);
   char r[kNumTextSize], t[kNumTextSize];
   int rSign = 0, tSign = 0;
   if (FormatBudget(r, &w.re, budget, 1, &rSign) < 0 || FormatBudget(t, &w.im, budget, 1, &tSign) < 0)

@@ -164,6 +164,34 @@ bool DropTemplate(u8 *expr, u32 limit, u32 head) {
   return Replace(expr, limit, head, len, joined, n);
 }
 
+// DEL at the start of a template's part. A template whose parts are all
+// empty goes whole; one whose parts are all filled, deleted from its first
+// part, gives way to linear text of the same meaning. Anything else keeps
+// the template: from its first part the cursor moves out before it, from a
+// later part to the end of the part before. A template is never cut into a
+// joining operator or separator with an empty side. Returns the new cursor,
+// or -1 when the cursor is not at the start of a part.
+i32 DeleteAtPartStart(u8 *expr, u32 limit, u32 cursor, bool overwrite) {
+  MprintPlace place{};
+  if (!MprintFindTemplate(expr, static_cast<u16>(cursor), &place)) return -1;
+  MprintPart parts[kMprPartsMax];
+  const u8 *h = expr + place.head;
+  const u32 count = std::min<u32>(MprintTemplateParts(h, parts, kMprPartsMax), kMprPartsMax);
+  if (place.part >= count || place.head + parts[place.part].start != cursor) return -1;
+  u32 filled = 0;
+  for (u32 i = 0; i < count; ++i)
+    if (parts[i].end != parts[i].start) ++filled;
+  if (filled == 0) {
+    Replace(expr, limit, place.head, MprintTemplateLength(h), nullptr, 0);
+    return static_cast<i32>(place.head);
+  }
+  // Overwriting never takes a template apart nor steps out of a box.
+  if (overwrite) return static_cast<i32>(cursor);
+  if (place.part == 0 && filled == count && DropTemplate(expr, limit, place.head))
+    return static_cast<i32>(place.head);
+  return static_cast<i32>(PrevLegal(expr, cursor));
+}
+
 u32 Delete(u8 *expr, u32 limit, u32 cursor) {
   const bool overwrite = KeyGetInsertMode() == kInsertOverwrite;
   if (overwrite) {
@@ -183,18 +211,15 @@ u32 Delete(u8 *expr, u32 limit, u32 cursor) {
     Replace(expr, limit, prev, cursor - prev, nullptr, 0);
     return prev;
   }
-  // Overwriting never takes a box or template apart.
-  if (overwrite) return cursor;
   const bool opens = c == kMprOpen || c == kMprList || c == kMprRow || c == kMprSep || c == kMprGroup ||
                      c == kMprMark5;
   if (opens) {
-    MprintPlace place{};
-    if (MprintFindTemplate(expr, static_cast<u16>(cursor), &place) && place.part == 0) {
-      if (DropTemplate(expr, limit, place.head)) return place.head;
-      return cursor;
-    }
+    const i32 to = DeleteAtPartStart(expr, limit, cursor, overwrite);
+    if (to >= 0) return static_cast<u32>(to);
   }
-  // At the start of a later part, or right after a template: step back.
+  // Overwriting never takes a box or template apart.
+  if (overwrite) return cursor;
+  // Right after a template: step back into it.
   return PrevLegal(expr, cursor);
 }
 

@@ -84,6 +84,11 @@ void EactCarryState(u32 mode);
 
 // True when a token typed first on a fresh line needs Ans in front of it.
 bool CalcDocIsOperatorToken(u16 token);
+// The textbook form of a result into tokens (kMprTextBuf bytes) as its
+// format record shows it: as calculated (form 0) or in the other fraction
+// form (8). Its length; 0 when the result has no textbook form or shows in
+// another form.
+u32 CalcDocResultTokens(const Value *value, const CalcDocResultFormat &format, u8 *tokens);
 // The display text of a result by its format record (form code).
 void CalcDocValueToText(const Value *value, const CalcDocResultFormat &format, char *out);
 // The text a result without a textbook form shows: "List Result", "Mat

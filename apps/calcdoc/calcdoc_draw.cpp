@@ -57,7 +57,7 @@ void DrawResult(u32 index, i32 y) {
   CalcDocResultFormatOf(index, &f);
   if (!CalcDocResultValue(index, &v)) return;
   u8 tokens[kMprTextBuf] = {};
-  const bool textbook = f.form == 0 && MprintFromValue(&v, tokens, kMprTextMax + 1) != 0;
+  const bool textbook = CalcDocResultTokens(&v, f, tokens) != 0;
   if (textbook) {
     LayText(tokens, nullptr, y, 0);
   } else {

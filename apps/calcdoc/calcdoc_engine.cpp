@@ -499,23 +499,34 @@ void CalcDocConvertResult(u32 index, u32 key) {
   CalcDocResultFormat f{};
   CalcDocResultFormatOf(index, &f);
   u16 form = 0;
+  const bool frac = RealIsFrac(&v.re) || (ValIsComplex(&v) == 1 && RealIsFrac(&v.im));
+  // The value in fractions where it has them; as it was where not.
+  const auto to_fraction = [&v] {
+    Value out{};
+    ValToFraction(&v, &out);
+    if (ValErrorCode(&out) == 0) v = out;
+  };
   switch (key) {
-    case kKeyFracDec: {
+    case kKeyFracDec:
       // A value holding a fraction becomes decimal; any other becomes a
       // fraction where it has one.
-      Value out{};
-      const bool frac = RealIsFrac(&v.re) || (ValIsComplex(&v) == 1 && RealIsFrac(&v.im));
       if (frac) {
+        Value out{};
         ValFracToDecimal(&v, &out);
+        if (ValErrorCode(&out) == 0) v = out;
       } else {
-        ValToFraction(&v, &out);
+        to_fraction();
       }
-      if (ValErrorCode(&out) == 0) v = out;
+      break;
+    case kKeyFracForm: {
+      // The other fraction form (mixed or improper) than the one the result
+      // shows; pressed again under the same setting, back to that one. A
+      // value without fractions takes them first.
+      if (!frac) to_fraction();
+      const bool same_setting = (f.packed & 3) == (SetupGetItem(kSetupFracResult) & 3);
+      form = f.form == 8 && same_setting ? 0 : 8;
       break;
     }
-    case kKeyFracForm:
-      form = f.form == 8 ? 0 : 8;
-      break;
     case kKeyDms:
       form = 5;
       break;
@@ -809,13 +820,40 @@ bool CalcDocIsOperatorToken(u16 token) {
   }
 }
 
+namespace {
+
+// Runs fn under the fraction-result setting (mixed or improper) a result
+// shows: for form 8 the other one than the result was made under, for any
+// other form the setting as it stands.
+template <typename Fn>
+void UnderResultFracSetting(const CalcDocResultFormat &format, Fn fn) {
+  if (format.form != 8) {
+    fn();
+    return;
+  }
+  const u8 kept = SetupGetItem(kSetupFracResult);
+  SetupSetItem(kSetupFracResult, (format.packed & 3) == 1 ? 0 : 1);
+  fn();
+  SetupSetItem(kSetupFracResult, kept);
+}
+
+}  // namespace
+
+u32 CalcDocResultTokens(const Value *value, const CalcDocResultFormat &format, u8 *tokens) {
+  tokens[0] = 0;
+  if (format.form != 0 && format.form != 8) return 0;
+  u32 n = 0;
+  UnderResultFracSetting(format, [&] { n = MprintFromValue(value, tokens, kMprTextMax + 1); });
+  return n;
+}
+
 void CalcDocValueToText(const Value *value, const CalcDocResultFormat &format, char *out) {
   Value v = *value;
   char text[kNumTextSize];
   text[0] = 0;
   switch (format.form) {
     case 5: KeyConvertValue(kKeyDms, &v, text); break;
-    case 8: KeyConvertValue(kKeyFracForm, &v, text); break;
+    case 8: UnderResultFracSetting(format, [&] { NumToText(&v, text); }); break;
     case 9:
     case 10: {
       // The step that made the shown form, taken again from its start.
@@ -861,7 +899,7 @@ void CalcDocMeasure(const u8 *text, u16 *width, u16 *height) {
 
 void CalcDocLayoutResult(const Value *value, const CalcDocResultFormat &format, u16 *width, u16 *height) {
   u8 tokens[kMprTextBuf] = {};
-  if (format.form == 0 && MprintFromValue(value, tokens, kMprTextMax + 1) != 0) {
+  if (CalcDocResultTokens(value, format, tokens) != 0) {
     CalcDocMeasure(tokens, width, height);
     return;
   }

@@ -576,4 +576,68 @@ TEST_F(CalcDocRun, EngineeringKeyUnderEngDisplayStepsOnce) {
   EXPECT_GE(RowRight("0.002k"), 0) << Screen();
 }
 
+// A fraction result as the screen shows it at its right edge: the digits of
+// its right-hand column read top to bottom (numerator, then denominator),
+// and before them, for a mixed number, the whole part ("7/3" improper,
+// "2 1/3" mixed).
+std::string FractionShown() {
+  auto column = [](int x) {
+    std::string digits;
+    for (int y = 0; y <= 48; ++y) {
+      const std::string c = ScreenTextAt(x, y, 1);
+      if (c.size() == 1 && c[0] >= '0' && c[0] <= '9') {
+        digits += c;
+        y += 7;
+      }
+    }
+    return digits;
+  };
+  const std::string right = column(121);
+  std::string whole;
+  for (int x = 120; x >= 100 && whole.empty(); --x) whole = column(x);
+  if (right.size() != 2) return "no fraction";
+  return (whole.empty() ? "" : whole + " ") + right.substr(0, 1) + "/" + right.substr(1);
+}
+
+// SHIFT F<>D on a fraction result switches it between the mixed and the
+// improper form and back, under either Frac Result setting; a decimal
+// result takes fractions first and shows the other form than the setting
+// gives. The result line keeps the textbook fraction all along.
+TEST_F(CalcDocRun, ShiftFdSwitchesAFractionBetweenMixedAndImproper) {
+  const struct {
+    const char *setting;  // Frac Result: F1 d/c, F2 ab/c
+    const char *line;
+    const char *shown[3];  // after EXE, after SHIFT F<>D once and twice
+  } cases[] = {
+      {"F1", "ab/c 7 DOWN 3 RIGHT", {"7/3", "2 1/3", "7/3"}},
+      {"F2", "ab/c 7 DOWN 3 RIGHT", {"2 1/3", "7/3", "2 1/3"}},
+      {"F1", "ab/c 2 DOWN 3 RIGHT", {"2/3", "2/3", "2/3"}},
+      {"F1", "1 . 5", {"no fraction", "1 1/2", "3/2"}},
+      {"F2", "1 . 5", {"no fraction", "3/2", "1 1/2"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + ": " + c.line);
+    ASSERT_TRUE(CalcSetupChoose("Frac Result", c.setting));
+    ASSERT_TRUE(CalcPress(std::string(c.line) + " EXE"));
+    EXPECT_EQ(FractionShown(), c.shown[0]) << Screen();
+    for (int i = 1; i <= 2; ++i) {
+      ASSERT_TRUE(CalcPress("SHIFT F<>D"));
+      EXPECT_EQ(FractionShown(), c.shown[i]) << "after " << i << Screen();
+    }
+    // A fresh document (DEL-A, yes).
+    ASSERT_TRUE(CalcPress("AC F2 F2 F1"));
+  }
+  // The switched form stays the other one than the result was made under;
+  // after the setting changed, the key still switches the form shown.
+  ASSERT_TRUE(CalcSetupChoose("Frac Result", "F1"));
+  ASSERT_TRUE(CalcPress("ab/c 7 DOWN 3 RIGHT EXE SHIFT F<>D"));
+  EXPECT_EQ(FractionShown(), "2 1/3") << Screen();
+  ASSERT_TRUE(CalcSetupChoose("Frac Result", "F2"));
+  EXPECT_EQ(FractionShown(), "2 1/3") << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT F<>D"));
+  EXPECT_EQ(FractionShown(), "7/3") << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT F<>D"));
+  EXPECT_EQ(FractionShown(), "2 1/3") << Screen();
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/harness.h"
 #include "tests/support/keyrow.h"
 #include "tests/support/screen_reader.h"
+#include "tests/system/graph_testapp.h"
 #include "ui/keycodes.h"
 
 namespace {
@@ -621,6 +622,44 @@ TEST_F(EquaSolver, SetupFromAResultComesBackToTheEquationAndTheResult) {
   // REPT goes back to the lines.
   ASSERT_TRUE(CalcPress("F1"));
   EXPECT_EQ(CalcRow(2), "     X=2") << CalcScreenText();
+}
+
+// The small-font text of the wide result cell in window row r (a value
+// right-aligned in 14 characters), without its leading blanks.
+std::string WideCell(int r) {
+  const std::string t = gapp::MiniText(17, 8 * r + 18, 128, true);
+  const size_t first = t.find_first_not_of(' ');
+  return first == std::string::npos ? "" : t.substr(first);
+}
+
+// In r∠θ mode the list cells of complex roots show r and θ rounded from
+// the polar form itself: the cube roots of unity's angles are 120 and -120
+// degrees, not 119.99 (θ from x and y rounded first).
+TEST_F(Equa, PolarCellsRoundAfterTheConversion) {
+  // SET UP: Complex Mode r∠θ.
+  ASSERT_TRUE(CalcPress("SHIFT MENU DOWN DOWN F3 EXIT"));
+  const struct {
+    const char *type;  // F1 degree 2, F2 degree 3
+    std::initializer_list<const char *> coef;
+    std::vector<std::string> cells;  // window rows 0.. top to bottom
+  } cases[] = {
+      {"F1", {"1", "1", "1"}, {"1∠120", "1∠-120"}},
+      {"F1", {"1", "6", "36"}, {"6∠120", "6∠-120"}},
+      {"F2", {"1", "0", "0", "-8"}, {"2", "2∠120", "2∠-120"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.cells[0]);
+    ASSERT_TRUE(CalcPress(std::string("F2 ") + c.type));
+    ASSERT_TRUE(Cells(c.coef));
+    ASSERT_TRUE(CalcPress("F1"));
+    // The current cell is drawn reversed: the first row is read with the
+    // cursor on the second, the others with it back on the first.
+    ASSERT_TRUE(CalcPress("DOWN"));
+    EXPECT_EQ(WideCell(0), c.cells[0]) << Screen();
+    ASSERT_TRUE(CalcPress("UP"));
+    for (size_t r = 1; r < c.cells.size(); ++r) EXPECT_EQ(WideCell(static_cast<int>(r)), c.cells[r]) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "kernel/apps.h"
 #include "tests/support/harness.h"
+#include "tests/system/apps_prog_fixture.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
 #include "ui/lcd.h"
@@ -140,6 +141,160 @@ TEST_F(CalcSystemTest, OverwriteDelAtTheEndOfALineDeletesTheLastCharacter) {
       EXPECT_EQ(std::string(text), c.ans);
     }
   }
+}
+
+// ---- DEL on the templates of RUN-MAT's Math line ------------------------------
+
+// The tokens of the templates as the Math line holds them (ui/mprint.h):
+// a group template's parts each in 1A..1B inside 1D..1E; a call-like
+// template's parts separated by 1C in one 1A..1B box.
+std::string Group(const std::string &head, std::initializer_list<std::string> parts) {
+  std::string t = head + "\x1D";
+  for (const std::string &p : parts) t += "\x1A" + p + "\x1B";
+  return t + "\x1E";
+}
+std::string Call(const std::string &head, std::initializer_list<std::string> parts) {
+  std::string t = head + "\x1A";
+  bool first = true;
+  for (const std::string &p : parts) {
+    if (!first) t += "\x1C";
+    t += p;
+    first = false;
+  }
+  return t + "\x1B";
+}
+const std::string kFracHead = "\xBB", kXRootHead = "\xB8", kPowHead = "\xA8", kDDxHead = "\x7F\x26",
+                  kD2Dx2Head = "\x7F\x27", kLogabHead = "\x7F\x85", kIntHead = "\x8D", kSumHead = "\x7F\x29";
+const std::string kSeven = "7\x89";  // "7+"
+
+// The line being edited in RUN-MAT's Math input, as its document holds it.
+std::string MathLine() { return DocEntryText("@RUNMAT", "RUN2D1", kDocLastEntry); }
+
+// EXE on the Math line: the error box's message (then closed) or Ans.
+std::string RunMathLine() {
+  if (!CalcPress("EXE")) return "<no idle>";
+  if (CalcScreenHas("ERROR")) {
+    std::string shown;
+    for (int r = 1; r <= 7 && shown.empty(); ++r) {
+      const std::string row = CalcRow(r);
+      if (row.find("ERROR") != std::string::npos) shown = row.substr(row.find_first_not_of(' '));
+    }
+    return CalcPress("EXIT") ? shown : "<no idle>";
+  }
+  Value ans;
+  SysReadVariable(kTokAns, &ans);
+  char text[kNumTextSize];
+  NumToText(&ans, text);
+  return text;
+}
+
+// DEL in every template the Math line's keys type, in each empty box and
+// in a box just emptied, after "7+": a template with all boxes empty goes
+// whole, one with other boxes filled stays and the cursor moves out of the
+// box (a digit typed then shows where it went); a template whose boxes are
+// all filled, deleted from its first box, gives way to linear text of the
+// same value. The line never keeps a joining operator or separator of a
+// template without it, and the completed line runs.
+TEST_F(CalcSystemTest, MathLineDelOnEveryTemplate) {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  ASSERT_TRUE(CalcPress("SHIFT MENU F1 EXIT"));
+  const std::string root_menu = CalcRow(8);
+  const auto frac = [](const std::string &n, const std::string &d) { return Group(kFracHead, {n, d}); };
+  const auto xroot = [](const std::string &i, const std::string &r) { return Group(kXRootHead, {i, r}); };
+  const std::string x2 = "X" + kPowHead + "\x1A" "2\x1B";
+  const struct {
+    const char *keys;    // typed after "7 +"
+    std::string line;    // the Math line after them
+    const char *result;  // EXE on the line; null: not run
+  } cases[] = {
+      // Fraction (DOWN to the denominator).
+      {"ab/c DEL", kSeven, nullptr},
+      {"ab/c DEL 5", kSeven + "5", "12"},
+      {"ab/c DOWN DEL 5", kSeven + "5", "12"},
+      {"ab/c 1 DOWN 2 DEL DEL", kSeven + frac("1", ""), nullptr},
+      {"ab/c 1 DOWN 2 DEL DEL 4 DOWN 7", kSeven + frac("14", "7"), "9"},
+      {"ab/c 1 DOWN 2 DEL DEL DEL DEL 5", kSeven + "5", "12"},
+      {"ab/c DOWN 2 UP DEL 3", kSeven + "3" + frac("", "2"), nullptr},
+      {"ab/c 1 DOWN 2 UP RIGHT DEL DEL 3", kSeven + "3" + frac("", "2"), nullptr},
+      {"ab/c 6 DOWN 2 UP DEL", kSeven + "6\xB9" "2", "10"},
+      // x-th root (RIGHT to the radicand).
+      {"SHIFT ^ DEL 5", kSeven + "5", "12"},
+      {"SHIFT ^ RIGHT DEL 5", kSeven + "5", "12"},
+      {"SHIFT ^ 3 RIGHT 8 DEL DEL", kSeven + xroot("3", ""), nullptr},
+      {"SHIFT ^ 3 RIGHT 8 DEL DEL DEL DEL 5", kSeven + "5", "12"},
+      {"SHIFT ^ RIGHT 8 LEFT LEFT DEL 3", kSeven + "3" + xroot("", "8"), nullptr},
+      {"SHIFT ^ 3 RIGHT 8 LEFT LEFT LEFT DEL", kSeven + "3\xB8" "8", "9"},
+      // One-box templates: root, Abs, e^, 10^, the power and x².
+      {"SHIFT ^2 DEL 5", kSeven + "5", "12"},
+      {"SHIFT ^2 9 DEL DEL 5", kSeven + "5", "12"},
+      {"SHIFT ^2 9 LEFT DEL", kSeven + "9", "16"},
+      {"F4 F3 DEL 5", kSeven + "5", "12"},
+      {"F4 F3 (-) 4 DEL DEL DEL 5", kSeven + "5", "12"},
+      {"SHIFT ln DEL 5", kSeven + "5", "12"},
+      {"SHIFT log 2 DEL DEL 5", kSeven + "5", "12"},
+      {"SHIFT log 2 LEFT DEL", kSeven + "2", "9"},
+      {"2 ^ DEL 5", kSeven + "25", "32"},
+      {"2 ^ 3 DEL DEL", kSeven + "2", "9"},
+      {"3 ^2 DEL DEL DEL", kSeven + "3", "10"},
+      // d/dx( and d2/dx2( (RIGHT to the point).
+      {"F4 F4 DEL 5", kSeven + "5", "12"},
+      {"F4 F4 RIGHT DEL 5", kSeven + "5", "12"},
+      {"F4 F4 XtT RIGHT 3 DEL DEL", kSeven + Call(kDDxHead, {"X", ""}), nullptr},
+      {"F4 F4 XtT RIGHT 3 DEL DEL DEL DEL 5", kSeven + "5", "12"},
+      {"F4 F4 RIGHT 3 LEFT LEFT DEL 2", kSeven + "2" + Call(kDDxHead, {"", "3"}), nullptr},
+      {"F4 F4 XtT ^2 RIGHT 3", kSeven + Call(kDDxHead, {x2, "3"}), "13"},
+      {"F4 F5 DEL 5", kSeven + "5", "12"},
+      {"F4 F5 RIGHT DEL 5", kSeven + "5", "12"},
+      {"F4 F5 XtT ^2 RIGHT 3 DEL DEL", kSeven + Call(kD2Dx2Head, {x2, ""}), nullptr},
+      // logab( (RIGHT to x).
+      {"F4 F2 DEL 5", kSeven + "5", "12"},
+      {"F4 F2 RIGHT DEL 5", kSeven + "5", "12"},
+      {"F4 F2 2 RIGHT 8 DEL DEL", kSeven + Call(kLogabHead, {"2", ""}), nullptr},
+      {"F4 F2 2 RIGHT 8 DEL DEL DEL DEL 5", kSeven + "5", "12"},
+      {"F4 F2 2 RIGHT 8 DEL DEL RIGHT 8", kSeven + Call(kLogabHead, {"2", "8"}), "10"},
+      // Integral: function, lower, upper bound.
+      {"F4 F6 F1 DEL 5", kSeven + "5", "12"},
+      {"F4 F6 F1 RIGHT RIGHT DEL 5", kSeven + "5", "12"},
+      {"F4 F6 F1 XtT RIGHT 0 RIGHT 2 DEL DEL", kSeven + Call(kIntHead, {"X", "0", ""}), nullptr},
+      {"F4 F6 F1 XtT RIGHT 0 RIGHT 2 DEL DEL DEL DEL DEL DEL 5", kSeven + "5", "12"},
+      {"F4 F6 F1 XtT RIGHT 0 RIGHT 2 DEL DEL RIGHT 2", kSeven + Call(kIntHead, {"X", "0", "2"}), "9"},
+      // Sum: term, variable, first, last.
+      {"F4 F6 F2 DEL 5", kSeven + "5", "12"},
+      {"F4 F6 F2 RIGHT RIGHT RIGHT DEL 5", kSeven + "5", "12"},
+      {"F4 F6 F2 XtT RIGHT XtT RIGHT 1 RIGHT 3 DEL DEL", kSeven + Call(kSumHead, {"X", "X", "1", ""}), nullptr},
+      {"F4 F6 F2 XtT RIGHT XtT RIGHT 1 RIGHT 3 DEL DEL RIGHT 3", kSeven + Call(kSumHead, {"X", "X", "1", "3"}),
+       "13"},
+      {"F4 F6 F2 RIGHT 2 LEFT DEL", kSeven + Call(kSumHead, {"", "2", "", ""}), nullptr},
+      // A 2 x 2 matrix (RIGHT from cell to cell, row by row).
+      {"F4 F1 F1 DEL 5", kSeven + "5", "12"},
+      {"F4 F1 F1 RIGHT RIGHT RIGHT DEL 5", kSeven + "5", "12"},
+      {"F4 F1 F1 1 RIGHT 2 DEL DEL", kSeven + "\x7F\x5D\xA4\xA4" "1\x1C\xB4\xA4\x1C\xB4\xB4", nullptr},
+      {"F4 F1 F1 1 RIGHT 2 DEL DEL DEL DEL 5", kSeven + "5", "12"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(CalcPress("AC 7 + " + std::string(c.keys)));
+    const std::string line = MathLine();
+    EXPECT_EQ(Hex(line), Hex(c.line)) << CalcScreenText();
+    EXPECT_EQ(MprintCheckTemplates(reinterpret_cast<const u8 *>(line.c_str())), 1);
+    if (c.result != nullptr) {
+      EXPECT_EQ(RunMathLine(), c.result);
+    }
+    // Back from the "math" menu; a fresh document for the next line (DEL-A, yes).
+    for (int level = 0; level < 2 && CalcRow(8) != root_menu; ++level) {
+      ASSERT_TRUE(CalcPress("EXIT"));
+    }
+    ASSERT_EQ(CalcRow(8), root_menu);
+    ASSERT_TRUE(CalcPress("AC F2 F2 F1"));
+  }
+  // In overwrite mode (SHIFT DEL) too an empty template goes whole.
+  ASSERT_TRUE(CalcPress("AC 7 + ab/c SHIFT DEL DEL"));
+  ASSERT_EQ(KeyGetInsertMode(), kInsertOverwrite);
+  EXPECT_EQ(Hex(MathLine()), Hex(kSeven));
+  ASSERT_TRUE(CalcPress("5"));
+  EXPECT_EQ(RunMathLine(), "12");
 }
 
 }  // namespace

@@ -219,6 +219,37 @@ TEST_F(MprintEdit, DeleteAtALaterPartOrAfterATemplateOnlyMoves) {
   EXPECT_EQ(after.Str(), "\xBB" GRP OPEN "1" CLOSE OPEN CLOSE GEND);
 }
 
+// The templates no key of the Math line types (a mixed number, which a
+// result holds, and the fraction-form template) follow the same DEL rule as
+// the typed ones: empty, they go whole; with another part filled, DEL in an
+// empty part keeps them and only moves the cursor.
+TEST_F(MprintEdit, DeleteInAnEmptyPartOfAMixedNumberOrFractionForm) {
+  const std::string mixed_empty = "7\x89\xBB" GRP OPEN CLOSE OPEN CLOSE OPEN CLOSE GEND;
+  const std::string mixed_whole = "7\x89\xBB" GRP OPEN "2" CLOSE OPEN CLOSE OPEN CLOSE GEND;
+  const std::string form_empty = "7\x89\x7F\x5F\x1F" GRP OPEN CLOSE OPEN CLOSE GEND;
+  const std::string form_den = "7\x89\x7F\x5F\x1F" GRP OPEN CLOSE OPEN "3" CLOSE GEND;
+  const struct {
+    const char *name;
+    std::string text;
+    u16 at;
+    std::string after;
+    u16 cursor;
+  } cases[] = {
+      {"empty mixed number, whole part", mixed_empty, 5, "7\x89", 2},
+      {"empty mixed number, denominator", mixed_empty, 9, "7\x89", 2},
+      {"mixed number with its whole part, numerator", mixed_whole, 8, mixed_whole, 6},
+      {"mixed number with its whole part, denominator", mixed_whole, 10, mixed_whole, 8},
+      {"empty fraction form, numerator", form_empty, 7, "7\x89", 2},
+      {"fraction form with its denominator, numerator", form_den, 7, form_den, 2},
+  };
+  for (const auto &c : cases) {
+    Editor e(c.text, c.at);
+    e.Key(kKeyDel);
+    EXPECT_EQ(e.Str(), c.after) << c.name;
+    EXPECT_EQ(e.cursor, c.cursor) << c.name;
+  }
+}
+
 TEST_F(MprintEdit, OverwriteAndClear) {
   KeySetInsertMode(kInsertOverwrite);
   Editor e("123", 1);
