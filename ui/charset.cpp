@@ -145,7 +145,11 @@ bool MatchTokenName(const char *text, u32 i, u32 len, bool in_text, u16 *code, u
   u32 best = 0;
   for (const PasteName &n : PasteNames()) {
     const u32 m = static_cast<u32>(n.core.size());
-    if (m <= best || m > len - i || (in_text && !n.in_text) || std::memcmp(text + i, n.core.data(), m) != 0) continue;
+    // The first byte first: most names differ there, and this runs for
+    // every name at every character.
+    if (n.core.front() != text[i] || m <= best || m > len - i || std::memcmp(text + i, n.core.data(), m) != 0 ||
+        (in_text && !n.in_text))
+      continue;
     const u8 first = static_cast<u8>(n.core.front()), last = static_cast<u8>(n.core.back());
     if (i > 0 && Joined(static_cast<u8>(text[i - 1]), first)) continue;
     if (i + m < len && Joined(last, static_cast<u8>(text[i + m]))) continue;
