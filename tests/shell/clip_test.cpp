@@ -40,6 +40,13 @@ class ShellClip : public LiveWindowTest {
       ASSERT_TRUE(LiveWaitIdle());
     }
   }
+  // RUN-MAT, the first icon, from a fresh image (in Math input).
+  void OpenRunMat() {
+    CloseBootNotices();
+    QTest::keyClick(view_, Qt::Key_Return);
+    ASSERT_TRUE(LiveWaitIdle());
+    ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  }
 };
 
 TEST_F(ShellClip, PasteTakesTheClipboardAndCopyGivesItBack) {
@@ -64,10 +71,7 @@ TEST_F(ShellClip, PasteTakesTheClipboardAndCopyGivesItBack) {
 // put there from the PC pastes with Ctrl+V; then "1+2" put on the PC again
 // (as from a text editor) pastes "1+2", not the "5" pasted before.
 TEST_F(ShellClip, CtrlVPastesWhatThePcHoldsAfterTheOwnCopyWasReplaced) {
-  CloseBootNotices();
-  QTest::keyClick(view_, Qt::Key_Return);  // RUN-MAT, the first icon
-  ASSERT_TRUE(LiveWaitIdle());
-  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  OpenRunMat();
   QClipboard *clipboard = QGuiApplication::clipboard();
   QTest::keyClicks(view_, "1+2");
   QTest::keyClick(view_, Qt::Key_Insert);  // SHIFT
@@ -211,10 +215,7 @@ void MenuCopy(ShellView *view) {
 // Math input and in linear input (where COPY with no selection takes the
 // character under the cursor).
 TEST_F(ShellClip, MenuCopyPutsClipOnThePcClipboardAndNothingElse) {
-  CloseBootNotices();
-  QTest::keyClick(view_, Qt::Key_Return);  // RUN-MAT, in Math input
-  ASSERT_TRUE(LiveWaitIdle());
-  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  OpenRunMat();
   QClipboard *clipboard = QGuiApplication::clipboard();
   const struct {
     const char *input;
