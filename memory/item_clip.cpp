@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,14 @@ constexpr const char *kClip = "CLIP";
 constexpr const char *kNatClip = "NAT_CLIP";
 constexpr u32 kNoRoom = 48;
 
-// The UTF-8 text the calculator last put on the PC clipboard.
+// An item's bytes, none when there is no such item.
+using ItemImage = std::optional<std::string>;
+
+// The UTF-8 text the calculator last put on the PC clipboard, and the
+// "CLIP" and "NAT_CLIP" it came from.
 std::string g_last_put;
+ItemImage g_last_put_clip;
+ItemImage g_last_put_nat;
 
 u8 ClipType() { return McsKindToType(kMcsKindRev2); }
 
@@ -109,6 +116,25 @@ const char *ClipText(u32 *length) {
   return text;
 }
 
+// The whole of clipboard item name as it stands.
+ItemImage ItemBytes(const char *name) {
+  u8 *data = nullptr;
+  u32 size = 0;
+  if (McsFindItem(kFolder, name, nullptr, nullptr, &data, &size) != 0) return std::nullopt;
+  return std::string(reinterpret_cast<const char *>(data), size);
+}
+
+// Whether the PC text (got bytes at utf8) is the calculator's own last copy
+// and both clipboard items still hold what that copy came from: the items
+// then stand, as the PC text could not give them back whole (a textbook
+// copy went out in its linear form). Once either item has changed since
+// (a paste from the PC replaced it, memory was reset, a file loaded it), the
+// PC text is what the user means.
+bool IsOwnCopyStillHeld(const char *utf8, u32 got) {
+  return g_last_put.size() == got && std::memcmp(g_last_put.data(), utf8, got) == 0 &&
+         ItemBytes(kClip) == g_last_put_clip && ItemBytes(kNatClip) == g_last_put_nat;
+}
+
 }  // namespace
 
 const char *ItemClipData() {
@@ -137,6 +163,8 @@ void ItemClipToHost() {
   std::vector<char> utf8(static_cast<size_t>(n) * kCharsetUtf8PerChar + 1);
   CharsetToUtf8(text, n, utf8.data(), static_cast<u32>(utf8.size()));
   g_last_put = utf8.data();
+  g_last_put_clip = ItemBytes(kClip);
+  g_last_put_nat = ItemBytes(kNatClip);
   HostClipboardPut(utf8.data());
 }
 
@@ -145,11 +173,12 @@ u32 ItemClipFromHost(bool *cut) {
   // One byte of calculator text comes from at most kCharsetUtf8PerChar bytes
   // of PC text (a token's name with its blanks, a character's reading, or a
   // character without a code, at most four bytes), so this much PC text
-  // always fills the calculator text's bound.
+  // fills the calculator text's bound unless blanks that give no byte (as
+  // between operators) fill it, when the text is taken as cut.
   std::vector<char> utf8(static_cast<size_t>(kItemClipHostMax) * kCharsetUtf8PerChar + 1);
   const u32 got = HostClipboardGet(utf8.data(), static_cast<u32>(utf8.size()));
   if (got == 0) return 0;
-  if (g_last_put.size() == got && std::memcmp(g_last_put.data(), utf8.data(), got) == 0) return 0;
+  if (IsOwnCopyStillHeld(utf8.data(), got)) return 0;
   std::vector<char> text(kItemClipHostMax);
   const u32 n = CharsetFromUtf8(utf8.data(), got, text.data(), kItemClipHostMax);
   // The PC text did not fit when converting the whole of it gives more than

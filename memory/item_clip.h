@@ -38,8 +38,10 @@ void ItemClipToHost();
 // Takes the PC clipboard's text into "CLIP" and "NAT_CLIP", converted to the
 // calculator's character set and bounded to kItemClipHostMax bytes. "CLIP" is
 // left as it stands when the PC clipboard holds no text, or holds exactly the
-// text the calculator last put there (its own copy, which the conversion
-// could not give back whole). Returns 0, or a code as ItemClipStore does.
+// text the calculator last put there while "CLIP" and "NAT_CLIP" still hold
+// what that text was made from (its own copy, which the conversion could not
+// give back whole); once either has changed since, the PC text is taken.
+// Returns 0, or a code as ItemClipStore does.
 // *cut (when given) tells whether the PC text was longer than the bound and
 // only its start was taken.
 u32 ItemClipFromHost(bool *cut = nullptr);

@@ -83,14 +83,25 @@ u16 OperatorToken(u8 b) {
   }
 }
 
+// Tokens whose names a PC user means outside a string or a comment although
+// the name is one character or shared with another token: "!" is nothing
+// but the factorial in a calculation, and "Not" the logical Not (the Base-N
+// Not shares its name). Inside a string or a comment they stay characters.
+constexpr u16 kMeantNames[] = {kTokFactorial, kTokNot};
+
+bool IsMeantName(u16 code) {
+  return std::find(std::begin(kMeantNames), std::end(kMeantNames), code) != std::end(kMeantNames);
+}
+
 // A token name that pasted text turns into its token: the name without its
-// surrounding spaces (core), and whether the name has a space before and
-// after it.
+// surrounding spaces (core), whether the name has a space before and after
+// it, and whether it reads as the token inside a string or a comment too.
 struct PasteName {
   std::string core;
   u16 code;
   bool space_before;
   bool space_after;
+  bool in_text;
 };
 
 u32 CodePoints(const std::string &s) {
@@ -110,7 +121,8 @@ const std::vector<PasteName> &PasteNames() {
       if (!CharsetTokenNameIsPasteable(kTokenNames[k].code)) continue;
       const size_t first = name.find_first_not_of(' ');
       const size_t last = name.find_last_not_of(' ');
-      v.push_back({name.substr(first, last - first + 1), kTokenNames[k].code, first > 0, last + 1 < name.size()});
+      v.push_back({name.substr(first, last - first + 1), kTokenNames[k].code, first > 0, last + 1 < name.size(),
+                   !IsMeantName(kTokenNames[k].code)});
     }
     return v;
   }();
@@ -126,12 +138,18 @@ bool IsDigit(u8 c) { return c >= '0' && c <= '9'; }
 bool Joined(u8 a, u8 b) { return (IsLower(a) && IsLower(b)) || (IsDigit(a) && IsDigit(b)); }
 
 // The longest token name at text[i] (len bytes in all), respecting word
-// edges; false when none matches.
-bool MatchTokenName(const char *text, u32 i, u32 len, u16 *code, u32 *used, bool *space_before) {
+// edges, inside a string or a comment (in_text) only the names read there;
+// false when none matches. *space_before tells whether the name has a blank
+// of its own in front.
+bool MatchTokenName(const char *text, u32 i, u32 len, bool in_text, u16 *code, u32 *used, bool *space_before) {
   u32 best = 0;
   for (const PasteName &n : PasteNames()) {
     const u32 m = static_cast<u32>(n.core.size());
-    if (m <= best || m > len - i || std::memcmp(text + i, n.core.data(), m) != 0) continue;
+    // The first byte first: most names differ there, and this runs for
+    // every name at every character.
+    if (n.core.front() != text[i] || m <= best || m > len - i || std::memcmp(text + i, n.core.data(), m) != 0 ||
+        (in_text && !n.in_text))
+      continue;
     const u8 first = static_cast<u8>(n.core.front()), last = static_cast<u8>(n.core.back());
     if (i > 0 && Joined(static_cast<u8>(text[i - 1]), first)) continue;
     if (i + m < len && Joined(last, static_cast<u8>(text[i + m]))) continue;
@@ -219,9 +237,11 @@ const char *ReadingOf(u16 code) {
 // Whether the calculator character or token `code` ends an operand, so that
 // a minus sign after it subtracts: its reading ends in a letter or digit (a
 // name such as "Xmin" or "Ans", a number), a point, a closing bracket, or a
-// postfix or value symbol ("²", "⁻¹", "°", "!", "π", "θ", "x̄" ...). A name
-// that ends in a blank ("sin ", " and ") takes an operand after it.
+// postfix or value symbol ("²", "⁻¹", "°", "!", "π", "θ", "x̄" ...), or it
+// is Ran#, a value whose name ends in a blank. Any other name that ends in a
+// blank ("sin ", " and ") takes an operand after it.
 bool EndsOperand(u16 code) {
+  if (code == kTokRan) return true;
   static constexpr const char *kClosingLooks[] = {
       ".", ")", "]", "}", "!", "\u00B2", "\u00B9", "\u00B0", "\u2033", "\u02B3", "\u1D4D",
       "\u03C0", "\u03B8", "\U0001D456", "\u0233", "\u0177", "\u03BC", "\u0302", "\u0304",
@@ -242,17 +262,41 @@ bool EndsOperand(u16 code) {
 // `prev` (the last one written before it, blanks passed over; 0 at a line's
 // start): the subtraction after an operand, else the negation sign, which is
 // also the exponent's sign after the exponent mark and the character inside
-// a string (where the calculator's copy wrote its negation sign so).
-u16 MinusSignToken(u16 prev, bool in_string) {
-  if (in_string || prev == kTokExpMark || !EndsOperand(prev)) return kTokNegSign;
+// a string or a comment (where the calculator's copy wrote its negation sign
+// so).
+u16 MinusSignToken(u16 prev, bool in_text) {
+  if (in_text || prev == kTokExpMark || !EndsOperand(prev)) return kTokNegSign;
   return kTokSub;
 }
+
+// Whether a calculator character's reading begins (at_end false) or ends
+// (at_end true) with a letter, a digit or a point: a name or a number.
+bool WordEdge(u16 code, bool at_end) {
+  if (code == 0 || code == kTokNewline) return false;
+  const char *reading = ReadingOf(code);
+  const size_t n = std::strlen(reading);
+  if (n == 0) return false;
+  const u8 c = static_cast<u8>(reading[at_end ? n - 1 : 0]);
+  return IsAsciiLetter(c) || IsDigit(c) || c == '.';
+}
+
+// Whether blanks outside a string or a comment, between the calculator
+// characters prev (0 at a line's start) and next (0 at the text's end),
+// stay: only between two names or numbers ("A B", "1 2"), which they keep
+// apart as written. Beside an operator, a bracket, a comma, a name that
+// carries its own blank, or at a line's ends they are dropped, so "3 - 1"
+// runs as 3-1 does.
+bool BlanksStay(u16 prev, u16 next) { return WordEdge(prev, true) && WordEdge(next, false); }
+
+// Whether code ends a comment: the end of its statement.
+bool EndsComment(u16 code) { return code == ':' || code == kTokNewline || code == kTokDisplayStop; }
 
 }  // namespace
 
 bool CharsetTokenNameIsPasteable(u16 code) {
   const char *name = StrTokenNameUtf8(code);
   if (name == nullptr) return false;
+  if (IsMeantName(code)) return true;
   std::string core = name;
   core.erase(0, core.find_first_not_of(' '));
   core.erase(core.find_last_not_of(' ') + 1);
@@ -294,24 +338,36 @@ u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap) {
     len = 0;
   }
   u32 i = 0;
-  // The last character written that is no blank (0 at a line's start), and
-  // whether a string's quotes are open, for the minus sign.
+  // The last character written that is no blank (0 at a line's start);
+  // whether a string's quotes or a comment are open (their text stays as
+  // written); blanks outside them not yet written, kept until the next
+  // character tells whether they stay.
   u16 prev = 0;
   bool in_string = false;
+  bool in_comment = false;
+  u32 blanks = 0;
   while (i < len) {
     const u8 b = static_cast<u8>(utf8[i]);
     const u8 next = i + 1 < len ? static_cast<u8>(utf8[i + 1]) : 0;
+    const bool in_text = in_string || in_comment;
+    if (!in_text && (b == ' ' || b == '\t')) {
+      ++blanks;
+      ++i;
+      continue;
+    }
     u16 code = '?';
     u32 used = 1;
     bool space_before = false;
-    if (IsExponentAt(utf8, i, len)) {
+    if (!in_text && IsExponentAt(utf8, i, len)) {
       code = kTokExpMark;
     } else if (IsMinusSignAt(utf8, i, len)) {
-      code = MinusSignToken(prev, in_string);
+      code = MinusSignToken(prev, in_text);
       used = kMinusSignBytes;
-    } else if (MatchTokenName(utf8, i, len, &code, &used, &space_before)) {
-      // A name with a space of its own in front takes the pasted space there.
-      if (space_before && out > 0 && dst[out - 1] == ' ' && i > 0 && utf8[i - 1] == ' ') --out;
+    } else if (MatchTokenName(utf8, i, len, in_text, &code, &used, &space_before)) {
+      // A name with a blank of its own in front takes the pasted blank there
+      // (outside a string or a comment that blank is among those not yet
+      // written, which such a name does not keep).
+      if (space_before && in_text && out > 0 && dst[out - 1] == ' ' && utf8[i - 1] == ' ') --out;
     } else if (b == '\r') {
       code = kTokNewline;
       if (next == '\n') used = 2;
@@ -327,17 +383,22 @@ u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap) {
       code = '?';
       used = SequenceLength(reinterpret_cast<const u8 *>(utf8) + i, len - i);
     }
+    if (blanks != 0 && !BlanksStay(prev, code)) blanks = 0;
     const u32 width = code > 0xFF ? 2 : 1;
-    if (out + width > room) break;
+    if (out + blanks + width > room) break;
+    for (; blanks != 0; --blanks) dst[out++] = kChrSpace;
     if (width == 2) dst[out++] = static_cast<char>(code >> 8);
     dst[out++] = static_cast<char>(code & 0xFF);
     i += used;
     if (code == kTokNewline) {
       prev = 0;
       in_string = false;
+      in_comment = false;
     } else if (code != kChrSpace) {
       prev = code;
-      if (code == kChrQuote) in_string = !in_string;
+      if (code == kChrQuote && !in_comment) in_string = !in_string;
+      if (in_comment && EndsComment(code)) in_comment = false;
+      if (code == '\'' && !in_string) in_comment = true;
     }
   }
   dst[out] = '\0';

@@ -8,13 +8,17 @@
 // becomes "sin "), and a token's name in pasted text comes back as the token
 // ("sin(" is the sin token and '('), unless the name is only part of a word
 // or number ("sin" in "using", "x1" in "x10"); Xmin (7F 00) and If (F7 00)
-// travel so too, the zero byte inside the token. A number in scientific
-// notation from the PC ("2E-3", "1.5e10", "2E−3") comes in with the
-// exponent mark for its E or e; a letter anywhere else stays the letter
-// ("XE2"). The typographic minus sign U+2212 (the calculator's own copy
-// writes its negation sign so) is the subtraction after an operand (a digit,
-// a name, a closing bracket), and the negation sign as the exponent's sign,
-// inside a string and anywhere else. Anything else becomes '?'.
+// travel so too, the zero byte inside the token. Outside a string ("...")
+// or a comment (' to the statement's end), whose text stays as written,
+// "!" is the factorial and "Not" the logical Not, a number in scientific
+// notation ("2E-3", "1.5e10", "2E−3") comes in with the exponent mark for
+// its E or e (a letter anywhere else stays the letter: "XE2"), and blanks
+// stay only between two names or numbers ("A B"): beside an operator, a
+// bracket or a comma they are dropped ("3 - 1" is 3-1). The typographic
+// minus sign U+2212 (the calculator's own copy writes its negation sign so)
+// is the subtraction after an operand (a digit, a name, a closing bracket,
+// Ran#), and the negation sign as the exponent's sign, inside a string or a
+// comment and anywhere else. Anything else becomes '?'.
 #pragma once
 #include "kernel/types.h"
 
@@ -29,8 +33,9 @@ inline constexpr u32 kCharsetUtf8PerChar = 15;
 u32 CharsetLongestReading();
 
 // True when pasted text turns the token's name back into the token: names of
-// at least two characters that no other token shares. The others read as
-// their characters.
+// at least two characters that no other token shares, and "!" (the
+// factorial) and "Not" (the logical Not, not the Base-N one), which do so
+// outside a string or a comment. The others read as their characters.
 bool CharsetTokenNameIsPasteable(u16 code);
 
 // Converts the UTF-8 text at utf8 (len bytes, ending earlier at a zero byte)

@@ -198,7 +198,7 @@ TEST_F(ItemClip, TakesThePcClipboard) {
 
   HostClipboardPut("sin \u03C0\r\n2\u00D73 \u20AC");
   ASSERT_EQ(ItemClipFromHost(), 0u);
-  EXPECT_EQ(Clip(), "\x81\xD0\x0D" "2\xA9" "3 ?") << "the name of sin, with its space, is the sin token";
+  EXPECT_EQ(Clip(), "\x81\xD0\x0D" "2\xA9" "3?") << "the name of sin, with its space, is the sin token";
   EXPECT_EQ(ClipTestItem("NAT_CLIP"), ClipTestItem("CLIP"));
   EXPECT_EQ(ClipTestPcClipboard(), "sin \u03C0\r\n2\u00D73 \u20AC") << "the PC clipboard is not written back";
 
@@ -228,6 +228,31 @@ TEST_F(ItemClip, TakesThePcClipboard) {
   HostClipboardPut(std::string(20000, 'z').c_str());
   ASSERT_EQ(ItemClipFromHost(), 0u);
   EXPECT_EQ(Clip(), std::string(kItemClipHostMax - 1, 'z'));
+}
+
+// The calculator's own copy stands only while both items still hold what
+// it was made from: once "CLIP" was replaced from the PC, or main memory
+// was cleared, the same PC text is what the user means and is taken.
+TEST_F(ItemClip, OwnCopyGivesWayOnceTheItemsChanged) {
+  // "\xF9\x3F" has no reading: the PC text "?30" cannot give it back.
+  ASSERT_EQ(Store("\xF9\x3F" "30"), 0u);
+  ASSERT_EQ(ClipTestPcClipboard(), "?30");
+  ASSERT_EQ(ItemClipFromHost(), 0u);
+  EXPECT_EQ(Clip(), "\xF9\x3F" "30") << "nothing changed: the own copy stands";
+
+  HostClipboardPut("5");
+  ASSERT_EQ(ItemClipFromHost(), 0u);
+  EXPECT_EQ(Clip(), "5");
+  HostClipboardPut("?30");
+  ASSERT_EQ(ItemClipFromHost(), 0u);
+  EXPECT_EQ(Clip(), "?30") << "replaced from the PC since";
+  EXPECT_EQ(ClipTestItem("NAT_CLIP"), ClipTestItem("CLIP"));
+
+  ASSERT_EQ(Store("\xF9\x3F" "31"), 0u);
+  ASSERT_EQ(McsClearAll(), 0u);
+  ASSERT_EQ(ClipTestPcClipboard(), "?31");
+  ASSERT_EQ(ItemClipFromHost(), 0u);
+  EXPECT_EQ(Clip(), "?31") << "main memory cleared since";
 }
 
 // The longest readings: "Graph(X,Y)=(" is twelve bytes for one byte of

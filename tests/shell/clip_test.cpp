@@ -40,24 +40,63 @@ class ShellClip : public LiveWindowTest {
       ASSERT_TRUE(LiveWaitIdle());
     }
   }
+  // RUN-MAT, the first icon, from a fresh image (in Math input).
+  void OpenRunMat() {
+    CloseBootNotices();
+    QTest::keyClick(view_, Qt::Key_Return);
+    ASSERT_TRUE(LiveWaitIdle());
+    ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  }
 };
 
 TEST_F(ShellClip, PasteTakesTheClipboardAndCopyGivesItBack) {
   QClipboard *clipboard = QGuiApplication::clipboard();
-  clipboard->setText(QString::fromUtf8("2\u03C0\u00D73\nx\u00B2 \u00E9\u263A"));
+  clipboard->setText(QString::fromUtf8("2\u03C0\u00D73\nx\u00B2\u00E9\u263A"));
   QCoreApplication::processEvents();  // the bridge's copy of the clipboard follows its change signal
   ASSERT_TRUE(CalcLinkRequestPaste());
   ASSERT_TRUE(LiveWaitIdle());
-  EXPECT_EQ(ClipText(), "2\xD0\xA9" "3\x0D" "x\x8B \xE6\x08?");
-  EXPECT_EQ(clipboard->text(), QString::fromUtf8("2\u03C0\u00D73\nx\u00B2 \u00E9\u263A"));
+  EXPECT_EQ(ClipText(), "2\xD0\xA9" "3\x0D" "x\x8B\xE6\x08?");
+  EXPECT_EQ(clipboard->text(), QString::fromUtf8("2\u03C0\u00D73\nx\u00B2\u00E9\u263A"));
 
   clipboard->setText(QString::fromUtf8("something else"));
   QCoreApplication::processEvents();
   ASSERT_TRUE(CalcLinkRequestCopy());
   ASSERT_TRUE(LiveWaitIdle());
   // The calculator thread posts the clipboard write to the UI thread.
-  const QString copied = QString::fromUtf8("2\u03C0\u00D73\nx\u00B2 \u00E9?");
+  const QString copied = QString::fromUtf8("2\u03C0\u00D73\nx\u00B2\u00E9?");
   EXPECT_TRUE(LiveWaitFor([&] { return clipboard->text() == copied; })) << clipboard->text().toStdString();
+}
+
+// RUN-MAT: "1+2" copied with CLIP and COPY reaches the PC clipboard; "5"
+// put there from the PC pastes with Ctrl+V; then "1+2" put on the PC again
+// (as from a text editor) pastes "1+2", not the "5" pasted before.
+TEST_F(ShellClip, CtrlVPastesWhatThePcHoldsAfterTheOwnCopyWasReplaced) {
+  OpenRunMat();
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  QTest::keyClicks(view_, "1+2");
+  QTest::keyClick(view_, Qt::Key_Insert);  // SHIFT
+  QTest::keyClick(view_, Qt::Key_8);       // CLIP: the whole line in Math input
+  QTest::keyClick(view_, Qt::Key_F1);      // COPY
+  ASSERT_TRUE(LiveWaitIdle());
+  ASSERT_TRUE(LiveWaitFor([&] { return clipboard->text() == QStringLiteral("1+2"); }, 5000))
+      << clipboard->text().toStdString();
+  const struct {
+    const char *pc;
+    const char *answer;  // Ans after Ctrl+V and EXE
+  } pastes[] = {{"5", "+5.00000000000000E+000"}, {"1+2", "+3.00000000000000E+000"}};
+  for (const auto &p : pastes) {
+    SCOPED_TRACE(p.pc);
+    QTest::keyClick(view_, Qt::Key_Tab);  // AC
+    clipboard->setText(QString::fromUtf8(p.pc));
+    QCoreApplication::processEvents();  // the bridge's copy of the clipboard follows its change signal
+    QTest::keyClick(view_, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(LiveWaitIdle());
+    QTest::keyClick(view_, Qt::Key_Return);
+    ASSERT_TRUE(LiveWaitIdle());
+    std::string real, imag;
+    CalcLinkAnswer(&real, &imag);
+    EXPECT_EQ(real, p.answer) << ScreenText();
+  }
 }
 
 // The "1+1+...+1" of an odd length: the sum tells how many bytes went in.
@@ -176,10 +215,7 @@ void MenuCopy(ShellView *view) {
 // Math input and in linear input (where COPY with no selection takes the
 // character under the cursor).
 TEST_F(ShellClip, MenuCopyPutsClipOnThePcClipboardAndNothingElse) {
-  CloseBootNotices();
-  QTest::keyClick(view_, Qt::Key_Return);  // RUN-MAT, in Math input
-  ASSERT_TRUE(LiveWaitIdle());
-  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  OpenRunMat();
   QClipboard *clipboard = QGuiApplication::clipboard();
   const struct {
     const char *input;

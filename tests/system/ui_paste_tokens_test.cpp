@@ -124,6 +124,20 @@ const PastedLine kPastedLines[] = {
     {"Isz Xm", {0xE9, 'X', 'm'}, "Syntax ERROR"},
     {"For 8\u2192Xm To 9:Next", {0xF704, '8', kTokAssign, 'X', 'm', 0xF705, '9', ':', 0xF707}, "Syntax ERROR"},
     {"X", {'X'}, "3"},
+    // "!" is the factorial and "Not" the logical Not, as a PC user means.
+    {"5!", {'5', kTokFactorial}, "120"},
+    {"Not 0", {kTokNot, '0'}, "1"},
+    // Blanks beside operators and brackets, as web pages and documents set
+    // them, are dropped.
+    {"3 - 1", {'3', kTokSub, '1'}, "2"},
+    {"3 \u2212 1", {'3', kTokSub, '1'}, "2"},
+    {"X \u22121", {'X', kTokSub, '1'}, "2"},
+    {"( 1 + 2 ) \u00D7 3", {'(', '1', kTokAdd, '2', ')', kTokMul, '3'}, "9"},
+    // Ran#, whose name ends in a blank, is an operand: the minus subtracts.
+    {"0\u00D7Ran#\u22121", {'0', kTokMul, kTokRan, kTokSub, '1'}, "\u22121"},
+    // Inside quotes the text stays as written: E is the letter.
+    {"\"1E\u22125\"", {'"', '1', 'E', kTokNegSign, '5', '"'}, "1E\u22125"},
+    {"\"1E5\"", {'"', '1', 'E', '5', '"'}, "1E5"},
 };
 
 // A token the menus type and its name as text.
@@ -206,6 +220,29 @@ TEST_F(UiPasteTokens, PastedLinesRunAsTyped) {
     EXPECT_EQ(typed, l.value) << l.pc;
     EXPECT_EQ(pasted, typed) << l.pc;
   }
+}
+
+// Linear RUN-MAT: a line copied out with CLIP reaches the PC clipboard; a
+// different text put there from the PC pastes; then the first text put on
+// the PC again (copied back from a text editor) pastes too: the line holds
+// it and runs to its value, not the text pasted before.
+TEST_F(UiPasteTokens, PasteTakesThePcTextAfterTheOwnCopyWasReplaced) {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  ASSERT_TRUE(CalcPress("1 + 2 SHIFT 8 LEFT LEFT LEFT F1"));
+  ASSERT_EQ(Hex(ClipText()), Hex(Bytes({'1', kTokAdd, '2'})));
+  ASSERT_EQ(ClipTestPcClipboard(), "1+2");
+  ASSERT_TRUE(CalcPress("AC"));
+
+  ASSERT_TRUE(PastePc("5"));
+  EXPECT_EQ(CalcRow(1), "5") << CalcScreenText();
+  EXPECT_EQ(RunLine(), "5");
+
+  ASSERT_TRUE(PastePc("1+2"));
+  EXPECT_EQ(CalcRow(1), "1+2") << CalcScreenText();
+  EXPECT_EQ(Hex(ClipText()), Hex(Bytes({'1', kTokAdd, '2'})));
+  EXPECT_EQ(RunLine(), "3");
 }
 
 // Calculator -> PC -> calculator: lines typed by keys in linear RUN-MAT and

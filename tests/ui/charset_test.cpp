@@ -31,8 +31,8 @@ TEST(CharsetFromUtf8, MapsTextToTheCalculatorSet) {
     const char *what;
     std::string in, out;
   } cases[] = {
-      {"printable ASCII stays, the operators become the keys' tokens", "1+2*(x-3)/4 = \"ok\" ~",
-       "1\x89" "2\xA9(x\x99" "3)\xB9" "4 = \"ok\" ~"},
+      {"printable ASCII stays, the operators become the keys' tokens", "1+2*(x-3)/4=\"ok\"~",
+       "1\x89" "2\xA9(x\x99" "3)\xB9" "4=\"ok\"~"},
       {"newlines of every kind", "a\nb\r\nc\rd", "a\x0D" "b\x0D" "c\x0D" "d"},
       {"a tab is a blank", "a\tb", "a b"},
       {"pi is the constant", "2\u03C0", "2\xD0"},
@@ -47,7 +47,7 @@ TEST(CharsetFromUtf8, MapsTextToTheCalculatorSet) {
       {"two code points for one glyph", "x\u208B\u2081", "x\xE5\xDA"},
       {"half of that pair", "x\u208B", "x?"},
       {"no such character", "5\u20AC", "5?"},
-      {"outside the basic plane", "\xF0\x9F\x98\x80!", "?!"},
+      {"outside the basic plane", "\xF0\x9F\x98\x80x", "?x"},
       {"control characters", "a\x01" "b\x7F", "a?b?"},
       {"a stray continuation byte", "a\x80" "b", "a?b"},
       {"an invalid lead byte", "\xFF\xC0\xC1", "???"},
@@ -66,16 +66,26 @@ TEST(CharsetFromUtf8, MapsTextToTheCalculatorSet) {
       {"no mantissa before the letter", "XE2", "XE2"},
       {"a letter before the digits", "X2E3", "X2E3"},
       {"no digit in the mantissa", ".E5", ".E5"},
-      {"no exponent digits after the letter", "2E 2E+ 2Ex", "2E 2E\x89 2Ex"},
+      {"no exponent digits after the letter", "2E 2E+ 2Ex", "2E 2E\x89" "2Ex"},
       {"a letter at the start", "E5", "E5"},
       {"the minus sign after a digit subtracts", "1\u22122", "1\x99" "2"},
       {"after a name, a bracket, a square, a blank", "Xmin\u22121 (2)\u22121 3\u00B2 \u2212 1",
-       std::string("\x7F\x00\x99" "1 (2)\x99" "1 3\x8B \x99 1", 17)},
+       std::string("\x7F\x00\x99" "1(2)\x99" "1 3\x8B\x99" "1", 14)},
+      {"after Ran#, whose name ends in a blank", "Ran#\u22121(Ran# \u22121)", "\xC1\x99" "1(\xC1\x99" "1)"},
       {"the exponent's sign is the negation sign", "2E\u22123 2\u1D07\u22123", "2\x0F\x87" "3 2\x0F\x87" "3"},
       {"at the start, after an operator, a function, a bracket",
-       "\u22122\u00D7\u22123 sin \u22121 (\u22121)", "\x87" "2\xA9\x87" "3 \x81\x87" "1 (\x87" "1)"},
+       "\u22122\u00D7\u22123 sin \u22121 (\u22121)", "\x87" "2\xA9\x87" "3 \x81\x87" "1(\x87" "1)"},
       {"a line's start after a newline", "1\n\u22122", "1\x0D\x87" "2"},
       {"inside a string the sign stays as copied", "\"A\u2212B\"\u22121", "\"A\x87" "B\"\x87" "1"},
+      {"blanks beside operators, brackets and commas go", "3 - 1 \u2212 X \u22121 * ( 2 , 3 )",
+       "3\x99" "1\x99X\x99" "1\xA9(2,3)"},
+      {"blanks at a line's ends go, between names or numbers they stay", "  A B\t1 2  \n sin  30 ",
+       "A B 1 2\x0D\x81" "30"},
+      {"a name's own blanks are taken", "A  And  B", "A\x7F\xB0" "B"},
+      {"blanks inside a string or a comment stay", "\"A  = B\" 'C - D: E - F",
+       "\"A  = B\"'C \x99 D:E\x99" "F"},
+      {"inside a string or a comment E is the letter", "\"1E\u22125\"+\"2E5\"'3E-1:4E1",
+       "\"1E\x87" "5\"\x89\"2E5\"'3E\x99" "1:4\x0F" "1"},
   };
   for (const Case &c : cases) EXPECT_EQ(FromUtf8(c.in), c.out) << c.what;
 }
@@ -120,7 +130,10 @@ TEST(CharsetTokens, PastedNamesBecomeTokens) {
       {"inside a number a name is digits", "x10", "x10"},
       {"a name right after a capital", "Asin 1", "A\x81" "1"},
       {"a one-character name is the character", "r", "r"},
-      {"a name two tokens share stays letters", "Not A", "Not A"},
+      {"! is the factorial, Not the logical Not", "5!+Not 0", "5\xAB\x89\x7F\xB3" "0"},
+      {"inside a string or a comment they are characters", "\"Not 5!\"'Not 5!\nNot 5!",
+       "\"Not 5!\"'Not 5!\x0D\x7F\xB3" "5\xAB"},
+      {"Not inside a word is letters", "Nothing", "Nothing"},
       {"Xmin and If, whose second byte is zero", "7\u2192Xmin:If 1Xmin", std::string("7\x0E\x7F\0:\xF7\0" "1\x7F\0", 10)},
   };
   for (const Case &c : cases) EXPECT_EQ(FromUtf8(c.in), c.out) << c.what;
@@ -149,9 +162,9 @@ TEST(CharsetTokens, EveryPasteableNameRoundTrips) {
   // shared by two tokens.
   const std::vector<std::string> want = {
       "f", "p", "n", "μ", "m", "k", "M", "G", "T", "P", "E", "◢", "→", "ᴇ", "≤", "≠", "≥", "⇒",
-      "h", "√", "−", "P", "+", "²", "d", "∛", "C", "-", "°", "o", "Not ", "^", "×", "!", "ʳ", "n",
+      "h", "√", "−", "P", "+", "²", "d", "∛", "C", "-", "°", "o", "Not ", "^", "×", "ʳ", "n",
       "b", "÷", "⌟", "ᵍ", "ȳ", "a", "b", "r", "ŷ", "r", "θ", "π", "c", "d", "e", "𝑖", "∠", "n", "n",
-      "Not ", "Y", "r", "X"};
+      "Y", "r", "X"};
   EXPECT_EQ(kept_as_text, want);
 }
 
@@ -218,7 +231,8 @@ TEST(CharsetBound, TheLongestReadingSetsTheBound) {
 // Every glyph's reading reads back to a character with the same reading, so
 // a text copied out and pasted back in shows as it did. The ASCII '*' and '/'
 // are the exception: pasted, they are the multiply and divide of a
-// calculation and show as its x and division signs.
+// calculation and show as its x and division signs; the blank, which a
+// calculation drops, reads back inside a string.
 TEST(CharsetRoundTrip, EveryGlyphReadsBackAsItself) {
   for (int i = 0; i < kFontGlyphCount; ++i) {
     const u16 code = kFontGlyphs[i].code;
@@ -229,6 +243,10 @@ TEST(CharsetRoundTrip, EveryGlyphReadsBackAsItself) {
     ASSERT_FALSE(reading.empty()) << std::hex << code;
     if (reading == "*" || reading == "/") {
       EXPECT_EQ(ToUtf8(FromUtf8(reading)), reading == "*" ? "\u00D7" : "\u00F7");
+      continue;
+    }
+    if (reading == " ") {
+      EXPECT_EQ(ToUtf8(FromUtf8("\" \"")), "\" \"");
       continue;
     }
     EXPECT_EQ(ToUtf8(FromUtf8(reading)), reading) << std::hex << code;
