@@ -3,7 +3,8 @@
 // a graph evaluates it at each point. "per_eval" is the time of one
 // evaluation; the Overhead benchmarks time the evaluator and the same
 // sequence of value operations called directly in turn, batch by batch, and
-// report the median of the paired ratios as "ratio".
+// report the median of the paired ratios as "ratio". Every format
+// --benchmark_format names prints them (bench_report.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "bench/bench_values.h"
 #include "eval/eval.h"
 #include "number/valop.h"
@@ -138,3 +140,9 @@ void BM_SinCosOverhead(benchmark::State &state) { Overhead(state, kTrig, DirectT
 BENCHMARK(BM_SinCosOverhead);
 
 }  // namespace
+
+int main(int argc, char **argv) {
+  bench_report::Reporter reporter;
+  bench_report::Run(&argc, argv, &reporter);
+  return 0;
+}

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "number/bcd.h"
 #include "tests/number/work_text.h"
 
@@ -211,34 +212,28 @@ BENCHMARK_CAPTURE(Paired, cos, SinArgs, OursUnary<CosRadians>, BidUnary<bid64_co
 BENCHMARK_CAPTURE(Paired, tan, SinArgs, OursUnary<TanRadians>, BidUnary<bid64_tan>)->Name("tan");
 BENCHMARK_CAPTURE(Paired, atan, Basic, OursUnary<AtanRadians>, BidUnary<bid64_atan>)->Name("atan");
 
-// Keeps the counters of every operation besides printing them; with
-// repetitions the median of the repetitions stands for the operation.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, benchmark::UserCounters> counters;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      const std::string name = r.benchmark_name();
-      counters[name.substr(0, name.find_first_of("/_"))] = r.counters;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-6s %12s %12s %14s\n", "op", "ours ns", "bid64 ns", "ours / bid64");
+  // Each operation's counters, the median of its repetitions when repeated,
+  // for the summary after the display in the format asked for.
+  bench_report::Reporter reporter;
+  bench_report::Run(&argc, argv, &reporter);
+  std::map<std::string, benchmark::UserCounters> counters;
+  for (const benchmark::BenchmarkReporter::Run &r : reporter.runs) {
+    if (r.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate && r.aggregate_name != "median") continue;
+    const std::string name = r.benchmark_name();
+    counters[name.substr(0, name.find_first_of("/_"))] = r.counters;
+  }
+  FILE *out = reporter.Console() ? stdout : stderr;
+  std::fprintf(out, "\n%-6s %12s %12s %14s\n", "op", "ours ns", "bid64 ns", "ours / bid64");
   for (const char *op : {"add", "sub", "mul", "div", "sqrt", "ln", "log", "exp", "exp10", "pow", "sin", "cos",
                          "tan", "atan"}) {
-    const auto it = reporter.counters.find(op);
-    if (it == reporter.counters.end()) continue;
+    const auto it = counters.find(op);
+    if (it == counters.end()) continue;
     const benchmark::UserCounters &c = it->second;
-    std::printf("%-6s %12.1f %12.1f %14.3f\n", op, c.at("ours_ns").value, c.at("bid64_ns").value, c.at("ratio").value);
+    std::fprintf(out, "%-6s %12.1f %12.1f %14.3f\n", op, c.at("ours_ns").value, c.at("bid64_ns").value,
+                 c.at("ratio").value);
   }
   return 0;
 }

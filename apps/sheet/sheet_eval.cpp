@@ -337,6 +337,37 @@ u32 RecalcPass() {
   return SheetLatchError(kSheetErrNone);
 }
 
+// The cell function func (233 CellSum to 238 CellMedian) of the numbers
+// gathered, through the scratch list 253-0 the list operations take.
+void CellListFunc(u8 func, const std::vector<Value> &values, Value *out) {
+  constexpr u8 kFile = 253, kList = 0;
+  ItemListDelete(kFile, kList);
+  bool stored = ItemListCreate(kFile, kList, static_cast<u32>(values.size())) == 0;
+  for (u32 i = 0; stored && i < values.size(); ++i) stored = ItemListSet(kFile, kList, i + 1, &values[i]) == 0;
+  Value list;
+  if (!stored || !ListFromMemory(kFile, kList, &list)) {
+    SheetLatchError(kErrMemory);
+    ValFromError(kErrMemory, out);
+    ItemListDelete(kFile, kList);
+    return;
+  }
+  int ok = 0;
+  switch (func) {
+    case 233: ok = ListSum(&list, out); break;
+    case 234: ok = ListProd(&list, out); break;
+    case 235: ok = EvalListMinMax(&list, out, 1) != 0; break;
+    case 236: ok = EvalListMinMax(&list, out, 0) != 0; break;
+    case 237: ok = ListMean(&list, out); break;
+    case 238: ok = ListMedianValue(&list, out); break;
+    default: break;
+  }
+  if (!ok) {
+    SheetLatchError(kErrSystem);
+    if (ValErrorCode(out) == 0) ValFromError(kErrSystem, out);
+  }
+  ItemListDelete(kFile, kList);
+}
+
 }  // namespace
 
 u32 SheetRecalcAll() {
@@ -355,7 +386,6 @@ u8 SheetCellRangeValue(u8 func, const i16 range[4], Value *out) {
 u32 SheetCellRangeFunc(u8 func, SheetRange *r, Value *out) {
   if (r->col1 > r->col2) std::swap(r->col1, r->col2);
   if (r->row1 > r->row2) std::swap(r->row1, r->row2);
-  constexpr u8 kFile = 253, kList = 0;
   // The numbers are gathered first: a cell of the range may itself run a
   // cell function, which uses the same scratch list.
   std::vector<Value> values;
@@ -378,31 +408,10 @@ u32 SheetCellRangeFunc(u8 func, SheetRange *r, Value *out) {
   }
   std::memset(out, 0, sizeof *out);
   if (values.empty()) return 1;
-  ItemListDelete(kFile, kList);
-  bool stored = ItemListCreate(kFile, kList, static_cast<u32>(values.size())) == 0;
-  for (u32 i = 0; stored && i < values.size(); ++i) stored = ItemListSet(kFile, kList, i + 1, &values[i]) == 0;
-  Value list;
-  if (!stored || !ListFromMemory(kFile, kList, &list)) {
-    SheetLatchError(kErrMemory);
-    ValFromError(kErrMemory, out);
-    ItemListDelete(kFile, kList);
-    return 1;
-  }
-  int ok = 0;
-  switch (func) {
-    case 233: ok = ListSum(&list, out); break;
-    case 234: ok = ListProd(&list, out); break;
-    case 235: ok = EvalListMinMax(&list, out, 1) != 0; break;
-    case 236: ok = EvalListMinMax(&list, out, 0) != 0; break;
-    case 237: ok = ListMean(&list, out); break;
-    case 238: ok = ListMedianValue(&list, out); break;
-    default: break;
-  }
-  if (!ok) {
-    SheetLatchError(kErrSystem);
-    if (ValErrorCode(out) == 0) ValFromError(kErrSystem, out);
-  }
-  ItemListDelete(kFile, kList);
+  // The scratch list is the sheet's own change: the sheet stays trusted.
+  SheetOwnChangesBegin();
+  CellListFunc(func, values, out);
+  SheetOwnChangesEnd();
   return 1;
 }
 

@@ -85,17 +85,18 @@ i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
     RecalcIfAuto();
     return 0;
   }
+  // A formula of '=' alone is refused, the cursor on the '='.
   if (kind == 2 && len == 1) {
     ErrBox(kErrSyntax);
-    *cursor = 1;
+    *cursor = EvalStopCursor(buf, buf + len);
     return 1;
   }
   // Cells keep their formulas and texts zero-ended: a token whose second
   // byte is 0 (Xmin) would end one there and lose what follows. Refused,
-  // the cursor after that token.
+  // the cursor on that token, as on every refused line.
   if (TokTextLen(buf) != len) {
     ErrBox(kErrSyntax);
-    *cursor = len + 1;
+    *cursor = EvalStopCursor(buf, buf + len + 1);
     return 1;
   }
   const u32 flag = kind == 3 ? kSheetFlagText : kSheetFlagFormula;

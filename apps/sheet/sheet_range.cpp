@@ -182,7 +182,9 @@ u32 SheetCellsToList(u8 file, u8 list, u32 alongRow, const SheetRange *range) {
   return 0;
 }
 
-u32 SheetStoreRange(const i16 first[2], const i16 last[2], u32 number, u32 kind) {
+namespace {
+
+u32 StoreRange(const i16 first[2], const i16 last[2], u32 number, u32 kind) {
   const SheetRange r = Ordered(first, last);
   if (!InSheet(r.col1, r.row1) || !InSheet(r.col2, r.row2)) return kErrRangeLimit;
   const u32 rows = static_cast<u32>(r.row2 - r.row1 + 1), cols = static_cast<u32>(r.col2 - r.col1 + 1);
@@ -234,6 +236,17 @@ u32 SheetStoreRange(const i16 first[2], const i16 last[2], u32 number, u32 kind)
     }
   }
   return 0;
+}
+
+}  // namespace
+
+// The variable, list, file or matrix written is the sheet's own change:
+// the sheet stays trusted through it.
+u32 SheetStoreRange(const i16 first[2], const i16 last[2], u32 number, u32 kind) {
+  SheetOwnChangesBegin();
+  const u32 e = StoreRange(first, last, number, kind);
+  SheetOwnChangesEnd();
+  return e;
 }
 
 u32 SheetRecallRange(const i16 first[2], const i16 last[2], u32 number, u32 kind) {

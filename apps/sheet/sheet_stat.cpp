@@ -24,9 +24,7 @@ namespace {
 
 u32 Nibble(u16 options, int n) { return (options >> (4 * n)) & 15u; }
 
-}  // namespace
-
-u32 SheetReadRangeToListOpt(SheetRange *r, u8 listFile, u8 list, u16 options) {
+u32 ReadRangeToList(SheetRange *r, u8 listFile, u8 list, u16 options) {
   if (r->col1 != r->col2 && r->row1 != r->row2) return kErrRangeLimit;
   if (r->col1 > r->col2) std::swap(r->col1, r->col2);
   if (r->row1 > r->row2) std::swap(r->row1, r->row2);
@@ -79,10 +77,10 @@ u32 SheetReadRangeToListOpt(SheetRange *r, u8 listFile, u8 list, u16 options) {
   return result;
 }
 
-u32 SheetSortRange(const SheetRange *range, u32 descending) {
+u32 SortRange(const SheetRange *range, u32 descending) {
   constexpr u8 kFile = 253, kList = 0;
   SheetRange r = *range;
-  if (const u32 e = SheetReadRangeToListOpt(&r, kFile, kList, kSheetOptSort)) return e;
+  if (const u32 e = ReadRangeToList(&r, kFile, kList, kSheetOptSort)) return e;
   Value list;
   if (!ListFromMemory(kFile, kList, &list)) {
     ItemListDelete(kFile, kList);
@@ -121,6 +119,24 @@ u32 SheetSortRange(const SheetRange *range, u32 descending) {
   }
   ItemListDelete(kFile, kList);
   return err;
+}
+
+}  // namespace
+
+// The lists written here are the sheet's own changes: the sheet stays
+// trusted through them.
+u32 SheetReadRangeToListOpt(SheetRange *r, u8 listFile, u8 list, u16 options) {
+  SheetOwnChangesBegin();
+  const u32 e = ReadRangeToList(r, listFile, list, options);
+  SheetOwnChangesEnd();
+  return e;
+}
+
+u32 SheetSortRange(const SheetRange *range, u32 descending) {
+  SheetOwnChangesBegin();
+  const u32 e = SortRange(range, descending);
+  SheetOwnChangesEnd();
+  return e;
 }
 
 u32 SheetSortAscending(const SheetRange *r) { return SheetSortRange(r, 0); }

@@ -139,9 +139,14 @@ u32 NumberAt(const u8 *d, const Layout &layout, i32 col, i32 row) {
 
 // The sheet last found sound: its name, place and size, and main memory's
 // write count then. Any change of main memory since (a restore, a load, an
-// e-activity's memory swapped in, a reset, a write into any item) may have
-// changed its bytes where it stands, so the verdict holds only while the
-// count stands; the store's own changes keep it in step.
+// e-activity's memory swapped in, a reset, a group file copied in, a write
+// into any item) may have changed its bytes where it stands, so the verdict
+// holds only while the count stands; the store's own changes keep it in
+// step. Work of the sheet's own that changes other items (its scratch
+// lists, a list or matrix it stores into) moves the count without touching
+// the sheet: while it runs (SheetOwnChangesBegin) a verdict held at its
+// start or reached within it stays, the item followed where it moves, and
+// at its end the verdict is keyed to the count again.
 struct Trusted {
   char name[9];
   const u8 *data;
@@ -150,17 +155,33 @@ struct Trusted {
 };
 Trusted g_trusted{};
 
+struct OwnChanges {
+  u32 depth;
+  bool carry;  // the verdict holds through the count's moves until the end
+};
+OwnChanges g_own{};
+
 bool TrustHolds(const char *res) {
-  return g_trusted.writes == McsWriteCount() && std::strcmp(g_trusted.name, res) == 0;
+  return g_trusted.writes != 0 && (g_own.carry || g_trusted.writes == McsWriteCount()) &&
+         std::strcmp(g_trusted.name, res) == 0;
 }
 
-bool IsTrusted(const char *res, const u8 *d, u32 size) {
-  if (TrustHolds(res) && g_trusted.data == d && g_trusted.size == size) return true;
-  if (!SheetCheckItem(d, size)) return false;
+void Trust(const char *res, const u8 *d, u32 size) {
   CopyName(g_trusted.name, res);
   g_trusted.data = d;
   g_trusted.size = size;
   g_trusted.writes = McsWriteCount();
+  if (g_own.depth) g_own.carry = true;
+}
+
+bool IsTrusted(const char *res, const u8 *d, u32 size) {
+  // Within the sheet's own changes the item may have moved, never changed.
+  if (TrustHolds(res) && g_trusted.size == size && (g_own.carry || g_trusted.data == d)) {
+    g_trusted.data = d;
+    return true;
+  }
+  if (!SheetCheckItem(d, size)) return false;
+  Trust(res, d, size);
   return true;
 }
 
@@ -324,10 +345,7 @@ void Remember(const char *res) {
     g_trusted = {};
     return;
   }
-  CopyName(g_trusted.name, res);
-  g_trusted.data = d;
-  g_trusted.size = size;
-  g_trusted.writes = McsWriteCount();
+  Trust(res, d, size);
 }
 
 // Change primitives: each keeps the caches in step with the item.
@@ -712,6 +730,28 @@ u8 *SheetOpen(const char *name, u32 *size) {
   // Only the current sheet is kept.
   if (g_view.depth && std::strcmp(cur, res) == 0) TakeView(res, d, sz);
   return d;
+}
+
+void SheetOwnChangesBegin() {
+  if (g_own.depth++ == 0) g_own.carry = g_trusted.writes != 0 && g_trusted.writes == McsWriteCount();
+}
+
+void SheetOwnChangesEnd() {
+  if (g_own.depth == 0 || --g_own.depth > 0) return;
+  const bool carried = g_own.carry && g_trusted.writes != 0;
+  g_own.carry = false;
+  if (!carried) return;
+  // The trusted sheet where it now stands, keyed to the count again; gone
+  // or of another size, nothing is trusted.
+  char res[9];
+  std::memcpy(res, g_trusted.name, sizeof res);
+  u32 size = 0;
+  u8 *d = nullptr;
+  if (McsOpenInFolderPtr(kSheetFolder, res, &size, &d) != 0 || size != g_trusted.size) {
+    g_trusted = {};
+    return;
+  }
+  Trust(res, d, size);
 }
 
 void SheetSessionBegin() {
@@ -1312,6 +1352,8 @@ void SheetDeleteColumns(const char *name, i32 col, i32 count) { DropColumnRange(
 void SheetClearColumns(const char *name, i32 col, i32 count) { DropColumnRange(name, col, count, false); }
 
 u32 SheetStoreList(const char *name, u8 listFile, u8 list, i32 col, i32 row) {
+  // The list read and deleted is the sheet's own change.
+  SheetOwnChangesBegin();
   const u32 n = ItemListSize(listFile, list);
   const bool right = SetupGetItem(kSetupMove) == 1;
   u32 r = 0;
@@ -1337,6 +1379,7 @@ u32 SheetStoreList(const char *name, u8 listFile, u8 list, i32 col, i32 row) {
   }
   ItemListDelete(listFile, list);
   DropView();
+  SheetOwnChangesEnd();
   return r;
 }
 

@@ -185,6 +185,15 @@ void SheetWindowCells(const char *name, i32 col, i32 row, SheetWindow *out);
 void SheetSessionBegin();
 void SheetSessionEnd();
 
+// Brackets work of the sheet's own that changes items other than the sheet
+// (the cell functions' and the sort's scratch list, a variable, list, file
+// or matrix a range is stored into) and runs nothing else: the sheet found
+// sound before or within it is not checked again for main memory's write
+// count moving meanwhile. A change by anything else (a restore, a load, a
+// group file copied in, a reset) still makes the next open check it. Nests.
+void SheetOwnChangesBegin();
+void SheetOwnChangesEnd();
+
 // Free main-memory bytes.
 u32 SheetFreeBytes();
 

@@ -218,8 +218,8 @@ TEST_F(SheetApp, XminInACellIsTakenByANumberLineAndRefusedByAFormula) {
     ASSERT_TRUE(CalcPress("EXIT"));
     EXPECT_EQ(CalcRow(7), std::string("=Xmin") + after) << "the line stays to be mended";
     EXPECT_EQ(Formula(1, 3), "");
-    // The cursor stands after Xmin: DEL there takes it whole.
-    ASSERT_TRUE(CalcPress("DEL"));
+    // The cursor stands on Xmin: one step right and DEL take it whole.
+    ASSERT_TRUE(CalcPress("RIGHT DEL"));
     EXPECT_EQ(CalcRow(7), std::string("=") + after);
     // EXIT closes VARS's three pages, then drops the line.
     ASSERT_TRUE(CalcPress("EXIT EXIT EXIT EXIT"));

@@ -120,15 +120,20 @@ TEST(ValueLines, VariableFromVarsTypedAndEnteredAsOnTheRunScreen) {
   }
 }
 
-// A line the evaluator refuses ("1+×2") in each editor that evaluates its
-// line as a formula: the Syntax ERROR box, then, after EXIT, the line stays
-// with the cursor on the refused token; one step right and DEL (insert
-// mode) take exactly that token, and EXE enters 1+2.
+// A refused line in each editor that evaluates its line as a formula: the
+// Syntax ERROR box, then, after EXIT, the line stays with the cursor on the
+// refused token. For "1+×2" one step right and DEL (insert mode) take
+// exactly that token, and EXE enters 1+2. The sheet refuses two lines before
+// they reach the evaluator: "=1+Xmin+2" (a cell cannot keep Xmin), where
+// taking Xmin leaves =1++2, and "=" alone, where 7 typed before the '=' and
+// the '=' taken leave 7.
 struct RefusedLine {
   const char *name;
   const char *open;       // from the main menu to the line
   std::string (*held)();  // what the screen holds after the mended line
   const char *fixed;
+  const char *typed = "1 + * 2";    // the refused line
+  const char *mend = "RIGHT DEL";  // after EXIT, the keys that mend it
 };
 // The matrix element editor: the element the cursor left, shown on row 7.
 std::string MatFirstElement() {
@@ -141,6 +146,8 @@ const RefusedLine kRefusedLines[] = {
     {"STAT list cell", "RIGHT EXE", StatList1, "3"},
     {"EQUA simultaneous", "DOWN DOWN EXE F1 F1", EquaFirstCell, "3"},
     {"S-SHEET cell", "F", SheetA1, "3"},
+    {"S-SHEET cell, Xmin in a formula", "F", SheetA1, "3", "SHIFT . 1 + VARS F1 F1 F1 + 2"},
+    {"S-SHEET cell, = alone", "F", SheetA1, "7", "SHIFT .", "7 RIGHT DEL"},
 };
 
 TEST(ValueLines, ARefusedLineKeepsTheCursorOnTheRefusedToken) {
@@ -150,9 +157,9 @@ TEST(ValueLines, ARefusedLineKeepsTheCursorOnTheRefusedToken) {
     CalcStart();
     ASSERT_TRUE(CalcBootToMenu());
     ASSERT_TRUE(CalcPress(l.open));
-    ASSERT_TRUE(CalcPress("1 + * 2 EXE"));
+    ASSERT_TRUE(CalcPress(std::string(l.typed) + " EXE"));
     EXPECT_TRUE(CalcScreenHas("Syntax ERROR")) << CalcScreenText();
-    ASSERT_TRUE(CalcPress("EXIT RIGHT DEL EXE"));
+    ASSERT_TRUE(CalcPress(std::string("EXIT ") + l.mend + " EXE"));
     EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
     EXPECT_EQ(l.held(), l.fixed) << CalcScreenText();
     CalcStop();
