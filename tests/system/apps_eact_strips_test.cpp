@@ -134,4 +134,88 @@ TEST_F(EactStrips, StripWithoutDataOfItsOwnOpensOnTheFilesData) {
   EXPECT_EQ(CalcRow(7).back(), '1') << Screen();
 }
 
+// A strip left while one of its pop-ups is open: the editor's keys work
+// (its own question opens and closes, FILE SAVE saves, so EXIT leaves
+// without asking), and back in the strip the pop-up is as it was and
+// closes onto the strip's screen.
+struct PopupCase {
+  const char *name;
+  const char *insert;  // from the strip list, after F2
+  const char *open;    // in the strip: opens the pop-up
+  const char *shows;   // a text of the pop-up
+  const char *close;   // closes it
+  const char *again;   // opens it again after close
+};
+
+void PrintTo(const PopupCase &c, std::ostream *os) { *os << c.name; }
+
+class EactStripPopup : public EactStrips, public testing::WithParamInterface<PopupCase> {};
+
+TEST_P(EactStripPopup, SwitchOutOfAPopupLeavesTheEditorsKeysWorking) {
+  const PopupCase &c = GetParam();
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress(std::string("F2 ") + c.insert + " EXE"));
+  const std::string strip_line = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress(std::string("EXE ") + c.open));
+  ASSERT_TRUE(CalcScreenHas(c.shows)) << Screen();
+  ASSERT_TRUE(ToEditor());
+  EXPECT_EQ(CalcScreenPicture(), strip_line) << Screen();
+  // The editor's own question, cancelled.
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_TRUE(CalcScreenHas("Save this file?")) << Screen();
+  ASSERT_TRUE(CalcPress("AC"));
+  EXPECT_EQ(CalcScreenPicture(), strip_line) << Screen();
+  // The strip again: its pop-up, closed onto its own screen.
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  EXPECT_TRUE(CalcScreenHas(c.shows)) << Screen();
+  ASSERT_TRUE(CalcPress(c.close));
+  EXPECT_FALSE(CalcScreenHas(c.shows)) << Screen();
+  EXPECT_FALSE(CalcScreenHas("======AB")) << Screen();
+  // Once more out of the pop-up; the editor's F-keys: FILE SAVE. DOWN and
+  // UP redraw the editor; EXIT, the file saved, leaves for the list.
+  ASSERT_TRUE(CalcPress(c.again));
+  ASSERT_TRUE(CalcScreenHas(c.shows)) << Screen();
+  ASSERT_TRUE(ToEditor());
+  ASSERT_TRUE(CalcPress("F1 F1 DOWN UP"));
+  EXPECT_EQ(CalcScreenPicture(), strip_line) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_FALSE(CalcScreenHas("Save this file?")) << Screen();
+  EXPECT_TRUE(CalcScreenHas("e-Act List")) << Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strips, EactStripPopup,
+    testing::Values(PopupCase{"MatrixDimension", "DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN", "EXE",
+                              "Dimension m", "EXIT", "EXE"},
+                    PopupCase{"ListDelete", "DOWN DOWN DOWN DOWN DOWN DOWN DOWN", "1 EXE F6 F4", "Delete List?", "F6", "F4"},
+                    PopupCase{"TableDelete", "DOWN DOWN DOWN", "XtT ^2 EXE F6 F2", "Delete Table?", "F6", "F2"},
+                    PopupCase{"TableListNumber", "DOWN DOWN DOWN", "XtT ^2 EXE F6 OPTN F1", "List Memory", "EXIT", "OPTN F1"}),
+    [](const testing::TestParamInfo<PopupCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A Dynamic Graph strip, Y=AX+B from the built-in forms, B = 1, Stop&Go:
+// each frame names the formula on its top row, also after a switch to the
+// editor and back in the middle of the frames.
+TEST_F(EactStrips, DynamicGraphKeepsItsFormulaAcrossASwitchDuringStopAndGo) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F2 UP UP UP EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@DYNA");
+  ASSERT_TRUE(CalcPress("F5 EXE F4 DOWN 1 EXE F3 F1 EXE F6"));
+  EXPECT_TRUE(RowHas(1, "1=AX+B")) << Screen();
+  EXPECT_EQ(CalcRow(8), " A=1") << Screen();
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(ToEditor());
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  ASSERT_EQ(CalcTitle(), "@DYNA");
+  for (const char *value : {"3", "4", "5"}) {
+    SCOPED_TRACE(value);
+    ASSERT_TRUE(CalcPress("EXE"));
+    EXPECT_TRUE(RowHas(1, "1=AX+B")) << Screen();
+    EXPECT_EQ(CalcRow(8), std::string(" A=") + value) << Screen();
+  }
+}
+
 }  // namespace
