@@ -176,6 +176,7 @@ Snapshot g_user;     // area 32768
 Snapshot g_undo;     // a restore that fails part way
 std::vector<u8> g_side;  // area 2048: the carried folders' blocks
 char g_side_folder[9];   // the strip application's folder they belong to
+u32 g_side_need;         // the main-memory bytes they take when put back
 
 // ---- files -----------------------------------------------------------------------
 
@@ -278,6 +279,13 @@ u32 CarriedFolders(const char *app, const char *out[2]) {
   return 2;
 }
 
+// Empties the carried folders of `app`.
+void EmptyCarried(const char *app) {
+  const char *carried[2];
+  const u32 n = CarriedFolders(app, carried);
+  for (u32 f = 0; f < n; ++f) EmptyFolder(carried[f], "EACT1");
+}
+
 // Appends a folder as a block: its header and its items (all but `skip`).
 void AppendFolder(const McsFolderRecord *record, const char *skip, std::vector<u8> *out) {
   const size_t head = out->size();
@@ -291,14 +299,20 @@ void AppendFolder(const McsFolderRecord *record, const char *skip, std::vector<u
 }
 
 // The carried folders of `app` as blocks (a folder that does not exist
-// has none).
-void PackCarried(const char *app, std::vector<u8> *out) {
+// has none): the main-memory bytes their items take.
+u32 PackCarried(const char *app, std::vector<u8> *out) {
   const char *folders[2];
   const u32 n = CarriedFolders(app, folders);
+  u32 need = 0;
   for (u32 f = 0; f < n; ++f) {
     McsFolderRecord *record = nullptr;
-    if (McsFindFolder(folders[f], &record, nullptr) == 0) AppendFolder(record, "EACT1", out);
+    if (McsFindFolder(folders[f], &record, nullptr) != 0) continue;
+    const size_t head = out->size();
+    AppendFolder(record, "EACT1", out);
+    const u32 count = Get16(out->data() + head + 10);
+    need += static_cast<u32>(out->size() - head - kFolderHead) + count * (sizeof(McsItemRecord) - kItemHead);
   }
+  return need;
 }
 
 // Checks folder blocks filling exactly size bytes, each a carried folder of
@@ -334,9 +348,7 @@ bool ParseCarried(const char *app, const u8 *data, u32 size, std::vector<FolderR
 // Empties the carried folders of `app` and places the parsed blocks: 0 or
 // a store code (main memory then as the caller's undo snapshot keeps it).
 u32 PlaceCarried(const char *app, const std::vector<FolderRef> &folders, const std::vector<ItemRef> &items) {
-  const char *carried[2];
-  const u32 n = CarriedFolders(app, carried);
-  for (u32 f = 0; f < n; ++f) EmptyFolder(carried[f], "EACT1");
+  EmptyCarried(app);
   for (u32 f = 0; f < folders.size(); ++f) {
     if (u32 r = PlaceItems(folders[f].name, items, f)) return r;
     if (folders[f].flags != 0) {
@@ -358,30 +370,43 @@ bool StripData(u32 *offset, u8 **item, u32 *item_size) {
 }
 
 // Area 4096 to "EACT1": the carried folders packed into the strip's data,
-// then emptied. 0 or kWorkStripTooLarge.
-u32 SaveStrip(const char *folder) {
+// then emptied. The folders and the old data make room first; the new data
+// goes in only when `reserve` bytes stay free after it (for the editor's
+// own items to come back), else everything is put back as it was. 0 or
+// kWorkStripTooLarge.
+u32 SaveStrip(const char *folder, u32 reserve) {
   u32 at = 0, size = 0;
   u8 *item = nullptr;
   if (!StripData(&at, &item, &size)) return kWorkStripTooLarge;
   const u32 old_len = Get32(item + at) & ~kStripFolders;
+  const u32 old_span = 4 + (old_len <= size - at - 4 ? old_len : 0);
+  const std::vector<u8> old(item + at, item + at + old_span);
   std::vector<u8> data(4, 0);
   PackCarried(folder, &data);
   const u32 len = static_cast<u32>(data.size() - 4);
   if (len >= kStripFolders) return kWorkStripTooLarge;
   Put32(data.data(), len | kStripFolders);
+  std::vector<FolderRef> folders;
+  std::vector<ItemRef> items;
+  if (!ParseCarried(folder, data.data() + 4, len, &folders, &items)) return kWorkStripTooLarge;
   // The data area is the end of the strip's entry: the old bytes make way
   // for the new ones and the entries behind it move by the difference.
-  const u32 old_span = 4 + (old_len <= size - at - 4 ? old_len : 0);
-  if (McsInsertInFolder("@EACT", "EACT1", static_cast<u32>(data.size()), data.data(), at) != 0)
-    return kWorkStripTooLarge;
-  if (McsCutInFolder("@EACT", "EACT1", old_span, at + static_cast<u32>(data.size())) != 0) {
-    McsCutInFolder("@EACT", "EACT1", static_cast<u32>(data.size()), at);
+  EmptyCarried(folder);
+  bool kept = McsCutInFolder("@EACT", "EACT1", old_span, at) == 0;
+  u32 total = 0, used = 0, free_bytes = 0;
+  kept = kept && McsGetMemoryUse(&total, &used, &free_bytes) == 0 && free_bytes >= data.size() + reserve;
+  kept = kept && McsInsertInFolder("@EACT", "EACT1", static_cast<u32>(data.size()), data.data(), at) == 0;
+  if (!kept) {
+    // Nothing lost: the old data and the strip's items go back where they
+    // were, into the room they left.
+    u32 now = 0;
+    u8 *bytes = nullptr;
+    if (McsOpenInFolderPtr("@EACT", "EACT1", &now, &bytes) == 0 && now == size - old_span)
+      McsInsertInFolder("@EACT", "EACT1", old_span, old.data(), at);
+    PlaceCarried(folder, folders, items);
     return kWorkStripTooLarge;
   }
   SysGlueShiftStripOffsets(static_cast<i32>(data.size()) - static_cast<i32>(old_span));
-  const char *carried[2];
-  const u32 n = CarriedFolders(folder, carried);
-  for (u32 f = 0; f < n; ++f) EmptyFolder(carried[f], "EACT1");
   return 0;
 }
 
@@ -571,7 +596,7 @@ u32 SysSaveAppAreas(u32 mask, const u16 *path) {
     g_side_folder[0] = 0;
     char folder[9] = {};
     if (SysGlueStripFolder(folder)) {
-      PackCarried(folder, &g_side);
+      g_side_need = PackCarried(folder, &g_side);
       std::memcpy(g_side_folder, folder, 9);
       EmptyFolder(folder, "EACT1");
     }
@@ -580,7 +605,8 @@ u32 SysSaveAppAreas(u32 mask, const u16 *path) {
     // Without a current strip there is no strip data to keep.
     char folder[9] = {};
     if (SysGlueStripFolder(folder)) {
-      if (u32 r = SaveStrip(folder)) return ShowBox(r);
+      const u32 reserve = std::strcmp(folder, g_side_folder) == 0 ? g_side_need : 0;
+      if (u32 r = SaveStrip(folder, reserve)) return ShowBox(r);
     }
   }
   // The editor's state goes last when a strip is entered, after the strip

@@ -11,6 +11,7 @@
 
 #include "kernel/calc_ram.h"
 #include "kernel/heap.h"
+#include "kernel/keyqueue.h"
 #include "memory/mcs_api.h"
 #include "memory/item_array.h"
 #include "memory/mcs_store.h"
@@ -343,6 +344,53 @@ TEST_F(CalcDocStore, AStripOfTheOlderFormOpensOnTheFilesMainAndThenKeepsItsOwn) 
   ASSERT_EQ(SysSaveAppAreas(kAreaStrip, nullptr), 0u);
   ASSERT_EQ(SysRestoreAppAreas(kAreaEactSide, nullptr), 0u);
   EXPECT_EQ(list1(), 1);
+}
+
+// A strip left with main memory too full to keep its data and take the
+// editor's items back: the strip's data in "EACT1" stays as it was saved
+// last, and the editor's items come back.
+TEST_F(CalcDocStore, AStripThatCannotBeKeptLeavesItsSavedDataAndTheEditorsItems) {
+  // The editor's List 1 holds 1 to 40.
+  Value v;
+  for (i32 i = 1; i <= 40; ++i) ASSERT_EQ(ItemListSet(1, 1, static_cast<u32>(i), &(v = Real(std::to_string(i).c_str()))), 0u);
+  CalcDocOpen(kDocNameEact, "AB");
+  const CalcDocStripHead head{"@STAT", 8, 1, U("LIST")};
+  ASSERT_EQ(CalcDocInsertEntry(1, Info(kDocStrip, 128, 12), &head), 1u);
+  CalcDocGetState()->strip = 1;
+  const auto list1 = [] {
+    Value out{};
+    return ItemListGet(1, 1, 1, &out) == 0 ? NumToInt32(&out.re) : -1;
+  };
+  // Entered and left once: the strip holds List 1 = {5}.
+  ASSERT_EQ(SysSaveAppAreas(kAreaEactSide, nullptr), 0u);
+  ASSERT_EQ(SysRestoreAppAreas(kAreaStrip, nullptr), 0u);
+  ASSERT_EQ(ItemListDelete(1, 1), 0u);
+  ASSERT_EQ(ItemListSet(1, 1, 1, &(v = Real("5"))), 0u);
+  ASSERT_EQ(SysSaveAppAreas(kAreaStrip, nullptr), 0u);
+  ASSERT_EQ(SysRestoreAppAreas(kAreaEactSide, nullptr), 0u);
+  ASSERT_EQ(list1(), 1);
+  const std::vector<u8> saved = Item(kDocEactFolder, kDocNameEact);
+  // Entered again; an item fills main memory to the last byte it can.
+  ASSERT_EQ(SysSaveAppAreas(kAreaEactSide, nullptr), 0u);
+  ASSERT_EQ(SysRestoreAppAreas(kAreaStrip, nullptr), 0u);
+  ASSERT_EQ(list1(), 5);
+  u32 total = 0, used = 0, free_bytes = 0;
+  ASSERT_EQ(McsGetMemoryUse(&total, &used, &free_bytes), 0u);
+  std::vector<u8> fill(free_bytes & ~3u, 7);
+  while (!fill.empty() && McsCreateItem("main", "FILL", 0xD4, static_cast<u32>(fill.size()), fill.data()) != 0)
+    fill.resize(fill.size() - 4);
+  ASSERT_FALSE(fill.empty());
+  HostPostKey(4, 8, 0);  // EXIT closes the memory box
+  EXPECT_EQ(SysSaveAppAreas(kAreaStrip, nullptr), static_cast<u32>(kWorkStripTooLarge));
+  EXPECT_EQ(Item(kDocEactFolder, kDocNameEact), saved);
+  EXPECT_EQ(Item("main", "FILL"), fill);  // the strip's items as they were
+  ASSERT_EQ(SysRestoreAppAreas(kAreaEactSide, nullptr), 0u);
+  EXPECT_EQ(list1(), 1);
+  EXPECT_TRUE(Item("main", "FILL").empty());
+  // The strip again: what it held when saved last.
+  ASSERT_EQ(SysSaveAppAreas(kAreaEactSide, nullptr), 0u);
+  ASSERT_EQ(SysRestoreAppAreas(kAreaStrip, nullptr), 0u);
+  EXPECT_EQ(list1(), 5);
 }
 
 TEST_F(CalcDocStore, ARefusedChangeLeavesTheDocumentAsItWas) {
