@@ -386,9 +386,6 @@ u32 SaveStrip(const char *folder, u32 reserve) {
   const u32 len = static_cast<u32>(data.size() - 4);
   if (len >= kStripFolders) return kWorkStripTooLarge;
   Put32(data.data(), len | kStripFolders);
-  std::vector<FolderRef> folders;
-  std::vector<ItemRef> items;
-  if (!ParseCarried(folder, data.data() + 4, len, &folders, &items)) return kWorkStripTooLarge;
   // The data area is the end of the strip's entry: the old bytes make way
   // for the new ones and the entries behind it move by the difference.
   EmptyCarried(folder);
@@ -403,7 +400,9 @@ u32 SaveStrip(const char *folder, u32 reserve) {
     u8 *bytes = nullptr;
     if (McsOpenInFolderPtr("@EACT", "EACT1", &now, &bytes) == 0 && now == size - old_span)
       McsInsertInFolder("@EACT", "EACT1", old_span, old.data(), at);
-    PlaceCarried(folder, folders, items);
+    std::vector<FolderRef> folders;
+    std::vector<ItemRef> items;
+    if (ParseCarried(folder, data.data() + 4, len, &folders, &items)) PlaceCarried(folder, folders, items);
     return kWorkStripTooLarge;
   }
   SysGlueShiftStripOffsets(static_cast<i32>(data.size()) - static_cast<i32>(old_span));
