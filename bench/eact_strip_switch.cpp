@@ -44,6 +44,6 @@ void BM_StripSwitch(benchmark::State &state) {
   }
   Report(state, times);
 }
-BENCHMARK(BM_StripSwitch)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_StripSwitch)->UseManualTime()->Iterations(2000);
 
 }  // namespace
