@@ -174,8 +174,9 @@ void PutBack(Snapshot *s) {
 
 Snapshot g_user;     // area 32768
 Snapshot g_undo;     // a restore that fails part way
-std::vector<u8> g_side;  // area 2048: folder data
-char g_side_folder[9];
+std::vector<u8> g_side;  // area 2048: the carried folders' blocks
+char g_side_folder[9];   // the strip application's folder they belong to
+u32 g_side_need;         // the main-memory bytes they take when put back
 
 // ---- files -----------------------------------------------------------------------
 
@@ -257,9 +258,108 @@ u32 WriteFileSafely(const u16 *path, const std::vector<u8> &bytes) {
 }
 
 // ---- strips ------------------------------------------------------------------------
+//
+// A strip carries its application's folder and "main", where the graph
+// functions, View Window, tables, lists, matrices and coefficients live:
+// each strip is a document of its own. Its data area in "EACT1" is a u32
+// word, then the data. A word with kStripFolders set holds (low bits) the
+// byte count of folder blocks as the file has them: {char[8] name, u8
+// flags, u8 0, u16 item count, u32 data size} and the items. A word without
+// it is the older form, the items of the application's folder alone (0:
+// none yet); such a strip opens on the current "main", as it always did.
 
-// The current strip's data inside "EACT1": its offset (of the u32 byte
-// count) and the item's bytes, or false.
+constexpr u32 kStripFolders = 0x80000000u;
+constexpr char kMainFolder[] = "main";
+
+// The folders a strip of application folder `app` carries: their count.
+u32 CarriedFolders(const char *app, const char *out[2]) {
+  out[0] = app;
+  if (std::strcmp(app, kMainFolder) == 0) return 1;
+  out[1] = kMainFolder;
+  return 2;
+}
+
+// Empties the carried folders of `app`.
+void EmptyCarried(const char *app) {
+  const char *carried[2];
+  const u32 n = CarriedFolders(app, carried);
+  for (u32 f = 0; f < n; ++f) EmptyFolder(carried[f], "EACT1");
+}
+
+// Appends a folder as a block: its header and its items (all but `skip`).
+void AppendFolder(const McsFolderRecord *record, const char *skip, std::vector<u8> *out) {
+  const size_t head = out->size();
+  out->resize(head + kFolderHead, 0);
+  const u32 count = PackFolder(record, skip, out);
+  u8 *h = out->data() + head;
+  std::memcpy(h, record->name, 8);
+  h[8] = record->flags;
+  Put16(h + 10, static_cast<u16>(count));
+  Put32(h + 12, static_cast<u32>(out->size() - head - kFolderHead));
+}
+
+// The carried folders of `app` as blocks (a folder that does not exist
+// has none): the main-memory bytes their items take.
+u32 PackCarried(const char *app, std::vector<u8> *out) {
+  const char *folders[2];
+  const u32 n = CarriedFolders(app, folders);
+  u32 need = 0;
+  for (u32 f = 0; f < n; ++f) {
+    McsFolderRecord *record = nullptr;
+    if (McsFindFolder(folders[f], &record, nullptr) != 0) continue;
+    const size_t head = out->size();
+    AppendFolder(record, "EACT1", out);
+    const u32 count = Get16(out->data() + head + 10);
+    need += static_cast<u32>(out->size() - head - kFolderHead) + count * (sizeof(McsItemRecord) - kItemHead);
+  }
+  return need;
+}
+
+// Checks folder blocks filling exactly size bytes, each a carried folder of
+// `app` at most once, none holding an "EACT1".
+bool ParseCarried(const char *app, const u8 *data, u32 size, std::vector<FolderRef> *folders,
+                  std::vector<ItemRef> *items) {
+  const char *carried[2];
+  const u32 n = CarriedFolders(app, carried);
+  u32 at = 0;
+  while (at < size) {
+    if (size - at < kFolderHead) return false;
+    const u8 *h = data + at;
+    FolderRef ref{};
+    if (!McsNameFieldOk(h, ref.name) || h[9] != 0 || h[8] > 1) return false;
+    ref.flags = h[8];
+    bool known = false;
+    for (u32 f = 0; f < n; ++f) known = known || std::strcmp(ref.name, carried[f]) == 0;
+    if (!known) return false;
+    for (const FolderRef &other : *folders)
+      if (std::strcmp(other.name, ref.name) == 0) return false;
+    const u32 len = Get32(h + 12);
+    if (len > size - at - kFolderHead) return false;
+    const u32 which = static_cast<u32>(folders->size());
+    if (!ParseItems(h + kFolderHead, len, Get16(h + 10), which, ref.name, items)) return false;
+    folders->push_back(ref);
+    at += kFolderHead + len;
+  }
+  for (const ItemRef &it : *items)
+    if (std::strcmp(it.name, "EACT1") == 0) return false;
+  return true;
+}
+
+// Empties the carried folders of `app` and places the parsed blocks: 0 or
+// a store code (main memory then as the caller's undo snapshot keeps it).
+u32 PlaceCarried(const char *app, const std::vector<FolderRef> &folders, const std::vector<ItemRef> &items) {
+  EmptyCarried(app);
+  for (u32 f = 0; f < folders.size(); ++f) {
+    if (u32 r = PlaceItems(folders[f].name, items, f)) return r;
+    if (folders[f].flags != 0) {
+      if (u32 r = McsSetFolderFlags(folders[f].name, folders[f].flags)) return r;
+    }
+  }
+  return 0;
+}
+
+// The current strip's data inside "EACT1": its offset (of the u32 word)
+// and the item's bytes, or false.
 bool StripData(u32 *offset, u8 **item, u32 *item_size) {
   const i32 at = SysGlueStripDataOffset();
   if (at < 0) return false;
@@ -269,49 +369,76 @@ bool StripData(u32 *offset, u8 **item, u32 *item_size) {
   return true;
 }
 
-// Area 4096 to "EACT1": the strip application's folder packed into the
-// strip's data, then emptied. 0 or kWorkStripTooLarge.
-u32 SaveStrip(const char *folder) {
+// Area 4096 to "EACT1": the carried folders packed into the strip's data,
+// then emptied. The folders and the old data make room first; the new data
+// goes in only when `reserve` bytes stay free after it (for the editor's
+// own items to come back), else everything is put back as it was. 0 or
+// kWorkStripTooLarge.
+u32 SaveStrip(const char *folder, u32 reserve) {
   u32 at = 0, size = 0;
   u8 *item = nullptr;
   if (!StripData(&at, &item, &size)) return kWorkStripTooLarge;
-  const u32 old_len = Get32(item + at);
+  const u32 old_len = Get32(item + at) & ~kStripFolders;
+  const u32 old_span = 4 + (old_len <= size - at - 4 ? old_len : 0);
+  const std::vector<u8> old(item + at, item + at + old_span);
   std::vector<u8> data(4, 0);
-  McsFolderRecord *record = nullptr;
-  if (McsFindFolder(folder, &record, nullptr) == 0) PackFolder(record, "EACT1", &data);
+  PackCarried(folder, &data);
   const u32 len = static_cast<u32>(data.size() - 4);
-  Put32(data.data(), len);
+  if (len >= kStripFolders) return kWorkStripTooLarge;
+  Put32(data.data(), len | kStripFolders);
   // The data area is the end of the strip's entry: the old bytes make way
   // for the new ones and the entries behind it move by the difference.
-  const u32 old_span = 4 + (old_len <= size - at - 4 ? old_len : 0);
-  if (McsInsertInFolder("@EACT", "EACT1", static_cast<u32>(data.size()), data.data(), at) != 0)
-    return kWorkStripTooLarge;
-  if (McsCutInFolder("@EACT", "EACT1", old_span, at + static_cast<u32>(data.size())) != 0) {
-    McsCutInFolder("@EACT", "EACT1", static_cast<u32>(data.size()), at);
+  EmptyCarried(folder);
+  bool kept = McsCutInFolder("@EACT", "EACT1", old_span, at) == 0;
+  u32 total = 0, used = 0, free_bytes = 0;
+  kept = kept && McsGetMemoryUse(&total, &used, &free_bytes) == 0 && free_bytes >= data.size() + reserve;
+  kept = kept && McsInsertInFolder("@EACT", "EACT1", static_cast<u32>(data.size()), data.data(), at) == 0;
+  if (!kept) {
+    // Nothing lost: the old data and the strip's items go back where they
+    // were, into the room they left.
+    u32 now = 0;
+    u8 *bytes = nullptr;
+    if (McsOpenInFolderPtr("@EACT", "EACT1", &now, &bytes) == 0 && now == size - old_span)
+      McsInsertInFolder("@EACT", "EACT1", old_span, old.data(), at);
+    std::vector<FolderRef> folders;
+    std::vector<ItemRef> items;
+    if (ParseCarried(folder, data.data() + 4, len, &folders, &items)) PlaceCarried(folder, folders, items);
     return kWorkStripTooLarge;
   }
   SysGlueShiftStripOffsets(static_cast<i32>(data.size()) - static_cast<i32>(old_span));
-  EmptyFolder(folder, "EACT1");
   return 0;
 }
 
-// Area 4096 from "EACT1": the strip's items into its application's folder.
-// 0, kWorkBadStrip or kWorkStripNoMemory.
+// Area 4096 from "EACT1": the strip's folders into main memory. A strip of
+// the older form fills its application's folder alone. 0, kWorkBadStrip or
+// kWorkStripNoMemory.
 u32 RestoreStrip(const char *folder) {
   u32 at = 0, size = 0;
   u8 *item = nullptr;
   if (!StripData(&at, &item, &size)) return kWorkBadStrip;
-  const u32 len = Get32(item + at);
+  const u32 word = Get32(item + at);
+  const u32 len = word & ~kStripFolders;
   if (len > size - at - 4) return kWorkBadStrip;
   // The data is copied out: placing items moves "EACT1".
   std::vector<u8> data(item + at + 4, item + at + 4 + len);
+  std::vector<FolderRef> folders;
   std::vector<ItemRef> items;
-  if (!ParseItems(data.data(), len, 0xFFFFFFFFu, 0, folder, &items)) return kWorkBadStrip;
-  for (const ItemRef &it : items)
-    if (std::strcmp(it.name, "EACT1") == 0) return kWorkBadStrip;
+  if ((word & kStripFolders) != 0) {
+    if (!ParseCarried(folder, data.data(), len, &folders, &items)) return kWorkBadStrip;
+  } else {
+    if (!ParseItems(data.data(), len, 0xFFFFFFFFu, 0, folder, &items)) return kWorkBadStrip;
+    for (const ItemRef &it : items)
+      if (std::strcmp(it.name, "EACT1") == 0) return kWorkBadStrip;
+  }
   Take(&g_undo);
-  EmptyFolder(folder, "EACT1");
-  if (PlaceItems(folder, items, 0) != 0) {
+  u32 r = 0;
+  if ((word & kStripFolders) != 0) {
+    r = PlaceCarried(folder, folders, items);
+  } else {
+    EmptyFolder(folder, "EACT1");
+    r = PlaceItems(folder, items, 0);
+  }
+  if (r != 0) {
     PutBack(&g_undo);
     return kWorkStripNoMemory;
   }
@@ -319,17 +446,6 @@ u32 RestoreStrip(const char *folder) {
 }
 
 // ---- the e-activity file -------------------------------------------------------------
-
-void AppendFolder(const McsFolderRecord *record, std::vector<u8> *out) {
-  const size_t head = out->size();
-  out->resize(head + kFolderHead, 0);
-  const u32 count = PackFolder(record, nullptr, out);
-  u8 *h = out->data() + head;
-  std::memcpy(h, record->name, 8);
-  h[8] = record->flags;
-  Put16(h + 10, static_cast<u16>(count));
-  Put32(h + 12, static_cast<u32>(out->size() - head - kFolderHead));
-}
 
 bool IsFirstFolder(const char *name) {
   for (const char *f : kFirstFolders)
@@ -369,7 +485,7 @@ u32 McsWorkPackEact(std::vector<u8> *out) {
   u32 folders = 0;
   auto add = [&](McsFolderRecord *record) {
     if (record == nullptr || record->count == 0 || record->name[0] == 0) return;
-    AppendFolder(record, out);
+    AppendFolder(record, nullptr, out);
     ++folders;
   };
   for (const char *name : kFirstFolders) {
@@ -471,14 +587,15 @@ u32 SysSaveAppAreas(u32 mask, const u16 *path) {
     Take(&g_user);
   }
   if (mask & kAreaEactSide) {
-    // The e-activity's own items of the strip application's folder wait
-    // here while the strip's items take their place.
+    // The e-activity's own items of the folders the strip carries wait
+    // here while the strip's items take their place. The application's
+    // folder is emptied; "main" stays for a strip that has none of its own
+    // yet, which opens on a copy of it.
     g_side.clear();
     g_side_folder[0] = 0;
     char folder[9] = {};
-    McsFolderRecord *record = nullptr;
-    if (SysGlueStripFolder(folder) && McsFindFolder(folder, &record, nullptr) == 0) {
-      PackFolder(record, "EACT1", &g_side);
+    if (SysGlueStripFolder(folder)) {
+      g_side_need = PackCarried(folder, &g_side);
       std::memcpy(g_side_folder, folder, 9);
       EmptyFolder(folder, "EACT1");
     }
@@ -487,7 +604,8 @@ u32 SysSaveAppAreas(u32 mask, const u16 *path) {
     // Without a current strip there is no strip data to keep.
     char folder[9] = {};
     if (SysGlueStripFolder(folder)) {
-      if (u32 r = SaveStrip(folder)) return ShowBox(r);
+      const u32 reserve = std::strcmp(folder, g_side_folder) == 0 ? g_side_need : 0;
+      if (u32 r = SaveStrip(folder, reserve)) return ShowBox(r);
     }
   }
   // The editor's state goes last when a strip is entered, after the strip
@@ -525,10 +643,10 @@ u32 SysRestoreAppAreas(u32 mask, const u16 *path) {
   }
   if (mask & kAreaEactSide) {
     if (g_side_folder[0] != 0) {
+      std::vector<FolderRef> folders;
       std::vector<ItemRef> items;
-      EmptyFolder(g_side_folder, "EACT1");
-      if (ParseItems(g_side.data(), static_cast<u32>(g_side.size()), 0xFFFFFFFFu, 0, g_side_folder, &items))
-        PlaceItems(g_side_folder, items, 0);
+      if (ParseCarried(g_side_folder, g_side.data(), static_cast<u32>(g_side.size()), &folders, &items))
+        PlaceCarried(g_side_folder, folders, items);
       g_side.clear();
       g_side_folder[0] = 0;
     }

@@ -2,9 +2,10 @@
 // sets aside while it runs, and what its strips carry.
 //
 // Areas (bit values of the mask the two calls take):
-//   2048  the e-activity's own items of a strip application's folder, set
-//         aside while the strip runs (host memory)
-//   4096  the current strip's data: the items of its application's folder,
+//   2048  the e-activity's own items of the folders a strip carries (its
+//         application's folder and "main"), set aside while the strip runs
+//         (host memory)
+//   4096  the current strip's data: the items of the folders it carries,
 //         kept inside the strip entry of "EACT1"
 //   8192  the e-activity editor's state (open document, menus, screen) while
 //         a strip runs (host memory)
@@ -22,9 +23,11 @@
 //   12  "Pack"
 //   16  the context, then per folder a 16-byte header {char[8] name, u8
 //       folder flags, u8 0, u16 item count, u32 data size} and its data.
-// A folder's data (also a strip's data after its u32 byte count) is each
-// item as a 16-byte record {char[8] name, u32 size, u8 type, u8 flags, u16
-// 0} and its size bytes.
+// A folder's data is each item as a 16-byte record {char[8] name, u32
+// size, u8 type, u8 flags, u16 0} and its size bytes. A strip's data is a
+// u32 word, then its folders as the file has them (bit 31 of the word set,
+// the low bits their byte count); a word without bit 31 is the older form,
+// the byte count of its application folder's item records.
 //
 // Files are untrusted: a restore checks all of a file before it changes
 // anything, and puts main memory, the variables and SET UP back when a

@@ -115,6 +115,7 @@ struct Side {
   FkeyStackState stack;
   u16 groups[6];
   u16 mask;
+  u32 popups;  // the open-pop-up mask: menus stay shut while a pop-up is open
   KeyRootRow root_row;
 };
 Side g_editor, g_strip;
@@ -125,6 +126,7 @@ void Capture(Side *s) {
   FkeySaveStack(&s->stack);
   FkeySaveGroups(s->groups);
   s->mask = KeyGetMenuMask();
+  s->popups = PopupOpenMask();
   s->root_row = KeySetRootRowHook({nullptr, nullptr});
   s->held = true;
 }
@@ -135,6 +137,8 @@ void Apply(const Side &s) {
   FkeyRestoreStack(&s.stack);
   FkeyRestoreGroups(s.groups);
   KeySetMenuMask(s.mask);
+  PopupMarkClosed(PopupOpenMask());
+  PopupMarkOpen(s.popups);
   KeySetRootRowHook(s.root_row);
 }
 

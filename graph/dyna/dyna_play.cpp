@@ -249,6 +249,9 @@ void DynaShowFrame(GraphContext *ctx, const DynaCond *cond, const u8 *frames, u3
   StoreVar(cond->var, &v);
   const u8 names = ctx->screenFlags & kGraphLabelMask;
   if (names != 0) {
+    // The formula is read where it is now: a key wait between frames (a
+    // strip switch among them) may have moved the functions in main memory.
+    GraphRefreshEntries(ctx);
     if (names == kGraphLabelsShown && ctx->entries[0].style != 0) GraphShowFuncLabel(ctx, 0);
     // The moving coefficient and its value on the bottom row.
     char line[40] = {' ', static_cast<char>('A' + cond->var - 1), '=', 0};

@@ -49,6 +49,10 @@ void Dims(const GraphContext *ctx, u32 *rows, u32 *cols) {
   ItemMatDims(GraphTableOf(ctx), rows, cols);
 }
 
+// The bytes of text row 7 (pixel rows 48-55) in display memory.
+constexpr u32 kEditBandAt = 48 * 16;
+constexpr u32 kEditBandBytes = 8 * 16;
+
 // Types a new value of the variable on the cursor's row: 0 done, -1
 // SHIFT+EXIT, -11 after an error box.
 i32 EditVariable(GraphContext *ctx, u32 typed, u32 key) {
@@ -59,9 +63,15 @@ i32 EditVariable(GraphContext *ctx, u32 typed, u32 key) {
   ItemMatGet(table, static_cast<u32>(row), 1, &v);
   BcdReal x = v.re;
   u32 k = key;
+  // The edit line spans the whole row; beside a graph its left half is
+  // the graph's, put back when the edit ends however it ends (the table's
+  // half is drawn again by the screen).
+  u8 band[kEditBandBytes];
+  std::memcpy(band, LcdVramAddress() + kEditBandAt, sizeof band);
   TextLocate(1, 7);
   TextPrintField("", 21);
   const i32 r = EditReadNumberBlankMenu(typed, &k, 7, &x, "");
+  std::memcpy(LcdVramAddress() + kEditBandAt, band, sizeof band);
   if (r == -1) return -1;
   if (r != 0) return 0;
   RealFracToDecimal(&x, &x);

@@ -11,8 +11,11 @@
 
 #include "kernel/calc_ram.h"
 #include "kernel/heap.h"
+#include "kernel/keyqueue.h"
 #include "memory/mcs_api.h"
+#include "memory/item_array.h"
 #include "memory/mcs_store.h"
+#include "memory/mcs_workarea.h"
 #include "number/numparse.h"
 #include "number/value.h"
 #include "ui/keycodes.h"
@@ -287,6 +290,107 @@ TEST_F(CalcDocStore, AStripKeepsItsHeaderAndDataWhenRenamed) {
   EXPECT_EQ(std::vector<u8>(d + 16 + 16 + 4, d + 16 + 16 + 12), std::vector<u8>(extra, extra + 8));
   EXPECT_EQ(CalcDocEntryText(2)[0], 0);
   EXPECT_EQ(EactStripDataOffset(), area + 8);
+}
+
+// A strip saved in the older form (its data the item records of its
+// application's folder alone) comes in over the file's "main", as it always
+// did; left, it is kept in the carried form with its own "main", and the
+// editor's "main" comes back; entered again, its own "main" returns.
+TEST_F(CalcDocStore, AStripOfTheOlderFormOpensOnTheFilesMainAndThenKeepsItsOwn) {
+  // An item of "@RUNMAT" as its record and bytes: the older strip data.
+  CalcDocOpen(kDocNameRun);
+  u8 type = 0;
+  u8 *data = nullptr;
+  u32 size = 0;
+  ASSERT_EQ(McsFindItem(kDocRunFolder, kDocNameRun, &type, nullptr, &data, &size), 0u);
+  std::vector<u8> old = Text(kDocNameRun, 8);
+  old = Cat(old, Words({size}));
+  old.insert(old.end(), {type, 0, 0, 0});
+  old.insert(old.end(), data, data + size);
+  ASSERT_EQ(McsDeleteItem(kDocRunFolder, kDocNameRun), 0u);
+  // The file's List 1 = {1}.
+  Value v = Real("1");
+  ASSERT_EQ(ItemListSet(1, 1, 1, &v), 0u);
+  CalcDocOpen(kDocNameEact, "AB");
+  const CalcDocStripHead head{"@RUNMAT", 1, 0, U("RUN")};
+  ASSERT_EQ(CalcDocInsertEntry(1, Info(kDocStrip, 128, 12), &head), 1u);
+  CalcDocGetState()->strip = 1;
+  const u32 area = static_cast<u32>(EactStripDataOffset());
+  const std::vector<u8> word = Words({static_cast<u32>(old.size())});
+  ASSERT_EQ(McsWriteBytes(kDocEactFolder, kDocNameEact, area, 4, word.data()), 0u);
+  ASSERT_EQ(McsInsertInFolder(kDocEactFolder, kDocNameEact, static_cast<u32>(old.size()), old.data(), area + 4), 0u);
+  EactShiftEntryOffsets(static_cast<i32>(old.size()));
+  const auto list1 = [] {
+    Value out{};
+    return ItemListGet(1, 1, 1, &out) == 0 ? NumToInt32(&out.re) : -1;
+  };
+  // Entered: the older items come in, the file's List 1 stays.
+  ASSERT_EQ(SysSaveAppAreas(kAreaEactSide, nullptr), 0u);
+  ASSERT_EQ(SysRestoreAppAreas(kAreaStrip, nullptr), 0u);
+  EXPECT_EQ(Item(kDocRunFolder, kDocNameRun), std::vector<u8>(old.begin() + 16, old.end()));
+  EXPECT_EQ(list1(), 1);
+  // The strip's List 1 becomes 7; left, the editor's 1 is back.
+  ASSERT_EQ(ItemListSet(1, 1, 1, &(v = Real("7"))), 0u);
+  ASSERT_EQ(SysSaveAppAreas(kAreaStrip, nullptr), 0u);
+  ASSERT_EQ(SysRestoreAppAreas(kAreaEactSide, nullptr), 0u);
+  EXPECT_EQ(list1(), 1);
+  EXPECT_TRUE(Item(kDocRunFolder, kDocNameRun).empty());
+  EXPECT_EQ(CalcDocEntryData(1)[16 + 4 + 3] & 0x80, 0x80);  // the carried form
+  // Entered again: its own 7 and its document.
+  ASSERT_EQ(SysSaveAppAreas(kAreaEactSide, nullptr), 0u);
+  ASSERT_EQ(SysRestoreAppAreas(kAreaStrip, nullptr), 0u);
+  EXPECT_EQ(list1(), 7);
+  EXPECT_EQ(Item(kDocRunFolder, kDocNameRun), std::vector<u8>(old.begin() + 16, old.end()));
+  ASSERT_EQ(SysSaveAppAreas(kAreaStrip, nullptr), 0u);
+  ASSERT_EQ(SysRestoreAppAreas(kAreaEactSide, nullptr), 0u);
+  EXPECT_EQ(list1(), 1);
+}
+
+// A strip left with main memory too full to keep its data and take the
+// editor's items back: the strip's data in "EACT1" stays as it was saved
+// last, and the editor's items come back.
+TEST_F(CalcDocStore, AStripThatCannotBeKeptLeavesItsSavedDataAndTheEditorsItems) {
+  // The editor's List 1 holds 1 to 40.
+  Value v;
+  for (i32 i = 1; i <= 40; ++i) ASSERT_EQ(ItemListSet(1, 1, static_cast<u32>(i), &(v = Real(std::to_string(i).c_str()))), 0u);
+  CalcDocOpen(kDocNameEact, "AB");
+  const CalcDocStripHead head{"@STAT", 8, 1, U("LIST")};
+  ASSERT_EQ(CalcDocInsertEntry(1, Info(kDocStrip, 128, 12), &head), 1u);
+  CalcDocGetState()->strip = 1;
+  const auto list1 = [] {
+    Value out{};
+    return ItemListGet(1, 1, 1, &out) == 0 ? NumToInt32(&out.re) : -1;
+  };
+  // Entered and left once: the strip holds List 1 = {5}.
+  ASSERT_EQ(SysSaveAppAreas(kAreaEactSide, nullptr), 0u);
+  ASSERT_EQ(SysRestoreAppAreas(kAreaStrip, nullptr), 0u);
+  ASSERT_EQ(ItemListDelete(1, 1), 0u);
+  ASSERT_EQ(ItemListSet(1, 1, 1, &(v = Real("5"))), 0u);
+  ASSERT_EQ(SysSaveAppAreas(kAreaStrip, nullptr), 0u);
+  ASSERT_EQ(SysRestoreAppAreas(kAreaEactSide, nullptr), 0u);
+  ASSERT_EQ(list1(), 1);
+  const std::vector<u8> saved = Item(kDocEactFolder, kDocNameEact);
+  // Entered again; an item fills main memory to the last byte it can.
+  ASSERT_EQ(SysSaveAppAreas(kAreaEactSide, nullptr), 0u);
+  ASSERT_EQ(SysRestoreAppAreas(kAreaStrip, nullptr), 0u);
+  ASSERT_EQ(list1(), 5);
+  u32 total = 0, used = 0, free_bytes = 0;
+  ASSERT_EQ(McsGetMemoryUse(&total, &used, &free_bytes), 0u);
+  std::vector<u8> fill(free_bytes & ~3u, 7);
+  while (!fill.empty() && McsCreateItem("main", "FILL", 0xD4, static_cast<u32>(fill.size()), fill.data()) != 0)
+    fill.resize(fill.size() - 4);
+  ASSERT_FALSE(fill.empty());
+  HostPostKey(4, 8, 0);  // EXIT closes the memory box
+  EXPECT_EQ(SysSaveAppAreas(kAreaStrip, nullptr), static_cast<u32>(kWorkStripTooLarge));
+  EXPECT_EQ(Item(kDocEactFolder, kDocNameEact), saved);
+  EXPECT_EQ(Item("main", "FILL"), fill);  // the strip's items as they were
+  ASSERT_EQ(SysRestoreAppAreas(kAreaEactSide, nullptr), 0u);
+  EXPECT_EQ(list1(), 1);
+  EXPECT_TRUE(Item("main", "FILL").empty());
+  // The strip again: what it held when saved last.
+  ASSERT_EQ(SysSaveAppAreas(kAreaEactSide, nullptr), 0u);
+  ASSERT_EQ(SysRestoreAppAreas(kAreaStrip, nullptr), 0u);
+  EXPECT_EQ(list1(), 5);
 }
 
 TEST_F(CalcDocStore, ARefusedChangeLeavesTheDocumentAsItWas) {
