@@ -7,6 +7,7 @@
 #pragma once
 #include "kernel/types.h"
 
+inline constexpr i32 kMsgLanguageName = 0;  // "English": each language's own name
 inline constexpr i32 kMsgPressExit = 1;  // "Press:[EXIT]"
 inline constexpr i32 kMsgYesF1 = 2;  // "Yes:[F1]"
 inline constexpr i32 kMsgNoF6 = 3;  // "No :[F6]"

@@ -81,6 +81,21 @@ i32 TextPrint(const char *text) { return TextPrintCore(kTextToEnd, text, kLcdCol
 i32 TextPrintRev(const char *text) { return TextPrintCore(kTextToEndRev, text, kLcdColumns); }
 i32 TextPrintField(const char *text, i32 last_column) { return TextPrintCore(kTextField, text, last_column); }
 
+char *TextFitColumns(const char *src, i32 columns, char *dst, size_t capacity) {
+  size_t n = 0;
+  i32 used = 0;
+  for (const char *p = src; *p != 0 && used < columns;) {
+    const u32 step = TokStepAt(p);
+    if (n + step + 1 > capacity) break;
+    for (u32 i = 0; i < step; ++i) dst[n++] = p[i];
+    p += step;
+    ++used;
+  }
+  for (; used < columns && n + 1 < capacity; ++used) dst[n++] = ' ';
+  dst[n] = 0;
+  return dst;
+}
+
 void TextPrintMessage(i32 id, i32 column, i32 row) {
   char text[64];
   if (MsgText(id, text) == nullptr) return;

@@ -33,6 +33,10 @@ i32 TextPrintCore(i32 mode, const char *text, i32 last_column);
 i32 TextPrint(const char *text);
 i32 TextPrintRev(const char *text);
 i32 TextPrintField(const char *text, i32 last_column);
+// text cut or padded with blanks to exactly `columns` characters, each
+// character (one or two bytes) one column, into dst (capacity bytes): a
+// message of any language fits a fixed field as the English one does.
+char *TextFitColumns(const char *text, i32 columns, char *dst, size_t capacity);
 i32 TextPrintFieldRev(const char *text, i32 last_column);
 // Message id (data/msg_ids.h) of the selected language printed at (column,
 // row) as the message table holds it, layout codes and all; for an id

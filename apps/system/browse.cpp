@@ -215,6 +215,17 @@ void BrowseShowAt(BrowseList *list, u32 index, u32 row) {
   FillRows(list, top);
 }
 
+void BrowseShowFilled(BrowseList *list, u32 index) {
+  if (index >= list->count) return;
+  u32 after = 0;
+  for (u32 i = index; after + 1 < list->shown;) {
+    i = BrowseStep(i, list, 1);
+    if (i == kBrowseNone) break;
+    ++after;
+  }
+  BrowseShowAt(list, index, list->shown - after);
+}
+
 void BrowseMoveUp(BrowseList *list) {
   if (list->count == 0) return;
   const u32 cur = list->current;
@@ -356,8 +367,9 @@ void BrowseDrawArrows(const BrowseList *list, u32 r, u32 index, i32 row) {
 void BrowseTitle(const BrowseList *list, i32 title_msg) {
   char title[64] = "";
   MsgText(title_msg, title);
-  char line[32];
-  std::snprintf(line, sizeof line, "%-11.11s[%-8.8s]", title, list->folder);
+  char field[32], folder[16], line[64];
+  std::snprintf(line, sizeof line, "%s[%s]", TextFitColumns(title, 11, field, sizeof field),
+                TextFitColumns(list->folder, 8, folder, sizeof folder));
   TextLocate(1, 1);
   TextPrintField(line, 21);
 }
@@ -1002,7 +1014,7 @@ void BrowseDelete(const Browser &b) {
     FileDelete(path);
   }
   Rebuild(b, b.pattern);
-  if (list->count) BrowseShowAt(list, at < list->count ? at : list->count - 1u, 1);
+  if (list->count) BrowseShowFilled(list, at < list->count ? at : list->count - 1u);
 }
 
 void MakeFolder(const Browser &b) {

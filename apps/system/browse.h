@@ -80,6 +80,9 @@ void BrowseMoveDown(BrowseList *list);
 // Makes `index` current on row `row` (1-based, at most shown), filling the
 // rows from there.
 void BrowseShowAt(BrowseList *list, u32 index, u32 row);
+// Shows entry index with the page as full as the list allows: the entries
+// after it fill the rows below, the entries before it the rows above.
+void BrowseShowFilled(BrowseList *list, u32 index);
 // Finds the entry listed as name (behind the entry named after, when given)
 // and makes it current on row min(n, shown); false when none.
 bool BrowseSelectByName(BrowseList *list, const char *after, const char *name, u32 n);

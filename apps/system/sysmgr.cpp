@@ -40,7 +40,6 @@ const FkeyItem kVersionPage[6] = {K(995, 1), kBlank, kBlank, kBlank, kBlank, kBl
 const FkeyItem kResetPage1[6] = {K(996, 1), K(791, 2), K(997, 3), K(792, 4), K(998, 5), K(348, 9)};
 const FkeyItem kResetPage2[6] = {K(999, 6), K(949, 7), K(681, 8), kBlank, kBlank, K(348, 10)};
 
-const char *const kMessageLanguages[] = {"English", "Espanol", "Deutsch", "Francais", "Portugues"};
 const char *const kMenuLanguages[] = {"English"};
 
 u32 g_highlight = 0;        // the highlighted row of the language lists
@@ -383,7 +382,11 @@ i32 SysLanguageCount(i32 set) { return set == 0 ? MsgLanguageCount() : MsgAltLan
 
 const char *SysLanguageName(i32 set, i32 n) {
   if (n < 0 || n >= SysLanguageCount(set)) return nullptr;
-  return set == 0 ? kMessageLanguages[n] : kMenuLanguages[n];
+  if (set != 0) return kMenuLanguages[n];
+  // A message language is named by message 0 of its own block, in its own
+  // spelling ("Español", "Français", "Português").
+  const MsgBlock *block = MsgLanguageBlock(n);
+  return block != nullptr ? block->getter(kMsgLanguageName) : nullptr;
 }
 
 i32 SysSelectLanguage(i32 set, i32 n) { return set == 0 ? MsgSelectLanguage(n) : MsgSelectAltLanguage(n); }

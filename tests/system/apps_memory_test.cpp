@@ -337,3 +337,30 @@ TEST_F(Memory, SelMarksEachMemberAlone) {
   EXPECT_EQ(RowWith("P2.MCS"), 0) << Screen();
 }
 }  // namespace
+
+namespace {
+
+// After marked files are deleted, the page around the cursor is filled with
+// the files left: eight files, the fifth to seventh marked and deleted, and
+// the five left all shown, the cursor on the one after the deleted ones.
+TEST_F(Memory, DeletingMarkedFilesLeavesTheFilesThatFitShown) {
+  for (char n = '1'; n <= '8'; ++n) {
+    const u16 path[] = {'\\', '\\', 'f', 'l', 's', '0', '\\', 'T', static_cast<u16>(n), '.', 'T', 'X', 'T', 0};
+    ASSERT_GE(FileCreate(path, 16), 0);
+  }
+  ASSERT_TRUE(Open("D", "@MEMORY"));
+  ASSERT_TRUE(CalcPress("F2"));
+  ASSERT_NE(RowWith("T1.TXT"), 0) << Screen();
+  ASSERT_TRUE(CalcPress("DOWN DOWN DOWN DOWN F1 DOWN F1 DOWN F1"));
+  ASSERT_TRUE(CalcPress("F6"));
+  ASSERT_TRUE(CalcPress("F1"));
+  for (const char *name : {"T1.TXT", "T2.TXT", "T3.TXT", "T4.TXT", "T8.TXT"}) {
+    EXPECT_NE(RowWith(name), 0) << name << Screen();
+  }
+  for (const char *name : {"T5.TXT", "T6.TXT", "T7.TXT"}) {
+    EXPECT_EQ(RowWith(name), 0) << name << Screen();
+  }
+  EXPECT_EQ(RowWith("T1.TXT") + 4, RowWith("T8.TXT")) << Screen();
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,13 @@ TEST_F(System, MenuPowerOffAndALanguageForTheNextErrorBox) {
   ASSERT_TRUE(CalcPress("EXIT F3"));
   EXPECT_EQ(CalcRow(1), "Message Language") << Screen();
   EXPECT_EQ(CalcRow(2), "[English]") << Screen();
+  // Each language by its own name, as its messages spell it.
+  const char *names[] = {"English", "Espa\xC3\xB1ol", "Deutsch", "Fran\xC3\xA7" "ais", "Portugu\xC3\xAAs"};
+  for (int r = 0; r < 5; ++r) {
+    std::string row = CalcRow(3 + r);
+    row.erase(row.find_last_not_of(' ') + 1);
+    EXPECT_EQ(row, std::string(" ") + names[r]) << Screen();
+  }
   ASSERT_TRUE(CalcPress("DOWN DOWN F1"));
   EXPECT_NE(RowWith("Deutsch"), 0) << Screen();
   ASSERT_TRUE(CalcPress("EXIT"));
@@ -117,14 +125,39 @@ TEST_F(System, MenuPowerOffAndALanguageForTheNextErrorBox) {
   // UP from the first wraps to the last.
   ASSERT_TRUE(CalcPress("UP UP UP"));
   ASSERT_TRUE(CalcPress("EXE"));
-  EXPECT_NE(RowWith("Portugues"), 0) << Screen();
+  EXPECT_NE(RowWith("Portugu\xC3\xAAs"), 0) << Screen();
   ASSERT_TRUE(CalcPress("EXIT UP EXE EXIT"));
-  EXPECT_EQ(CalcRow(2), "[Francais]") << Screen();
+  EXPECT_EQ(CalcRow(2), "[Fran\xC3\xA7" "ais]") << Screen();
   ASSERT_TRUE(CalcPress("DOWN DOWN DOWN DOWN F1 EXIT"));
   EXPECT_EQ(CalcRow(2), "[Deutsch]") << Screen();
   ASSERT_TRUE(CalcPress("EXIT"));
   const std::string screen = Run("1 / 0");
   EXPECT_NE(screen.find("Ma-Fehler"), std::string::npos) << screen;
+}
+
+// MEMORY's lists in French read whole: the title keeps its 11 columns
+// before the folder's brackets, and the free room keeps a blank before its
+// words.
+TEST_F(System, FrenchMemoryListsKeepTheirColumns) {
+  ASSERT_TRUE(Open("E", "@SYSTEM"));
+  ASSERT_TRUE(CalcPress("F3"));
+  ASSERT_EQ(CalcRow(1), "Message Language") << Screen();
+  ASSERT_TRUE(CalcPress("DOWN DOWN DOWN F1"));
+  ASSERT_TRUE(CalcPress("EXIT"));
+  ASSERT_EQ(CalcRow(2), "[Fran\xC3\xA7" "ais]") << Screen();
+  ASSERT_TRUE(Open("D", "@MEMORY"));
+  ASSERT_TRUE(CalcPress("F1"));
+  EXPECT_EQ(CalcRow(1), "M\xC3\xA9m.princ. [        ]") << Screen();
+  ASSERT_TRUE(CalcPress("EXIT F2"));
+  EXPECT_EQ(CalcRow(1), "M\xC3\xA9m.stock. [        ]") << Screen();
+  const std::string free = CalcRow(7);
+  const size_t words = free.find(" Oct. libres");
+  ASSERT_NE(words, std::string::npos) << Screen();
+  EXPECT_GT(words, 0u) << Screen();
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(free[words - 1]))) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  ASSERT_TRUE(Open("E", "@SYSTEM"));
+  ASSERT_TRUE(CalcPress("F3 F1 EXIT"));
 }
 
 TEST_F(System, UserNameTakesDigitsAndCapitalsUpToEight) {

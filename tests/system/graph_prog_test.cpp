@@ -4,7 +4,9 @@
 // function-memory keys of the program editor and of "- Disp -".
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graph/dyna/dyna_play.h"
@@ -265,6 +267,76 @@ TEST_F(ProgRun, DrawDynaPlaysTenCyclesAndKeepsTheLastFrame) {
     ASSERT_TRUE(Run());
     EXPECT_TRUE(CalcScreenHas(c.error)) << CalcScreenText();
     ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string Tok(u32 t) {
+  std::string b;
+  if (t > 0xFF) b += static_cast<char>(t >> 8);
+  b += static_cast<char>(t & 0xFF);
+  return b;
+}
+
+// AC pressed while a program plots ends it with the Break box, wherever the
+// run stood (in DrawGraph's plot, in a Graph command or between
+// statements), and EXIT then opens the editor; an AC that comes after the
+// program's end leaves its last screen for the list. The program sets A to
+// 7 as its last statement, so each run tells which of the two it met; the
+// moments of the AC cover the whole run.
+TEST_F(ProgRun, AcWhileAGraphCommandPlotsShowsBreak) {
+  const std::string nl = "\r";
+  const std::string y1 = Tok(kTokList) + "1" + Tok(0x81) + "(X)" + Tok(kTokDiv) + "80";
+  const std::string head = "0" + Tok(kTokAssign) + "A" + nl + Tok(kTokViewWindow) + Tok(0x87) + "6.3,6.3,1," +
+                           Tok(0x87) + "3.1,3.1,1" + nl + Tok(kTokAxesOff) + nl + Tok(kTokSeq) + "K,K,1,250,1)" +
+                           Tok(kTokAssign) + Tok(kTokList) + "1" + nl + "\"" + y1 + "\"" + Tok(kTokAssign) +
+                           Tok(kTokGraphY) + "1" + nl + "?" + Tok(kTokAssign) + "N" + nl;
+  struct Case {
+    const char *name;
+    std::string body;
+  } cases[] = {
+      {"DrawGraph", Tok(kTokDrawGraph)},
+      {"Graph Y=", Tok(kTokGraphYEqual) + y1},
+  };
+  i32 exe_c = 0, exe_r = 0, ac_c = 0, ac_r = 0;
+  ASSERT_TRUE(CalcKeyPosition("EXE", &exe_c, &exe_r));
+  ASSERT_TRUE(CalcKeyPosition("AC", &ac_c, &ac_r));
+  for (const Case &c : cases) {
+    const std::string text = head + Tok(kTokFor) + "1" + Tok(kTokAssign) + "I" + Tok(kTokTo) + "N" + nl + c.body + nl +
+                             "\"IN\"" + nl + Tok(kTokNext) + nl + "\"AFTER\"" + nl + "7" + Tok(kTokAssign) + "A";
+    std::vector<u8> item(10, 0);
+    item.insert(item.end(), text.begin(), text.end());
+    item.push_back(0);
+    McsDeleteByKind(kMcsKindProgram, "P");
+    ASSERT_EQ(McsCreateByKind(kMcsKindProgram, "P", static_cast<u32>(item.size()), item.data()), 0u);
+    int breaks = 0;
+    for (int delay_ms = 10; delay_ms <= 400; delay_ms += 15) {
+      ASSERT_TRUE(CalcPress("A"));
+      ASSERT_EQ(CalcTitle(), "@PROG");
+      ASSERT_TRUE(CalcPress("EXE 2 0"));  // the run stops at "?"
+      ASSERT_TRUE(CalcPost(exe_c, exe_r));
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+      ASSERT_TRUE(CalcPost(ac_c, ac_r));
+      ASSERT_TRUE(CalcWaitIdle(30000));
+      const std::string where = std::string(c.name) + ", AC after " + std::to_string(delay_ms) + " ms\n";
+      if (gapp::ShowVar('A') == "7") {
+        EXPECT_EQ(CalcRow(1), "Program List") << where << CalcScreenText();
+        ASSERT_TRUE(CalcPress("EXIT"));
+        continue;
+      }
+      ++breaks;
+      EXPECT_TRUE(CalcScreenHas("Break")) << where << CalcScreenText();
+      ASSERT_TRUE(CalcPress("EXIT"));
+      EXPECT_TRUE(CalcScreenHas("======P")) << where << "no editor\n" << CalcScreenText();
+      ASSERT_TRUE(CalcPress("EXIT EXIT"));
+      if (!CalcMainMenuShown()) {
+        ASSERT_TRUE(CalcPress("MENU"));
+      }
+    }
+    EXPECT_GT(breaks, 0) << c.name << ": no AC came before the program's end";
   }
 }
 

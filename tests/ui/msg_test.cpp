@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "data/msg_ids.h"
 
 #include "ui/font.h"
 #include "ui/setup.h"
@@ -193,6 +196,56 @@ namespace {
 TEST(MsgNull, NullOutputsAreRefused) {
   EXPECT_EQ(MsgGetText(0, nullptr), 0);
   EXPECT_EQ(MsgGetLanguageInfo(0, nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Characters of a message as the screen shows them (a two-byte character is
+// one column), layout codes left out.
+std::vector<std::string> Columns(i32 language, i32 id) {
+  char text[80] = "";
+  MsgTextPlainIn(language, id, text, sizeof text);
+  std::vector<std::string> out;
+  for (const char *p = text; *p != 0;) {
+    int len = 0;
+    FontReadChar(p, &len);
+    if (len == 0) break;
+    out.emplace_back(p, static_cast<size_t>(len));
+    p += len;
+  }
+  return out;
+}
+
+int ColumnOf(const std::vector<std::string> &cols, const std::string &c) {
+  for (size_t i = 0; i < cols.size(); ++i)
+    if (cols[i] == c) return static_cast<int>(i);
+  return -1;
+}
+
+// The messages that fill a fixed-width field keep English's widths in
+// every language, counted in characters: the browser's titles fit their
+// 11 columns, the free-room line keeps a blank after its 7 digits within
+// 21 columns, and the copy box's choice lines put their colon in English's
+// column, so the lines of the box stand under each other.
+TEST(MsgFields, EveryLanguageFitsTheFieldsOfEnglish) {
+  const int english_colon = ColumnOf(Columns(kMsgEnglish, kMsgChoiceStorageMem1), ":");
+  ASSERT_GT(english_colon, 0);
+  for (i32 language = 0; language < MsgLanguageCount(); ++language) {
+    for (i32 id : {kMsgMainMem, kMsgStorageMem}) {
+      EXPECT_LE(Columns(language, id).size(), 11u) << "language " << language << " message " << id;
+    }
+    for (i32 id : {kMsgBytesFree, kMsgKBytesFree}) {
+      const std::vector<std::string> cols = Columns(language, id);
+      ASSERT_FALSE(cols.empty()) << "language " << language << " message " << id;
+      EXPECT_EQ(cols[0], " ") << "language " << language << " message " << id << ": no gap after the digits";
+      EXPECT_LE(7 + cols.size(), 21u) << "language " << language << " message " << id;
+    }
+    for (i32 id : {kMsgChoiceStorageMem1, kMsgChoiceSdCard2, kMsgChoiceMainMem1, kMsgChoiceStorageMem2}) {
+      EXPECT_EQ(ColumnOf(Columns(language, id), ":"), english_colon) << "language " << language << " message " << id;
+    }
+  }
 }
 
 }  // namespace
