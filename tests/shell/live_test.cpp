@@ -44,6 +44,9 @@
 #include "tests/support/harness.h"
 #include "tests/support/screen_reader.h"
 #include "ui/keycodes.h"
+#include "data/token_codes.h"
+#include "memory/mcs_api.h"
+#include "tests/number/numparse_testutil.h"
 #include "ui/sysvar.h"
 
 namespace {
@@ -614,3 +617,63 @@ TEST(LiveAnswer, AnswerFileGetsTheTextsOfTheStoredAns) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string TokenBytes(u32 t) {
+  std::string b;
+  if (t > 0xFF) b += static_cast<char>(t >> 8);
+  b += static_cast<char>(t & 0xFF);
+  return b;
+}
+
+}  // namespace
+
+// AC clicked while a program draws its graphs in a loop ends the run with
+// the Break box, whenever it comes; EXIT then opens the editor. The program
+// sets A to 7 last, so a run that ended before the AC is told apart.
+TEST_F(LiveWindow, AcWhileAProgramPlotsShowsBreak) {
+  QTest::keyClick(view_, Qt::Key_PageDown);
+  QTest::keyClick(view_, Qt::Key_PageDown);
+  ASSERT_TRUE(LiveWaitIdle());
+  ASSERT_TRUE(CalcMainMenuShown()) << ScreenText();
+  const std::string nl = "\r";
+  const std::string y1 = TokenBytes(kTokList) + "1" + TokenBytes(0x81) + "(X)" + TokenBytes(kTokDiv) + "80";
+  const std::string text = "0" + TokenBytes(kTokAssign) + "A" + nl + TokenBytes(kTokViewWindow) + TokenBytes(0x87) +
+                           "6.3,6.3,1," + TokenBytes(0x87) + "3.1,3.1,1" + nl + TokenBytes(kTokAxesOff) + nl +
+                           TokenBytes(kTokSeq) + "K,K,1,250,1)" + TokenBytes(kTokAssign) + TokenBytes(kTokList) + "1" +
+                           nl + "\"" + y1 + "\"" + TokenBytes(kTokAssign) + TokenBytes(kTokGraphY) + "1" + nl + "?" +
+                           TokenBytes(kTokAssign) + "N" + nl + TokenBytes(kTokFor) + "1" + TokenBytes(kTokAssign) + "I" +
+                           TokenBytes(kTokTo) + "N" + nl + TokenBytes(kTokDrawGraph) + nl + "\"IN\"" + nl +
+                           TokenBytes(kTokNext) + nl + "\"AFTER\"" + nl + "7" + TokenBytes(kTokAssign) + "A";
+  std::vector<u8> item(10, 0);
+  item.insert(item.end(), text.begin(), text.end());
+  item.push_back(0);
+  ASSERT_EQ(McsCreateByKind(kMcsKindProgram, "P", static_cast<u32>(item.size()), item.data()), 0u);
+  QTest::keyClick(view_, Qt::Key_A);  // PROG
+  ASSERT_TRUE(LiveWaitIdle());
+  ASSERT_EQ(CalcTitle(), "@PROG") << ScreenText();
+  int breaks = 0;
+  for (int wait_ms = 0; wait_ms <= 120; wait_ms += 4) {
+    const std::string where = "AC after " + std::to_string(wait_ms) + " ms\n";
+    ASSERT_NE(ScreenText().find("Program List"), std::string::npos) << where << ScreenText();
+    QTest::keyClick(view_, Qt::Key_Return);
+    ASSERT_TRUE(LiveWaitIdle());  // at "?"
+    QTest::keyClick(view_, Qt::Key_3);
+    QTest::keyClick(view_, Qt::Key_Return);
+    QTest::qWait(wait_ms);
+    Click(view_, "AC");
+    ASSERT_TRUE(LiveWaitIdle());
+    Value a;
+    SysReadVariable('A', &a);
+    if (numtest::Show(a.re) == "7") continue;  // the AC came after the end and left for the list
+    ++breaks;
+    EXPECT_NE(ScreenText().find("Break"), std::string::npos) << where << ScreenText();
+    QTest::keyClick(view_, Qt::Key_Escape);
+    ASSERT_TRUE(LiveWaitIdle());
+    EXPECT_NE(ScreenText().find("======P"), std::string::npos) << where << ScreenText();
+    QTest::keyClick(view_, Qt::Key_Escape);
+    ASSERT_TRUE(LiveWaitIdle());
+  }
+  EXPECT_GT(breaks, 0);
+}
