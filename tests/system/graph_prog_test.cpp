@@ -341,3 +341,26 @@ TEST_F(ProgRun, AcWhileAGraphCommandPlotsShowsBreak) {
 }
 
 }  // namespace
+
+namespace {
+
+// AC while DrawDyna plays its frames inside a program ends the run with the
+// Break box, as it does in any other statement; EXIT opens the editor.
+TEST_F(ProgRun, AcWhileDrawDynaPlaysShowsBreak) {
+  Program("{#F7D6}:\"AX\"{->}{#7FF0}1:{#F7CA}1:{#F780}A:1{->}{#7F0D}:3{->}{#7F0E}:1{->}{#7F0F}:{#F722}:7{->}B");
+  i32 ac_c = 0, ac_r = 0, exe_c = 0, exe_r = 0;
+  ASSERT_TRUE(CalcKeyPosition("AC", &ac_c, &ac_r));
+  ASSERT_TRUE(CalcKeyPosition("EXE", &exe_c, &exe_r));
+  ASSERT_TRUE(CalcPress("A"));
+  ASSERT_EQ(CalcTitle(), "@PROG");
+  ASSERT_TRUE(CalcPost(exe_c, exe_r));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(CalcPost(ac_c, ac_r));
+  ASSERT_TRUE(CalcWaitIdle(30000));
+  EXPECT_NE(gapp::ShowVar('B'), "7") << "the run went on after the AC";
+  EXPECT_TRUE(CalcScreenHas("Break")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_TRUE(CalcScreenHas("======P")) << CalcScreenText();
+}
+
+}  // namespace
