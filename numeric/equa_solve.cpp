@@ -511,9 +511,8 @@ BcdReal HalfSplit(const ExactPoly &f, const ExactPoly &d2f, const BcdReal &c) {
 // between them.
 BcdReal Inside(const BcdReal &x, u32 k, const BcdReal *c, bool split) {
   if (!split) return x;
-  const BcdReal span = Sub(c[1], c[0]);
-  if (k == 0) return !IsErr(x) && RealIsLess(&x, &c[0]) == 1 ? x : Sub(c[0], span);
-  if (k == 2) return !IsErr(x) && RealIsGreater(&x, &c[1]) == 1 ? x : Add(c[1], span);
+  if (k == 0) return !IsErr(x) && RealIsLess(&x, &c[0]) == 1 ? x : Sub(c[0], Sub(c[1], c[0]));
+  if (k == 2) return !IsErr(x) && RealIsGreater(&x, &c[1]) == 1 ? x : Add(c[1], Sub(c[1], c[0]));
   if (!IsErr(x) && RealIsGreater(&x, &c[0]) == 1 && RealIsLess(&x, &c[1]) == 1) return x;
   return DivFrac(Add(c[0], c[1]), Int(2));
 }
@@ -601,7 +600,7 @@ int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
 
 int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
   const BcdReal a = list[0], c = list[2];
-  const BcdReal two = Int(2), three = Int(3), four = Int(4);
+  const BcdReal two = Int(2), three = Int(3);
   if (Sign(c) == 0 && !IsErr(c)) {
     const int ok = PolySolveQuadratic(list, r, complexFlag);
     r[2] = FromReal(Int(0));
@@ -720,15 +719,17 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
         bounds[1].hi = bounds[2].lo = ch;
         bounds[0].haveHi = bounds[1].haveLo = bounds[1].haveHi = bounds[2].haveLo = true;
       }
-      // Two roots close beside a critical point c, compared with the
-      // distance to the other one: f(c) + f''(c) (x - c)^2 / 2 = 0 gives
-      // them to about the square of that ratio, where the trigonometric
-      // form keeps only half their digits and none of their split.
-      const BcdReal span = Sub(crit[1], crit[0]);
-      const BcdReal quarter = DivFrac(span, four);
+      // Two roots beside a critical point c, closer than a millionth of
+      // the distance to the other one: the trigonometric form places them
+      // only to 1E-15 of that distance, which may be all of their split,
+      // while f(c) + f''(c) (x - c)^2 / 2 = 0 gives them to about the
+      // square of the ratio.
+      const BcdReal near = realvalue::Scale(Sub(crit[1], crit[0]), -6);
       for (u32 k = 0; k < 2 && !pair; ++k) {
+        const BcdReal below = Abs(Sub(x[k], crit[k])), above = Abs(Sub(x[k + 1], crit[k]));
+        if (RealIsGreater(&below, &near) == 1 || RealIsGreater(&above, &near) == 1) continue;
         const BcdReal h = HalfSplit(f, d2f, crit[k]);
-        if (IsErr(h) || RealIsLess(&h, &quarter) != 1) continue;
+        if (IsErr(h) || RealIsLess(&h, &near) != 1) continue;
         x[k] = Sub(crit[k], h);
         x[k + 1] = Add(crit[k], h);
         pair = true;
@@ -872,10 +873,13 @@ int PolySolveRoots(u32 degree, const BcdReal *list, Value *roots, Value *mults) 
   }
   // The noise of the last digits is cleaned from each root, but two
   // distinct roots (a split of a few units of the 15th digit) stay
-  // distinct: cleaned onto one value they keep their own.
+  // distinct: cleaned onto one value they keep their own. Only a root the
+  // cleaning changed can have met another.
   for (u32 i = 0; i < count; ++i) {
     for (u32 j = i + 1; j < count; ++j) {
-      if (SameValue(v[i], v[j]) && !SameValue(r[degree - 1 - i], r[degree - 1 - j])) {
+      const bool kept = std::memcmp(&v[i], &r[degree - 1 - i], sizeof(Value)) == 0 &&
+                        std::memcmp(&v[j], &r[degree - 1 - j], sizeof(Value)) == 0;
+      if (!kept && SameValue(v[i], v[j]) && !SameValue(r[degree - 1 - i], r[degree - 1 - j])) {
         v[i] = r[degree - 1 - i];
         v[j] = r[degree - 1 - j];
       }
