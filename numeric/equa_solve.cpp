@@ -112,6 +112,27 @@ bool SameValue(const Value &x, const Value &y) {
   return RealIsEqual(&a.re, &b.re) == 1 && RealIsEqual(&a.im, &b.im) == 1;
 }
 
+// Whether cleaning x (its last four digits 9991 to 9999 carried) would
+// change its ten digits shown: digits 11 to 15 reading 49991 to 49999
+// become 5 and round the tenth digit up, where x itself rounds it down.
+bool CarriesIntoTheShownDigits(const BcdReal &x) {
+  NumDecimal d;
+  if (RealIsFrac(&x) || NumGetDecimal(&x, &d) == 0) return false;
+  return d.d[10] == 4 && d.d[11] == 9 && d.d[12] == 9 && d.d[13] == 9 && d.d[14] != 0;
+}
+
+// The root with the noise of its last digits cleaned (clean), part by
+// part, except where that would change the digits shown.
+Value ShownAlike(const Value &root, const Value &clean) {
+  CplxPair r, c;
+  ValSplit(&root, &r);
+  ValSplit(&clean, &c);
+  const bool keepRe = CarriesIntoTheShownDigits(r.re), keepIm = CarriesIntoTheShownDigits(r.im);
+  if (!keepRe && !keepIm) return clean;
+  const BcdReal re = keepRe ? r.re : c.re, im = keepIm ? r.im : c.im;
+  return ValIsComplex(&root) == 1 ? FromParts(re, im) : FromReal(re);
+}
+
 // ---- the polynomial with exact coefficients ----
 
 // k[0] x^d + k[1] x^(d-1) + ... + k[d] with k[0] > 0: the monic equation
@@ -870,6 +891,7 @@ int PolySolveRoots(u32 degree, const BcdReal *list, Value *roots, Value *mults) 
   for (u32 k = 0; k < count; ++k) {
     ValNormalize(&r[degree - 1 - k], &v[k]);
     if (ValErrorCode(&v[k]) != 0) return fail(v[k]);
+    if (std::memcmp(&v[k], &r[degree - 1 - k], sizeof(Value)) != 0) v[k] = ShownAlike(r[degree - 1 - k], v[k]);
   }
   // The noise of the last digits is cleaned from each root, but two
   // distinct roots (a split of a few units of the 15th digit) stay

@@ -456,9 +456,12 @@ def put_far(kind, lead, roots):
 def far_cases():
     """The equations reported: a close pair 1E-7 apart beside a root 10^6
     times larger, and one 1E-6 apart beside a root 10^6 times larger at
-    1E12."""
+    1E12; and a pair beside a far root that the typed digits make complex."""
     put_typed("case", [1, "7000.0210000007", "98.0001519000098", "0.343000377300034"])
     put_typed("case", [1, "1.000002000001E18", "2.000002000001E30", "1.000001E42"])
+    # The pair turned complex by the rounding of the typed coefficients: its
+    # real part 2.50000001249997 (to 15 digits) shows 2.500000012.
+    put_typed("case", [1, "2499994.99999998", "-12499993.8124999", "15625000.15625"])
 
 
 def far_grid():

@@ -280,6 +280,20 @@ TEST_F(Equa, RootsOfTheTypedCoefficientsAtEveryScale) {
   ASSERT_TRUE(CalcPress("F1"));
   EXPECT_TRUE(CalcScreenHas("No Real Roots")) << CalcScreenText();
   EXPECT_FALSE(HasResult(kEquaPolyResult));
+  // In a+bi mode: a pair beside a root a million times larger, complex by
+  // the typed digits; its real part 2.50000001249997 shows 2.500000012 (the
+  // clean-up of its last digits would make it 2.5000000125, shown ...13).
+  ASSERT_TRUE(CalcPress("EXIT EXIT EXIT SHIFT MENU DOWN DOWN F2 EXIT F2 F2"));
+  ASSERT_TRUE(Cells({"1", "2499994.99999998", "-12499993.8124999", "15625000.15625"}));
+  ASSERT_TRUE(CalcPress("F1"));
+  // The value takes two rows: the real part, then the imaginary part.
+  EXPECT_EQ(CalcRow(6), "          2.500000012") << CalcScreenText();
+  EXPECT_EQ(Shown(), "+3.159804595ᴇ−07𝑖");
+  ASSERT_TRUE(CalcPress("DOWN"));
+  EXPECT_EQ(CalcRow(6), "          2.500000012") << CalcScreenText();
+  EXPECT_EQ(Shown(), "-3.159804595ᴇ−07𝑖");
+  ASSERT_TRUE(CalcPress("DOWN"));
+  EXPECT_EQ(Shown(), "−2500000") << CalcScreenText();
 }
 
 TEST_F(Equa, LeadingZeroAndSingularSystemLeaveNoResult) {
