@@ -732,9 +732,8 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
     bool pair = false;
     if (split) {
       NumExact cl, ch;
-      u64 den = 1;
-      u64 denHi = 1;
-      if (NumExactFromReal(&crit[0], &cl, &den) && NumExactFromReal(&crit[1], &ch, &denHi) && den == 1 &&
+      u64 denLo = 1, denHi = 1;
+      if (NumExactFromReal(&crit[0], &cl, &denLo) && NumExactFromReal(&crit[1], &ch, &denHi) && denLo == 1 &&
           denHi == 1) {
         bounds[0].hi = bounds[1].lo = cl;
         bounds[1].hi = bounds[2].lo = ch;
