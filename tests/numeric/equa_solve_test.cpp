@@ -258,7 +258,8 @@ namespace {
 // (tools/gen_equa_close_refs.py, mpmath at 40 digits and more): the
 // equations users met (`case`), the grid around them (`grid`) and every
 // shape across the scales 1E-12 to 1E12, a few rows out to 1E-45 and 1E45
-// (`scale`). A row is right when the solver gives every distinct root with
+// (`scale`), and close pairs and double roots beside a root 10^2 to 10^12
+// times larger or smaller, at 1E-40 to 1E40 (`far`). A row is right when the solver gives every distinct root with
 // its multiplicity, in the calculator's order, each within 1E-11 of the
 // largest root and within
 // 1E-14 of itself (the nearest 15-digit decimal is within 5E-15; a real
