@@ -105,6 +105,34 @@ BcdReal Distance(const Value &x, const Value &y) {
   return DivFrac(m.re, ym.re);
 }
 
+bool SameValue(const Value &x, const Value &y) {
+  CplxPair a, b;
+  ValSplit(&x, &a);
+  ValSplit(&y, &b);
+  return RealIsEqual(&a.re, &b.re) == 1 && RealIsEqual(&a.im, &b.im) == 1;
+}
+
+// Whether cleaning x (its last four digits 9991 to 9999 carried) would
+// change its ten digits shown: digits 11 to 15 reading 49991 to 49999
+// become 5 and round the tenth digit up, where x itself rounds it down.
+bool CarriesIntoTheShownDigits(const BcdReal &x) {
+  NumDecimal d;
+  if (RealIsFrac(&x) || NumGetDecimal(&x, &d) == 0) return false;
+  return d.d[10] == 4 && d.d[11] == 9 && d.d[12] == 9 && d.d[13] == 9 && d.d[14] != 0;
+}
+
+// The root with the noise of its last digits cleaned (clean), part by
+// part, except where that would change the digits shown.
+Value ShownAlike(const Value &root, const Value &clean) {
+  CplxPair r, c;
+  ValSplit(&root, &r);
+  ValSplit(&clean, &c);
+  const bool keepRe = CarriesIntoTheShownDigits(r.re), keepIm = CarriesIntoTheShownDigits(r.im);
+  if (!keepRe && !keepIm) return clean;
+  const BcdReal re = keepRe ? r.re : c.re, im = keepIm ? r.im : c.im;
+  return ValIsComplex(&root) == 1 ? FromParts(re, im) : FromReal(re);
+}
+
 // ---- the polynomial with exact coefficients ----
 
 // k[0] x^d + k[1] x^(d-1) + ... + k[d] with k[0] > 0: the monic equation
@@ -227,8 +255,16 @@ BcdReal ExactOr(const BcdReal &v, const NumExact &num, const NumExact &den) {
 // nearest to the root: the root lies within half a unit of its last digit.
 // Each step reads the exact sign of f at x and at the midpoint to the
 // neighbour on the root's side; Newton's step on the exact values moves x,
-// bisection where it would leave what is known of the root.
-BcdReal NearestRoot(const ExactPoly &f, const ExactPoly &df, BcdReal x, int sigma) {
+// bisection where it would leave what is known of the root. known, when
+// given, bounds the root before the search: an interval on which f is
+// monotone, so that the sign of f alone tells on which side the root lies
+// and no step can reach another root.
+struct RootBounds {
+  NumExact lo, hi;
+  bool haveLo = false, haveHi = false;
+};
+
+BcdReal NearestRoot(const ExactPoly &f, const ExactPoly &df, BcdReal x, int sigma, const RootBounds *known = nullptr) {
   if (IsErr(x) || sigma == 0) return x;
   NumExact X;
   u64 den = 1;
@@ -241,6 +277,12 @@ BcdReal NearestRoot(const ExactPoly &f, const ExactPoly &df, BcdReal x, int sigm
   }
   NumExact lo, hi;
   bool haveLo = false, haveHi = false;
+  if (known != nullptr) {
+    lo = known->lo;
+    hi = known->hi;
+    haveLo = known->haveLo;
+    haveHi = known->haveHi;
+  }
   i64 gallop = 1;
   for (int step = 0; step < 80; ++step) {
     NumDecimal d;
@@ -427,6 +469,75 @@ int CubicTermsOf(const BcdReal *list, const ExactPoly &f, bool whole, const NumE
 
 BcdReal Unscaled(const BcdReal &y, i32 scale) { return scale == 0 ? y : realvalue::Scale(y, scale); }
 
+// The sign of f at x, exactly; 0 where x cannot be read as well.
+int SignAt(const ExactPoly &f, const BcdReal &x) {
+  NumExact X;
+  u64 den = 1;
+  if (IsErr(x) || !NumExactFromReal(&x, &X, &den)) return 0;
+  const NumExact v = ValueAt(f, X, den);
+  return v.spilled ? 0 : NumExactSign(&v);
+}
+
+void SortAscending(BcdReal *v, u32 n) {
+  for (u32 i = 1; i < n; ++i) {
+    for (u32 j = i; j > 0 && RealIsGreater(&v[j - 1], &v[j]) == 1; --j) {
+      const BcdReal swap = v[j];
+      v[j] = v[j - 1];
+      v[j - 1] = swap;
+    }
+  }
+}
+
+// The critical points of a cubic with three distinct real roots (the
+// roots of f'), as decimals c[0] < c[1] at which f has the sign of its
+// maximum and of its minimum (f above 0 at c[0], below at c[1]), so that
+// each lies strictly between the two roots around it. The roots of
+// 3x^2 + 2ax + b: the one without cancellation from a and sqrt(-p), the
+// other from their product b/3; settled on the exact f' when f's sign
+// there does not show them between the roots. false when it never does.
+bool CriticalPoints(const ExactPoly &f, const ExactPoly &df, const ExactPoly &d2f, const CubicTerms &t,
+                    BcdReal *c) {
+  const BcdReal three = Int(3);
+  const BcdReal s = Sqrt(Neg(t.p));
+  const BcdReal far = Neg(DivFrac(Sign(t.a) >= 0 ? Add(t.a, s) : Sub(t.a, s), three));
+  if (IsErr(far) || Sign(far) == 0) return false;
+  c[0] = realvalue::Decimal(Unscaled(far, t.scale));
+  c[1] = realvalue::Decimal(Unscaled(DivFrac(DivFrac(t.b, three), far), t.scale));
+  SortAscending(c, 2);
+  for (u32 k = 0; k < 2; ++k) {
+    const int want = k == 0 ? 1 : -1;
+    if (SignAt(f, c[k]) == want) continue;
+    c[k] = realvalue::Decimal(NearestRoot(df, d2f, c[k], -want));
+    if (SignAt(f, c[k]) != want) return false;
+  }
+  return RealIsLess(&c[0], &c[1]) == 1;
+}
+
+// Half the distance between the two roots around the critical point c,
+// from f(c) + f''(c) (x - c)^2 / 2 = 0: sqrt(2 |f(c)| / |f''(c)|).
+BcdReal HalfSplit(const ExactPoly &f, const ExactPoly &d2f, const BcdReal &c) {
+  NumExact X;
+  u64 den = 1;
+  if (!NumExactFromReal(&c, &X, &den) || den != 1) return Error(kErrMa);
+  NumExact v = ValueAt(f, X, 1), bend = ValueAt(d2f, X, 1);
+  if (v.spilled || bend.spilled || NumExactSign(&v) == 0 || NumExactSign(&bend) == 0) return Error(kErrMa);
+  if (NumExactSign(&v) < 0) v = NumExactTimes(-1, v);
+  if (NumExactSign(&bend) < 0) bend = NumExactTimes(-1, bend);
+  return SqrtOfRatio(NumExactTimes(2, v), bend);
+}
+
+// The estimate x of the k-th root (ascending) where it lies inside the
+// root's interval between the critical points c; otherwise a point that
+// does: beyond the outer critical point by their distance, or halfway
+// between them.
+BcdReal Inside(const BcdReal &x, u32 k, const BcdReal *c, bool split) {
+  if (!split) return x;
+  if (k == 0) return !IsErr(x) && RealIsLess(&x, &c[0]) == 1 ? x : Sub(c[0], Sub(c[1], c[0]));
+  if (k == 2) return !IsErr(x) && RealIsGreater(&x, &c[1]) == 1 ? x : Add(c[1], Sub(c[1], c[0]));
+  if (!IsErr(x) && RealIsGreater(&x, &c[0]) == 1 && RealIsLess(&x, &c[1]) == 1) return x;
+  return DivFrac(Add(c[0], c[1]), Int(2));
+}
+
 // The monic coefficient c / lead as the solver takes it: the quotient with
 // the representation noise of its last digits rounded away, in its
 // fraction form where that is the same number or exactly c / lead (1.1 / 3
@@ -510,7 +621,7 @@ int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
 
 int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
   const BcdReal a = list[0], c = list[2];
-  const BcdReal two = Int(2), three = Int(3), four = Int(4);
+  const BcdReal two = Int(2), three = Int(3);
   if (Sign(c) == 0 && !IsErr(c)) {
     const int ok = PolySolveQuadratic(list, r, complexFlag);
     r[2] = FromReal(Int(0));
@@ -553,16 +664,12 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
   }
   if (sd == 0) {
     // A double root, a root of f' as well, and a simple one.
-    BcdReal twice = Unscaled(DivFrac(Sub(Cbrt(DivFrac(t.q, two)), t.a), three), t.scale);
-    BcdReal once = Unscaled(Neg(DivFrac(Add(Cbrt(Mul(four, t.q)), t.a), three)), t.scale);
-    NumExact x;
-    u64 den = 1;
-    int bend = 0;
-    if (NumExactFromReal(&twice, &x, &den)) {
-      const NumExact v = ValueAt(d2f, x, den);
-      bend = NumExactSign(&v);
-    }
-    twice = NearestRoot(df, d2f, twice, bend);
+    // With k the cube root of q/2 (that of 4q is 2k, and 4q itself may
+    // leave the range): (k - a)/3 twice and -(2k + a)/3 once.
+    const BcdReal k = Cbrt(DivFrac(t.q, two));
+    BcdReal twice = Unscaled(DivFrac(Sub(k, t.a), three), t.scale);
+    BcdReal once = Unscaled(Neg(DivFrac(Add(Mul(two, k), t.a), three)), t.scale);
+    twice = NearestRoot(df, d2f, twice, SignAt(d2f, twice));
     once = NearestRoot(f, df, once, 1);
     r[0] = r[1] = FromReal(twice);
     r[2] = FromReal(once);
@@ -612,22 +719,56 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
       RealCos(&angle, &cs, kRadians);
       x[k] = Unscaled(Neg(DivFrac(Add(Mul(m, cs), t.a), three)), t.scale);
     }
-    // The largest root settled first (f rises through it: it is the
-    // largest or the smallest). A root far smaller lost its digits to the
-    // cancellation in M cos + a: it comes again from the quotient of f by
-    // the largest root, with the sum and the product of the other two from
-    // the coefficients (b = L s + p, c = -L p): no difference of nearly
-    // equal numbers is formed.
-    u32 big = 0;
-    for (u32 k = 1; k < 3; ++k) {
-      const BcdReal mk = Abs(x[k]), mb = Abs(x[big]);
-      if (RealIsGreater(&mk, &mb) == 1) big = k;
+    // The estimates in ascending order, each for the root of one interval
+    // on which f is monotone: below the first critical point f rises to
+    // its maximum, between the two it falls, above the second it rises
+    // again. Each root is searched for inside its own interval, so an
+    // estimate that lost its digits can neither reach another root nor
+    // leave the roots altogether.
+    SortAscending(x, 3);
+    RootBounds bounds[3];
+    BcdReal crit[2];
+    const bool split = CriticalPoints(f, df, d2f, t, crit);
+    bool pair = false;
+    if (split) {
+      NumExact cl, ch;
+      u64 denLo = 1, denHi = 1;
+      if (NumExactFromReal(&crit[0], &cl, &denLo) && NumExactFromReal(&crit[1], &ch, &denHi) && denLo == 1 &&
+          denHi == 1) {
+        bounds[0].hi = bounds[1].lo = cl;
+        bounds[1].hi = bounds[2].lo = ch;
+        bounds[0].haveHi = bounds[1].haveLo = bounds[1].haveHi = bounds[2].haveLo = true;
+      }
+      // Two roots beside a critical point c, closer than a millionth of
+      // the distance to the other one: the trigonometric form places them
+      // only to 1E-15 of that distance, which may be all of their split,
+      // while f(c) + f''(c) (x - c)^2 / 2 = 0 gives them to about the
+      // square of the ratio.
+      const BcdReal near = realvalue::Scale(Sub(crit[1], crit[0]), -6);
+      for (u32 k = 0; k < 2 && !pair; ++k) {
+        const BcdReal below = Abs(Sub(x[k], crit[k])), above = Abs(Sub(x[k + 1], crit[k]));
+        if (RealIsGreater(&below, &near) == 1 || RealIsGreater(&above, &near) == 1) continue;
+        const BcdReal h = HalfSplit(f, d2f, crit[k]);
+        if (IsErr(h) || RealIsLess(&h, &near) != 1) continue;
+        x[k] = Sub(crit[k], h);
+        x[k + 1] = Add(crit[k], h);
+        pair = true;
+      }
     }
-    x[big] = NearestRoot(f, df, x[big], 1);
-    const u32 i = (big + 1) % 3, j = (big + 2) % 3;
+    // The root of the largest size is the smallest or the largest (f rises
+    // through it). A root far smaller than it, when no close pair was
+    // found, lost its digits to the cancellation in M cos + a: it comes
+    // again from the quotient of f by the largest root, with the sum and
+    // the product of the other two from the coefficients (b = L s + p,
+    // c = -L p): no difference of nearly equal numbers is formed.
+    const BcdReal low = Abs(x[0]), high = Abs(x[2]);
+    const u32 big = RealIsGreater(&low, &high) == 1 ? 0 : 2;
+    x[big] = NearestRoot(f, df, Inside(x[big], big, crit, split), 1, &bounds[big]);
+    const u32 i = big == 0 ? 1 : 0, j = big == 0 ? 2 : 1;
     const BcdReal tiny = realvalue::Scale(Abs(x[big]), -6);
     const BcdReal ai = Abs(x[i]), aj = Abs(x[j]);
-    if (!IsErr(x[big]) && Sign(x[big]) != 0 && (RealIsLess(&ai, &tiny) == 1 || RealIsLess(&aj, &tiny) == 1)) {
+    if (!pair && !IsErr(x[big]) && Sign(x[big]) != 0 &&
+        (RealIsLess(&ai, &tiny) == 1 || RealIsLess(&aj, &tiny) == 1)) {
       const BcdReal prod = Neg(DivFrac(c, x[big]));
       const BcdReal sum = DivFrac(Sub(list[1], prod), x[big]);
       // y^2 - sum y + prod: one root from sum and the square root, the
@@ -636,19 +777,17 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
       const BcdReal w = Sqrt(Abs(Sub(Mul(half, half), prod)));
       const BcdReal y1 = Sign(half) >= 0 ? Add(half, w) : Sub(half, w);
       if (Sign(y1) != 0 && !IsErr(y1)) {
-        x[i] = y1;
-        x[j] = DivFrac(prod, y1);
+        BcdReal y[2] = {y1, DivFrac(prod, y1)};
+        SortAscending(y, 2);
+        x[i] = y[0];
+        x[j] = y[1];
       }
     }
-    // f rises through the largest and the smallest root and falls through
+    // f rises through the smallest and the largest root and falls through
     // the middle one.
     for (u32 k = 0; k < 3; ++k) {
-      u32 above = 0;
-      for (u32 m2 = 0; m2 < 3; ++m2) {
-        if (m2 == k) continue;
-        if (RealIsGreater(&x[m2], &x[k]) == 1 || (RealIsEqual(&x[m2], &x[k]) == 1 && m2 < k)) ++above;
-      }
-      r[k] = FromReal(k == big ? x[k] : NearestRoot(f, df, x[k], above == 1 ? -1 : 1));
+      if (k != big) x[k] = NearestRoot(f, df, Inside(x[k], k, crit, split), k == 1 ? -1 : 1, &bounds[k]);
+      r[k] = FromReal(x[k]);
     }
   }
   return CheckRoots(r, 3);
@@ -751,6 +890,21 @@ int PolySolveRoots(u32 degree, const BcdReal *list, Value *roots, Value *mults) 
   for (u32 k = 0; k < count; ++k) {
     ValNormalize(&r[degree - 1 - k], &v[k]);
     if (ValErrorCode(&v[k]) != 0) return fail(v[k]);
+    if (std::memcmp(&v[k], &r[degree - 1 - k], sizeof(Value)) != 0) v[k] = ShownAlike(r[degree - 1 - k], v[k]);
+  }
+  // The noise of the last digits is cleaned from each root, but two
+  // distinct roots (a split of a few units of the 15th digit) stay
+  // distinct: cleaned onto one value they keep their own. Only a root the
+  // cleaning changed can have met another.
+  for (u32 i = 0; i < count; ++i) {
+    for (u32 j = i + 1; j < count; ++j) {
+      const bool kept = std::memcmp(&v[i], &r[degree - 1 - i], sizeof(Value)) == 0 &&
+                        std::memcmp(&v[j], &r[degree - 1 - j], sizeof(Value)) == 0;
+      if (!kept && SameValue(v[i], v[j]) && !SameValue(r[degree - 1 - i], r[degree - 1 - j])) {
+        v[i] = r[degree - 1 - i];
+        v[j] = r[degree - 1 - j];
+      }
+    }
   }
   BcdReal zero;
   RealSetZero(&zero);

@@ -25,6 +25,8 @@ digits rounded away): repeated roots exactly from the greatest common
 divisor of the polynomial and its derivative, the others by mpmath at 60
 digits. A few rows lie further out, at 1E-45 to 1E45.
 
+The set `far` is the grid of roots beside a far root (see far_grid).
+
 Usage: /usr/bin/python3 tools/gen_equa_close_refs.py > tests/data/equa_close_refs.txt
 """
 import random
@@ -425,12 +427,103 @@ def issue_cases():
     put_typed("case", [1, "-1.00000000000005", "0.250000000000025"])
 
 
+def fits(coef):
+    """Whether every coefficient, as typed and divided by the leading one,
+    lies in the calculator's range, and no quotient by a leading coefficient
+    that is not a power of ten is a short fraction (the calculator keeps
+    that fraction exactly where these rows take its 15-digit decimal)."""
+    lead = Fraction(coef[0])
+    for c in coef:
+        for d in (Decimal(c), Decimal(c) / Decimal(coef[0])):
+            if d != 0 and not Decimal("1e-99") <= abs(d) < Decimal("1e100"):
+                return False
+        q = Fraction(c) / lead
+        den = q.denominator
+        for p in (2, 5):
+            while den % p == 0:
+                den //= p
+        if den != 1 and len(str(abs(q.numerator))) + len(str(q.denominator)) <= 20:
+            return False
+    return True
+
+
+def put_far(kind, lead, roots):
+    coef = [r15(c) for c in expand(Decimal(lead), roots)]
+    if fits(coef):
+        put_typed(kind, coef)
+
+
+def far_cases():
+    """The equations reported: a close pair 1E-7 apart beside a root 10^6
+    times larger, and one 1E-6 apart beside a root 10^6 times larger at
+    1E12; and a pair beside a far root that the typed digits make complex."""
+    put_typed("case", [1, "7000.0210000007", "98.0001519000098", "0.343000377300034"])
+    put_typed("case", [1, "1.000002000001E18", "2.000002000001E30", "1.000001E42"])
+    # The pair turned complex by the rounding of the typed coefficients: its
+    # real part 2.50000001249997 (to 15 digits) shows 2.500000012.
+    put_typed("case", [1, "2499994.99999998", "-12499993.8124999", "15625000.15625"])
+
+
+def far_grid():
+    """The set `far`: a close pair 1E-3 to 1E-12 apart (relative) beside a
+    root 10^2 to 10^12 times larger or smaller, a double root beside such a
+    root, and quadratics whose two roots are that far apart; the pair and
+    the far root of either sign, leading coefficients 1, -1, 3, -7, 10 and
+    -0.001, the geometric mean of the roots' sizes 10^k for k from -40 to
+    40 (a row whose coefficients leave the calculator's range is left out:
+    the cubics reach about 10^-32 to 10^32). Each ratio of sizes meets every
+    pair of gap and far factor across the scales. The roots are short
+    decimals (the equations users build), and on every third scale ten
+    digits drawn at random. The roots are those of the cleaned
+    coefficients, at 60 digits, with their multiplicities."""
+    draw = random.Random(84)
+    centres = ["1", "7", "2.5", "1.25", "3", "9.9", "4.4", "6.02", "1.5", "5.5"]
+    factors = ["1", "-1", "1.000001", "-2", "2.5", "-3.7"]
+    leads = ["1", "-1", "3", "-7", "10", "-0.001"]
+
+    def placed(c, big, up, part):
+        # c at the scale that puts the roots' geometric mean at 10^k.
+        return c * Decimal(10) ** (k - part if up else k + part)
+
+    slot = 0
+    for k in range(-40, 41):
+        for sign in (1, -1):
+            for big in range(2, 13):
+                for up in (True, False):
+                    at = slot + big + (0 if up else 5)
+                    c = placed(Decimal(centres[at % len(centres)]) * sign, big, up, big // 3)
+                    gap = Decimal(10) ** -(3 + slot % 10)
+                    factor = Decimal(factors[(slot // 10) % len(factors)])
+                    far = c * Decimal(10) ** (big if up else -big) * factor
+                    lead = leads[at % len(leads)]
+                    put_far("far", lead, [c, c * (1 + gap), far])
+                    if k % 3 == 0 and sign > 0:
+                        c = placed(Decimal(draw.randint(1000000000, 9999999999)).scaleb(-9) * draw.choice((1, -1)),
+                                   big, up, big // 3)
+                        gap = Decimal(draw.randint(100, 999)).scaleb(-2 - (3 + (slot + big) % 10))
+                        far = c * Decimal(10) ** (big if up else -big) * factor
+                        put_far("far", lead, [c, c * (1 + gap), far])
+                # A double root beside the far root, and a quadratic's two
+                # roots that far apart.
+                if big % 3 == slot % 3:
+                    for up in (True, False):
+                        c = placed(Decimal(centres[(slot + big) % len(centres)]) * sign, big, up, big // 3)
+                        far = c * Decimal(10) ** (big if up else -big) * Decimal(factors[(slot + big) % len(factors)])
+                        put_far("far", leads[(slot + big) % len(leads)], [c, c, far])
+                        c = placed(Decimal(centres[(slot + big + 3) % len(centres)]) * sign, big, up, big // 2)
+                        far = c * Decimal(10) ** (big if up else -big) * Decimal(factors[(slot + big + 1) % len(factors)])
+                        put_far("far", leads[(slot + big + 1) % len(leads)], [c, far])
+            slot += 1
+
+
 def main():
     cases()
     grid()
     issue_cases()
+    far_cases()
     scale_grid()
     far_scales()
+    far_grid()
     print("\n".join(OUT))
 
 

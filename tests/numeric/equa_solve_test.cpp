@@ -258,7 +258,8 @@ namespace {
 // (tools/gen_equa_close_refs.py, mpmath at 40 digits and more): the
 // equations users met (`case`), the grid around them (`grid`) and every
 // shape across the scales 1E-12 to 1E12, a few rows out to 1E-45 and 1E45
-// (`scale`). A row is right when the solver gives every distinct root with
+// (`scale`), and close pairs and double roots beside a root 10^2 to 10^12
+// times larger or smaller, at 1E-40 to 1E40 (`far`). A row is right when the solver gives every distinct root with
 // its multiplicity, in the calculator's order, each within 1E-11 of the
 // largest root and within
 // 1E-14 of itself (the nearest 15-digit decimal is within 5E-15; a real
@@ -371,5 +372,55 @@ TEST_F(EquaCloseRoots, ReportedEquations) { ExpectEveryRowRight("case"); }
 TEST_F(EquaCloseRoots, GuardGrid) { ExpectEveryRowRight("grid"); }
 
 TEST_F(EquaCloseRoots, EveryShapeAtEveryScale) { ExpectEveryRowRight("scale"); }
+
+// A close pair or a double root beside a root 10^2 to 10^12 times larger
+// or smaller, at every scale the coefficients allow.
+TEST_F(EquaCloseRoots, RootsBesideAFarRoot) { ExpectEveryRowRight("far"); }
+
+// Every root of a_0 x^d + ... + a_d lies within Cauchy's bound: the
+// positive root R of |a_0| x^d - |a_1| x^(d-1) - ... - |a_d|. Whatever the
+// solver's estimates lost, no root it shows may lie beyond it, on any row
+// of the tables.
+TEST_F(EquaCloseRoots, EveryRootWithinCauchysBound) {
+  SetupSetItem(kSetupComplexMode, 1);
+  unsigned rows = 0;
+  for (const char *set : {"case", "grid", "scale", "far"}) {
+    for (const Row &r : Rows(set)) {
+      std::vector<long double> a;
+      for (const std::string &c : r.coef) a.push_back(std::fabs(std::strtold(c.c_str(), nullptr)));
+      // The bound's polynomial is negative below R and positive above it:
+      // bisection on the exponent, then on the value.
+      auto above = [&](long double x) {
+        long double v = a[0];
+        for (size_t i = 1; i < a.size(); ++i) v = v * x - a[i];
+        return v > 0;
+      };
+      long double hi = 1;
+      if (above(hi)) {
+        while (above(hi / 16)) hi /= 16;
+      } else {
+        while (!above(hi)) hi *= 16;
+      }
+      long double lo = hi / 16;
+      for (int i = 0; i < 80; ++i) {
+        const long double mid = lo / 2 + hi / 2;
+        (above(mid) ? hi : lo) = mid;
+      }
+      Store(kEquaPolyCoef, 1, r.degree + 1, r.coef);
+      ASSERT_EQ(NumericSolvePolynomial(r.degree), 0u) << r.line;
+      u32 n = 0, cols = 0;
+      ItemMatDims(kEquaPolyResult, &n, &cols);
+      for (u32 k = 1; k <= n; ++k) {
+        Value re, im;
+        ItemMatGet(kEquaPolyResult, k, 1, &re);
+        ItemMatGet(kEquaPolyResult, k, 2, &im);
+        const long double size = std::hypot(Num(re.re), Num(im.re));
+        EXPECT_LE(size, hi * (1 + 1e-13L)) << r.line << ": root " << numtest::ShowV(re) << "," << numtest::ShowV(im);
+      }
+      ++rows;
+    }
+  }
+  std::printf("%u rows within the bound\n", rows);
+}
 
 }  // namespace

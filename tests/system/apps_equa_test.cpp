@@ -46,6 +46,7 @@ class Equa : public CalcSystemTest {
       std::string keys;
       for (const char *p = n; *p; ++p) {
         if (*p == '-') keys += "(-) ";
+        else if (*p == 'E') keys += "EXP ";
         else keys += std::string(1, *p) + " ";
       }
       testing::AssertionResult r = CalcPress(keys + "EXE");
@@ -240,8 +241,9 @@ TEST_F(Equa, CloseRootsStayApart) {
 // their last digits cleaned away), at any scale and in any shape: a double
 // root beside one 1E-7 away, a close pair at a tenth and a thousandth of the
 // scale, three roots 1E-5 apart, the double root beside a close one at
-// 1E-5; coefficients whose clean-up leaves a complex pair have no real
-// roots.
+// 1E-5; a close pair beside a root a million times larger, the pair 1E-7
+// apart at 0.007 and 1E-6 apart at 1E12; coefficients whose clean-up leaves
+// a complex pair have no real roots.
 TEST_F(Equa, RootsOfTheTypedCoefficientsAtEveryScale) {
   const struct {
     const char *type;
@@ -255,6 +257,10 @@ TEST_F(Equa, RootsOfTheTypedCoefficientsAtEveryScale) {
       {"F2",
        {"1", "-0.0000300000001", "0.000000000300000002", "-0.00000000000000100000001"},
        {"1.00000001ᴇ−05", "1ᴇ−05"}},
+      {"F2",
+       {"1", "7000.0210000007", "98.0001519000098", "0.343000377300034"},
+       {"−6.999999943ᴇ−03", "−7.000000757ᴇ−03", "−7000.007"}},
+      {"F2", {"1", "1.000002000001E18", "2.000002000001E30", "1.000001E42"}, {"−1ᴇ+12", "−1.000001ᴇ+12", "−1ᴇ+18"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.roots.front());
@@ -275,6 +281,20 @@ TEST_F(Equa, RootsOfTheTypedCoefficientsAtEveryScale) {
   ASSERT_TRUE(CalcPress("F1"));
   EXPECT_TRUE(CalcScreenHas("No Real Roots")) << CalcScreenText();
   EXPECT_FALSE(HasResult(kEquaPolyResult));
+  // In a+bi mode: a pair beside a root a million times larger, complex by
+  // the typed digits; its real part 2.50000001249997 shows 2.500000012 (the
+  // clean-up of its last digits would make it 2.5000000125, shown ...13).
+  ASSERT_TRUE(CalcPress("EXIT EXIT EXIT SHIFT MENU DOWN DOWN F2 EXIT F2 F2"));
+  ASSERT_TRUE(Cells({"1", "2499994.99999998", "-12499993.8124999", "15625000.15625"}));
+  ASSERT_TRUE(CalcPress("F1"));
+  // The value takes two rows: the real part, then the imaginary part.
+  EXPECT_EQ(CalcRow(6), "          2.500000012") << CalcScreenText();
+  EXPECT_EQ(Shown(), "+3.159804595ᴇ−07𝑖");
+  ASSERT_TRUE(CalcPress("DOWN"));
+  EXPECT_EQ(CalcRow(6), "          2.500000012") << CalcScreenText();
+  EXPECT_EQ(Shown(), "-3.159804595ᴇ−07𝑖");
+  ASSERT_TRUE(CalcPress("DOWN"));
+  EXPECT_EQ(Shown(), "−2500000") << CalcScreenText();
 }
 
 TEST_F(Equa, LeadingZeroAndSingularSystemLeaveNoResult) {
