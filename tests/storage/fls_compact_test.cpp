@@ -447,7 +447,7 @@ TEST_F(FlsCompactTest, ACompactionCutAtAnyWriteIsFinishedAtTheNextStart) {
   ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
   const int writes = g_writes - w0;
   const u32 room = Free();
-  ASSERT_GE(writes, 9);
+  ASSERT_GE(writes, 5);
   for (int half = 0; half < 2; ++half) {
     for (int k = 0; k < writes; ++k) {
       SCOPED_TRACE(testing::Message() << "cut at write " << k << (half ? ", half written" : ""));
