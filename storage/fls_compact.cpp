@@ -379,7 +379,10 @@ void BuildImage(const Layout &L) {
       spare = byteorder::Get32Be(d + 12);
       erased = false;
     } else if (!IsTarget(L, i)) {
-      erased = L.old_use[i] == OldData || L.old_use[i] == OldWorkFreed || L.old_use[i] == OldDir2;
+      // Erased once the new directory stands, when it holds bytes; nothing
+      // writes it before, so a start that goes on finds it as it was.
+      erased = (L.old_use[i] == OldData || L.old_use[i] == OldWorkFreed || L.old_use[i] == OldDir2) &&
+               !FlsBlankTest(FlsSectorAddress(i), nullptr);
     }
     for (u32 b = 0; b < L.bins; ++b)
       if (L.target[b] == i) role = b + 1;
@@ -594,8 +597,15 @@ i32 FlsCompact(u32 *entry) {
   if (r < 0) return r;
   const Room now = RoomNow(L);
   const Room after = RoomAfter(L);
+  // A record left behind the end of the directory (a damaged image) would
+  // join it with the next entry: compaction clears it.
+  bool stray = false;
+  for (u32 n = L.count; n < kFlsMaxEntries && !stray; ++n) {
+    const u8 *e = FlsEntryBytes(n);
+    stray = e && !FlsBytesBlank(e, kFlsRecordSize);
+  }
   const bool gives = kFlsFirstEntry + L.kept < L.count || after.bytes > now.bytes || after.run > now.run ||
-                     (L.dir2_old && !L.dir2);
+                     (L.dir2_old && !L.dir2) || stray;
   bool frees_work = false;
   for (u32 i = 0; i < kFlsSectorCount; ++i) frees_work = frees_work || L.old_use[i] == OldWorkFreed;
   if (!gives && !frees_work) return 0;
