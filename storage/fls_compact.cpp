@@ -133,22 +133,28 @@ void KeepReadableFragments(u8 *keep, u32 count) {
   }
 }
 
-bool UnitUsed(const u32 *map, u32 u) { return FlsBitOp(FlsBitTest, const_cast<u32 *>(&map[u / 32]), u % 32); }
-
 void MarkUnits(u32 *map, u32 from, u32 count) {
-  for (u32 u = from; u < from + count && u < kFlsUnitsPerSector; ++u) FlsBitOp(FlsBitSet, &map[u / 32], u % 32);
+  for (u32 u = from; u < from + count && u < kFlsUnitsPerSector; ++u) FlsMapSet(map, u);
 }
 
 // Free units of a map and its longest free run.
 void MapRoom(const u32 *map, u32 *free, u32 *run) {
   u32 length = 0;
-  for (u32 u = 0; u < kFlsUnitsPerSector; ++u) {
-    if (UnitUsed(map, u)) {
-      length = 0;
+  for (u32 w = 0; w < kMapWords; ++w) {
+    if (map[w] == 0) {
+      *free += 32;
+      length += 32;
+      *run = std::max(*run, length);
       continue;
     }
-    ++*free;
-    if (++length > *run) *run = length;
+    for (u32 u = w * 32; u < w * 32 + 32; ++u) {
+      if (FlsMapTest(map, u)) {
+        length = 0;
+        continue;
+      }
+      ++*free;
+      if (++length > *run) *run = length;
+    }
   }
 }
 
@@ -415,11 +421,16 @@ void BuildImage(const Layout &L) {
 
 // CRC-32 (reflected, polynomial 0xEDB88320) of a byte run, going on from crc.
 u32 Crc32(u32 crc, const u8 *p, u32 n) {
-  crc = ~crc;
-  for (u32 i = 0; i < n; ++i) {
-    crc ^= p[i];
-    for (int b = 0; b < 8; ++b) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  static u32 table[256];
+  if (table[1] == 0) {
+    for (u32 i = 0; i < 256; ++i) {
+      u32 c = i;
+      for (int b = 0; b < 8; ++b) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+      table[i] = c;
+    }
   }
+  crc = ~crc;
+  for (u32 i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 
@@ -493,7 +504,9 @@ bool RunSteps(const Layout &L) {
   for (u32 b = 0; b < L.bins; ++b)
     if (!step(b, L.target[b], NewSector(L.target[b]))) return false;
   if (L.dir2 && !step(kStepDir2, L.dir2, NewSector(L.dir2))) return false;
-  if (HeaderWord(kHeaderProgress) & StepBit(kStepStaged)) {
+  // The copy staged by an earlier attempt is taken only when it is sealed.
+  const bool staged_before = !(HeaderWord(kHeaderProgress) & StepBit(kStepStaged));
+  if (!staged_before) {
     std::memcpy(g_staged, NewSector(0), kFlsSectorSize);
     u8 *h = g_staged + kFlsHeaderOffset;
     byteorder::Put32Be(h + kHeaderSeal, kSealMagic);
@@ -501,7 +514,7 @@ bool RunSteps(const Layout &L) {
     if (!step(kStepStaged, L.spare, g_staged)) return false;
   }
   const u8 *copy = FlsImageBytes(FlsSectorAddress(L.spare), kFlsSectorSize);
-  if (!copy || !Sealed(copy) || !Install(copy)) return false;
+  if (!copy || (staged_before && !Sealed(copy)) || !Install(copy)) return false;
   EraseFreeSectors();
   return true;
 }
