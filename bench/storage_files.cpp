@@ -1,4 +1,5 @@
-// Storage memory: write a 64 KB file and read it back; list a folder of 200 files.
+// Storage memory: write a 64 KB file and read it back; list a folder of 200
+// files; Optimization of 200 files half deleted, and Bytes Free read.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -101,3 +102,38 @@ void BM_List200Files(benchmark::State &state) {
 BENCHMARK(BM_List200Files);
 
 }  // namespace
+
+// 200 files of 100..1600 bytes over the data sectors, every other one deleted.
+void HalfDeleted() {
+  Image::Format();
+  std::vector<u8> data(1600, 7);
+  for (int i = 0; i < 200; ++i) {
+    auto path = W("\\\\fls0\\F" + std::to_string(i) + ".TXT");
+    FileCreateEntry(path.data(), 1);
+    i32 h = FileOpen(path.data());
+    FileWrite(h, data.data(), 100 + (i * 397) % 1500);
+    FileClose(h);
+  }
+  for (int i = 0; i < 200; i += 2) FileDelete(W("\\\\fls0\\F" + std::to_string(i) + ".TXT").data());
+}
+
+void BM_Optimize200Files(benchmark::State &state) {
+  Image image;
+  auto dev = W("fls0");
+  for (auto _ : state) {
+    state.PauseTiming();
+    HalfDeleted();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(FileOptimizeStorage(dev.data()));
+  }
+}
+BENCHMARK(BM_Optimize200Files)->Unit(benchmark::kMillisecond);
+
+void BM_BytesFree200Files(benchmark::State &state) {
+  Image image;
+  HalfDeleted();
+  auto dev = W("fls0");
+  u32 free = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(FileGetFreeSpace(dev.data(), &free));
+}
+BENCHMARK(BM_BytesFree200Files)->Unit(benchmark::kMicrosecond);

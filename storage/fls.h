@@ -18,8 +18,11 @@ extern u32 g_fls_entry_count;
 // Format: mode 0 without erase, 1 erase keeping the erase counters, 2 full
 // erase. 0 or the first negative code.
 i32 FlsFormat(i32 mode);
-// Frees every open-file and find slot and counts the entries: 0.
+// Frees every open-file and find slot, finishes a compaction that was cut
+// part way (FlsFinishCompaction) and counts the entries: 0.
 i32 FlsResetOpenFiles();
+// Entries of the directory up to its first blank one.
+u32 FlsCountEntries();
 // Checks the sector descriptors, the kinds of the entries and the block
 // headers: 0, or -6 when the image is not a formatted storage memory.
 i32 FlsCheck();
@@ -80,18 +83,30 @@ i32 FlsFreeSpace(u32 *bytes);
 i32 FlsOptimize();
 
 // Compaction: the storage rewritten with only its live folders, files and
-// the fragments they read, every data fragment packed towards the start of
-// the data sectors, so that the room of deleted files, fragments and entries
-// is free again; the work sectors go back to the free sectors when no file
-// reads them. Ids, names, attributes, fragment numbers and sizes stay, so
-// open files keep their positions; open and find slots (and *entry, when
-// given) follow their entries to their new numbers. Only sectors whose bytes
-// change are erased (and counted in their erase counters) and rewritten, the
-// directory last; while it runs the first block header carries the request
-// for optimisation. 1 done, 0 nothing to give back; -31 a write failed (the
-// old bytes are put back), -6 / -12 a damaged storage that it cannot follow
-// or pack, nothing written.
+// the fragments they read, the data fragments packed into as few data
+// sectors as they fill, each filled as far as the fragments left allow, so
+// that the room of deleted files, fragments and entries is free again and
+// lies in whole sectors and the tail of the last data sector; the work
+// sectors go back to the free sectors when no file reads them. Ids, names,
+// attributes, fragment numbers and sizes stay, so open files keep their
+// positions; open and find slots (and *entry, when given) follow their
+// entries to their new numbers. New data sectors are written into sectors
+// that hold nothing still needed, the directory last, through a sealed copy
+// staged in the spare sector, so that a start after a cut at any write
+// finishes the work (FlsFinishCompaction) with every file as it was; erases
+// are counted in the erase counters. 1 done, 0 nothing to give back (no
+// deleted room, no larger run); -31 a write failed twice (the mark stays and
+// the next start or compaction finishes the work), -6 / -12 a damaged
+// storage that it cannot follow or pack, or no sector to write into,
+// nothing written.
 i32 FlsCompact(u32 *entry);
+// Finishes a compaction that stopped part way (the process died): a first
+// directory sector left without a directory gets the sealed copy staged for
+// it, a directory that carries the mark of a running compaction has the
+// same plan made again and its steps not done run; then every sector the
+// directory calls free that still holds bytes is erased. Every start runs
+// it before anything reads a file.
+void FlsFinishCompaction();
 // The room the storage has once compacted: free units of its data sectors,
 // data sectors it lacks, free sectors. 0, or negative as FlsCompact.
 i32 FlsCompactedRoom(u32 *free_units, u32 *missing, u32 *free_sectors);

@@ -2,18 +2,39 @@
 // directory entries becomes free again.
 //
 // Flash bytes only lose bits until their sector is erased, so a deleted file
-// keeps its room until then. Compaction computes the whole storage anew in
-// memory (the live folders, files and fragments in their order, every data
-// fragment packed towards the start of the data sectors), then erases and
-// rewrites only the sectors whose bytes change, the directory last. Ids,
-// names, attributes, fragment numbers and lengths stay as they were, so an
-// open file keeps its positions; open and find slots follow their entries to
-// their new numbers.
+// keeps its room until then. Compaction plans the whole storage anew from the
+// directory alone (the live folders, files and fragments in their order,
+// every data fragment packed into as few data sectors as it can, each filled
+// as far as the fragments left allow), so that the same plan can be made
+// again from the same directory at any later start. Ids, names, attributes,
+// fragment numbers and lengths stay as they were, so an open file keeps its
+// positions; open and find slots follow their entries to their new numbers.
+//
+// No write may leave a storage whose files read other bytes, whatever moment
+// the process dies at. The old directory stays in place, and stays the one
+// that tells where every byte was, until the very end:
+//  1. The first block header's word at 8 gets the mark 0x0FFF.
+//  2. Each new data sector is written into a sector that holds nothing that
+//     is still needed: the spare sector, a free one, or an old data sector
+//     whose live data lie in the new data sectors written before it. Each
+//     new data sector takes all that is left of one old data sector first,
+//     so every step frees one for the next. A step done clears its bit in
+//     the header's word at 12.
+//  3. A second directory sector, when the new directory needs one, is
+//     written into a free sector the same way.
+//  4. The new first directory sector is staged in the sector that becomes
+//     the spare, sealed with a check word; the header's bit says so.
+//  5. Sector 0 is erased and the staged copy put there (its block header
+//     last), then every sector the new directory calls free is erased.
+// A start that finds the mark makes the same plan and goes on from the
+// first step not done; a start that finds sector 0 without a directory puts
+// the sealed staged copy there. Either way no file is read before.
+#include "storage/fls.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "memory/byte_order.h"
-#include "storage/fls.h"
 #include "storage/fls_error.h"
 #include "storage/fls_file.h"
 #include "storage/fls_image.h"
@@ -22,25 +43,46 @@
 namespace {
 
 constexpr u32 kMapWords = kFlsUnitsPerSector / 32;
-constexpr u16 kMarkRequested = 0x0FFF;  // the first block header's word at 8
 constexpr u32 kCounterMask = 0x7FFFFFFF;
+constexpr u32 kNone = 0xFFFFFFFF;
+// Words of the first directory sector's block header (offsets in it).
+constexpr u32 kHeaderMark = 8;        // u16: kMarkRunning while a compaction runs
+constexpr u32 kHeaderProgress = 12;   // u16: one bit per step, cleared when done
+constexpr u32 kHeaderSeal = 16;       // u32: kSealMagic in a staged copy
+constexpr u32 kHeaderCheck = 20;      // u32: the staged copy's check word
+constexpr u32 kHeaderChecked = 12;    // header bytes the check word covers
+constexpr u16 kMarkRunning = 0x0FFF;
+constexpr u32 kSealMagic = 0x53544744;
+// Progress bits: data sectors 1..4, the second directory sector, the staged copy.
+constexpr u32 kStepDir2 = kFlsDataSectors;
+constexpr u32 kStepStaged = kFlsDataSectors + 1;
+constexpr u32 kSectorsEnd = kFlsSectorCount;
 
-// What a sector holds once compacted.
-enum SectorUse : u8 {
-  UseKeep,       // its bytes stay as they are (the work area in use, a role unknown here)
-  UseDirectory,  // directory sector 1 or 2, written anew
-  UseData,       // a data sector, written anew with the packed fragments
-  UseBlank,      // free or spare: erased
+u16 StepBit(u32 step) { return static_cast<u16>(0x8000u >> step); }
+
+// What a sector holds before the compaction.
+enum OldUse : u8 {
+  OldDirectory,  // sector 0
+  OldDir2,       // the second directory sector
+  OldData,       // a data sector
+  OldWorkKept,   // a work sector that a live file reads
+  OldWorkFreed,  // a work sector no live file reads
+  OldFree,
+  OldSpare,
+  OldOther,      // a role that is not understood here: left as it is
 };
 
 struct Layout {
-  u8 use[kFlsSectorCount];
-  u32 role[kFlsSectorCount];   // role word of each descriptor afterwards
-  u32 dir2;                    // index of the second directory sector afterwards, 0 none
-  u32 data_sectors;            // data sectors 1..data_sectors afterwards
-  u32 data_index[kFlsDataSectors];
+  u32 count;                      // entries of the old directory
+  u8 old_use[kFlsSectorCount];
+  u32 dir2_old;                   // index of the old second directory sector, 0 none
+  u32 dir2;                       // index of the new one, 0 none
+  u32 spare;                      // the staging sector and spare afterwards
+  u32 bins;                       // data sectors afterwards
+  u32 target[kFlsDataSectors];    // index of new data sector k + 1
+  u32 free_after;                 // free sectors afterwards (the spare not counted)
   u32 map[kFlsDataSectors][kMapWords];  // units in use afterwards
-  u32 kept;                    // entries kept behind the sector descriptors
+  u32 kept;                       // entries kept behind the sector descriptors
   u16 old_entry[kFlsMaxEntries];  // old number of new entry kFlsFirstEntry + i
   u16 new_entry[kFlsMaxEntries];  // new number of old entry n, 0 when it goes
   u16 sector[kFlsMaxEntries];     // by old entry: a data fragment's data sector afterwards
@@ -48,8 +90,8 @@ struct Layout {
 };
 
 Layout g_layout;
-u8 g_new[kFlsCapacity];   // the storage as compaction writes it
-u8 g_old[kFlsCapacity];   // the storage before, put back when a write fails
+u8 g_new[kFlsCapacity];  // the sectors as the compaction writes them, by index
+u8 g_staged[kFlsSectorSize];
 
 // A live fragment: its owner, its number and its entry.
 struct Piece {
@@ -91,40 +133,151 @@ void KeepReadableFragments(u8 *keep, u32 count) {
   }
 }
 
-// Plans the compacted storage: which entries stay and where their data
-// goes. 0, -31 the image does not hold the whole storage, -6 a layout this
-// cannot follow, -12 the data does not pack into the data sectors.
+void MarkUnits(u32 *map, u32 from, u32 count) {
+  for (u32 u = from; u < from + count && u < kFlsUnitsPerSector; ++u) FlsMapSet(map, u);
+}
+
+// Free units of a map and its longest free run.
+void MapRoom(const u32 *map, u32 *free, u32 *run) {
+  u32 length = 0;
+  for (u32 w = 0; w < kMapWords; ++w) {
+    if (map[w] == 0) {
+      *free += 32;
+      length += 32;
+      *run = std::max(*run, length);
+      continue;
+    }
+    for (u32 u = w * 32; u < w * 32 + 32; ++u) {
+      if (FlsMapTest(map, u)) {
+        length = 0;
+        continue;
+      }
+      ++*free;
+      if (++length > *run) *run = length;
+    }
+  }
+}
+
+// The room files can be given: free units, and the longest run one fragment
+// can take.
+struct Room {
+  u64 bytes;
+  u32 run;
+};
+
+Room RoomOf(u32 free_units, u32 run, u32 missing, u32 free_sectors) {
+  u32 usable = std::min(missing, free_sectors);
+  return {u64{free_units} * kFlsUnitSize + u64{usable} * kFlsSectorSize, usable ? kFlsUnitsPerSector : run};
+}
+
+// The room as the storage lies now: every fragment, deleted ones too, keeps
+// its units until its sector is erased.
+Room RoomNow(const Layout &L) {
+  static u32 map[kFlsDataSectors][kMapWords];
+  std::memset(map, 0, sizeof map);
+  for (u32 n = kFlsFirstEntry; n < L.count; ++n) {
+    const u8 *e = FlsEntryBytes(n);
+    if (FlsKindOf(byteorder::Get32Be(e)) != kFlsKindFragment || byteorder::Get16Be(e + 8) == 7) continue;
+    u32 sector = byteorder::Get16Be(e + 14);
+    if (sector < 1 || sector > kFlsDataSectors) continue;
+    u32 offset = byteorder::Get16Be(e + 16);
+    u32 len = static_cast<u32>(byteorder::Get16Be(e + 18)) + 1;
+    u32 first = offset / kFlsUnitSize;
+    MarkUnits(map[sector - 1], first, (offset + len + kFlsUnitSize - 1) / kFlsUnitSize - first);
+  }
+  u32 units = 0, run = 0, missing = 0, free = 0;
+  for (u32 k = 0; k < kFlsDataSectors; ++k) {
+    if (FlsDataSectorIndex(k + 1) < 0) ++missing;
+    else MapRoom(map[k], &units, &run);
+  }
+  for (u32 i = 1; i < kFlsSectorCount; ++i) free += L.old_use[i] == OldFree;
+  return RoomOf(units, run, missing, free);
+}
+
+Room RoomAfter(const Layout &L) {
+  u32 units = 0, run = 0;
+  for (u32 k = 0; k < L.bins; ++k) MapRoom(L.map[k], &units, &run);
+  return RoomOf(units, run, kFlsDataSectors - L.bins, L.free_after);
+}
+
+// A data fragment to place: its units, its alignment and where it lies now.
+struct Place {
+  u32 entry;
+  u32 units;
+  u32 align;
+  u32 old_index;  // the sector it lies in now
+  i32 bin;        // the data sector it goes to (0-based), -1 not yet
+};
+Place g_place[kFlsMaxEntries];
+
+// Packs the data fragments: each new data sector first takes what is left
+// of the old data sector that comes first (so that one is free once it is
+// written), then, in their order, every fragment that still fits behind. 0
+// or -12 when they do not pack into four data sectors.
+i32 Pack(Layout &L, u32 pieces, i32 *last_bin) {
+  u32 placed = 0;
+  while (placed < pieces) {
+    if (L.bins >= kFlsDataSectors) return FlsErrFull;
+    u32 *map = L.map[L.bins];
+    u32 cursor = 0;
+    u32 anchor = kNone;
+    for (u32 i = 0; i < pieces && anchor == kNone; ++i)
+      if (g_place[i].bin < 0) anchor = g_place[i].old_index;
+    u32 before = placed;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (u32 i = 0; i < pieces; ++i) {
+        Place &p = g_place[i];
+        if (p.bin >= 0 || (pass == 0 && p.old_index != anchor)) continue;
+        u32 start = (cursor + p.align - 1) / p.align * p.align;
+        if (start + p.units > kFlsUnitsPerSector) continue;
+        MarkUnits(map, start, p.units);
+        p.bin = static_cast<i32>(L.bins);
+        L.sector[p.entry] = static_cast<u16>(L.bins + 1);
+        L.offset[p.entry] = static_cast<u16>(start * kFlsUnitSize);
+        last_bin[p.old_index] = std::max(last_bin[p.old_index], p.bin);
+        cursor = start + p.units;
+        ++placed;
+      }
+    }
+    if (placed == before) return FlsErrFull;
+    ++L.bins;
+  }
+  return 0;
+}
+
+// Plans the compacted storage from the directory alone: which entries stay,
+// where their data go, which sector each new data sector is written into.
+// 0, -31 the image does not hold the whole storage, -6 a layout this cannot
+// follow, -12 the data do not pack or no sector is free to write them into.
 i32 BuildLayout(Layout &L) {
   std::memset(&L, 0, sizeof L);
   if (!FlsImageBytes(kFlsImageBase, kFlsCapacity)) return FlsErrShortIo;
-  const u32 count = g_fls_entry_count;
+  const u32 count = FlsCountEntries();
+  L.count = count;
   if (count < kFlsFirstEntry || count > kFlsMaxEntries) return FlsErrNotFormatted;
   const u32 dir2_address = FlsDirSector2Address();
   const u32 dir2 = dir2_address ? (dir2_address - kFlsImageBase) / kFlsSectorSize : 0;
   if (count > kFlsEntriesPerSector && dir2 == 0) return FlsErrNotFormatted;
-  u32 old_data[kFlsDataSectors];
-  u32 old_data_count = 0;
-  for (u32 k = 0; k < kFlsDataSectors; ++k) {
-    i32 idx = FlsDataSectorIndex(k + 1);
-    if (idx >= 0) old_data[old_data_count++] = static_cast<u32>(idx);
-  }
-  bool work_used[3] = {};
+  L.dir2_old = dir2;
+  u32 counter[kFlsSectorCount];
   for (u32 i = 0; i < kFlsSectorCount; ++i) {
     const u8 *e = FlsEntryBytes(i);
     if (!e || byteorder::Get32Be(e) != kFlsKindSector + i + 1 || byteorder::Get32Be(e + 4) != FlsSectorAddress(i)) return FlsErrNotFormatted;
     u32 role = byteorder::Get32Be(e + 8);
-    L.role[i] = role;
-    L.use[i] = UseKeep;
+    counter[i] = byteorder::Get32Be(e + 16) & kCounterMask;
+    u8 &use = L.old_use[i];
+    use = OldOther;
     if (i == 0) {
-      L.use[i] = UseDirectory;
+      use = OldDirectory;
     } else if (i == dir2) {
-      // The link names the sector that holds entries 2047 and up.
       if (role != kFlsRoleDirectory) return FlsErrNotFormatted;
-      L.use[i] = UseDirectory;
+      use = OldDir2;
     } else if (role >= 1 && role <= kFlsDataSectors && FlsDataSectorIndex(role) == static_cast<i32>(i)) {
-      L.use[i] = UseData;
+      use = OldData;
+    } else if ((role == kFlsRoleWork + 1 || role == kFlsRoleWork + 2) && FlsWorkSectorIndex(role - kFlsRoleWork) == static_cast<i32>(i)) {
+      use = OldWorkFreed;
     } else if ((role >> 16) == 0xFFFF) {
-      L.use[i] = UseBlank;
+      use = (byteorder::Get32Be(e + 12) >> 16) == 0xFFFF ? OldFree : OldSpare;
     }
   }
 
@@ -138,57 +291,30 @@ i32 BuildLayout(Layout &L) {
   }
   KeepReadableFragments(keep, count);
 
-  // The data fragments packed in the order they lie: data sector, offset.
-  // Each group that filled one sector before fills at most one again, so the
-  // packing never needs more data sectors than there were.
+  // The data fragments in the order they lie: data sector, offset.
   u32 pieces = 0;
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
     FlsFragment f;
     if (!keep[n] || FlsReadFragment(n, &f) < 0) continue;
     if (f.type == 7) {
-      if (f.sector == 1 || f.sector == 2) work_used[f.sector] = true;
+      i32 idx = FlsWorkSectorIndex(f.sector);
+      if (idx >= 0 && L.old_use[idx] == OldWorkFreed) L.old_use[idx] = OldWorkKept;
       continue;
     }
     g_pieces[pieces++] = {0, static_cast<u32>(f.sector) << 16 | f.offset, n};
   }
   std::sort(g_pieces, g_pieces + pieces, PieceLess);
-  u32 bin = 0, unit = 0;
   for (u32 i = 0; i < pieces; ++i) {
     FlsFragment f;
     FlsReadFragment(g_pieces[i].entry, &f);
-    u32 units = (f.length() + kFlsUnitSize - 1) / kFlsUnitSize;
     // Type 2 data keeps its 8 KB blocks on 8 KB borders.
-    u32 align = f.type == 2 ? 512 : 1;
-    u32 start = (unit + align - 1) / align * align;
-    if (start + units > kFlsUnitsPerSector) {
-      ++bin;
-      start = 0;
-    }
-    if (bin >= old_data_count) return FlsErrFull;
-    for (u32 u = start; u < start + units; ++u) FlsBitOp(FlsBitSet, &L.map[bin][u / 32], u % 32);
-    L.sector[g_pieces[i].entry] = static_cast<u16>(bin + 1);
-    L.offset[g_pieces[i].entry] = static_cast<u16>(start * kFlsUnitSize);
-    unit = start + units;
+    g_place[i] = {g_pieces[i].entry, (f.length() + kFlsUnitSize - 1) / kFlsUnitSize, f.type == 2 ? 512u : 1u,
+                  (f.address - kFlsImageBase) / kFlsSectorSize, -1};
   }
-  L.data_sectors = pieces ? bin + 1 : 0;
-  // Data sector k keeps its sector; the ones left empty become free.
-  for (u32 k = 0; k < old_data_count; ++k) {
-    u32 idx = old_data[k];
-    if (k < L.data_sectors) {
-      L.data_index[k] = idx;
-      L.role[idx] = k + 1;
-    } else {
-      L.use[idx] = UseBlank;
-      L.role[idx] = kFlsBlankWord;
-    }
-  }
-  // A work sector that no live file reads any more is free again.
-  for (u32 n = 1; n <= 2; ++n) {
-    i32 idx = FlsWorkSectorIndex(n);
-    if (idx < 0 || work_used[n] || L.use[idx] != UseKeep || static_cast<u32>(idx) == dir2) continue;
-    L.use[idx] = UseBlank;
-    L.role[idx] = kFlsBlankWord;
-  }
+  i32 last_bin[kFlsSectorCount];
+  std::fill(last_bin, last_bin + kFlsSectorCount, -1);
+  i32 r = Pack(L, pieces, last_bin);
+  if (r < 0) return r;
 
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
     if (!keep[n]) continue;
@@ -196,27 +322,83 @@ i32 BuildLayout(Layout &L) {
     L.new_entry[n] = static_cast<u16>(kFlsFirstEntry + L.kept);
     ++L.kept;
   }
-  if (dir2 && kFlsFirstEntry + L.kept <= kFlsEntriesPerSector) {
-    L.use[dir2] = UseBlank;
-    L.role[dir2] = kFlsBlankWord;
-  } else {
-    L.dir2 = dir2;
+
+  // The sectors new data may be written into, in the order they are taken:
+  // the spare, the free sectors (least erased first), the work sectors no
+  // file reads; then each old data sector once its data are written anew.
+  u32 pool[kFlsSectorCount];
+  u32 head = 0, tail = 0;
+  for (u32 i = 1; i < kFlsSectorCount; ++i)
+    if (L.old_use[i] == OldSpare) pool[tail++] = i;
+  u32 first_free = tail;
+  for (u32 i = 1; i < kFlsSectorCount; ++i)
+    if (L.old_use[i] == OldFree) pool[tail++] = i;
+  std::stable_sort(pool + first_free, pool + tail, [&](u32 a, u32 b) { return counter[a] < counter[b]; });
+  for (u32 i = 1; i < kFlsSectorCount; ++i)
+    if (L.old_use[i] == OldWorkFreed) pool[tail++] = i;
+  auto release = [&](i32 bin) {
+    for (u32 i = 1; i < kFlsSectorCount; ++i)
+      if (L.old_use[i] == OldData && last_bin[i] == bin) pool[tail++] = i;
+  };
+  release(-1);
+  for (u32 b = 0; b < L.bins; ++b) {
+    if (b > 0) release(static_cast<i32>(b) - 1);
+    if (head == tail) return FlsErrFull;
+    L.target[b] = pool[head++];
   }
+  if (L.bins > 0) release(static_cast<i32>(L.bins) - 1);
+  if (kFlsFirstEntry + L.kept > kFlsEntriesPerSector) {
+    if (head == tail) return FlsErrFull;
+    L.dir2 = pool[head++];
+  }
+  if (head == tail) return FlsErrFull;
+  L.spare = pool[head++];
+  L.free_after = tail - head + (dir2 ? 1 : 0);
   return 0;
 }
 
 u8 *NewSector(u32 i) { return g_new + i * kFlsSectorSize; }
 
-// The bytes of the compacted storage, erase counters as they were.
+bool IsTarget(const Layout &L, u32 i) {
+  for (u32 b = 0; b < L.bins; ++b)
+    if (L.target[b] == i) return true;
+  return false;
+}
+
+// The new sectors' bytes: the data sectors, the directory (its block
+// header without the mark), each sector's descriptor with its new role and
+// its erase counted when the compaction erases it.
 void BuildImage(const Layout &L) {
   const u8 *old = FlsImageBytes(kFlsImageBase, kFlsCapacity);
-  std::memcpy(g_new, old, kFlsCapacity);
-  for (u32 i = 0; i < kFlsSectorCount; ++i)
-    if (L.use[i] != UseKeep) std::memset(NewSector(i), 0xFF, kFlsSectorSize);
+  std::memset(g_new, 0xFF, kFlsCapacity);
   for (u32 i = 0; i < kFlsSectorCount; ++i) {
     u8 *d = NewSector(0) + i * kFlsRecordSize;
     std::memcpy(d, FlsEntryBytes(i), kFlsRecordSize);
-    byteorder::Put32Be(d + 8, L.role[i]);
+    u32 role = kFlsBlankWord, spare = kFlsBlankWord;
+    bool erased = true;
+    if (i == 0 || i == L.dir2) {
+      role = kFlsRoleDirectory;
+    } else if (i == L.spare) {
+      spare = kFlsSpareMark;
+    } else if (L.old_use[i] == OldWorkKept || L.old_use[i] == OldOther) {
+      role = byteorder::Get32Be(d + 8);
+      spare = byteorder::Get32Be(d + 12);
+      erased = false;
+    } else if (!IsTarget(L, i)) {
+      // Erased once the new directory stands, when it holds bytes; nothing
+      // writes it before, so a start that goes on finds it as it was.
+      erased = (L.old_use[i] == OldData || L.old_use[i] == OldWorkFreed || L.old_use[i] == OldDir2) &&
+               !FlsBlankTest(FlsSectorAddress(i), nullptr);
+    }
+    for (u32 b = 0; b < L.bins; ++b)
+      if (L.target[b] == i) role = b + 1;
+    byteorder::Put32Be(d + 8, role);
+    byteorder::Put32Be(d + 12, spare);
+    // A counter never counted (all ones) starts from 0.
+    u32 counter = byteorder::Get32Be(d + 16) & kCounterMask;
+    if (counter == kCounterMask) counter = 0;
+    if (erased && counter < kCounterMask - 1) ++counter;
+    byteorder::Put32Be(d + 16, counter | ~kCounterMask);
   }
   for (u32 k = 0; k < L.kept; ++k) {
     u32 n = L.old_entry[k];
@@ -229,23 +411,139 @@ void BuildImage(const Layout &L) {
     FlsReadFragment(n, &f);
     byteorder::Put16Be(d + 14, L.sector[n]);
     byteorder::Put16Be(d + 16, L.offset[n]);
-    std::memcpy(NewSector(L.data_index[L.sector[n] - 1]) + L.offset[n], old + (f.address - kFlsImageBase), f.length());
+    std::memcpy(NewSector(L.target[L.sector[n] - 1]) + L.offset[n], old + (f.address - kFlsImageBase), f.length());
   }
-  // The block headers: the link names the second directory sector while it
-  // is still needed, and the request for optimisation is done with.
   u8 *h = NewSector(0) + kFlsHeaderOffset;
-  std::memcpy(h, old + kFlsHeaderOffset, kFlsRecordSize);
+  byteorder::Put32Be(h, kFlsKindHeader + 1);
   byteorder::Put32Be(h + 4, L.dir2 ? FlsSectorAddress(L.dir2) : kFlsBlankWord);
-  byteorder::Put16Be(h + 8, 0xFFFF);
-  if (L.dir2) std::memcpy(NewSector(L.dir2) + kFlsHeaderOffset, old + L.dir2 * kFlsSectorSize + kFlsHeaderOffset, kFlsRecordSize);
+  if (L.dir2) byteorder::Put32Be(NewSector(L.dir2) + kFlsHeaderOffset, kFlsKindHeader + 2);
 }
 
-// Writes sector i as it is in `bytes`, erasing it first when asked: true done.
-bool WriteSector(u32 i, const u8 *bytes, bool erase) {
+// CRC-32 (reflected, polynomial 0xEDB88320) of a byte run, going on from crc.
+u32 Crc32(u32 crc, const u8 *p, u32 n) {
+  static u32 table[256];
+  if (table[1] == 0) {
+    for (u32 i = 0; i < 256; ++i) {
+      u32 c = i;
+      for (int b = 0; b < 8; ++b) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+      table[i] = c;
+    }
+  }
+  crc = ~crc;
+  for (u32 i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+u32 SealCheck(const u8 *sector) {
+  return Crc32(Crc32(0, sector, kFlsHeaderOffset), sector + kFlsHeaderOffset, kHeaderChecked);
+}
+
+// A first directory sector: its six descriptors and its block header.
+bool DirectoryOk(const u8 *sector) {
+  for (u32 i = 0; i < kFlsSectorCount; ++i) {
+    const u8 *e = sector + i * kFlsRecordSize;
+    if (byteorder::Get32Be(e) != kFlsKindSector + i + 1 || byteorder::Get32Be(e + 4) != FlsSectorAddress(i)) return false;
+  }
+  return byteorder::Get32Be(sector + kFlsHeaderOffset) == kFlsKindHeader + 1;
+}
+
+bool Sealed(const u8 *sector) {
+  const u8 *h = sector + kFlsHeaderOffset;
+  return DirectoryOk(sector) && byteorder::Get32Be(h + kHeaderSeal) == kSealMagic &&
+         byteorder::Get32Be(h + kHeaderCheck) == SealCheck(sector);
+}
+
+// Writes sector i as bytes holds it, erasing it first when it is not blank.
+bool WriteSector(u32 i, const u8 *bytes) {
   u32 address = FlsSectorAddress(i);
-  if (erase && !FlsEraseWithRetry(address)) return false;
-  if (FlsBytesBlank(bytes, kFlsSectorSize)) return FlsBlankTest(address, nullptr) == 1;
+  if (!FlsBlankTest(address, nullptr) && !FlsEraseWithRetry(address)) return false;
+  if (FlsBytesBlank(bytes, kFlsSectorSize)) return true;
   return FlsRawWrite(address, bytes, kFlsSectorSize) == static_cast<i32>(kFlsSectorSize);
+}
+
+u16 HeaderWord(u32 offset) {
+  const u8 *h = FlsImageBytes(FlsSectorAddress(0) + kFlsHeaderOffset, kFlsRecordSize);
+  return h ? byteorder::Get16Be(h + offset) : 0xFFFF;
+}
+
+bool SetHeaderWord(u32 offset, u16 value) {
+  u8 b[2];
+  byteorder::Put16Be(b, value);
+  return FlsWriteBytes(FlsSectorAddress(0) + kFlsHeaderOffset + offset, b, 2) == 0;
+}
+
+// Puts a sealed copy of the first directory sector in place (its block
+// header last, without the seal), then erases every sector the directory
+// calls free that still holds bytes.
+bool Install(const u8 *copy) {
+  std::memcpy(g_staged, copy, kFlsSectorSize);
+  u8 *h = g_staged + kFlsHeaderOffset;
+  std::memset(h + kHeaderProgress, 0xFF, kFlsRecordSize - kHeaderProgress);
+  const u32 address = FlsSectorAddress(0);
+  if (!FlsEraseWithRetry(address)) return false;
+  if (FlsRawWrite(address, g_staged, kFlsHeaderOffset) != static_cast<i32>(kFlsHeaderOffset)) return false;
+  return FlsRawWrite(address + kFlsHeaderOffset, h, kFlsRecordSize) == static_cast<i32>(kFlsRecordSize);
+}
+
+void EraseFreeSectors() {
+  const u8 *dir = FlsImageBytes(FlsSectorAddress(0), kFlsSectorSize);
+  if (!dir || !DirectoryOk(dir) || HeaderWord(kHeaderMark) == kMarkRunning) return;
+  for (u32 i = 1; i < kFlsSectorCount; ++i) {
+    u32 role = byteorder::Get32Be(dir + i * kFlsRecordSize + 8);
+    if ((role >> 16) == 0xFFFF && !FlsBlankTest(FlsSectorAddress(i), nullptr)) FlsEraseWithRetry(FlsSectorAddress(i));
+  }
+}
+
+// Runs the steps of the plan in L that the header does not mark done.
+bool RunSteps(const Layout &L) {
+  auto step = [](u32 s, u32 sector, const u8 *bytes) {
+    if (!(HeaderWord(kHeaderProgress) & StepBit(s))) return true;
+    if (!WriteSector(sector, bytes)) return false;
+    return SetHeaderWord(kHeaderProgress, static_cast<u16>(HeaderWord(kHeaderProgress) & ~StepBit(s)));
+  };
+  for (u32 b = 0; b < L.bins; ++b)
+    if (!step(b, L.target[b], NewSector(L.target[b]))) return false;
+  if (L.dir2 && !step(kStepDir2, L.dir2, NewSector(L.dir2))) return false;
+  // The copy staged by an earlier attempt is taken only when it is sealed.
+  const bool staged_before = !(HeaderWord(kHeaderProgress) & StepBit(kStepStaged));
+  if (!staged_before) {
+    std::memcpy(g_staged, NewSector(0), kFlsSectorSize);
+    u8 *h = g_staged + kFlsHeaderOffset;
+    byteorder::Put32Be(h + kHeaderSeal, kSealMagic);
+    byteorder::Put32Be(h + kHeaderCheck, SealCheck(g_staged));
+    if (!step(kStepStaged, L.spare, g_staged)) return false;
+  }
+  const u8 *copy = FlsImageBytes(FlsSectorAddress(L.spare), kFlsSectorSize);
+  if (!copy || (staged_before && !Sealed(copy)) || !Install(copy)) return false;
+  EraseFreeSectors();
+  return true;
+}
+
+// The sealed staged copy of the first directory sector, null when none.
+const u8 *FindStaged() {
+  for (u32 i = 1; i < kFlsSectorCount; ++i) {
+    const u8 *s = FlsImageBytes(FlsSectorAddress(i), kFlsSectorSize);
+    if (s && Sealed(s)) return s;
+  }
+  return nullptr;
+}
+
+// Goes on with a compaction whose mark stands: puts the staged copy in
+// place when it is sealed, else makes the plan again (in g_layout) and runs
+// the steps not done. 2 done by the plan, 1 done by the staged copy, or
+// negative as FlsCompact (the mark then stays).
+i32 Resume() {
+  if (!(HeaderWord(kHeaderProgress) & StepBit(kStepStaged))) {
+    const u8 *copy = FindStaged();
+    if (!copy || !Install(copy)) return FlsErrShortIo;
+    EraseFreeSectors();
+    return 1;
+  }
+  Layout &L = g_layout;
+  i32 r = BuildLayout(L);
+  if (r < 0) return r;
+  BuildImage(L);
+  return RunSteps(L) ? 2 : FlsErrShortIo;
 }
 
 // Open and find slots follow their entries; a slot whose entry went is freed.
@@ -275,71 +573,64 @@ i32 FlsCompactedRoom(u32 *free_units, u32 *missing, u32 *free_sectors) {
   Layout &L = g_layout;
   i32 r = BuildLayout(L);
   if (r < 0) return r;
-  u32 units = 0;
-  for (u32 k = 0; k < L.data_sectors; ++k)
-    for (u32 u = 0; u < kFlsUnitsPerSector; ++u)
-      if (!FlsBitOp(FlsBitTest, &L.map[k][u / 32], u % 32)) ++units;
-  u32 free = 0;
-  for (u32 i = 1; i < kFlsSectorCount; ++i) {
-    const u8 *e = FlsEntryBytes(i);
-    if (L.use[i] == UseBlank && (L.role[i] >> 16) == 0xFFFF && (byteorder::Get32Be(e + 12) >> 16) == 0xFFFF) ++free;
-  }
+  u32 units = 0, run = 0;
+  for (u32 k = 0; k < L.bins; ++k) MapRoom(L.map[k], &units, &run);
   *free_units = units;
-  *missing = kFlsDataSectors - L.data_sectors;
-  *free_sectors = free;
+  *missing = kFlsDataSectors - L.bins;
+  *free_sectors = L.free_after;
   return 0;
+}
+
+void FlsFinishCompaction() {
+  if (!FlsImageBytes(kFlsImageBase, kFlsCapacity)) return;
+  if (!DirectoryOk(FlsImageBytes(FlsSectorAddress(0), kFlsSectorSize))) {
+    // Cut between the erase of sector 0 and the end of its rewrite.
+    const u8 *copy = FindStaged();
+    if (!copy || !Install(copy)) return;
+  } else if (HeaderWord(kHeaderMark) == kMarkRunning && Resume() < 0) {
+    return;
+  }
+  EraseFreeSectors();
 }
 
 i32 FlsCompact(u32 *entry) {
   Layout &L = g_layout;
+  const u16 mark = HeaderWord(kHeaderMark);
+  if (mark == kMarkRunning) {
+    // A compaction stopped part way is finished first.
+    i32 r = Resume();
+    if (r < 0) return r;
+    g_fls_entry_count = FlsCountEntries();
+    // Slots follow the plan finished; after the staged copy alone their
+    // old numbers are not known any more.
+    if (r == 2) FollowEntries(L, entry);
+    else FlsResetSlots();
+  }
   i32 r = BuildLayout(L);
   if (r < 0) return r;
+  const Room now = RoomNow(L);
+  const Room after = RoomAfter(L);
+  // A record left behind the end of the directory (a damaged image) would
+  // join it with the next entry: compaction clears it.
+  bool stray = false;
+  for (u32 n = L.count; n < kFlsMaxEntries && !stray; ++n) {
+    const u8 *e = FlsEntryBytes(n);
+    stray = e && !FlsBytesBlank(e, kFlsRecordSize);
+  }
+  const bool gives = kFlsFirstEntry + L.kept < L.count || after.bytes > now.bytes || after.run > now.run ||
+                     (L.dir2_old && !L.dir2) || stray;
+  bool frees_work = false;
+  for (u32 i = 0; i < kFlsSectorCount; ++i) frees_work = frees_work || L.old_use[i] == OldWorkFreed;
+  if (!gives && !frees_work) return 0;
+  // The plan is made again from the same directory at a start that finds
+  // the mark, so the mark and an untouched progress word must both stand.
+  if (HeaderWord(kHeaderProgress) != 0xFFFF || (HeaderWord(kHeaderMark) & kMarkRunning) != kMarkRunning)
+    return FlsErrNotFormatted;
+  if (!SetHeaderWord(kHeaderMark, kMarkRunning) && !SetHeaderWord(kHeaderMark, kMarkRunning)) return FlsErrShortIo;
   BuildImage(L);
-  const u8 *old = FlsImageBytes(kFlsImageBase, kFlsCapacity);
-  bool change[kFlsSectorCount], erase[kFlsSectorCount];
-  bool any = false;
-  for (u32 i = 0; i < kFlsSectorCount; ++i) {
-    const u8 *o = old + i * kFlsSectorSize;
-    const u8 *n = NewSector(i);
-    change[i] = std::memcmp(o, n, kFlsSectorSize) != 0;
-    erase[i] = false;
-    for (u32 b = 0; change[i] && !erase[i] && b < kFlsSectorSize; ++b) erase[i] = (n[b] & o[b]) != n[b];
-    any = any || change[i];
-  }
-  if (!any) return 0;
-  // The directory is always written anew, with every sector's erases counted
-  // (a counter never counted, all ones, starts from 0).
-  change[0] = erase[0] = true;
-  for (u32 i = 0; i < kFlsSectorCount; ++i) {
-    u8 *d = NewSector(0) + i * kFlsRecordSize + 16;
-    u32 counter = byteorder::Get32Be(d) & kCounterMask;
-    if (counter == kCounterMask) counter = 0;
-    if (erase[i] && counter < kCounterMask - 1) ++counter;
-    byteorder::Put32Be(d, counter | ~kCounterMask);
-  }
-  // The request stands in the image until the new directory replaces it.
-  u16 mark = byteorder::Get16Be(old + kFlsHeaderOffset + 8);
-  if (mark != kMarkRequested && (mark & kMarkRequested) == kMarkRequested &&
-      FlsUpdateHeaderField(1, 8, kMarkRequested, 2) < 0)
-    return FlsErrShortIo;
-  std::memcpy(g_old, old, kFlsCapacity);
-  // Data, work and free sectors first, then the second directory sector,
-  // then the first.
-  u32 order[kFlsSectorCount];
-  u32 n = 0;
-  for (u32 i = 1; i < kFlsSectorCount; ++i)
-    if (L.use[i] != UseDirectory) order[n++] = i;
-  for (u32 i = 1; i < kFlsSectorCount; ++i)
-    if (L.use[i] == UseDirectory) order[n++] = i;
-  order[n++] = 0;
-  for (u32 k = 0; k < n; ++k) {
-    u32 i = order[k];
-    if (!change[i] || WriteSector(i, NewSector(i), erase[i])) continue;
-    // Every sector written so far gets its old bytes back.
-    for (u32 j = 0; j <= k; ++j)
-      if (change[order[j]]) WriteSector(order[j], g_old + order[j] * kFlsSectorSize, true);
-    return FlsErrShortIo;
-  }
+  // A write that fails is tried once more from the step it stopped at; the
+  // mark stays when that fails too, and the next start finishes the work.
+  if (!RunSteps(L) && !RunSteps(L)) return FlsErrShortIo;
   g_fls_entry_count = kFlsFirstEntry + L.kept;
   FollowEntries(L, entry);
   return 1;

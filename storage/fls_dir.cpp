@@ -365,10 +365,10 @@ struct Plan {
 
 Plan g_plan;
 
-bool UnitUsed(const PlanSector &s, u32 u) { return FlsBitOp(FlsBitTest, const_cast<u32 *>(&s.map[u / 32]), u % 32); }
+bool UnitUsed(const PlanSector &s, u32 u) { return FlsMapTest(s.map, u); }
 
 void MarkUnits(PlanSector &s, u32 from, u32 count) {
-  for (u32 u = from; u < from + count && u < kFlsUnitsPerSector; ++u) FlsBitOp(FlsBitSet, &s.map[u / 32], u % 32);
+  for (u32 u = from; u < from + count && u < kFlsUnitsPerSector; ++u) FlsMapSet(s.map, u);
 }
 
 // Every fragment that lies in a data sector keeps its units, deleted ones

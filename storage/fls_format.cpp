@@ -58,11 +58,16 @@ i32 FlsFormat(i32 mode) {
   return FlsUpdateHeaderField(1, 0, kFlsKindHeader + 1, 4);
 }
 
-i32 FlsResetOpenFiles() {
-  FlsResetSlots();
+u32 FlsCountEntries() {
   u32 n = 0;
   while (n < kFlsMaxEntries && FlsEntryKindWord(n) != kFlsBlankWord) ++n;
-  g_fls_entry_count = n;
+  return n;
+}
+
+i32 FlsResetOpenFiles() {
+  FlsResetSlots();
+  FlsFinishCompaction();
+  g_fls_entry_count = FlsCountEntries();
   return 0;
 }
 

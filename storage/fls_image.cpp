@@ -185,8 +185,9 @@ i32 FlsBlankTest(u32 offset, u32 *blank_bytes) {
     for (u32 at = offset; at < end; at += 16) {
       u32 step = end - at < 16 ? end - at : 16;
       u32 rel = at - kFlsImageBase;
-      bool ok = rel + step <= g_present;
-      for (u32 i = 0; ok && i < step; ++i) ok = g_image[rel + i] == 0xFF;
+      static const u8 kBlank[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+      bool ok = rel + step <= g_present && std::memcmp(g_image + rel, kBlank, step) == 0;
       if (!ok) {
         blank = 0;
         break;

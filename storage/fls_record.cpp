@@ -224,7 +224,7 @@ i32 FlsUpdateHeaderField(u32 sector, u32 selector, u32 value, u32 width) {
 
 i32 FlsBitOp(u32 op, u32 *word, u32 bit) {
   if (bit > 31 || op > FlsBitNotZero) return 0;
-  u32 mask = 0x80000000u >> bit;
+  u32 mask = FlsBitMask(bit);
   switch (op) {
     case FlsBitSet: *word |= mask; return 1;
     case FlsBitClearWord: *word = 0; return 1;

@@ -93,6 +93,10 @@ i32 FlsUpdateEntryField(u32 n, u32 selector, u32 value, u32 width);
 i32 FlsUpdateHeaderField(u32 sector, u32 selector, u32 value, u32 width);
 
 // Bit set of 32-bit words for allocation maps; bit 0 is the most significant.
+inline u32 FlsBitMask(u32 bit) { return 0x80000000u >> bit; }
+// Unit u of a map of such words: in use / marked in use.
+inline bool FlsMapTest(const u32 *map, u32 u) { return (map[u / 32] & FlsBitMask(u % 32)) != 0; }
+inline void FlsMapSet(u32 *map, u32 u) { map[u / 32] |= FlsBitMask(u % 32); }
 enum FlsBitOpCode : u32 { FlsBitSet = 0, FlsBitClearWord, FlsBitToggle, FlsBitTest, FlsBitIsZero, FlsBitNotZero };
 // 0 for a bit index above 31 or an operation above 5; the tests answer 1 or 0,
 // the changes 1.

@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "kernel/boot.h"
 #include "kernel/calc_ram.h"
@@ -48,6 +51,32 @@ u32 AreaWalk() {
 
 const u16 kStorage[] = {'f', 'l', 's', '0', 0};
 
+// Image writes through POSIX, counted; from write number g_cut on every write
+// is lost, as when the process dies there.
+int g_writes = 0;
+int g_cut = -1;
+i32 CutWriteAt(i32 fd, u32 offset, const void *buf, u32 len) {
+  const int n = g_writes++;
+  if (g_cut >= 0 && n >= g_cut) return -1;
+  return FlsPosixPlatform()->write_at(fd, offset, buf, len);
+}
+i32 PosixOpen(const char *path) { return FlsPosixPlatform()->open(path); }
+i32 PosixReadAt(i32 fd, u32 offset, void *buf, u32 len) { return FlsPosixPlatform()->read_at(fd, offset, buf, len); }
+i32 PosixClose(i32 fd) { return FlsPosixPlatform()->close(fd); }
+const FlsPlatform kCutPlatform = {PosixOpen, PosixReadAt, CutWriteAt, PosixClose};
+
+std::vector<u16> StoragePath(const std::string &name) {
+  std::vector<u16> w = {'\\', '\\', 'f', 'l', 's', '0', '\\'};
+  for (char c : name) w.push_back(static_cast<u8>(c));
+  w.push_back(0);
+  return w;
+}
+
+std::vector<u8> FileBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // A storage image in a fresh temporary file (unformatted until formatted).
 class BootRam : public testing::Test {
  protected:
@@ -63,6 +92,7 @@ class BootRam : public testing::Test {
   }
   void TearDown() override {
     FlsImageClose();
+    FlsSetPlatform(nullptr);
     unlink(path_.c_str());
   }
   void Format() { ASSERT_GE(FileFormatStorage(kStorage, 1), 0); }
@@ -135,6 +165,64 @@ TEST_F(BootRam, UnformattedStorageIsFormattedWithASecondBox) {
   EXPECT_GT(free_bytes, 0u);
   // Formatted now: the next check leaves the storage alone.
   EXPECT_EQ(SysCheckRam(), 0u);
+}
+
+// The program is stopped at each write of an Optimization: the next start
+// (its RAM check, with the mount steps) finishes the compaction, formats
+// nothing, shows no box, and every file reads as before.
+TEST_F(BootRam, AStartAfterACompactionCutAtAnyWriteKeepsEveryFile) {
+  Format();
+  SysClearRamSignature();
+  HostPostKey(kMenuColumn, kMenuRow, 0);
+  SysCheckRam();
+  FlsSetPlatform(&kCutPlatform);
+  std::vector<std::vector<u8>> kept;
+  for (u32 i = 0; i < 40; ++i) {
+    std::vector<u8> data(300 + 97 * i);
+    for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<u8>(k * 31 + i);
+    const auto path = StoragePath("F" + std::to_string(i) + ".TXT");
+    ASSERT_EQ(FileCreate(path.data(), static_cast<i32>(data.size())), static_cast<i32>(data.size()));
+    const i32 h = FileOpen(path.data());
+    ASSERT_EQ(FileWriteAt(h, data.data(), static_cast<i32>(data.size()), 0), static_cast<i32>(data.size()));
+    FileClose(h);
+    if (i % 2) ASSERT_EQ(FileDelete(path.data()), 0);
+    else kept.push_back(data);
+  }
+  FlsImageClose();
+  const std::vector<u8> image = FileBytes(path_);
+  ASSERT_EQ(FlsImageOpen(path_.c_str()), 0);
+  ASSERT_EQ(SysCheckRam(), 0u);
+  g_writes = 0;
+  ASSERT_EQ(FileOptimizeStorage(kStorage), 0);
+  const int writes = g_writes;
+  ASSERT_GE(writes, 5);
+  for (int k = 1; k < writes; ++k) {
+    SCOPED_TRACE(k);
+    FlsImageClose();
+    std::ofstream(path_, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(image.data()), static_cast<std::streamsize>(image.size()));
+    ASSERT_EQ(FlsImageOpen(path_.c_str()), 0);
+    ASSERT_EQ(SysCheckRam(), 0u);
+    g_writes = 0;
+    g_cut = k;
+    FileOptimizeStorage(kStorage);
+    g_cut = -1;
+    FlsImageClose();
+    ASSERT_EQ(FlsImageOpen(path_.c_str()), 0);
+    HostPostKey(kMenuColumn, kMenuRow, 0);  // would close a box
+    EXPECT_EQ(SysCheckRam(), 0u);           // no format
+    EXPECT_EQ(HostKeyQueueCount(), 1u);     // and no box
+    HostClearKeyQueue();
+    for (u32 i = 0; i < 40; i += 2) {
+      const auto path = StoragePath("F" + std::to_string(i) + ".TXT");
+      const i32 h = FileOpen(path.data());
+      ASSERT_GE(h, 0) << i;
+      std::vector<u8> got(kept[i / 2].size());
+      EXPECT_EQ(FileRead(h, got.data(), static_cast<i32>(got.size()), 0), static_cast<i32>(got.size())) << i;
+      FileClose(h);
+      EXPECT_TRUE(got == kept[i / 2]) << "F" << i << ".TXT";
+    }
+  }
+  FlsSetPlatform(nullptr);
 }
 
 TEST_F(BootRam, StorageThatCannotBeFormattedIsNotReportedCleared) {

@@ -2,7 +2,9 @@
 // that needs the room of deleted files, give that room back; every live
 // folder and file stays as it was, open files and searches go on.
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,19 @@ std::map<std::string, Item> Snapshot() {
   return out;
 }
 
+// The paths whose folder or file differs between two snapshots ("" none).
+std::string Differences(const std::map<std::string, Item> &a, const std::map<std::string, Item> &b) {
+  std::string out;
+  for (const auto &[path, item] : a) {
+    auto it = b.find(path);
+    if (it == b.end()) out += path + " gone; ";
+    else if (!(it->second == item)) out += path + " changed; ";
+  }
+  for (const auto &[path, item] : b)
+    if (!a.count(path)) out += path + " new; ";
+  return out;
+}
+
 // Entries that are no live folder, file or fragment.
 u32 DeadEntries() {
   u32 dead = 0;
@@ -107,6 +122,15 @@ void Write(const std::string &path, const std::vector<u8> &data, size_t parts) {
 std::vector<u8> Image() {
   const u8 *p = FlsImageBytes(kFlsImageBase, kFlsCapacity);
   return std::vector<u8>(p, p + kFlsCapacity);
+}
+
+// Puts the storage bytes of an earlier Image() back and mounts it.
+void PutImage(const std::vector<u8> &image) {
+  for (u32 i = 0; i < kFlsSectorCount; ++i) {
+    ASSERT_EQ(FlsEraseSector(FlsSectorAddress(i)), 1);
+    ASSERT_EQ(FlsRawWrite(FlsSectorAddress(i), image.data() + i * kFlsSectorSize, kFlsSectorSize),
+              static_cast<i32>(kFlsSectorSize));
+  }
 }
 
 // Folders and files of every type over three data sectors and more, with
@@ -321,7 +345,7 @@ TEST_F(FlsCompactTest, DeletedEntriesAreGivenBackAndTheSecondDirectorySectorFoll
   const auto before = Snapshot();
   ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\X").data(), 1), 0);
   EXPECT_EQ(DeadEntries(), 0u);
-  EXPECT_EQ(FlsDirSector2Address(), dir2);  // entries 2047 and up still live there
+  EXPECT_NE(FlsDirSector2Address(), 0u);  // entries 2047 and up still live in a second one
   FillDirectory("F");
   DeleteFiles("F", 0, 5);
   ASSERT_EQ(FileCreate(W("\\\\fls0\\NEW.MCS").data(), 500), 500);
@@ -347,7 +371,7 @@ TEST_F(FlsCompactTest, DeletedEntriesAreGivenBackAndTheSecondDirectorySectorFoll
 
   // Few enough entries for the first directory sector: the second one goes
   // back to the free sectors, erased.
-  const u32 second = (dir2 - kFlsImageBase) / kFlsSectorSize;
+  const u32 second = (FlsDirSector2Address() - kFlsImageBase) / kFlsSectorSize;
   ASSERT_GT(made, 2200u);
   DeleteFiles("E", 10, 2200);
   const auto few = Snapshot();
@@ -371,48 +395,229 @@ TEST_F(FlsCompactTest, DeletedEntriesAreGivenBackAndTheSecondDirectorySectorFoll
 // A write that fails while the storage is compacted puts the old bytes
 // back: the storage reads as before (with the request for optimisation
 // still standing), and the next try succeeds.
-TEST_F(FlsCompactTest, AFailedWriteDuringCompactionPutsTheOldBytesBack) {
+TEST_F(FlsCompactTest, AFailedWriteDuringCompactionIsTriedAgainAndLosesNothing) {
   BuildMixedStorage();
   const auto before = Snapshot();
   const auto image = Image();
-  auto put_image = [&] {
-    for (u32 i = 0; i < kFlsSectorCount; ++i) {
-      ASSERT_EQ(FlsEraseSector(FlsSectorAddress(i)), 1);
-      ASSERT_EQ(FlsRawWrite(FlsSectorAddress(i), image.data() + i * kFlsSectorSize, kFlsSectorSize),
-                static_cast<i32>(kFlsSectorSize));
-    }
-    Remount();
-  };
   int w0 = g_writes;
   ASSERT_EQ(FlsCompact(nullptr), 1);
   const int writes = g_writes - w0;
   ASSERT_GE(writes, 5);
-  int failed = 0;
+  const u32 room = Free();
   for (int k = 0; k < writes; ++k) {
     SCOPED_TRACE(k);
-    put_image();
+    PutImage(image);
+    Remount();
     g_fail_write = g_writes + k;
-    i32 r = FileOptimizeStorage(W("fls0").data());
+    EXPECT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
     g_fail_write = -1;
-    if (r == 0) {
-      // A failed erase is tried again.
-      EXPECT_EQ(DeadEntries(), 0u);
-    } else {
-      ++failed;
-      EXPECT_EQ(r, FlsErrShortIo);
-      auto now = Image();
-      u16 mark = byteorder::Get16Be(now.data() + 0xFFE8);
-      EXPECT_EQ(mark, k == 0 ? 0xFFFF : 0x0FFF);
-      byteorder::Put16Be(now.data() + 0xFFE8, 0xFFFF);
-      EXPECT_TRUE(now == image);
-    }
+    EXPECT_EQ(DeadEntries(), 0u);
+    EXPECT_EQ(Differences(before, Snapshot()), "");
     Remount();
     ASSERT_EQ(FlsCheck(), 0);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Differences(before, Snapshot()), "");
+    EXPECT_EQ(Free(), room);
   }
-  // Each sector is erased then written: a failed erase is tried again, a
-  // failed write ends the compaction.
-  EXPECT_GE(failed, writes / 2);
+}
+
+// About 200 files in the root and a folder, half of them deleted, then
+// Optimization cut at each of its writes (and with the write at the cut
+// landing half): the next start, as the program makes it (mount steps,
+// then the mount check), finds every file as it was, byte for byte, and the
+// room a compaction run to its end gives.
+TEST_F(FlsCompactTest, ACompactionCutAtAnyWriteIsFinishedAtTheNextStart) {
+  ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\FOLD").data(), 5), 0);
+  const char *const exts[] = {".TXT", ".MCS", ".LNG", ".EAC", ""};
+  // Name of file i: in the root or the folder, of every kind (a few 8 KB-block ones).
+  auto name = [&](u32 i) {
+    return std::string(i % 3 ? "\\\\fls0\\" : "\\\\fls0\\FOLD\\") + "F" + std::to_string(i) + (i % 50 == 7 ? ".UFX" : exts[i % 5]);
+  };
+  for (u32 i = 0; i < 200; ++i) {
+    std::string path = name(i);
+    Write(path, Pattern(100 + (i * 397) % 1500, i), 1 + i % 2);
+  }
+  for (u32 i = 0; i < 200; i += 2) {
+    std::string path = name(i);
+    ASSERT_EQ(FileDelete(W(path).data()), 0) << path;
+  }
+  const auto before = Snapshot();
+  ASSERT_EQ(before.size(), 101u);
+  const auto image = Image();
+  const int w0 = g_writes;
+  ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
+  const int writes = g_writes - w0;
+  const u32 room = Free();
+  ASSERT_GE(writes, 5);
+  for (int half = 0; half < 2; ++half) {
+    for (int k = 0; k < writes; ++k) {
+      SCOPED_TRACE(testing::Message() << "cut at write " << k << (half ? ", half written" : ""));
+      PutImage(image);
+      Remount();
+      g_cut_at = g_writes + k;
+      g_cut_half = half != 0;
+      FileOptimizeStorage(W("fls0").data());
+      g_cut_at = -1;
+      Remount();
+      ASSERT_EQ(FlsCheck(), 0);
+      EXPECT_EQ(Differences(before, Snapshot()), "");
+      EXPECT_EQ(Free(), room);
+      // Once its mark is written the compaction is finished at the start.
+      if (k > 0) {
+        EXPECT_EQ(DeadEntries(), 0u);
+      }
+    }
+  }
+}
+
+// The live fragments of each data sector (by data sector number): type,
+// first unit and units.
+struct Placed {
+  u16 type;
+  u32 unit;
+  u32 units;
+};
+std::map<u32, std::vector<Placed>> DataFragments() {
+  std::map<u32, std::vector<Placed>> out;
+  for (u32 k = 1; k <= kFlsDataSectors; ++k)
+    if (FlsDataSectorIndex(k) >= 0) out[k];
+  for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
+    FlsFragment f;
+    if (FlsReadFragment(n, &f) < 0 || f.type == 7) continue;
+    out[f.sector].push_back({f.type, f.offset / kFlsUnitSize, (f.length() + kFlsUnitSize - 1) / kFlsUnitSize});
+  }
+  return out;
+}
+
+// Units in use of one data sector.
+std::vector<bool> UsedUnits(const std::vector<Placed> &frags) {
+  std::vector<bool> used(kFlsUnitsPerSector);
+  for (const auto &p : frags)
+    for (u32 u = p.unit; u < p.unit + p.units && u < kFlsUnitsPerSector; ++u) used[u] = true;
+  return used;
+}
+
+// The longest run one new fragment can take, in bytes: a whole sector while
+// one is free for a data sector not yet made, else the longest free run.
+u32 LargestRun() {
+  const auto frags = DataFragments();
+  if (frags.size() < kFlsDataSectors && FlsChooseFreeSector() >= 0) return kFlsSectorSize;
+  u32 best = 0;
+  for (const auto &[k, list] : frags) {
+    const auto used = UsedUnits(list);
+    u32 run = 0;
+    for (u32 u = 0; u < kFlsUnitsPerSector; ++u) {
+      run = used[u] ? 0 : run + 1;
+      best = std::max(best, run);
+    }
+  }
+  return best * kFlsUnitSize;
+}
+
+// Files of every kind and size made, grown, renamed and deleted at random
+// until the storage is full, Optimization between. After each Optimization
+// every file reads as the model holds it; the free room is whole: no
+// fragment of a later data sector would fit in the free tail of an earlier
+// one; a file of the longest run is saved, and files of the longest run
+// then left are saved until Bytes Free reads 0, their sizes adding up to the
+// Bytes Free shown after Optimization.
+TEST_F(FlsCompactTest, AfterOptimizationBytesFreeIsRoomTheNextSavesFind) {
+  const char *const exts[] = {".TXT", ".MCS", ".LNG", ".UFX", ".EAC", ""};
+  std::map<std::string, std::vector<u8>> model;
+  std::mt19937 rng(86);
+  auto pick = [&](u32 n) { return static_cast<u32>(rng() % n); };
+  auto size = [&] {
+    u32 c = pick(10);
+    return c < 5 ? 1 + pick(400) : c < 9 ? 400 + pick(5000) : 5000 + pick(24000);
+  };
+  auto any = [&] {
+    auto it = model.begin();
+    std::advance(it, pick(static_cast<u32>(model.size())));
+    return it->first;
+  };
+  auto save = [&](const std::string &path, const std::vector<u8> &data) {
+    i32 r = FileCreateEntry(W(path).data(), 1);
+    if (r < 0) return r;
+    const i32 h = FileOpen(W(path).data());
+    r = FileWrite(h, data.data(), static_cast<i32>(data.size()));
+    FileClose(h);
+    if (r != static_cast<i32>(data.size())) {
+      FileDelete(W(path).data());
+      return r < 0 ? r : FlsErrShortIo;
+    }
+    return 0;
+  };
+  ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\FOLD").data(), 5), 0);
+  u32 made = 0;
+  int checked = 0;
+  for (int step = 1; step <= 1200; ++step) {
+    const u32 op = model.empty() ? 0 : pick(10);
+    if (op < 5) {
+      std::string path = std::string(pick(3) ? "\\\\fls0\\" : "\\\\fls0\\FOLD\\") + "N" + std::to_string(made++) + exts[pick(6)];
+      auto data = Pattern(size(), made);
+      if (save(path, data) == 0) model[path] = data;
+    } else if (op < 7) {
+      const std::string path = any();
+      const auto more = Pattern(1 + pick(3000), made++);
+      const i32 h = FileOpen(W(path).data());
+      ASSERT_GE(h, 0) << path;
+      const i32 r = FileWrite(h, more.data(), static_cast<i32>(more.size()));
+      FileClose(h);
+      if (r == static_cast<i32>(more.size())) model[path].insert(model[path].end(), more.begin(), more.end());
+      else EXPECT_TRUE(r == FlsErrFull || r == FlsErrNoBlankSector) << path << " " << r;
+    } else if (op < 8) {
+      const std::string path = any();
+      const std::string to = path.substr(0, path.rfind('\\') + 1) + "R" + std::to_string(made++) + ".TXT";
+      if (FileRename(W(path).data(), W(to).data()) == 0) {
+        model[to] = model[path];
+        model.erase(path);
+      }
+    } else {
+      const std::string path = any();
+      ASSERT_EQ(FileDelete(W(path).data()), 0) << path;
+      model.erase(path);
+    }
+    if (step % 60) continue;
+
+    SCOPED_TRACE(step);
+    ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
+    for (const auto &[path, data] : model) {
+      const i32 h = FileOpen(W(path).data());
+      ASSERT_GE(h, 0) << path;
+      std::vector<u8> got(data.size());
+      EXPECT_EQ(FileRead(h, got.data(), static_cast<i32>(got.size()), 0), static_cast<i32>(got.size())) << path;
+      FileClose(h);
+      EXPECT_TRUE(got == data) << path;
+    }
+    // Each data sector but the last is filled until no fragment of a later
+    // one fits behind its last fragment (8 KB blocks aside: they keep their
+    // borders).
+    const auto frags = DataFragments();
+    for (auto a = frags.begin(); a != frags.end(); ++a) {
+      u32 end = 0;
+      for (const auto &p : a->second) end = std::max(end, p.unit + p.units);
+      for (auto b = std::next(a); b != frags.end(); ++b)
+        for (const auto &p : b->second) {
+          if (p.type == 2) continue;
+          EXPECT_GT(p.units, kFlsUnitsPerSector - end) << "data sector " << a->first << " has room for a fragment of " << b->first;
+        }
+    }
+    const u32 shown = Free();
+    u32 saved = 0;
+    std::vector<std::string> fill;
+    for (int k = 0; Free() > 0 && k < 40; ++k) {
+      const u32 run = std::min(LargestRun(), Free());
+      ASSERT_GT(run, 0u);
+      const std::string path = "\\\\fls0\\FILL" + std::to_string(k) + ".TXT";
+      ASSERT_EQ(save(path, Pattern(run, k)), 0) << path << " of " << run << " bytes, Bytes Free " << Free();
+      fill.push_back(path);
+      saved += run;
+    }
+    EXPECT_EQ(Free(), 0u);
+    EXPECT_EQ(saved, shown);
+    for (const auto &path : fill) ASSERT_EQ(FileDelete(W(path).data()), 0);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 20);
 }
 
 // The work file and its two sectors stay through a compaction that a write
@@ -453,7 +658,7 @@ TEST_F(FlsCompactTest, ErasesAreCountedAndTheLeastErasedSectorIsTakenNext) {
   ASSERT_EQ(FileDelete(W("\\\\fls0\\X.TXT").data()), 0);
   ASSERT_EQ(FlsCompact(nullptr), 1);
   EXPECT_EQ(Counter(0), 0x80000001u);
-  EXPECT_EQ(Counter(1), 0x80000000u);
+  EXPECT_EQ(Counter(1), 0x80000001u);  // the spare held the staged directory
   EXPECT_EQ(Counter(2), 0x80000001u);
   for (u32 i = 3; i < kFlsSectorCount; ++i) EXPECT_EQ(Counter(i), 0x80000000u) << i;
   EXPECT_EQ(FlsDataSectorIndex(1), -1);

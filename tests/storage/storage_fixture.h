@@ -21,9 +21,18 @@ namespace storage_test {
 inline int g_flash_violations = 0;
 inline int g_writes = 0;          // writes that reached the wrapper
 inline int g_fail_write = -1;     // the number of the one write that fails
+// A cut: the process dies at write number g_cut_at, which is lost with every
+// later one; with g_cut_half the first half of it reaches the file.
+inline int g_cut_at = -1;
+inline bool g_cut_half = false;
 
 inline i32 CheckedWriteAt(i32 fd, u32 offset, const void *buf, u32 len) {
-  if (g_writes++ == g_fail_write) return -1;
+  const int n = g_writes++;
+  if (n == g_fail_write) return -1;
+  if (g_cut_at >= 0 && n >= g_cut_at) {
+    if (n == g_cut_at && g_cut_half) FlsPosixPlatform()->write_at(fd, offset, buf, len / 4 * 2);
+    return -1;
+  }
   const u8 *src = static_cast<const u8 *>(buf);
   bool erase = len == kFlsSectorSize && offset >= kFlsImageBase && (offset - kFlsImageBase) % kFlsSectorSize == 0;
   for (u32 i = 0; erase && i < len; ++i) erase = src[i] == 0xFF;
@@ -81,6 +90,8 @@ class StorageTest : public ::testing::Test {
     g_flash_violations = 0;
     g_writes = 0;
     g_fail_write = -1;
+    g_cut_at = -1;
+    g_cut_half = false;
     FlsSetPlatform(&kFlashChecked);
     ASSERT_EQ(FlsImageOpen(image_.c_str()), 0);
     FileSetHostRoot((dir_ + "/host").c_str());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,7 +13,10 @@
 
 #include "apps/sheet/sheet_store.h"
 #include "apps/system/sysmgr.h"
+#include "memory/byte_order.h"
 #include "memory/mcs_api.h"
+#include "memory/mcs_group.h"
+#include "memory/mcs_group_internal.h"
 #include "number/numtext.h"
 #include "storage/file.h"
 #include "tests/support/golden.h"
@@ -361,6 +365,31 @@ std::vector<u8> LongEntryBackup() {
   return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The same backup as MEMORY's SAVE leaves it in the storage memory: the item
+// count and the item sizes in the machine's order and each item's data in
+// memory order, where the host file has them big-endian.
+std::vector<u8> InStorageOrder(std::vector<u8> f) {
+  if (f.size() < kMcsFileHeaderSize) return f;
+  const u32 count = byteorder::Get16Be(&f[30]);
+  byteorder::Put16(&f[30], static_cast<u16>(count));
+  size_t at = kMcsFileHeaderSize;
+  for (u32 i = 0; i < count && at + kMcsFileItemSize <= f.size(); ++i) {
+    char folder[9] = {}, name[9] = {};
+    std::memcpy(folder, &f[at], 8);
+    std::memcpy(name, &f[at + 8], 8);
+    const u32 size = byteorder::Get32Be(&f[at + 17]);
+    byteorder::Put32(&f[at + 17], size);
+    if (at + kMcsFileItemSize + size > f.size()) break;
+    const u32 special = McsGroupSpecial(folder, name);
+    const u16 code = special == kMcsSpecialNone ? McsItemConvertCode(f[at + 16], folder, name)
+                     : special == kMcsSpecialAlphaMem ? 1
+                                                      : 0x8000;
+    McsConvertItemDataFromHost(&f[at + kMcsFileItemSize], size, code);
+    at += kMcsFileItemSize + size;
+  }
+  return f;
+}
+
 TEST_F(SystemMath, ABackupWithADocumentLineTooLongIsRefused) {
   const std::vector<u8> file = LongEntryBackup();
   ASSERT_FALSE(file.empty());
@@ -370,7 +399,9 @@ TEST_F(SystemMath, ABackupWithADocumentLineTooLongIsRefused) {
   std::ofstream(root + "/C/BACKUP.MCS", std::ios::binary)
       .write(reinterpret_cast<const char *>(file.data()), static_cast<std::streamsize>(file.size()));
   FileSetHostRoot(root.c_str());
-  PutStorageFile(kStoredBackup, file);
+  const std::vector<u8> stored = InStorageOrder(file);
+  ASSERT_NE(BackupItemData(stored, "@RUNMAT", "RUN2D1", false), 0u);
+  PutStorageFile(kStoredBackup, stored);
 
   // A document of one line, 7, and its result.
   ASSERT_TRUE(Open("1", "@RUNMAT"));
