@@ -39,8 +39,8 @@ inline function, a member defined in its class or a lambda in an inline
 variable is built even when only a higher band calls it. The headers that
 object was compiled with and the symbols it leaves undefined are held to
 the header's own band, as an object's are. A header that does not compile
-alone (a fragment such as an X-macro list) is checked inside its includers,
-so every object compiled with it must be of its band.
+alone (a fragment such as an X-macro list) is checked inside an includer of
+its own band, so one object of its band must be compiled with it.
 Only the seam files named in the README's list of seams (the table after
 the line "(the layer check reads this list)") may reach up; a header, glue
 or not, never carries a non-seam file past the rule.
@@ -240,17 +240,18 @@ def main():
         own = band_of(source)
         return own and own != TOP and source not in seams
 
-    # Headers, as compiled.
-    for obj, (source, headers) in sorted(objects.items()):
-        if not reaches_up(source):
-            continue
-        own = band_of(source)
+    def headers_up(source, own, headers, verb):
         for h in sorted(set(headers)):
             up = band_of(h)
             if up > own:
-                problems.append(f"{source}: compiled with {h} (band {up}) from band {own}")
+                problems.append(f"{source}: {verb} {h} (band {up}) from band {own}")
             elif not up:
-                problems.append(f"{source}: compiled with {h}, which lies in no band")
+                problems.append(f"{source}: {verb} {h}, which lies in no band")
+
+    # Headers, as compiled.
+    for obj, (source, headers) in sorted(objects.items()):
+        if reaches_up(source):
+            headers_up(source, band_of(source), headers, "compiled with")
 
     # Symbols: who defines each, then who refers to one of a higher band.
     strong = {}  # symbol -> (band, source) of its lowest strong definition
@@ -340,18 +341,12 @@ def main():
                 # A fragment (an X-macro list) compiles only inside its
                 # includer; an includer of its own band is checked as an
                 # object of that band, with the fragment's text in it.
-                above = sorted({objects[o][0] for o, (_, hs) in objects.items()
-                                if header in hs and band_of(objects[o][0]) != own})
-                if above:
-                    problems.append(f"{header}: {failed}; compiled in {', '.join(above)} of another band, "
-                                    "so it cannot be checked")
+                includers = {objects[o][0] for o, (_, hs) in objects.items() if header in hs}
+                if not any(band_of(i) == own for i in includers):
+                    problems.append(f"{header}: {failed}; compiled only in {', '.join(sorted(includers))}, "
+                                    f"none of band {own}, so it cannot be checked")
                 continue
-            for h in sorted(set(included)):
-                up = band_of(h)
-                if up > own:
-                    problems.append(f"{header}: includes {h} (band {up}) from band {own}")
-                elif not up:
-                    problems.append(f"{header}: includes {h}, which lies in no band")
+            headers_up(header, own, included, "includes")
             header_objects[obj] = header
         for path, (_, syms) in sorted(read_symbols(list(header_objects)).items()):
             header = header_objects[path]

@@ -105,7 +105,7 @@ void ShowPlanes() {
   GraphShowBuffer(bitmap, 0);
 }
 
-// The x axis (the line y = 0) across the screen: 0, or 3 when y = 0 is off it.
+// The x axis (the line y = 0) across the screen: 0, or kErrMa when y = 0 is off it.
 u32 FinDrawXAxis() {
   i32 row = 0;
   const BcdReal zero = Zero();
