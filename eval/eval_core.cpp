@@ -344,10 +344,6 @@ u32 CallHandler(TokPos *pos, EvalCell *tok, EvalCell *result, EvalStackArea *are
       if (!row->handler.value(result)) return 0;
       TokNext(tok, pos);
       return 1;
-    case kEvalKindFlags:
-      if (!row->handler.flags(result, flags)) return 0;
-      TokNext(tok, pos);
-      return 1;
     case kEvalKindTokenFlags:
       if (!row->handler.tokenFlags(result, tok, flags)) return 0;
       TokNext(tok, pos);

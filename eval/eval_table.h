@@ -18,7 +18,6 @@ enum EvalCallKind : u8 {
   kEvalKindText = 3,         // handler(result, position, token cell)
   kEvalKindArea = 4,         // handler(result, position, token cell, area)
   kEvalKindValue = 6,        // handler(result), then TokNext
-  kEvalKindFlags = 7,        // handler(result, flags), then TokNext
   kEvalKindTokenFlags = 9,   // handler(result, token cell, flags), then TokNext
   kEvalKindAreaFlags = 10,   // handler(result, position, token cell, area, flags)
 };
@@ -27,7 +26,6 @@ using EvalHandlerToken = u32 (*)(EvalCell *, EvalCell *);
 using EvalHandlerText = u32 (*)(EvalCell *, TokPos *, EvalCell *);
 using EvalHandlerArea = u32 (*)(EvalCell *, TokPos *, EvalCell *, EvalStackArea *);
 using EvalHandlerValue = u32 (*)(EvalCell *);
-using EvalHandlerFlags = u32 (*)(EvalCell *, u32);
 using EvalHandlerTokenFlags = u32 (*)(EvalCell *, EvalCell *, u32);
 using EvalHandlerAreaFlags = u32 (*)(EvalCell *, TokPos *, EvalCell *, EvalStackArea *, u32);
 
@@ -36,7 +34,6 @@ union EvalHandler {
   EvalHandlerText text;
   EvalHandlerArea area;
   EvalHandlerValue value;
-  EvalHandlerFlags flags;
   EvalHandlerTokenFlags tokenFlags;
   EvalHandlerAreaFlags areaFlags;
 };

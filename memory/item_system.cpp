@@ -13,6 +13,7 @@
 #include "memory/mcs_store.h"
 #include "memory/str.h"
 #include "number/real.h"
+#include "ui/errcode.h"
 #include "ui/setup.h"
 #include "memory/token_len.h"
 
@@ -132,7 +133,7 @@ char *ItemFmemName(u32 slot, char *dst) {
 }
 
 u32 ItemFmemStore(u32 slot, const char *text) {
-  if (slot == 0 || slot > kItemFmemCount) return 21;
+  if (slot == 0 || slot > kItemFmemCount) return kErrNotFound;
   char name[9];
   ItemFmemName(slot, name);
   const u32 n = TokTextLen(text);

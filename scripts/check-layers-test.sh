@@ -170,6 +170,43 @@ expect_breach "object of a folder in no band" "built from extra/extra.cpp, which
 expect_breach "library holding an object in no band" "libcore.a: holds obj/extra/extra.cpp.o, which cannot be placed" "$d"
 expect_breach "call into a folder in no band" "ui/extra.cpp: uses _Z10ExtraValuev of extra/extra.cpp (no band)" "$d"
 
+# A weak default in ui that apps overrides with a strong definition: ui's
+# object holds the W and no U; its call goes up when the program links.
+d=$(new_case weak_default)
+printf '__attribute__((weak)) int UiHook() { return 0; }\nint UiUseHook() { return UiHook(); }\n' >"$d/src/ui/hook.cpp"
+printf 'int UiHook() { return 5; }\n' >"$d/src/apps/hook.cpp"
+sed -i '1s|$| ui/hook.cpp apps/hook.cpp|' "$d/units"
+expect_breach "weak default overridden above" "ui/hook.cpp: its weak _Z6UiHookv is overridden by apps/hook.cpp (band 4) from band 1" "$d"
+
+# A ui header that reaches apps, compiled by apps objects only: an inline
+# function through a bare declaration, a lambda in an inline variable, and
+# an include.
+d=$(new_case header_inline)
+printf 'int AppsValue();\ninline int UiTwiceApps() { return 2 * AppsValue(); }\n' >"$d/src/ui/twice.h"
+printf '#include "ui/twice.h"\nint AppsTwice() { return UiTwiceApps(); }\n' >"$d/src/apps/twice.cpp"
+sed -i '1s|$| apps/twice.cpp|' "$d/units"
+expect_breach "inline function in a lower header" "ui/twice.h: uses _Z9AppsValuev of apps/apps.cpp (band 4) from band 1" "$d"
+
+d=$(new_case header_lambda)
+printf 'int AppsValue();\ninline int (*kUiHook)() = [] { return AppsValue(); };\n' >"$d/src/ui/hookvar.h"
+printf '#include "ui/hookvar.h"\nint AppsHook() { return 1; }\n' >"$d/src/apps/hookvar.cpp"
+sed -i '1s|$| apps/hookvar.cpp|' "$d/units"
+expect_breach "lambda in a lower header" "ui/hookvar.h: uses _Z9AppsValuev of apps/apps.cpp (band 4) from band 1" "$d"
+
+d=$(new_case header_include)
+printf '#include "apps/apps.h"\nstruct UiNothing {};\n' >"$d/src/ui/inc.h"
+printf '#include "ui/inc.h"\nint AppsInc() { return AppsValue(); }\n' >"$d/src/apps/inc.cpp"
+sed -i '1s|$| apps/inc.cpp|' "$d/units"
+expect_breach "include in a lower header" "ui/inc.h: includes apps/apps.h (band 4) from band 1" "$d"
+
+# A ui fragment (an X-macro list, which compiles only inside its includer)
+# included by apps: it cannot be checked alone nor inside a ui object.
+d=$(new_case header_fragment)
+printf 'ROW(AppsValue)\n' >"$d/src/ui/rows.h"
+printf 'int AppsValue();\n#define ROW(f) int Row() { return f(); }\n#include "ui/rows.h"\n' >"$d/src/apps/rows.cpp"
+sed -i '1s|$| apps/rows.cpp|' "$d/units"
+expect_breach "fragment of a lower band compiled above" "ui/rows.h: does not compile alone" "$d"
+
 # A listed seam that does not exist.
 d=$(new_case stale_seam)
 echo '| `ui/gone_glue.cpp` | nothing |' >>"$d/src/README.md"

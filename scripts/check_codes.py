@@ -2,13 +2,14 @@
 """Finds error codes and message ids written as bare numbers where they are
 handed to a helper: every code has its name in ui/errcode.h and every
 message id in data/msg_ids.h, and a call such as ErrBox(4) or
-PrintMsgAt(694, 1, 2) should say which one it means.
+TextPrintMessage(694, 1, 2) should say which one it means, as should a
+function that returns a code (`return kErrMemory;`, not `return 4;`).
 
 The helpers are found in the sources themselves, so a new one is checked
 without being listed here:
   - by its name and its parameters' names: a function whose name holds Err,
     Error or Fail takes an error code in a parameter named code, err, error,
-    e, err_code or error_code (ErrBox(code), CalcFail(out, code),
+    e, err_code or error_code (ErrBox(code), ProgFail(run, code),
     SetErrorBytes(x, code)); one whose name holds Msg or Message takes a
     message id in a parameter named id, ids, msg, msg_id, first_msg or
     message (MsgText(id, dst), ErrBoxMessages(first_msg)); and a parameter
@@ -17,22 +18,38 @@ without being listed here:
   - by what it does: a function that hands one of its parameters on to a
     helper's code or message place (the parameter itself, an element of it,
     the variable of a range-for over it, alone or in a braced list) takes a
-    code or message id there too (Rows(ids, row) calling PrintMsgAt(id, ...)
-    for each id, LinkDrawLines(ids) calling MsgText(ids[r], ...)).
+    code or message id there too (TextPrintMessageRow(id, row) calling
+    MsgText(id, text), LinkDrawLines(ids) calling MsgText(ids[r], ...)).
 A function declared in a header serves every file; one a .cpp file declares
-or defines itself (a file-local PrintMsg) stands for that file alone.
+or defines itself (a file-local Line(what, row)) stands for that file alone.
 HELPERS below adds the few whose names or parameters say less.
 
 At each call of a helper, the argument in a code's or message id's place
 fails the check when, with casts and parentheses taken off, it is an integer
 literal, a conditional with a literal branch, a sum or difference that
-starts from a literal (507 + i), or a braced list or a table of the same
-file (a one-dimensional array the argument names or indexes) holding one.
+starts from a literal (507 + i), a constant of the same file holding one
+(`constexpr u32 kFull = 4;`), or a braced list or a table of the same file
+holding one: an array the argument names or indexes (`k[] = {...}`,
+`k[3]{...}`, `std::array<u8, 3> k{...}`), or a field of a table of structs
+(`kRows[i].code`, `row.code` in a range-for over kRows, rows written in
+order or with designated fields).
 Zero and negative numbers pass: 0 is "no error" to every helper that takes
 a code, and 0 or -1 marks a row left empty in a table of message rows.
+
+Codes returned are read too. A function returns an error code when its
+result is an integer and its name holds Err, Error or Fail, it returns a
+code by its name somewhere (`return kErrMa;`), its result is handed to a
+helper's code place (ErrBox(Load())) or stored in a variable named err,
+error, err_code or error_code (`*err = Load();`), or a function that
+returns a code returns its result (`return Load();`, or `e = Load(); ...
+return e;`). Each of its returns, and each number stored in a local it
+returns, fails when it is bare as above and names a code of ui/errcode.h;
+1 passes there (it is "done" to the interpreter's steps), and a function
+that returns a number no code has (a store code, an item-interface code, a
+marker such as 0xFFFF) returns codes of another kind and is not read.
 Comments and strings are not read. Not seen: numbers reaching a helper
-through a structure's field or a table of structures, and codes returned
-as plain numbers (`return 4;`).
+through a structure's field that is not a table of the same file.
+ALLOWED lists files whose bare codes are printed without failing.
 
 Usage: check_codes.py [SOURCE_ROOT]
   Reads every .cpp and .h under SOURCE_ROOT (default: this repository)
@@ -52,6 +69,15 @@ HELPERS = {
     "ListSetSixErrors": {0: "error code"},
     "SysGlueMessageAt": {2: "message id"},
     "Error": {0: "error code"},  # number/real_value.h: a real holding an error
+}
+
+# Files whose bare codes are listed but do not fail the check, each for the
+# reason given; a file leaves this list once its codes are named.
+ALLOWED = {
+    # The dynamic graph's condition record returns Memory ERROR and its scan
+    # No Variable and Condition ERROR as numbers; another change in flight
+    # owns the file and names them there.
+    os.path.join("graph", "dyna", "dyna_cond.cpp"): "owned by a change in flight",
 }
 
 ERROR_NAME = re.compile(r"Err|Error|Fail")
@@ -173,36 +199,85 @@ def first_term(expr):
     return expr
 
 
-TABLE = re.compile(r"\b(" + IDENT + r")\s*\[[^\]]*\]\s*=\s*\{")
+TABLE = re.compile(r"\b(" + IDENT + r")\s*\[[^\]]*\]\s*=?\s*\{"
+                   r"|\bstd::array\s*<[^;{}()]*>\s*(" + IDENT + r")\s*=?\s*\{")
+ROW_TYPE = re.compile(r"(" + IDENT + r")\s*$")
+STRUCT = re.compile(r"\bstruct\s+(" + IDENT + r")\s*\{([^{}]*)\}")
+CONSTANT = re.compile(r"\b(?:const|constexpr)\b[^;=(){}\[\]]*?\b(" + IDENT + r")\s*(?:=\s*([^;{}]+?)|\{([^;{}]*)\})\s*;")
 RANGE_FOR = re.compile(r"for\s*\([^;:()]*?\b(" + IDENT + r")\s*:\s*(" + IDENT + r")\s*\)")
 _tables = {}
 
 
+def unwrap(elements):
+    """std::array's extra braces: {{a, b}} holds a and b."""
+    while len(elements) == 1 and strip_outer(elements[0]).startswith("{"):
+        elements = split_args(strip_outer(elements[0]), 0)[0]
+    return elements
+
+
 def tables_of(text):
-    """The one-dimensional tables of a text (`constexpr i32 kRows[] =
-    {...}`): name -> their elements (every table of that name), and the
-    variables of range-fors over a name: variable -> name."""
+    """The tables of a text (`constexpr i32 kRows[] = {...}`, `k[3]{...}`,
+    `std::array<u8, 3> k{...}`): name -> (row type or None, their elements,
+    every table of that name); the variables of range-fors over a name:
+    variable -> name; the fields of the structs: struct -> field names; and
+    the scalar constants: name -> value."""
     key = id(text)
     if key not in _tables:
-        tables, loops = {}, {}
+        tables, loops, structs, constants = {}, {}, {}, {}
         for m in TABLE.finditer(text):
             got = split_args(text, m.end() - 1)
-            if got is not None and not any("{" in a for a in got[0]):
-                tables.setdefault(m.group(1), []).extend(got[0])
+            if got is None:
+                continue
+            name = m.group(1) or m.group(2)
+            row = ROW_TYPE.search(text[max(0, m.start() - 80):m.start()])
+            entry = tables.setdefault(name, [row.group(1) if row else None, []])
+            entry[1].extend(unwrap(got[0]) if m.group(2) else got[0])
         for m in RANGE_FOR.finditer(text):
             loops.setdefault(m.group(1), m.group(2))
-        _tables[key] = (text, tables, loops)
+        for m in STRUCT.finditer(text):
+            fields = []
+            for decl in m.group(2).split(";"):
+                decl = re.sub(r"\[[^\]]*\]|=[^,]*|\{[^}]*\}", "", decl)
+                parts = decl.split(",")
+                for k, part in enumerate(parts):
+                    words = re.findall(IDENT, part)
+                    if words and (k or len(words) >= 2):
+                        fields.append(words[-1])
+            structs[m.group(1)] = fields
+        for m in CONSTANT.finditer(text):
+            constants.setdefault(m.group(1), m.group(2) if m.group(2) is not None else m.group(3))
+        _tables[key] = (text, tables, loops, structs, constants)
     return _tables[key][1:]
 
 
-def table_of(name, text):
+def table_of(name, text, field=None):
     """The elements of the tables called name in text, through the
-    variable of a range-for over one; None when there is no such table."""
-    tables, loops = tables_of(text)
-    return tables.get(loops.get(name, name))
+    variable of a range-for over one; with a field, that field of each
+    row of a table of structs. None when there is no such table."""
+    tables, loops, structs, _ = tables_of(text)
+    entry = tables.get(loops.get(name, name))
+    if entry is None:
+        return None
+    row_type, elements = entry
+    if field is None:
+        return [e for e in elements if not strip_outer(e).startswith("{")]
+    fields = structs.get(row_type, [])
+    found = []
+    for e in elements:
+        e = strip_outer(e)
+        if not e.startswith("{"):
+            continue
+        values = split_args(e, 0)[0]
+        named = [v for v in values if re.match(r"^\s*\." + field + r"\s*=", v)]
+        if named:
+            found.append(named[0].split("=", 1)[1])
+        elif field in fields and fields.index(field) < len(values) and not any(
+                v.strip().startswith(".") for v in values):
+            found.append(values[fields.index(field)])
+    return found
 
 
-def is_bare(expr, text=""):
+def is_bare(expr, text="", depth=0, floor=0, known=None):
     """True when expr, as the code or message argument, is a bare number: a
     literal, a conditional or sum built on one, a braced list holding one, or
     a table of the same file holding one."""
@@ -210,16 +285,22 @@ def is_bare(expr, text=""):
     if not expr:
         return False
     if expr.startswith("{") and expr.endswith("}"):
-        return any(is_bare(a) for a in split_args(expr, 0)[0])
-    m = re.match(r"^(" + IDENT + r")(\s*\[[^\]]*\])?$", expr)
+        return any(is_bare(a, floor=floor, known=known) for a in split_args(expr, 0)[0])
+    m = re.match(r"^(" + IDENT + r")(\s*\[[^\]]*\])?(?:\s*\.\s*(" + IDENT + r"))?$", expr)
     if m and text:
-        table = table_of(m.group(1), text)
-        return table is not None and any(is_bare(a) for a in table)
+        table = table_of(m.group(1), text, m.group(3))
+        if table is not None:
+            return any(is_bare(a, floor=floor, known=known) for a in table)
+        constant = tables_of(text)[3].get(m.group(1))
+        if constant is not None and not m.group(2) and not m.group(3) and depth < 8:
+            return is_bare(constant, text, depth + 1, floor, known)
+        return False
     if LITERAL.match(expr):
-        return int(expr.rstrip("uUlL").replace("'", ""), 0) > 0
+        value = int(expr.rstrip("uUlL").replace("'", ""), 0)
+        return value > floor and (known is None or value in known)
     either = branches(expr)
     if either:
-        return is_bare(either[0], text) or is_bare(either[1], text)
+        return is_bare(either[0], text, depth, floor, known) or is_bare(either[1], text, depth, floor, known)
     term = first_term(expr)
     return term != expr and bool(LITERAL.match(strip_outer(term)))
 
@@ -278,7 +359,8 @@ def definitions(text):
                 if depth == 0:
                     body = text[open_at:brace.end()]
                     break
-        yield m.group(1), param_names(",".join(args)), body
+        rtype = re.search(r"(" + IDENT + r"|[*&>])$", before).group(1)
+        yield m.group(1), param_names(",".join(args)), body, rtype
 
 
 def calls_in(body):
@@ -360,12 +442,12 @@ def find_helpers(texts):
     """The helpers declared or defined in the sources, found by their names
     and parameters, then by what they do: a function that hands one of its
     parameters on as a helper's code or message id is a helper too
-    (PopupMsg(id, row) calling MsgText(id, text))."""
+    (TextPrintMessageRow(id, row) calling MsgText(id, text))."""
     helpers = Helpers()
     bodies = []
     header_arity = {}
     for rel, text in texts.items():
-        for name, names, body in definitions(text):
+        for name, names, body, _ in definitions(text):
             if rel.endswith(".h"):
                 header_arity[name] = len(names)
             if body is not None:
@@ -389,6 +471,132 @@ def find_helpers(texts):
                         helpers.shared[name] = {**helpers.shared.get(name, {}), k: kind}
                     grown = True
     return helpers
+
+
+CODE_TYPES = {"u8", "u16", "u32", "u64", "i8", "i16", "i32", "i64", "int", "unsigned", "long", "short",
+              "CalcErrorCode"}
+RETURN = re.compile(r"\breturn\b([^;]*);")
+NAMED_CODE = re.compile(r"\bkErr[A-Z]\w*")
+# A call whose result lands in a variable named as a code (code = F(...),
+# *err = F(...), u8 e = F(...)): F returns an error code.
+CODE_STORE = re.compile(r"(?<![A-Za-z0-9_.>])(?:\*\s*)?(?:err|error|err_code|error_code)"
+                        r"\s*=\s*(?:static_cast\s*<[^<>]*>\s*\(\s*)?(" + IDENT + r")\s*\(")
+CALLED = re.compile(r"^(" + IDENT + r")\s*\(")
+
+
+def called_name(expr):
+    """The function expr calls when it is one call and nothing else."""
+    expr = strip_outer(expr)
+    m = CALLED.match(expr)
+    if m:
+        got = split_args(expr, m.end() - 1)
+        if got is not None and got[1] == len(expr):
+            return m.group(1)
+    return None
+
+
+def code_functions(texts, helpers):
+    """The functions that return an error code: an integer result, and a
+    name holding Err, Error or Fail, a return of a code by its name
+    (kErr...), or a result used as a code (handed to a helper's code place,
+    or stored in a variable named err, error, err_code or error_code). name -> [(file, body offset, body)] of each."""
+    bodies = {}
+    for rel, text in texts.items():
+        for name, _, body, rtype in definitions(text):
+            if body is not None and rtype in CODE_TYPES:
+                bodies.setdefault(name, []).append((rel, text.find(body), body))
+    codes = set()
+    for rel, text in texts.items():
+        for m in CODE_STORE.finditer(text):
+            codes.add(m.group(1))
+        for m in CALL.finditer(text):
+            helper = helpers.resolve(rel, m.group(1))
+            if not helper or "error code" not in helper.values():
+                continue
+            got = split_args(text, m.end() - 1)
+            if got is None:
+                continue
+            for index, kind in helper.items():
+                if kind == "error code" and index < len(got[0]):
+                    inner = called_name(got[0][index])
+                    if inner:
+                        codes.add(inner)
+    # What a function that returns a code returns from a call is a code too.
+    grown = True
+    while grown:
+        grown = False
+        for name in list(codes):
+            for _, _, body in bodies.get(name, []):
+                for r in RETURN.finditer(body):
+                    inner = called_name(r.group(1))
+                    returned = r.group(1).strip()
+                    if not inner and re.fullmatch(IDENT, returned):
+                        # return e; after e = F(...) or u32 e = F(...)
+                        for a in re.finditer(r"(?<![A-Za-z0-9_.>])" + returned + r"\s*=(?!=)\s*([^;]+);", body):
+                            inner = called_name(a.group(1))
+                            if inner and inner not in codes:
+                                codes.add(inner)
+                                grown = True
+                        continue
+                    if inner and inner not in codes:
+                        codes.add(inner)
+                        grown = True
+    for name, defs in bodies.items():
+        if ERROR_NAME.search(name) or any(returns_named(r.group(1)) for _, _, b in defs
+                                           for r in RETURN.finditer(b)):
+            codes.add(name)
+    # A function that returns a number no error code has (a store code, an
+    # item-interface code, a marker such as 0xFFFF) returns codes of another
+    # kind, and is not read.
+    known = error_codes(texts)
+    return {name: defs for name, defs in bodies.items() if name in codes and
+            not any(v > 1 and v not in known for _, _, b in defs for v in returned_literals(b))}
+
+
+def returns_named(expr):
+    """True when expr is a code by its name (kErrMa), or a conditional with one."""
+    expr = strip_outer(expr)
+    either = branches(expr)
+    if either:
+        return returns_named(either[0]) or returns_named(either[1])
+    return bool(re.fullmatch(r"kErr[A-Z]\w*", expr))
+
+
+def returned_literals(body):
+    """The integer literals body returns (alone or as a conditional's branch)."""
+    values = []
+    todo = [r.group(1) for r in RETURN.finditer(body)]
+    while todo:
+        expr = strip_outer(todo.pop())
+        either = branches(expr)
+        if either:
+            todo += list(either)
+        elif LITERAL.match(expr):
+            values.append(int(expr.rstrip("uUlL").replace("'", ""), 0))
+    return values
+
+
+def error_codes(texts):
+    """The values ui/errcode.h names."""
+    text = texts.get(os.path.join("ui", "errcode.h"), "")
+    return {int(v, 0) for v in re.findall(r"\bkErr\w+\s*=\s*(\w+)\s*;", text)}
+
+
+def returned_bare(rel, text, offset, body, known):
+    """(line, expression) of each bare code body returns: a return of one,
+    or of a local variable a bare number is stored in."""
+    found = []
+    for r in RETURN.finditer(body):
+        expr = r.group(1).strip()
+        where = offset + r.start()
+        if is_bare(expr, text, floor=1, known=known):
+            found.append((where, expr))
+            continue
+        if re.match(r"^" + IDENT + r"$", expr):
+            for a in re.finditer(r"(?<![A-Za-z0-9_.>])" + expr + r"\s*=(?!=)\s*([^;]+);", body):
+                if is_bare(a.group(1), text, floor=1, known=known):
+                    found.append((offset + a.start(), f"{expr} = {a.group(1).strip()}"))
+    return found
 
 
 def bare_numbers(sources):
@@ -415,6 +623,16 @@ def bare_numbers(sources):
                     line = text.count("\n", 0, m.start()) + 1
                     found.append(f"{rel}:{line}: {m.group(1)}(...) takes a bare {kind}: "
                                  f"{' '.join(args[index].split())}")
+    seen = set()
+    known = error_codes(texts)
+    for name, defs in sorted(code_functions(texts, helpers).items()):
+        for rel, offset, body in defs:
+            text = texts[rel]
+            for where, expr in returned_bare(rel, text, offset, body, known):
+                line = text.count("\n", 0, where) + 1
+                if (rel, line, expr) not in seen:
+                    seen.add((rel, line, expr))
+                    found.append(f"{rel}:{line}: {name} returns a bare error code: {' '.join(expr.split())}")
     count = sum(1 for h in helpers.shared.values() if h)
     count += sum(1 for own in helpers.own.values() for h in own.values() if h)
     return found, count
@@ -428,6 +646,10 @@ def main():
         with open(path, encoding="utf-8", errors="replace") as f:
             sources[os.path.relpath(path, root)] = f.read()
     found, helpers = bare_numbers(sources)
+    allowed = [f for f in found if f.split(":", 1)[0] in ALLOWED]
+    found = [f for f in found if f.split(":", 1)[0] not in ALLOWED]
+    for f in allowed:
+        print(f"allowed ({ALLOWED[f.split(':', 1)[0]]}): {f}")
     for f in found:
         print(f)
     if found:

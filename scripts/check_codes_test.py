@@ -16,7 +16,8 @@ TREE = {
                        "inline constexpr int kMsgOneMomentPlease = 508;\n"),
     "ui/msg.h": "#pragma once\nchar *MsgText(int id, char *dst, unsigned capacity);\n",
     "numeric/calc.h": "#pragma once\nstruct Value;\nvoid CalcFail(Value *out, unsigned char code);\n",
-    "apps/screen.cpp": """#include <initializer_list>
+    "apps/screen.cpp": """#include <array>
+#include <initializer_list>
 #include "data/msg_ids.h"
 #include "numeric/calc.h"
 #include "ui/errbox.h"
@@ -38,6 +39,19 @@ void Lines(std::initializer_list<int> which) {
 
 constexpr int kNotice[] = {kMsgOneMomentAbove, kMsgOneMomentPlease, 0};
 
+// Codes by name in a table of structs, and a function that returns a code
+// by name or 1 (done), or a number no code has (a marker): none is bare.
+struct Row {
+  int key;
+  int code;
+};
+constexpr Row kRows[] = {{1, kErrMa}, {2, kErrMemory}};
+unsigned Check(bool ok) {
+  if (!ok) return kErrMa;
+  return 1;
+}
+unsigned Sorted(bool ok) { return ok ? 0 : 0xFFFF; }
+
 }  // namespace
 
 // ErrBox(4) in a comment, and "ErrBox(4)" in a string, are no calls.
@@ -52,6 +66,8 @@ void Screen(Value *out, bool ok, int i) {
   char text[32];
   for (int k = 0; k < 3; ++k) MsgText(kNotice[k], text, sizeof text);
   Line(-1, 3);
+  for (const Row &r : kRows) ErrBox(r.code);
+  ErrBox(static_cast<int>(Check(ok) + Sorted(ok)));
 }
 """,
 }
@@ -63,7 +79,7 @@ PLANTED = [
     ("hexadecimal code", "ErrBox(0x1Bu);", "takes a bare error code: 0x1Bu"),
     ("code behind casts", "ErrBox(static_cast<int>((unsigned char)3));", "takes a bare error code: static_cast"),
     ("code in a conditional", "CalcFail(out, ok ? kErrMa : 4);", "CalcFail(...) takes a bare error code: ok ? kErrMa : 4"),
-    ("call over two lines", "CalcFail(out,\n           3);", "screen.cpp:40: CalcFail(...) takes a bare error code: 3"),
+    ("call over two lines", "CalcFail(out,\n           3);", "screen.cpp:56: CalcFail(...) takes a bare error code: 3"),
     ("message id", "char t[8]; MsgText(508, t, 8);", "MsgText(...) takes a bare message id: 508"),
     ("message id plus an offset", "char t[8]; MsgText(507 + i, t, 8);", "takes a bare message id: 507 + i"),
     ("helper found by its calls", "Line(694, 2);", "Line(...) takes a bare message id: 694"),
@@ -73,6 +89,23 @@ PLANTED = [
      "takes a bare message id: kIds[i]"),
     ("new helper found by its name", "} void SheetFail(int row, unsigned code); void Use() { SheetFail(1, 9);",
      "SheetFail(...) takes a bare error code: 9"),
+    ("code returned beside a named one", "} unsigned Save(bool ok) { if (ok) return kErrMa; return 4;",
+     "Save returns a bare error code: 4"),
+    ("code returned by a function a helper's code comes from",
+     "CalcFail(out, Load(ok)); } unsigned Load(bool ok) { return ok ? 0 : 4;",
+     "Load returns a bare error code: ok ? 0 : 4"),
+    ("code stored in a returned local", "} unsigned Scan(bool ok) { unsigned e = 0; if (ok) e = 4; return e; "
+     "} void Use(Value *out) { CalcFail(out, Scan(true));", "Scan returns a bare error code: e = 4"),
+    ("code through a local constant", "constexpr int kFull = 4; ErrBox(kFull);", "takes a bare error code: kFull"),
+    ("code in k[3]{...}", "constexpr int k[3]{kErrMa, 4, 0}; ErrBox(k[i]);", "takes a bare error code: k[i]"),
+    ("code in a std::array", "static constexpr std::array<int, 2> kCodes{{kErrMa, 4}}; ErrBox(kCodes[i]);",
+     "takes a bare error code: kCodes[i]"),
+    ("code in a table of structs", "struct PRow { int key; int code; }; "
+     "constexpr PRow kPRows[] = {{1, kErrMa}, {2, 4}}; ErrBox(kPRows[i].code);",
+     "takes a bare error code: kPRows[i].code"),
+    ("code in a table of structs through a range-for", "struct PRow { int key; int code; }; "
+     "constexpr PRow kPRows[] = {{1, kErrMa}, {.key = 2, .code = 4}}; for (const PRow &p : kPRows) ErrBox(p.code);",
+     "takes a bare error code: p.code"),
 ]
 
 

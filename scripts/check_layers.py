@@ -27,6 +27,20 @@ Two things are read from a built tree:
     linker takes that one); one with only weak or unique definitions to the
     lowest band that defines it at all. A bare declaration, a weak function
     or a template instantiated only above counts like any other call.
+A weak definition is checked against the strong ones too: a weak default
+in a lower band that a higher band defines strongly is a call up made at
+link time (the lower object holds the W and no U), and fails.
+
+Every header a band below the top owns (each one any object was compiled
+with) is checked on its own, whoever compiles it: it is compiled alone, as
+the first object that included it was (same compiler, include paths and
+defines), with its inline functions kept (-fkeep-inline-functions), so an
+inline function, a member defined in its class or a lambda in an inline
+variable is built even when only a higher band calls it. The headers that
+object was compiled with and the symbols it leaves undefined are held to
+the header's own band, as an object's are. A header that does not compile
+alone (a fragment such as an X-macro list) is checked inside an includer of
+its own band, so one object of its band must be compiled with it.
 Only the seam files named in the README's list of seams (the table after
 the line "(the layer check reads this list)") may reach up; a header, glue
 or not, never carries a non-seam file past the rule.
@@ -34,10 +48,14 @@ or not, never carries a non-seam file past the rule.
 Usage: check_layers.py BUILD_DIR [SOURCE_ROOT]
   SOURCE_ROOT (default: this repository) holds the sources and README.md.
 """
+import concurrent.futures
+import json
 import os
 import re
+import shlex
 import subprocess
 import sys
+import tempfile
 
 BANDS = [
     (1, ("kernel/", "memory/", "storage/", "ui/", "number/", "data/", "generated/")),
@@ -61,6 +79,48 @@ def band_of(path):
         if path.startswith(prefixes):
             return band
     return 0
+
+
+def read_symbols(paths):
+    """nm of object files: path -> ([(kind, name) defined], [name undefined])."""
+    found = {p: ([], []) for p in paths}
+    if not paths:
+        return found
+    out = subprocess.run(["nm", "-g", "-A"] + paths, capture_output=True, text=True, check=True).stdout
+    for line in out.splitlines():
+        # "file.o: value type name" or "file.o:  U name"
+        name_end = line.index(".o:") + 2
+        path = line[:name_end]
+        parts = line[name_end + 1:].split()
+        if len(parts) == 2 and parts[0] in REFERENCE:
+            found[path][1].append(parts[1])
+        elif len(parts) == 3 and (parts[1] in STRONG or parts[1] in WEAK):
+            found[path][0].append((parts[1], parts[2]))
+    return found
+
+
+KEEP_ONE = ("-D", "-U", "-I", "-isystem", "-iquote", "-idirafter", "-include")
+
+
+def header_command(command):
+    """The compiler and the flags that decide what a header means (language,
+    include paths, defines, code model) out of an object's compile command."""
+    args = shlex.split(command)
+    if os.path.basename(args[0]) in ("ccache", "sccache"):
+        args = args[1:]
+    kept = [args[0]]
+    i = 1
+    while i < len(args):
+        a = args[i]
+        if a in KEEP_ONE and i + 1 < len(args):
+            kept += [a, args[i + 1]]
+            i += 2
+            continue
+        if a.startswith(KEEP_ONE) or a.startswith(("-std=", "-f", "-m", "-pthread")):
+            if not a.startswith(("-fdiagnostics", "-fprofile", "-fsanitize-coverage")):
+                kept.append(a)
+        i += 1
+    return kept
 
 
 def read_seams(readme):
@@ -180,48 +240,117 @@ def main():
         own = band_of(source)
         return own and own != TOP and source not in seams
 
-    # Headers, as compiled.
-    for obj, (source, headers) in sorted(objects.items()):
-        if not reaches_up(source):
-            continue
-        own = band_of(source)
+    def headers_up(source, own, headers, verb):
         for h in sorted(set(headers)):
             up = band_of(h)
             if up > own:
-                problems.append(f"{source}: compiled with {h} (band {up}) from band {own}")
+                problems.append(f"{source}: {verb} {h} (band {up}) from band {own}")
             elif not up:
-                problems.append(f"{source}: compiled with {h}, which lies in no band")
+                problems.append(f"{source}: {verb} {h}, which lies in no band")
+
+    # Headers, as compiled.
+    for obj, (source, headers) in sorted(objects.items()):
+        if reaches_up(source):
+            headers_up(source, band_of(source), headers, "compiled with")
 
     # Symbols: who defines each, then who refers to one of a higher band.
     strong = {}  # symbol -> (band, source) of its lowest strong definition
     weak = {}  # symbol -> (band, source) of its lowest weak or unique one
-    undefined = {}  # object -> symbols
-    paths = [os.path.join(build, obj) for obj in objects if os.path.exists(os.path.join(build, obj))]
+    weak_all = {}  # symbol -> every (band, source) defining it weakly
+    top_strong = {}  # symbol -> (band, source) of its highest strong definition
     by_path = {os.path.join(build, obj): obj for obj in objects}
-    out = subprocess.run(["nm", "-g", "-A"] + paths, capture_output=True, text=True, check=True).stdout
-    for line in out.splitlines():
-        # "file.o: value type name" or "file.o:  U name"
-        name_end = line.index(".o:") + 2
-        obj = by_path[line[:name_end]]
-        parts = line[name_end + 1:].split()
-        if len(parts) == 2 and parts[0] in REFERENCE:
-            undefined.setdefault(obj, []).append(parts[1])
-        elif len(parts) == 3 and (parts[1] in STRONG or parts[1] in WEAK):
-            source = objects[obj][0]
-            where = (band_of(source) or TOP + 1, source)
-            table = strong if parts[1] in STRONG else weak
-            if parts[2] not in table or where < table[parts[2]]:
-                table[parts[2]] = where
-    for obj, syms in sorted(undefined.items()):
-        source = objects[obj][0]
-        if not reaches_up(source):
-            continue
-        own = band_of(source)
+    symbols = read_symbols([p for p in by_path if os.path.exists(p)])
+    for path, (defined, _) in symbols.items():
+        source = objects[by_path[path]][0]
+        where = (band_of(source) or TOP + 1, source)
+        for kind, name in defined:
+            if kind in STRONG:
+                if name not in strong or where < strong[name]:
+                    strong[name] = where
+                if name not in top_strong or where > top_strong[name]:
+                    top_strong[name] = where
+            else:
+                if name not in weak or where < weak[name]:
+                    weak[name] = where
+                weak_all.setdefault(name, set()).add(where)
+
+    def uses_up(source, own, syms):
         for s in syms:
             where = strong.get(s) or weak.get(s)
             if where and where[0] > own:
                 band = f"band {where[0]}" if where[0] <= TOP else "no band"
                 problems.append(f"{source}: uses {s} of {where[1].lstrip('?')} ({band}) from band {own}")
+
+    for path, (_, syms) in sorted(symbols.items()):
+        source = objects[by_path[path]][0]
+        if reaches_up(source):
+            uses_up(source, band_of(source), syms)
+
+    # A weak default overridden by a strong definition above it: the lower
+    # band's callers bind to the higher band's code when the program links.
+    for name, defs in sorted(weak_all.items()):
+        if name not in top_strong:
+            continue
+        over_band, over = top_strong[name]
+        for band, source in sorted(defs):
+            if reaches_up(source) and over_band > band:
+                where = f"band {over_band}" if over_band <= TOP else "no band"
+                problems.append(f"{source}: its weak {name} is overridden by {over.lstrip('?')} ({where}) "
+                                f"from band {band}")
+
+    # Every header a lower band owns, compiled alone as its first includer was.
+    owners = {}  # header -> first object compiled with it
+    for obj, (_, headers) in sorted(objects.items()):
+        for h in headers:
+            owners.setdefault(h, obj)
+    checked = sorted(h for h in owners if reaches_up(h))
+    commands = {}
+    for entry in json.loads(ninja("-t", "compdb")):
+        out_path = entry.get("output")
+        if out_path in objects:
+            commands[out_path] = entry
+    with tempfile.TemporaryDirectory(prefix="check_layers_") as tmp:
+        def compile_alone(index, header):
+            entry = commands.get(owners[header])
+            if entry is None:
+                return header, f"no compile command for {owners[header]}", None, None
+            full = os.path.join(generated, header[len("generated/"):]) if header.startswith(
+                "generated/") else os.path.join(root, header)
+            src = os.path.join(tmp, f"h{index}.cpp")
+            obj = os.path.join(tmp, f"h{index}.o")
+            dep = os.path.join(tmp, f"h{index}.d")
+            with open(src, "w", encoding="utf-8") as f:
+                f.write(f'#include "{full}"\n')
+            command = header_command(entry["command"]) + [
+                "-O0", "-w", "-fkeep-inline-functions", "-c", src, "-o", obj, "-MD", "-MF", dep]
+            run = subprocess.run(command, cwd=entry["directory"], capture_output=True, text=True)
+            if run.returncode:
+                first = next((l for l in run.stderr.splitlines() if "error" in l), run.stderr.strip())
+                return header, f"does not compile alone: {first}", None, None
+            words = open(dep, encoding="utf-8").read().replace("\\\n", " ").split()
+            included = [repo_path(os.path.join(entry["directory"], w)) for w in words[2:]]
+            return header, None, [i for i in included if i and i != header], obj
+
+        jobs = min(4, os.cpu_count() or 1)
+        with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+            results = list(pool.map(lambda a: compile_alone(*a), enumerate(checked)))
+        header_objects = {}
+        for header, failed, included, obj in results:
+            own = band_of(header)
+            if failed:
+                # A fragment (an X-macro list) compiles only inside its
+                # includer; an includer of its own band is checked as an
+                # object of that band, with the fragment's text in it.
+                includers = {objects[o][0] for o, (_, hs) in objects.items() if header in hs}
+                if not any(band_of(i) == own for i in includers):
+                    problems.append(f"{header}: {failed}; compiled only in {', '.join(sorted(includers))}, "
+                                    f"none of band {own}, so it cannot be checked")
+                continue
+            headers_up(header, own, included, "includes")
+            header_objects[obj] = header
+        for path, (_, syms) in sorted(read_symbols(list(header_objects)).items()):
+            header = header_objects[path]
+            uses_up(header, band_of(header), syms)
 
     if problems:
         for p in problems:
@@ -229,7 +358,8 @@ def main():
         print("layers broken: calls up the layers outside the seam files listed in the README, "
               "or objects the check cannot place")
         return 1
-    print(f"layers hold ({len(objects)} objects, {len(libraries)} libraries, {len(seams)} seams)")
+    print(f"layers hold ({len(objects)} objects, {len(checked)} headers alone, {len(libraries)} libraries, "
+          f"{len(seams)} seams)")
     return 0
 
 

@@ -105,11 +105,11 @@ void ShowPlanes() {
   GraphShowBuffer(bitmap, 0);
 }
 
-// The x axis (the line y = 0) across the screen: 0, or 3 when y = 0 is off it.
+// The x axis (the line y = 0) across the screen: 0, or kErrMa when y = 0 is off it.
 u32 FinDrawXAxis() {
   i32 row = 0;
   const BcdReal zero = Zero();
-  if (GraphYToRow(&zero, &row, &g_ctx.view)) return 3;
+  if (GraphYToRow(&zero, &row, &g_ctx.view)) return kErrMa;
   GraphDrawLine(1, row, kGraphLastColumn, row, g_ctx.planes, kGraphStyleNormal, g_ctx.runFlags);
   return 0;
 }
@@ -118,7 +118,7 @@ u32 FinDrawLine(const BcdReal &x1, const BcdReal &y1, const BcdReal &x2, const B
   i32 c1 = 0, r1 = 0, c2 = 0, r2 = 0;
   if (GraphXToColumn(&x1, &c1, &g_ctx.view, g_ctx.runFlags) | GraphYToRow(&y1, &r1, &g_ctx.view) |
       GraphXToColumn(&x2, &c2, &g_ctx.view, g_ctx.runFlags) | GraphYToRow(&y2, &r2, &g_ctx.view))
-    return 3;
+    return kErrMa;
   GraphDrawLine(c1, r1, c2, r2, g_ctx.planes, kGraphStyleNormal, g_ctx.runFlags);
   return 0;
 }
@@ -292,13 +292,13 @@ void FinStepWrap(u32 *k, u32 count, i32 delta) {
 
 u32 FinSetVwin(const BcdReal &xmin, const BcdReal &xmax, const BcdReal &ymin, const BcdReal &ymax) {
   VwinRecord rec;
-  if (GmemReadVwin(&rec) != 0 && (GmemResetVwin(1) != 0 || GmemReadVwin(&rec) != 0)) return 4;
+  if (GmemReadVwin(&rec) != 0 && (GmemResetVwin(1) != 0 || GmemReadVwin(&rec) != 0)) return kErrMemory;
   const BcdReal one = Int(1);
   BcdReal big;
   RealScale10(&one, &big, 98);
   for (const BcdReal *v : {&xmin, &xmax, &ymin, &ymax}) {
     const BcdReal size = Abs(*v);
-    if (RealErrorCode(v) || RealIsLess(&big, &size) == 1) return 28;
+    if (RealErrorCode(v) || RealIsLess(&big, &size) == 1) return kErrRange;
   }
   rec.f[kVwinXmin] = xmin;
   rec.f[kVwinXmax] = xmax;
@@ -308,37 +308,37 @@ u32 FinSetVwin(const BcdReal &xmin, const BcdReal &xmax, const BcdReal &ymin, co
   RealSetZero(&rec.f[kVwinYscale]);
   VwinSetDots(&rec);
   const BcdReal zero = Zero();
-  if (RealErrorCode(&rec.f[kVwinXdot]) || RealIsEqual(&rec.f[kVwinXdot], &zero) == 1) return 28;
-  return GmemWriteVwin(&rec) ? 4 : 0;
+  if (RealErrorCode(&rec.f[kVwinXdot]) || RealIsEqual(&rec.f[kVwinXdot], &zero) == 1) return kErrRange;
+  return GmemWriteVwin(&rec) ? kErrMemory : 0;
 }
 
 u32 FinSimpleGraph(FinScreenState *st) {
-  if (ReadRecord()) return 4;
+  if (ReadRecord()) return kErrMemory;
   if (u32 e = FinSimpleSI(&g_mem, &g_si)) return e;
   if (u32 e = FinSimpleSFV(&g_mem, &g_sfv)) return e;
   const BcdReal n = Decimal(g_mem.n), pv = Decimal(g_mem.pv);
   const BcdReal m = Larger(Larger(Abs(pv), Abs(g_si)), Abs(g_sfv));
   if (u32 e = FinSetVwin(Zero(), n, Neg(m), m)) return e;
   if (u32 e = FinGraphInit(true)) return e;
-  if (FinDrawXAxis() || FinDrawVLine(Zero(), pv) || FinDrawVLine(n, g_si) || FinDrawVLine(n, g_sfv)) return 3;
+  if (FinDrawXAxis() || FinDrawVLine(Zero(), pv) || FinDrawVLine(n, g_si) || FinDrawVLine(n, g_sfv)) return kErrMa;
   return GraphKeys(st, 3, SimplePoint);
 }
 
 u32 FinCmpdGraph(FinScreenState *st) {
-  if (ReadRecord()) return 4;
+  if (ReadRecord()) return kErrMemory;
   FinTvmState tvm;
   if (u32 e = FinPrepareTvm(&g_mem, kFinCmpdList, &tvm)) return e;
   const BcdReal &n = tvm.n;
   const BcdReal zero_n = Zero();
-  if (RealIsLessEqual(&n, &zero_n) != 0) return 28;
+  if (RealIsLessEqual(&n, &zero_n) != 0) return kErrRange;
   const BcdReal m = Larger(Larger(Abs(tvm.pv), Abs(tvm.pmt)), Abs(tvm.fv));
   if (u32 e = FinSetVwin(Zero(), n, Neg(m), m)) return e;
   if (u32 e = FinGraphInit(true)) return e;
-  if (FinDrawXAxis() || FinDrawVLine(Zero(), tvm.pv)) return 3;
+  if (FinDrawXAxis() || FinDrawVLine(Zero(), tvm.pv)) return kErrMa;
   const BcdReal one = Int(1);
   g_first = n;
   if (RealIsLessEqual(&n, &one) == 1) {
-    if (FinDrawVLine(n, tvm.pmt) || FinDrawVLine(n, tvm.fv)) return 3;
+    if (FinDrawVLine(n, tvm.pmt) || FinDrawVLine(n, tvm.fv)) return kErrMa;
   } else {
     // Int(n) payments n / Int(n) apart, the first one step in for End. More
     // payments than dot columns fill every column between the first and the
@@ -357,7 +357,7 @@ u32 FinCmpdGraph(FinScreenState *st) {
     if (GraphXToColumn(&g_first, &c1, &g_ctx.view, g_ctx.runFlags) |
         GraphXToColumn(&last, &c2, &g_ctx.view, g_ctx.runFlags) | GraphYToRow(&zero, &r0, &g_ctx.view) |
         GraphYToRow(&tvm.pmt, &r1, &g_ctx.view))
-      return 3;
+      return kErrMa;
     for (i32 c = c1; every_column && c <= c2; ++c) {
       GraphDrawLine(c, r0, c, r1, g_ctx.planes, kGraphStyleNormal, g_ctx.runFlags);
       if (KeyBreakPoll()) return 1;
@@ -366,41 +366,42 @@ u32 FinCmpdGraph(FinScreenState *st) {
       BcdReal x = Int(k);
       RealMul(&x, &step, &x);
       RealAdd(&x, &g_first, &x);
-      if (FinDrawVLine(x, tvm.pmt)) return 3;
+      if (FinDrawVLine(x, tvm.pmt)) return kErrMa;
       if (KeyBreakPoll()) return 1;
     }
-    if (FinDrawVLine(n, tvm.fv)) return 3;
+    if (FinDrawVLine(n, tvm.fv)) return kErrMa;
   }
   return GraphKeys(st, 3, CmpdPoint);
 }
 
 u32 FinCashGraph(FinScreenState *st) {
-  if (ReadRecord()) return 4;
-  if (g_mem.list < 1 || g_mem.list > 20) return 8;
+  if (ReadRecord()) return kErrMemory;
+  if (g_mem.list < 1 || g_mem.list > 20) return kErrArgument;
   const u8 list = static_cast<u8>(g_mem.list);
   const u32 size = ItemListSize(0, list);
-  if (size == 0) return 9;
-  if (!ItemListIsReal(0, list)) return 25;
+  if (size == 0) return kErrDimension;
+  if (!ItemListIsReal(0, list)) return kErrComplexList;
   BcdReal m = Zero();
   for (u32 k = 1; k <= size; ++k) {
     Value v{};
-    if (ItemListGet(0, list, k, &v) != 0) return 4;
+    if (ItemListGet(0, list, k, &v) != 0) return kErrMemory;
     m = Larger(m, Abs(Decimal(v.re)));
     if (KeyBreakPoll()) return 1;
   }
   if (u32 e = FinSetVwin(Zero(), Int(static_cast<i32>(size)), Neg(m), m)) return e;
   if (u32 e = FinGraphInit(false)) return e;
-  if (FinDrawXAxis()) return 4;
+  if (FinDrawXAxis()) return kErrMemory;
   for (u32 k = 1; k <= size; ++k) {
     Value v{};
-    if (ItemListGet(0, list, k, &v) != 0 || FinDrawVLine(Int(static_cast<i32>(k - 1)), Decimal(v.re))) return 4;
+    if (ItemListGet(0, list, k, &v) != 0 || FinDrawVLine(Int(static_cast<i32>(k - 1)), Decimal(v.re)))
+      return kErrMemory;
     if (KeyBreakPoll()) return 1;
   }
   return GraphKeys(st, size, CashPoint);
 }
 
 u32 FinAmortGraph(FinScreenState *st) {
-  if (ReadRecord()) return 4;
+  if (ReadRecord()) return kErrMemory;
   FinTvmState tvm;
   if (u32 e = FinPrepareTvm(&g_mem, kFinAmortList, &tvm)) return e;
   BcdReal n;
@@ -409,12 +410,12 @@ u32 FinAmortGraph(FinScreenState *st) {
   const bool pmt_neg = RealIsLess(&tvm.pmt, &zero) == 1;
   if (RealIsEqual(&tvm.pv, &zero) != 1) {
     const bool pv_neg = RealIsLess(&tvm.pv, &zero) == 1;
-    if (RealIsEqual(&tvm.pmt, &zero) == 1 || pv_neg == pmt_neg) return 3;
+    if (RealIsEqual(&tvm.pmt, &zero) == 1 || pv_neg == pmt_neg) return kErrMa;
   }
-  if (RealIsLessEqual(&n, &zero) != 0) return 3;
+  if (RealIsLessEqual(&n, &zero) != 0) return kErrMa;
   const BcdReal limit = Int(10000), one = Int(1);
-  if (RealIsLess(&n, &one) == 1) return 28;
-  if (RealIsLess(&n, &limit) != 1) return 3;
+  if (RealIsLess(&n, &one) == 1) return kErrRange;
+  if (RealIsLess(&n, &limit) != 1) return kErrMa;
   const i32 count = NumToInt32(&n);
   if (u32 e = FinSetVwin(zero, n, zero, Abs(tvm.pv))) return e;
   if (u32 e = FinGraphInit(false)) return e;

@@ -16,7 +16,7 @@ u32 FinCashGraph(FinScreenState *st);
 u32 FinAmortGraph(FinScreenState *st);
 
 // Writes the V-Window for a graph: X from xmin to xmax, Y from ymin to ymax,
-// no scale marks. 0, 4 when "VWIN" cannot be made, 28 for a window the
+// no scale marks. 0, kErrMemory when "VWIN" cannot be made, kErrRange for a window the
 // graph engine cannot use.
 u32 FinSetVwin(const BcdReal &xmin, const BcdReal &xmax, const BcdReal &ymin, const BcdReal &ymax);
 // Steps a trace position 1..count by delta, wrapping at both ends.

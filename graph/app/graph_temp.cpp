@@ -7,11 +7,12 @@
 #include "graph/screen/graph_screen.h"
 #include "graph/screen/graph_tools.h"
 #include "graph/screen/graph_trace.h"
+#include "ui/errcode.h"
 #include "ui/keycodes.h"
 
 namespace {
 
-constexpr u32 kNothingToDraw = 30;
+constexpr u32 kNothingToDraw = kErrCondition;
 
 }  // namespace
 

@@ -149,10 +149,10 @@ u32 TSteps(GraphContext *ctx, i32 idx, BcdReal *start, BcdReal *end, BcdReal *pi
   BcdReal s, lim;
   RealSub(end, start, &s);
   RealDiv(&s, pitch, &s);
-  if (RealErrorCode(&s)) return 28;
+  if (RealErrorCode(&s)) return kErrRange;
   if (RealCompare(kRealCmpLe, &s, NumFromInt32(-32768, RealSetZero(&lim))) == 1 ||
       RealCompare(kRealCmpGe, &s, NumFromInt32(32767, RealSetZero(&lim))) == 1) {
-    return 28;
+    return kErrRange;
   }
   RealInt(&s, &s);
   *steps = NumToInt32(&s);
@@ -694,7 +694,7 @@ u32 GraphPlotParamSimul(GraphContext *ctx) {
   RealDiv(&s, &pitch, &s);
   if (RealErrorCode(&s) || RealCompare(kRealCmpLt, &s, RealSetZero(&lim)) == 1 ||
       RealCompare(kRealCmpGe, &s, NumFromInt32(32767, RealSetZero(&lim))) == 1) {
-    return 28;
+    return kErrRange;
   }
   RealInt(&s, &s);
   const i32 steps = NumToInt32(&s);

@@ -9,6 +9,7 @@
 #include "kernel/task.h"
 #include "memory/item_array.h"
 #include "number/realop.h"
+#include "ui/errcode.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct PreScan {
 
 // Every list of one formula has the same size.
 u32 GraphPreScanSetSize(PreScan *s, i32 size) {
-  if (s->size != 0 && s->size != size) return 9;
+  if (s->size != 0 && s->size != size) return kErrDimension;
   s->size = size;
   return 0;
 }
@@ -62,10 +63,10 @@ u32 ReadToken(TokPos *p) {
 
 // Opens a construct that takes its own bracket level.
 u32 OpenConstruct(PreScan *s, i32 kind) {
-  if (s->kind != kNone) return 2;
+  if (s->kind != kNone) return kErrSyntax;
   s->kind = kind;
   s->constructDepth = s->depth;
-  if (++s->depth > kMaxDepth) return 7;
+  if (++s->depth > kMaxDepth) return kErrStack;
   return 0;
 }
 
@@ -78,7 +79,7 @@ u32 GraphPreScanClose(PreScan *s, bool *ends) {
     s->kind = kNone;
     return code;
   }
-  if (s->kind == kPolRec1 && s->depth < s->constructDepth) return 2;
+  if (s->kind == kPolRec1 && s->depth < s->constructDepth) return kErrSyntax;
   if (s->depth < 0) {
     *ends = true;
     return 0;
@@ -94,7 +95,7 @@ u32 GraphPreScanClose(PreScan *s, bool *ends) {
       case kLogab2:
       case kRndFix1:
       case kRndFix2: s->kind = kNone; break;
-      case kLogab1: return 2;
+      case kLogab1: return kErrSyntax;
       default: break;
     }
   }
@@ -126,9 +127,9 @@ u32 GraphPreScanComma(PreScan *s, TokPos p, bool *ends) {
         return 0;
       }
       s->depth = s->listDepth;
-      if (++s->listCommas >= 256) return 2;
+      if (++s->listCommas >= 256) return kErrSyntax;
       return 0;
-    default: return 2;
+    default: return kErrSyntax;
   }
 }
 
@@ -165,10 +166,10 @@ void GraphPreScanSkipIndex(TokPos *p) {
 }
 
 u32 GraphPreScanListSize(PreScan *s, i32 list) {
-  if (s->kind != kNone) return 2;
+  if (s->kind != kNone) return kErrSyntax;
   const u32 n = ItemListSize(0, static_cast<u8>(list));
-  if (n == 0) return 9;
-  if (n > 255) return 2;
+  if (n == 0) return kErrDimension;
+  if (n > 255) return kErrSyntax;
   return GraphPreScanSetSize(s, static_cast<i32>(n));
 }
 
@@ -180,7 +181,7 @@ u32 GraphPreScanToken7F(PreScan *s, u8 second, TokPos *p) {
     case kTokSigma:
     case kTokFMin:
     case kTokFMax:
-    case kTokSeq: return 2;
+    case kTokSeq: return kErrSyntax;
     case kTokLogab: return OpenConstruct(s, kLogab1);
     case kTokRndFix: return OpenConstruct(s, kRndFix1);
     case kTokList: {
@@ -215,7 +216,7 @@ u32 GraphPreScan(TokPos *pos, i32 *listSize) {
     if (tok > 0xFF) {
       if ((tok >> 8) == kTokLead7F) code = GraphPreScanToken7F(&s, static_cast<u8>(tok), &p);
     } else if (IsStatementEnd(static_cast<u8>(tok))) {
-      if (!InProgramText()) return 2;
+      if (!InProgramText()) return kErrSyntax;
       break;
     } else {
       switch (tok) {
@@ -224,29 +225,29 @@ u32 GraphPreScan(TokPos *pos, i32 *listSize) {
         case kTokProbQ:
         case kTokProbR:
         case kTokProbT:
-          if (++s.depth > kMaxDepth) code = 7;
+          if (++s.depth > kMaxDepth) code = kErrStack;
           break;
         case ')': code = GraphPreScanClose(&s, &ends); break;
         case ',': code = GraphPreScanComma(&s, p, &ends); break;
         case '{':
-          if (s.kind != kNone) return 2;
+          if (s.kind != kNone) return kErrSyntax;
           s.kind = kListLiteral;
           s.listDepth = s.depth;
           s.listCommas = 0;
           break;
         case '}':
-          if (s.kind != kListLiteral) return 2;
+          if (s.kind != kListLiteral) return kErrSyntax;
           s.kind = kNone;
           s.depth = s.listDepth;
           code = GraphPreScanSetSize(&s, s.listCommas + 1);
           break;
         case kTokPol:
         case kTokRec:
-          if (s.kind != kNone) return 2;
+          if (s.kind != kNone) return kErrSyntax;
           s.kind = kPolRec1;
           s.constructDepth = s.depth;
           break;
-        case kTokIntegral: return 2;
+        case kTokIntegral: return kErrSyntax;
         default: break;
       }
     }
@@ -329,7 +330,7 @@ u32 GraphSetRange(GraphContext *ctx, i32 idx, const BcdReal bounds[2]) {
   }
   if (RealCompare(kRealCmpGt, &bounds[0], &bounds[1]) == 1) {
     e->rangeState |= kGraphRangeReversedBounds;
-    return 2;
+    return kErrSyntax;
   }
   if (RealCompare(kRealCmpEq, &bounds[0], &bounds[1]) == 1) e->rangeState |= kGraphRangeSingle;
   if (e->type & (kGraphTypeX | kGraphTypeY)) {
@@ -354,19 +355,19 @@ u32 GraphParseRange(GraphContext *ctx, i32 idx, TokPos pos) {
   } else {
     u8 end = 0;
     if (const u32 code = GraphEvalItemEnd(&p, &bounds[0], &end)) return code;
-    if (end != ',') return 2;
+    if (end != ',') return kErrSyntax;
   }
   if (byX && (*p == ']' || *p == 0)) {
     EvalSetMaxReal(&bounds[1]);
     if (*p == ']') ++p;
-    if (*p != 0) return 2;
+    if (*p != 0) return kErrSyntax;
   } else {
     u8 end = 0;
     if (const u32 code = GraphEvalItemEnd(&p, &bounds[1], &end)) return code;
     if (end == ']') {
-      if (*p != 0) return 2;
+      if (*p != 0) return kErrSyntax;
     } else if (end != 0) {
-      return 2;
+      return kErrSyntax;
     }
   }
   return GraphSetRange(ctx, idx, bounds);
@@ -377,7 +378,7 @@ u32 GraphParseValueList(GraphContext *ctx, i32 idx, i32 *count, TokPos pos) {
   e->type |= kGraphTypeValueList;
   TokPos p = pos + 2;  // past ",["
   const u8 letter = *p;
-  if (letter < 'A' || letter > 'Z' || letter == 'T' || letter == 'X' || letter == 'Y') return 2;
+  if (letter < 'A' || letter > 'Z' || letter == 'T' || letter == 'X' || letter == 'Y') return kErrSyntax;
   e->letter = letter;
   p += 2;  // the letter and "="
   e->listCount = 0;
@@ -387,8 +388,8 @@ u32 GraphParseValueList(GraphContext *ctx, i32 idx, i32 *count, TokPos pos) {
     if (const u32 code = GraphEvalItemEnd(&p, &v, &end)) return code;
     if (++e->listCount >= 2) ++*count;
     if (end == 0) return 0;
-    if (end == ']') return *p == 0 ? 0 : 2;
-    if (end != ',') return 2;
+    if (end == ']') return *p == 0 ? 0 : kErrSyntax;
+    if (end != ',') return kErrSyntax;
   }
 }
 
@@ -396,18 +397,18 @@ u32 GraphScanEntryTail(GraphContext *ctx, i32 idx, i32 *count, TokPos pos) {
   GraphEntry *e = &ctx->entries[idx];
   const u8 c = *pos;
   if (c == 0) return 0;
-  if (c != ',') return 2;
+  if (c != ',') return kErrSyntax;
   if (pos[1] == '[') {
     const u8 after = pos[2];
-    if (after == 0 || IsStatementEnd(after)) return 2;
+    if (after == 0 || IsStatementEnd(after)) return kErrSyntax;
     if (pos[3] != '=') {
-      if (e->type & kGraphTypeY) return 2;
+      if (e->type & kGraphTypeY) return kErrSyntax;
       return GraphParseRange(ctx, idx, pos);
     }
     return GraphParseValueList(ctx, idx, count, pos);
   }
   const u32 both = kGraphTypeX | kGraphTypeParam;
-  return (e->type & both) == both ? 0 : 2;
+  return (e->type & both) == both ? 0 : kErrSyntax;
 }
 
 u32 GraphScanEntries(GraphContext *ctx, i32 *count) {
@@ -415,23 +416,23 @@ u32 GraphScanEntries(GraphContext *ctx, i32 *count) {
   if (ctx->entries == nullptr) return 0;
   for (i32 idx = 0; ctx->entries[idx].style != 0; ++idx) {
     GraphEntry *e = &ctx->entries[idx];
-    if (++*count > kMaxCurves) return 2;
+    if (++*count > kMaxCurves) return kErrSyntax;
     if (!(e->type & (kGraphTypeBuiltin | kGraphTypePoints))) {
       e->type &= ~u32{kGraphTypeListValued | kGraphTypeRanged | kGraphTypeValueList};
       e->listCount = 1;
-      if (e->text == nullptr) return 2;
+      if (e->text == nullptr) return kErrSyntax;
       TokPos pos = e->text;
       i32 size = 0;
       if (const u32 code = GraphSkipFormula(e, &pos, &size)) return code;
       if (size > 0) {
-        if (*pos != 0) return 2;
+        if (*pos != 0) return kErrSyntax;
         *count += size - 1;
-        if (*count > kMaxCurves) return 2;
+        if (*count > kMaxCurves) return kErrSyntax;
         e->type |= kGraphTypeListValued;
         e->listCount = static_cast<u32>(size);
       } else {
         if (const u32 code = GraphScanEntryTail(ctx, idx, count, pos)) return code;
-        if (*count > kMaxCurves) return 2;
+        if (*count > kMaxCurves) return kErrSyntax;
       }
     }
     if (e->type & kGraphTypeArea) GraphPrepareArea(ctx, idx);

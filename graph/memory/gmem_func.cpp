@@ -8,6 +8,7 @@
 #include "eval/token.h"
 #include "graph/memory/gmem_record.h"
 #include "memory/mcs_api.h"
+#include "ui/errcode.h"
 
 namespace {
 
@@ -67,14 +68,14 @@ bool GmemFuncItemOk(const u8 *data, u32 size) {
 
 u32 GmemWriteFuncItem(int n, const u8 head[4], const char *text) {
   char name[4];
-  if (!SlotName(n, name)) return 4;
+  if (!SlotName(n, name)) return kErrMemory;
   const u32 len = TokStatementLen(reinterpret_cast<const u8 *>(text));
   std::vector<u8> item(kGmemFuncHeader + len + 1, 0);
   std::memcpy(item.data(), head, kGmemFuncHeader);
   std::memcpy(item.data() + kGmemFuncHeader, text, len);
   GmemForgetGraphTable();
   McsDeleteByKind(kGraphFuncKind, name);
-  if (McsCreateByKind(kGraphFuncKind, name, static_cast<u32>(item.size()), item.data()) != 0) return 4;
+  if (McsCreateByKind(kGraphFuncKind, name, static_cast<u32>(item.size()), item.data()) != 0) return kErrMemory;
   return 0;
 }
 
@@ -116,7 +117,7 @@ namespace {
 // `fresh` when it is missing.
 u32 WriteHeader(int n, const u8 *bytes, u32 at, u32 count, const u8 fresh[4]) {
   char name[4];
-  if (!SlotName(n, name)) return 4;
+  if (!SlotName(n, name)) return kErrMemory;
   u8 *data = nullptr;
   u32 size = 0;
   GmemForgetGraphTable();
@@ -126,7 +127,7 @@ u32 WriteHeader(int n, const u8 *bytes, u32 at, u32 count, const u8 fresh[4]) {
     std::memcpy(item, fresh, kGmemFuncHeader);
     item[kGmemFuncHeader] = 0;
     std::memcpy(item + at, bytes, count);
-    return McsCreateByKind(kGraphFuncKind, name, sizeof item, item) == 0 ? 0 : 4;
+    return McsCreateByKind(kGraphFuncKind, name, sizeof item, item) == 0 ? 0 : kErrMemory;
   }
   std::memcpy(data + at, bytes, count);
   return 0;

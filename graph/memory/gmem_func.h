@@ -46,7 +46,7 @@ const char *GmemFuncDataPtr(int n);
 // Writes graph function n as head and the token text up to its first
 // statement end (':', 0x0D, 0x0C or the end, stepped token by token; the text
 // carries the second zero byte of token texts), stored with a zero byte. The
-// item is created, or replaced whole. Gives 0, or 4 when it cannot be stored.
+// item is created, or replaced whole. Gives 0, or kErrMemory when it cannot be stored.
 // Forgets the drawn graph first.
 u32 GmemWriteFuncItem(int n, const u8 head[4], const char *text);
 // Deletes graph function n, forgetting the drawn graph.

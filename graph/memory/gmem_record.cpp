@@ -28,11 +28,12 @@ u8 *Open(const char *name, u32 *size) {
 // Byte at of a small work item, made as {0, 0} when missing, set to v.
 u32 WriteModeByte(u32 at, u8 v) {
   u32 size = 0;
-  if (Open("GRPMODE", &size) != nullptr && size >= 2) return McsWriteByKind(kWork, "GRPMODE", 1, &v, at) <= 2 ? 0 : 4;
+  if (Open("GRPMODE", &size) != nullptr && size >= 2)
+    return McsWriteByKind(kWork, "GRPMODE", 1, &v, at) <= 2 ? 0 : kErrMemory;
   McsDeleteByKind(kWork, "GRPMODE");
   u8 item[2] = {0, 0};
   item[at] = v;
-  return McsCreateByKind(kWork, "GRPMODE", 2, item) <= 2 ? 0 : 4;
+  return McsCreateByKind(kWork, "GRPMODE", 2, item) <= 2 ? 0 : kErrMemory;
 }
 
 u8 ReadModeByte(u32 at) {
@@ -79,18 +80,18 @@ u32 GmemEnsureGraphMode() {
   u32 size = 0;
   if (Open("GRPMODE", &size) != nullptr) return 0;
   const u8 item[2] = {0, 0};
-  return McsCreateByKind(kWork, "GRPMODE", 2, item) <= 2 ? 0 : 4;
+  return McsCreateByKind(kWork, "GRPMODE", 2, item) <= 2 ? 0 : kErrMemory;
 }
 
 u32 GmemAppendGraphCommand(const char *text, u16 type, u8 kind) {
   const u8 *src = reinterpret_cast<const u8 *>(text);
-  if (src == nullptr || src[0] == 0) return 2;
+  if (src == nullptr || src[0] == 0) return kErrSyntax;
   u8 first = 1;
   u8 count = 0;
   if (!ReadRing(&first, &count)) {
     const u8 ring[2] = {1, 0};
     McsDeleteByKind(kWork, "COMGRAPH");
-    if (McsCreateByKind(kWork, "COMGRAPH", 2, ring) > 2) return 4;
+    if (McsCreateByKind(kWork, "COMGRAPH", 2, ring) > 2) return kErrMemory;
   }
   u32 slot;
   if (count < kGmemCommandSlots) {
@@ -120,13 +121,13 @@ u32 GmemAppendGraphCommand(const char *text, u16 type, u8 kind) {
   McsDeleteByKind(kWork, name);
   if (McsCreateByKind(kWork, name, static_cast<u32>(item.size()), item.data()) > 2) {
     GmemDeleteCommands();
-    return 4;
+    return kErrMemory;
   }
   first = static_cast<u8>(count == kGmemCommandSlots ? (slot % kGmemCommandSlots) + 1 : 1);
   const u8 ring[2] = {first, count};
   if (McsWriteByKind(kWork, "COMGRAPH", 2, ring, 0) > 2) {
     GmemDeleteCommands();
-    return 4;
+    return kErrMemory;
   }
   return 0;
 }
@@ -194,16 +195,16 @@ u8 GmemReadCommandKind(i32 i) {
 
 u32 GmemReplaceNewestCommandText(const char *text) {
   char name[8];
-  if (GmemCommandName(1, name) != 0) return 4;
+  if (GmemCommandName(1, name) != 0) return kErrMemory;
   u32 size = 0;
-  if (Open(name, &size) == nullptr) return 4;
+  if (Open(name, &size) == nullptr) return kErrMemory;
   // The text and its zero byte, padded with zeros: nothing past the source
   // is read.
   const u32 len = TokTextLen(text);
   std::vector<u8> padded((len + 1 + 3) & ~3u, 0);
   std::memcpy(padded.data(), text, len);
-  if (kHeader + padded.size() != size) return 4;
-  return McsWriteByKind(kWork, name, static_cast<u32>(padded.size()), padded.data(), kHeader) == 1 ? 0 : 4;
+  if (kHeader + padded.size() != size) return kErrMemory;
+  return McsWriteByKind(kWork, name, static_cast<u32>(padded.size()), padded.data(), kHeader) == 1 ? 0 : kErrMemory;
 }
 
 void GmemDeleteCommands() {
@@ -222,13 +223,13 @@ void GmemDeleteCommands() {
 
 u32 GmemWriteLineReadout(const GmemLineReadout *r) {
   GmemDeleteLineReadout();
-  return McsCreateByKind(kWork, "COMLINE", sizeof *r, r) <= 2 ? 0 : 4;
+  return McsCreateByKind(kWork, "COMLINE", sizeof *r, r) <= 2 ? 0 : kErrMemory;
 }
 
 u32 GmemReadLineReadout(GmemLineReadout *r) {
   u32 size = 0;
   const u8 *data = Open("COMLINE", &size);
-  if (data == nullptr || size < sizeof *r) return 4;
+  if (data == nullptr || size < sizeof *r) return kErrMemory;
   std::memcpy(r, data, sizeof *r);
   return 0;
 }
@@ -250,7 +251,7 @@ u32 GmemWriteComValue(const BcdReal *v, i32 idx) {
 u32 GmemReadComValue(BcdReal *out, i32 idx) {
   u32 size = 0;
   const u8 *data = Open("COMOBCD", &size);
-  if (data == nullptr || idx < 0 || idx > 2 || size < (static_cast<u32>(idx) + 1) * sizeof(BcdReal)) return 4;
+  if (data == nullptr || idx < 0 || idx > 2 || size < (static_cast<u32>(idx) + 1) * sizeof(BcdReal)) return kErrMemory;
   std::memcpy(out, data + static_cast<u32>(idx) * sizeof(BcdReal), sizeof(BcdReal));
   return 0;
 }
@@ -276,7 +277,7 @@ u32 NewPlot(const u8 pt[8]) {
   u8 item[kGmemPlotBytes] = {};
   std::memcpy(item, pt, 8);
   item[16] = 1;
-  return McsCreateByKind(kWork, "PLOT", sizeof item, item) == 0 ? 0 : 4;
+  return McsCreateByKind(kWork, "PLOT", sizeof item, item) == 0 ? 0 : kErrMemory;
 }
 }  // namespace
 

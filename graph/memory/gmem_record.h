@@ -24,7 +24,7 @@ u32 GmemEnsureGraphMode();
 // Appends a command (its text up to the first statement end) to the ring;
 // the 31st overwrites the oldest. A parametric type word (bits 0x400 and
 // 0x001) splits the two texts at the first top-level comma with 0xF6.
-// 0, 2 for an empty text, 4 when it cannot be stored (the ring is then
+// 0, kErrSyntax for an empty text, kErrMemory when it cannot be stored (the ring is then
 // emptied rather than left half-written).
 u32 GmemAppendGraphCommand(const char *text, u16 type, u8 kind);
 // Overwrites the newest command's text, padded with zeros to a multiple of
@@ -61,7 +61,7 @@ struct GmemLineReadout {
   u16 unused;
 };
 u32 GmemWriteLineReadout(const GmemLineReadout *r);  // 0 or 4
-u32 GmemReadLineReadout(GmemLineReadout *r);         // 0, or 4 when missing or short
+u32 GmemReadLineReadout(GmemLineReadout *r);         // 0, or kErrMemory when missing or short
 void GmemDeleteLineReadout();
 
 // Forgets what was drawn: "GRPMODE" and the command ring (and, in RUN-MAT

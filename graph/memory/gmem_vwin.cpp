@@ -84,7 +84,7 @@ const char *VwinName(i32 toVwin) { return toVwin ? "VWIN" : "VWINR"; }
 u32 ReadBytes(u8 kind, const char *name, void *dst, u32 bytes) {
   u32 size = 0;
   u8 *data = nullptr;
-  if (McsOpenByKindPtr(kind, name, &size, &data) != 0 || data == nullptr || size < bytes) return 4;
+  if (McsOpenByKindPtr(kind, name, &size, &data) != 0 || data == nullptr || size < bytes) return kErrMemory;
   std::memcpy(dst, data, bytes);
   return 0;
 }
@@ -95,10 +95,10 @@ u32 WriteBytes(u8 kind, const char *name, const void *src, u32 bytes) {
   u32 size = 0;
   u8 *data = nullptr;
   if (McsOpenByKindPtr(kind, name, &size, &data) == 0 && size >= bytes) {
-    return McsWriteByKind(kind, name, bytes, src, 0) <= 2 ? 0 : 4;
+    return McsWriteByKind(kind, name, bytes, src, 0) <= 2 ? 0 : kErrMemory;
   }
   McsDeleteByKind(kind, name);
-  return McsCreateByKind(kind, name, bytes, src) <= 2 ? 0 : 4;
+  return McsCreateByKind(kind, name, bytes, src) <= 2 ? 0 : kErrMemory;
 }
 
 bool Exists(u8 kind, const char *name) {
@@ -140,14 +140,14 @@ bool IsZero(const BcdReal *v) {
 // The named window, made with the initial window when missing.
 u32 ReadOrMake(i32 toVwin, VwinRecord *rec) {
   if (ReadItem(VwinName(toVwin), rec) == 0) return 0;
-  if (GmemResetVwin(toVwin) != 0) return 4;
+  if (GmemResetVwin(toVwin) != 0) return kErrMemory;
   return ReadItem(VwinName(toVwin), rec);
 }
 
 u32 ReadValue(i32 toVwin, BcdReal *out, i32 idx) {
-  if (idx < 0 || idx >= kVwinFieldCount) return 4;
+  if (idx < 0 || idx >= kVwinFieldCount) return kErrMemory;
   VwinRecord rec;
-  if (ReadOrMake(toVwin, &rec) != 0) return 4;
+  if (ReadOrMake(toVwin, &rec) != 0) return kErrMemory;
   *out = rec.f[idx];
   return 0;
 }
@@ -159,13 +159,13 @@ BcdReal Norm(BcdReal x) {
 }
 
 u32 WriteValue(i32 toVwin, const BcdReal *value, i32 idx) {
-  if (idx < 0 || idx >= kVwinFieldCount) return 28;
-  if (VwinCheckRange(value) != 0) return 28;
+  if (idx < 0 || idx >= kVwinFieldCount) return kErrRange;
+  if (VwinCheckRange(value) != 0) return kErrRange;
   BcdReal v = *value;
-  if ((idx == kVwinXdot || idx == kVwinXdotHalf) && !IsPositive(&v)) return 28;
-  if (idx == kVwinTpitch && IsZero(&v)) return 28;
+  if ((idx == kVwinXdot || idx == kVwinXdotHalf) && !IsPositive(&v)) return kErrRange;
+  if (idx == kVwinTpitch && IsZero(&v)) return kErrRange;
   VwinRecord rec;
-  if (ReadOrMake(toVwin, &rec) != 0) return 4;
+  if (ReadOrMake(toVwin, &rec) != 0) return kErrMemory;
   const BcdReal n126 = Num("126");
   const BcdReal n62 = Num("62");
   if (idx == kVwinXmin || idx == kVwinXmax) {
@@ -179,7 +179,7 @@ u32 WriteValue(i32 toVwin, const BcdReal *value, i32 idx) {
     BcdReal b;
     a = Norm(*RealDiv(&w, &n126, &a));
     b = Norm(*RealDiv(&w, &n62, &b));
-    if (VwinCheckRange(&a) != 0 || VwinCheckRange(&b) != 0) return 28;
+    if (VwinCheckRange(&a) != 0 || VwinCheckRange(&b) != 0) return kErrRange;
     rec.f[kVwinXdot] = a;
     rec.f[kVwinXdotHalf] = b;
   } else if (idx == kVwinXdot || idx == kVwinXdotHalf) {
@@ -190,7 +190,7 @@ u32 WriteValue(i32 toVwin, const BcdReal *value, i32 idx) {
     a = Norm(*RealAdd(&rec.f[kVwinXmin], &w, &a));
     BcdReal b;
     b = Norm(*RealDiv(&w, full ? &n62 : &n126, &b));
-    if (VwinCheckRange(&a) != 0 || VwinCheckRange(&b) != 0) return 28;
+    if (VwinCheckRange(&a) != 0 || VwinCheckRange(&b) != 0) return kErrRange;
     rec.f[kVwinXmax] = a;
     rec.f[full ? kVwinXdotHalf : kVwinXdot] = b;
   } else if (idx == kVwinXscale || idx == kVwinYscale) {
@@ -253,17 +253,17 @@ u32 GmemWriteVwin(const VwinRecord *rec) { return WriteItem("VWIN", rec); }
 u32 GmemWriteVwinr(const VwinRecord *rec) { return WriteItem("VWINR", rec); }
 
 u32 GmemPatchVwinField(i32 toVwin, u32 field, const BcdReal *v) {
-  if (field >= kVwinFieldCount) return 4;
+  if (field >= kVwinFieldCount) return kErrMemory;
   VwinRecord rec;
-  if (ReadItem(VwinName(toVwin), &rec) != 0) return 4;
-  return McsWriteByKind(kKindVwin, VwinName(toVwin), sizeof(BcdReal), v, field * sizeof(BcdReal)) <= 2 ? 0 : 4;
+  if (ReadItem(VwinName(toVwin), &rec) != 0) return kErrMemory;
+  return McsWriteByKind(kKindVwin, VwinName(toVwin), sizeof(BcdReal), v, field * sizeof(BcdReal)) <= 2 ? 0 : kErrMemory;
 }
 
 void GmemDeletePrevVwin() { McsDeleteByKind(kMcsKindWork, "PREVWIN"); }
 
 u32 GmemStoreInitialVwin(VwinRecord *rec, i32 toVwin) {
   VwinSetTRange(rec);
-  if (WriteItem(VwinName(toVwin), rec) != 0) return 4;
+  if (WriteItem(VwinName(toVwin), rec) != 0) return kErrMemory;
   GmemDeletePrevVwin();
   return 0;
 }
@@ -275,10 +275,10 @@ void GmemDeleteVwin() { McsDeleteByKind(kKindVwin, "VWIN"); }
 void GmemDeleteVwinr() { McsDeleteByKind(kKindVwin, "VWINR"); }
 
 u32 VwinCheckRange(const BcdReal *v) {
-  if (RealErrorCode(v)) return 28;
+  if (RealErrorCode(v)) return kErrRange;
   const BcdReal hi = Num("1e98");
   const BcdReal lo = Num("-1e98");
-  return RealCompare(kRealCmpLt, v, &hi) == 1 && RealCompare(kRealCmpGt, v, &lo) == 1 ? 0 : 28;
+  return RealCompare(kRealCmpLt, v, &hi) == 1 && RealCompare(kRealCmpGt, v, &lo) == 1 ? 0 : kErrRange;
 }
 
 u32 GmemReadVwinValue(BcdReal *out, i32 idx) { return ReadValue(1, out, idx); }
@@ -292,10 +292,10 @@ u32 GmemResetZoomFactors() {
 }
 
 u32 GmemWriteZoomFactor(i32 isY, const BcdReal *f) {
-  if (VwinCheckRange(f) != 0 || !IsPositive(f)) return 28;
+  if (VwinCheckRange(f) != 0 || !IsPositive(f)) return kErrRange;
   BcdReal both[2];
   if (ReadBytes(kKindFactor, "FACTOR", both, kFactorBytes) != 0) {
-    if (GmemResetZoomFactors() != 0 || ReadBytes(kKindFactor, "FACTOR", both, kFactorBytes) != 0) return 4;
+    if (GmemResetZoomFactors() != 0 || ReadBytes(kKindFactor, "FACTOR", both, kFactorBytes) != 0) return kErrMemory;
   }
   both[isY ? 1 : 0] = *f;
   return WriteBytes(kKindFactor, "FACTOR", both, kFactorBytes);
@@ -319,7 +319,7 @@ u32 GmemReadPrevVwin(VwinRecord *rec) { return ReadBytes(kMcsKindWork, "PREVWIN"
 u32 GmemSavePrevVwin(i32 useRight) {
   const bool right = useRight != 0 && Exists(kMcsKindWork, "PREVWIN");
   VwinRecord rec;
-  if (ReadOrMake(right ? 0 : 1, &rec) != 0) return 4;
+  if (ReadOrMake(right ? 0 : 1, &rec) != 0) return kErrMemory;
   return WriteBytes(kMcsKindWork, "PREVWIN", &rec, kVwinBytes);
 }
 
@@ -378,13 +378,13 @@ const u8 *GmemPictDataPtr(i32 n) {
 
 u32 GmemRecallPict(u8 *buf, i32 n) {
   const u8 *data = GmemPictDataPtr(n);
-  if (data == nullptr) return 4;
+  if (data == nullptr) return kErrMemory;
   std::memcpy(buf, data, kPictBytes);
   return 0;
 }
 
 u32 GmemStorePict(const u8 *buf, i32 n) {
-  if (n < 1 || n > 20) return 4;
+  if (n < 1 || n > 20) return kErrMemory;
   char name[12];
   NumberedName("PICT", n, name);
   return WriteBytes(kKindPict, name, buf, kPictBytes);

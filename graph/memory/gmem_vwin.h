@@ -78,7 +78,7 @@ u32 GmemResetVwinStd(i32 toVwin);
 // range.
 u32 VwinCheckRange(const BcdReal *v);
 // Field idx (0..10) of "VWIN" / "VWINR", which is made with the initial
-// window when missing: 0, or 4 when it cannot be made (or idx is no field).
+// window when missing: 0, or kErrMemory when it cannot be made (or idx is no field).
 u32 GmemReadVwinValue(BcdReal *out, i32 idx);
 u32 GmemReadVwinrValue(BcdReal *out, i32 idx);
 // Stores one field as the View Window screen and programs do: out-of-range

@@ -380,14 +380,14 @@ u8 RecurType() {
 
 u32 RecurReadValue(u32 id, BcdReal *out) {
   if (id >= kRecurWorkAn && id <= kRecurWorkIndex) {
-    if (!WorkIdAllowed(RecurType(), id)) return 2;
-    if (!g_alive) return 4;
+    if (!WorkIdAllowed(RecurType(), id)) return kErrSyntax;
+    if (!g_alive) return kErrMemory;
     *out = *Work(&g_work, id);
     return 0;
   }
-  if (id < 1 || id > kRangeValues) return 2;
+  if (id < 1 || id > kRangeValues) return kErrSyntax;
   const u8 *data = RangeItem();
-  if (data == nullptr) return 4;
+  if (data == nullptr) return kErrMemory;
   std::memcpy(out, data + 12 * (id - 1), 12);
   // A value that is no real (a damaged item) reads as 0.
   if (!RealIsWellFormed(out) || RealErrorCode(out) != 0) RealSetZero(out);
@@ -396,13 +396,13 @@ u32 RecurReadValue(u32 id, BcdReal *out) {
 
 u32 RecurWriteValue(u32 id, const BcdReal *v) {
   if (id >= kRecurWorkAn && id <= kRecurWorkIndex) {
-    if (!g_alive) return 4;
+    if (!g_alive) return kErrMemory;
     *Work(&g_work, id) = *v;
     return 0;
   }
-  if (id < 1 || id > kRangeValues) return 4;
-  if (RangeItem() == nullptr) return 4;
-  return McsWriteInFolder(kFolder, kRangeItem, 12, v, 12 * (id - 1)) <= 2 ? 0u : 4u;
+  if (id < 1 || id > kRangeValues) return kErrMemory;
+  if (RangeItem() == nullptr) return kErrMemory;
+  return McsWriteInFolder(kFolder, kRangeItem, 12, v, 12 * (id - 1)) <= 2 ? 0u : u32{kErrMemory};
 }
 
 u8 RecurResultMatrix(Value *out) {

@@ -24,7 +24,7 @@ using namespace gscreen;
 
 namespace {
 
-constexpr u32 kNoPrevious = 21;
+constexpr u32 kNoPrevious = kErrNotFound;
 
 bool HalfScreen(const GraphContext *ctx) { return (ctx->runFlags & kGraphRunHalf) != 0; }
 

@@ -1,7 +1,7 @@
-// The dispatch table against its source list and the counts of its rows.
+// The dispatch table against its source list.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <vector>
 
 #include "eval/eval_calculus.h"
 #include "eval/eval_glue.h"
@@ -11,20 +11,29 @@
 
 namespace {
 
-TEST(DispatchTable, RowCountsByCallKind) {
-  std::map<int, int> byKind;
-  for (int row = 0; row < kEvalTableRows; ++row) ++byKind[EvalDispatchRow(row)->kind];
-  EXPECT_EQ(byKind[kEvalKindSyntaxError], 811);
-  EXPECT_EQ(byKind[kEvalKindSystemError], 9);
-  const int real = kEvalTableRows - byKind[kEvalKindSyntaxError] - byKind[kEvalKindSystemError];
-  EXPECT_EQ(real, 204);
-  EXPECT_EQ(byKind[kEvalKindToken], 76);
-  EXPECT_EQ(byKind[kEvalKindText], 29);
-  EXPECT_EQ(byKind[kEvalKindArea], 68);
-  EXPECT_EQ(byKind[kEvalKindValue], 7);
-  EXPECT_EQ(byKind[kEvalKindFlags], 0);
-  EXPECT_EQ(byKind[kEvalKindTokenFlags], 21);
-  EXPECT_EQ(byKind[kEvalKindAreaFlags], 3);
+// Every row the source list names calls the handler listed last for it, and
+// every other row is an error row: the table holds the list, whatever its
+// length.
+TEST(DispatchTable, HoldsItsSourceList) {
+  std::vector<const void *> listed(kEvalTableRows, nullptr);
+#define EVAL_ROWS(first, last, handler) \
+  for (int row = EvalRowOf(first); row <= EvalRowOf(last); ++row) \
+    listed[row] = reinterpret_cast<const void *>(&handler);
+#include "eval/eval_rows.h"
+#undef EVAL_ROWS
+  int rows = 0;
+  for (int row = 0; row < kEvalTableRows; ++row) {
+    const EvalTokenEntry *e = EvalDispatchRow(row);
+    const bool error = e->kind == kEvalKindSyntaxError || e->kind == kEvalKindSystemError;
+    if (listed[row] == nullptr) {
+      EXPECT_TRUE(error) << row;
+      continue;
+    }
+    ++rows;
+    EXPECT_FALSE(error) << row;
+    EXPECT_EQ(reinterpret_cast<const void *>(e->handler.value), listed[row]) << row;
+  }
+  EXPECT_GT(rows, 0);
 }
 
 TEST(DispatchTable, DefaultRowsHaveTheStub) {
