@@ -2,6 +2,7 @@
 // bracket loop, and the entry points that own a fresh stack area.
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "eval/eval.h"
 #include "eval/eval_glue.h"
@@ -118,9 +119,10 @@ constexpr std::array<u8, 256> BuildPriorities() {
   p[kTokXRoot] = 0;
   p[kTokFracBar] = 1;
   p[kTokImplicitValue] = 2;
-  // The functions 0x81-0x87, 0x91-0x97, 0xA1-0xA7 and 0xB1-0xB7.
-  for (int base : {0x80, 0x90, 0xA0, 0xB0}) {
-    for (int lo = 1; lo <= 7; ++lo) p[base + lo] = 3;
+  // The functions sin-(-), sin⁻¹-Abs, sinh-Not and sinh⁻¹-Neg.
+  for (const auto &[first, last] : {std::pair{kTokSin, kTokNegSign}, std::pair{kTokSinInv, kTokAbs},
+                                   std::pair{kTokSinh, kTokBaseNot}, std::pair{kTokSinhInv, kTokNeg}}) {
+    for (int t = first; t <= last; ++t) p[t] = 3;
   }
   p[kTokIntg] = 3;
   p[kTokImplicitBracket] = 4;

@@ -18,7 +18,7 @@ void DecodeRow(const u8 *row, u16 cells[kColumns]) {
   u32 col = 0;
   while (col < kColumns && i < kProgRowBytes && row[i] != 0) {
     if (TokStepIn(row + i, kProgRowBytes - i) == 2) {
-      cells[col++] = static_cast<u16>(row[i] << 8 | row[i + 1]);
+      cells[col++] = static_cast<u16>(TokCodeAt(row + i));
       i += 2;
     } else {
       cells[col++] = row[i++];

@@ -57,8 +57,8 @@ void SysGlueEactCarry(u32 mode) { EactCarryState(mode); }
 
 bool SysGlueFileItemOk(u32 kind, const u8 *data, u32 size) {
   switch (kind) {
-#define MCS_KIND_CHECK(id, folder, name, rule, low, high, type, check) \
-  case kMcsItem##id:                                                   \
+#define MCS_KIND_CHECK(id, folder, name, rule, low, high, type, group, convert, check) \
+  case kMcsItem##id:                                                                   \
     return check(data, size);
     MCS_FILE_ITEM_KINDS(MCS_KIND_CHECK)
 #undef MCS_KIND_CHECK

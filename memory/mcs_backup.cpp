@@ -341,10 +341,7 @@ i32 CheckFile(std::vector<u8> &bytes, bool host, std::vector<FileItem> *items) {
     const u32 special = McsGroupSpecial(it.folder, it.name);
     if (special == kMcsSpecialNone && (it.size == 0 || it.size % 4 || it.size > kMcsAreaSize)) return FlsErrNotFile;
     if (host) {
-      const u16 code = special == kMcsSpecialNone     ? McsItemConvertCode(it.type, it.folder, it.name)
-                       : special == kMcsSpecialAlphaMem ? 1
-                                                        : 0x8000;
-      McsConvertItemDataFromHost(data, it.size, code);
+      McsConvertItemDataFromHost(data, it.size, McsItemConvertCode(it.type, it.folder, it.name));
     }
     if (!McsFileItemOk(it.folder, it.name, it.type, data, it.size)) return FlsErrNotFile;
     items->push_back(it);

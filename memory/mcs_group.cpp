@@ -8,87 +8,90 @@
 #include "memory/mcs_api.h"
 #include "memory/mcs_group.h"
 #include "memory/mcs_group_internal.h"
+#include "memory/mcs_kinds.h"
 #include "memory/mcs_store.h"
 #include "kernel/task.h"
 #include "ui/setup.h"
 
 namespace {
 
-// Items a plain group takes, when they exist: folder and name (a null name
-// takes every item of the folder; a name of "*" followed by a type takes the
-// folder's items of that type).
-struct FixedItem {
+// What a plain group takes besides the items of its kinds (memory/mcs_kinds.h):
+// an item no file restore takes (folder and name), or every item of a folder
+// (a null name; with a type, only items of that type). A kind's row whose
+// folder (and type) a walk of its group covers is taken by the walk, in the
+// store's order, and not listed again.
+struct GroupExtra {
   const char *folder;
   const char *name;
-  u8 type;  // with a null name: 0 any type
+  u8 type;     // with a null name: 0 any type
+  u32 before;  // taken before the items of this kind; kMcsItemKindCount: last
 };
 
 struct GroupRow {
   const char *title;
   u8 numbered;
   const char *file;  // plain groups: the file name
-  FixedItem items[9];
+  GroupExtra extras[2];
 };
 
+constexpr u32 kLast = kMcsItemKindCount;
 constexpr u8 kTypeGraphFunc = 0xC8;
 
 const GroupRow kGroups[kMcsGroupCount] = {
-    {"ALPHA MEM", 0, "ALPHAMEM.MCS", {{kMcsGlobalFolder, "ALPHAMEM", 0}}},
-    {"CAPTURE", 0, "CAPTURE.MCS", {{"@REV2", "CAPT", 0}}},
-    {"CONICS", 0, "CONICS.MCS", {{"@CONICS", "conicmem", 0}}},
-    {"DRAW MEM", 0, "DRAWMEM.MCS", {{"main", "VWIN", 0}, {"main", "VWINR", 0}, {"main", "FACTOR", 0}}},
-    {"DYNA MEM", 0, "DYNAMEM.MCS", {{"@DYNA", "D_MEM", 0}, {"@DYNA", "D_MEMG", 0}, {"@DYNA", "COND", 0}}},
-    {"EQUATION",
-     0,
-     "EQUATION.MCS",
-     {{"main", "EQU_SOLV", 0},
-      {"main", "POLYCOEF", 0},
-      {"main", "POLYRSLT", 0},
-      {"main", "SIMLCOEF", 0},
-      {"main", "SIMLRSLT", 0},
-      {"@EQUA", "EQSLVLMT", 0}}},
+    {"ALPHA MEM", 0, "ALPHAMEM.MCS", {}},
+    {"CAPTURE", 0, "CAPTURE.MCS", {{"@REV2", "CAPT", 0, kLast}}},
+    {"CONICS", 0, "CONICS.MCS", {}},
+    {"DRAW MEM", 0, "DRAWMEM.MCS", {}},
+    {"DYNA MEM", 0, "DYNAMEM.MCS", {}},
+    {"EQUATION", 0, "EQUATION.MCS", {}},
     {"F-MEM", 1, nullptr, {}},
-    {"FINANCIAL", 0, "FINANCE.MCS", {{"@FINANCE", "fina_mem", 0}}},
+    {"FINANCIAL", 0, "FINANCE.MCS", {}},
     {"G-MEM", 1, nullptr, {}},
     {"LISTFILE", 1, nullptr, {}},
     {"MATRIX", 1, nullptr, {}},
     {"PICTURE", 1, nullptr, {}},
     {"PROGRAM", 1, nullptr, {}},
-    {"RECURSION", 0, "RECUR.MCS", {{"main", "RECURTBL", 0}, {"main", "RECRG", 0}, {"@RECUR", nullptr, 0}}},
+    {"RECURSION", 0, "RECUR.MCS", {{"main", "RECRG", 0, kLast}, {"@RECUR", nullptr, 0, kLast}}},
     {"S-SHEET", 1, nullptr, {}},
-    {"SETUP", 0, "SETUP.MCS", {{kMcsGlobalFolder, "SETUP", 0}}},
-    {"STAT",
-     0,
-     "STAT.MCS",
-     {{"main", "STATV1", 0},
-      {"main", "STATV2", 0},
-      {"main", "STAT0", 0},
-      {"main", "STAT1", 0},
-      {"main", "STAT2", 0},
-      {"main", "STAT3", 0},
-      {"main", "G_CND", 0},
-      {"main", "C_CND", 0},
-      {"@STAT", "STATap", 0}}},
-    {"SYSTEM",
-     0,
-     "SYSTEM.MCS",
-     {{"@REV2", "CLIP", 0}, {"@REV2", "NAT_CLIP", 0}, {"@RUNMAT", "REPLAY", 0}, {kMcsGlobalFolder, "SYSTEM", 0}}},
-    {"TABLE", 0, "TABLE.MCS", {{"main", "GRAPHTBL", 0}, {"@TABLE", "RANGE", 0}}},
+    {"SETUP", 0, "SETUP.MCS", {}},
+    {"STAT", 0, "STAT.MCS", {{"main", "G_CND", 0, kMcsItemStatSettings}, {"main", "C_CND", 0, kMcsItemStatSettings}}},
+    {"SYSTEM", 0, "SYSTEM.MCS", {}},
+    {"TABLE", 0, "TABLE.MCS", {}},
     {"V-WIN", 1, nullptr, {}},
-    {"Y=DATA", 0, "Y=DATA.MCS", {{"main", nullptr, kTypeGraphFunc}}},
+    {"Y=DATA", 0, "Y=DATA.MCS", {{"main", nullptr, kTypeGraphFunc, kLast}}},
+};
+static_assert(kMcsGroupNone == kMcsGroupCount, "one group id a row of the group table");
+
+// The kinds whose items a numbered group lists, one member an item (or one
+// member a list file), and the kind a group's member walk reads.
+struct NumberedRow {
+  McsGroupId group;
+  u32 kind;
+  const char *title_fmt;  // null: the member is titled by its item's name
+  const char *file_fmt;
 };
 
-// Row numbers the code names.
-enum : u32 {
-  kRowFmem = 6,
-  kRowGmem = 8,
-  kRowList = 9,
-  kRowMatrix = 10,
-  kRowPicture = 11,
-  kRowProgram = 12,
-  kRowSheet = 14,
-  kRowVwin = 19,
+const NumberedRow kNumbered[] = {
+    {kMcsGroupFmem, kMcsItemFuncMem, "F-MEM  %u", "F-MEM_%u.MCS"},
+    {kMcsGroupGmem, kMcsItemGraphMem, "G-MEM  %u", "G-MEM_%u.MCS"},
+    {kMcsGroupListFile, kMcsItemListFile, "LIST FILE  %u", "L-LIST_%u.MCS"},
+    {kMcsGroupMatrix, kMcsItemMatrix, nullptr, "%s.MCS"},
+    {kMcsGroupMatrix, kMcsItemMatrixAns, nullptr, "%s.MCS"},
+    {kMcsGroupPicture, kMcsItemPicture, "PICT  %u", "PICT_%u.MCS"},
+    {kMcsGroupProgram, kMcsItemProgram, nullptr, "%s.MCS"},
+    {kMcsGroupSSheet, kMcsItemSheet, nullptr, "%s.MCS"},
+    {kMcsGroupVwin, kMcsItemVwinMem, "V-WIN  %u", "V-WIN_%u.MCS"},
 };
+
+const McsFileItemRow &Kind(u32 kind) { return *McsFileItemRowOf(kind); }
+
+// Whether a walk of the group (an extra with a null name) takes the kind's
+// items.
+bool WalkCovers(const GroupRow &g, const McsFileItemRow &r) {
+  for (const GroupExtra &e : g.extras)
+    if (e.folder && !e.name && !std::strcmp(e.folder, r.folder) && (e.type == 0 || e.type == r.type)) return true;
+  return false;
+}
 
 void CopyName(char *dst, const char *src, size_t cap) {
   size_t n = 0;
@@ -133,63 +136,6 @@ void ForEachItem(const char *folder, const char *prefix, u8 type, Fn fn) {
   }
 }
 
-// Members of a numbered group named "<prefix><n>" in a folder, numbered
-// 1-limit, in number order.
-void NumberedMembers(const char *folder, const char *prefix, u32 limit, const char *title_fmt,
-                     const char *file_fmt, std::vector<McsMember> *out) {
-  for (u32 n = 1; n <= limit; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%s%u", prefix, static_cast<unsigned>(n));
-    if (std::strlen(name) > 8) break;
-    McsMember m{};
-    if (!AddStoreItem(&m, folder, name)) continue;
-    std::snprintf(m.title, sizeof m.title, title_fmt, static_cast<unsigned>(n));
-    std::snprintf(m.file, sizeof m.file, file_fmt, static_cast<unsigned>(n));
-    out->push_back(m);
-  }
-}
-
-void ListFileMembers(std::vector<McsMember> *out) {
-  for (u32 file = 1; file <= 6; ++file) {
-    McsMember m{};
-    // Lists 1-26 of the file in number order.
-    for (u32 list = 1; list <= 26; ++list) {
-      char name[16];
-      std::snprintf(name, sizeof name, "%uLIST%u", static_cast<unsigned>(file), static_cast<unsigned>(list));
-      AddStoreItem(&m, "main", name);
-    }
-    if (m.items.empty()) continue;
-    std::snprintf(m.title, sizeof m.title, "LIST FILE  %u", static_cast<unsigned>(file));
-    std::snprintf(m.file, sizeof m.file, "L-LIST_%u.MCS", static_cast<unsigned>(file));
-    out->push_back(m);
-  }
-}
-
-void MatrixMembers(std::vector<McsMember> *out) {
-  char name[9] = "MAT_";
-  for (char c = 'A'; c <= 'Z'; ++c) {
-    name[4] = c;
-    name[5] = 0;
-    McsMember m{};
-    if (!AddStoreItem(&m, "main", name)) continue;
-    CopyName(m.title, name, sizeof m.title);
-    std::snprintf(m.file, sizeof m.file, "%s.MCS", name);
-    out->push_back(m);
-  }
-  McsMember m{};
-  if (AddStoreItem(&m, "main", "MAT_ANS")) {
-    CopyName(m.title, "MAT_ANS", sizeof m.title);
-    CopyName(m.file, "MAT_ANS.MCS", sizeof m.file);
-    out->push_back(m);
-  }
-}
-
-// The folder whose items are the members of a numbered group one for one
-// (programs, sheets), or null.
-const char *ItemMembersFolder(u32 row) {
-  return row == kRowProgram ? "system" : row == kRowSheet ? "@SSHEET" : nullptr;
-}
-
 // One member per item of the folder: the item's name is the title, and the
 // file is named after it.
 void ItemMembers(const char *folder, std::vector<McsMember> *out) {
@@ -203,19 +149,104 @@ void ItemMembers(const char *folder, std::vector<McsMember> *out) {
   });
 }
 
-void PlainMember(const GroupRow &row, std::vector<McsMember> *out) {
+// A member named after its one item (a matrix): when the item exists.
+void NamedMember(const char *folder, const char *name, const char *file_fmt, std::vector<McsMember> *out) {
+  McsMember m{};
+  if (!AddStoreItem(&m, folder, name)) return;
+  CopyName(m.title, name, sizeof m.title);
+  std::snprintf(m.file, sizeof m.file, file_fmt, name);
+  out->push_back(m);
+}
+
+// The members a numbered group takes from one kind, in number order: one a
+// numbered or lettered item, one a list file (its lists in number order),
+// one a item of a folder that takes any name.
+void KindMembers(const NumberedRow &n, std::vector<McsMember> *out) {
+  const McsFileItemRow &r = Kind(n.kind);
+  char name[16];
+  switch (r.rule) {
+    case kMcsNameNumbered:
+      for (u32 v = r.low; v <= r.high; ++v) {
+        std::snprintf(name, sizeof name, "%s%u", r.name, static_cast<unsigned>(v));
+        if (std::strlen(name) > 8) break;
+        McsMember m{};
+        if (!AddStoreItem(&m, r.folder, name)) continue;
+        std::snprintf(m.title, sizeof m.title, n.title_fmt, static_cast<unsigned>(v));
+        std::snprintf(m.file, sizeof m.file, n.file_fmt, static_cast<unsigned>(v));
+        out->push_back(m);
+      }
+      return;
+    case kMcsNameListFile:
+      for (u32 file = 1; file <= 6; ++file) {
+        McsMember m{};
+        for (u32 list = r.low; list <= r.high; ++list) {
+          std::snprintf(name, sizeof name, "%uLIST%u", static_cast<unsigned>(file), static_cast<unsigned>(list));
+          AddStoreItem(&m, r.folder, name);
+        }
+        if (m.items.empty()) continue;
+        std::snprintf(m.title, sizeof m.title, n.title_fmt, static_cast<unsigned>(file));
+        std::snprintf(m.file, sizeof m.file, n.file_fmt, static_cast<unsigned>(file));
+        out->push_back(m);
+      }
+      return;
+    case kMcsNameLetter:
+      for (char c = 'A'; c <= 'Z'; ++c) {
+        std::snprintf(name, sizeof name, "%s%c", r.name, c);
+        NamedMember(r.folder, name, n.file_fmt, out);
+      }
+      return;
+    case kMcsNameExact:
+      NamedMember(r.folder, r.name, n.file_fmt, out);
+      return;
+    case kMcsNameAny:
+      ItemMembers(r.folder, out);
+      return;
+  }
+}
+
+// The folder whose items are the members of a numbered group one for one
+// (programs, sheets), or null.
+const char *ItemMembersFolder(u32 row) {
+  for (const NumberedRow &n : kNumbered)
+    if (n.group == row && Kind(n.kind).rule == kMcsNameAny) return Kind(n.kind).folder;
+  return nullptr;
+}
+
+void TakeItem(McsMember *m, const char *folder, const char *name) {
+  if (!std::strcmp(folder, kMcsGlobalFolder)) AddRef(m, folder, name);
+  else AddStoreItem(m, folder, name);
+}
+
+void TakeExtra(McsMember *m, const GroupExtra &e) {
+  if (e.name) {
+    TakeItem(m, e.folder, e.name);
+    return;
+  }
+  ForEachItem(e.folder, "", e.type, [&](const char *name, const McsItemRecord &) { AddStoreItem(m, e.folder, name); });
+}
+
+// A plain group's one member: the items of its kinds in table order (an
+// exact name, or a numbered name low..high), each extra before the kind it
+// names.
+void PlainMember(u32 group, std::vector<McsMember> *out) {
+  const GroupRow &row = kGroups[group];
   McsMember m{};
   CopyName(m.title, row.title, sizeof m.title);
   CopyName(m.file, row.file, sizeof m.file);
-  for (const FixedItem &it : row.items) {
-    if (!it.folder) break;
-    if (!std::strcmp(it.folder, kMcsGlobalFolder)) {
-      AddRef(&m, it.folder, it.name);
-    } else if (it.name) {
-      AddStoreItem(&m, it.folder, it.name);
-    } else {
-      ForEachItem(it.folder, "", it.type,
-                  [&](const char *name, const McsItemRecord &) { AddStoreItem(&m, it.folder, name); });
+  for (u32 k = 0; k <= kMcsItemKindCount; ++k) {
+    for (const GroupExtra &e : row.extras)
+      if (e.folder && e.before == k) TakeExtra(&m, e);
+    if (k == kMcsItemKindCount) break;
+    const McsFileItemRow &r = Kind(k);
+    if (r.group != group || WalkCovers(row, r)) continue;
+    if (r.rule == kMcsNameExact) {
+      TakeItem(&m, r.folder, r.name);
+      continue;
+    }
+    for (u32 v = r.low; v <= r.high; ++v) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%s%u", r.name, static_cast<unsigned>(v));
+      TakeItem(&m, r.folder, name);
     }
   }
   if (!m.items.empty()) out->push_back(m);
@@ -235,33 +266,12 @@ char g_app_name[kMcsAppNameSize];
 void McsGroupMembers(u32 row, std::vector<McsMember> *out) {
   out->clear();
   if (row >= kMcsGroupCount) return;
-  switch (row) {
-    case kRowFmem:
-      NumberedMembers("main", "FMEM", 20, "F-MEM  %u", "F-MEM_%u.MCS", out);
-      break;
-    case kRowGmem:
-      NumberedMembers("@GRAPH", "GMEM", 20, "G-MEM  %u", "G-MEM_%u.MCS", out);
-      break;
-    case kRowList:
-      ListFileMembers(out);
-      break;
-    case kRowMatrix:
-      MatrixMembers(out);
-      break;
-    case kRowPicture:
-      NumberedMembers("main", "PICT", 20, "PICT  %u", "PICT_%u.MCS", out);
-      break;
-    case kRowProgram:
-    case kRowSheet:
-      ItemMembers(ItemMembersFolder(row), out);
-      break;
-    case kRowVwin:
-      NumberedMembers("main", "VMEM", 6, "V-WIN  %u", "V-WIN_%u.MCS", out);
-      break;
-    default:
-      PlainMember(kGroups[row], out);
-      break;
+  if (!kGroups[row].numbered) {
+    PlainMember(row, out);
+    return;
   }
+  for (const NumberedRow &n : kNumbered)
+    if (n.group == row) KindMembers(n, out);
 }
 
 u32 McsGroupSpecial(const char *folder, const char *name) {
@@ -284,18 +294,18 @@ bool McsGroupResolve(const McsItemRef &ref, const char *file, McsGroupDesc *out)
       McsVariablePtr('A', &size, &slots);
       out->data = reinterpret_cast<const u8 *>(slots);
       out->size = kMcsAlphaMemSize;
-      out->convert = 1;
+      out->convert = Kind(kMcsItemAlphaMem).convert;
       return slots != nullptr;
     }
     case kMcsSpecialSetup:
       out->data = SetupItemAddress(0);
       out->size = kMcsSetupSize;
-      out->convert = 0x8000;
+      out->convert = Kind(kMcsItemSetup).convert;
       return true;
     case kMcsSpecialAppName:
       out->data = reinterpret_cast<const u8 *>(SysGetAppName(g_app_name));
       out->size = kMcsAppNameSize;
-      out->convert = 0x8007;
+      out->convert = Kind(kMcsItemAppName).convert;
       return true;
     case kMcsSpecialNone: {
       u8 *data = nullptr;
@@ -311,6 +321,70 @@ bool McsGroupResolve(const McsItemRef &ref, const char *file, McsGroupDesc *out)
     default:
       return false;
   }
+}
+
+namespace {
+
+// A name the row takes: its exact name, its first number, letter or list.
+void SampleName(const McsFileItemRow &r, char out[16]) {
+  switch (r.rule) {
+    case kMcsNameExact:
+      std::snprintf(out, 16, "%s", r.name);
+      return;
+    case kMcsNameNumbered:
+      std::snprintf(out, 16, "%s%u", r.name, static_cast<unsigned>(r.low));
+      return;
+    case kMcsNameLetter:
+      std::snprintf(out, 16, "%sA", r.name);
+      return;
+    case kMcsNameListFile:
+      std::snprintf(out, 16, "1LIST%u", static_cast<unsigned>(r.low));
+      return;
+    case kMcsNameAny:
+      std::snprintf(out, 16, "~");
+      return;
+  }
+}
+
+bool KindRowSound(u32 k) {
+  const McsFileItemRow &r = Kind(k);
+  if (r.group > kMcsGroupNone) return false;
+  char name[16];
+  SampleName(r, name);
+  if (McsItemConvertCode(r.type, r.folder, name) != r.convert) return false;
+  if (r.group == kMcsGroupNone) return true;
+  const GroupRow &g = kGroups[r.group];
+  if (!g.numbered) return r.rule == kMcsNameExact || r.rule == kMcsNameNumbered || WalkCovers(g, r);
+  // A numbered group reads the row, or walks its folder.
+  for (const NumberedRow &n : kNumbered)
+    if (n.group == r.group && (n.kind == k || (Kind(n.kind).rule == kMcsNameAny && !std::strcmp(Kind(n.kind).folder, r.folder))))
+      return true;
+  return false;
+}
+
+bool GroupRowSound(u32 group) {
+  const GroupRow &g = kGroups[group];
+  if (!g.title || std::strlen(g.title) > 12 || g.numbered != (g.file == nullptr)) return false;
+  for (const GroupExtra &e : g.extras) {
+    if (!e.folder) continue;
+    // An extra names no kind (a kind says its group in its row) and comes
+    // before a kind of its group.
+    if (g.numbered || (e.name && McsFileItemKindOf(e.folder, e.name) != kMcsItemKindCount)) return false;
+    if (e.before != kLast && (e.before > kLast || Kind(e.before).group != group)) return false;
+  }
+  for (const NumberedRow &n : kNumbered)
+    if (n.group == group && (!g.numbered || Kind(n.kind).group != group)) return false;
+  return true;
+}
+
+}  // namespace
+
+u32 McsGroupTableFault() {
+  for (u32 k = 0; k < kMcsItemKindCount; ++k)
+    if (!KindRowSound(k)) return 1 + k;
+  for (u32 group = 0; group < kMcsGroupCount; ++group)
+    if (!GroupRowSound(group)) return 1 + kMcsItemKindCount + group;
+  return 0;
 }
 
 i32 McsGroupRow(const char *group) {
@@ -451,22 +525,27 @@ void *SysSwapValueBytes(void *dst, const void *src) {
   return dst;
 }
 
-u16 McsItemConvertCode(u8 type, const char *folder, const char *name) {
+namespace {
+
+// The conversion code of an item no kind names: an application's work item
+// or an item of a folder's other names, by folder (in "main" by type).
+// Names that look like a kind's ("VWIN2", "factor") convert as the kind.
+u16 OtherItemConvertCode(u8 type, const char *folder, const char *name) {
   auto is = [&](const char *s) { return !std::strcmp(name, s); };
   auto begins = [&](const char *s) { return !std::strncmp(name, s, std::strlen(s)); };
-  if (!std::strcmp(folder, "system")) return 0x8002;
+  if (!std::strcmp(folder, "system")) return Kind(kMcsItemProgram).convert;
   if (!std::strcmp(folder, "main")) {
-    if (type == kTypeGraphFunc) return 3;
-    if (type == 0x8A) {
-      if (begins("VWIN")) return 15;
-      if (begins("VMEM")) return 17;
-      if (is("factor") || is("FACTOR")) return 18;
-      return 10;
+    if (type == kTypeGraphFunc) return Kind(kMcsItemGraphFunc).convert;
+    if (type == Kind(kMcsItemListFile).type) {
+      if (begins("VWIN")) return Kind(kMcsItemVwin).convert;
+      if (begins("VMEM")) return Kind(kMcsItemVwinMem).convert;
+      if (is("factor")) return Kind(kMcsItemZoomFactors).convert;
+      return Kind(kMcsItemListFile).convert;
     }
-    if (type == 0x8C) return 19;
+    if (type == Kind(kMcsItemMatrix).type) return Kind(kMcsItemMatrix).convert;
     return 0x801A;
   }
-  if (!std::strcmp(folder, "@REV2")) return is("CLIP") ? 0x8005 : begins("NAT") ? 0x8006 : 27;
+  if (!std::strcmp(folder, "@REV2")) return begins("NAT") ? Kind(kMcsItemNatClip).convert : 27;
   if (!std::strcmp(folder, "@APLWORK")) {
     if (is("SCREEN")) return 0x801C;
     if (is("PREVWIN")) return 29;
@@ -477,18 +556,23 @@ u16 McsItemConvertCode(u8 type, const char *folder, const char *name) {
     if (is("PLOT")) return 34;
     return 35;
   }
-  if (!std::strcmp(folder, "@RUNMAT")) return is("REPLAY") ? 0x8024 : 37;
-  if (!std::strcmp(folder, "@STAT")) return is("G_CND") ? 39 : is("C_CND") ? 40 : 41;
-  if (!std::strcmp(folder, "@GRAPH")) return 42;
-  if (!std::strcmp(folder, "@DYNA")) return is("D_MEM") ? 43 : is("D_MEM_G") ? 0x802C : 45;
-  if (!std::strcmp(folder, "@TABLE")) return 46;
-  if (!std::strcmp(folder, "@RECUR")) return 47;
-  if (!std::strcmp(folder, "@EQUA")) return 48;
-  if (!std::strcmp(folder, "@FINANCE")) return 49;
-  if (!std::strcmp(folder, "@SSHEET")) return 53;
-  if (!std::strcmp(folder, "@EACT")) return 54;
-  if (!std::strcmp(folder, "@CONICS")) return 55;
-  return 0x8000;
+  if (!std::strcmp(folder, kMcsGlobalFolder)) return 0x8000;
+  if (!std::strcmp(folder, "@STAT")) return is("G_CND") ? 39 : is("C_CND") ? 40 : Kind(kMcsItemStatSettings).convert;
+  // A folder's other items convert as the folder's last kind does.
+  u16 code = 0x8000;
+  for (u32 k = 0; k < kMcsItemKindCount; ++k)
+    if (!std::strcmp(folder, Kind(k).folder)) code = Kind(k).convert;
+  return code;
+}
+
+}  // namespace
+
+u16 McsItemConvertCode(u8 type, const char *folder, const char *name) {
+  // An item of a kind converts as its row says; in "main", whose items are
+  // told apart by type, only with the row's type.
+  const McsFileItemRow *r = McsFileItemRowOf(McsFileItemKindOf(folder, name));
+  if (r && (type == r->type || std::strcmp(folder, "main") != 0)) return r->convert;
+  return OtherItemConvertCode(type, folder, name);
 }
 
 namespace {

@@ -10,7 +10,8 @@
 namespace {
 
 const McsFileItemRow kRows[kMcsItemKindCount] = {
-#define MCS_KIND_ROW(id, folder, name, rule, low, high, type, check) {folder, name, rule, low, high, type},
+#define MCS_KIND_ROW(id, folder, name, rule, low, high, type, group, convert, check) \
+  {folder, name, rule, low, high, type, group, convert},
     MCS_FILE_ITEM_KINDS(MCS_KIND_ROW)
 #undef MCS_KIND_ROW
 };
@@ -52,6 +53,8 @@ bool NameTaken(const McsFileItemRow &r, const char *name) {
 }
 
 }  // namespace
+
+const McsFileItemRow *McsFileItemRowOf(u32 kind) { return kind < kMcsItemKindCount ? &kRows[kind] : nullptr; }
 
 u32 McsFileItemKindOf(const char *folder, const char *name) {
   for (u32 k = 0; k < kMcsItemKindCount; ++k)

@@ -11,6 +11,7 @@
 #include "number/valop.h"
 #include "number/value.h"
 #include "ui/setup.h"
+#include "memory/byte_order.h"
 #include "memory/token_len.h"
 
 namespace {
@@ -707,7 +708,7 @@ char *NumFormatCell10Polar(const Value *v, char *out) {
 
 static i16 GetWord(u8 n) {
   const u8 *p = SetupItemAddress(n);
-  return static_cast<i16>(static_cast<u16>((p[0] << 8) | p[1]));
+  return static_cast<i16>(byteorder::Get16Be(p));
 }
 
 static void SetWord(u8 n, i16 e) {

@@ -9,6 +9,7 @@
 
 #include "data/token_names.h"
 #include "memory/str.h"
+#include "memory/token_len.h"
 #include "ui/fkey.h"
 #include "ui/font.h"
 #include "ui/keys.h"
@@ -124,7 +125,7 @@ const std::vector<u16> &GridChars() {
       const bool symbol = c > 0x20 && c < 0x7F && !(c >= '0' && c <= '9') && !(c >= 'A' && c <= 'Z') &&
                           !(c >= 'a' && c <= 'z');
       const u8 lead = static_cast<u8>(c >> 8);
-      if (symbol || lead == 0xE5 || lead == 0xE6) v.push_back(c);
+      if (symbol || (TokIsCharLead(lead) && lead != kTokCharLeadLast)) v.push_back(c);
     }
     return v;
   }();

@@ -25,6 +25,7 @@
 #include "ui/popup.h"
 #include "ui/setup_screen.h"
 #include "ui/text.h"
+#include "memory/byte_order.h"
 #include "memory/token_len.h"
 
 // ---- gates ---------------------------------------------------------------------------------
@@ -117,7 +118,7 @@ void PrintLeadLabel(i32 lead) {
 
 // A code the screens leave out: a lead byte, which starts no character of
 // its own, except 0xE7.
-bool IsSkippedCode(i32 code) { return code != 0xE7 && TokIsLeadByte(static_cast<u8>(code)); }
+bool IsSkippedCode(i32 code) { return code != kTokCharLeadLast && TokIsLeadByte(static_cast<u8>(code)); }
 
 // "InpDat": 32 bytes of the application work folder; made of zeros when
 // missing. False when main memory refused.
@@ -270,12 +271,13 @@ i32 ReadLangNo(const char *folder) {
   u8 *data = nullptr;
   u32 size = 0;
   if (McsOpenInFolderPtr(folder, "LangNo", &size, &data) != 0 || size < 2) return 0;
-  const i32 n = data[0] << 8 | data[1];
+  const i32 n = byteorder::Get16Be(data);
   return n > kLastMessage ? kLastMessage : n;
 }
 
 void WriteLangNo(const char *folder, i32 n) {
-  const u8 bytes[4] = {static_cast<u8>(n >> 8), static_cast<u8>(n), 0, 0};
+  u8 bytes[4] = {};
+  byteorder::Put16Be(bytes, static_cast<u16>(n));
   u32 size = 0;
   if (McsOpenInFolder(folder, "LangNo", &size) == 0) {
     McsWriteInFolder(folder, "LangNo", 2, bytes, 0);

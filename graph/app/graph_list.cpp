@@ -17,6 +17,7 @@
 #include "graph/table/graph_table.h"
 #include "kernel/keyqueue.h"
 #include "kernel/task.h"
+#include "memory/byte_order.h"
 #include "memory/str.h"
 #include "number/numtext.h"
 #include "number/realop.h"
@@ -158,7 +159,7 @@ void DrawStyleMark(i32 row, u8 style, bool reverse) {
   const i32 x0 = 6 * 17;
   const i32 y0 = 8 * (row - 1);
   for (i32 y = 0; y < 8; ++y) {
-    const u32 bits = (u32{g[2 * y]} << 8) | g[2 * y + 1];
+    const u32 bits = byteorder::Get16Be(g + 2 * y);
     for (i32 x = 0; x < 12; ++x) {
       if (bits & (0x8000u >> x)) LcdSetPixel(x0 + x, y0 + y, reverse ? 0 : 1);
     }

@@ -7,6 +7,7 @@
 #include "memory/token_len.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/engine/graph_context.h"
+#include "graph/engine/graph_setting.h"
 #include "graph/memory/gmem_func.h"
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
@@ -172,18 +173,8 @@ u8 DynaCondValue(u32 which, BcdReal *out) {
 }
 
 u32 DynaAssignValue(const u8 **p, const Value *v, u32 *err) {
-  const u8 *t = *p;
-  if (!TokInRange(t, kTokDStart, kTokDPitch)) return 0;
-  *p += 2;
-  BcdReal x;
-  *err = ValRealOperand(v, &x);
-  if (*err != 0) return 1;
-  DynaCond cond = CondOrDefaults();
-  RealNormalize(&x, &x);
-  BcdReal *target = TokIsAt(t, kTokDStart) ? &cond.start : TokIsAt(t, kTokDEnd) ? &cond.end : &cond.pitch;
-  *target = x;
-  *err = DynaWriteCond(&cond);
-  return 1;
+  static BcdReal DynaCond::*const kFields[3] = {&DynaCond::start, &DynaCond::end, &DynaCond::pitch};
+  return GraphAssignSetting<DynaCond>(p, v, err, kTokDStart, DynaReadCondOrDefault, DynaWriteCond, kFields);
 }
 
 u32 DynaSetVar(u16 var) {

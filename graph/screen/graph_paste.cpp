@@ -28,11 +28,11 @@ constexpr u16 kPastedType = 256;
 constexpr u16 kRecordedType = 260;
 
 // The formula of the clipboard text: leading blanks, then "Y=", "y=" or the
-// function-name token 0x7F 0xF0 and "=", skipped.
+// function-name token Y and "=", skipped.
 const u8 *FormulaStart(const u8 *p) {
   while (*p == ' ') ++p;
   if ((p[0] == 'Y' || p[0] == 'y') && p[1] == '=') return p + 2;
-  if (p[0] == 0x7F && p[1] == 0xF0 && p[2] == '=') return p + 3;
+  if (TokIsAt(p, kTokGraphY) && p[2] == '=') return p + 3;
   return p;
 }
 

@@ -9,6 +9,7 @@
 #include "graph/engine/graph_eval.h"
 #include "graph/engine/graph_plot.h"
 #include "graph/engine/graph_scan.h"
+#include "graph/engine/graph_setting.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/screen/graph_trace.h"
 #include "kernel/keyqueue.h"
@@ -837,19 +838,6 @@ u32 TableRangeValue(u32 which, BcdReal *out) {
 }
 
 u32 TableAssignValue(const u8 **p, const Value *v, u32 *err) {
-  const u8 *t = *p;
-  if (!TokInRange(t, kTokFStart, kTokFPitch)) return 0;
-  BcdReal x;
-  *err = ValRealOperand(v, &x);
-  if (*err != 0) return 1;
-  TableRange r;
-  if (TableReadRange(&r) != 0) {
-    *err = kErrMemory;
-    return 1;
-  }
-  RealNormalize(&x, &x);
-  (TokIsAt(t, kTokFStart) ? r.start : TokIsAt(t, kTokFEnd) ? r.end : r.step) = x;
-  *err = TableWriteRange(&r) == 0 ? 0u : u32{kErrMemory};
-  if (*err == 0) *p += 2;
-  return 1;
+  static BcdReal TableRange::*const kFields[3] = {&TableRange::start, &TableRange::end, &TableRange::step};
+  return GraphAssignSetting<TableRange>(p, v, err, kTokFStart, TableReadRange, TableWriteRange, kFields);
 }

@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "kernel/types.h"
+#include "memory/byte_order.h"
 #include "number/real.h"
 
 using u128 = unsigned __int128;
@@ -129,7 +130,6 @@ inline void StoreBe32(u8 *p, u32 v) {
   v = __builtin_bswap32(v);
   __builtin_memcpy(p, &v, 4);
 }
-inline u16 LoadWord(const u8 *p) { return static_cast<u16>(p[0] << 8 | p[1]); }
 // One 16-bit store (not two byte stores): a wider load of the word just
 // written then takes it straight from the store.
 inline void StoreWord(u8 *p, u16 w) {
@@ -141,8 +141,8 @@ inline u128 ExtDigits(const BcdExt *x) {
   return static_cast<u128>(LoadBe64(x->b)) << 32 | LoadBe32(x->b + 8);
 }
 inline u128 WorkDigits(const BcdWork *x) { return static_cast<u128>(LoadBe64(x->b)) << 32; }
-inline u16 ExtWord(const BcdExt *x) { return LoadWord(x->b + 12); }
-inline u16 WorkWord(const BcdWork *x) { return LoadWord(x->b + 10); }
+inline u16 ExtWord(const BcdExt *x) { return byteorder::Get16Be(x->b + 12); }
+inline u16 WorkWord(const BcdWork *x) { return byteorder::Get16Be(x->b + 10); }
 inline u8 ExtKindNib(const BcdExt *x) { return x->b[0] >> 4; }
 inline u8 WorkKindNib(const BcdWork *x) { return x->b[0] >> 4; }
 

@@ -1,4 +1,8 @@
 // Setting commands and Rnd, read back from the SET UP items they write.
+#include <cstdio>
+
+#include "memory/token_len.h"
+#include "tests/eval/eval_testutil.h"
 #include "tests/eval/prog_test_util.h"
 
 namespace {
@@ -286,6 +290,26 @@ TEST_F(ProgSettings, GraphRecordIsForgotten) {
   ASSERT_EQ(McsOpenByKindPtr(255, "GRPMODE", &size, &data), 0u);
   EXPECT_EQ(data[0], 11);
   EXPECT_EQ(ItemListSize(254, 0), 0u);
+}
+
+// A value stored into a setting of the DYNA condition or the table range
+// (D Start ... F pitch) lands in its record; a value that is not a real
+// stops the program with the error pointing at the setting, the same for
+// both records.
+TEST_F(ProgSettings, StoringIntoASettingOfDynaOrTableStopsAtTheSettingOnError) {
+  const u16 settings[] = {kTokDStart, kTokDStart + 1, kTokDPitch, kTokFStart, kTokFStart + 1, kTokFPitch};
+  for (const u16 code : settings) {
+    const std::string token{static_cast<char>(TokLeadOf(code)), static_cast<char>(TokSecondOf(code))};
+    SCOPED_TRACE(code);
+    ASSERT_EQ(RunLine(ProgTok("3->") + token), 0u);
+    char name[16];
+    std::snprintf(name, sizeof name, "{#%04X}", static_cast<unsigned>(code));
+    EXPECT_EQ(evaltest::Eval(name), "3");
+
+    const std::string list = ProgTok("{lb}1,2{rb}->");
+    EXPECT_NE(RunLine(list + token), 0u);
+    EXPECT_EQ(errorAt, list.size());
+  }
 }
 
 }  // namespace

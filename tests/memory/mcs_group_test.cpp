@@ -292,6 +292,40 @@ TEST_F(GroupFileTest, GroupTableAnswers) {
   EXPECT_EQ(McsItemConvertCode(0xC7, "system", "ALPHA"), 0x8002);
 }
 
+// The group table and the conversion codes are read from the item kinds
+// table, and agree with it; the codes a host file's items are converted by
+// stay what they were for the kinds, their look-alikes and the work items
+// of every folder.
+TEST(McsGroupTable, AgreesWithTheKindsTableAndKeepsEveryConversionCode) {
+  EXPECT_EQ(McsGroupTableFault(), 0u);
+  struct Case {
+    u8 type;
+    const char *folder, *name;
+    u16 code;
+  };
+  const Case cases[] = {
+      {0x00, "$GLOBAL", "ALPHAMEM", 1},  {0x00, "$GLOBAL", "SETUP", 0x8000}, {0x00, "$GLOBAL", "OTHER", 0x8000},
+      {0xC7, "system", "PROG", 0x8002},  {0xC8, "main", "1", 3},              {0xC8, "main", "AN", 3},
+      {0x8A, "main", "STAT0", 10},       {0x8A, "main", "STATV2", 10},       {0x8A, "main", "VWINR", 15},
+      {0x8A, "main", "VWIN9", 15},       {0x8A, "main", "VMEM6", 17},        {0x8A, "main", "VMEM9", 17},
+      {0x8A, "main", "FACTOR", 18},      {0x8A, "main", "factor", 18},       {0x8C, "main", "VWIN", 19},
+      {0xC8, "main", "VWIN", 3},         {0x8C, "main", "GRAPHTBL", 19},     {0x85, "main", "FMEM1", 0x801A},
+      {0xCE, "main", "PICT3", 0x801A},   {0x85, "main", "EQU_SOLV", 0x801A}, {0xCD, "@REV2", "CLIP", 0x8005},
+      {0x01, "@REV2", "CLIP", 0x8005},   {0xCD, "@REV2", "NAT_CLIP", 0x8006}, {0xCD, "@REV2", "CAPT", 27},
+      {0xD4, "@APLWORK", "SCREEN", 0x801C}, {0xD4, "@APLWORK", "COMX", 32}, {0xD4, "@APLWORK", "OTHER", 35},
+      {0xD4, "@RUNMAT", "REPLAY", 0x8024}, {0xD4, "@RUNMAT", "RUN2D1", 37}, {0xD4, "@RUNMAT", "OTHER", 37},
+      {0xD4, "@STAT", "G_CND", 39},      {0xD4, "@STAT", "C_CND", 40},       {0xD4, "@STAT", "STATap", 41},
+      {0xD4, "@STAT", "OTHER", 41},      {0xD4, "@GRAPH", "GMEM1", 42},      {0xD4, "@DYNA", "D_MEM", 43},
+      {0x01, "@DYNA", "D_MEM", 43},      {0xD4, "@DYNA", "D_MEMG", 45},      {0xD4, "@DYNA", "COND", 45},
+      {0xD4, "@TABLE", "RANGE", 46},     {0xD4, "@RECUR", "RECRG", 47},      {0xD4, "@RECUR", "OTHER", 47},
+      {0xD4, "@EQUA", "EQSLVLMT", 48},   {0xD4, "@FINANCE", "fina_mem", 49}, {0xD4, "@SSHEET", "@SNAME", 53},
+      {0xD4, "@SSHEET", "BUDGET", 53},   {0xD4, "@EACT", "EACT1", 54},       {0xD4, "@CONICS", "conicmem", 55},
+      {0xD4, "@OTHER", "X", 0x8000},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(McsItemConvertCode(c.type, c.folder, c.name), c.code) << c.folder << " " << c.name;
+}
+
 // The member list of a numbered group is what its members give one by one,
 // and it follows every change of main memory: a member made, grown or
 // removed.
