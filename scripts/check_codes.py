@@ -73,12 +73,7 @@ HELPERS = {
 
 # Files whose bare codes are listed but do not fail the check, each for the
 # reason given; a file leaves this list once its codes are named.
-ALLOWED = {
-    # The dynamic graph's condition record returns Memory ERROR and its scan
-    # No Variable and Condition ERROR as numbers; another change in flight
-    # owns the file and names them there.
-    os.path.join("graph", "dyna", "dyna_cond.cpp"): "owned by a change in flight",
-}
+ALLOWED: dict = {}
 
 ERROR_NAME = re.compile(r"Err|Error|Fail")
 ERROR_PARAMS = {"code", "err", "error", "e", "err_code", "error_code"}

@@ -44,10 +44,10 @@ u32 DynaWriteCond(const DynaCond *cond) {
   u32 size = 0;
   u8 *data = nullptr;
   if (McsOpenInFolderPtr(kFolder, kCondItem, &size, &data) == 0 && size == sizeof c) {
-    return McsWriteInFolder(kFolder, kCondItem, sizeof c, &c, 0) <= 2 ? 0u : 4u;
+    return McsWriteInFolder(kFolder, kCondItem, sizeof c, &c, 0) <= 2 ? 0u : u32{kErrMemory};
   }
   McsDeleteInFolder(kFolder, kCondItem);
-  return McsCreateInFolder(kFolder, kCondItem, sizeof c, &c) == 0 ? 0u : 4u;
+  return McsCreateInFolder(kFolder, kCondItem, sizeof c, &c) == 0 ? 0u : u32{kErrMemory};
 }
 
 bool DynaCondItemOk(const u8 *data, u32 size) {
@@ -129,7 +129,7 @@ void DynaScanFuncs(DynaScanState *scan) {
 
 u32 DynaScanError(const DynaScanState *scan) {
   if (scan->letters != 0) return 0;
-  return scan->selected != 0 ? 20 : 30;
+  return scan->selected != 0 ? kErrNoVariable : kErrCondition;
 }
 
 u32 DynaFixVar(DynaCond *cond, const DynaScanState *scan) {

@@ -434,13 +434,16 @@ u8 RecurResultMatrix(Value *out) {
 u32 RecurAssignValue(const u8 **p, const Value *v, u32 *err) {
   const u32 id = RecurIdOfToken(*p);
   if (id == 0 || id >= kRecurWorkFirst) return 0;
-  *p += 2;
+  // *p passes the token only once the value is stored, so that an error
+  // points at the setting, as for the other settings a program stores into.
   BcdReal x;
   *err = ValRealOperand(v, &x);
   if (*err != 0) return 1;
   RealNormalize(&x, &x);
   *err = RecurWriteValue(id, &x);
-  if (*err == 0) RecurResetGraphState();
+  if (*err != 0) return 1;
+  RecurResetGraphState();
+  *p += 2;
   return 1;
 }
 

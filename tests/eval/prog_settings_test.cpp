@@ -296,8 +296,9 @@ TEST_F(ProgSettings, GraphRecordIsForgotten) {
 // (D Start ... F pitch) lands in its record; a value that is not a real
 // stops the program with the error pointing at the setting, the same for
 // both records.
-TEST_F(ProgSettings, StoringIntoASettingOfDynaOrTableStopsAtTheSettingOnError) {
-  const u16 settings[] = {kTokDStart, kTokDStart + 1, kTokDPitch, kTokFStart, kTokFStart + 1, kTokFPitch};
+TEST_F(ProgSettings, StoringIntoASettingOfDynaTableOrRecurStopsAtTheSettingOnError) {
+  const u16 settings[] = {kTokDStart, kTokDStart + 1, kTokDPitch, kTokFStart, kTokFStart + 1, kTokFPitch,
+                          kTokRStart, kTokREnd,       kTokA0,     kTokA1,     kTokAnStart};
   for (const u16 code : settings) {
     const std::string token{static_cast<char>(TokLeadOf(code)), static_cast<char>(TokSecondOf(code))};
     SCOPED_TRACE(code);
