@@ -7,6 +7,7 @@
 
 #include "eval/token.h"
 #include "graph/memory/gmem_record.h"
+#include "memory/byte_order.h"
 #include "memory/mcs_api.h"
 #include "ui/errcode.h"
 
@@ -34,7 +35,7 @@ u16 GmemReadFuncType(int n) {
   u8 *data = nullptr;
   u32 size = 0;
   if (!OpenSlot(n, &data, &size) || size < 2) return 0;
-  return static_cast<u16>(data[0] | (data[1] << 8));
+  return byteorder::Get16(data);
 }
 
 u32 GmemReadFuncHeader(int n, u32 *out) {
@@ -42,8 +43,7 @@ u32 GmemReadFuncHeader(int n, u32 *out) {
   u32 size = 0;
   *out = 0;
   if (!OpenSlot(n, &data, &size) || size < kGmemFuncHeader) return 0;
-  *out = static_cast<u32>(data[0]) | static_cast<u32>(data[1]) << 8 | static_cast<u32>(data[2]) << 16 |
-         static_cast<u32>(data[3]) << 24;
+  *out = byteorder::Get32(data);
   return *out;
 }
 
@@ -142,7 +142,8 @@ u32 GmemSetFuncKind(int n, u8 kind) {
 
 u32 GmemSetFuncType(int n, u16 type) {
   const u8 fresh[4] = {0, 0, 0, 2};
-  const u8 bytes[2] = {static_cast<u8>(type & 0xFF), static_cast<u8>(type >> 8)};
+  u8 bytes[2];
+  byteorder::Put16(bytes, type);
   return WriteHeader(n, bytes, 0, 2, fresh);
 }
 
