@@ -7,10 +7,33 @@
 // (21 x 8 dots, 3 bytes a row: the caption, or the icon's picture text where
 // one is listed, white on a black box of 20 x 8 dots, the last column clear;
 // icons without a caption and those listed as blank stay all clear) and the
-// captions in code page 932 for the shell's logs. Any fault in the inputs
-// stops the build with a message naming the file and line.
+// captions in code page 932 for the shell's logs; and fkey_icon_codes.h, the
+// number of each captioned icon by name, so that a page of function keys
+// names its icons (kIconYES, kIconMore) instead of writing their numbers. Any
+// fault in the inputs stops the build with a message naming the file and line.
+//
+// The name of an icon is kIcon and the name its table line gives (a third
+// field after the caption), else a name derived from the caption:
+//   - ASCII letters and digits stand as they are, except that a word's first
+//     letter is upper-cased ("TEST" TEST, "2Var" 2Var, "MK-F" MKF);
+//   - a space, '(', ')', ',', '-', '/', '#' and '.' end a word and are
+//     dropped ("SRT-A" SRTA, "Pol(" Pol, "n.an..." NAn);
+//   - each of these characters stands for a word (and ends the one before):
+//       + Plus   * Mul   ^ Pow   % Percent   = Equal   < Less   > Greater
+//       & And   $ Dollar   × Mul   Σ Sigma   σ Sigma   Θ Theta   α Alpha
+//       Γ Gamma   ∫ Integral   ← Left   → Right   ↑ Up   ↓ Down
+//     ("Σx2" SigmaX2, "A&B" AAndB, "CELL↓" CELLDown).
+// Several icons carry one caption (their pictures are alike; the shell logs
+// the number): a name that more than one icon derives is given to each with
+// its number after an underscore ("X^2" kIconXPow2_33 and kIconXPow2_435). A
+// caption with any other character, or one that leaves no name, gives no name
+// by the rule: its line gives one. The build stops when a line needs a name
+// and has none, gives one that is no identifier or equals the derived one, or
+// when two icons get the same name.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -101,6 +124,7 @@ std::vector<std::string> Utf8Chars(const std::string &text) {
 
 struct Icon {
   std::string caption;  // UTF-8
+  std::string name;     // the name its line gives, if any
   std::string picture;  // the text drawn when it differs from the caption
   bool blankPicture = false;
 };
@@ -151,6 +175,103 @@ std::string CaptionLiteral(const std::string &caption, const std::string &file, 
   return out + "\"";
 }
 
+
+struct Word {
+  const char *utf8;
+  const char *word;
+};
+// The caption characters that stand for a word.
+constexpr Word kWords[] = {
+    {"+", "Plus"},   {"*", "Mul"},      {"^", "Pow"},    {"%", "Percent"},  {"=", "Equal"},
+    {"<", "Less"},   {">", "Greater"},  {"&", "And"},    {"$", "Dollar"},   {"×", "Mul"},
+    {"Σ", "Sigma"},  {"σ", "Sigma"},    {"Θ", "Theta"},  {"α", "Alpha"},    {"Γ", "Gamma"},
+    {"∫", "Integral"}, {"←", "Left"},   {"→", "Right"},  {"↑", "Up"},       {"↓", "Down"},
+};
+// The caption characters that end a word and are dropped.
+constexpr char kBreaks[] = " (),-/#.";
+
+bool IsAsciiAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// The name derived from a caption, or "" with *why set.
+std::string Derive(const std::string &caption, std::string *why) {
+  std::string out;
+  bool start = true;
+  for (const std::string &c : Utf8Chars(caption)) {
+    if (c.size() == 1 && IsAsciiAlnum(c[0])) {
+      out += start ? static_cast<char>(std::toupper(static_cast<unsigned char>(c[0]))) : c[0];
+      start = false;
+      continue;
+    }
+    if (c.size() == 1 && std::strchr(kBreaks, c[0]) != nullptr) {
+      start = true;
+      continue;
+    }
+    const Word *word = nullptr;
+    for (const Word &w : kWords)
+      if (c == w.utf8) word = &w;
+    if (word == nullptr) {
+      *why = "the character '" + c + "' has no word";
+      return "";
+    }
+    out += word->word;
+    start = true;
+  }
+  if (out.empty()) *why = "no letter or word in it";
+  return out;
+}
+
+bool IsName(const std::string &id) {
+  if (id.empty() || !((id[0] >= 'A' && id[0] <= 'Z') || (id[0] >= '0' && id[0] <= '9'))) return false;
+  for (char c : id)
+    if (!IsAsciiAlnum(c)) return false;
+  return true;
+}
+
+// fkey_icon_codes.h: the number of each captioned icon by name.
+std::string IconCodes(const std::vector<Icon> &icons, const std::vector<int> &captionLine, const std::string &path) {
+  std::vector<std::string> derived(icons.size()), why(icons.size());
+  std::map<std::string, int> derivedCount;
+  for (size_t n = 0; n < icons.size(); ++n) {
+    if (icons[n].caption.empty()) continue;
+    derived[n] = Derive(icons[n].caption, &why[n]);
+    if (!derived[n].empty() && icons[n].name.empty()) ++derivedCount[derived[n]];
+  }
+  std::map<std::string, size_t> taken;
+  std::ostringstream body;
+  for (size_t n = 0; n < icons.size(); ++n) {
+    if (icons[n].caption.empty()) continue;
+    const Icon &icon = icons[n];
+    const int line = captionLine[n];
+    const std::string what = "icon " + std::to_string(n) + " \"" + icon.caption + "\"";
+    std::string name;
+    if (!icon.name.empty()) {
+      if (!IsName(icon.name)) Fail(path, line, what + ": its name \"" + icon.name + "\" is no identifier");
+      if (icon.name == derived[n] && derivedCount[derived[n]] == 0)
+        Fail(path, line, what + ": its name " + icon.name + " is the one the rule derives; leave it out");
+      name = icon.name;
+    } else if (derived[n].empty()) {
+      Fail(path, line, what + " needs a name: " + why[n]);
+    } else if (derivedCount[derived[n]] > 1) {
+      name = derived[n] + "_" + std::to_string(n);
+    } else {
+      name = derived[n];
+    }
+    if (taken.count(name) != 0)
+      Fail(path, line, what + ": the name " + name + " is taken by icon " + std::to_string(taken[name]));
+    taken[name] = n;
+    body << "inline constexpr i16 kIcon" << name << " = " << n << ";  // \"" << icon.caption << "\"\n";
+  }
+  std::ostringstream o;
+  o << "// Generated by data/fkey_gen/fkey_gen_icons.cpp from the icon table\n"
+    << "// (data/fkey_labels.txt); do not edit. The number of each captioned\n"
+    << "// function-key icon, by name; the comment quotes the caption. How a name is\n"
+    << "// made from the caption is written at the top of the generator.\n"
+    << "#pragma once\n"
+    << "#include \"kernel/types.h\"\n\n"
+    << body.str();
+  return o.str();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -190,11 +311,13 @@ int main(int argc, char **argv) {
     }
     int n = -1;
     s >> n;
-    std::string caption;
-    s >> caption;
-    if (n < 0 || n >= kIconCount || caption.empty()) Fail(labelsPath, lineNo, "expected: number caption");
+    std::string caption, name, extra;
+    s >> caption >> name >> extra;
+    if (n < 0 || n >= kIconCount || caption.empty() || !extra.empty())
+      Fail(labelsPath, lineNo, "expected: number caption [name]");
     if (captionLine[n] != 0) Fail(labelsPath, lineNo, "icon listed twice");
     icons[n].caption = caption;
+    icons[n].name = name;
     captionLine[n] = lineNo;
   }
   for (int n : blanks) {
@@ -232,5 +355,6 @@ int main(int argc, char **argv) {
   o << "};\n";
 
   WriteFile(std::string(argv[2]) + "/fkey_tables.cpp", o.str());
+  WriteFile(std::string(argv[2]) + "/fkey_icon_codes.h", IconCodes(icons, captionLine, labelsPath));
   return 0;
 }
