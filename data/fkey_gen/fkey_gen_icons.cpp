@@ -30,10 +30,8 @@
 // by the rule: its line gives one. The build stops when a line needs a name
 // and has none, gives one that is no identifier or equals the derived one, or
 // when two icons get the same name.
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -176,12 +174,8 @@ std::string CaptionLiteral(const std::string &caption, const std::string &file, 
 }
 
 
-struct Word {
-  const char *utf8;
-  const char *word;
-};
 // The caption characters that stand for a word.
-constexpr Word kWords[] = {
+constexpr NameWord kWords[] = {
     {"+", "Plus"},   {"*", "Mul"},      {"^", "Pow"},    {"%", "Percent"},  {"=", "Equal"},
     {"<", "Less"},   {">", "Greater"},  {"&", "And"},    {"$", "Dollar"},   {"×", "Mul"},
     {"Σ", "Sigma"},  {"σ", "Sigma"},    {"Θ", "Theta"},  {"α", "Alpha"},    {"Γ", "Gamma"},
@@ -190,50 +184,13 @@ constexpr Word kWords[] = {
 // The caption characters that end a word and are dropped.
 constexpr char kBreaks[] = " (),-/#.";
 
-bool IsAsciiAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
-// The name derived from a caption, or "" with *why set.
-std::string Derive(const std::string &caption, std::string *why) {
-  std::string out;
-  bool start = true;
-  for (const std::string &c : Utf8Chars(caption)) {
-    if (c.size() == 1 && IsAsciiAlnum(c[0])) {
-      out += start ? static_cast<char>(std::toupper(static_cast<unsigned char>(c[0]))) : c[0];
-      start = false;
-      continue;
-    }
-    if (c.size() == 1 && std::strchr(kBreaks, c[0]) != nullptr) {
-      start = true;
-      continue;
-    }
-    const Word *word = nullptr;
-    for (const Word &w : kWords)
-      if (c == w.utf8) word = &w;
-    if (word == nullptr) {
-      *why = "the character '" + c + "' has no word";
-      return "";
-    }
-    out += word->word;
-    start = true;
-  }
-  if (out.empty()) *why = "no letter or word in it";
-  return out;
-}
-
-bool IsName(const std::string &id) {
-  if (id.empty() || !((id[0] >= 'A' && id[0] <= 'Z') || (id[0] >= '0' && id[0] <= '9'))) return false;
-  for (char c : id)
-    if (!IsAsciiAlnum(c)) return false;
-  return true;
-}
-
 // fkey_icon_codes.h: the number of each captioned icon by name.
 std::string IconCodes(const std::vector<Icon> &icons, const std::vector<int> &captionLine, const std::string &path) {
   std::vector<std::string> derived(icons.size()), why(icons.size());
   std::map<std::string, int> derivedCount;
   for (size_t n = 0; n < icons.size(); ++n) {
     if (icons[n].caption.empty()) continue;
-    derived[n] = Derive(icons[n].caption, &why[n]);
+    derived[n] = DeriveName(icons[n].caption.c_str(), kWords, kBreaks, &why[n]);
     if (!derived[n].empty() && icons[n].name.empty()) ++derivedCount[derived[n]];
   }
   std::map<std::string, size_t> taken;
@@ -245,7 +202,7 @@ std::string IconCodes(const std::vector<Icon> &icons, const std::vector<int> &ca
     const std::string what = "icon " + std::to_string(n) + " \"" + icon.caption + "\"";
     std::string name;
     if (!icon.name.empty()) {
-      if (!IsName(icon.name)) Fail(path, line, what + ": its name \"" + icon.name + "\" is no identifier");
+      if (!IsTableName(icon.name.c_str())) Fail(path, line, what + ": its name \"" + icon.name + "\" is no identifier");
       if (icon.name == derived[n] && derivedCount[derived[n]] == 0)
         Fail(path, line, what + ": its name " + icon.name + " is the one the rule derives; leave it out");
       name = icon.name;

@@ -77,7 +77,7 @@ TEST(FkeyIconNames, StopsOnAMissingOrDuplicateName) {
     const char *error;
   };
   const Case cases[] = {
-      {"1 GRPH\n48 □\n", "fkey_labels.txt:2: icon 48 \"□\" needs a name: the character '□' has no word"},
+      {"1 GRPH\n48 □\n", "fkey_labels.txt:2: icon 48 \"□\" needs a name: the character \"□\" has no word"},
       {"196 .,,,\n", "icon 196 \".,,,\" needs a name: no letter or word in it"},
       {"48 □ Box\n49 ・ Box\n", "fkey_labels.txt:2: icon 49 \"・\": the name Box is taken by icon 48"},
       {"27 Box\n48 □ Box\n", "icon 48 \"□\": the name Box is taken by icon 27"},
