@@ -43,8 +43,8 @@ const FkeyItem kPages[7][6] = {
      T(kIconO_335, kTokOctPrefix), B, B},
     {T(kIconNeg, kTokNeg), T(kIconNot, kTokBaseNot), T(kIconAnd_337, kTokBaseAnd), T(kIconOr_338, kTokBaseOr),
      T(kIconXor, kTokBaseXor), T(kIconXnor, kTokBaseXnor)},
-    {T(kIconDec_676, kTokToDec), T(kIconHex_677, kTokToHex), T(kIconBin_678, kTokToBin), T(kIconOct_679, kTokToOct), B,
-     B},
+    {T(kIconDec_676, kTokToDec), T(kIconHex_677, kTokToHex), T(kIconBin_678, kTokToBin),
+     T(kIconOct_679, kTokToOct), B, B},
     {T(kIconApostrophe, 0x27), T(kIconQuote, 0x22), T(kIconTilde, 0x7E), T(kIconMul_401, 0x2A), T(kIconSlash, 0x2F),
      T(kIconHash, 0x23)},
 };
