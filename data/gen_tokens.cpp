@@ -28,9 +28,7 @@
 //
 // One-byte tokens become u8 constants, two-byte tokens (lead byte << 8 |
 // second byte) u16 constants.
-#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -42,12 +40,8 @@ namespace {
 
 const std::string kTable = "data/token_names.cpp";
 
-struct Word {
-  const char *utf8;
-  const char *word;
-};
 // The characters that stand for a word; the longest match is taken.
-constexpr Word kWords[] = {
+constexpr NameWord kWords[] = {
     {"+", "Plus"},       {"*", "Mul"},           {"^", "Pow"},         {"%", "Percent"},
     {"=", "Equal"},      {"<", "Less"},          {">", "Greater"},     {"≤", "LessEqual"},
     {"≥", "GreaterEqual"}, {"≠", "NotEqual"},    {"→", "To"},          {"▶", "To"},
@@ -58,51 +52,6 @@ constexpr Word kWords[] = {
 };
 // The characters that end a word and are dropped.
 constexpr char kBreaks[] = " (),-/#";
-
-bool IsAsciiAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
-// The name derived from a display name, or "" with *why set.
-std::string Derive(const char *name, std::string *why) {
-  std::string out;
-  bool start = true;
-  for (size_t i = 0; name[i] != 0;) {
-    const char c = name[i];
-    if (IsAsciiAlnum(c)) {
-      out += start ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-      start = false;
-      ++i;
-      continue;
-    }
-    if (std::strchr(kBreaks, c) != nullptr) {
-      start = true;
-      ++i;
-      continue;
-    }
-    const Word *best = nullptr;
-    for (const Word &w : kWords) {
-      const size_t n = std::strlen(w.utf8);
-      if (std::strncmp(name + i, w.utf8, n) == 0 && (best == nullptr || n > std::strlen(best->utf8))) best = &w;
-    }
-    if (best == nullptr) {
-      size_t n = 1;
-      while ((static_cast<unsigned char>(name[i + n]) & 0xC0) == 0x80) ++n;
-      *why = "the character \"" + std::string(name + i, n) + "\" has no word";
-      return "";
-    }
-    out += best->word;
-    start = true;
-    i += std::strlen(best->utf8);
-  }
-  if (out.empty()) *why = "no letter or word in it";
-  return out;
-}
-
-bool IsName(const char *id) {
-  if (id == nullptr || !((id[0] >= 'A' && id[0] <= 'Z') || (id[0] >= '0' && id[0] <= '9'))) return false;
-  for (const char *p = id; *p != 0; ++p)
-    if (!IsAsciiAlnum(*p)) return false;
-  return true;
-}
 
 std::string Hex(unsigned code, int digits) {
   char buf[8];
@@ -123,7 +72,7 @@ int main(int argc, char **argv) {
   std::map<int, std::string> derived, why;
   for (int k = 0; k < kTokenNameCount; ++k) {
     std::string reason;
-    derived[k] = Derive(kTokenNames[k].utf8, &reason);
+    derived[k] = DeriveName(kTokenNames[k].utf8, kWords, kBreaks, &reason);
     why[k] = reason;
     if (!derived[k].empty() && kTokenNames[k].id == nullptr) ++derived_count[derived[k]];
   }
@@ -134,7 +83,7 @@ int main(int argc, char **argv) {
     const std::string what = "token 0x" + Hex(t.code, 4) + " \"" + t.utf8 + "\"";
     std::string name;
     if (t.id != nullptr) {
-      if (!IsName(t.id)) Fail(kTable, 0, what + ": its name \"" + t.id + "\" is no identifier");
+      if (!IsTableName(t.id)) Fail(kTable, 0, what + ": its name \"" + t.id + "\" is no identifier");
       if (derived[k] == t.id && derived_count[derived[k]] == 0)
         Fail(kTable, 0, what + ": its name " + t.id + " is the one the rule derives; leave it out");
       name = t.id;

@@ -15,11 +15,12 @@ enum FkeyKind : u16 {
   kFkeyBlank = 10,   // the key does nothing
 };
 
-// One entry of a page. icon: an icon number 0-1013; a negative n stands for
-// icon -n-1 in the group ranges and for user icon slot -n in the application
-// range; kFkeyNoIcon ends the drawn row. An entry written FkeyItem{}, or left
-// out of a page's initialiser, is the blank entry: its key does nothing (an
-// all-zero entry would open menu 0 on every press).
+// One entry of a page. icon: an icon number 0-1013, written by its name in
+// the generated data/fkey_icon_codes.h (kIconMore, kIconDEL_56); a negative
+// n stands for icon -n-1 in the group ranges and for user icon slot -n in the
+// application range; kFkeyNoIcon ends the drawn row. An entry written
+// FkeyItem{}, or left out of a page's initialiser, is the blank entry: its
+// key does nothing (an all-zero entry would open menu 0 on every press).
 struct FkeyItem {
   i16 icon = 0;
   u16 kind = kFkeyBlank;

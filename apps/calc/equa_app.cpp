@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "apps/calc/equa.h"
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "eval/eval.h"
 #include "memory/token_len.h"
@@ -36,12 +37,12 @@ enum EquaKey : u32 { kKey1 = 1, kKey2 = 2, kKey3 = 3, kKey4 = 4 };
 constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
 
-const FkeyItem kTypePage[6] = {K(320, 1), K(321, 2), K(322, 3), B, B, B};
-const FkeyItem kSimlSizePage[6] = {K(323, 1), K(324, 2), K(325, 3), K(326, 4), K(327, 5), B};
-const FkeyItem kPolySizePage[6] = {K(323, 1), K(324, 2), B, B, B, B};
-const FkeyItem kEditorPage[6] = {K(328, 1), K(56, 2), K(329, 3), K(42, 4), B, B};
+const FkeyItem kTypePage[6] = {K(kIconSIML, 1), K(kIconPOLY, 2), K(kIconSOLV_322, 3), B, B, B};
+const FkeyItem kSimlSizePage[6] = {K(kIcon2_323, 1), K(kIcon3, 2), K(kIcon4, 3), K(kIcon5, 4), K(kIcon6_327, 5), B};
+const FkeyItem kPolySizePage[6] = {K(kIcon2_323, 1), K(kIcon3, 2), B, B, B, B};
+const FkeyItem kEditorPage[6] = {K(kIconSOLV_328, 1), K(kIconDEL_56, 2), K(kIconCLR_329, 3), K(kIconEDIT_42, 4), B, B};
 const FkeyItem kBlankPage[6] = {B, B, B, B, B, B};
-const FkeyItem kResultPage[6] = {K(697, 1), B, B, B, B, B};
+const FkeyItem kResultPage[6] = {K(kIconREPT, 1), B, B, B, B, B};
 
 // The menu state a screen changes, saved on entry and put back on every
 // way out.

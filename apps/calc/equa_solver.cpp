@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "apps/calc/equa.h"
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/app/graph_list.h"
@@ -35,9 +36,9 @@ constexpr size_t kLineBytes = 96;
 
 constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
-const FkeyItem kSolverPage[6] = {K(70, 1), K(56, 2), B, B, B, K(328, 3)};
+const FkeyItem kSolverPage[6] = {K(kIconRCL_70, 1), K(kIconDEL_56, 2), B, B, B, K(kIconSOLV_328, 3)};
 const FkeyItem kBlankPage[6] = {B, B, B, B, B, B};
-const FkeyItem kResultPage[6] = {K(697, 1), B, B, B, B, B};
+const FkeyItem kResultPage[6] = {K(kIconREPT, 1), B, B, B, B, B};
 
 bool IsBound(u8 c) { return c == kEquaLineLower || c == kEquaLineUpper; }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "apps/calc/ans_view.h"
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "eval/eval.h"
 #include "memory/token_len.h"
@@ -60,12 +61,13 @@ constexpr FkeyItem M(i16 icon, u32 menu) { return {icon, kFkeySubMenu, menu}; }
 
 const FkeyItem kPages[7][6] = {
     {B, B, B, B, B, B},
-    {K(56, kKeyMatDel), K(260, kKeyMatDelAll), K(306, kKeyMatDim), B, B, B},
-    {M(261, 3), M(262, 4), M(263, 5), K(42, kKeyEdit), B, B},
-    {K(258, kMatRowSwap), K(269, kMatRowScale), K(270, kMatRowScaleAdd), K(271, kMatRowAdd), B, B},
-    {K(9, kKeyRowDel), K(11, kKeyRowIns), K(140, kKeyRowAdd), B, B, B},
-    {K(9, kKeyColDel), K(11, kKeyColIns), K(140, kKeyColAdd), B, B, B},
-    {B, B, B, B, B, K(388, kKeyOpExe)},
+    {K(kIconDEL_56, kKeyMatDel), K(kIconDELA, kKeyMatDelAll), K(kIconDIM, kKeyMatDim), B, B, B},
+    {M(kIconROP, 3), M(kIconROW_262, 4), M(kIconCOL_263, 5), K(kIconEDIT_42, kKeyEdit), B, B},
+    {K(kIconSWAP, kMatRowSwap), K(kIconMulRw_269, kMatRowScale), K(kIconMulRwPlus_270, kMatRowScaleAdd),
+     K(kIconRwPlus_271, kMatRowAdd), B, B},
+    {K(kIconDEL_9, kKeyRowDel), K(kIconINS_11, kKeyRowIns), K(kIconADD_140, kKeyRowAdd), B, B, B},
+    {K(kIconDEL_9, kKeyColDel), K(kIconINS_11, kKeyColIns), K(kIconADD_140, kKeyColAdd), B, B, B},
+    {B, B, B, B, B, K(kIconEXE, kKeyOpExe)},
 };
 
 // List row index 1..27 to matrix number: rows 1-26 Mat A-Z, row 27 Mat Ans.

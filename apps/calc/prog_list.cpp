@@ -8,6 +8,7 @@
 
 #include "apps/calc/runmat.h"
 #include "apps/calc/runmat_screens.h"
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "eval/prog.h"
 #include "kernel/keyqueue.h"
@@ -53,12 +54,13 @@ constexpr FkeyItem M(i16 icon, u32 menu) { return {icon, kFkeySubMenu, menu}; }
 constexpr FkeyItem S(i16 icon, u32 menu) { return {icon, kFkeySibling, menu}; }
 
 const FkeyItem kListPages[7][6] = {
-    {B, B, K(390, kCodeNew), B, B, B},
-    {K(388, kCodeExe), K(389, kCodeEdit), K(390, kCodeNew), K(56, kCodeDel), K(260, kCodeDelAll), S(6, kPageSecond)},
-    {K(391, kCodeSearch), K(392, kCodeRename), B, B, B, S(6, kPageList)},
-    {M(397, kPageSymbols), B, B, B, B, B},
-    {T(398, 0x27), T(399, 0x22), T(400, 0x7E), B, B, B},
-    {K(404, kNewRun), K(405, kNewBase), B, B, K(406, kNewKey), M(397, kPageSymbols)},
+    {B, B, K(kIconNEW, kCodeNew), B, B, B},
+    {K(kIconEXE, kCodeExe), K(kIconEDIT_389, kCodeEdit), K(kIconNEW, kCodeNew), K(kIconDEL_56, kCodeDel),
+     K(kIconDELA, kCodeDelAll), S(kIconMore, kPageSecond)},
+    {K(kIconSRC_391, kCodeSearch), K(kIconREN, kCodeRename), B, B, B, S(kIconMore, kPageList)},
+    {M(kIconSYBL, kPageSymbols), B, B, B, B, B},
+    {T(kIconApostrophe, 0x27), T(kIconQuote, 0x22), T(kIconTilde, 0x7E), B, B, B},
+    {K(kIconRUN, kNewRun), K(kIconBASE, kNewBase), B, B, K(kIconKEY, kNewKey), M(kIconSYBL, kPageSymbols)},
     {B, B, B, B, B, B},
 };
 

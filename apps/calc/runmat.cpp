@@ -11,6 +11,7 @@
 #include "apps/calc/runmat_run_line.h"
 #include "apps/calc/runmat_screens.h"
 #include "apps/calcdoc/calcdoc.h"
+#include "data/fkey_icon_codes.h"
 #include "kernel/keyqueue.h"
 #include "memory/token_len.h"
 #include "number/numtext.h"
@@ -36,13 +37,16 @@ constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
 
 const FkeyItem kPages[7][6] = {
     {B, B, B, B, B, B},
-    {K(768, 1), B, B, B, B, B},
-    {M(330, 3), M(331, 4), M(512, 5), B, B, B},
-    {T(332, kTokDecPrefix), T(333, kTokHexPrefix), T(334, kTokBinPrefix), T(335, kTokOctPrefix), B, B},
-    {T(336, kTokNeg), T(256, kTokBaseNot), T(337, kTokBaseAnd), T(338, kTokBaseOr), T(339, kTokBaseXor),
-     T(340, kTokBaseXnor)},
-    {T(676, kTokToDec), T(677, kTokToHex), T(678, kTokToBin), T(679, kTokToOct), B, B},
-    {T(398, 0x27), T(399, 0x22), T(400, 0x7E), T(401, 0x2A), T(402, 0x2F), T(403, 0x23)},
+    {K(kIconMAT_768, 1), B, B, B, B, B},
+    {M(kIconDToO, 3), M(kIconLOG, 4), M(kIconDISP, 5), B, B, B},
+    {T(kIconD_332, kTokDecPrefix), T(kIconH_333, kTokHexPrefix), T(kIconB_334, kTokBinPrefix),
+     T(kIconO_335, kTokOctPrefix), B, B},
+    {T(kIconNeg, kTokNeg), T(kIconNot, kTokBaseNot), T(kIconAnd_337, kTokBaseAnd), T(kIconOr_338, kTokBaseOr),
+     T(kIconXor, kTokBaseXor), T(kIconXnor, kTokBaseXnor)},
+    {T(kIconDec_676, kTokToDec), T(kIconHex_677, kTokToHex), T(kIconBin_678, kTokToBin),
+     T(kIconOct_679, kTokToOct), B, B},
+    {T(kIconApostrophe, 0x27), T(kIconQuote, 0x22), T(kIconTilde, 0x7E), T(kIconMul_401, 0x2A), T(kIconSlash, 0x2F),
+     T(kIconHash, 0x23)},
 };
 
 u32 TextRows(const char *text) { return std::strchr(text, 13) ? 2 : 1; }

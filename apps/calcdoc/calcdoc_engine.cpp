@@ -12,6 +12,7 @@
 #include "apps/calcdoc/calcdoc_draw.h"
 #include "apps/calcdoc/calcdoc_engine_internal.h"
 #include "apps/stat/stat_app.h"
+#include "data/fkey_icon_codes.h"
 #include "eval/prog.h"
 #include "eval/prog_matlist.h"
 #include "memory/token_len.h"
@@ -55,61 +56,52 @@ constexpr FkeyItem B = kFkeyBlankItem;
 constexpr FkeyItem T(i16 icon, u32 token) { return {icon, kFkeyInput, token}; }
 constexpr FkeyItem M(i16 icon, u32 menu) { return {icon, kFkeySubMenu, menu}; }
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
-constexpr FkeyItem N(u32 menu) { return {6, kFkeySibling, menu}; }
-
-constexpr i16 kIconJump = 508, kIconDel = 56, kIconMat = 768, kIconMath = 407, kIconDelLine = 684,
-              kIconDelAll = 260, kIconTop = 393, kIconBottom = 394, kIconMat22 = 411, kIconMat33 = 412,
-              kIconMatMN = 413, kIconLogab = 410, kIconAbs = 157, kIconDiff = 185, kIconDiff2 = 186,
-              kIconIntegral = 84, kIconSum = 190, kIconMatSub = 286;
+constexpr FkeyItem N(u32 menu) { return {kIconMore, kFkeySibling, menu}; }
 
 const FkeyItem kRunPages[6][6] = {
-    {M(kIconJump, 4), M(kIconDel, 1), K(kIconMat, kDocCmdMatEditor), M(kIconMath, 2), B, B},
-    {K(kIconDelLine, kDocCmdDeleteLine), K(kIconDelAll, kDocCmdDeleteAll), B, B, B, B},
-    {M(kIconMatSub, 5), T(kIconLogab, kTokLogab), T(kIconAbs, kTokAbs), T(kIconDiff, kTokDDx),
-     T(kIconDiff2, kTokD2Dx2), N(3)},
-    {T(kIconIntegral, kTokIntegral), T(kIconSum, kTokSigma), B, B, B, N(2)},
-    {K(kIconTop, kDocCmdTop), K(kIconBottom, kDocCmdBottom), B, B, B, B},
-    {K(kIconMat22, kDocCmdMat22), K(kIconMat33, kDocCmdMat33), K(kIconMatMN, kDocCmdMatMN), B, B, B},
+    {M(kIconJUMP, 4), M(kIconDEL_56, 1), K(kIconMAT_768, kDocCmdMatEditor), M(kIconMath_407, 2), B, B},
+    {K(kIconDELL, kDocCmdDeleteLine), K(kIconDELA, kDocCmdDeleteAll), B, B, B, B},
+    {M(kIconMAT_286, 5), T(kIconLogab_410, kTokLogab), T(kIconAbs_157, kTokAbs), T(kIconDDx, kTokDDx),
+     T(kIconD2Dx2, kTokD2Dx2), N(3)},
+    {T(kIconIntegralDx, kTokIntegral), T(kIconSigma, kTokSigma), B, B, B, N(2)},
+    {K(kIconTOP, kDocCmdTop), K(kIconBTM, kDocCmdBottom), B, B, B, B},
+    {K(kIcon2Mul2, kDocCmdMat22), K(kIcon3Mul3, kDocCmdMat33), K(kIconMMulN, kDocCmdMatMN), B, B, B},
 };
-
-constexpr i16 kIconFile = 947, kIconStrip = 683, kIconText = 772, kIconChar = 673, kIconCase = 775,
-              kIconCalc = 881, kIconIns = 948, kIconList = 769, kIconSave = 770, kIconSaveAs = 946,
-              kIconOpt = 788, kIconCapa = 46, kIconSize = 790, kIconStop = 773;
 
 // The e-activity's pages; slots 0-2 take pages by the current line's kind,
 // slots 3-9 pages 6-12.
 const FkeyItem kEactPages[13][6] = {
-    {M(kIconFile, 3), K(kIconStrip, kDocCmdStrip), K(kIconText, kDocCmdSwitchKind), K(kIconChar, kDocCmdChar),
-     K(kIconCase, kDocCmdCase), N(1)},
-    {M(kIconFile, 3), K(kIconStrip, kDocCmdStrip), K(kIconCalc, kDocCmdSwitchKind), M(kIconMath, 6), M(kIconIns, 5),
-     N(1)},
-    {M(kIconFile, 9), K(kIconStrip, kDocCmdStrip), M(kIconIns, 5), K(kIconChar, kDocCmdChar), K(kIconCase, kDocCmdCase),
-     N(1)},
-    {M(kIconJump, 4), K(kIconDelLine, kDocCmdDeleteLine), M(kIconIns, 5), M(kIconMath, 6), B, N(2)},
-    {M(kIconJump, 4), K(kIconDelLine, kDocCmdDeleteLine), K(kIconMat, kDocCmdMatEditor),
-     K(kIconList, kDocCmdListEditor), B, N(0)},
-    {K(kIconMat, kDocCmdMatEditor), K(kIconList, kDocCmdListEditor), B, B, B, N(0)},
-    {K(kIconSave, kDocCmdSave), K(kIconSaveAs, kDocCmdSaveAs), K(kIconOpt, kDocCmdOptimize),
-     K(kIconCapa, kDocCmdCapacity), B, B},
-    {K(kIconTop, kDocCmdTop), K(kIconBottom, kDocCmdBottom), B, B, B, B},
-    {K(kIconText, kDocCmdInsertText), K(kIconCalc, kDocCmdInsertCalc), K(kIconStop, kDocCmdInsertStop), B, B, B},
-    {M(kIconMatSub, 8), T(kIconLogab, kTokLogab), T(kIconAbs, kTokAbs), T(kIconDiff, kTokDDx),
-     T(kIconDiff2, kTokD2Dx2), N(7)},
-    {T(kIconIntegral, kTokIntegral), T(kIconSum, kTokSigma), B, B, B, N(6)},
-    {K(kIconMat22, kDocCmdMat22), K(kIconMat33, kDocCmdMat33), K(kIconMatMN, kDocCmdMatMN), B, B, B},
-    {K(kIconSave, kDocCmdSave), K(kIconSaveAs, kDocCmdSaveAs), K(kIconOpt, kDocCmdOptimize),
-     K(kIconCapa, kDocCmdCapacity), K(kIconSize, kDocCmdStripSize), B},
+    {M(kIconFILE, 3), K(kIconSTRP, kDocCmdStrip), K(kIconTEXT, kDocCmdSwitchKind), K(kIconCHAR, kDocCmdChar),
+     K(kIconAa, kDocCmdCase), N(1)},
+    {M(kIconFILE, 3), K(kIconSTRP, kDocCmdStrip), K(kIconCALC_881, kDocCmdSwitchKind), M(kIconMath_407, 6),
+     M(kIconINS_948, 5), N(1)},
+    {M(kIconFILE, 9), K(kIconSTRP, kDocCmdStrip), M(kIconINS_948, 5), K(kIconCHAR, kDocCmdChar),
+     K(kIconAa, kDocCmdCase), N(1)},
+    {M(kIconJUMP, 4), K(kIconDELL, kDocCmdDeleteLine), M(kIconINS_948, 5), M(kIconMath_407, 6), B, N(2)},
+    {M(kIconJUMP, 4), K(kIconDELL, kDocCmdDeleteLine), K(kIconMAT_768, kDocCmdMatEditor),
+     K(kIconLIST_769, kDocCmdListEditor), B, N(0)},
+    {K(kIconMAT_768, kDocCmdMatEditor), K(kIconLIST_769, kDocCmdListEditor), B, B, B, N(0)},
+    {K(kIconSAVE, kDocCmdSave), K(kIconSVAS, kDocCmdSaveAs), K(kIconOpt, kDocCmdOptimize),
+     K(kIconCAPA, kDocCmdCapacity), B, B},
+    {K(kIconTOP, kDocCmdTop), K(kIconBTM, kDocCmdBottom), B, B, B, B},
+    {K(kIconTEXT, kDocCmdInsertText), K(kIconCALC_881, kDocCmdInsertCalc), K(kIconSTOP, kDocCmdInsertStop), B, B, B},
+    {M(kIconMAT_286, 8), T(kIconLogab_410, kTokLogab), T(kIconAbs_157, kTokAbs), T(kIconDDx, kTokDDx),
+     T(kIconD2Dx2, kTokD2Dx2), N(7)},
+    {T(kIconIntegralDx, kTokIntegral), T(kIconSigma, kTokSigma), B, B, B, N(6)},
+    {K(kIcon2Mul2, kDocCmdMat22), K(kIcon3Mul3, kDocCmdMat33), K(kIconMMulN, kDocCmdMatMN), B, B, B},
+    {K(kIconSAVE, kDocCmdSave), K(kIconSVAS, kDocCmdSaveAs), K(kIconOpt, kDocCmdOptimize),
+     K(kIconCAPA, kDocCmdCapacity), K(kIconSIZE, kDocCmdStripSize), B},
 };
 
 // The text strip's pages.
 const FkeyItem kTextPages[5][6] = {
-    {M(kIconJump, 4), K(kIconDelLine, kDocCmdDeleteLine), K(kIconIns, kDocCmdInsertText), M(kIconMath, 1),
-     K(kIconChar, kDocCmdChar), K(kIconCase, kDocCmdCase)},
-    {M(kIconMatSub, 3), T(kIconLogab, kTokLogab), T(kIconAbs, kTokAbs), T(kIconDiff, kTokDDx),
-     T(kIconDiff2, kTokD2Dx2), N(2)},
-    {T(kIconIntegral, kTokIntegral), T(kIconSum, kTokSigma), B, B, B, N(1)},
-    {K(kIconMat22, kDocCmdMat22), K(kIconMat33, kDocCmdMat33), K(kIconMatMN, kDocCmdMatMN), B, B, B},
-    {K(kIconTop, kDocCmdTop), K(kIconBottom, kDocCmdBottom), B, B, B, B},
+    {M(kIconJUMP, 4), K(kIconDELL, kDocCmdDeleteLine), K(kIconINS_948, kDocCmdInsertText), M(kIconMath_407, 1),
+     K(kIconCHAR, kDocCmdChar), K(kIconAa, kDocCmdCase)},
+    {M(kIconMAT_286, 3), T(kIconLogab_410, kTokLogab), T(kIconAbs_157, kTokAbs), T(kIconDDx, kTokDDx),
+     T(kIconD2Dx2, kTokD2Dx2), N(2)},
+    {T(kIconIntegralDx, kTokIntegral), T(kIconSigma, kTokSigma), B, B, B, N(1)},
+    {K(kIcon2Mul2, kDocCmdMat22), K(kIcon3Mul3, kDocCmdMat33), K(kIconMMulN, kDocCmdMatMN), B, B, B},
+    {K(kIconTOP, kDocCmdTop), K(kIconBTM, kDocCmdBottom), B, B, B, B},
 };
 
 // ---- helpers ------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "apps/calcdoc/calcdoc.h"
 #include "apps/calcdoc/calcdoc_draw.h"
 #include "apps/system/browse.h"
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "ui/errcode.h"
 #include "ui/progress_bar.h"
@@ -146,9 +147,6 @@ void Apply(const Side &s) {
 
 const u16 *EactPath() { return g_path_ptr; }
 
-constexpr i32 kIconYes = 10;
-constexpr i32 kIconNo = 41;
-
 u32 EactCheckStorageRoom(u32 after_save) {
   u16 device[8];
   PathDevice(g_path, device);
@@ -175,8 +173,9 @@ u32 EactCheckStorageRoom(u32 after_save) {
   for (i32 i = 0; i < 7; ++i) TextPrintMessage(kMsgStorageNearlyFullLines + i, 1, i + 1);
   // The answers are the function keys of the row below, YES on F1, NO on F6:
   // a page of their own for the question, the menus as they were after it.
-  static const FkeyItem kAnswers[6] = {{kIconYes, kFkeyKeyCode, kKeyF1}, {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0},
-                                       {0, kFkeyBlank, 0},                {0, kFkeyBlank, 0}, {kIconNo, kFkeyKeyCode, kKeyF6}};
+  static const FkeyItem kAnswers[6] = {{kIconYES, kFkeyKeyCode, kKeyF1}, {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0},
+                                       {0, kFkeyBlank, 0},                {0, kFkeyBlank, 0},
+                                       {kIconNO, kFkeyKeyCode, kKeyF6}};
   FkeyStackState menus{};
   FkeySaveStack(&menus);
   const FkeyItem *page = FkeyPageOf(0);
@@ -417,9 +416,9 @@ u32 EactAppMain(u32, u16) {
   FkeySaveStack(&found);
   for (;;) {
     FkeyRestoreStack(&found);
-    const FkeyItem page[6] = {K(945, kBrowseOpen), K(390, kBrowseNew), K(56, kBrowseDel),
-                              K(391, kBrowseSrc),  kBlank,
-                              device == kDeviceStorage ? K(681, kBrowseSd) : K(1000, kBrowseSmem)};
+    const FkeyItem page[6] = {K(kIconOPEN, kBrowseOpen), K(kIconNEW, kBrowseNew), K(kIconDEL_56, kBrowseDel),
+                              K(kIconSRC_391, kBrowseSrc),  kBlank,
+                              device == kDeviceStorage ? K(kIconSD, kBrowseSd) : K(kIconSMEM, kBrowseSmem)};
     const u32 r = BrowseFiles(kMsgEactList, "*.EAC", page, &list, g_path, device);
     if (r == kBrowseSd || r == kBrowseSmem) {
       device = r == kBrowseSd ? kDeviceCard : kDeviceStorage;

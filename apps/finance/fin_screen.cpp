@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "graph/screen/vwin_screen.h"
 #include "kernel/apps.h"
@@ -44,8 +45,9 @@ constexpr u32 kRows = 6;  // variable lines on rows 2-7
 constexpr FkeyItem Blank{0, kFkeyBlank, 0};
 constexpr FkeyItem Code(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 
-const FkeyItem kPage1[6] = {Code(777, 1), Code(778, 2), Code(779, 3), Code(780, 4), Code(781, 5), Code(6, 6)};
-const FkeyItem kPage2[6] = {Code(782, 1), Code(783, 2), Blank, Blank, Blank, Code(6, 6)};
+const FkeyItem kPage1[6] = {Code(kIconSMPL, 1), Code(kIconCMDP, 2), Code(kIconCASH, 3), Code(kIconAMT, 4),
+                            Code(kIconCNVT, 5), Code(kIconMore, 6)};
+const FkeyItem kPage2[6] = {Code(kIconCOST_782, 1), Code(kIconDAYS, 2), Blank, Blank, Blank, Code(kIconMore, 6)};
 const FkeyItem kBlankPage[6] = {Blank, Blank, Blank, Blank, Blank, Blank};
 
 // Sets a page as the only level of the menu stack.
@@ -246,9 +248,9 @@ u32 ResultScreen(const FinSubApp &app, FinScreenState *st) {
     }
   }
   if (a.to_ans) FinStoreAns(&a.value);
-  FkeyItem page[6] = {Code(697, 1), Blank, Blank, Blank, Blank, Blank};
-  if (app.result_jump) page[3] = Code(app.result_jump == kFinAmortList ? 780 : 778, 4);
-  if (app.graph) page[5] = Code(784, 6);
+  FkeyItem page[6] = {Code(kIconREPT, 1), Blank, Blank, Blank, Blank, Blank};
+  if (app.result_jump) page[3] = Code(app.result_jump == kFinAmortList ? kIconAMT : kIconCMDP, 4);
+  if (app.graph) page[5] = Code(kIconGRPH_784, 6);
   for (;;) {
     UsePage(kResultMenu, page);
     LcdClearVram();

@@ -6,6 +6,7 @@
 #include "apps/finance/fin_graph.h"
 #include "apps/finance/fin_screen.h"
 #include "apps/stat/stat_app.h"
+#include "data/fkey_icon_codes.h"
 #include "ui/errbox.h"
 #include "ui/keycodes.h"
 #include "ui/setup.h"
@@ -143,27 +144,30 @@ bool CashKey(u32 key, FinScreenState *st) {
 }  // namespace
 
 const FinSubApp kFinSimple = {294, kFinTitleDateMode, LINES(kSimpleLines),
-                              {Code(794, 1), Code(795, 2), Blank, Blank, Blank, Blank},
+                              {Code(kIconSI, 1), Code(kIconSFV, 2), Blank, Blank, Blank, Blank},
                               {kFinSimpleSI, kFinSimpleSFV, 0, 0, 0, 0}, 0, 0, FinSimpleGraph, FinSimpleResult, nullptr};
 const FinSubApp kFinCompound = {295, kFinTitlePayment, LINES(kCmpdLines),
-                                {Code(796, 1), Code(797, 2), Code(798, 3), Code(799, 4), Code(800, 5), Code(780, 6)},
+                                {Code(kIconN_796, 1), Code(kIconIPercent_797, 2), Code(kIconPV_798, 3),
+                                 Code(kIconPMT_799, 4), Code(kIconFV_800, 5), Code(kIconAMT, 6)},
                                 {kFinCmpdN, kFinCmpdI, kFinCmpdPV, kFinCmpdPMT, kFinCmpdFV, 0},
                                 kFinAmortList, kFinAmortList, FinCmpdGraph, FinCmpdResult, nullptr};
 const FinSubApp kFinCash = {296, kFinTitlePlain, LINES(kCashLines),
-                            {Code(801, 1), Code(802, 2), Code(803, 3), Code(804, 4), Code(769, 5), Code(769, 6)},
+                            {Code(kIconNPV, 1), Code(kIconIRR, 2), Code(kIconPBP, 3), Code(kIconNFV, 4),
+                             Code(kIconLIST_769, 5), Code(kIconLIST_769, 6)},
                             {kFinCashNPV, kFinCashIRR, kFinCashPBP, kFinCashNFV, 0, 0}, 0, 0, FinCashGraph, FinCashResult, CashKey};
 const FinSubApp kFinAmort = {297, kFinTitlePayment, LINES(kAmortLines),
-                             {Code(805, 1), Code(806, 2), Code(807, 3), Code(808, 4), Code(809, 5), Code(778, 6)},
+                             {Code(kIconBAL, 1), Code(kIconINT, 2), Code(kIconPRN, 3), Code(kIconSigmaINT, 4),
+                              Code(kIconSigmaPRN, 5), Code(kIconCMDP, 6)},
                              {kFinAmortBAL, kFinAmortINT, kFinAmortPRN, kFinAmortSumINT, kFinAmortSumPRN, 0},
                              kFinCmpdList, kFinCmpdList, FinAmortGraph, FinAmortResult, nullptr};
 const FinSubApp kFinConversion = {298, kFinTitlePlain, LINES(kCnvtLines),
-                                  {Code(810, 1), Code(811, 2), Blank, Blank, Blank, Blank},
+                                  {Code(kIconToEff, 1), Code(kIconToApr, 2), Blank, Blank, Blank, Blank},
                                   {kFinCnvtEFF, kFinCnvtAPR, 0, 0, 0, 0}, 0, 0, nullptr, FinCnvtResult, nullptr};
 const FinSubApp kFinCost = {299, kFinTitlePlain, LINES(kCostLines),
-                            {Code(785, 1), Code(15, 2), Code(787, 3), Blank, Blank, Blank},
+                            {Code(kIconCOST_785, 1), Code(kIconSEL_15, 2), Code(kIconMRG, 3), Blank, Blank, Blank},
                             {kFinCostCst, kFinCostSel, kFinCostMrg, 0, 0, 0}, 0, 0, nullptr, FinCostResult, nullptr};
 const FinSubApp kFinDays = {300, kFinTitleDateMode, LINES(kDaysLines),
-                            {Code(812, 1), Code(813, 2), Code(814, 3), Blank, Blank, Blank},
+                            {Code(kIconPRD, 1), Code(kIconDlPlusD, 2), Code(kIconDlD, 3), Blank, Blank, Blank},
                             {1, 2, 3, 0, 0, 0}, 0, 0, nullptr, SolveDays, nullptr};
 
 u32 FinSimpleMain() { return FinListMain(kFinSimple); }

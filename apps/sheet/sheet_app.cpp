@@ -15,6 +15,7 @@
 #include "apps/sheet/sheet_refs.h"
 #include "apps/sheet/sheet_stat.h"
 #include "apps/stat/stat_screen_result.h"
+#include "data/fkey_icon_codes.h"
 #include "eval/eval.h"
 #include "graph/screen/vwin_screen.h"
 #include "kernel/keyqueue.h"
@@ -36,20 +37,24 @@ namespace {
 
 // Cell-mode pages 0-13.
 const FkeyItem kPages[14][6] = {
-    {Sub(947, 2), Sub(42, 3), Sub(9, 5), Sub(948, 6), Code(511, 1), Next(1)},
-    {Sub(1, 9), Sub(2, 10), Sub(69, 7), Sub(70, 8), Blank, Next(0)},
-    {Code(390, 4), Code(945, 5), Code(946, 6), Code(955, 7), Blank, Blank},
-    {Code(105, 8), Code(52, 9), Code(963, 10), Sub(508, 13), Code(950, 12), Next(4)},
-    {Code(75, 13), Code(7, 14), Code(8, 15), Blank, Blank, Next(3)},
-    {Code(960, 16), Code(961, 17), Code(949, 18), Blank, Blank, Blank},
-    {Code(960, 46), Code(961, 47), Blank, Blank, Blank, Blank},
-    {Code(341, 19), Code(76, 20), Code(276, 21), Code(286, 22), Blank, Blank},
-    {Code(76, 50), Code(276, 51), Code(286, 52), Blank, Blank, Blank},
-    {Code(12, 28), Code(13, 29), Code(14, 30), Code(15, 31), Blank, Code(16, 32)},
-    {Code(20, 33), Code(21, 34), Sub(22, 11), Blank, Blank, Code(16, 35)},
-    {Code(31, 36), Code(32, 37), Code(33, 38), Code(34, 39), Code(35, 40), Next(12)},
-    {Code(36, 41), Code(37, 42), Code(38, 43), Code(39, 44), Code(40, 45), Next(11)},
-    {Code(964, 23), Code(965, 24), Code(966, 25), Code(967, 26), Code(968, 27), Blank},
+    {Sub(kIconFILE, 2), Sub(kIconEDIT_42, 3), Sub(kIconDEL_9, 5), Sub(kIconINS_948, 6), Code(kIconCLR_511, 1), Next(1)},
+    {Sub(kIconGRPH_1, 9), Sub(kIconCALC_2, 10), Sub(kIconSTO_69, 7), Sub(kIconRCL_70, 8), Blank, Next(0)},
+    {Code(kIconNEW, 4), Code(kIconOPEN, 5), Code(kIconSVAS, 6), Code(kIconRECAL, 7), Blank, Blank},
+    {Code(kIconCut, 8), Code(kIconCOPY_52, 9), Code(kIconCELL, 10), Sub(kIconJUMP, 13), Code(kIconSEQ, 12), Next(4)},
+    {Code(kIconFill_75, 13), Code(kIconSRTA, 14), Code(kIconSRTD, 15), Blank, Blank, Next(3)},
+    {Code(kIconROW_960, 16), Code(kIconCOL_961, 17), Code(kIconALL_949, 18), Blank, Blank, Blank},
+    {Code(kIconROW_960, 46), Code(kIconCOL_961, 47), Blank, Blank, Blank, Blank},
+    {Code(kIconVAR, 19), Code(kIconLIST_76, 20), Code(kIconFile_276, 21), Code(kIconMAT_286, 22), Blank, Blank},
+    {Code(kIconLIST_76, 50), Code(kIconFile_276, 51), Code(kIconMAT_286, 52), Blank, Blank, Blank},
+    {Code(kIconGRP1, 28), Code(kIconGRP2, 29), Code(kIconGRP3, 30), Code(kIconSEL_15, 31), Blank,
+     Code(kIconSET_16, 32)},
+    {Code(kIcon1VAR_20, 33), Code(kIcon2Var, 34), Sub(kIconREG_22, 11), Blank, Blank, Code(kIconSET_16, 35)},
+    {Code(kIconX_31, 36), Code(kIconMed_32, 37), Code(kIconXPow2_33, 38), Code(kIconXPow3_34, 39),
+     Code(kIconXPow4_35, 40), Next(12)},
+    {Code(kIconLog_36, 41), Code(kIconExp_37, 42), Code(kIconPwr_38, 43), Code(kIconSin_39, 44),
+     Code(kIconLgst_40, 45), Next(11)},
+    {Code(kIconGO, 23), Code(kIconTOPUp, 24), Code(kIconTOPLeft, 25), Code(kIconBOTDown, 26), Code(kIconBOTRight, 27),
+     Blank},
 };
 
 }  // namespace

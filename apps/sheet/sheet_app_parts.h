@@ -5,6 +5,7 @@
 // column, jump and statistics commands. Calculator thread only.
 #pragma once
 #include "apps/sheet/sheet_app.h"
+#include "data/fkey_icon_codes.h"
 #include "ui/fkey.h"
 
 namespace sheetapp {
@@ -12,7 +13,7 @@ namespace sheetapp {
 // Entries of the sheet's menu pages.
 inline constexpr FkeyItem Blank{0, kFkeyBlank, 0};
 constexpr FkeyItem Sub(i16 icon, u32 id) { return {icon, kFkeySubMenu, id}; }
-constexpr FkeyItem Next(u32 id) { return {6, kFkeySibling, id}; }
+constexpr FkeyItem Next(u32 id) { return {kIconMore, kFkeySibling, id}; }
 constexpr FkeyItem Code(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 constexpr FkeyItem Input(i16 icon, u32 token) { return {icon, kFkeyInput, token}; }
 inline constexpr FkeyItem kBlankPage[6] = {Blank, Blank, Blank, Blank, Blank, Blank};

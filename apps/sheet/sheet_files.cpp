@@ -7,6 +7,7 @@
 #include "apps/calc/prog_list.h"
 #include "apps/sheet/sheet_cmds.h"
 #include "apps/system/browse.h"
+#include "data/fkey_icon_codes.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
 #include "ui/errcode.h"
@@ -176,7 +177,7 @@ i32 SheetNameInput(char *out, u32 saveAs) {
 i32 SheetOpenScreen() {
   SheetScreenSave state;
   SheetScreenEnter(&state, kMaskDialog, kBlankPage);
-  static const FkeyItem kListPage[6] = {{9, kFkeyKeyCode, 1}, kBlank, kBlank, kBlank, kBlank, kBlank};
+  static const FkeyItem kListPage[6] = {{kIconDEL_9, kFkeyKeyCode, 1}, kBlank, kBlank, kBlank, kBlank, kBlank};
   TextCursorOff();
   u32 count = SheetCount();
   u32 top = 1, sel = 1;
@@ -263,11 +264,12 @@ namespace {
 
 constexpr FkeyItem In(i16 icon, u32 token) { return {icon, kFkeyInput, token}; }
 const FkeyItem kFormulaPages[3][6] = {
-    {In(952, '$'), In(515, ':'), In(516, kTokCellIf), {124, kFkeySubMenu, 1}, {513, kFkeySubMenu, 2}, kBlank},
-    {In(169, kTokCellMin), In(170, kTokCellMax), In(171, kTokCellMean), In(32, kTokCellMedian), In(173, kTokCellSum),
-     In(174, kTokCellProd)},
-    {In(548, '='), In(549, kTokNotEqual), In(550, '>'), In(551, '<'), In(552, kTokGreaterEqual),
-     In(553, kTokLessEqual)},
+    {In(kIconDollar, '$'), In(kIconColon, ':'), In(kIconIf, kTokCellIf), {kIconCEL, kFkeySubMenu, 1},
+     {kIconREL, kFkeySubMenu, 2}, kBlank},
+    {In(kIconMin_169, kTokCellMin), In(kIconMax_170, kTokCellMax), In(kIconMean, kTokCellMean),
+     In(kIconMed_32, kTokCellMedian), In(kIconSum, kTokCellSum), In(kIconProd, kTokCellProd)},
+    {In(kIconEqual, '='), In(kIconNotEqual, kTokNotEqual), In(kIconGreater_550, '>'), In(kIconLess_551, '<'),
+     In(kIconGreaterEqual, kTokGreaterEqual), In(kIconLessEqual, kTokLessEqual)},
 };
 
 

@@ -7,6 +7,7 @@
 #include "apps/sheet/sheet_cmds.h"
 #include "apps/sheet/sheet_stat.h"
 #include "apps/stat/stat_screen_result.h"
+#include "data/fkey_icon_codes.h"
 #include "eval/eval.h"
 #include "graph/screen/vwin_screen.h"
 #include "kernel/keyqueue.h"
@@ -25,13 +26,17 @@ namespace {
 
 // Header-mode pages, installed as 0-6 while the cursor is on a heading.
 const FkeyItem kHeaderPages[7][6] = {
-    {Blank, Sub(42, 1), Code(9, 54), Code(948, 55), Code(511, 1), Sub(6, 2)},
-    {Code(105, 8), Code(52, 9), Code(7, 14), Code(8, 15), Blank, Blank},
-    {Sub(1, 3), Sub(2, 4), Blank, Blank, Blank, Sub(6, 0)},
-    {Code(12, 28), Code(13, 29), Code(14, 30), Code(15, 31), Blank, Code(16, 32)},
-    {Code(20, 33), Code(21, 34), Sub(22, 5), Blank, Blank, Code(16, 35)},
-    {Code(31, 36), Code(32, 37), Code(33, 38), Code(34, 39), Code(35, 40), Next(6)},
-    {Code(36, 41), Code(37, 42), Code(38, 43), Code(39, 44), Code(40, 45), Next(5)},
+    {Blank, Sub(kIconEDIT_42, 1), Code(kIconDEL_9, 54), Code(kIconINS_948, 55), Code(kIconCLR_511, 1),
+     Sub(kIconMore, 2)},
+    {Code(kIconCut, 8), Code(kIconCOPY_52, 9), Code(kIconSRTA, 14), Code(kIconSRTD, 15), Blank, Blank},
+    {Sub(kIconGRPH_1, 3), Sub(kIconCALC_2, 4), Blank, Blank, Blank, Sub(kIconMore, 0)},
+    {Code(kIconGRP1, 28), Code(kIconGRP2, 29), Code(kIconGRP3, 30), Code(kIconSEL_15, 31), Blank,
+     Code(kIconSET_16, 32)},
+    {Code(kIcon1VAR_20, 33), Code(kIcon2Var, 34), Sub(kIconREG_22, 5), Blank, Blank, Code(kIconSET_16, 35)},
+    {Code(kIconX_31, 36), Code(kIconMed_32, 37), Code(kIconXPow2_33, 38), Code(kIconXPow3_34, 39),
+     Code(kIconXPow4_35, 40), Next(6)},
+    {Code(kIconLog_36, 41), Code(kIconExp_37, 42), Code(kIconPwr_38, 43), Code(kIconSin_39, 44),
+     Code(kIconLgst_40, 45), Next(5)},
 };
 
 void InstallHeaderPages() {

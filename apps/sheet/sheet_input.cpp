@@ -8,6 +8,7 @@
 
 #include "apps/sheet/sheet_cmds.h"
 #include "apps/sheet/sheet_eval.h"
+#include "data/fkey_icon_codes.h"
 #include "eval/eval.h"
 #include "memory/token_len.h"
 #include "graph/app/graph_fmem.h"
@@ -29,11 +30,12 @@ namespace {
 // The cell input line's pages, as menus 20-22.
 constexpr u32 kEditMenu = 20;
 const FkeyItem kEditPages[3][6] = {
-    {Code(971, 48), Input(952, '$'), Input(515, ':'), Input(516, kTokCellIf), Sub(124, 21), Sub(513, 22)},
-    {Input(169, kTokCellMin), Input(170, kTokCellMax), Input(171, kTokCellMean), Input(32, kTokCellMedian),
-     Input(173, kTokCellSum), Input(174, kTokCellProd)},
-    {Input(548, '='), Input(549, kTokNotEqual), Input(550, '>'), Input(551, '<'), Input(552, kTokGreaterEqual),
-     Input(553, kTokLessEqual)},
+    {Code(kIconGRAB, 48), Input(kIconDollar, '$'), Input(kIconColon, ':'), Input(kIconIf, kTokCellIf),
+     Sub(kIconCEL, 21), Sub(kIconREL, 22)},
+    {Input(kIconMin_169, kTokCellMin), Input(kIconMax_170, kTokCellMax), Input(kIconMean, kTokCellMean),
+     Input(kIconMed_32, kTokCellMedian), Input(kIconSum, kTokCellSum), Input(kIconProd, kTokCellProd)},
+    {Input(kIconEqual, '='), Input(kIconNotEqual, kTokNotEqual), Input(kIconGreater_550, '>'),
+     Input(kIconLess_551, '<'), Input(kIconGreaterEqual, kTokGreaterEqual), Input(kIconLessEqual, kTokLessEqual)},
 };
 
 // A typed cell stored whole or not at all: its room checked first, then

@@ -11,6 +11,7 @@
 
 #include "apps/sheet/sheet_eval.h"
 #include "apps/sheet/sheet_refs.h"
+#include "data/fkey_icon_codes.h"
 #include "eval/eval.h"
 #include "kernel/keyqueue.h"
 #include "number/value.h"
@@ -24,7 +25,7 @@ using namespace sheetapp;
 namespace {
 
 // The paste page.
-const FkeyItem kPastePage[6] = {Code(969, 49), Blank, Blank, Blank, Blank, Blank};
+const FkeyItem kPastePage[6] = {Code(kIconPASTE, 49), Blank, Blank, Blank, Blank, Blank};
 
 // A source cell as the paste writes it into its target.
 struct PastedCell {

@@ -9,6 +9,7 @@
 
 #include "apps/sheet/sheet_cmds.h"
 #include "apps/sheet/sheet_refs.h"
+#include "data/fkey_icon_codes.h"
 #include "eval/eval.h"
 #include "memory/token_len.h"
 #include "memory/str.h"
@@ -44,8 +45,8 @@ u32 SheetInsertReference(char *text, u32 *cursor, const char *ref) {
 }
 
 i32 SheetPickReference(SheetView *v, char *text, u32 *cursor, u32 *length) {
-  static const FkeyItem kPickPage[6] = {Code(972, 32), Code(964, 23), Code(965, 24),
-                                        Code(966, 25), Code(967, 26), Code(968, 27)};
+  static const FkeyItem kPickPage[6] = {Code(kIconSET_972, 32), Code(kIconGO, 23), Code(kIconTOPUp, 24),
+                                        Code(kIconTOPLeft, 25), Code(kIconBOTDown, 26), Code(kIconBOTRight, 27)};
   SheetView pick = *v;
   pick.selecting = 0;
   pick.marked = 0;

@@ -14,6 +14,7 @@
 #include "apps/sheet/sheet_eval.h"
 #include "apps/sheet/sheet_refs.h"
 #include "apps/stat/stat_calc.h"
+#include "data/fkey_icon_codes.h"
 #include "eval/eval.h"
 #include "kernel/keyqueue.h"
 #include "memory/item_array.h"
@@ -36,7 +37,7 @@ constexpr u32 kHeaderBytes = 36;
 constexpr u16 kMaskDialog = 231;
 
 constexpr FkeyItem kBlank{0, kFkeyBlank, 0};
-constexpr FkeyItem kExePage[6] = {kBlank, kBlank, kBlank, kBlank, kBlank, {388, kFkeyKeyCode, 1}};
+constexpr FkeyItem kExePage[6] = {kBlank, kBlank, kBlank, kBlank, kBlank, {kIconEXE, kFkeyKeyCode, 1}};
 
 bool InSheet(i32 col, i32 row) { return col >= 1 && col <= kSheetCols && row >= 1 && row <= kSheetRows; }
 

@@ -11,6 +11,7 @@
 #include "apps/stat/stat_error.h"
 #include "apps/stat/stat_special.h"
 #include "apps/stat/statgraph.h"
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_plot.h"
@@ -336,10 +337,10 @@ u16 ShiftVariantOf(u32 id) { return id == kDistGraphAnova ? 19 : IsPd(id) ? 20 :
 u32 PagesOf(u32 id, FkeyItem pages[kPageCount * 6]) {
   if (id != kDistGraphAnova && !IsPd(id)) {
     for (u32 i = 0; i < 6; ++i) pages[i] = kBlank;
-    static const i16 kIcon[5] = {0, 819, 820, 821, 822};
+    static const i16 kIcon[5] = {0, kIconZ_819, kIconT_820, kIconCHI_821, kIconF_822};
     const u32 k = id <= kDistGraphTwoPropZ ? kKeyZ : id <= kDistGraphTwoT ? kKeyT : id == kDistGraphChi ? kKeyChi : kKeyF;
     pages[0] = Code(kIcon[k], k);
-    pages[1] = Code(224, kKeyP);
+    pages[1] = Code(kIconP_224, kKeyP);
     return 1;
   }
   FkeyItem all[21 * 6];

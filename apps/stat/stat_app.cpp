@@ -11,6 +11,7 @@
 #include "apps/stat/stat_error.h"
 #include "apps/stat/statgraph.h"
 #include "apps/stat/stat_screen_result.h"
+#include "data/fkey_icon_codes.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/screen/vwin_screen.h"
 #include "kernel/apps.h"
@@ -52,36 +53,38 @@ enum EditorCode : u32 {
 constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 constexpr FkeyItem O(i16 icon, u32 page) { return {icon, kFkeySubMenu, page}; }
-constexpr FkeyItem N(u32 page) { return {6, kFkeySibling, page}; }
+constexpr FkeyItem N(u32 page) { return {kIconMore, kFkeySibling, page}; }
 
 // The editor's menu tree, pages 0..22 (page 0 empty, page 1 the root).
 const FkeyItem kPages[kPageCount][6] = {
     {B, B, B, B, B, B},
-    {O(1, 3), O(2, 4), O(3, 8), O(4, 11), O(5, 14), N(2)},
-    {O(284, 7), K(42, kCodeEdit), K(9, kCodeDel), K(260, kCodeDelAll), K(11, kCodeIns), N(1)},
-    {K(12, 5), K(13, 6), K(14, 7), K(15, kCodeSel), B, K(16, kCodeGraphSet)},
-    {K(20, kCodeOneVar), K(21, 12), O(22, 5), B, B, K(16, kCodeCalcSet)},
-    {K(31, 14), K(32, 15), K(33, 16), K(34, 17), K(35, 18), N(6)},
-    {K(36, 19), K(37, 20), K(38, 21), K(39, 22), K(40, kCodeLgst), N(5)},
-    {K(7, kCodeSortUp), K(8, kCodeSortDown), K(393, kCodeTop), K(394, kCodeBottom), B, B},
-    {O(819, 9), O(820, 10), K(821, 50), K(822, 51), K(823, 52), B},
-    {K(830, 53), K(831, 54), K(832, 55), K(833, 56), B, B},
-    {K(830, 57), K(831, 58), K(834, 59), B, B, B},
-    {O(819, 12), O(820, 13), B, B, B, B},
-    {K(830, 61), K(831, 62), K(832, 63), K(833, 64), B, B},
-    {K(830, 65), K(831, 66), B, B, B, B},
-    {O(824, 16), O(820, 17), O(825, 18), O(826, 19), O(827, 20), N(15)},
-    {O(828, 21), O(829, 22), B, B, B, N(14)},
-    {K(835, 67), K(836, 68), K(837, 69), B, B, B},
-    {K(838, 70), K(839, 71), B, B, B, B},
-    {K(840, 72), K(841, 73), B, B, B, B},
-    {K(842, 74), K(843, 75), B, B, B, B},
-    {K(844, 76), K(845, 77), B, B, B, B},
-    {K(846, 78), K(847, 79), B, B, B, B},
-    {K(848, 80), K(849, 81), B, B, B, B},
+    {O(kIconGRPH_1, 3), O(kIconCALC_2, 4), O(kIconTEST, 8), O(kIconINTR, 11), O(kIconDIST, 14), N(2)},
+    {O(kIconTOOL, 7), K(kIconEDIT_42, kCodeEdit), K(kIconDEL_9, kCodeDel), K(kIconDELA, kCodeDelAll),
+     K(kIconINS_11, kCodeIns), N(1)},
+    {K(kIconGRP1, 5), K(kIconGRP2, 6), K(kIconGRP3, 7), K(kIconSEL_15, kCodeSel), B, K(kIconSET_16, kCodeGraphSet)},
+    {K(kIcon1VAR_20, kCodeOneVar), K(kIcon2Var, 12), O(kIconREG_22, 5), B, B, K(kIconSET_16, kCodeCalcSet)},
+    {K(kIconX_31, 14), K(kIconMed_32, 15), K(kIconXPow2_33, 16), K(kIconXPow3_34, 17), K(kIconXPow4_35, 18), N(6)},
+    {K(kIconLog_36, 19), K(kIconExp_37, 20), K(kIconPwr_38, 21), K(kIconSin_39, 22), K(kIconLgst_40, kCodeLgst), N(5)},
+    {K(kIconSRTA, kCodeSortUp), K(kIconSRTD, kCodeSortDown), K(kIconTOP, kCodeTop), K(kIconBTM, kCodeBottom), B, B},
+    {O(kIconZ_819, 9), O(kIconT_820, 10), K(kIconCHI_821, 50), K(kIconF_822, 51), K(kIconANOV, 52), B},
+    {K(kIcon1S, 53), K(kIcon2S, 54), K(kIcon1P, 55), K(kIcon2P, 56), B, B},
+    {K(kIcon1S, 57), K(kIcon2S, 58), K(kIconREG_834, 59), B, B, B},
+    {O(kIconZ_819, 12), O(kIconT_820, 13), B, B, B, B},
+    {K(kIcon1S, 61), K(kIcon2S, 62), K(kIcon1P, 63), K(kIcon2P, 64), B, B},
+    {K(kIcon1S, 65), K(kIcon2S, 66), B, B, B, B},
+    {O(kIconNORM, 16), O(kIconT_820, 17), O(kIconCHI_825, 18), O(kIconF_826, 19), O(kIconBINM, 20), N(15)},
+    {O(kIconPOISN, 21), O(kIconGEO, 22), B, B, B, N(14)},
+    {K(kIconNpd, 67), K(kIconNcd, 68), K(kIconInvN, 69), B, B, B},
+    {K(kIconTpd, 70), K(kIconTcd, 71), B, B, B, B},
+    {K(kIconCpd, 72), K(kIconCcd, 73), B, B, B, B},
+    {K(kIconFpd, 74), K(kIconFcd, 75), B, B, B, B},
+    {K(kIconBpd, 76), K(kIconBcd, 77), B, B, B, B},
+    {K(kIconPpd, 78), K(kIconPcd, 79), B, B, B, B},
+    {K(kIconGpd, 80), K(kIconGcd, 81), B, B, B, B},
 };
 // Page 2 without its way back to page 1 (modes 2 and 10).
-const FkeyItem kToolRootPage[6] = {O(284, 7), K(42, kCodeEdit), K(9, kCodeDel), K(260, kCodeDelAll), K(11, kCodeIns), B};
+const FkeyItem kToolRootPage[6] = {O(kIconTOOL, 7), K(kIconEDIT_42, kCodeEdit), K(kIconDEL_9, kCodeDel),
+                                   K(kIconDELA, kCodeDelAll), K(kIconINS_11, kCodeIns), B};
 
 struct Editor {
   i32 firstList = 1;

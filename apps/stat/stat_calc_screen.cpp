@@ -9,6 +9,7 @@
 #include "apps/stat/stat_calc.h"
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_screen_result.h"
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "graph/app/graph_list.h"
 #include "graph/memory/gmem_func.h"
@@ -187,7 +188,7 @@ void DrawLines(const Layout &l, i32 top) {
 
 constexpr FkeyItem B{0, kFkeyBlank, 0};
 const FkeyItem kBlankPage[6] = {B, B, B, B, B, B};
-const FkeyItem kCopyPage[6] = {B, B, B, B, B, {52, kFkeyKeyCode, kCopyCode}};
+const FkeyItem kCopyPage[6] = {B, B, B, B, B, {kIconCOPY_52, kFkeyKeyCode, kCopyCode}};
 
 // The menu state a screen changes, saved on entry and restored on leaving.
 struct MenuSave {
@@ -315,7 +316,8 @@ i32 StatCalcResultMenu(int type) {
   Layout *l = &g_graphLayout;
   *l = LayoutOf(type);
   const bool copy = type != kStatModeList && type != kStatOneVar && type != kStatTwoVar;
-  const FkeyItem page[6] = {B, B, B, B, copy ? FkeyItem{56, kFkeyKeyCode, kCopyCode} : B, {19, kFkeyKeyCode, kDrawCode}};
+  const FkeyItem page[6] = {B, B, B, B, copy ? FkeyItem{kIconDEL_56, kFkeyKeyCode, kCopyCode} : B,
+                            {kIconDraw, kFkeyKeyCode, kDrawCode}};
   MenuSave menu;
   menu.Save(kGraphResultMask, page);
   i32 top = 1;

@@ -7,6 +7,7 @@
 #include "apps/calc/mat_edit.h"
 #include "apps/stat/stat_cmd.h"
 #include "apps/stat/stat_error.h"
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "graph/screen/vwin_screen.h"
 #include "number/numtext.h"
@@ -127,21 +128,23 @@ enum : u32 {
 void PageOf(Kind kind, FkeyItem page[6]) {
   for (int i = 0; i < 6; ++i) page[i] = kBlank;
   switch (kind) {
-    case kData: page[0] = Code(876, kFList), page[1] = Code(877, kFVariable); break;
-    case kCond: page[0] = Code(878, kFNotEqual), page[1] = Code(879, kFLess), page[2] = Code(880, kFGreater); break;
-    case kList1: case kList2: case kFactorA: case kFactorB: page[0] = Code(178, kFChooseList); break;
-    case kPooled: page[0] = Code(17, kFPooledOn), page[1] = Code(18, kFPooledOff); break;
-    case kDependent: page[0] = Code(178, kFDependent); break;
-    case kHowMany: page[0] = Code(47, kFOne), page[1] = Code(364, kFTwo); break;
-    case kSaveRes: page[0] = Code(362, kFNone), page[1] = Code(178, kFSaveList); break;
-    case kSaveRes22: page[0] = Code(362, kFNone), page[1] = Code(178, kFSaveList22); break;
-    case kExec: page[0] = Code(881, kFCalc), page[5] = Code(19, kFDraw); break;
-    case kExecNoGraph: page[0] = Code(881, kFCalc); break;
-    case kFreq1: page[0] = Code(47, kFFreqOne), page[1] = Code(178, kFFreqList); break;
-    case kFreq2: page[0] = Code(47, kFFreq2One), page[1] = Code(178, kFFreq2List); break;
-    case kObserved: page[0] = Code(200, kFObserved), page[1] = Code(768, kFMatEdit); break;
-    case kExpected: page[0] = Code(200, kFExpected), page[1] = Code(768, kFMatEdit); break;
-    case kTail: page[0] = Code(753, kFLeft), page[1] = Code(752, kFRight), page[2] = Code(90, kFCentral); break;
+    case kData: page[0] = Code(kIconList_876, kFList), page[1] = Code(kIconVar_877, kFVariable); break;
+    case kCond: page[0] = Code(kIconNotEqualCond, kFNotEqual), page[1] = Code(kIconLess_879, kFLess),
+    page[2] = Code(kIconGreater_880, kFGreater); break;
+    case kList1: case kList2: case kFactorA: case kFactorB: page[0] = Code(kIconLIST_178, kFChooseList); break;
+    case kPooled: page[0] = Code(kIconOn_17, kFPooledOn), page[1] = Code(kIconOff_18, kFPooledOff); break;
+    case kDependent: page[0] = Code(kIconLIST_178, kFDependent); break;
+    case kHowMany: page[0] = Code(kIcon1, kFOne), page[1] = Code(kIcon2_364, kFTwo); break;
+    case kSaveRes: page[0] = Code(kIconNone_362, kFNone), page[1] = Code(kIconLIST_178, kFSaveList); break;
+    case kSaveRes22: page[0] = Code(kIconNone_362, kFNone), page[1] = Code(kIconLIST_178, kFSaveList22); break;
+    case kExec: page[0] = Code(kIconCALC_881, kFCalc), page[5] = Code(kIconDraw, kFDraw); break;
+    case kExecNoGraph: page[0] = Code(kIconCALC_881, kFCalc); break;
+    case kFreq1: page[0] = Code(kIcon1, kFFreqOne), page[1] = Code(kIconLIST_178, kFFreqList); break;
+    case kFreq2: page[0] = Code(kIcon1, kFFreq2One), page[1] = Code(kIconLIST_178, kFFreq2List); break;
+    case kObserved: page[0] = Code(kIconMat, kFObserved), page[1] = Code(kIconMAT_768, kFMatEdit); break;
+    case kExpected: page[0] = Code(kIconMat, kFExpected), page[1] = Code(kIconMAT_768, kFMatEdit); break;
+    case kTail: page[0] = Code(kIconLEFT, kFLeft), page[1] = Code(kIconRIGHT, kFRight),
+    page[2] = Code(kIconCNTR, kFCentral); break;
     default: break;
   }
 }

@@ -8,6 +8,7 @@
 #include "apps/stat/stat_anova.h"
 #include "apps/stat/stat_calc.h"
 #include "apps/stat/stat_cmd.h"
+#include "data/fkey_icon_codes.h"
 #include "graph/engine/graph_context.h"
 #include "graph/memory/gmem_func.h"
 #include "graph/screen/vwin_screen.h"
@@ -207,8 +208,8 @@ u32 ResultKeys(const StatResultBlock *b, u32 indent, StatAp *ap) {
 u32 StatResultScreen(const StatResultBlock *b, u32 indent, StatAp *ap) {
   for (u32 i = 0; i < b->count; ++i) StatKeepResultParams(&b->value[i], ap, b->id[i]);
   FkeyItem page[6] = {kBlank, kBlank, kBlank, kBlank, kBlank, kBlank};
-  if (ap->command == kStatCmdChiSquareTest) page[0] = Code(768, 2);
-  if (ap->command == kStatCmdLinRegTTest) page[0] = Code(52, 1);
+  if (ap->command == kStatCmdChiSquareTest) page[0] = Code(kIconMAT_768, 2);
+  if (ap->command == kStatCmdLinRegTTest) page[0] = Code(kIconCOPY_52, 1);
   MenuState m;
   MenuEnter(&m, page);
   const u32 r = ResultKeys(b, indent, ap);

@@ -9,6 +9,7 @@
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_error.h"
 #include "apps/sheet/sheet_stat.h"
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
@@ -27,7 +28,7 @@ constexpr u32 kSheetBlockOffset = 24;  // bytes of Start and Width before the sh
 
 constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
-constexpr FkeyItem N(u32 page) { return {6, kFkeySibling, page}; }
+constexpr FkeyItem N(u32 page) { return {kIconMore, kFkeySibling, page}; }
 
 // The menu state a screen changes: pages 0..10, the groups and the mask.
 struct MenuSave {
@@ -210,7 +211,7 @@ u32 StatEditCellRange(int kind, int typed, u32 key, u16 *refA, u16 *refB, int co
     if (!usable) return key;
   }
   FkeyItem page[6] = {B, B, B, B, B, B};
-  if (ranged) page[0] = {515, kFkeyInput, ':'};
+  if (ranged) page[0] = {kIconColon, kFkeyInput, ':'};
   const FkeyItem *saved = nullptr;
   FkeySavePages(0, 0, &saved);
   FkeySetPage(0, page);
@@ -282,7 +283,7 @@ i32 StatInputListPopup(u32 *out) {
 // ---- the screens ----
 
 i32 StatGraphSelectScreen(u16 *statCond, u16 *sheetCond) {
-  static const FkeyItem kPage[6] = {K(17, 1), K(18, 2), K(19, 3), B, B, B};
+  static const FkeyItem kPage[6] = {K(kIconOn_17, 1), K(kIconOff_18, 2), K(kIconDraw, 3), B, B, B};
   MenuSave menu;
   menu.Save();
   FkeySetPage(0, kPage);
@@ -320,25 +321,25 @@ i32 StatGraphSelectScreen(u16 *statCond, u16 *sheetCond) {
 i32 StatGraphSetupScreen(u16 *statCond, u16 *sheetCond) {
   const bool sheet = statCond == nullptr;
   static const FkeyItem kPages[11][6] = {
-      {K(12, 1), K(13, 2), K(14, 3), B, B, B},
-      {K(23, 4), K(24, 5), K(25, 6), B, B, N(2)},
-      {K(26, 8), K(27, 9), K(29, 11), K(30, 12), B, N(3)},
-      {K(31, 14), K(32, 15), K(33, 16), K(34, 17), K(35, 18), N(4)},
-      {K(36, 20), K(37, 21), K(38, 22), K(39, 23), K(40, 24), N(1)},
+      {K(kIconGRP1, 1), K(kIconGRP2, 2), K(kIconGRP3, 3), B, B, B},
+      {K(kIconScat_23, 4), K(kIconXy_24, 5), K(kIconNPP_25, 6), B, B, N(2)},
+      {K(kIconHist_26, 8), K(kIconBox_27, 9), K(kIconBDis, 11), K(kIconBrkn_30, 12), B, N(3)},
+      {K(kIconX_31, 14), K(kIconMed_32, 15), K(kIconXPow2_33, 16), K(kIconXPow3_34, 17), K(kIconXPow4_35, 18), N(4)},
+      {K(kIconLog_36, 20), K(kIconExp_37, 21), K(kIconPwr_38, 22), K(kIconSin_39, 23), K(kIconLgst_40, 24), N(1)},
       {B, B, B, B, B, B},
-      {K(76, 26), B, B, B, B, B},
-      {K(76, 27), B, B, B, B, B},
-      {K(47, 28), K(76, 29), B, B, B, B},
-      {K(48, 30), K(450, 31), K(49, 32), B, B, B},
-      {K(17, 43), K(18, 44), B, B, B, B},
+      {K(kIconLIST_76, 26), B, B, B, B, B},
+      {K(kIconLIST_76, 27), B, B, B, B, B},
+      {K(kIcon1, 28), K(kIconLIST_76, 29), B, B, B, B},
+      {K(kIconSquare, 30), K(kIconMul_450, 31), K(kIconMidDot, 32), B, B, B},
+      {K(kIconOn_17, 43), K(kIconOff_18, 44), B, B, B, B},
   };
   MenuSave menu;
   menu.Save();
   for (i32 p = 0; p < 11; ++p) FkeySetPage(p, kPages[p]);
   if (sheet) {
-    static const FkeyItem kCell6[6] = {K(963, 40), B, B, B, B, B};
-    static const FkeyItem kCell7[6] = {K(963, 41), B, B, B, B, B};
-    static const FkeyItem kCell8[6] = {K(47, 28), K(963, 42), B, B, B, B};
+    static const FkeyItem kCell6[6] = {K(kIconCELL, 40), B, B, B, B, B};
+    static const FkeyItem kCell7[6] = {K(kIconCELL, 41), B, B, B, B, B};
+    static const FkeyItem kCell8[6] = {K(kIcon1, 28), K(kIconCELL, 42), B, B, B, B};
     FkeySetPage(6, kCell6);
     FkeySetPage(7, kCell7);
     FkeySetPage(8, kCell8);
@@ -442,10 +443,10 @@ i32 StatGraphSetupScreen(u16 *statCond, u16 *sheetCond) {
 
 i32 StatCalcSetupScreen(u16 *statCalcCond, u8 *sheetCalcCond) {
   const bool sheet = statCalcCond == nullptr;
-  static const FkeyItem kListPage[6] = {K(76, 7), B, B, B, B, B};
-  static const FkeyItem kFreqPage[6] = {K(47, 10), K(76, 7), B, B, B, B};
-  static const FkeyItem kCellPage[6] = {K(963, 8), B, B, B, B, B};
-  static const FkeyItem kCellFreqPage[6] = {K(47, 10), K(963, 8), B, B, B, B};
+  static const FkeyItem kListPage[6] = {K(kIconLIST_76, 7), B, B, B, B, B};
+  static const FkeyItem kFreqPage[6] = {K(kIcon1, 10), K(kIconLIST_76, 7), B, B, B, B};
+  static const FkeyItem kCellPage[6] = {K(kIconCELL, 8), B, B, B, B, B};
+  static const FkeyItem kCellFreqPage[6] = {K(kIcon1, 10), K(kIconCELL, 8), B, B, B, B};
   MenuSave menu;
   menu.Save();
   FkeySetPage(0, sheet ? kCellPage : kListPage);

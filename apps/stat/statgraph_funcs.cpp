@@ -6,6 +6,7 @@
 #include "apps/stat/stat_cond.h"
 #include "apps/stat/stat_error.h"
 #include "apps/stat/statgraph.h"
+#include "data/fkey_icon_codes.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/app/graph_list.h"
@@ -31,8 +32,9 @@ constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 
 // The root page and the line styles (Normal, Thick, Broken, Dot).
 const FkeyItem kPages[kPageCount][6] = {
-    {K(55, kSel), K(56, kDelete), {622, kFkeyInput, kTokGraphY}, {1012, kFkeySubMenu, kFirstPage + 1}, K(19, kDraw), B},
-    {K(977, 30), K(978, 31), K(979, 32), K(982, 35), B, B},
+    {K(kIconSEL_55, kSel), K(kIconDEL_56, kDelete), {kIconY_622, kFkeyInput, kTokGraphY},
+     {kIconSTYL, kFkeySubMenu, kFirstPage + 1}, K(kIconDraw, kDraw), B},
+    {K(kIconLine_977, 30), K(kIconLine_978, 31), K(kIconLine_979, 32), K(kIconLine_982, 35), B, B},
 };
 
 u8 StyleOfCode(u32 code) {

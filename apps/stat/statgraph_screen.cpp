@@ -11,6 +11,7 @@
 #include "apps/stat/stat_estimate.h"
 #include "apps/stat/stat_screen_result.h"
 #include "apps/stat/statgraph.h"
+#include "data/fkey_icon_codes.h"
 #include "graph/app/graph_temp.h"
 #include "graph/memory/gmem_record.h"
 #include "graph/screen/graph_cursor.h"
@@ -38,16 +39,16 @@ constexpr u32 kKeyCursorFirst = 30000, kKeyCursorEnd = 30200;
 constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 constexpr FkeyItem O(i16 icon, u32 page) { return {icon, kFkeySubMenu, page}; }
-constexpr FkeyItem N(u32 page) { return {6, kFkeySibling, page}; }
+constexpr FkeyItem N(u32 page) { return {kIconMore, kFkeySibling, page}; }
 
 // Page 0 the root of paired graphs, pages 1-3 its calculations, page 4 the
 // root of single-variable graphs, page 5 the chooser's empty row.
 const FkeyItem kPages[kPageCount][6] = {
-    {O(2, 1), K(285, kCodeDefg), B, B, B, B},
-    {K(21, 39), K(31, 40), K(32, 41), K(33, 42), K(34, 43), N(2)},
-    {K(35, 44), K(36, 45), K(37, 46), K(38, 47), K(39, 48), N(3)},
-    {K(40, 49), B, B, B, B, N(1)},
-    {K(20, 37), B, B, B, B, B},
+    {O(kIconCALC_2, 1), K(kIconDEFG, kCodeDefg), B, B, B, B},
+    {K(kIcon2Var, 39), K(kIconX_31, 40), K(kIconMed_32, 41), K(kIconXPow2_33, 42), K(kIconXPow3_34, 43), N(2)},
+    {K(kIconXPow4_35, 44), K(kIconLog_36, 45), K(kIconExp_37, 46), K(kIconPwr_38, 47), K(kIconSin_39, 48), N(3)},
+    {K(kIconLgst_40, 49), B, B, B, B, N(1)},
+    {K(kIcon1VAR_20, 37), B, B, B, B, B},
     {B, B, B, B, B, B},
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "apps/system/testmode.h"
+#include "data/fkey_icon_codes.h"
 #include "ui/edit.h"
 #include "ui/errbox.h"
 #include "ui/errcode.h"
@@ -221,11 +222,13 @@ constexpr i32 kMenu = 50;
 constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 constexpr u32 kCodeOct = 5;  // F4: octal; the codes 1-3 are the first three bases
 // The tool's keys: F1 Dec, F2 Hex, F3 Bin, F4 Oct, F5 Fig (the figure box).
-const FkeyItem kPage[6] = {K(353, 1), K(354, 2), K(355, 3), K(356, kCodeOct), K(462, 4), {0, kFkeyBlank, 0}};
+const FkeyItem kPage[6] = {K(kIconDec_353, 1), K(kIconHex_354, 2), K(kIconBin_355, 3), K(kIconOct_356, kCodeOct),
+                           K(kIconFig, 4), {0, kFkeyBlank, 0}};
 // The settings' keys, read under their pop-up as the plain F-keys: Auto
 // (automatic figures), Fig (choose the figures), NoSpc (grouping off) and
 // Space (choose the grouping).
-const FkeyItem kSettingsPage[6] = {K(492, kKeyF1), K(462, kKeyF2), K(463, kKeyF3), K(464, kKeyF4),
+const FkeyItem kSettingsPage[6] = {K(kIconAuto_492, kKeyF1), K(kIconFig, kKeyF2), K(kIconNoSpc, kKeyF3),
+                                   K(kIconSpace, kKeyF4),
                                    {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0}};
 
 const char *const kLabels[4] = {"Dec", "Hex", "Bin", "Oct"};

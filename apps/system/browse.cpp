@@ -9,6 +9,7 @@
 
 #include "apps/calc/eact_name.h"
 #include "apps/system/progress.h"
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "kernel/keyqueue.h"
 #include "memory/mcs_group.h"
@@ -584,7 +585,7 @@ bool BrowsePageHas(u32 code) {
 namespace {
 
 constexpr i32 kNameMenu = 21;
-const FkeyItem kNamePage[6] = {{398, kFkeyInput, '\''}, {400, kFkeyInput, '~'}, kBlankKey,
+const FkeyItem kNamePage[6] = {{kIconApostrophe, kFkeyInput, '\''}, {kIconTilde, kFkeyInput, '~'}, kBlankKey,
                                kBlankKey,              kBlankKey,              kBlankKey};
 
 void AlphaLock() {

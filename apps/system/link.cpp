@@ -8,6 +8,7 @@
 
 #include "apps/system/browse.h"
 #include "apps/system/memmgr.h"
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "kernel/apps.h"
 #include "kernel/host.h"
@@ -37,14 +38,16 @@ constexpr i32 kMenuTransType = 42;
 // Data types as the data-type page gives them.
 enum : u32 { kTypeMain = 20, kTypeStorage = 21, kTypeCard = 22 };
 
-const FkeyItem kMainPage[6] = {K(101, 1), K(102, 2), K(168, 6), K(1002, 3), K(1003, 4), K(103, 5)};
-const FkeyItem kDataTypePage[6] = {K(791, kTypeMain), K(1000, kTypeStorage), K(681, kTypeCard),
+const FkeyItem kMainPage[6] = {K(kIconTRAN_101, 1), K(kIconRECV, 2), K(kIconDUMMY, 6), K(kIconCABL, 3),
+                               K(kIconWAKE, 4), K(kIconIMGE, 5)};
+const FkeyItem kDataTypePage[6] = {K(kIconMAIN, kTypeMain), K(kIconSMEM, kTypeStorage), K(kIconSD, kTypeCard),
                                    kBlank, kBlank, kBlank};
-const FkeyItem kTransTypePage[6] = {K(55, 1), K(104, 2), kBlank, kBlank, kBlank, kBlank};
-const FkeyItem kCablePage[6] = {K(1008, 1), K(1009, 2), kBlank, kBlank, kBlank, kBlank};
-const FkeyItem kWakeupPage[6] = {K(480, 1), K(422, 2), kBlank, kBlank, kBlank, kBlank};
-const FkeyItem kImagePage[6] = {K(422, 1), K(492, 2), kBlank, kBlank, kBlank, kBlank};
-const FkeyItem kBrowserPage[6] = {K(55, kBrowseSel), K(949, kBrowseAll), kBlank, kBlank, kBlank, K(141, kBrowseTran)};
+const FkeyItem kTransTypePage[6] = {K(kIconSEL_55, 1), K(kIconCRNT, 2), kBlank, kBlank, kBlank, kBlank};
+const FkeyItem kCablePage[6] = {K(kIconUSB, 1), K(kIcon3PIN, 2), kBlank, kBlank, kBlank, kBlank};
+const FkeyItem kWakeupPage[6] = {K(kIconOn_480, 1), K(kIconOff_422, 2), kBlank, kBlank, kBlank, kBlank};
+const FkeyItem kImagePage[6] = {K(kIconOff_422, 1), K(kIconAuto_492, 2), kBlank, kBlank, kBlank, kBlank};
+const FkeyItem kBrowserPage[6] = {K(kIconSEL_55, kBrowseSel), K(kIconALL_949, kBrowseAll), kBlank, kBlank, kBlank,
+                                  K(kIconTRAN_141, kBrowseTran)};
 
 // The seven rows of each screen by message; 0 leaves a row empty.
 constexpr i32 kScreenMain[7] = {kMsgCommunication, 0, kMsgLinkCableType, kMsgLinkWakeup, kMsgLinkImageSet, 0, 0};

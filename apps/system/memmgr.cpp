@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/system/progress.h"
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "kernel/keyqueue.h"
 #include "memory/mcs_api.h"
@@ -44,13 +45,13 @@ constexpr i32 kBackupMenu = 12;
 constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 constexpr FkeyItem kBlank = {0, kFkeyBlank, 0};
 
-const FkeyItem kMainPage[6] = {K(791, kCodeMain), K(1000, kBrowseSmem), K(681, kBrowseSd),
-                               K(792, kCodeBackup), K(793, kCodeOptimize), kBlank};
-const FkeyItem kItemPage[6] = {K(55, kBrowseSel), K(909, kBrowseCopy), K(391, kBrowseSrc),
-                               kBlank,            kBlank,              K(56, kBrowseDel)};
-const FkeyItem kFilePage[6] = {K(55, kBrowseSel), K(909, kBrowseCopy), K(391, kBrowseSrc),
-                               K(910, kBrowseMkf), K(944, kBrowseRnf), K(56, kBrowseDel)};
-const FkeyItem kBackupPage[6] = {K(770, kCodeSave), K(951, kCodeLoad), kBlank, kBlank, kBlank, kBlank};
+const FkeyItem kMainPage[6] = {K(kIconMAIN, kCodeMain), K(kIconSMEM, kBrowseSmem), K(kIconSD, kBrowseSd),
+                               K(kIconBKUP, kCodeBackup), K(kIconOPT, kCodeOptimize), kBlank};
+const FkeyItem kItemPage[6] = {K(kIconSEL_55, kBrowseSel), K(kIconCOPY_909, kBrowseCopy), K(kIconSRC_391, kBrowseSrc),
+                               kBlank,            kBlank,              K(kIconDEL_56, kBrowseDel)};
+const FkeyItem kFilePage[6] = {K(kIconSEL_55, kBrowseSel), K(kIconCOPY_909, kBrowseCopy), K(kIconSRC_391, kBrowseSrc),
+                               K(kIconMKF, kBrowseMkf), K(kIconRNF, kBrowseRnf), K(kIconDEL_56, kBrowseDel)};
+const FkeyItem kBackupPage[6] = {K(kIconSAVE, kCodeSave), K(kIconLOAD_951, kCodeLoad), kBlank, kBlank, kBlank, kBlank};
 
 void Widen(const char *s, u16 *out) {
   u32 i = 0;

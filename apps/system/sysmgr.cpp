@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "kernel/boot.h"
 #include "kernel/keyqueue.h"
@@ -30,15 +31,18 @@ constexpr FkeyItem kBlank = {0, kFkeyBlank, 0};
 constexpr i32 kMenuMain = 30;
 constexpr i32 kMenuPage = 31;  // each page's own keys
 
-const FkeyItem kMainPage[6] = {K(988, 1), K(989, 2), K(990, 3), K(991, 4), K(992, 5), kBlank};
-const FkeyItem kContrastPage[6] = {K(95, 1), kBlank, kBlank, kBlank, kBlank, kBlank};
-const FkeyItem kPowerPage[6] = {K(327, 1), K(993, 2), kBlank, kBlank, kBlank, kBlank};
-const FkeyItem kMessageLangPage[6] = {K(55, 1), kBlank, kBlank, kBlank, kBlank, K(396, 2)};
-const FkeyItem kMenuLangPage[6] = {K(55, 1), kBlank, kBlank, kBlank, kBlank, K(994, 3)};
-const FkeyItem kMenuLangOnePage[6] = {kBlank, kBlank, kBlank, kBlank, kBlank, K(994, 3)};
-const FkeyItem kVersionPage[6] = {K(995, 1), kBlank, kBlank, kBlank, kBlank, kBlank};
-const FkeyItem kResetPage1[6] = {K(996, 1), K(791, 2), K(997, 3), K(792, 4), K(998, 5), K(348, 9)};
-const FkeyItem kResetPage2[6] = {K(999, 6), K(949, 7), K(681, 8), kBlank, kBlank, K(348, 10)};
+const FkeyItem kMainPage[6] = {K(kIconDenti, 1), K(kIconAPO, 2), K(kIconLANG, 3), K(kIconVER, 4), K(kIconRSET, 5),
+                               kBlank};
+const FkeyItem kContrastPage[6] = {K(kIconINIT, 1), kBlank, kBlank, kBlank, kBlank, kBlank};
+const FkeyItem kPowerPage[6] = {K(kIcon6_327, 1), K(kIcon60, 2), kBlank, kBlank, kBlank, kBlank};
+const FkeyItem kMessageLangPage[6] = {K(kIconSEL_55, 1), kBlank, kBlank, kBlank, kBlank, K(kIconMENU, 2)};
+const FkeyItem kMenuLangPage[6] = {K(kIconSEL_55, 1), kBlank, kBlank, kBlank, kBlank, K(kIconMSG, 3)};
+const FkeyItem kMenuLangOnePage[6] = {kBlank, kBlank, kBlank, kBlank, kBlank, K(kIconMSG, 3)};
+const FkeyItem kVersionPage[6] = {K(kIconNAME, 1), kBlank, kBlank, kBlank, kBlank, kBlank};
+const FkeyItem kResetPage1[6] = {K(kIconSTUP, 1), K(kIconMAIN, 2), K(kIconADD_997, 3), K(kIconBKUP, 4),
+                                 K(kIconAAndB, 5), K(kIconGreater_348, 9)};
+const FkeyItem kResetPage2[6] = {K(kIconMAndB, 6), K(kIconALL_949, 7), K(kIconSD, 8), kBlank, kBlank,
+                                 K(kIconGreater_348, 10)};
 
 const char *const kMenuLanguages[] = {"English"};
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graph/app/graph_app.h"
+#include "data/fkey_icon_codes.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/app/graph_list.h"
@@ -51,23 +52,28 @@ constexpr u16 kListMask = 68;
 constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 constexpr FkeyItem Sub(i16 icon, u32 id) { return {icon, kFkeySubMenu, id}; }
-constexpr FkeyItem Sib(u32 id) { return {6, kFkeySibling, id}; }
+constexpr FkeyItem Sib(u32 id) { return {kIconMore, kFkeySibling, id}; }
 
 const FkeyItem kGraphPages[6][6] = {
-    {K(55, kSel), K(56, kDelete), Sub(57, 1), Sub(1012, 4), Sub(59, 3), K(19, kDraw)},
-    {K(61, 10), K(62, 11), K(63, 12), K(64, 13), Sub(106, 5), Sib(2)},
-    {K(65, 14), K(66, 15), K(67, 16), K(68, 17), B, Sib(1)},
-    {K(69, kGmemStore), K(70, kGmemRecall), B, B, B, B},
-    {K(977, 30), K(978, 31), K(979, 32), K(982, 35), B, B},
-    {K(127, 18), K(128, 19), K(129, 20), K(130, 21), K(131, 22), B},
+    {K(kIconSEL_55, kSel), K(kIconDEL_56, kDelete), Sub(kIconTYPE, 1), Sub(kIconSTYL, 4), Sub(kIconGMEM, 3),
+     K(kIconDraw, kDraw)},
+    {K(kIconYEqual_61, 10), K(kIconREqual_62, 11), K(kIconParm_63, 12), K(kIconXEqualC_64, 13), Sub(kIconConv, 5),
+     Sib(2)},
+    {K(kIconYGreater_65, 14), K(kIconYLess_66, 15), K(kIconYGreaterEqual_67, 16), K(kIconYLessEqual_68, 17), B, Sib(1)},
+    {K(kIconSTO_69, kGmemStore), K(kIconRCL_70, kGmemRecall), B, B, B, B},
+    {K(kIconLine_977, 30), K(kIconLine_978, 31), K(kIconLine_979, 32), K(kIconLine_982, 35), B, B},
+    {K(kIconGreaterYEqual, 18), K(kIconGreaterYGreater, 19), K(kIconGreaterYLess, 20),
+     K(kIconGreaterYGreaterEqual, 21), K(kIconGreaterYLessEqual, 22), B},
 };
 const FkeyItem kTablePages[6][6] = {
-    {K(55, kSel), K(56, kDelete), Sub(57, 1), Sub(1012, 4), K(16, kTableSet), K(135, kTableShow)},
-    {K(61, 10), K(62, 11), K(63, 12), Sub(106, 5), B, B},
+    {K(kIconSEL_55, kSel), K(kIconDEL_56, kDelete), Sub(kIconTYPE, 1), Sub(kIconSTYL, 4), K(kIconSET_16, kTableSet),
+     K(kIconTABL_135, kTableShow)},
+    {K(kIconYEqual_61, 10), K(kIconREqual_62, 11), K(kIconParm_63, 12), Sub(kIconConv, 5), B, B},
     {B, B, B, B, B, B},
     {B, B, B, B, B, B},
-    {K(977, 30), K(978, 31), K(979, 32), K(982, 35), B, B},
-    {K(127, 18), K(128, 19), K(129, 20), K(130, 21), K(131, 22), B},
+    {K(kIconLine_977, 30), K(kIconLine_978, 31), K(kIconLine_979, 32), K(kIconLine_982, 35), B, B},
+    {K(kIconGreaterYEqual, 18), K(kIconGreaterYGreater, 19), K(kIconGreaterYLess, 20),
+     K(kIconGreaterYGreaterEqual, 21), K(kIconGreaterYLessEqual, 22), B},
 };
 
 const u8 kStyles[6] = {2, 3, 5, 6, 7, 8};

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "eval/token.h"
 #include "memory/token_len.h"
@@ -108,9 +109,9 @@ i32 GraphFmemList(i32 first) {
     LcdClearVram();
     TextPrintMessagePlain(kMsgFunctionMemoryTitle, 1, 1);
     GraphFmemListRows(first);
-    static const FkeyItem kPage[6] = {{69, kFkeyKeyCode, kKeyFmemSto},
-                                      {70, kFkeyKeyCode, kKeyFmemRcl},
-                                      {240, kFkeyKeyCode, kKeyF3},
+    static const FkeyItem kPage[6] = {{kIconSTO_69, kFkeyKeyCode, kKeyFmemSto},
+                                      {kIconRCL_70, kFkeyKeyCode, kKeyFmemRcl},
+                                      {kIconFn, kFkeyKeyCode, kKeyF3},
                                       {0, kFkeyBlank, 0},
                                       {0, kFkeyBlank, 0},
                                       {0, kFkeyBlank, 0}};

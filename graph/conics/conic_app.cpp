@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "graph/app/graph_funcs.h"
 #include "graph/conics/conic_model.h"
@@ -37,7 +38,7 @@ namespace {
 constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
 
-const FkeyItem kEditorPage[6] = {B, B, B, B, B, K(759, kKeyExe)};
+const FkeyItem kEditorPage[6] = {B, B, B, B, B, K(kIconDRAW, kKeyExe)};
 const FkeyItem kBlank[6] = {B, B, B, B, B, B};
 
 // The graph screen's OPT holds the picture memories; its SHIFT group, whose

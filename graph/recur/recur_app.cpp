@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "graph/app/graph_fmem.h"
 #include "graph/app/graph_funcs.h"
@@ -70,19 +71,25 @@ constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
 constexpr FkeyItem T(i16 icon, u32 code) { return {icon, kFkeyInput, code}; }
 
-const FkeyItem kListPage[6] = {{292, kFkeySubMenu, kMenuSelStyle}, K(56, kCmdDelete), K(57, kCmdType),
-                               {310, kFkeySubMenu, kMenuTerms},    K(134, kCmdRange), K(135, kCmdTable)};
+const FkeyItem kListPage[6] = {{kIconSELPlusS, kFkeySubMenu, kMenuSelStyle}, K(kIconDEL_56, kCmdDelete),
+                               K(kIconTYPE, kCmdType),
+                               {kIconNAn, kFkeySubMenu, kMenuTerms},    K(kIconRANG, kCmdRange),
+                               K(kIconTABL_135, kCmdTable)};
 // SEL and the four line styles.
-const FkeyItem kSelStylePage[6] = {K(55, kCmdSelect), K(977, kCmdStyleNormal), K(978, kCmdStyleNormal + 1),
-                                   K(979, kCmdStyleNormal + 2), K(982, kCmdStyleDot), B};
-const FkeyItem kTermsGeneral[6] = {T(294, kTokRecurN), B, B, B, B, B};
-const FkeyItem kTermsFirst[6] = {T(294, kTokRecurN), T(314, kTokAn), T(316, kTokBn), T(112, kTokCn), B, B};
+const FkeyItem kSelStylePage[6] = {K(kIconSEL_55, kCmdSelect), K(kIconLine_977, kCmdStyleNormal),
+                                   K(kIconLine_978, kCmdStyleNormal + 1),
+                                   K(kIconLine_979, kCmdStyleNormal + 2), K(kIconLine_982, kCmdStyleDot), B};
+const FkeyItem kTermsGeneral[6] = {T(kIconN_294, kTokRecurN), B, B, B, B, B};
+const FkeyItem kTermsFirst[6] = {T(kIconN_294, kTokRecurN), T(kIconAn_314, kTokAn), T(kIconBn, kTokBn),
+                                 T(kIconCn, kTokCn), B, B};
 // The second-order terms on two pages, ">" turning between them.
-const FkeyItem kTermsSecond[6] = {T(294, kTokRecurN), T(314, kTokAn), T(315, kTokAnPlus1), T(316, kTokBn), T(317, kTokBnPlus1),
-                                  {6, kFkeySibling, kMenuTermsC}};
-const FkeyItem kTermsSecondC[6] = {T(112, kTokCn), T(113, kTokCnPlus1), B, B, B, {6, kFkeySibling, kMenuTerms}};
+const FkeyItem kTermsSecond[6] = {T(kIconN_294, kTokRecurN), T(kIconAn_314, kTokAn), T(kIconAnPlus1_315, kTokAnPlus1),
+                                  T(kIconBn, kTokBn), T(kIconBnPlus1, kTokBnPlus1),
+                                  {kIconMore, kFkeySibling, kMenuTermsC}};
+const FkeyItem kTermsSecondC[6] = {T(kIconCn, kTokCn), T(kIconCnPlus1, kTokCnPlus1), B, B, B,
+                                   {kIconMore, kFkeySibling, kMenuTerms}};
 // The table setting's keys: the first index of the initial terms.
-const FkeyItem kSettingPage[6] = {K(311, kCmdFromZero), K(312, kCmdFromOne), B, B, B, B};
+const FkeyItem kSettingPage[6] = {K(kIconA0_311, kCmdFromZero), K(kIconA1_312, kCmdFromOne), B, B, B, B};
 const FkeyItem kBlankPage[6] = {B, B, B, B, B, B};
 // The table's keys: FORM back to the formulas, DEL the table deleted, the
 // web graph for the first-order types, and the graphs of the terms joined
@@ -92,17 +99,18 @@ constexpr u32 kCmdWeb = 41;
 // OPT group variants of the tables (a column into a list): the table alone,
 // and the split table beside a drawn graph.
 constexpr u16 kTableOptAlone = 11, kTableOptBesideGraph = 8;
-const FkeyItem kTableLinesPage[6] = {K(748, kRecurGraphLines), B, B, B, B, K(749, kRecurGraphSumLines)};
-const FkeyItem kTablePointsPage[6] = {K(750, kRecurGraphPoints), B, B, B, B, K(751, kRecurGraphSumPoints)};
+const FkeyItem kTableLinesPage[6] = {K(kIconAnCn, kRecurGraphLines), B, B, B, B, K(kIconSigmaACn, kRecurGraphSumLines)};
+const FkeyItem kTablePointsPage[6] = {K(kIconAnPl, kRecurGraphPoints), B, B, B, B,
+                                      K(kIconSigmaAPl, kRecurGraphSumPoints)};
 void TablePage(bool sums) {
   static FkeyItem page[6];
   const u8 t = RecurType();
-  page[0] = K(136, kGraphTableForm);
-  page[1] = K(56, kGraphTableDelete);
+  page[0] = K(kIconFORM_136, kGraphTableForm);
+  page[1] = K(kIconDEL_56, kGraphTableDelete);
   page[2] = B;
-  page[3] = t == 1 || t == 2 ? K(318, kCmdWeb) : B;
-  page[4] = sums ? FkeyItem{138, kFkeySubMenu, kMenuTableLines} : K(138, kRecurGraphLines);
-  page[5] = sums ? FkeyItem{139, kFkeySubMenu, kMenuTablePoints} : K(139, kRecurGraphPoints);
+  page[3] = t == 1 || t == 2 ? K(kIconWEB_318, kCmdWeb) : B;
+  page[4] = sums ? FkeyItem{kIconGCON_138, kFkeySubMenu, kMenuTableLines} : K(kIconGCON_138, kRecurGraphLines);
+  page[5] = sums ? FkeyItem{kIconGPLT_139, kFkeySubMenu, kMenuTablePoints} : K(kIconGPLT_139, kRecurGraphPoints);
   FkeySetPage(kMenuTable, page);
   FkeySetPage(kMenuTableLines, kTableLinesPage);
   FkeySetPage(kMenuTablePoints, kTablePointsPage);

@@ -1,6 +1,7 @@
 // The graph screen's entry by mode, its menus and its key loop, and the
 // redisplay of the last drawn graph from RUN-MAT and programs.
 #include "graph/screen/graph_screen.h"
+#include "data/fkey_icon_codes.h"
 #include "graph/table/graph_table.h"
 #include "graph/table/table_screen.h"
 #include "graph/table/table_trace.h"
@@ -141,7 +142,8 @@ i32 GraphShowTable(GraphContext *ctx) {
 // keys back to the graph.
 i32 GraphTableOnly(GraphContext *ctx) {
   if (ItemMatRows(kItemMatGraphTable) == 0) return kGraphShowLast;
-  static const FkeyItem kPage[1][6] = {{{282, kFkeyKeyCode, kGraphTableDelRow}, {260, kFkeyKeyCode, kGraphTableDelete}}};
+  static const FkeyItem kPage[1][6] = {{{kIconRDEL, kFkeyKeyCode, kGraphTableDelRow},
+                                        {kIconDELA, kFkeyKeyCode, kGraphTableDelete}}};
   return GraphTableScreenWith(ctx, {kGraphMenuMask, 8, 0, 6, kPage, 1}, 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_plot.h"
@@ -37,9 +38,9 @@ constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 
 const FkeyItem kTablePages[2][6] = {
-    {K(136, kGraphTableForm), K(56, kGraphTableDelete), {262, kFkeySubMenu, 1}, K(42, kGraphTableEdit),
-     K(138, kGraphTableGraphCon), K(139, kGraphTableGraphPlt)},
-    {K(9, kGraphTableDelRow), K(11, kGraphTableInsRow), K(140, kGraphTableAddRow), B, B, B},
+    {K(kIconFORM_136, kGraphTableForm), K(kIconDEL_56, kGraphTableDelete), {kIconROW_262, kFkeySubMenu, 1},
+     K(kIconEDIT_42, kGraphTableEdit), K(kIconGCON_138, kGraphTableGraphCon), K(kIconGPLT_139, kGraphTableGraphPlt)},
+    {K(kIconDEL_9, kGraphTableDelRow), K(kIconINS_11, kGraphTableInsRow), K(kIconADD_140, kGraphTableAddRow), B, B, B},
 };
 
 bool InRunOrProg() { return SysIsAppName("@RUNMAT") || SysIsAppName("@PROG"); }

@@ -1,0 +1,110 @@
+// The icon names of fkey_icon_codes.h: the generator run on small icon tables
+// names each icon from its caption or its own name, and stops (as the build
+// does) on a caption that leaves no name, a name given twice, or a name the
+// rule would derive anyway.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "data/fkey_icon_codes.h"
+#include "data/fkey_labels.h"
+
+namespace {
+
+struct GenRun {
+  int status;
+  std::string header;  // fkey_icon_codes.h as written, "" when none
+  std::string errors;
+};
+
+std::string ReadAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the generator on an icon table of the given lines (with the real
+// small font) in a directory of its own.
+GenRun Generate(const std::string &table) {
+  char dir[] = "/tmp/fkey_icon_names_XXXXXX";
+  EXPECT_NE(mkdtemp(dir), nullptr);
+  const std::string d = dir;
+  std::ofstream(d + "/fkey_labels.txt", std::ios::binary) << table;
+  std::ofstream(d + "/font_mini.txt", std::ios::binary) << ReadAll(std::string(CORVANTA_DATA_DIR) + "/font_mini.txt");
+  const std::string cmd = std::string(CORVANTA_FKEY_GEN) + " " + d + " " + d + " 2>" + d + "/errors.txt";
+  GenRun r{std::system(cmd.c_str()), ReadAll(d + "/fkey_icon_codes.h"), ReadAll(d + "/errors.txt")};
+  std::system(("rm -rf " + d).c_str());
+  return r;
+}
+
+TEST(FkeyIconNames, NamedFromCaptionsAndTheirOwnNames) {
+  const GenRun r = Generate(
+      "1 GRPH\n"
+      "6 > More\n"
+      "7 SRT-A\n"
+      "9 DEL\n"
+      "56 DEL\n"
+      "33 X^2\n"
+      "48 □ Square\n"
+      "185 d/dx\n"
+      "956 CELL↓\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  for (const char *line : {
+           "inline constexpr i16 kIconGRPH = 1;  // \"GRPH\"",
+           "inline constexpr i16 kIconMore = 6;  // \">\"",
+           "inline constexpr i16 kIconSRTA = 7;  // \"SRT-A\"",
+           // One caption on two icons: each name carries its number.
+           "inline constexpr i16 kIconDEL_9 = 9;  // \"DEL\"",
+           "inline constexpr i16 kIconDEL_56 = 56;  // \"DEL\"",
+           "inline constexpr i16 kIconXPow2 = 33;  // \"X^2\"",
+           "inline constexpr i16 kIconSquare = 48;  // \"□\"",
+           "inline constexpr i16 kIconDDx = 185;  // \"d/dx\"",
+           "inline constexpr i16 kIconCELLDown = 956;  // \"CELL↓\"",
+       })
+    EXPECT_NE(r.header.find(line), std::string::npos) << line << "\n" << r.header;
+}
+
+TEST(FkeyIconNames, StopsOnAMissingOrDuplicateName) {
+  struct Case {
+    const char *table;
+    const char *error;
+  };
+  const Case cases[] = {
+      {"1 GRPH\n48 □\n", "fkey_labels.txt:2: icon 48 \"□\" needs a name: the character \"□\" has no word"},
+      {"196 .,,,\n", "icon 196 \".,,,\" needs a name: no letter or word in it"},
+      {"48 □ Box\n49 ・ Box\n", "fkey_labels.txt:2: icon 49 \"・\": the name Box is taken by icon 48"},
+      {"27 Box\n48 □ Box\n", "icon 48 \"□\": the name Box is taken by icon 27"},
+      {"5 DIST DIST\n", "its name DIST is the one the rule derives; leave it out"},
+      {"6 > to-go\n", "its name \"to-go\" is no identifier"},
+      {"9 DEL Del extra\n", "expected: number caption [name]"},
+  };
+  for (const Case &c : cases) {
+    const GenRun r = Generate(c.table);
+    EXPECT_NE(r.status, 0) << c.table;
+    EXPECT_NE(r.errors.find(c.error), std::string::npos) << c.table << "\n" << r.errors;
+  }
+}
+
+// The names the pages use stand for the icons whose captions they are made
+// from.
+TEST(FkeyIconNames, TheBuiltTableNamesTheIconsOfItsCaptions) {
+  const struct {
+    i16 icon;
+    const char *caption;
+  } named[] = {{kIconMore, ">"},        {kIconXFact, "x!"},     {kIconTEST, "TEST"},
+               {kIconXPow2_33, "X^2"},  {kIconXPow2_435, "X^2"}, {kIconAAndB, "A&B"},
+               {kIconNotEqual, "!="},   {kIconNotEqualCond, "!="}};
+  for (const auto &n : named) {
+    ASSERT_LT(n.icon, kFkeyIconCount);
+    EXPECT_STREQ(kFkeyLabels[n.icon], n.caption) << n.icon;
+  }
+}
+
+}  // namespace
