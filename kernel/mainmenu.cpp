@@ -144,15 +144,13 @@ void SysDrawMenuPage(u16 last) {
   for (u16 position = 0; position < 12; ++position) {
     SysDrawMenuIcon(position, position + top * 4 == cursor ? 0 : 1, last);
   }
-  static const u8 kUp[] = {0xE6, 0x92, 0};
-  static const u8 kDown[] = {0xE6, 0x93, 0};
   if (top != 0) {
     TextLocate(21, 2);
-    TextPrint(reinterpret_cast<const char *>(kUp));
+    TextPrint(kTextArrowUp);
   }
   if (top * 4 + 12 <= last) {
     TextLocate(21, 8);
-    TextPrint(reinterpret_cast<const char *>(kDown));
+    TextPrint(kTextArrowDown);
   }
 }
 

@@ -37,6 +37,10 @@ i32 TextPrintField(const char *text, i32 last_column);
 // character (one or two bytes) one column, into dst (capacity bytes): a
 // message of any language fits a fixed field as the English one does.
 char *TextFitColumns(const char *text, i32 columns, char *dst, size_t capacity);
+// The scroll marks a list shows in its last column: entries lie above the
+// top row, below the bottom row.
+inline constexpr char kTextArrowUp[] = "\xE6\x92";
+inline constexpr char kTextArrowDown[] = "\xE6\x93";
 i32 TextPrintFieldRev(const char *text, i32 last_column);
 // Message id (data/msg_ids.h) of the selected language printed at (column,
 // row) as the message table holds it, layout codes and all; for an id

@@ -134,11 +134,11 @@ void EquaSolverDrawLines(u32 *top, u32 *cursor, const u8 *codes, i16 count, cons
     else TextPrintField(line, 21);
     if (row == 2 && *top > 0) {
       TextLocate(21, 2);
-      TextPrint("\xE6\x92");
+      TextPrint(kTextArrowUp);
     }
     if (row == 7 && k + 1 < n) {
       TextLocate(21, 7);
-      TextPrint("\xE6\x93");
+      TextPrint(kTextArrowDown);
     }
     ++row;
   }

@@ -149,10 +149,8 @@ void ProgListDraw(ProgList *list) {
   ProgListNode *n = list->top;
   for (u32 r = 0; r < kListRows && n; ++r, n = n->next) {
     const char *mark = nullptr;
-    static const char kUp[] = "\xE6\x92";
-    static const char kDown[] = "\xE6\x93";
-    if (r == 0 && topIndex > 0) mark = kUp;
-    if (r == kListRows - 1 && n->next) mark = kDown;
+    if (r == 0 && topIndex > 0) mark = kTextArrowUp;
+    if (r == kListRows - 1 && n->next) mark = kTextArrowDown;
     char line[128];
     ProgListLine(line, n, mark);
     TextLocate(1, static_cast<i32>(r + 2));

@@ -141,8 +141,8 @@ void DrawList(const FinSubApp &app, const FinScreenState *st) {
     }
     FinPrintLine20(row, st->row, text);
     const char *arrow = " ";
-    if (r == 0 && st->top > 1) arrow = "\xE6\x92";
-    if (r == kRows - 1 && st->top - 1 + kRows < app.count) arrow = "\xE6\x93";
+    if (r == 0 && st->top > 1) arrow = kTextArrowUp;
+    if (r == kRows - 1 && st->top - 1 + kRows < app.count) arrow = kTextArrowDown;
     TextLocate(21, row);
     if (row == st->row) {
       TextPutCharRev(arrow);

@@ -201,8 +201,8 @@ i32 SheetOpenScreen() {
       if (top + i == sel) TextPrintRev(line);
       else TextPrint(line);
       const char *mark = " ";
-      if (i == 0 && top > 1) mark = "\xE6\x92";
-      if (i == 5 && top + 5 < count) mark = "\xE6\x93";
+      if (i == 0 && top > 1) mark = kTextArrowUp;
+      if (i == 5 && top + 5 < count) mark = kTextArrowDown;
       TextLocate(21, static_cast<i32>(i) + 2);
       TextPrint(mark);
     }

@@ -45,8 +45,6 @@ namespace {
 #define QUART "\xE5\xC4"
 #define DOT "\xE6\xAA"
 
-constexpr const char *kUpMark = "\xE6\x92";
-constexpr const char *kDownMark = "\xE6\x93";
 constexpr u16 kResultMask = 135;
 constexpr u16 kProgramMask = 199;
 // The result of a calculation from the StatGraph screen: no menu group (the
@@ -179,8 +177,8 @@ void DrawLines(const Layout &l, i32 top) {
     TextLocate(1, row);
     TextPrintField(text.c_str(), 20);
     const char *mark = " ";
-    if (row == 2 && top > 1) mark = kUpMark;
-    if (row == 7 && top < maxTop) mark = kDownMark;
+    if (row == 2 && top > 1) mark = kTextArrowUp;
+    if (row == 7 && top < maxTop) mark = kTextArrowDown;
     TextLocate(21, row);
     TextPrint(mark);
   }

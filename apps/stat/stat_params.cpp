@@ -211,8 +211,8 @@ void Draw(i32 first, i32 cursor, StatAp *ap, const u32 *desc) {
     if (rev) TextPrintFieldRev(text, 20);
     else TextPrintField(text, 20);
     const char *arrow = " ";
-    if (r == 0 && first > 1) arrow = "\xE6\x92";
-    if (r == 5 && first + 6 <= count) arrow = "\xE6\x93";
+    if (r == 0 && first > 1) arrow = kTextArrowUp;
+    if (r == 5 && first + 6 <= count) arrow = kTextArrowDown;
     TextLocate(21, y);
     if (rev) TextPutCharRev(arrow);
     else TextPutChar(arrow);

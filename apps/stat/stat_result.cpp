@@ -173,8 +173,8 @@ u32 ResultKeys(const StatResultBlock *b, u32 indent, StatAp *ap) {
       TextLocate(1, static_cast<i32>(r + 2));
       TextPrintField(text, 20);
       const char *arrow = " ";
-      if (r == 0 && first > 1) arrow = "\xE6\x92";
-      if (r == 5 && first + 6 <= b->count) arrow = "\xE6\x93";
+      if (r == 0 && first > 1) arrow = kTextArrowUp;
+      if (r == 5 && first + 6 <= b->count) arrow = kTextArrowDown;
       TextLocate(21, static_cast<i32>(r + 2));
       TextPutChar(arrow);
     }

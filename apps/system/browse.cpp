@@ -35,8 +35,6 @@ constexpr i32 kBoxKind = 4;
 constexpr i32 kFramedKind = 5;
 constexpr char kCheck[] = "\xE6\x9B";
 constexpr char kPartCheck[] = "\xE6\x9F";
-constexpr char kArrowUp[] = "\xE6\x92";
-constexpr char kArrowDown[] = "\xE6\x93";
 
 void Narrow(const u16 *w, char *out, u32 cap) {
   u32 i = 0;
@@ -360,8 +358,8 @@ void BrowseDrawMarks(const BrowseList *list, u32 index, i32 row) {
 // above, down on the bottom row when entries lie below.
 void BrowseDrawArrows(const BrowseList *list, u32 r, u32 index, i32 row) {
   const char *arrow = nullptr;
-  if (r == 0 && BrowseStep(index, list, 2) != kBrowseNone) arrow = kArrowUp;
-  if (r + 1 == list->shown && BrowseStep(index, list, 1) != kBrowseNone) arrow = kArrowDown;
+  if (r == 0 && BrowseStep(index, list, 2) != kBrowseNone) arrow = kTextArrowUp;
+  if (r + 1 == list->shown && BrowseStep(index, list, 1) != kBrowseNone) arrow = kTextArrowDown;
   if (arrow) PutCellChar(21, row, arrow, index == list->current);
 }
 
@@ -529,11 +527,11 @@ i32 BrowseChooseFolder(u8 device, u16 *out) {
       else TextPrintField(line, 19);
       if (r == 0 && top > 0) {
         TextLocate(19, 2);
-        TextPutChar(kArrowUp);
+        TextPutChar(kTextArrowUp);
       }
       if (r == 3 && top + 4 < count) {
         TextLocate(19, 5);
-        TextPutChar(kArrowDown);
+        TextPutChar(kTextArrowDown);
       }
     }
     u32 key = 0;

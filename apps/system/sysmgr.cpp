@@ -152,11 +152,11 @@ void SysMgrLanguage() {
     if (count > 5) {
       if (first > 0) {
         TextLocate(21, 3);
-        TextPutChar("\xE6\x92");
+        TextPutChar(kTextArrowUp);
       }
       if (first + 5 < count) {
         TextLocate(21, 7);
-        TextPutChar("\xE6\x93");
+        TextPutChar(kTextArrowDown);
       }
     }
     const u32 key = ReadKeyCode();

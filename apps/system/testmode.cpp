@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "graph/memory/gmem_func.h"
 #include "ui/errcode.h"
@@ -766,7 +767,7 @@ void VarMgrMain() {
   KeySetMenuMask(kNoMenus);
   const FkeyItem *pages[2] = {};
   FkeySavePages(kVarMgrMenu, kVarMgrMenu + 1, pages);
-  static const FkeyItem kPage[6] = {{74, kFkeyKeyCode, 1},     {46, kFkeyKeyCode, kCodeFreeSize}, {0, kFkeyBlank, 0},
+  static const FkeyItem kPage[6] = {{kIconAtoZ, kFkeyKeyCode, 1}, {kIconCAPA, kFkeyKeyCode, kCodeFreeSize}, {0, kFkeyBlank, 0},
                                     {0, kFkeyBlank, 0},        {0, kFkeyBlank, 0},                {0, kFkeyBlank, 0}};
   FkeySetPage(kVarMgrMenu, kPage);
   FkeySetPage(kVarMgrMenu + 1, kPage);

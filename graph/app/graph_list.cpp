@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
 #include "eval/token.h"
 #include "memory/token_len.h"
@@ -319,11 +320,11 @@ i32 GraphFuncLineEditor(u32 key, u32 typed, const char *title, GraphListCursor *
   const FkeyItem *savedPages[1];
   FkeySavePages(kEditMenu, kEditMenu, savedPages);
   static FkeyItem page[6];
-  const FkeyItem all[5] = {{622, kFkeyInput, kTokGraphY},
-                           {623, kFkeyInput, kTokGraphR},
-                           {624, kFkeyInput, kTokGraphXt},
-                           {625, kFkeyInput, kTokGraphYt},
-                           {626, kFkeyInput, kTokGraphX}};
+  const FkeyItem all[5] = {{kIconY_622, kFkeyInput, kTokGraphY},
+                           {kIconR_623, kFkeyInput, kTokGraphR},
+                           {kIconXt, kFkeyInput, kTokGraphXt},
+                           {kIconYt, kFkeyInput, kTokGraphYt},
+                           {kIconX_626, kFkeyInput, kTokGraphX}};
   const i32 shown = AppIs("@GRAPH") || AppIs("@TABLE") ? 5 : AppIs("@DYNA") ? 4 : 1;
   for (i32 k = 0; k < 6; ++k) page[k] = k < shown ? all[k] : Blank;
   UsePage(kEditMenu, page);

@@ -341,11 +341,11 @@ i32 ConicSelectForm(u32 *top, u32 *cursor) {
     for (u32 i = 0; i < 3; ++i) DrawForm(*top + i, 2 + 2 * static_cast<i32>(i), *top + i == *cursor);
     if (*top > 1) {
       TextLocate(21, 2);
-      TextPrint("\xE6\x92");
+      TextPrint(kTextArrowUp);
     }
     if (*top + 2 < kConicForms) {
       TextLocate(21, 7);
-      TextPrint("\xE6\x93");
+      TextPrint(kTextArrowDown);
     }
     FkeyDrawRow();
     u32 key = 0;

@@ -166,11 +166,11 @@ void DynaVarList(const char *letters, i32 count, i32 top, i32 cur) {
   }
   if (top > 0) {
     TextLocate(21, 3);
-    TextPrint("\xE6\x92");
+    TextPrint(kTextArrowUp);
   }
   if (top + 5 < count) {
     TextLocate(21, 7);
-    TextPrint("\xE6\x93");
+    TextPrint(kTextArrowDown);
   }
 }
 
