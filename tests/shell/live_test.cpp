@@ -42,6 +42,7 @@
 #include "storage/fls_image.h"
 #include "live_fixture.h"
 #include "tests/support/harness.h"
+#include "tests/system/apps_prog_fixture.h"
 #include "tests/support/screen_reader.h"
 #include "ui/keycodes.h"
 #include "data/token_codes.h"
@@ -614,17 +615,6 @@ TEST(LiveAnswer, AnswerFileGetsTheTextsOfTheStoredAns) {
             "+2.00000000000000E+001 +0.00000000000000E+000\n");
   EXPECT_EQ(ShellTestReadFile(folder + "/a.ans"), "+2.00000000000000E+001 +0.00000000000000E+000\n");
   HostFreeCalcRam();
-}
-
-}  // namespace
-
-namespace {
-
-std::string TokenBytes(u32 t) {
-  std::string b;
-  if (t > 0xFF) b += static_cast<char>(t >> 8);
-  b += static_cast<char>(t & 0xFF);
-  return b;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "memory/mcs_api.h"
 #include "tests/eval/eval_testutil.h"
 #include "tests/support/harness.h"
+#include "tests/system/apps_prog_fixture.h"
 #include "tests/system/graph_testapp.h"
 #include "ui/keycodes.h"
 
@@ -274,13 +275,6 @@ TEST_F(ProgRun, DrawDynaPlaysTenCyclesAndKeepsTheLastFrame) {
 
 namespace {
 
-std::string Tok(u32 t) {
-  std::string b;
-  if (t > 0xFF) b += static_cast<char>(t >> 8);
-  b += static_cast<char>(t & 0xFF);
-  return b;
-}
-
 // AC pressed while a program plots ends it with the Break box, wherever the
 // run stood (in DrawGraph's plot, in a Graph command or between
 // statements), and EXIT then opens the editor; an AC that comes after the
@@ -289,24 +283,24 @@ std::string Tok(u32 t) {
 // moments of the AC cover the whole run.
 TEST_F(ProgRun, AcWhileAGraphCommandPlotsShowsBreak) {
   const std::string nl = "\r";
-  const std::string y1 = Tok(kTokList) + "1" + Tok(0x81) + "(X)" + Tok(kTokDiv) + "80";
-  const std::string head = "0" + Tok(kTokAssign) + "A" + nl + Tok(kTokViewWindow) + Tok(0x87) + "6.3,6.3,1," +
-                           Tok(0x87) + "3.1,3.1,1" + nl + Tok(kTokAxesOff) + nl + Tok(kTokSeq) + "K,K,1,250,1)" +
-                           Tok(kTokAssign) + Tok(kTokList) + "1" + nl + "\"" + y1 + "\"" + Tok(kTokAssign) +
-                           Tok(kTokGraphY) + "1" + nl + "?" + Tok(kTokAssign) + "N" + nl;
+  const std::string y1 = TokenBytes(kTokList) + "1" + TokenBytes(0x81) + "(X)" + TokenBytes(kTokDiv) + "80";
+  const std::string head = "0" + TokenBytes(kTokAssign) + "A" + nl + TokenBytes(kTokViewWindow) + TokenBytes(0x87) + "6.3,6.3,1," +
+                           TokenBytes(0x87) + "3.1,3.1,1" + nl + TokenBytes(kTokAxesOff) + nl + TokenBytes(kTokSeq) + "K,K,1,250,1)" +
+                           TokenBytes(kTokAssign) + TokenBytes(kTokList) + "1" + nl + "\"" + y1 + "\"" + TokenBytes(kTokAssign) +
+                           TokenBytes(kTokGraphY) + "1" + nl + "?" + TokenBytes(kTokAssign) + "N" + nl;
   struct Case {
     const char *name;
     std::string body;
   } cases[] = {
-      {"DrawGraph", Tok(kTokDrawGraph)},
-      {"Graph Y=", Tok(kTokGraphYEqual) + y1},
+      {"DrawGraph", TokenBytes(kTokDrawGraph)},
+      {"Graph Y=", TokenBytes(kTokGraphYEqual) + y1},
   };
   i32 exe_c = 0, exe_r = 0, ac_c = 0, ac_r = 0;
   ASSERT_TRUE(CalcKeyPosition("EXE", &exe_c, &exe_r));
   ASSERT_TRUE(CalcKeyPosition("AC", &ac_c, &ac_r));
   for (const Case &c : cases) {
-    const std::string text = head + Tok(kTokFor) + "1" + Tok(kTokAssign) + "I" + Tok(kTokTo) + "N" + nl + c.body + nl +
-                             "\"IN\"" + nl + Tok(kTokNext) + nl + "\"AFTER\"" + nl + "7" + Tok(kTokAssign) + "A";
+    const std::string text = head + TokenBytes(kTokFor) + "1" + TokenBytes(kTokAssign) + "I" + TokenBytes(kTokTo) + "N" + nl + c.body + nl +
+                             "\"IN\"" + nl + TokenBytes(kTokNext) + nl + "\"AFTER\"" + nl + "7" + TokenBytes(kTokAssign) + "A";
     std::vector<u8> item(10, 0);
     item.insert(item.end(), text.begin(), text.end());
     item.push_back(0);
