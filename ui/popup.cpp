@@ -117,13 +117,13 @@ i32 PopupRecallCapture(i32 n) {
   char name[16];
   std::snprintf(name, sizeof name, "CAPT%d", static_cast<int>(n));
   u32 size = 0;
-  if (McsOpenByKind(kPictureKind, name, &size) != 0) return 4;
+  if (McsOpenByKind(kPictureKind, name, &size) != 0) return kErrMemory;
   // A short item is refused before anything is read, so a failed recall
   // leaves the screen as it was.
-  if (size < kHeaderBytes + kLcdVramBytes) return 4;
+  if (size < kHeaderBytes + kLcdVramBytes) return kErrMemory;
   u8 header[kHeaderBytes];
-  if (McsReadCurrent(1, kHeaderBytes, header) != 0) return 4;
-  if (McsReadCurrent(kHeaderBytes + 1, kLcdVramBytes, LcdVramAddress()) != 0) return 4;
+  if (McsReadCurrent(1, kHeaderBytes, header) != 0) return kErrMemory;
+  if (McsReadCurrent(kHeaderBytes + 1, kLcdVramBytes, LcdVramAddress()) != 0) return kErrMemory;
   return 0;
 }
 

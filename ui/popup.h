@@ -23,7 +23,7 @@ void PopupCloseKind5();
 // returns 0.
 i32 PopupMessage(i32 k, const char *text);
 // Reads the picture item "CAPT" followed by n (kind 10) into display memory;
-// 0 on success, 4 when the item is missing, too short or unreadable.
+// 0 on success, Memory ERROR (kErrMemory) when the item is missing, too short or unreadable.
 i32 PopupRecallCapture(i32 n);
 // The capture box: asks for a capture number 1-20 in a window over the
 // screen and recalls that picture into display memory (error box 4 when it is

@@ -9,6 +9,7 @@
 #include "memory/mcs_api.h"
 #include "tests/support/screen_reader.h"
 #include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/lcd.h"
 #include "ui/msg.h"
@@ -282,8 +283,8 @@ TEST_F(ErrBoxTest, RecallCapture) {
   ASSERT_EQ(McsCreateByKind(10, "CAPT3", static_cast<u32>(picture.size()), picture.data()), 0u);
   ASSERT_EQ(McsCreateByKind(10, "CAPT4", 100, picture.data()), 0u);
   const std::vector<u8> before = Vram();
-  EXPECT_EQ(PopupRecallCapture(5), 4);  // missing
-  EXPECT_EQ(PopupRecallCapture(4), 4);  // too short
+  EXPECT_EQ(PopupRecallCapture(5), kErrMemory);  // missing
+  EXPECT_EQ(PopupRecallCapture(4), kErrMemory);  // too short
   EXPECT_EQ(Vram(), before);
   EXPECT_EQ(PopupRecallCapture(3), 0);
   EXPECT_EQ(Vram(), std::vector<u8>(picture.begin() + 4, picture.end()));
