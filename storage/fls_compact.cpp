@@ -56,7 +56,6 @@ constexpr u32 kSealMagic = 0x53544744;
 // Progress bits: data sectors 1..4, the second directory sector, the staged copy.
 constexpr u32 kStepDir2 = kFlsDataSectors;
 constexpr u32 kStepStaged = kFlsDataSectors + 1;
-constexpr u32 kSectorsEnd = kFlsSectorCount;
 
 u16 StepBit(u32 step) { return static_cast<u16>(0x8000u >> step); }
 
