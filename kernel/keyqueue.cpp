@@ -271,10 +271,21 @@ void KeyBreakSpendBudget(u32 steps) {
 
 void KeyBreakArm() {
   // Called after every statement of a program: the plain load spares the
-  // locked exchange while already armed.
+  // lock while already armed.
   if (g_breakArmed.load(std::memory_order_relaxed) != 0) return;
+  // Under the queue's lock, so that an AC posted meanwhile is either seen
+  // here or finds detection armed.
+  std::lock_guard lock(g_lock);
   u8 disarmed = 0;
-  if (g_breakArmed.compare_exchange_strong(disarmed, 1)) g_breakRequest.store(0);
+  if (!g_breakArmed.compare_exchange_strong(disarmed, 1)) return;
+  // An AC already waiting came after the key that started this run (in the
+  // moment between a key wait and the arming): it is this run's Break. The
+  // next poll empties the queue, so it would otherwise be lost unseen.
+  u8 request = 0;
+  for (u32 i = 0; i < g_count; ++i) {
+    if (g_queue[i].column == kAcColumn && g_queue[i].row == kAcRow) request = 1;
+  }
+  g_breakRequest.store(request);
 }
 
 u32 KeyBreakPoll() {

@@ -205,6 +205,29 @@ TEST(KeyBreak, StopActsAsAcUntilCleared) {
   ResetQueue();
 }
 
+// An AC posted while detection is off (between a key wait and the arming
+// that follows it) is the Break of the run armed next, not a key the next
+// poll throws away; other keys waiting do not count, and a new arming after
+// the queue was emptied finds nothing.
+TEST(KeyBreak, AcQueuedBeforeTheArmingIsTheRunsBreak) {
+  ResetQueue();
+  KeyBreakDisarm();
+  ASSERT_EQ(HostPushKeyEvent(2, 2, 0, 0), 1u);
+  KeyBreakArm();
+  EXPECT_EQ(KeyBreakPoll(), 0u);
+  KeyBreakDisarm();
+  ASSERT_EQ(HostPushKeyEvent(2, 2, 0, 0), 1u);
+  ASSERT_EQ(HostPushKeyEvent(1, 1, 0, 0), 1u);  // AC
+  KeyBreakArm();
+  EXPECT_EQ(KeyBreakPoll(), 1u);
+  EXPECT_EQ(HostKeyQueueCount(), 0u);
+  KeyBreakDisarm();
+  KeyBreakArm();
+  EXPECT_EQ(KeyBreakPoll(), 0u);
+  KeyBreakDisarm();
+  ResetQueue();
+}
+
 // The poll budget of runs with no user: the poll that uses it up, and every
 // later one, finds AC pressed while detection is armed; disarmed or
 // suspended it finds nothing, as AC would; setting it again starts afresh
