@@ -186,8 +186,9 @@ struct MathModel {
     }
   }
   // DEL in overwrite mode: the token at the cursor; at the end of the line
-  // or of the slot the token before it, as in insert mode, but never a
-  // template (overwriting does not take one apart).
+  // or of the slot the token before it, as in insert mode; in an empty slot
+  // the template goes whole, but a template with content is never taken
+  // apart.
   void Delete(bool overwrite) {
     if (overwrite) {
       if (in) {
@@ -195,6 +196,10 @@ struct MathModel {
           Slot().erase(Slot().begin() + static_cast<long>(at));
         } else if (at > 0) {
           Slot().erase(Slot().begin() + static_cast<long>(--at));
+        } else {
+          units.erase(units.begin() + static_cast<long>(tmpl));
+          in = false;
+          at = tmpl;
         }
       } else if (at < units.size()) {
         if (units[at].token != 0) units.erase(units.begin() + static_cast<long>(at));
