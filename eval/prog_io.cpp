@@ -345,6 +345,9 @@ u32 ProgInput(ProgRunState *run, const u8 *prompt, u32 promptLen) {
       // The error of the imaginary part when only that part holds one.
       u8 code = ValErrorCode(&v);
       if ((v.re.b[0] & 0xF0) != 0xF0 && ValErrorCode(&v.im)) code = ValErrorCode(&v.im);
+      // AC while the typed value is worked out stops the program, as AC at
+      // the prompt does; other errors ask again.
+      if (code == kErrBreak) return ProgFail(run, kErrBreak);
       ErrBox(code);
       status = v;
       pos = lp;
