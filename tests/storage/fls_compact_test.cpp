@@ -469,6 +469,45 @@ TEST_F(FlsCompactTest, ACompactionCutAtAnyWriteIsFinishedAtTheNextStart) {
   }
 }
 
+// The start that finishes a cut compaction is itself cut, at each of its
+// own writes: the start after it still finds every file as it was.
+TEST_F(FlsCompactTest, AStartCutWhileItFinishesACompactionLosesNothing) {
+  for (u32 i = 0; i < 120; ++i) Write("\\\\fls0\\G" + std::to_string(i) + ".TXT", Pattern(200 + (i * 211) % 1300, i), 1);
+  for (u32 i = 0; i < 120; i += 2) ASSERT_EQ(FileDelete(W("\\\\fls0\\G" + std::to_string(i) + ".TXT").data()), 0);
+  const auto before = Snapshot();
+  const auto image = Image();
+  const int w0 = g_writes;
+  ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
+  const int writes = g_writes - w0;
+  const u32 room = Free();
+  int cuts = 0;
+  for (int k = 1; k < writes; ++k) {
+    // The writes the finishing start makes after a cut at k.
+    PutImage(image);
+    Remount();
+    g_cut_at = g_writes + k;
+    FileOptimizeStorage(W("fls0").data());
+    g_cut_at = -1;
+    const auto cut = Image();
+    const int s0 = g_writes;
+    Remount();
+    const int finishing = g_writes - s0;
+    for (int j = 0; j < finishing; ++j) {
+      SCOPED_TRACE(testing::Message() << "compaction cut at write " << k << ", its finishing at write " << j);
+      ++cuts;
+      PutImage(cut);
+      g_cut_at = g_writes + j;
+      Remount();
+      g_cut_at = -1;
+      Remount();
+      ASSERT_EQ(FlsCheck(), 0);
+      EXPECT_EQ(Differences(before, Snapshot()), "");
+      EXPECT_EQ(Free(), room);
+    }
+  }
+  EXPECT_GT(cuts, writes);
+}
+
 // The live fragments of each data sector (by data sector number): type,
 // first unit and units.
 struct Placed {
