@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "number/numparse.h"
+#include "number/real_value.h"
 #include "number/realop.h"
+#include "ui/errcode.h"
 
 namespace {
 
@@ -332,4 +334,47 @@ int NumExactToReal(const NumExact *x, BcdReal *out) {
   }
   NumSetDecimal(&dec, out);
   return 1;
+}
+
+bool NumExactIsOne(const NumExact &x) {
+  return x.len == 1 && x.limb[0] == 1 && x.exp == 0 && x.neg == 0 && x.spilled == 0;
+}
+
+BcdReal NumExactRatioToReal(const NumExact &num, const NumExact &den, i32 shift) {
+  if (den.spilled == 0 && NumExactSign(&den) == 0) return realvalue::Error(kErrMa);
+  NumExact q = num;
+  if (!NumExactIsOne(den)) NumExactDivApprox(&num, &den, &q);
+  if (q.spilled) return realvalue::Error(kErrMa);
+  if (NumExactSign(&q) == 0) return realvalue::Int(0);
+  NumExactScale10(&q, shift);
+  BcdReal out;
+  if (NumExactToReal(&q, &out)) return out;
+  return NumExactExponent(&q) < 0 ? realvalue::Int(0) : realvalue::Error(kErrMa);
+}
+
+NumExact NumExactSqrt(const NumExact &x) {
+  NumExact out;
+  if (x.spilled || NumExactSign(&x) <= 0) {
+    Spill(&out);
+    return out;
+  }
+  NumExact q = x;
+  const i32 e = NumExactExponent(&q);
+  const i32 half = e >= 0 ? e / 2 : -((1 - e) / 2);
+  NumExactScale10(&q, -2 * half);
+  BcdReal near, root;
+  u64 den = 1;
+  if (!NumExactToReal(&q, &near) || RealSqrtDecimal(&near, &root) == nullptr || !NumExactFromReal(&root, &out, &den) ||
+      den != 1) {
+    Spill(&out);
+    return out;
+  }
+  // One Newton step, (r + q / r) / 2 on the exact values, takes the root
+  // to the quotient's 17 digits: a value rounded from it is rounded once.
+  NumExact step;
+  NumExactDivApprox(&q, &out, &step);
+  NumExactAdd(&out, &step, &out);
+  NumExactMulInt(&out, 5, &out);
+  NumExactScale10(&out, half - 1);
+  return out;
 }

@@ -70,3 +70,15 @@ void NumExactDivApprox(const NumExact *a, const NumExact *b, NumExact *out);
 int NumExactToReal(const NumExact *x, BcdReal *out);
 // The decimal exponent of the leading digit of x (not 0, not spilled).
 i32 NumExactExponent(const NumExact *x);
+
+// Whether x is exactly 1.
+bool NumExactIsOne(const NumExact &x);
+// num / den times 10^shift rounded to 15 digits as a stored number: 0 where
+// that lies below the range, the error value Ma ERROR above it, for a
+// spilled operand or for den 0.
+BcdReal NumExactRatioToReal(const NumExact &num, const NumExact &den, i32 shift);
+// The square root of x (positive) to about 17 significant digits as an
+// exact decimal, at any scale: x is brought near 1 by an even power of ten,
+// its root taken by the real square root, refined by a Newton step and
+// moved back. Spilled when x is not positive or is spilled.
+NumExact NumExactSqrt(const NumExact &x);

@@ -145,8 +145,6 @@ struct ExactPoly {
   NumExact k[4];
 };
 
-bool IsOne(const NumExact &x) { return x.len == 1 && x.limb[0] == 1 && x.exp == 0 && x.neg == 0 && x.spilled == 0; }
-
 // The exact polynomial of x^d + list[0] x^(d-1) + ... + list[d-1]; *whole
 // tells whether every coefficient is a decimal (no fraction). 1, or 0 with
 // the first error value in r[0].
@@ -206,31 +204,15 @@ int Compare(const NumExact &a, const NumExact &b) {
   return NumExactSign(&d);
 }
 
-// num / den times 10^shift rounded to 15 digits: 0 where that lies below
-// the range, Ma ERROR above it.
-BcdReal Rounded(const NumExact &num, const NumExact &den, i32 shift) {
-  NumExact q = num;
-  if (!IsOne(den)) NumExactDivApprox(&num, &den, &q);
-  if (q.spilled) return Error(kErrMa);
-  if (NumExactSign(&q) == 0) return Int(0);
-  NumExactScale10(&q, shift);
-  BcdReal out;
-  if (NumExactToReal(&q, &out)) return out;
-  return NumExactExponent(&q) < 0 ? Int(0) : Error(kErrMa);
-}
-
 // The square root of num / den (both positive), at any scale the result
-// itself fits: the quotient is brought near 1 by an even power of ten first.
+// itself fits.
 BcdReal SqrtOfRatio(const NumExact &num, const NumExact &den) {
   NumExact q = num;
-  if (!IsOne(den)) NumExactDivApprox(&num, &den, &q);
-  if (q.spilled || NumExactSign(&q) <= 0) return Error(kErrMa);
-  const i32 e = NumExactExponent(&q);
-  const i32 half = e >= 0 ? e / 2 : -((1 - e) / 2);
-  NumExactScale10(&q, -2 * half);
-  BcdReal near;
-  if (!NumExactToReal(&q, &near)) return Error(kErrMa);
-  return realvalue::Scale(Sqrt(near), half);
+  if (!NumExactIsOne(den)) NumExactDivApprox(&num, &den, &q);
+  const NumExact root = NumExactSqrt(q);
+  if (root.spilled) return Error(kErrMa);
+  BcdReal out;
+  return NumExactToReal(&root, &out) ? out : Error(kErrMa);
 }
 
 // Whether v is exactly num / den.
@@ -245,7 +227,7 @@ bool IsExactly(const BcdReal &v, const NumExact &num, const NumExact &den) {
 // v where it is exactly num / den (the fraction arithmetic's value, which
 // keeps a short fraction a fraction), else num / den rounded.
 BcdReal ExactOr(const BcdReal &v, const NumExact &num, const NumExact &den) {
-  return IsExactly(v, num, den) ? v : Rounded(num, den, 0);
+  return IsExactly(v, num, den) ? v : NumExactRatioToReal(num, den, 0);
 }
 
 // ---- settling a real root ----
@@ -429,9 +411,9 @@ int CubicTermsOf(const BcdReal *list, const ExactPoly &f, bool whole, const NumE
   t->c = list[2];
   t->scale = 0;
   if (whole) {
-    t->p = Rounded(P, A2, 0);
-    t->q = Rounded(Q, A3, 0);
-    t->delta27 = Rounded(delta27, A4, 0);
+    t->p = NumExactRatioToReal(P, A2, 0);
+    t->q = NumExactRatioToReal(Q, A3, 0);
+    t->delta27 = NumExactRatioToReal(delta27, A4, 0);
   } else {
     const BcdReal a = list[0], b = list[1], c = list[2];
     const BcdReal a2 = Mul(a, a), a3 = Mul(a2, a), four = Int(4);
@@ -458,12 +440,12 @@ int CubicTermsOf(const BcdReal *list, const ExactPoly &f, bool whole, const NumE
     if (root > s) s = root;
   }
   t->scale = s;
-  t->a = Rounded(f.k[1], A, -s);
-  t->b = Rounded(f.k[2], A, -2 * s);
-  t->c = Rounded(f.k[3], A, -3 * s);
-  t->p = Rounded(P, A2, -2 * s);
-  t->q = Rounded(Q, A3, -3 * s);
-  t->delta27 = Rounded(delta27, A4, -6 * s);
+  t->a = NumExactRatioToReal(f.k[1], A, -s);
+  t->b = NumExactRatioToReal(f.k[2], A, -2 * s);
+  t->c = NumExactRatioToReal(f.k[3], A, -3 * s);
+  t->p = NumExactRatioToReal(P, A2, -2 * s);
+  t->q = NumExactRatioToReal(Q, A3, -3 * s);
+  t->delta27 = NumExactRatioToReal(delta27, A4, -6 * s);
   return !IsErr(t->a) && !IsErr(t->b) && !IsErr(t->c) && !IsErr(t->p) && !IsErr(t->q) && !IsErr(t->delta27);
 }
 
@@ -696,7 +678,7 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
     const NumExact X = WideRoot(f, df, real);
     const NumExact reNum = NumExactTimes(-1, NumExactPlus(B, NumExactTimes(A, X)));
     const NumExact slope = NumExactTimes(A, ValueAt(df, X, 1));
-    const BcdReal re = Rounded(reNum, NumExactTimes(2, A), 0);
+    const BcdReal re = NumExactRatioToReal(reNum, NumExactTimes(2, A), 0);
     const BcdReal im = SqrtOfRatio(NumExactTimes(-1, disc), NumExactTimes(4, NumExactTimes(slope, slope)));
     r[0] = FromParts(re, im);
     r[1] = FromParts(re, Neg(im));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "memory/mcs_api.h"
+#include "number/exact.h"
 #include "number/numparse.h"
 #include "number/real_value.h"
 #include "number/realop.h"
@@ -172,6 +173,73 @@ u32 EvalHyperY2(const BcdReal *v, BcdReal *out, GraphContext *, i32) {
 
 // ---- analyses -----------------------------------------------------------------
 
+// Each read-out is worked out from the exact values of the coefficients:
+// the sums and products that could cancel are formed without rounding, and
+// a value is rounded to 15 digits once, at its end (after at most one
+// square root), so that roots far apart in size, a focus beside a centre
+// of the opposite sign and squares below the range keep their digits.
+
+using X = NumExact;
+
+X ExactOf(const BcdReal &v) {
+  X n;
+  u64 den = 1;
+  if (!NumExactFromReal(&v, &n, &den)) {
+    n = NumExactOfInt(0);
+    n.spilled = 1;
+    return n;
+  }
+  if (den == 1) return n;
+  // A fraction: its 15-digit decimal.
+  const BcdReal dec = NumExactRatioToReal(n, NumExactOfInt(static_cast<i64>(den)), 0);
+  if (!NumExactFromReal(&dec, &n, &den)) n.spilled = 1;
+  return n;
+}
+
+// The coefficients as exact decimals, each converted when first asked for.
+enum Letter : u32 { kA, kB, kC, kD, kH, kK, kR };
+struct Exact {
+  const Coef *c;
+  u32 have;
+  X v[7];
+};
+
+const X &Ex(Exact &e, Letter l) {
+  if ((e.have & (1u << l)) == 0) {
+    const BcdReal *const in[7] = {&e.c->a, &e.c->b, &e.c->c, &e.c->d, &e.c->h, &e.c->k, &e.c->r};
+    e.v[l] = ExactOf(*in[l]);
+    e.have |= 1u << l;
+  }
+  return e.v[l];
+}
+
+X Times(const X &a, const X &b) { return NumExactTimes(a, b); }
+X Times(i64 k, const X &a) { return NumExactTimes(k, a); }
+X Plus(const X &a, const X &b) { return NumExactPlus(a, b); }
+X Minus(const X &a, const X &b) { return NumExactMinus(a, b); }
+int SignOf(const X &a) { return NumExactSign(&a); }
+
+// num / den, rounded once.
+BcdReal Ratio(const X &num, const X &den) {
+  BcdReal v = NumExactRatioToReal(num, den, 0);
+  RealNormalize(&v, &v);
+  return v;
+}
+
+// (p + s sqrt(d)) / den for d >= 0 and s = +-1. Where p and the root's term
+// have opposite signs, the sum would cancel: it is taken as
+// (p^2 - d) / (den (p - s sqrt(d))), whose numerator is exact and whose
+// denominator adds terms of one sign.
+BcdReal SumWithRoot(const X &p, int s, const X &d, const X &den) {
+  if (d.spilled) return realvalue::Error(kErrMa);
+  if (SignOf(d) == 0) return Ratio(p, den);
+  X root = NumExactSqrt(d);
+  if (s < 0) root = Times(-1, root);
+  const int sp = SignOf(p);
+  if (sp == 0 || sp == s) return Ratio(Plus(p, root), den);
+  return Ratio(Minus(Times(p, p), d), Times(den, Minus(p, root)));
+}
+
 void Point(ConicResult *r, const BcdReal &x, const BcdReal &y) {
   r->kind = kConicPoints;
   r->x[r->count] = x;
@@ -179,102 +247,47 @@ void Point(ConicResult *r, const BcdReal &x, const BcdReal &y) {
   ++r->count;
 }
 
-// The vertex of forms 2 and 4 along their axis: C - B^2/(4A).
-BcdReal PolyVertex(const Coef &c) {
-  BcdReal s, out;
-  ConicVertexShift(&c.a, &c.b, &s);
-  ConicAdd(&c.c, &s, &out);
-  return out;
-}
-
-// The two intercepts centre -+ half (minus first), one at t = 0 (at
-// `single`), Not Found for t < 0. (x, y) as given by `onX`.
-u32 TwoPoints(ConicResult *r, const BcdReal &t, const BcdReal &centre, const BcdReal &half, const BcdReal &single,
-              bool onX) {
-  if (IsErr(t)) return kErrMa;
-  const int s = Sign(&t);
+// The intercepts: the roots of a v^2 + p v + q, (-p - sqrt(t)) / (2a)
+// first, with t = p^2 - 4aq; one at t = 0, Not Found for t < 0. (x, y) as
+// given by `onX`.
+u32 Roots(ConicResult *r, const X &a, const X &p, const X &q, bool onX) {
+  const X t = Minus(Times(p, p), Times(4, Times(a, q)));
+  if (t.spilled) return kErrMa;
+  const int s = SignOf(t);
   if (s < 0) return kErrNotFound;
   const BcdReal zero = Int(0);
-  if (s == 0) {
-    onX ? Point(r, single, zero) : Point(r, zero, single);
-    return 0;
+  const X minusP = Times(-1, p), twoA = Times(2, a);
+  for (int k = s == 0 ? 1 : -1; k <= 1; k += 2) {
+    const BcdReal v = SumWithRoot(minusP, k, t, twoA);
+    onX ? Point(r, v, zero) : Point(r, zero, v);
   }
-  BcdReal lo, hi;
-  ConicSub(&centre, &half, &lo);
-  ConicAdd(&centre, &half, &hi);
-  onX ? Point(r, lo, zero) : Point(r, zero, lo);
-  onX ? Point(r, hi, zero) : Point(r, zero, hi);
   return 0;
 }
 
-// (-P +- sqrt(P^2 - 4 A Q)) / (2A): the roots of A v^2 + P v + Q. The
-// half-width is taken as sqrt(t / (2A)^2), which keeps the last digit.
-u32 Quadratic(ConicResult *r, const BcdReal &a, const BcdReal &p, const BcdReal &q, bool onX) {
-  BcdReal t, four = Int(4), two = Int(2), aq, twoA, centre, half;
-  ConicMul(&a, &q, &aq);
-  ConicMul(&four, &aq, &aq);
-  ConicSub(&(t = Sq(&p)), &aq, &t);
-  ConicAxis(&a, &p, &centre);
-  ConicMul(&two, &a, &twoA);
-  if (Sign(&t) > 0) {
-    BcdReal d = Sq(&twoA);
-    ConicDiv(&t, &d, &half);
-    half = Sqrt(&half);
-    if (Sign(&a) < 0) RealNeg(&half, &half);
-  } else {
-    half = Int(0);
-  }
-  return TwoPoints(r, t, centre, half, centre, onX);
+// The intercepts m (v - c)^2 = n (m > 0): c -+ sqrt(n / m), the smaller
+// first.
+u32 CentredRoots(ConicResult *r, const X &m, const X &c, const X &n, bool onX) {
+  return Roots(r, m, Times(-2, Times(m, c)), Minus(Times(m, Times(c, c)), n), onX);
 }
 
-// The intercepts of forms 7-9: centre -+ scale sqrt(inner) / |w|, where
-// inner is w^2 - u^2 (sign -1), w^2 + u^2 (0) or u^2 - w^2 (+1); t decides
-// how many there are.
-u32 ScaledRoot(ConicResult *r, const BcdReal &t, const BcdReal &u, const BcdReal &w, int sign, const BcdReal &centre,
-               const BcdReal &scale, bool onX) {
-  BcdReal half = Int(0);
-  if (Sign(&t) > 0) {
-    BcdReal u2 = Sq(&u), w2 = Sq(&w), inner, aw;
-    if (sign < 0) {
-      ConicSub(&w2, &u2, &inner);
-    } else if (sign > 0) {
-      ConicSub(&u2, &w2, &inner);
-    } else {
-      ConicAdd(&w2, &u2, &inner);
-    }
-    inner = Sqrt(&inner);
-    ConicMul(&scale, &inner, &half);
-    RealAbs(&w, &aw);
-    ConicDiv(&half, &aw, &half);
-  }
-  return TwoPoints(r, t, centre, half, centre, onX);
-}
-
-u32 Intercepts(const Coef &c, u32 form, bool onX, ConicResult *r) {
+u32 Intercepts(const Coef &c, Exact &e, u32 form, bool onX, ConicResult *r) {
   const BcdReal zero = Int(0);
-  BcdReal t, u;
+  const X one = NumExactOfInt(1);
   switch (form) {
     case 1:
     case 3: {
       // The single point on the far axis, or the pair on the near one.
       const bool single = (form == 1) == onX;
-      const BcdReal &inner = form == 1 ? c.k : c.h;  // shift inside the square
-      const BcdReal &outer = form == 1 ? c.h : c.k;  // value added
+      const X &inner = form == 1 ? Ex(e, kK) : Ex(e, kH);  // shift inside the square
+      const X &outer = form == 1 ? Ex(e, kH) : Ex(e, kK);  // value added
       if (single) {
-        ConicMul(&c.a, &(u = Sq(&inner)), &u);
-        ConicAdd(&u, &outer, &u);
+        const BcdReal u = Ratio(Plus(Times(Ex(e, kA), Times(inner, inner)), outer), one);
         onX ? Point(r, u, zero) : Point(r, zero, u);
-        return IsErr(u) ? kErrMa : 0;
+        return 0;
       }
-      ConicMul(&c.a, &outer, &t);
-      RealNeg(&t, &t);
-      BcdReal half = Int(0);
-      if (Sign(&t) > 0) {
-        ConicDiv(&outer, &c.a, &u);
-        RealNeg(&u, &u);
-        half = Sqrt(&u);
-      }
-      return TwoPoints(r, t, inner, half, inner, onX);
+      // A (v - inner)^2 = -outer, taken with a positive leading term.
+      const bool up = SignOf(Ex(e, kA)) > 0;
+      return CentredRoots(r, up ? Ex(e, kA) : Times(-1, Ex(e, kA)), inner, up ? Times(-1, outer) : outer, onX);
     }
     case 2:
     case 4: {
@@ -282,73 +295,91 @@ u32 Intercepts(const Coef &c, u32 form, bool onX, ConicResult *r) {
         onX ? Point(r, c.c, zero) : Point(r, zero, c.c);
         return 0;
       }
-      return Quadratic(r, c.a, c.b, c.c, onX);
+      return Roots(r, Ex(e, kA), Ex(e, kB), Ex(e, kC), onX);
     }
     case 5: {
-      const BcdReal &other = onX ? c.k : c.h;
-      const BcdReal &centre = onX ? c.h : c.k;
-      ConicSub(&(t = Sq(&c.r)), &(u = Sq(&other)), &t);
-      BcdReal half = Sign(&t) > 0 ? Sqrt(&t) : zero;
-      return TwoPoints(r, t, centre, half, centre, onX);
+      // (v - centre)^2 = R^2 - other^2.
+      const X &other = onX ? Ex(e, kK) : Ex(e, kH), &centre = onX ? Ex(e, kH) : Ex(e, kK);
+      return CentredRoots(r, one, centre, Minus(Times(Ex(e, kR), Ex(e, kR)), Times(other, other)), onX);
     }
-    case 6: return Quadratic(r, c.a, onX ? c.b : c.c, c.d, onX);
+    case 6: return Roots(r, Ex(e, kA), onX ? Ex(e, kB) : Ex(e, kC), Ex(e, kD), onX);
     case 7: {
-      // On X: t = B^2 - K^2, x = H -+ A sqrt(1 - (K/B)^2); on Y the roles swap.
-      const BcdReal &along = onX ? c.a : c.b, &across = onX ? c.b : c.a;
-      const BcdReal &off = onX ? c.k : c.h, &centre = onX ? c.h : c.k;
-      ConicSub(&(t = Sq(&across)), &(u = Sq(&off)), &t);
-      return ScaledRoot(r, t, off, across, -1, centre, along, onX);
+      // On X: B^2 (x - H)^2 = A^2 (B^2 - K^2); on Y the roles swap.
+      const X &along = onX ? Ex(e, kA) : Ex(e, kB), &across = onX ? Ex(e, kB) : Ex(e, kA);
+      const X &off = onX ? Ex(e, kK) : Ex(e, kH), &centre = onX ? Ex(e, kH) : Ex(e, kK);
+      const X w2 = Times(across, across);
+      return CentredRoots(r, w2, centre, Times(Times(along, along), Minus(w2, Times(off, off))), onX);
     }
     case 8:
     case 9: {
-      // Across the opening: always two; along it: t = off^2 - A^2.
+      // Across the opening: B^2 (v - centre)^2 = A^2 (B^2 + off^2); along
+      // it: A^2 (v - centre)^2 = B^2 (off^2 - A^2).
       const bool opensAlongX = form == 8;
-      const BcdReal &off = onX ? c.k : c.h, &centre = onX ? c.h : c.k;
-      if (opensAlongX == onX) {
-        const BcdReal one = Int(1);
-        return ScaledRoot(r, one, off, c.b, 0, centre, c.a, onX);
-      }
-      ConicSub(&(t = Sq(&off)), &(u = Sq(&c.a)), &t);
-      return ScaledRoot(r, t, off, c.a, 1, centre, c.b, onX);
+      const X &off = onX ? Ex(e, kK) : Ex(e, kH), &centre = onX ? Ex(e, kH) : Ex(e, kK);
+      const X a2 = Times(Ex(e, kA), Ex(e, kA)), b2 = Times(Ex(e, kB), Ex(e, kB)), off2 = Times(off, off);
+      if (opensAlongX == onX) return CentredRoots(r, b2, centre, Times(a2, Plus(b2, off2)), onX);
+      return CentredRoots(r, a2, centre, Times(b2, Minus(off2, a2)), onX);
     }
     default: return kErrSyntax;
   }
 }
 
-u32 Analyze(u32 code, u32 form, const Coef &c, ConicResult *r) {
+// Along the axis of forms 1-4, the vertex, focus or directrix: with v the
+// vertex's coordinate along the axis and 4A its divisor (v = w / (4A)),
+// (w + plus) / (4A).
+BcdReal AlongAxis(u32 form, Exact &e, i64 plus) {
+  const X fourA = Times(4, Ex(e, kA));
+  X w;
+  if (form == 1 || form == 3) {
+    w = Times(fourA, form == 1 ? Ex(e, kH) : Ex(e, kK));
+  } else {
+    w = Minus(Times(fourA, Ex(e, kC)), Times(Ex(e, kB), Ex(e, kB)));  // 4AC - B^2
+  }
+  return Ratio(Plus(w, NumExactOfInt(plus)), fourA);
+}
+
+// The axis of forms 2 and 4 (and the centre of form 6): -B/(2A), B being
+// `b` (two roundings: no sum is formed).
+BcdReal AxisOf(const Coef &c, const BcdReal &b) {
+  BcdReal v;
+  ConicAxis(&c.a, &b, &v);
+  return v;
+}
+
+// A parabola's point: its coordinate along the axis and across it.
+void AxisPoint(ConicResult *r, u32 form, const BcdReal &along, const BcdReal &across) {
+  form == 1 || form == 2 ? Point(r, along, across) : Point(r, across, along);
+}
+
+BcdReal AcrossAxis(u32 form, const Coef &c) {
+  if (form == 1) return c.k;
+  if (form == 3) return c.h;
+  return AxisOf(c, c.b);
+}
+
+u32 Analyze(u32 code, u32 form, const Coef &c, Exact &e, ConicResult *r) {
   const bool parabola = form >= 1 && form <= 4;
-  BcdReal f, v, w;
+  const X one = NumExactOfInt(1), zero = NumExactOfInt(0);
+  BcdReal v, w;
   switch (code) {
     case kConicFocus:
       if (parabola) {
-        ConicFocalDist(&c.a, &f);
-        if (form == 1 || form == 3) {
-          if (form == 1) {
-            ConicAdd(&c.h, &f, &v);
-            Point(r, v, c.k);
-          } else {
-            ConicAdd(&c.k, &f, &v);
-            Point(r, c.h, v);
-          }
-        } else {
-          BcdReal along = PolyVertex(c), axis;
-          ConicAdd(&along, &f, &along);
-          ConicAxis(&c.a, &c.b, &axis);
-          form == 2 ? Point(r, along, axis) : Point(r, axis, along);
-        }
+        AxisPoint(r, form, AlongAxis(form, e, 1), AcrossAxis(form, c));
         return 0;
       }
       if (form >= 7) {
+        // centre +- sqrt|A^2 - B^2| (ellipse) or +- sqrt(A^2 + B^2).
         const bool sideways = form == 8 || (form == 7 && RealCompare(kRealCmpGt, &c.a, &c.b));
-        form == 7 ? ConicEllipseC(&c.a, &c.b, &f) : ConicHyperbolaC(&c.a, &c.b, &f);
+        const X a2 = Times(Ex(e, kA), Ex(e, kA)), b2 = Times(Ex(e, kB), Ex(e, kB));
+        X f2 = form == 7 ? Minus(a2, b2) : Plus(a2, b2);
+        if (SignOf(f2) < 0) f2 = Times(-1, f2);
+        const X &centre = sideways ? Ex(e, kH) : Ex(e, kK);
+        v = SumWithRoot(centre, 1, f2, one);
+        w = SumWithRoot(centre, -1, f2, one);
         if (sideways) {
-          ConicAdd(&c.h, &f, &v);
-          ConicSub(&c.h, &f, &w);
           Point(r, v, c.k);
           Point(r, w, c.k);
         } else {
-          ConicAdd(&c.k, &f, &v);
-          ConicSub(&c.k, &f, &w);
           Point(r, c.h, v);
           Point(r, c.h, w);
         }
@@ -358,30 +389,18 @@ u32 Analyze(u32 code, u32 form, const Coef &c, ConicResult *r) {
     case kConicSymmetry:
       if (!parabola) return kErrSyntax;
       r->kind = (form == 1 || form == 2) ? kConicLineY : kConicLineX;
-      if (form <= 2 ? form == 1 : form == 3) {
-        r->value = form == 1 ? c.k : c.h;
-      } else {
-        ConicAxis(&c.a, &c.b, &r->value);
-      }
+      r->value = AcrossAxis(form, c);
       return 0;
     case kConicDirectrix:
       if (!parabola) return kErrSyntax;
-      ConicFocalDist(&c.a, &f);
       r->kind = (form == 1 || form == 2) ? kConicLineX : kConicLineY;
-      if (form == 1 || form == 3) {
-        ConicSub(form == 1 ? &c.h : &c.k, &f, &r->value);
-      } else {
-        v = PolyVertex(c);
-        ConicSub(&v, &f, &r->value);
-      }
+      r->value = AlongAxis(form, e, -1);
       return 0;
     case kConicVertex:
       if (form == 1 || form == 3) {
         Point(r, c.h, c.k);
       } else if (form == 2 || form == 4) {
-        BcdReal along = PolyVertex(c), axis;
-        ConicAxis(&c.a, &c.b, &axis);
-        form == 2 ? Point(r, along, axis) : Point(r, axis, along);
+        AxisPoint(r, form, AlongAxis(form, e, 0), AcrossAxis(form, c));
       } else if (form == 7) {
         BcdReal p;
         ConicAdd(&c.h, &c.a, &p);
@@ -417,37 +436,31 @@ u32 Analyze(u32 code, u32 form, const Coef &c, ConicResult *r) {
         r->value = Int(1);
         return 0;
       }
+      w = Int(1);
       if (form == 7) {
         if (RealCompare(kRealCmpEq, &c.a, &c.b)) {
           r->value = Int(0);
           return 0;
         }
+        // sqrt(big^2 - small^2) / big.
         const bool aLarger = RealCompare(kRealCmpGt, &c.a, &c.b) != 0;
-        ConicDiv(aLarger ? &c.b : &c.a, aLarger ? &c.a : &c.b, &v);
-        v = Sq(&v);
-        w = Int(1);
-        ConicSub(&w, &v, &v);
-        r->value = Sqrt(&v);
+        const X &big = aLarger ? Ex(e, kA) : Ex(e, kB), &small = aLarger ? Ex(e, kB) : Ex(e, kA);
+        r->value = SumWithRoot(zero, 1, Minus(Times(big, big), Times(small, small)), big);
         if (RealCompare(kRealCmpEq, &r->value, &w)) return kErrMa;
         return 0;
       }
       if (form == 8 || form == 9) {
-        ConicDiv(&c.b, &c.a, &v);
-        v = Sq(&v);
-        w = Int(1);
-        ConicAdd(&w, &v, &v);
-        r->value = Sqrt(&v);
+        // sqrt(A^2 + B^2) / A.
+        r->value = SumWithRoot(zero, 1, Plus(Times(Ex(e, kA), Ex(e, kA)), Times(Ex(e, kB), Ex(e, kB))), Ex(e, kA));
         if (RealCompare(kRealCmpLe, &r->value, &w)) return kErrMa;
         return 0;
       }
       return kErrSyntax;
-    case kConicXIcpt: return Intercepts(c, form, true, r);
-    case kConicYIcpt: return Intercepts(c, form, false, r);
+    case kConicXIcpt: return Intercepts(c, e, form, true, r);
+    case kConicYIcpt: return Intercepts(c, e, form, false, r);
     case kConicCenter:
       if (form == 6) {
-        ConicAxis(&c.a, &c.b, &v);
-        ConicAxis(&c.a, &c.c, &w);
-        Point(r, v, w);
+        Point(r, AxisOf(c, c.b), AxisOf(c, c.c));
         return 0;
       }
       if (form == 5 || form >= 7) {
@@ -459,7 +472,10 @@ u32 Analyze(u32 code, u32 form, const Coef &c, ConicResult *r) {
       if (form != 5 && form != 6) return kErrSyntax;
       r->kind = kConicValue;
       r->name = 'r';
-      r->value = form == 5 ? c.r : GeneralRadius(c);
+      // Form 6: sqrt(B^2 + C^2 - 4AD) / (2A).
+      r->value = form == 5 ? c.r
+                           : SumWithRoot(zero, 1, Minus(Plus(Times(Ex(e, kB), Ex(e, kB)), Times(Ex(e, kC), Ex(e, kC))), Times(4, Times(Ex(e, kA), Ex(e, kD)))),
+                                         Times(2, Ex(e, kA)));
       return 0;
     case kConicAsymptotes:
       if (form != 8 && form != 9) return kErrSyntax;
@@ -492,39 +508,11 @@ void ConicDiv(const BcdReal *a, const BcdReal *b, BcdReal *out) {
   RealNormalize(out, out);
 }
 
-void ConicFocalDist(const BcdReal *a, BcdReal *out) {
-  const BcdReal one = Int(1), four = Int(4);
-  BcdReal t;
-  ConicMul(&four, a, &t);
-  ConicDiv(&one, &t, out);
-}
-
 void ConicAxis(const BcdReal *a, const BcdReal *b, BcdReal *out) {
   const BcdReal two = Int(2);
   BcdReal t;
   ConicMul(&two, a, &t);
   ConicDiv(b, &t, out);
-  RealNeg(out, out);
-}
-
-void ConicEllipseC(const BcdReal *a, const BcdReal *b, BcdReal *out) {
-  BcdReal t;
-  ConicSub(&(t = Sq(a)), &(*out = Sq(b)), &t);
-  RealAbs(&t, &t);
-  *out = Sqrt(&t);
-}
-
-void ConicHyperbolaC(const BcdReal *a, const BcdReal *b, BcdReal *out) {
-  BcdReal t;
-  ConicAdd(&(t = Sq(a)), &(*out = Sq(b)), &t);
-  *out = Sqrt(&t);
-}
-
-void ConicVertexShift(const BcdReal *a, const BcdReal *b, BcdReal *out) {
-  const BcdReal four = Int(4);
-  BcdReal t, s = Sq(b);
-  ConicMul(&four, a, &t);
-  ConicDiv(&s, &t, out);
   RealNeg(out, out);
 }
 
@@ -619,7 +607,10 @@ u32 ConicSetupEntry(u32 form, GraphEntry *entries) {
 u32 ConicAnalyze(u32 code, u32 form, ConicResult *out) {
   std::memset(out, 0, sizeof *out);
   const Coef c = Read();
-  const u32 e = Analyze(code, form, c, out);
+  Exact x;
+  x.c = &c;
+  x.have = 0;
+  const u32 e = Analyze(code, form, c, x, out);
   if (e != 0) return e;
   for (u32 i = 0; i < out->count; ++i) {
     if (IsErr(out->x[i]) || IsErr(out->y[i])) return kErrMa;

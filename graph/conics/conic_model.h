@@ -32,12 +32,8 @@ void ConicAdd(const BcdReal *a, const BcdReal *b, BcdReal *out);
 void ConicSub(const BcdReal *a, const BcdReal *b, BcdReal *out);
 void ConicMul(const BcdReal *a, const BcdReal *b, BcdReal *out);
 void ConicDiv(const BcdReal *a, const BcdReal *b, BcdReal *out);
-// 1/(4A); -B/(2A); sqrt|A^2 - B^2|; sqrt(A^2 + B^2); -B^2/(4A).
-void ConicFocalDist(const BcdReal *a, BcdReal *out);
+// -B/(2A).
 void ConicAxis(const BcdReal *a, const BcdReal *b, BcdReal *out);
-void ConicEllipseC(const BcdReal *a, const BcdReal *b, BcdReal *out);
-void ConicHyperbolaC(const BcdReal *a, const BcdReal *b, BcdReal *out);
-void ConicVertexShift(const BcdReal *a, const BcdReal *b, BcdReal *out);
 
 // Analysis codes (the graph screen's commands).
 enum ConicAnalysis : u32 {

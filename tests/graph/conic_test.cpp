@@ -3,10 +3,14 @@
 // pictures of the nine forms.
 #include "graph/conics/conic_model.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "../support/golden.h"
+#include "../support/ref_table.h"
 #include "graph_testutil.h"
 #include "ui/sysvar.h"
 
@@ -113,6 +117,62 @@ TEST_F(Conic, AnalysesOfEachForm) {
     Coefs(c.form, c.coefs);
     EXPECT_EQ(Run(c.code, c.form), c.result) << "form " << c.form << " code " << c.code;
   }
+}
+
+// Every analysis of every form over ill-conditioned and extreme coefficient
+// sets (tools/gen_conic_refs.py: the closed forms at 900 digits from the
+// exact decimal coefficients): roots 1E10 apart in size, a focus, vertex or
+// intercept beside a centre of the opposite sign, squares below or above
+// the range. A read-out is right when it has the reference's kind, count
+// and error code, and each value lies within 1E-13 of the reference
+// relative to itself (the nearest 15-digit decimal, cleaned of the noise of
+// its last digits, is; the screen shows 10), a zero being exactly 0.
+TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
+  const std::map<std::string, u32> codes = {
+      {"focus", kConicFocus},   {"symmetry", kConicSymmetry},         {"directrix", kConicDirectrix},
+      {"vertex", kConicVertex}, {"length", kConicLength},             {"eccentricity", kConicEccentricity},
+      {"xicpt", kConicXIcpt},   {"yicpt", kConicYIcpt},               {"center", kConicCenter},
+      {"radius", kConicRadius}, {"asymptotes", kConicAsymptotes}};
+  const auto close = [](const BcdReal &got, const std::string &ref) {
+    const long double want = std::strtold(ref.c_str(), nullptr);
+    const std::string shown = Show(got);
+    if (shown[0] == 'E') return false;
+    const long double have = std::strtold(shown.c_str(), nullptr);
+    if (want == 0) return have == 0;
+    return std::fabs(have - want) <= 1e-13L * std::fabs(want);
+  };
+  int rows = 0, wrong = 0;
+  for (const reftable::Row &w : reftable::RowsOfKind(reftable::Rows("conic_refs.txt"), "row")) {
+    // row form analysis coefficients ; kind values
+    ++rows;
+    const u32 form = static_cast<u32>(std::atoi(w[1].c_str()));
+    size_t i = 3;
+    std::vector<const char *> coefs;
+    while (w[i] != ";") coefs.push_back(w[i++].c_str());
+    const std::string kind = w[i + 1];
+    const std::vector<std::string> want(w.begin() + static_cast<long>(i) + 2, w.end());
+    Coefs(form, coefs);
+    ConicResult r;
+    const u32 e = ConicAnalyze(codes.at(w[2]), form, &r);
+    bool ok = false;
+    if (kind == "E") {
+      ok = e == static_cast<u32>(std::atoi(want[0].c_str()));
+    } else if (e == 0 && kind == "P") {
+      ok = r.kind == kConicPoints && 2 * r.count == want.size();
+      for (u32 k = 0; ok && k < r.count; ++k) ok = close(r.x[k], want[2 * k]) && close(r.y[k], want[2 * k + 1]);
+    } else if (e == 0 && kind == "L") {
+      ok = (r.kind == kConicLineX || r.kind == kConicLineY) && close(r.value, want[0]);
+    } else if (e == 0 && kind == "V") {
+      ok = r.kind == kConicValue && close(r.value, want[0]);
+    } else if (e == 0 && kind == "S") {
+      ok = r.kind == kConicAsymptote && close(r.x[0], want[0]) && close(r.y[0], want[1]) && close(r.value, want[2]);
+    }
+    if (!ok) {
+      ++wrong;
+      ADD_FAILURE() << reftable::Joined(w) << "\n  got " << Run(codes.at(w[2]), form);
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "of " << rows << " read-outs";
 }
 
 TEST_F(Conic, CoefficientsThatCannotBeDrawn) {

@@ -425,6 +425,41 @@ TEST_F(ConicsSystem, CoefficientsThatCannotBeDrawnGiveMaError) {
   }
 }
 
+// Intercepts whose digits a plain formula loses: a root 1E11 times smaller
+// than the other (the sum -B + sqrt(B^2 - 4AC) cancels), and an ellipse
+// whose B^2 lies below the range. Each read-out as shown, and X as RUN-MAT
+// then shows it.
+TEST_F(ConicsSystem, InterceptsKeepTheirDigits) {
+  struct Case {
+    int form;
+    std::vector<const char *> coefs;
+    const char *keys;  // after SHIFT F5
+    std::vector<std::string> shown;
+    const char *x;  // X afterwards, on the RUN-MAT screen
+  } cases[] = {
+      // Y = X^2 + 12345X + 0.001: -12344.99999991899... and -8.1004455245...E-8.
+      {4, {"1", "1 2 3 4 5", "0 . 0 0 1"}, "F6 F1", {"X=-12345 Y=0", "X=-8.1004455E-8 Y=0"},
+       "\u22128.100445525\u1D07\u221208"},
+      // (X/1E50)^2 + (Y/1E-50)^2 = 1 crosses the X axis at -+1E50.
+      {7, {"1 EXP 5 0", "1 EXP (-) 5 0", "0", "0"}, "F2", {"X=-1E50 Y=0", "X=1E50 Y=0"}, "1\u1D07+50"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("form " + std::to_string(c.form));
+    ASSERT_TRUE(TypeAndDraw(c.form, c.coefs));
+    ASSERT_TRUE(CalcPress(std::string("SHIFT F5 ") + c.keys));
+    for (size_t k = 0; k < c.shown.size(); ++k) {
+      if (k > 0) {
+        ASSERT_TRUE(CalcPress("RIGHT"));
+      }
+      EXPECT_EQ(Readout(), c.shown[k]) << CalcScreenPicture();
+    }
+    // X holds the point shown last.
+    ASSERT_TRUE(CalcPress("MENU 1 X EXE"));
+    EXPECT_TRUE(CalcScreenHas(c.x)) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("MENU 8 SHIFT EXIT"));
+  }
+}
+
 // CONICS as an e-activity strip: entered not from the main menu, with no
 // form remembered in the e-activity's memory, it opens the form list at its
 // top; a conic drawn there is still shown when the user switches back to

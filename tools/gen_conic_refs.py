@@ -1,0 +1,392 @@
+#!/usr/bin/env python3
+"""Writes tests/data/conic_refs.txt: every analysis of every CONICS form over
+coefficient sets that are ill-conditioned (roots far apart in size, a focus
+or an intercept beside a centre of the opposite sign, a vertex that nearly
+cancels) or extreme (coefficients at 1E-99 to 1E99, squares outside the
+range), each read-out worked out by mpmath at 900 digits from exactly the
+decimal coefficients typed.
+
+The read-outs come from the textbook closed forms, written out plainly:
+x = (-B +- sqrt(B^2 - 4AC)) / (2A), H +- A sqrt(1 - (K/B)^2), the focus
+H + 1/(4A), ... At 900 digits no cancellation among numbers of 15 digits
+with exponents within +-99 (products of four at most) can reach the
+digits kept.
+
+Each line is "row form analysis c1 c2 ... ; result": the coefficients in
+the editor's order of the form (A K H, A B C, A H K, A B C, H K R, A B C D,
+A B H K, A B H K, A B K H), the analysis by name, and the result:
+  P x1 y1 x2 y2 ...   points in the order the calculator gives them
+  L v                 a line (X = v or Y = v)
+  V v                 a value (L, r or e)
+  S x0 y0 m           the asymptotes Y = y0 +- m (X - x0)
+  E n                 the error code n (3 Ma ERROR, 21 Not Found)
+A value below 1E-99 in size is written 0 (the calculator's range ends
+there); a value of 1E100 or more makes the read-out E 3. An eccentricity
+that rounds to 1 (ellipse) or to at most 1 (hyperbola) at the 15 digits
+kept is E 3 as well: the conic is then taken for a parabola.
+
+Usage: /usr/bin/python3 tools/gen_conic_refs.py > tests/data/conic_refs.txt
+"""
+from decimal import Decimal
+from fractions import Fraction
+
+import mpmath
+
+mpmath.mp.dps = 900
+OUT = []
+
+LETTERS = {1: "AKH", 2: "ABC", 3: "AHK", 4: "ABC", 5: "HKR", 6: "ABCD", 7: "ABHK", 8: "ABHK", 9: "ABKH"}
+ANALYSES = {
+    1: ["focus", "symmetry", "directrix", "vertex", "length", "eccentricity", "xicpt", "yicpt"],
+    5: ["center", "radius", "xicpt", "yicpt"],
+    7: ["focus", "vertex", "center", "eccentricity", "xicpt", "yicpt"],
+    8: ["focus", "vertex", "center", "eccentricity", "xicpt", "yicpt", "asymptotes"],
+}
+ANALYSES.update({2: ANALYSES[1], 3: ANALYSES[1], 4: ANALYSES[1], 6: ANALYSES[5], 9: ANALYSES[8]})
+
+TOO_BIG = mpmath.mpf(10) ** 100
+TOO_SMALL = mpmath.mpf(10) ** -99
+
+
+def M(q):
+    """The exact rational q at 900 digits."""
+    q = Fraction(q)
+    return mpmath.mpf(q.numerator) / q.denominator
+
+
+class Overflow(Exception):
+    pass
+
+
+def fmt(v):
+    """v to 25 significant digits; 0 below the range, Overflow above it."""
+    v = M(v) if isinstance(v, (int, Fraction)) else mpmath.mpf(v)
+    if abs(v) >= TOO_BIG:
+        raise Overflow()
+    if abs(v) < TOO_SMALL:
+        return "0"
+    return mpmath.nstr(v, 25, min_fixed=1, max_fixed=0).replace("e", "E")
+
+
+def round15(v):
+    """v rounded to 15 significant digits and cleaned the way the calculator
+    cleans a result: last four of 15 digits 0000-0009 dropped, 9991-9999
+    rounded up at the eleventh."""
+    if v == 0:
+        return mpmath.mpf(0)
+    e = int(mpmath.floor(mpmath.log10(abs(v))))
+    m = int(mpmath.nint(abs(v) * mpmath.mpf(10) ** (14 - e)))
+    tail = m % 10000
+    if tail <= 9:
+        m -= tail
+    elif tail >= 9991:
+        m = m - tail + 10000
+    return mpmath.sign(v) * m * mpmath.mpf(10) ** (e - 14)
+
+
+def sq(x):
+    return x * x
+
+
+def roots_of(a, b, c):
+    """The real roots of a v^2 + b v + c: the discriminant's sign exactly
+    (Fractions), the roots by the textbook formula at 900 digits, the one
+    with -sqrt first."""
+    A, B, C = (Fraction(x) for x in (a, b, c))
+    t = B * B - 4 * A * C
+    if t < 0:
+        return None
+    a, b = M(A), M(B)
+    if t == 0:
+        return [-b / (2 * a)]
+    s = mpmath.sqrt(M(t))
+    return [(-b - s) / (2 * a), (-b + s) / (2 * a)]
+
+
+def centred(c, n_over_m):
+    """c -+ sqrt(q) for the exact q, the smaller first; None for q < 0."""
+    if n_over_m < 0:
+        return None
+    c = M(c)
+    if n_over_m == 0:
+        return [c]
+    s = mpmath.sqrt(M(n_over_m))
+    return [c - s, c + s]
+
+
+def points(pairs):
+    return "P " + " ".join(fmt(x) + " " + fmt(y) for x, y in pairs)
+
+
+def intercepts(vals, on_x):
+    if vals is None:
+        return "E 21"
+    return points([(v, 0) if on_x else (0, v) for v in vals])
+
+
+def parabola(form, k, name):
+    """Forms 1-4. k: the coefficients by letter, as Fractions."""
+    mp = {x: M(v) for x, v in k.items()}
+    A = mp["A"]
+    f = 1 / (4 * A)
+    sideways = form in (1, 2)  # X as a function of Y
+    if form in (1, 3):
+        vertex_along = mp["H"] if form == 1 else mp["K"]
+        across = mp["K"] if form == 1 else mp["H"]
+    else:
+        vertex_along = mp["C"] - sq(mp["B"]) / (4 * A)
+        across = -mp["B"] / (2 * A)
+
+    def at(along, acr):
+        return (along, acr) if sideways else (acr, along)
+
+    if name == "focus":
+        return points([at(vertex_along + f, across)])
+    if name == "vertex":
+        return points([at(vertex_along, across)])
+    if name == "symmetry":
+        return "L " + fmt(across)
+    if name == "directrix":
+        return "L " + fmt(vertex_along - f)
+    if name == "length":
+        return "V " + fmt(abs(1 / A))
+    if name == "eccentricity":
+        return "V 1"
+    on_x = name == "xicpt"
+    if sideways == on_x:
+        # The single point where the other coordinate is 0.
+        if form in (1, 3):
+            inner = mp["K"] if form == 1 else mp["H"]
+            v = A * sq(inner) + vertex_along
+        else:
+            v = mp["C"]
+        return intercepts([v], on_x)
+    if form in (1, 3):
+        inner, outer = (k["K"], k["H"]) if form == 1 else (k["H"], k["K"])
+        return intercepts(centred(inner, -outer / k["A"]), on_x)
+    return intercepts(roots_of(k["A"], k["B"], k["C"]), on_x)
+
+
+def circle(form, k, name):
+    mp = {x: M(v) for x, v in k.items()}
+    if form == 5:
+        h, kk, r = mp["H"], mp["K"], mp["R"]
+    else:
+        A, B, C, D = mp["A"], mp["B"], mp["C"], mp["D"]
+        h, kk = -B / (2 * A), -C / (2 * A)
+        r = mpmath.sqrt(sq(h) + sq(kk) - D / A)
+    if name == "center":
+        return points([(h, kk)])
+    if name == "radius":
+        return "V " + fmt(r)
+    on_x = name == "xicpt"
+    if form == 5:
+        other, centre = (k["K"], k["H"]) if on_x else (k["H"], k["K"])
+        return intercepts(centred(centre, k["R"] ** 2 - other ** 2), on_x)
+    return intercepts(roots_of(k["A"], k["B"] if on_x else k["C"], k["D"]), on_x)
+
+
+def ellipse(k, name):
+    mp = {x: M(v) for x, v in k.items()}
+    A, B, H, K = mp["A"], mp["B"], mp["H"], mp["K"]
+    if name == "center":
+        return points([(H, K)])
+    if name == "vertex":
+        return points([(H + A, K), (H, K + B), (H - A, K), (H, K - B)])
+    if name == "focus":
+        c = mpmath.sqrt(abs(sq(A) - sq(B)))
+        if A > B:
+            return points([(H + c, K), (H - c, K)])
+        return points([(H, K + c), (H, K - c)])
+    if name == "eccentricity":
+        if A == B:
+            return "V 0"
+        big, small = (A, B) if A > B else (B, A)
+        e = mpmath.sqrt(1 - sq(small / big))
+        return "E 3" if round15(e) == 1 else "V " + fmt(e)
+    on_x = name == "xicpt"
+    # On X: (x - H)^2 = A^2 (1 - K^2/B^2); on Y the roles swap.
+    along, across = (k["A"], k["B"]) if on_x else (k["B"], k["A"])
+    off, centre = (k["K"], k["H"]) if on_x else (k["H"], k["K"])
+    return intercepts(centred(centre, along ** 2 * (1 - off ** 2 / across ** 2)), on_x)
+
+
+def hyperbola(form, k, name):
+    mp = {x: M(v) for x, v in k.items()}
+    A, B, H, K = mp["A"], mp["B"], mp["H"], mp["K"]
+    sideways = form == 8
+    if name == "center":
+        return points([(H, K)])
+    if name == "vertex":
+        if sideways:
+            return points([(H + A, K), (H - A, K)])
+        return points([(H, K + A), (H, K - A)])
+    if name == "focus":
+        c = mpmath.sqrt(sq(A) + sq(B))
+        if sideways:
+            return points([(H + c, K), (H - c, K)])
+        return points([(H, K + c), (H, K - c)])
+    if name == "eccentricity":
+        e = mpmath.sqrt(1 + sq(B / A))
+        return "E 3" if round15(e) <= 1 else "V " + fmt(e)
+    if name == "asymptotes":
+        return "S " + fmt(H) + " " + fmt(K) + " " + fmt(B / A if sideways else A / B)
+    on_x = name == "xicpt"
+    off, centre = (k["K"], k["H"]) if on_x else (k["H"], k["K"])
+    if sideways == on_x:
+        # Across the opening: (v - c)^2 = A^2 (1 + off^2/B^2).
+        return intercepts(centred(centre, k["A"] ** 2 * (1 + off ** 2 / k["B"] ** 2)), on_x)
+    # Along it: (v - c)^2 = B^2 (off^2/A^2 - 1).
+    return intercepts(centred(centre, k["B"] ** 2 * (off ** 2 / k["A"] ** 2 - 1)), on_x)
+
+
+def result(form, k, name):
+    try:
+        if form <= 4:
+            return parabola(form, k, name)
+        if form <= 6:
+            return circle(form, k, name)
+        if form == 7:
+            return ellipse(k, name)
+        return hyperbola(form, k, name)
+    except Overflow:
+        return "E 3"
+
+
+def drawable(form, k):
+    if form <= 4:
+        return k["A"] != 0
+    if form == 5:
+        return k["R"] > 0
+    if form == 6:
+        return k["A"] > 0 and k["B"] ** 2 + k["C"] ** 2 > 4 * k["A"] * k["D"]
+    return k["A"] > 0 and k["B"] > 0
+
+
+def typeable(text):
+    """Whether the calculator holds the typed text as it stands: at most 15
+    significant digits inside the range 1E-99 to 1E100, whose last four (of 15) do not read 0001-0009 or
+    9991-9999 (those it cleans away)."""
+    t = Decimal(text)
+    if t == 0:
+        return True
+    if not Decimal("1E-99") <= abs(t) < Decimal("1E100"):
+        return False
+    sig = t.normalize().as_tuple().digits
+    if len(sig) > 15:
+        return False
+    mant = int("".join(map(str, sig)) + "0" * (15 - len(sig)))
+    tail = mant % 10000
+    return not (1 <= tail <= 9 or 9991 <= tail <= 9999)
+
+
+def add(form, *coefs):
+    letters = LETTERS[form]
+    assert all(typeable(c) for c in coefs), coefs
+    assert len(coefs) == len(letters)
+    k = {x: Fraction(c) for x, c in zip(letters, coefs)}
+    assert drawable(form, k), (form, coefs)
+    for name in ANALYSES[form]:
+        OUT.append("row %d %s %s ; %s" % (form, name, " ".join(coefs), result(form, k, name)))
+
+
+# Y = AX^2 + BX + C and X = AY^2 + BY + C: roots far apart in size, a
+# vertex that nearly cancels, coefficients at the ends of the range.
+POLY = [
+    ("1", "12345", "0.001"),
+    ("0.0001", "-50", "0.3"),
+    ("0.5", "3000", "0.02"),
+    ("2", "-20000", "0.5"),
+    ("1E-8", "1", "1"),
+    ("1", "1000", "-999999.99"),
+    ("3", "-7E7", "2E-9"),
+    ("-2.5", "1E6", "4E-4"),
+    ("1", "2.0000000002", "1.0000000002"),     # C - B^2/(4A) = 1E-20
+    ("7", "-1.23456789", "0.0544300334"),      # close roots
+    ("1E-99", "1", "1"),
+    ("1E50", "1E-50", "-1E-50"),
+    ("1E-60", "1E-30", "1E-60"),
+    ("-1E99", "1E99", "1E-99"),
+    ("1E99", "1E99", "-1E99"),
+    ("1", "0", "-1E-80"),
+]
+for f in (2, 4):
+    for a, b, c in POLY:
+        add(f, a, b, c)
+
+# X = A(Y - K)^2 + H (A K H) and Y = A(X - H)^2 + K (A H K): a pair of
+# intercepts whose smaller one nearly cancels, a single one and a focus or
+# directrix that nearly cancel.
+VERTEX = [
+    ("1", "3", "-8.99999999"),                     # 3 - sqrt(8.99999999)
+    ("0.123456789012345", "3", "-1.1111111011111"),  # A K^2 + H = 5E-15
+    ("0.333333333333333", "-0.5", "-0.75"),      # H + 1/(4A) = 7.5E-16
+    ("0.333333333333333", "2", "0.75"),          # H - 1/(4A)
+    ("-4", "1E-5", "3E-10"),
+    ("2.5E-7", "-4000", "-3.9999999E-6"),
+    ("1E-99", "1E50", "-1"),
+    ("1E99", "1E-50", "-1E-99"),
+    ("-1E-50", "1E40", "1E-50"),
+    ("1", "1E-50", "-1E-99"),
+]
+for a, s, t in VERTEX:
+    add(1, a, s, t)
+    add(3, a, s, t)
+
+# (X - H)^2 + (Y - K)^2 = R^2 (H K R).
+for h, kk, r in [
+    ("5", "3", "5.830951894845"),        # an intercept 5 - sqrt(R^2 - 9)
+    ("-12345.678", "0.5", "12345.678"),
+    ("1E-40", "3E-40", "5E-40"),
+    ("0", "0", "1E-60"),                 # R^2 below the range
+    ("0", "0", "1E60"),                  # R^2 above it
+    ("1E99", "-1E99", "2E99"),
+    ("2", "-7", "7.0000000001"),
+]:
+    add(5, h, kk, r)
+
+# AX^2 + AY^2 + BX + CY + D = 0 (A B C D).
+for a, b, c, d in [
+    ("1", "12345", "3", "0.001"),
+    ("0.0001", "-50", "-50", "0.3"),
+    ("1E-8", "1", "1", "1"),
+    ("2", "4", "-6", "6.4999999999"),      # radius 1E-5: B^2 + C^2 - 4AD cancels
+    ("1E50", "1E-50", "2E-50", "-1E-50"),
+    ("1E-99", "1", "-1", "1E-99"),
+]:
+    add(6, a, b, c, d)
+
+# The ellipse (A B H K): the intercepts' and foci's sums that cancel, and
+# squares outside the range.
+for a, b, h, kk in [
+    ("1E50", "1E-50", "0", "0"),
+    ("1E-50", "1E50", "0", "0"),
+    ("3", "2", "-2.23606797749979", "1"),     # H + sqrt(5)
+    ("2", "3", "1", "-2.23606797749979"),     # K + sqrt(5)
+    ("5", "3", "-4.99999999", "2.999999"),    # intercepts near the ends
+    ("1.0000001", "1", "0", "0"),             # A near B: e and the foci
+    ("1", "0.999999999999", "0", "0"),
+    ("1E99", "9E98", "-1E98", "5E98"),
+    ("2E-99", "1E-99", "1E-99", "-5E-99"),
+    ("4", "1E-60", "-4.0000000001", "1E-61"),
+]:
+    add(7, a, b, h, kk)
+
+# The hyperbolas (A B H K and A B K H).
+for a, b, h, kk in [
+    ("1E-99", "1E99", "0", "0"),
+    ("1E99", "1E-99", "0", "0"),
+    ("3", "4", "-5.00000001", "2"),            # a focus near 0
+    ("2", "3", "1.9999999999", "0.001"),       # intercepts along the opening
+    ("1", "1", "-1.41421356237309", "1"),      # H + sqrt(2)
+    ("1E-50", "1E-50", "1E-50", "1E-50"),
+    ("0.001", "12345", "7", "-3"),
+    ("5E98", "5E98", "-5E98", "5E98"),
+]:
+    add(8, a, b, h, kk)
+    add(9, a, b, kk, h)
+
+print("# Generated by tools/gen_conic_refs.py; do not edit.")
+print("# row form analysis coefficients ; result (see the generator)")
+for line in OUT:
+    print(line)
