@@ -273,7 +273,7 @@ i32 ConicRunGraphLoop(GraphContext *ctx, u32 form) {
   for (;;) {
     r = GraphKeyLoop(ctx, key);
     key = 0;
-    if (r >= static_cast<i32>(kConicFocus) && r <= static_cast<i32>(kConicAsymptotes)) {
+    if (r > 0 && ConicAnalysisOf(static_cast<u32>(r)) != nullptr) {
       const i32 g = ConicGSolve(static_cast<u32>(r), form, ctx);
       GmemReadScreen(ctx->planes);  // the analysis' lines go with it
       if (g == 0) continue;          // no such analysis for this form

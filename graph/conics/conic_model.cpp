@@ -357,136 +357,149 @@ BcdReal AcrossAxis(u32 form, const Coef &c) {
   return AxisOf(c, c.b);
 }
 
-u32 Analyze(u32 code, u32 form, const Coef &c, Exact &e, ConicResult *r) {
-  const bool parabola = form >= 1 && form <= 4;
-  const X one = NumExactOfInt(1), zero = NumExactOfInt(0);
-  BcdReal v, w;
-  switch (code) {
-    case kConicFocus:
-      if (parabola) {
-        AxisPoint(r, form, AlongAxis(form, e, 1), AcrossAxis(form, c));
-        return 0;
-      }
-      if (form >= 7) {
-        // centre +- sqrt|A^2 - B^2| (ellipse) or +- sqrt(A^2 + B^2).
-        const bool sideways = form == 8 || (form == 7 && RealCompare(kRealCmpGt, &c.a, &c.b));
-        const X a2 = Times(Ex(e, kA), Ex(e, kA)), b2 = Times(Ex(e, kB), Ex(e, kB));
-        X f2 = form == 7 ? Minus(a2, b2) : Plus(a2, b2);
-        if (SignOf(f2) < 0) f2 = Times(-1, f2);
-        const X &centre = sideways ? Ex(e, kH) : Ex(e, kK);
-        v = SumWithRoot(centre, 1, f2, one);
-        w = SumWithRoot(centre, -1, f2, one);
-        if (sideways) {
-          Point(r, v, c.k);
-          Point(r, w, c.k);
-        } else {
-          Point(r, c.h, v);
-          Point(r, c.h, w);
-        }
-        return 0;
-      }
-      return kErrSyntax;
-    case kConicSymmetry:
-      if (!parabola) return kErrSyntax;
-      r->kind = (form == 1 || form == 2) ? kConicLineY : kConicLineX;
-      r->value = AcrossAxis(form, c);
-      return 0;
-    case kConicDirectrix:
-      if (!parabola) return kErrSyntax;
-      r->kind = (form == 1 || form == 2) ? kConicLineX : kConicLineY;
-      r->value = AlongAxis(form, e, -1);
-      return 0;
-    case kConicVertex:
-      if (form == 1 || form == 3) {
-        Point(r, c.h, c.k);
-      } else if (form == 2 || form == 4) {
-        AxisPoint(r, form, AlongAxis(form, e, 0), AcrossAxis(form, c));
-      } else if (form == 7) {
-        BcdReal p;
-        ConicAdd(&c.h, &c.a, &p);
-        Point(r, p, c.k);
-        ConicAdd(&c.k, &c.b, &p);
-        Point(r, c.h, p);
-        ConicSub(&c.h, &c.a, &p);
-        Point(r, p, c.k);
-        ConicSub(&c.k, &c.b, &p);
-        Point(r, c.h, p);
-      } else if (form == 8 || form == 9) {
-        const BcdReal &centre = form == 8 ? c.h : c.k;
-        ConicAdd(&centre, &c.a, &v);
-        ConicSub(&centre, &c.a, &w);
-        form == 8 ? Point(r, v, c.k) : Point(r, c.h, v);
-        form == 8 ? Point(r, w, c.k) : Point(r, c.h, w);
-      } else {
-        return kErrSyntax;
-      }
-      return 0;
-    case kConicLength:
-      if (!parabola) return kErrSyntax;
-      r->kind = kConicValue;
-      r->name = 'L';
-      v = Int(1);
-      ConicDiv(&v, &c.a, &v);
-      RealAbs(&v, &r->value);
-      return 0;
-    case kConicEccentricity:
-      r->kind = kConicValue;
-      r->name = 'e';
-      if (parabola) {
-        r->value = Int(1);
-        return 0;
-      }
-      w = Int(1);
-      if (form == 7) {
-        if (RealCompare(kRealCmpEq, &c.a, &c.b)) {
-          r->value = Int(0);
-          return 0;
-        }
-        // sqrt(big^2 - small^2) / big.
-        const bool aLarger = RealCompare(kRealCmpGt, &c.a, &c.b) != 0;
-        const X &big = aLarger ? Ex(e, kA) : Ex(e, kB), &small = aLarger ? Ex(e, kB) : Ex(e, kA);
-        r->value = SumWithRoot(zero, 1, Minus(Times(big, big), Times(small, small)), big);
-        if (RealCompare(kRealCmpEq, &r->value, &w)) return kErrMa;
-        return 0;
-      }
-      if (form == 8 || form == 9) {
-        // sqrt(A^2 + B^2) / A.
-        r->value = SumWithRoot(zero, 1, Plus(Times(Ex(e, kA), Ex(e, kA)), Times(Ex(e, kB), Ex(e, kB))), Ex(e, kA));
-        if (RealCompare(kRealCmpLe, &r->value, &w)) return kErrMa;
-        return 0;
-      }
-      return kErrSyntax;
-    case kConicXIcpt: return Intercepts(c, e, form, true, r);
-    case kConicYIcpt: return Intercepts(c, e, form, false, r);
-    case kConicCenter:
-      if (form == 6) {
-        Point(r, AxisOf(c, c.b), AxisOf(c, c.c));
-        return 0;
-      }
-      if (form == 5 || form >= 7) {
-        Point(r, c.h, c.k);
-        return 0;
-      }
-      return kErrSyntax;
-    case kConicRadius:
-      if (form != 5 && form != 6) return kErrSyntax;
-      r->kind = kConicValue;
-      r->name = 'r';
-      // Form 6: sqrt(B^2 + C^2 - 4AD) / (2A).
-      r->value = form == 5 ? c.r
-                           : SumWithRoot(zero, 1, Minus(Plus(Times(Ex(e, kB), Ex(e, kB)), Times(Ex(e, kC), Ex(e, kC))), Times(4, Times(Ex(e, kA), Ex(e, kD)))),
-                                         Times(2, Ex(e, kA)));
-      return 0;
-    case kConicAsymptotes:
-      if (form != 8 && form != 9) return kErrSyntax;
-      r->kind = kConicAsymptote;
-      r->count = 1;
-      r->x[0] = c.h;
-      r->y[0] = c.k;
-      ConicDiv(form == 8 ? &c.b : &c.a, form == 8 ? &c.a : &c.b, &r->value);
-      return 0;
-    default: return kErrSyntax;
+// ---- one function per analysis, each called only for the forms its row
+// in CONIC_ANALYSES names ----
+
+u32 AnalyzeFocus(u32 form, const Coef &c, Exact &e, ConicResult *r) {
+  if (form <= 4) {
+    AxisPoint(r, form, AlongAxis(form, e, 1), AcrossAxis(form, c));
+    return 0;
   }
+  // centre +- sqrt|A^2 - B^2| (ellipse) or +- sqrt(A^2 + B^2).
+  const bool sideways = form == 8 || (form == 7 && RealCompare(kRealCmpGt, &c.a, &c.b));
+  const X a2 = Times(Ex(e, kA), Ex(e, kA)), b2 = Times(Ex(e, kB), Ex(e, kB)), one = NumExactOfInt(1);
+  X f2 = form == 7 ? Minus(a2, b2) : Plus(a2, b2);
+  if (SignOf(f2) < 0) f2 = Times(-1, f2);
+  const X &centre = sideways ? Ex(e, kH) : Ex(e, kK);
+  const BcdReal v = SumWithRoot(centre, 1, f2, one), w = SumWithRoot(centre, -1, f2, one);
+  if (sideways) {
+    Point(r, v, c.k);
+    Point(r, w, c.k);
+  } else {
+    Point(r, c.h, v);
+    Point(r, c.h, w);
+  }
+  return 0;
+}
+
+u32 AnalyzeSymmetry(u32 form, const Coef &c, Exact &, ConicResult *r) {
+  r->kind = (form == 1 || form == 2) ? kConicLineY : kConicLineX;
+  r->value = AcrossAxis(form, c);
+  return 0;
+}
+
+u32 AnalyzeDirectrix(u32 form, const Coef &, Exact &e, ConicResult *r) {
+  r->kind = (form == 1 || form == 2) ? kConicLineX : kConicLineY;
+  r->value = AlongAxis(form, e, -1);
+  return 0;
+}
+
+u32 AnalyzeVertex(u32 form, const Coef &c, Exact &e, ConicResult *r) {
+  BcdReal v, w;
+  if (form == 1 || form == 3) {
+    Point(r, c.h, c.k);
+  } else if (form == 2 || form == 4) {
+    AxisPoint(r, form, AlongAxis(form, e, 0), AcrossAxis(form, c));
+  } else if (form == 7) {
+    ConicAdd(&c.h, &c.a, &v);
+    Point(r, v, c.k);
+    ConicAdd(&c.k, &c.b, &v);
+    Point(r, c.h, v);
+    ConicSub(&c.h, &c.a, &v);
+    Point(r, v, c.k);
+    ConicSub(&c.k, &c.b, &v);
+    Point(r, c.h, v);
+  } else {
+    const BcdReal &centre = form == 8 ? c.h : c.k;
+    ConicAdd(&centre, &c.a, &v);
+    ConicSub(&centre, &c.a, &w);
+    form == 8 ? Point(r, v, c.k) : Point(r, c.h, v);
+    form == 8 ? Point(r, w, c.k) : Point(r, c.h, w);
+  }
+  return 0;
+}
+
+u32 AnalyzeLength(u32, const Coef &c, Exact &, ConicResult *r) {
+  r->kind = kConicValue;
+  r->name = 'L';
+  BcdReal v = Int(1);
+  ConicDiv(&v, &c.a, &v);
+  RealAbs(&v, &r->value);
+  return 0;
+}
+
+u32 AnalyzeEccentricity(u32 form, const Coef &c, Exact &e, ConicResult *r) {
+  r->kind = kConicValue;
+  r->name = 'e';
+  const BcdReal one = Int(1);
+  const X zero = NumExactOfInt(0);
+  if (form <= 4) {
+    r->value = one;
+    return 0;
+  }
+  if (form == 7) {
+    if (RealCompare(kRealCmpEq, &c.a, &c.b)) {
+      r->value = Int(0);
+      return 0;
+    }
+    // sqrt(big^2 - small^2) / big.
+    const bool aLarger = RealCompare(kRealCmpGt, &c.a, &c.b) != 0;
+    const X &big = aLarger ? Ex(e, kA) : Ex(e, kB), &small = aLarger ? Ex(e, kB) : Ex(e, kA);
+    r->value = SumWithRoot(zero, 1, Minus(Times(big, big), Times(small, small)), big);
+    return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
+  }
+  // sqrt(A^2 + B^2) / A.
+  r->value = SumWithRoot(zero, 1, Plus(Times(Ex(e, kA), Ex(e, kA)), Times(Ex(e, kB), Ex(e, kB))), Ex(e, kA));
+  return RealCompare(kRealCmpLe, &r->value, &one) ? kErrMa : 0;
+}
+
+u32 AnalyzeXIcpt(u32 form, const Coef &c, Exact &e, ConicResult *r) { return Intercepts(c, e, form, true, r); }
+u32 AnalyzeYIcpt(u32 form, const Coef &c, Exact &e, ConicResult *r) { return Intercepts(c, e, form, false, r); }
+
+u32 AnalyzeCenter(u32 form, const Coef &c, Exact &, ConicResult *r) {
+  if (form == 6) {
+    Point(r, AxisOf(c, c.b), AxisOf(c, c.c));
+  } else {
+    Point(r, c.h, c.k);
+  }
+  return 0;
+}
+
+u32 AnalyzeRadius(u32 form, const Coef &c, Exact &e, ConicResult *r) {
+  r->kind = kConicValue;
+  r->name = 'r';
+  // Form 6: sqrt(B^2 + C^2 - 4AD) / (2A).
+  const X zero = NumExactOfInt(0);
+  r->value = form == 5 ? c.r
+                       : SumWithRoot(zero, 1,
+                                     Minus(Plus(Times(Ex(e, kB), Ex(e, kB)), Times(Ex(e, kC), Ex(e, kC))),
+                                           Times(4, Times(Ex(e, kA), Ex(e, kD)))),
+                                     Times(2, Ex(e, kA)));
+  return 0;
+}
+
+u32 AnalyzeAsymptotes(u32 form, const Coef &c, Exact &, ConicResult *r) {
+  r->kind = kConicAsymptote;
+  r->count = 1;
+  r->x[0] = c.h;
+  r->y[0] = c.k;
+  ConicDiv(form == 8 ? &c.b : &c.a, form == 8 ? &c.a : &c.b, &r->value);
+  return 0;
+}
+
+struct AnalysisRow {
+  ConicAnalysisRow row;
+  u32 (*fn)(u32 form, const Coef &c, Exact &e, ConicResult *r);
+};
+#define CONIC_ANALYSIS_ROW(tag, code, caption, column, forms) {{code, caption, column, forms}, Analyze##tag},
+constexpr AnalysisRow kAnalyses[] = {CONIC_ANALYSES(CONIC_ANALYSIS_ROW)};
+#undef CONIC_ANALYSIS_ROW
+
+const AnalysisRow *RowOf(u32 code) {
+  for (const AnalysisRow &a : kAnalyses) {
+    if (a.row.code == code) return &a;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -606,17 +619,24 @@ u32 ConicSetupEntry(u32 form, GraphEntry *entries) {
 
 u32 ConicAnalyze(u32 code, u32 form, ConicResult *out) {
   std::memset(out, 0, sizeof *out);
+  const AnalysisRow *a = RowOf(code);
+  if (a == nullptr || form < 1 || form > kConicForms || (a->row.forms & ConicFormBit(form)) == 0) return kErrSyntax;
   const Coef c = Read();
   Exact x;
   x.c = &c;
   x.have = 0;
-  const u32 e = Analyze(code, form, c, x, out);
+  const u32 e = a->fn(form, c, x, out);
   if (e != 0) return e;
   for (u32 i = 0; i < out->count; ++i) {
     if (IsErr(out->x[i]) || IsErr(out->y[i])) return kErrMa;
   }
   if ((out->kind != kConicPoints) && IsErr(out->value)) return kErrMa;
   return 0;
+}
+
+const ConicAnalysisRow *ConicAnalysisOf(u32 code) {
+  const AnalysisRow *a = RowOf(code);
+  return a == nullptr ? nullptr : &a->row;
 }
 
 bool ConicMemItemOk(const u8 *data, u32 size) {

@@ -35,20 +35,41 @@ void ConicDiv(const BcdReal *a, const BcdReal *b, BcdReal *out);
 // -B/(2A).
 void ConicAxis(const BcdReal *a, const BcdReal *b, BcdReal *out);
 
-// Analysis codes (the graph screen's commands).
-enum ConicAnalysis : u32 {
-  kConicFocus = 30248,
-  kConicSymmetry = 30249,
-  kConicDirectrix = 30250,
-  kConicVertex = 30251,
-  kConicLength = 30252,
-  kConicEccentricity = 30253,
-  kConicXIcpt = 30254,
-  kConicYIcpt = 30255,
-  kConicCenter = 30256,
-  kConicRadius = 30257,
-  kConicAsymptotes = 30258,
+// The forms as bits: form f is bit f - 1.
+constexpr u16 ConicFormBit(u32 form) { return static_cast<u16>(1u << (form - 1)); }
+inline constexpr u16 kConicParabolas = 0x00F, kConicCircles = 0x030, kConicEllipse = 0x040, kConicHyperbolas = 0x180;
+
+// The analyses, one row each: X(tag, code, caption, caption column, forms
+// that offer it). The code is the graph screen's command (the F-key's code
+// in the family's G-SLV menu); kConic<tag> names it; conic_model.cpp works
+// the analysis out in Analyze<tag>; the caption is shown above the result
+// in the small font at the column.
+#define CONIC_ANALYSES(X)                                                                                   \
+  X(Focus, 30248, "FOCUS", 28, kConicParabolas | kConicEllipse | kConicHyperbolas)                          \
+  X(Symmetry, 30249, "SYMMETRY", 23, kConicParabolas)                                                       \
+  X(Directrix, 30250, "DIRECTRIX", 24, kConicParabolas)                                                     \
+  X(Vertex, 30251, "VERTEX", 27, kConicParabolas | kConicEllipse | kConicHyperbolas)                        \
+  X(Length, 30252, "LENGTH", 26, kConicParabolas)                                                           \
+  X(Eccentricity, 30253, "ECCENTRICITY", 20, kConicParabolas | kConicEllipse | kConicHyperbolas)            \
+  X(XIcpt, 30254, "X-ICPT", 27, kConicParabolas | kConicCircles | kConicEllipse | kConicHyperbolas)         \
+  X(YIcpt, 30255, "Y-ICPT", 27, kConicParabolas | kConicCircles | kConicEllipse | kConicHyperbolas)         \
+  X(Center, 30256, "CENTER", 26, kConicCircles | kConicEllipse | kConicHyperbolas)                          \
+  X(Radius, 30257, "RADIUS", 27, kConicCircles)                                                             \
+  X(Asymptotes, 30258, "ASYMPTOTES", 22, kConicHyperbolas)
+
+#define CONIC_ANALYSIS_CODE(tag, code, caption, column, forms) kConic##tag = code,
+enum ConicAnalysis : u32 { CONIC_ANALYSES(CONIC_ANALYSIS_CODE) };
+#undef CONIC_ANALYSIS_CODE
+
+// An analysis' row as CONIC_ANALYSES gives it.
+struct ConicAnalysisRow {
+  u32 code;
+  const char *caption;
+  i32 column;
+  u16 forms;  // ConicFormBit of each form that offers it
 };
+// The row of an analysis code; nullptr for a code that is none.
+const ConicAnalysisRow *ConicAnalysisOf(u32 code);
 
 // What an analysis found.
 enum ConicResultKind : u8 {
@@ -66,8 +87,8 @@ struct ConicResult {
   BcdReal value;
 };
 // One analysis of a form: 0; 3 (Ma ERROR) when a value is an error; 21
-// (Not Found) for intercepts that do not exist; 2 when the form has no
-// such analysis.
+// (Not Found) for intercepts that do not exist; 2 when the code is no
+// analysis or the form has no such analysis.
 u32 ConicAnalyze(u32 code, u32 form, ConicResult *out);
 
 // "conicmem": the form last chosen (1-9), 0 when missing or out of range.

@@ -446,18 +446,14 @@ void GsolveShowCaption(u32 code) {
     case kGraphKeyIntegral: text = "\xE6\xBB" "dx"; col = 30; break;
     case kTraceLower: text = "LOWER"; break;
     case kTraceUpper: text = " UPPER"; break;
-    case kConicFocus: text = "FOCUS"; col = 28; break;
-    case kConicSymmetry: text = "SYMMETRY"; col = 23; break;
-    case kConicDirectrix: text = "DIRECTRIX"; col = 24; break;
-    case kConicVertex: text = "VERTEX"; break;
-    case kConicLength: text = "LENGTH"; col = 26; break;
-    case kConicEccentricity: text = "ECCENTRICITY"; col = 20; break;
-    case kConicXIcpt: text = "X-ICPT"; break;
-    case kConicYIcpt: text = "Y-ICPT"; break;
-    case kConicCenter: text = "CENTER"; col = 26; break;
-    case kConicRadius: text = "RADIUS"; break;
-    case kConicAsymptotes: text = "ASYMPTOTES"; col = 22; break;
-    default: return;
+    default: {
+      // A conic analysis: its row's caption and column.
+      const ConicAnalysisRow *row = ConicAnalysisOf(code);
+      if (row == nullptr) return;
+      text = row->caption;
+      col = row->column;
+      break;
+    }
   }
   TextPrintMiniAtCell(col, 7, text, 16);
 }
