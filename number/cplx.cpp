@@ -29,12 +29,9 @@ BcdReal Int(i32 n) {
 
 // Comparisons with zero read the stored form: a number is zero when its
 // first digit is 0 (a fraction never is) and negative by its sign nibble.
-bool IsZero(const BcdReal *x) { return !IsError(x) && !IsFracForm(x) && (x->b[1] & 0x0F) == 0; }
+bool IsZero(const BcdReal *x) { return !IsError(x) && RealSign(x) == 0; }
 
-bool IsNegative(const BcdReal *x) {
-  const u8 s = x->b[0] >> 4;
-  return (s == 5 || s == 6) && (IsFracForm(x) || (x->b[1] & 0x0F) != 0);
-}
+bool IsNegative(const BcdReal *x) { return RealSign(x) < 0; }
 
 void Set(CplxPair *out, const BcdReal &re, const BcdReal &im) {
   out->re = re;

@@ -413,6 +413,13 @@ BcdReal *RealScale10(const BcdReal *src, BcdReal *dst, int n) {
   return dst;
 }
 
+int RealSign(const BcdReal *x) {
+  if (IsError(x)) return 0;
+  if (!IsFracForm(x) && (x->b[1] & 0x0F) == 0) return 0;
+  const u8 s = x->b[0] >> 4;
+  return (s == 5 || s == 6) ? -1 : 1;
+}
+
 int RealExponent(const BcdReal *src) {
   if (IsError(src)) return -100;
   BcdReal dec;

@@ -88,6 +88,10 @@ BcdReal *RealAngleOp(int op, const BcdReal *a, BcdReal *dst, u16 unit);
 // 1 when the relation holds on the exact digits, 0 when not (and for a
 // number that is not a relation), -1 when an operand is an error value.
 int RealCompare(int op, const BcdReal *a, const BcdReal *b);
+// -1, 0 or 1 by the sign of x, read from its stored form: a number is 0
+// when its first digit is (a fraction never is), negative by its sign
+// nibble; an error value counts as 0.
+int RealSign(const BcdReal *x);
 // Angle of the point (x, y) in the unit.
 BcdReal *RealAtan2(const BcdReal *y, const BcdReal *x, BcdReal *dst, u16 unit);
 BcdReal *RealRoundDigits(const BcdReal *src, BcdReal *dst, int n);

@@ -1,7 +1,9 @@
 // Conic forms, their evaluation routines and analyses.
 #include "graph/conics/conic_model.h"
 
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "memory/mcs_api.h"
 #include "number/exact.h"
@@ -34,11 +36,7 @@ Coef Read() {
   return Coef{Var('A'), Var('B'), Var('C'), Var('D'), Var('H'), Var('K'), Var('R')};
 }
 
-int Sign(const BcdReal *v) {
-  const BcdReal zero = Int(0);
-  if (RealCompare(kRealCmpLt, v, &zero)) return -1;
-  return RealCompare(kRealCmpGt, v, &zero) ? 1 : 0;
-}
+int Sign(const BcdReal *v) { return RealSign(v); }
 
 BcdReal Sq(const BcdReal *v) {
   BcdReal r;
@@ -196,47 +194,149 @@ X ExactOf(const BcdReal &v) {
   return n;
 }
 
-// The coefficients as exact decimals, each converted when first asked for.
+// Each analysis is written once over a number type N and run first on the
+// 15-digit reals (Fast), which note where a digit may have been lost: a
+// sum whose terms cancel its leading digit, a product or quotient outside
+// the range. Only then is it run again on the exact decimals (X). Well-
+// conditioned coefficients thus cost what plain arithmetic costs.
+bool gUnsure = false;
+
+struct Fast {
+  BcdReal v;
+};
+
 enum Letter : u32 { kA, kB, kC, kD, kH, kK, kR };
-struct Exact {
+
+const BcdReal &CoefOf(const Coef &c, Letter l) {
+  const BcdReal *const in[7] = {&c.a, &c.b, &c.c, &c.d, &c.h, &c.k, &c.r};
+  return *in[l];
+}
+
+// The coefficients of one analysis: as they are, or as exact decimals
+// converted when first asked for.
+template <class N>
+struct Coefs;
+template <>
+struct Coefs<Fast> {
+  const Coef *c;
+};
+template <>
+struct Coefs<X> {
   const Coef *c;
   u32 have;
   X v[7];
 };
 
-const X &Ex(Exact &e, Letter l) {
+Fast Ex(Coefs<Fast> &e, Letter l) { return Fast{CoefOf(*e.c, l)}; }
+const X &Ex(Coefs<X> &e, Letter l) {
   if ((e.have & (1u << l)) == 0) {
-    const BcdReal *const in[7] = {&e.c->a, &e.c->b, &e.c->c, &e.c->d, &e.c->h, &e.c->k, &e.c->r};
-    e.v[l] = ExactOf(*in[l]);
+    e.v[l] = ExactOf(CoefOf(*e.c, l));
     e.have |= 1u << l;
   }
   return e.v[l];
+}
+
+template <class N>
+N Lit(i64 k);
+template <>
+X Lit<X>(i64 k) {
+  return NumExactOfInt(k);
+}
+// The small integers the formulas use (-2 to 4) are made once.
+template <>
+Fast Lit<Fast>(i64 k) {
+  static const Fast kSmall[7] = {{Int(-2)}, {Int(-1)}, {Int(0)}, {Int(1)}, {Int(2)}, {Int(3)}, {Int(4)}};
+  return k >= -2 && k <= 4 ? kSmall[k + 2] : Fast{Int(static_cast<i32>(k))};
 }
 
 X Times(const X &a, const X &b) { return NumExactTimes(a, b); }
 X Times(i64 k, const X &a) { return NumExactTimes(k, a); }
 X Plus(const X &a, const X &b) { return NumExactPlus(a, b); }
 X Minus(const X &a, const X &b) { return NumExactMinus(a, b); }
+X Quot(const X &a, const X &b) {
+  X q;
+  NumExactDivApprox(&a, &b, &q);
+  return q;
+}
+X RootOf(const X &a) { return NumExactSqrt(a); }
 int SignOf(const X &a) { return NumExactSign(&a); }
-
-// num / den, rounded once.
-BcdReal Ratio(const X &num, const X &den) {
-  BcdReal v = NumExactRatioToReal(num, den, 0);
-  RealNormalize(&v, &v);
-  return v;
+bool Failed(const X &a) { return a.spilled != 0; }
+// v rounded once.
+BcdReal Rounded(const X &v) {
+  BcdReal out = NumExactRatioToReal(v, NumExactOfInt(1), 0);
+  RealNormalize(&out, &out);
+  return out;
 }
 
-// (p + s sqrt(d)) / den for d >= 0 and s = +-1. Where p and the root's term
-// have opposite signs, the sum would cancel: it is taken as
+int SignOf(const Fast &a) { return IsErr(a.v) ? 0 : Sign(&a.v); }
+bool Failed(const Fast &a) { return IsErr(a.v); }
+// A product, quotient or root is unsure where it left the range: an error,
+// or 0 from operands that are not.
+Fast Checked(const BcdReal &v, bool zeroOk) {
+  if (IsErr(v) || (!zeroOk && Sign(&v) == 0)) gUnsure = true;
+  return Fast{v};
+}
+Fast Times(const Fast &a, const Fast &b) {
+  BcdReal v;
+  RealMul(&a.v, &b.v, &v);
+  return Checked(v, Sign(&a.v) == 0 || Sign(&b.v) == 0);
+}
+Fast Times(i64 k, const Fast &a) { return Times(Lit<Fast>(k), a); }
+Fast Quot(const Fast &a, const Fast &b) {
+  BcdReal v;
+  RealDiv(&a.v, &b.v, &v);
+  return Checked(v, Sign(&a.v) == 0);
+}
+Fast RootOf(const Fast &a) {
+  BcdReal v;
+  RealSqrtDecimal(&a.v, &v);
+  return Checked(v, false);
+}
+// A sum is unsure where its terms have opposite signs and its leading digit
+// lies more than one place below the larger term's: digits cancelled (one
+// place lost leaves the 14 the nearest decimal needs).
+Fast Sum(const Fast &a, const Fast &b, bool minus) {
+  BcdReal v;
+  minus ? RealSub(&a.v, &b.v, &v) : RealAdd(&a.v, &b.v, &v);
+  const int sa = Sign(&a.v), sb = minus ? -Sign(&b.v) : Sign(&b.v);
+  if (IsErr(v) || (sa != 0 && sb != 0 && sa != sb &&
+                   (Sign(&v) == 0 || RealExponent(&v) < std::max(RealExponent(&a.v), RealExponent(&b.v)) - 1))) {
+    gUnsure = true;
+  }
+  return Fast{v};
+}
+Fast Plus(const Fast &a, const Fast &b) { return Sum(a, b, false); }
+Fast Minus(const Fast &a, const Fast &b) { return Sum(a, b, true); }
+BcdReal Rounded(const Fast &v) {
+  BcdReal out;
+  RealNormalize(&v.v, &out);
+  return out;
+}
+
+// num / den, rounded once.
+template <class N>
+BcdReal Ratio(const N &num, const N &den) {
+  return Rounded(Quot(num, den));
+}
+
+// (p + s sqrt(d)) / den for d >= 0 and s = +-1, as p / den + s sqrt(d /
+// den^2). Where p and the root's term have opposite signs, the sum may
+// cancel: on the 15-digit reals that is noted (and the exact decimals take
+// over where it does); on the exact decimals it is taken as
 // (p^2 - d) / (den (p - s sqrt(d))), whose numerator is exact and whose
 // denominator adds terms of one sign.
-BcdReal SumWithRoot(const X &p, int s, const X &d, const X &den) {
-  if (d.spilled) return realvalue::Error(kErrMa);
+template <class N>
+BcdReal SumWithRoot(const N &p, int s, const N &d, const N &den) {
+  if (Failed(d)) return realvalue::Error(kErrMa);
   if (SignOf(d) == 0) return Ratio(p, den);
-  X root = NumExactSqrt(d);
-  if (s < 0) root = Times(-1, root);
   const int sp = SignOf(p);
-  if (sp == 0 || sp == s) return Ratio(Plus(p, root), den);
+  if (sp == 0 || sp == s || std::is_same_v<N, Fast>) {
+    N root = RootOf(Quot(d, Times(den, den)));
+    if (SignOf(den) * s < 0) root = Times(-1, root);
+    return Rounded(Plus(Quot(p, den), root));
+  }
+  N root = RootOf(d);
+  if (s < 0) root = Times(-1, root);
   return Ratio(Minus(Times(p, p), d), Times(den, Minus(p, root)));
 }
 
@@ -250,13 +350,14 @@ void Point(ConicResult *r, const BcdReal &x, const BcdReal &y) {
 // The intercepts: the roots of a v^2 + p v + q, (-p - sqrt(t)) / (2a)
 // first, with t = p^2 - 4aq; one at t = 0, Not Found for t < 0. (x, y) as
 // given by `onX`.
-u32 Roots(ConicResult *r, const X &a, const X &p, const X &q, bool onX) {
-  const X t = Minus(Times(p, p), Times(4, Times(a, q)));
-  if (t.spilled) return kErrMa;
+template <class N>
+u32 Roots(ConicResult *r, const N &a, const N &p, const N &q, bool onX) {
+  const N t = Minus(Times(p, p), Times(4, Times(a, q)));
+  if (Failed(t)) return kErrMa;
   const int s = SignOf(t);
   if (s < 0) return kErrNotFound;
   const BcdReal zero = Int(0);
-  const X minusP = Times(-1, p), twoA = Times(2, a);
+  const N minusP = Times(-1, p), twoA = Times(2, a);
   for (int k = s == 0 ? 1 : -1; k <= 1; k += 2) {
     const BcdReal v = SumWithRoot(minusP, k, t, twoA);
     onX ? Point(r, v, zero) : Point(r, zero, v);
@@ -265,21 +366,32 @@ u32 Roots(ConicResult *r, const X &a, const X &p, const X &q, bool onX) {
 }
 
 // The intercepts m (v - c)^2 = n (m > 0): c -+ sqrt(n / m), the smaller
-// first.
-u32 CentredRoots(ConicResult *r, const X &m, const X &c, const X &n, bool onX) {
-  return Roots(r, m, Times(-2, Times(m, c)), Minus(Times(m, Times(c, c)), n), onX);
+// first, taken as (cm -+ sqrt(nm)) / m; one at n = 0, Not Found for n < 0.
+template <class N>
+u32 CentredRoots(ConicResult *r, const N &m, const N &c, const N &n, bool onX) {
+  if (Failed(n)) return kErrMa;
+  const int s = SignOf(n);
+  if (s < 0) return kErrNotFound;
+  const BcdReal zero = Int(0);
+  const N cm = Times(c, m), nm = Times(n, m);
+  for (int k = s == 0 ? 1 : -1; k <= 1; k += 2) {
+    const BcdReal v = SumWithRoot(cm, k, nm, m);
+    onX ? Point(r, v, zero) : Point(r, zero, v);
+  }
+  return 0;
 }
 
-u32 Intercepts(const Coef &c, Exact &e, u32 form, bool onX, ConicResult *r) {
+template <class N>
+u32 Intercepts(const Coef &c, Coefs<N> &e, u32 form, bool onX, ConicResult *r) {
   const BcdReal zero = Int(0);
-  const X one = NumExactOfInt(1);
+  const N one = Lit<N>(1);
   switch (form) {
     case 1:
     case 3: {
       // The single point on the far axis, or the pair on the near one.
       const bool single = (form == 1) == onX;
-      const X &inner = form == 1 ? Ex(e, kK) : Ex(e, kH);  // shift inside the square
-      const X &outer = form == 1 ? Ex(e, kH) : Ex(e, kK);  // value added
+      const N &inner = form == 1 ? Ex(e, kK) : Ex(e, kH);  // shift inside the square
+      const N &outer = form == 1 ? Ex(e, kH) : Ex(e, kK);  // value added
       if (single) {
         const BcdReal u = Ratio(Plus(Times(Ex(e, kA), Times(inner, inner)), outer), one);
         onX ? Point(r, u, zero) : Point(r, zero, u);
@@ -299,15 +411,15 @@ u32 Intercepts(const Coef &c, Exact &e, u32 form, bool onX, ConicResult *r) {
     }
     case 5: {
       // (v - centre)^2 = R^2 - other^2.
-      const X &other = onX ? Ex(e, kK) : Ex(e, kH), &centre = onX ? Ex(e, kH) : Ex(e, kK);
+      const N &other = onX ? Ex(e, kK) : Ex(e, kH), &centre = onX ? Ex(e, kH) : Ex(e, kK);
       return CentredRoots(r, one, centre, Minus(Times(Ex(e, kR), Ex(e, kR)), Times(other, other)), onX);
     }
     case 6: return Roots(r, Ex(e, kA), onX ? Ex(e, kB) : Ex(e, kC), Ex(e, kD), onX);
     case 7: {
       // On X: B^2 (x - H)^2 = A^2 (B^2 - K^2); on Y the roles swap.
-      const X &along = onX ? Ex(e, kA) : Ex(e, kB), &across = onX ? Ex(e, kB) : Ex(e, kA);
-      const X &off = onX ? Ex(e, kK) : Ex(e, kH), &centre = onX ? Ex(e, kH) : Ex(e, kK);
-      const X w2 = Times(across, across);
+      const N &along = onX ? Ex(e, kA) : Ex(e, kB), &across = onX ? Ex(e, kB) : Ex(e, kA);
+      const N &off = onX ? Ex(e, kK) : Ex(e, kH), &centre = onX ? Ex(e, kH) : Ex(e, kK);
+      const N w2 = Times(across, across);
       return CentredRoots(r, w2, centre, Times(Times(along, along), Minus(w2, Times(off, off))), onX);
     }
     case 8:
@@ -315,8 +427,8 @@ u32 Intercepts(const Coef &c, Exact &e, u32 form, bool onX, ConicResult *r) {
       // Across the opening: B^2 (v - centre)^2 = A^2 (B^2 + off^2); along
       // it: A^2 (v - centre)^2 = B^2 (off^2 - A^2).
       const bool opensAlongX = form == 8;
-      const X &off = onX ? Ex(e, kK) : Ex(e, kH), &centre = onX ? Ex(e, kH) : Ex(e, kK);
-      const X a2 = Times(Ex(e, kA), Ex(e, kA)), b2 = Times(Ex(e, kB), Ex(e, kB)), off2 = Times(off, off);
+      const N &off = onX ? Ex(e, kK) : Ex(e, kH), &centre = onX ? Ex(e, kH) : Ex(e, kK);
+      const N a2 = Times(Ex(e, kA), Ex(e, kA)), b2 = Times(Ex(e, kB), Ex(e, kB)), off2 = Times(off, off);
       if (opensAlongX == onX) return CentredRoots(r, b2, centre, Times(a2, Plus(b2, off2)), onX);
       return CentredRoots(r, a2, centre, Times(b2, Minus(off2, a2)), onX);
     }
@@ -327,15 +439,16 @@ u32 Intercepts(const Coef &c, Exact &e, u32 form, bool onX, ConicResult *r) {
 // Along the axis of forms 1-4, the vertex, focus or directrix: with v the
 // vertex's coordinate along the axis and 4A its divisor (v = w / (4A)),
 // (w + plus) / (4A).
-BcdReal AlongAxis(u32 form, Exact &e, i64 plus) {
-  const X fourA = Times(4, Ex(e, kA));
-  X w;
+template <class N>
+BcdReal AlongAxis(u32 form, Coefs<N> &e, i64 plus) {
+  const N fourA = Times(4, Ex(e, kA));
+  N w;
   if (form == 1 || form == 3) {
     w = Times(fourA, form == 1 ? Ex(e, kH) : Ex(e, kK));
   } else {
     w = Minus(Times(fourA, Ex(e, kC)), Times(Ex(e, kB), Ex(e, kB)));  // 4AC - B^2
   }
-  return Ratio(Plus(w, NumExactOfInt(plus)), fourA);
+  return Ratio(Plus(w, Lit<N>(plus)), fourA);
 }
 
 // The axis of forms 2 and 4 (and the centre of form 6): -B/(2A), B being
@@ -360,17 +473,18 @@ BcdReal AcrossAxis(u32 form, const Coef &c) {
 // ---- one function per analysis, each called only for the forms its row
 // in CONIC_ANALYSES names ----
 
-u32 AnalyzeFocus(u32 form, const Coef &c, Exact &e, ConicResult *r) {
+template <class N>
+u32 AnalyzeFocus(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   if (form <= 4) {
-    AxisPoint(r, form, AlongAxis(form, e, 1), AcrossAxis(form, c));
+    AxisPoint(r, form, AlongAxis<N>(form, e, 1), AcrossAxis(form, c));
     return 0;
   }
   // centre +- sqrt|A^2 - B^2| (ellipse) or +- sqrt(A^2 + B^2).
   const bool sideways = form == 8 || (form == 7 && RealCompare(kRealCmpGt, &c.a, &c.b));
-  const X a2 = Times(Ex(e, kA), Ex(e, kA)), b2 = Times(Ex(e, kB), Ex(e, kB)), one = NumExactOfInt(1);
-  X f2 = form == 7 ? Minus(a2, b2) : Plus(a2, b2);
+  const N a2 = Times(Ex(e, kA), Ex(e, kA)), b2 = Times(Ex(e, kB), Ex(e, kB)), one = Lit<N>(1);
+  N f2 = form == 7 ? Minus(a2, b2) : Plus(a2, b2);
   if (SignOf(f2) < 0) f2 = Times(-1, f2);
-  const X &centre = sideways ? Ex(e, kH) : Ex(e, kK);
+  const N &centre = sideways ? Ex(e, kH) : Ex(e, kK);
   const BcdReal v = SumWithRoot(centre, 1, f2, one), w = SumWithRoot(centre, -1, f2, one);
   if (sideways) {
     Point(r, v, c.k);
@@ -382,24 +496,27 @@ u32 AnalyzeFocus(u32 form, const Coef &c, Exact &e, ConicResult *r) {
   return 0;
 }
 
-u32 AnalyzeSymmetry(u32 form, const Coef &c, Exact &, ConicResult *r) {
+template <class N>
+u32 AnalyzeSymmetry(u32 form, const Coef &c, Coefs<N> &, ConicResult *r) {
   r->kind = (form == 1 || form == 2) ? kConicLineY : kConicLineX;
   r->value = AcrossAxis(form, c);
   return 0;
 }
 
-u32 AnalyzeDirectrix(u32 form, const Coef &, Exact &e, ConicResult *r) {
+template <class N>
+u32 AnalyzeDirectrix(u32 form, const Coef &, Coefs<N> &e, ConicResult *r) {
   r->kind = (form == 1 || form == 2) ? kConicLineX : kConicLineY;
-  r->value = AlongAxis(form, e, -1);
+  r->value = AlongAxis<N>(form, e, -1);
   return 0;
 }
 
-u32 AnalyzeVertex(u32 form, const Coef &c, Exact &e, ConicResult *r) {
+template <class N>
+u32 AnalyzeVertex(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   BcdReal v, w;
   if (form == 1 || form == 3) {
     Point(r, c.h, c.k);
   } else if (form == 2 || form == 4) {
-    AxisPoint(r, form, AlongAxis(form, e, 0), AcrossAxis(form, c));
+    AxisPoint(r, form, AlongAxis<N>(form, e, 0), AcrossAxis(form, c));
   } else if (form == 7) {
     ConicAdd(&c.h, &c.a, &v);
     Point(r, v, c.k);
@@ -419,7 +536,8 @@ u32 AnalyzeVertex(u32 form, const Coef &c, Exact &e, ConicResult *r) {
   return 0;
 }
 
-u32 AnalyzeLength(u32, const Coef &c, Exact &, ConicResult *r) {
+template <class N>
+u32 AnalyzeLength(u32, const Coef &c, Coefs<N> &, ConicResult *r) {
   r->kind = kConicValue;
   r->name = 'L';
   BcdReal v = Int(1);
@@ -428,11 +546,12 @@ u32 AnalyzeLength(u32, const Coef &c, Exact &, ConicResult *r) {
   return 0;
 }
 
-u32 AnalyzeEccentricity(u32 form, const Coef &c, Exact &e, ConicResult *r) {
+template <class N>
+u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   r->kind = kConicValue;
   r->name = 'e';
   const BcdReal one = Int(1);
-  const X zero = NumExactOfInt(0);
+  const N zero = Lit<N>(0);
   if (form <= 4) {
     r->value = one;
     return 0;
@@ -444,7 +563,7 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Exact &e, ConicResult *r) {
     }
     // sqrt(big^2 - small^2) / big.
     const bool aLarger = RealCompare(kRealCmpGt, &c.a, &c.b) != 0;
-    const X &big = aLarger ? Ex(e, kA) : Ex(e, kB), &small = aLarger ? Ex(e, kB) : Ex(e, kA);
+    const N &big = aLarger ? Ex(e, kA) : Ex(e, kB), &small = aLarger ? Ex(e, kB) : Ex(e, kA);
     r->value = SumWithRoot(zero, 1, Minus(Times(big, big), Times(small, small)), big);
     return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
   }
@@ -453,10 +572,13 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Exact &e, ConicResult *r) {
   return RealCompare(kRealCmpLe, &r->value, &one) ? kErrMa : 0;
 }
 
-u32 AnalyzeXIcpt(u32 form, const Coef &c, Exact &e, ConicResult *r) { return Intercepts(c, e, form, true, r); }
-u32 AnalyzeYIcpt(u32 form, const Coef &c, Exact &e, ConicResult *r) { return Intercepts(c, e, form, false, r); }
+template <class N>
+u32 AnalyzeXIcpt(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) { return Intercepts<N>(c, e, form, true, r); }
+template <class N>
+u32 AnalyzeYIcpt(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) { return Intercepts<N>(c, e, form, false, r); }
 
-u32 AnalyzeCenter(u32 form, const Coef &c, Exact &, ConicResult *r) {
+template <class N>
+u32 AnalyzeCenter(u32 form, const Coef &c, Coefs<N> &, ConicResult *r) {
   if (form == 6) {
     Point(r, AxisOf(c, c.b), AxisOf(c, c.c));
   } else {
@@ -465,11 +587,12 @@ u32 AnalyzeCenter(u32 form, const Coef &c, Exact &, ConicResult *r) {
   return 0;
 }
 
-u32 AnalyzeRadius(u32 form, const Coef &c, Exact &e, ConicResult *r) {
+template <class N>
+u32 AnalyzeRadius(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   r->kind = kConicValue;
   r->name = 'r';
   // Form 6: sqrt(B^2 + C^2 - 4AD) / (2A).
-  const X zero = NumExactOfInt(0);
+  const N zero = Lit<N>(0);
   r->value = form == 5 ? c.r
                        : SumWithRoot(zero, 1,
                                      Minus(Plus(Times(Ex(e, kB), Ex(e, kB)), Times(Ex(e, kC), Ex(e, kC))),
@@ -478,7 +601,8 @@ u32 AnalyzeRadius(u32 form, const Coef &c, Exact &e, ConicResult *r) {
   return 0;
 }
 
-u32 AnalyzeAsymptotes(u32 form, const Coef &c, Exact &, ConicResult *r) {
+template <class N>
+u32 AnalyzeAsymptotes(u32 form, const Coef &c, Coefs<N> &, ConicResult *r) {
   r->kind = kConicAsymptote;
   r->count = 1;
   r->x[0] = c.h;
@@ -489,9 +613,11 @@ u32 AnalyzeAsymptotes(u32 form, const Coef &c, Exact &, ConicResult *r) {
 
 struct AnalysisRow {
   ConicAnalysisRow row;
-  u32 (*fn)(u32 form, const Coef &c, Exact &e, ConicResult *r);
+  u32 (*fast)(u32 form, const Coef &c, Coefs<Fast> &e, ConicResult *r);
+  u32 (*exact)(u32 form, const Coef &c, Coefs<X> &e, ConicResult *r);
 };
-#define CONIC_ANALYSIS_ROW(tag, code, caption, column, forms) {{code, caption, column, forms}, Analyze##tag},
+#define CONIC_ANALYSIS_ROW(tag, code, caption, column, forms) \
+  {{code, caption, column, forms}, Analyze##tag<Fast>, Analyze##tag<X>},
 constexpr AnalysisRow kAnalyses[] = {CONIC_ANALYSES(CONIC_ANALYSIS_ROW)};
 #undef CONIC_ANALYSIS_ROW
 
@@ -622,10 +748,18 @@ u32 ConicAnalyze(u32 code, u32 form, ConicResult *out) {
   const AnalysisRow *a = RowOf(code);
   if (a == nullptr || form < 1 || form > kConicForms || (a->row.forms & ConicFormBit(form)) == 0) return kErrSyntax;
   const Coef c = Read();
-  Exact x;
-  x.c = &c;
-  x.have = 0;
-  const u32 e = a->fn(form, c, x, out);
+  // A fraction among the coefficients goes to the exact decimals at once.
+  gUnsure = false;
+  for (u32 l = kA; l <= kR; ++l) gUnsure = gUnsure || RealIsFrac(&CoefOf(c, static_cast<Letter>(l)));
+  Coefs<Fast> fast{&c};
+  u32 e = gUnsure ? 0 : a->fast(form, c, fast, out);
+  if (gUnsure) {
+    std::memset(out, 0, sizeof *out);
+    Coefs<X> exact;
+    exact.c = &c;
+    exact.have = 0;
+    e = a->exact(form, c, exact, out);
+  }
   if (e != 0) return e;
   for (u32 i = 0; i < out->count; ++i) {
     if (IsErr(out->x[i]) || IsErr(out->y[i])) return kErrMa;
