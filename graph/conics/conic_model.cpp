@@ -171,11 +171,12 @@ u32 EvalHyperY2(const BcdReal *v, BcdReal *out, GraphContext *, i32) {
 
 // ---- analyses -----------------------------------------------------------------
 
-// Each read-out is worked out from the exact values of the coefficients:
-// the sums and products that could cancel are formed without rounding, and
-// a value is rounded to 15 digits once, at its end (after at most one
-// square root), so that roots far apart in size, a focus beside a centre
-// of the opposite sign and squares below the range keep their digits.
+// Each read-out keeps the digits of the value the typed coefficients give:
+// where plain arithmetic could lose them, the sums and products that could
+// cancel are formed on the exact decimals, without rounding, and the value
+// is rounded to 15 digits once, at its end (after at most one square root),
+// so that roots far apart in size, a focus beside a centre of the opposite
+// sign and squares outside the range keep their digits.
 
 using X = NumExact;
 
@@ -196,8 +197,8 @@ X ExactOf(const BcdReal &v) {
 
 // Each analysis is written once over a number type N and run first on the
 // 15-digit reals (Fast), which note where a digit may have been lost: a
-// sum whose terms cancel its leading digit, a product or quotient outside
-// the range. Only then is it run again on the exact decimals (X). Well-
+// sum whose terms cancel more than its leading digit, a product or
+// quotient outside the range. Only then is it run again on the exact decimals (X). Well-
 // conditioned coefficients thus cost what plain arithmetic costs.
 bool gUnsure = false;
 

@@ -120,8 +120,10 @@ TEST_F(Conic, AnalysesOfEachForm) {
 }
 
 // Every analysis of every form over ill-conditioned and extreme coefficient
-// sets (tools/gen_conic_refs.py: the closed forms at 900 digits from the
-// exact decimal coefficients): roots 1E10 apart in size, a focus, vertex or
+// sets (tests/data/conic_refs.txt from tools/gen_conic_refs.py: the closed
+// forms at 900 digits from the exact decimal coefficients; read by its
+// absolute path, as the graph tests run in their own folder): roots 1E10
+// apart in size, a focus, vertex or
 // intercept beside a centre of the opposite sign, squares below or above
 // the range. A read-out is right when it has the reference's kind, count
 // and error code, and each value lies within 1E-13 of the reference
@@ -142,7 +144,7 @@ TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
     return std::fabs(have - want) <= 1e-13L * std::fabs(want);
   };
   int rows = 0, wrong = 0;
-  for (const reftable::Row &w : reftable::RowsOfKind(reftable::Rows("conic_refs.txt"), "row")) {
+  for (const reftable::Row &w : reftable::RowsOfKind(reftable::Rows(std::string(CORVANTA_GOLDEN_DIR) + "/../../data/conic_refs.txt"), "row")) {
     // row form analysis coefficients ; kind values
     ++rows;
     const u32 form = static_cast<u32>(std::atoi(w[1].c_str()));
