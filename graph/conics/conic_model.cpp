@@ -341,11 +341,44 @@ BcdReal SumWithRoot(const N &p, int s, const N &d, const N &den) {
   return Ratio(Minus(Times(p, p), d), Times(den, Minus(p, root)));
 }
 
+// (p - sqrt(d)) / den and (p + sqrt(d)) / den for d > 0, in out[0] and
+// out[1].
+template <class N>
+void SumsWithRoot(const N &p, const N &d, const N &den, BcdReal *out) {
+  out[0] = SumWithRoot(p, -1, d, den);
+  out[1] = SumWithRoot(p, 1, d, den);
+}
+// On the 15-digit reals the two share p / den and sqrt(d / den^2).
+void SumsWithRoot(const Fast &p, const Fast &d, const Fast &den, BcdReal *out) {
+  const Fast centre = Quot(p, den);
+  Fast half = RootOf(Quot(d, Times(den, den)));
+  if (SignOf(den) < 0) half = Times(-1, half);
+  out[0] = Rounded(Minus(centre, half));
+  out[1] = Rounded(Plus(centre, half));
+}
+
 void Point(ConicResult *r, const BcdReal &x, const BcdReal &y) {
   r->kind = kConicPoints;
   r->x[r->count] = x;
   r->y[r->count] = y;
   ++r->count;
+}
+
+// The intercepts (p -+ sqrt(d)) / den (d >= 0; one for d = 0) on the axis
+// `onX` tells.
+template <class N>
+u32 Pair(ConicResult *r, const N &p, const N &d, const N &den, bool onX) {
+  const BcdReal zero = Int(0);
+  BcdReal v[2];
+  u32 n = 2;
+  if (SignOf(d) == 0) {
+    v[0] = Ratio(p, den);
+    n = 1;
+  } else {
+    SumsWithRoot(p, d, den, v);
+  }
+  for (u32 k = 0; k < n; ++k) onX ? Point(r, v[k], zero) : Point(r, zero, v[k]);
+  return 0;
 }
 
 // The intercepts: the roots of a v^2 + p v + q, (-p - sqrt(t)) / (2a)
@@ -357,13 +390,7 @@ u32 Roots(ConicResult *r, const N &a, const N &p, const N &q, bool onX) {
   if (Failed(t)) return kErrMa;
   const int s = SignOf(t);
   if (s < 0) return kErrNotFound;
-  const BcdReal zero = Int(0);
-  const N minusP = Times(-1, p), twoA = Times(2, a);
-  for (int k = s == 0 ? 1 : -1; k <= 1; k += 2) {
-    const BcdReal v = SumWithRoot(minusP, k, t, twoA);
-    onX ? Point(r, v, zero) : Point(r, zero, v);
-  }
-  return 0;
+  return Pair(r, Times(-1, p), t, Times(2, a), onX);
 }
 
 // The intercepts m (v - c)^2 = n (m > 0): c -+ sqrt(n / m), the smaller
@@ -373,13 +400,7 @@ u32 CentredRoots(ConicResult *r, const N &m, const N &c, const N &n, bool onX) {
   if (Failed(n)) return kErrMa;
   const int s = SignOf(n);
   if (s < 0) return kErrNotFound;
-  const BcdReal zero = Int(0);
-  const N cm = Times(c, m), nm = Times(n, m);
-  for (int k = s == 0 ? 1 : -1; k <= 1; k += 2) {
-    const BcdReal v = SumWithRoot(cm, k, nm, m);
-    onX ? Point(r, v, zero) : Point(r, zero, v);
-  }
-  return 0;
+  return Pair(r, Times(c, m), Times(n, m), m, onX);
 }
 
 template <class N>
@@ -486,13 +507,18 @@ u32 AnalyzeFocus(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   N f2 = form == 7 ? Minus(a2, b2) : Plus(a2, b2);
   if (SignOf(f2) < 0) f2 = Times(-1, f2);
   const N &centre = sideways ? Ex(e, kH) : Ex(e, kK);
-  const BcdReal v = SumWithRoot(centre, 1, f2, one), w = SumWithRoot(centre, -1, f2, one);
-  if (sideways) {
-    Point(r, v, c.k);
-    Point(r, w, c.k);
+  BcdReal f[2];  // centre - focal distance, centre + it
+  if (SignOf(f2) == 0) {
+    f[0] = f[1] = Ratio(centre, one);
   } else {
-    Point(r, c.h, v);
-    Point(r, c.h, w);
+    SumsWithRoot(centre, f2, one, f);
+  }
+  if (sideways) {
+    Point(r, f[1], c.k);
+    Point(r, f[0], c.k);
+  } else {
+    Point(r, c.h, f[1]);
+    Point(r, c.h, f[0]);
   }
   return 0;
 }
