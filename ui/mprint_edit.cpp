@@ -116,7 +116,8 @@ bool LooseNeighbour(const u8 *expr, u32 head, u32 len, bool after) {
 // brackets unless it is a number or a name), a call-like template by its
 // call ("∫(f,a,b)"), a list or matrix by its brackets. A root or joined
 // form that a neighbour would otherwise take as an operand of its own
-// ("2(3⌟4)", "(√(9))π") keeps the brackets the template stood for. False,
+// ("2(3⌟4)", "(√(9))π") keeps the brackets the template stood for (a root's
+// head binds what follows it, so only that side counts for it). False,
 // with nothing changed, when the text does not fit the line.
 bool DropTemplate(u8 *expr, u32 limit, u32 head) {
   MprintPart parts[kMprPartsMax];

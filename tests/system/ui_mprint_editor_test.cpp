@@ -315,17 +315,25 @@ testing::AssertionResult FreshMathDocument(const std::string &root_menu) {
   return CalcPress("AC F2 F2 F1 AC");
 }
 
+// RUN-MAT in Math input from the main menu after boot, on a fresh document;
+// *root_menu receives the text of its root function-key row.
+testing::AssertionResult OpenRunMatMath(std::string *root_menu) {
+  if (auto r = CalcBootToMenu(); !r) return r;
+  if (auto r = CalcPress("EXE"); !r) return r;
+  if (CalcTitle() != "@RUNMAT") return testing::AssertionFailure() << "not RUN-MAT: " << CalcTitle();
+  if (auto r = CalcPress("SHIFT MENU F1 EXIT"); !r) return r;
+  *root_menu = CalcRow(8);
+  return FreshMathDocument(*root_menu);
+}
+
 // Every template the Math line's keys type, filled, stands in the line
 // alone, after a digit, a letter, a closing bracket, a product's ÷, before
 // a digit or π and between - and ×. DEL at the start of its first box takes it
 // apart; EXE on the line gives what it gave before the DEL, and the line
 // stays well formed.
 TEST_F(CalcSystemTest, MathLineDelOnAFilledTemplateKeepsTheValue) {
-  ASSERT_TRUE(CalcBootToMenu());
-  ASSERT_TRUE(CalcPress("EXE"));
-  ASSERT_EQ(CalcTitle(), "@RUNMAT");
-  ASSERT_TRUE(CalcPress("SHIFT MENU F1 EXIT"));
-  const std::string root_menu = CalcRow(8);
+  std::string root_menu;
+  ASSERT_TRUE(OpenRunMatMath(&root_menu));
   ASSERT_TRUE(CalcPress("3 -> A EXE"));
   ASSERT_TRUE(FreshMathDocument(root_menu));
   const struct {
@@ -389,12 +397,8 @@ TEST_F(CalcSystemTest, MathLineDelOnAFilledTemplateKeepsTheValue) {
 // give: brackets keep a template's parts together and away from a number
 // or a product beside it.
 TEST_F(CalcSystemTest, MathLineDelOnAFilledTemplateWritesItsBrackets) {
-  ASSERT_TRUE(CalcBootToMenu());
-  ASSERT_TRUE(CalcPress("EXE"));
-  ASSERT_EQ(CalcTitle(), "@RUNMAT");
-  ASSERT_TRUE(CalcPress("SHIFT MENU F1 EXIT"));
-  const std::string root_menu = CalcRow(8);
-  ASSERT_TRUE(FreshMathDocument(root_menu));
+  std::string root_menu;
+  ASSERT_TRUE(OpenRunMatMath(&root_menu));
   const std::string bar = "\xBB", div = "\xB9", xroot = "\xB8", pow = "\xA8", sqrt = "\x86";
   const struct {
     const char *keys;
@@ -428,12 +432,8 @@ TEST_F(CalcSystemTest, MathLineDelOnAFilledTemplateWritesItsBrackets) {
 // right after a template at the line's end, which steps into its last box.
 // The digit typed next shows where the cursor went.
 TEST_F(CalcSystemTest, MathLineDelInAnEmptiedBoxIsTheSameInBothModes) {
-  ASSERT_TRUE(CalcBootToMenu());
-  ASSERT_TRUE(CalcPress("EXE"));
-  ASSERT_EQ(CalcTitle(), "@RUNMAT");
-  ASSERT_TRUE(CalcPress("SHIFT MENU F1 EXIT"));
-  const std::string root_menu = CalcRow(8);
-  ASSERT_TRUE(FreshMathDocument(root_menu));
+  std::string root_menu;
+  ASSERT_TRUE(OpenRunMatMath(&root_menu));
   const auto frac = [](const std::string &n, const std::string &d) { return Group(kFracHead, {n, d}); };
   const auto xroot = [](const std::string &i, const std::string &r) { return Group(kXRootHead, {i, r}); };
   const struct {
