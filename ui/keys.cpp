@@ -360,8 +360,11 @@ u32 KeyGetKey(u32 *key) {
     }
     if (k == kKeyInsert) {
       EndOneKeyState();
-      KeyToggleInsertMode();
-      UpdateCursorShape();
+      // The main menu edits nothing: the insert mode stays the application's.
+      if (!AtMainMenu()) {
+        KeyToggleInsertMode();
+        UpdateCursorShape();
+      }
       continue;
     }
     if (k == kKeyCapture) {

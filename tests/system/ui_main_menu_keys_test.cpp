@@ -1,8 +1,8 @@
 // Keys pressed at the main menu stay there: a menu key (OPTN, VARS, PRGM,
-// CLIP), a function key, EXIT, SHIFT or ALPHA pressed over the application
-// icons opens, pages and closes nothing of the application below, which
-// finds its own function-key row, menu stack and key modifier when the main
-// menu is left.
+// CLIP), a function key, EXIT, SHIFT, ALPHA or INS pressed over the
+// application icons opens, pages and closes nothing of the application
+// below, which finds its own function-key row, menu stack, key modifier and
+// insert mode when the main menu is left.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "tests/support/harness.h"
 #include "tests/system/key_fixture.h"
 #include "ui/fkey.h"
+#include "ui/keys.h"
 
 namespace {
 
@@ -28,12 +29,13 @@ std::string FkeyRow() { return CalcScreenPicture().substr(56 * 129); }
 
 // From every application: MENU, a key, then back to the application (MENU,
 // or EXE on its icon, which is the one under the cursor). The application
-// has its menu stack, key modifier and screen as it left them, and its title.
+// has its menu stack, key modifier, insert mode and screen as it left them,
+// and its title.
 TEST_F(MainMenuKeys, NothingPressedAtTheMainMenuReachesTheApplication) {
   const char *apps[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"};
   const char *keys[] = {"OPTN",        "VARS",     "SHIFT VARS", "SHIFT OPTN", "SHIFT 8", "F1",
                         "F6",          "EXIT",     "OPTN F1",    "VARS F2",    "SHIFT",   "ALPHA",
-                        "SHIFT ALPHA", "SHIFT F1", "ALPHA F1",   "OPTN EXIT",  "SHIFT 9"};
+                        "SHIFT ALPHA", "SHIFT F1", "ALPHA F1",   "OPTN EXIT",  "SHIFT 9",   "SHIFT DEL"};
   for (const char *app : apps) {
     if (!CalcMainMenuShown()) {
       ASSERT_TRUE(CalcPress("MENU"));
@@ -43,6 +45,7 @@ TEST_F(MainMenuKeys, NothingPressedAtTheMainMenuReachesTheApplication) {
     const std::string title = CalcTitle();
     const std::vector<u32> stack = MenuStack();
     const u8 modifier = CalcKeyModifier();
+    const u8 insert_mode = KeyGetInsertMode();
     const std::string screen = CalcScreenPicture();
     int round = 0;
     for (const char *k : keys) {
@@ -61,6 +64,7 @@ TEST_F(MainMenuKeys, NothingPressedAtTheMainMenuReachesTheApplication) {
       EXPECT_EQ(CalcTitle(), title);
       EXPECT_EQ(MenuStack(), stack);
       EXPECT_EQ(CalcKeyModifier(), modifier);
+      EXPECT_EQ(KeyGetInsertMode(), insert_mode);
       EXPECT_TRUE(CalcScreenPicture() == screen) << CalcScreenText();
     }
   }
