@@ -517,3 +517,6 @@ put("token_edit", "seed-if-overwrite", bytes(T(6) + T(6) + [L] + T(1) + T(7, Tru
 put("token_edit", "seed-end-and-back", bytes(T(0) + T(1) + T(2) + [L, L, L] + T(6, True) + T(5, True) + T(10, True) + [D, D]))
 put("token_edit", "seed-long-line", bytes(T(0) * 126 + T(6) + T(6) + T(0) + T(1, True) + [L] * 20 + T(1) + T(6, True)))
 put("token_edit", "seed-root", bytes(T(6) + T(6) + [L, L, ROOT] + T(0) + [R] + T(1) + [L, L, L, D, D, R, R, ROOT, D, ROOT] + T(0) + [L, D]))
+# A root with content taken apart before a letter (its brackets stay), then
+# DEL in overwrite mode right after a root at the end, which steps into it.
+put("token_edit", "seed-root-apart", bytes([ROOT] + T(6) + [R] + T(8) + [L, L, L, D] + [R] * 8 + [ROOT] + T(6) + [R, OVER_D] + T(6)))

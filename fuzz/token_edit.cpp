@@ -7,8 +7,8 @@
 // After every step the stored text must equal a model of the line: a list
 // of tokens edited the same way at the cursor; in the textbook editor a
 // square-root template is one unit with its slot (a list of tokens of its
-// own). The run screen's display text must be the names of the model's
-// tokens.
+// own), which DEL at its start takes apart into "√(...)". The run screen's
+// display text must be the names of the model's tokens.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -185,40 +185,44 @@ struct MathModel {
       }
     }
   }
-  // DEL in overwrite mode: the token at the cursor; at the end of the line
-  // or of the slot the token before it, as in insert mode; in an empty slot
-  // the template goes whole, but a template with content is never taken
-  // apart.
+  // DEL in overwrite mode: the token at the cursor (none when a template
+  // stands there); at the end of the line or of the slot DEL acts as in
+  // insert mode.
   void Delete(bool overwrite) {
     if (overwrite) {
-      if (in) {
-        if (at < Slot().size()) {
-          Slot().erase(Slot().begin() + static_cast<long>(at));
-        } else if (at > 0) {
-          Slot().erase(Slot().begin() + static_cast<long>(--at));
-        } else {
-          units.erase(units.begin() + static_cast<long>(tmpl));
-          in = false;
-          at = tmpl;
-        }
-      } else if (at < units.size()) {
-        if (units[at].token != 0) units.erase(units.begin() + static_cast<long>(at));
-      } else if (at > 0 && units[at - 1].token != 0) {
-        units.erase(units.begin() + static_cast<long>(--at));
+      if (in && at < Slot().size()) {
+        Slot().erase(Slot().begin() + static_cast<long>(at));
+        return;
       }
-      return;
+      if (!in && at < units.size()) {
+        if (units[at].token != 0) units.erase(units.begin() + static_cast<long>(at));
+        return;
+      }
     }
     if (in) {
       if (at > 0) {
         Slot().erase(Slot().begin() + static_cast<long>(--at));
         return;
       }
-      // At the start of the slot: the template gives way to its content.
-      const std::vector<u16> content = Slot();
+      // At the start of the slot: an empty template goes whole; one with
+      // content gives way to "√(content)", in brackets of its own when a
+      // token other than + or ) follows, which would take the content into
+      // a product under the root.
+      std::vector<u16> linear;
+      if (!Slot().empty()) {
+        const bool loose = tmpl + 1 == units.size() || units[tmpl + 1].token == 0x89 ||
+                           units[tmpl + 1].token == ')';
+        if (!loose) linear.push_back('(');
+        linear.push_back(0x86);
+        linear.push_back('(');
+        linear.insert(linear.end(), Slot().begin(), Slot().end());
+        linear.push_back(')');
+        if (!loose) linear.push_back(')');
+      }
       units.erase(units.begin() + static_cast<long>(tmpl));
-      for (size_t k = 0; k < content.size(); ++k) {
+      for (size_t k = 0; k < linear.size(); ++k) {
         MathUnit u;
-        u.token = content[k];
+        u.token = linear[k];
         units.insert(units.begin() + static_cast<long>(tmpl + k), u);
       }
       in = false;

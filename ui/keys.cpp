@@ -28,8 +28,15 @@ const FkeyItem *g_drawnPage = nullptr;
 
 bool IsAlphaState(u8 m) { return m == kModAlpha || m == kModLower || m == kModAlphaLock || m == kModLowerLock; }
 
-// Menu handling is off while a pop-up is open.
-bool MenusActive() { return PopupMarkGet() == 0; }
+// The main menu has no function-key row, and the menu stack under it is the
+// application's: while it runs, keys open, page and close no menus (OPTN,
+// VARS, F1-F6 or EXIT would act on the application's row and leave it
+// changed when the menu is left), and SHIFT and ALPHA change the modifier
+// alone.
+bool AtMainMenu() { return SysInMainMenu() == 1; }
+
+// Menu handling is off while a pop-up is open or the main menu runs.
+bool MenusActive() { return PopupMarkGet() == 0 && !AtMainMenu(); }
 bool MenuKeyEnabled(u16 bit) { return MenusActive() && (KeyGetMenuMask() & bit) == 0; }
 
 void UpdateCursorShape() {
@@ -94,18 +101,19 @@ bool ExitShiftPage() {
 // closes here too, with the next key it is not for.
 void EndOneKeyState() {
   const u8 mod = KeyGetModifier();
+  const bool menus = !AtMainMenu();
   if (mod == kModNone) {
-    CloseShiftPage();
+    if (menus) CloseShiftPage();
     return;
   }
-  if (mod == kModShift) {
+  if (mod != kModShift && mod != kModAlpha && mod != kModLower && mod != kModClip) return;
+  // At the main menu the state opened no group.
+  if (menus && mod == kModShift) {
     FkeyPopShiftMenus();
-  } else if (mod == kModAlpha || mod == kModLower) {
-    FkeyPopAlphaMenus();
-  } else if (mod == kModClip) {
+  } else if (menus && mod == kModClip) {
     FkeyPopRange(kFkeyClipFirst, kFkeyClipLast);
-  } else {
-    return;
+  } else if (menus) {
+    FkeyPopAlphaMenus();
   }
   KeySetModifier(kModNone);
   UpdateCursorShape();
@@ -118,7 +126,7 @@ KeyRootRow g_rootRow{nullptr, nullptr};
 // group opened over it) is never drawn over its icons. The screen below is
 // put back as it was when the menu is left, so the row it shows stays noted.
 void RedrawRowIfChanged() {
-  if (!MenusActive() || SysInMainMenu() == 1) return;
+  if (!MenusActive()) return;
   const u32 menu = FkeyCurrentMenu();
   const FkeyItem *page = FkeyPageOf(static_cast<i32>(menu));
   if (menu == g_drawnMenu && page == g_drawnPage) return;
@@ -143,6 +151,10 @@ void ChangeModifier(u32 code) {
   const u8 old = KeyGetModifier();
   const u8 next = KeyNextModifier(old, code);
   KeySetModifier(next);
+  if (AtMainMenu()) {
+    UpdateCursorShape();
+    return;
+  }
   if (old == kModShift && next != kModShift) FkeyPopShiftMenus();
   if (IsAlphaState(old) && !IsAlphaState(next)) FkeyPopAlphaMenus();
   if (old == kModClip && next != kModClip) FkeyPopRange(kFkeyClipFirst, kFkeyClipLast);
@@ -348,8 +360,11 @@ u32 KeyGetKey(u32 *key) {
     }
     if (k == kKeyInsert) {
       EndOneKeyState();
-      KeyToggleInsertMode();
-      UpdateCursorShape();
+      // The main menu edits nothing: the insert mode stays the application's.
+      if (!AtMainMenu()) {
+        KeyToggleInsertMode();
+        UpdateCursorShape();
+      }
       continue;
     }
     if (k == kKeyCapture) {

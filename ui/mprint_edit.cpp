@@ -92,11 +92,33 @@ i32 VerticalMove(const u8 *expr, u32 cursor, bool up, u32 *head_out = nullptr) {
   }
 }
 
-// Replaces the template at head by its contents in linear text that keeps
-// their meaning and stays well formed: a one-part template by its content,
-// a fraction or x-th root by its parts joined with its operator (a part in
-// parentheses unless it is a number or a name), a call-like template by its
-// call ("∫(f,a,b)"), a list or matrix by its brackets.
+// Whether the template [head, head + len) of expr may go without brackets
+// around its linear form on the side given: a neighbour that cannot join
+// its operands into a different expression (the line's or a box's edge, a
+// bracket or call opening or closing, a comma, + and -; after it also × and
+// ÷, which a fraction bar or a root's operator binds before).
+bool LooseNeighbour(const u8 *expr, u32 head, u32 len, bool after) {
+  if (!after && head == 0) return true;
+  const u8 *p = after ? expr + head + len : expr + TokPrevOffset(expr, head);
+  const u8 cls = MprintTokenClass(p);
+  if (after ? cls == kMprEnd || MprintIsCloseOrSep(cls) || MprintIsParenClose(cls)
+            : MprintIsOpenOrSep(cls) || MprintIsParenOpenOrFunc(cls))
+    return true;
+  const u32 c = TokCodeAt(p);
+  return c == ',' || c == kTokAdd || c == kTokSub || (after && (c == kTokMul || c == kTokDiv));
+}
+
+// Replaces the template at head by linear text of the same value that
+// stays well formed: a root, Abs, e^ or 10^ by its head and its content in
+// brackets ("√(9)"), the power by ^ and its exponent in brackets ("^(10)"),
+// a fraction or x-th root by its parts joined with its operator (the
+// fraction bar, so that the line gives the same fraction; a part in
+// brackets unless it is a number or a name), a call-like template by its
+// call ("∫(f,a,b)"), a list or matrix by its brackets. A root or joined
+// form that a neighbour would otherwise take as an operand of its own
+// ("2(3⌟4)", "(√(9))π") keeps the brackets the template stood for (a root's
+// head binds what follows it, so only that side counts for it). False,
+// with nothing changed, when the text does not fit the line.
 bool DropTemplate(u8 *expr, u32 limit, u32 head) {
   MprintPart parts[kMprPartsMax];
   const u8 *h = expr + head;
@@ -123,16 +145,23 @@ bool DropTemplate(u8 *expr, u32 limit, u32 head) {
     for (u32 k = 0; k < w; ++k) put(p[k]);
     if (wrap) put(')');
   };
+  const u32 head_len = TokLenAt(h);
+  const bool grouped = kind == 1 || kind == 3 || kind == 5;
+  const bool bracketed = grouped && (!LooseNeighbour(expr, head, len, true) ||
+                                     (kind != 1 && !LooseNeighbour(expr, head, len, false)));
+  if (bracketed) put('(');
   if (kind == 1 || kind == 6) {
+    for (u32 k = 0; k < head_len; ++k) put(h[k]);
+    put('(');
     put_part(0, false);
+    put(')');
   } else if (kind == 3 || kind == 5) {
-    const u8 joint = number == 6 ? kTokXRoot : count == 3 ? kTokFracBar : kTokDiv;
+    const u8 joint = number == 6 ? kTokXRoot : kTokFracBar;
     for (u32 i = 0; i < count; ++i) {
       if (i > 0) put(joint);
       put_part(i, true);
     }
   } else if (kind == 2 || kind == 4) {
-    const u32 head_len = TokLenAt(h);
     for (u32 k = 0; k < head_len; ++k) put(h[k]);
     for (u32 i = 0; i < count; ++i) {
       if (i > 0) put(',');
@@ -160,18 +189,20 @@ bool DropTemplate(u8 *expr, u32 limit, u32 head) {
     put(']');
     put(']');
   }
+  if (bracketed) put(')');
   if (!fits) return false;
   return Replace(expr, limit, head, len, joined, n);
 }
 
-// DEL at the start of a template's part. A template whose parts are all
-// empty goes whole; one whose parts are all filled, deleted from its first
-// part, gives way to linear text of the same meaning. Anything else keeps
-// the template: from its first part the cursor moves out before it, from a
-// later part to the end of the part before. A template is never cut into a
-// joining operator or separator with an empty side. Returns the new cursor,
-// or -1 when the cursor is not at the start of a part.
-i32 DeleteAtPartStart(u8 *expr, u32 limit, u32 cursor, bool overwrite) {
+// DEL at the start of a template's part, in either insert mode. A template
+// whose parts are all empty goes whole; one whose parts are all filled,
+// deleted from its first part, gives way to linear text of the same value.
+// Anything else keeps the template: from its first part the cursor moves
+// out before it, from a later part to the end of the part before. A
+// template is never cut into a joining operator or separator with an empty
+// side. Returns the new cursor, or -1 when the cursor is not at the start of
+// a part.
+i32 DeleteAtPartStart(u8 *expr, u32 limit, u32 cursor) {
   MprintPlace place{};
   if (!MprintFindTemplate(expr, static_cast<u16>(cursor), &place)) return -1;
   MprintPart parts[kMprPartsMax];
@@ -185,8 +216,6 @@ i32 DeleteAtPartStart(u8 *expr, u32 limit, u32 cursor, bool overwrite) {
     Replace(expr, limit, place.head, MprintTemplateLength(h), nullptr, 0);
     return static_cast<i32>(place.head);
   }
-  // Overwriting never takes a template apart nor steps out of a box.
-  if (overwrite) return static_cast<i32>(cursor);
   if (place.part == 0 && filled == count && DropTemplate(expr, limit, place.head))
     return static_cast<i32>(place.head);
   return static_cast<i32>(PrevLegal(expr, cursor));
@@ -201,7 +230,8 @@ u32 Delete(u8 *expr, u32 limit, u32 cursor) {
       return cursor;
     }
     // At the end of the line or of a box nothing stands under the cursor:
-    // DEL deletes the character before it, as in insert mode.
+    // DEL does what it does in insert mode (the character before it, or
+    // the template or box rule below).
     if (!IsEnd(c)) return cursor;
   }
   if (cursor == 0) return 0;
@@ -214,11 +244,9 @@ u32 Delete(u8 *expr, u32 limit, u32 cursor) {
   const bool opens = c == kMprOpen || c == kMprList || c == kMprRow || c == kMprSep || c == kMprGroup ||
                      c == kMprMark5;
   if (opens) {
-    const i32 to = DeleteAtPartStart(expr, limit, cursor, overwrite);
+    const i32 to = DeleteAtPartStart(expr, limit, cursor);
     if (to >= 0) return static_cast<u32>(to);
   }
-  // Overwriting never takes a box or template apart.
-  if (overwrite) return cursor;
   // Right after a template: step back into it.
   return PrevLegal(expr, cursor);
 }

@@ -175,7 +175,7 @@ TEST_F(MprintEdit, RootTakesTheNumberAndDeleteKeepsTheContents) {
   e.Key(kKeyLeft);
   EXPECT_EQ(e.cursor, 3);
   EXPECT_EQ(e.Key(kKeyDel), kMprEditDone);
-  EXPECT_EQ(e.Str(), "25\x89" "1");
+  EXPECT_EQ(e.Str(), "\x86(25)\x89" "1");
   EXPECT_EQ(e.cursor, 0);
 
   struct Case {
@@ -184,13 +184,29 @@ TEST_F(MprintEdit, RootTakesTheNumberAndDeleteKeepsTheContents) {
     u16 at;  // the first part's start
     std::string kept;
   } cases[] = {
-      {"fraction keeps a division", "\xBB" GRP OPEN "1" CLOSE OPEN "2" CLOSE GEND, 3, "1\xB9" "2"},
+      {"fraction keeps its bar", "\xBB" GRP OPEN "1" CLOSE OPEN "2" CLOSE GEND, 3, "1\xBB" "2"},
       {"fraction keeps the order of its operations", "\xBB" GRP OPEN "1\x89" "2" CLOSE OPEN "X" CLOSE GEND, 3,
-       "(1\x89" "2)\xB9" "X"},
+       "(1\x89" "2)\xBB" "X"},
       {"mixed number keeps its marks", "\xBB" GRP OPEN "1" CLOSE OPEN "2" CLOSE OPEN "3" CLOSE GEND, 3,
        "1\xBB" "2\xBB" "3"},
       {"x-th root keeps its operator", "\xB8" GRP OPEN "3" CLOSE OPEN "8" CLOSE GEND, 3, "3\xB8" "8"},
-      {"power keeps its exponent", "2\xA8" OPEN "3" CLOSE, 3, "23"},
+      {"power keeps its exponent", "2\xA8" OPEN "3" CLOSE, 3, "2\xA8(3)"},
+      {"power keeps a sum in its exponent", "2\xA8" OPEN "1\x89" "1" CLOSE, 3, "2\xA8(1\x89" "1)"},
+      {"root keeps its head", ROOT OPEN "9" CLOSE GEND, 3, "\x86(9)"},
+      {"Abs after a number keeps its head", "2\x97" GRP OPEN "\x87" "4" CLOSE GEND, 4, "2\x97(\x87" "4)"},
+      {"root before a number keeps the root apart from it", ROOT OPEN "9" CLOSE GEND "5", 3, "(\x86(9))5"},
+      {"fraction after a number", "2" FRAC OPEN "3" CLOSE OPEN "4" CLOSE GEND, 4, "2(3\xBB" "4)"},
+      {"fraction before a number", FRAC OPEN "3" CLOSE OPEN "4" CLOSE GEND "5", 3, "(3\xBB" "4)5"},
+      {"fraction after a division", "1\xB9" FRAC OPEN "3" CLOSE OPEN "4" CLOSE GEND, 5, "1\xB9(3\xBB" "4)"},
+      {"fraction between a minus and a product", "7\x99" FRAC OPEN "3" CLOSE OPEN "4" CLOSE GEND "\xA9" "2", 5,
+       "7\x99" "3\xBB" "4\xA9" "2"},
+      {"fraction after a fraction", FRAC OPEN "1" CLOSE OPEN "2" CLOSE GEND FRAC OPEN "3" CLOSE OPEN "4" CLOSE GEND, 12,
+       FRAC OPEN "1" CLOSE OPEN "2" CLOSE GEND "(3\xBB" "4)"},
+      {"x-th root after a power", "2\xA8" OPEN "2" CLOSE "\xB8" GRP OPEN "3" CLOSE OPEN "8" CLOSE GEND, 8,
+       "2\xA8" OPEN "2" CLOSE "(3\xB8" "8)"},
+      {"fraction alone in a numerator", FRAC OPEN FRAC OPEN "1" CLOSE OPEN "2" CLOSE GEND CLOSE OPEN "3" CLOSE GEND, 6,
+       FRAC OPEN "1\xBB" "2" CLOSE OPEN "3" CLOSE GEND},
+      {"fraction after an opening bracket", "2(" FRAC OPEN "3" CLOSE OPEN "4" CLOSE GEND ")", 5, "2(3\xBB" "4)"},
       {"list keeps its elements", "\x7F\x5C\x84" "1" SEP "2" "\x94", 3, "{1,2}"},
       {"matrix keeps its cells", "\x7F\x5D\xA4\xA4" "1" SEP "2\xB4\xA4" "3" SEP "4\xB4\xB4", 4, "[[1,2][3,4]]"},
       {"integral becomes its call", "\x8D" OPEN "X" SEP "0" SEP "1" CLOSE, 2, "\x8D" "X,0,1)"},
@@ -203,6 +219,21 @@ TEST_F(MprintEdit, RootTakesTheNumberAndDeleteKeepsTheContents) {
     EXPECT_EQ(d.Str(), c.kept) << c.name;
     EXPECT_EQ(MprintCheckTemplates(d.text), 1) << c.name;
   }
+}
+
+// A template whose linear text would not fit in the line stays whole, and
+// DEL only moves the cursor out before it: a mixed number of negative
+// parts needs one byte more than its template.
+TEST_F(MprintEdit, DeleteOnATemplateWithNoRoomForItsLinearTextOnlyMoves) {
+  const std::string mixed = "\xBB" GRP OPEN "\x87" "1" CLOSE OPEN "\x87" "2" CLOSE OPEN "\x87" "3" CLOSE GEND;
+  const std::string pad(kMprTextMax - mixed.size(), '1');
+  Editor full(pad + mixed, static_cast<u16>(pad.size() + 3));
+  full.Key(kKeyDel);
+  EXPECT_EQ(full.Str(), pad + mixed);
+  EXPECT_EQ(full.cursor, pad.size()) << "before the template";
+  Editor room(pad.substr(1) + mixed, static_cast<u16>(pad.size() + 2));
+  room.Key(kKeyDel);
+  EXPECT_EQ(room.Str(), pad.substr(1) + "((\x87" "1)\xBB(\x87" "2)\xBB(\x87" "3))");
 }
 
 TEST_F(MprintEdit, DeleteAtALaterPartOrAfterATemplateOnlyMoves) {
