@@ -422,20 +422,20 @@ TEST(McsGroupTable, EveryKindKeepsTheGroupAndCodeItWasMadeWith) {
   EXPECT_EQ(KindsChangedSinceMade(KindRows()), std::vector<std::string>{});
   struct Plant {
     u32 kind;
-    McsGroupId group;  // kMcsGroupCount: unchanged
-    u16 convert;       // 0: unchanged
+    int group;       // -1: unchanged
+    u16 convert;     // 0: unchanged
     const char *changed;
   };
   const Plant plants[] = {
       {kMcsItemPolyCoef, kMcsGroupTable, 0, "main POLYCOEF"},
-      {kMcsItemAppName, kMcsGroupCount, 0x8008, "$GLOBAL SYSTEM"},
-      {kMcsItemSheetGraphCond, kMcsGroupCount, 41, "@SSHEET @SG_CND"},
-      {kMcsItemRecurTable, kMcsGroupCount, 17, "main RECURTBL"},
+      {kMcsItemAppName, -1, 0x8008, "$GLOBAL SYSTEM"},
+      {kMcsItemSheetGraphCond, -1, 41, "@SSHEET @SG_CND"},
+      {kMcsItemRecurTable, -1, 17, "main RECURTBL"},
       {kMcsItemRunDocument, kMcsGroupSystem, 0, "@RUNMAT RUN2D1"},
   };
   for (const Plant &p : plants) {
     std::vector<McsFileItemRow> rows = KindRows();
-    if (p.group != kMcsGroupCount) rows[p.kind].group = p.group;
+    if (p.group >= 0) rows[p.kind].group = static_cast<McsGroupId>(p.group);
     if (p.convert != 0) rows[p.kind].convert = p.convert;
     EXPECT_EQ(KindsChangedSinceMade(rows), std::vector<std::string>{p.changed});
   }
