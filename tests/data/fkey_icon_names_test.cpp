@@ -15,21 +15,9 @@
 
 #include "data/fkey_icon_codes.h"
 #include "data/fkey_labels.h"
+#include "tests/data/gen_run.h"
 
 namespace {
-
-struct GenRun {
-  int status;
-  std::string header;  // fkey_icon_codes.h as written, "" when none
-  std::string errors;
-};
-
-std::string ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Runs the generator on an icon table of the given lines (with the real
 // small font) in a directory of its own.
@@ -39,8 +27,7 @@ GenRun Generate(const std::string &table) {
   const std::string d = dir;
   std::ofstream(d + "/fkey_labels.txt", std::ios::binary) << table;
   std::ofstream(d + "/font_mini.txt", std::ios::binary) << ReadAll(std::string(CORVANTA_DATA_DIR) + "/font_mini.txt");
-  const std::string cmd = std::string(CORVANTA_FKEY_GEN) + " " + d + " " + d + " 2>" + d + "/errors.txt";
-  GenRun r{std::system(cmd.c_str()), ReadAll(d + "/fkey_icon_codes.h"), ReadAll(d + "/errors.txt")};
+  const GenRun r = RunGenerator(CORVANTA_FKEY_GEN, d, d, "fkey_icon_codes.h");
   std::system(("rm -rf " + d).c_str());
   return r;
 }
@@ -73,8 +60,8 @@ TEST(FkeyIconNames, NamedFromCaptionsAndTheirOwnNames) {
            "inline constexpr i16 kIconDDx = 185;  // \"d/dx\"",
            "inline constexpr i16 kIconCELLDown = 956;  // \"CELL↓\"",
        })
-    EXPECT_NE(r.header.find(line), std::string::npos) << line << "\n" << r.header;
-  EXPECT_EQ(r.header.find("= 28;"), std::string::npos) << r.header;
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+  EXPECT_EQ(r.output.find("= 28;"), std::string::npos) << r.output;
 }
 
 TEST(FkeyIconNames, StopsOnAMissingOrDuplicateName) {
@@ -137,11 +124,11 @@ TEST(FkeyIconNames, ALineAddedToTheRealTableRenamesNothing) {
 
   const GenRun named = Generate(table + "\n" + added + " YESAgain\n");
   ASSERT_EQ(named.status, 0) << named.errors;
-  std::istringstream lines(before.header);
+  std::istringstream lines(before.output);
   for (std::string line; std::getline(lines, line);)
-    EXPECT_NE(named.header.find(line + "\n"), std::string::npos) << line;
-  EXPECT_NE(named.header.find("kIconYESAgain = " + std::to_string(free_icon) + ";"), std::string::npos);
-  EXPECT_EQ(named.header.size(), before.header.size() + ("inline constexpr i16 kIconYESAgain = " +
+    EXPECT_NE(named.output.find(line + "\n"), std::string::npos) << line;
+  EXPECT_NE(named.output.find("kIconYESAgain = " + std::to_string(free_icon) + ";"), std::string::npos);
+  EXPECT_EQ(named.output.size(), before.output.size() + ("inline constexpr i16 kIconYESAgain = " +
                                                          std::to_string(free_icon) + ";  // \"YES\"\n").size());
 
   const GenRun unnamed = Generate(table + "\n" + added + "\n");

@@ -14,22 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "tests/data/gen_run.h"
 #include "ui/msg.h"
 
 namespace {
-
-struct GenRun {
-  int status;
-  std::string tables;  // msg_tables.cpp as written, "" when none
-  std::string errors;
-};
-
-std::string ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Runs the table generator on a copy of data/ with the extra message files
 // given (name, text).
@@ -45,8 +33,7 @@ GenRun Generate(const std::vector<std::pair<std::string, std::string>> &extra) {
   for (const auto &entry : fs::directory_iterator(data / "msg"))
     fs::copy_file(entry.path(), d + "/in/msg/" + entry.path().filename().string());
   for (const auto &[name, text] : extra) std::ofstream(d + "/in/msg/" + name, std::ios::binary) << text;
-  const std::string cmd = std::string(CORVANTA_GEN_TABLES) + " " + d + "/in " + d + "/out 2>" + d + "/errors.txt";
-  GenRun r{std::system(cmd.c_str()), ReadAll(d + "/out/msg_tables.cpp"), ReadAll(d + "/errors.txt")};
+  const GenRun r = RunGenerator(CORVANTA_GEN_TABLES, d + "/in", d + "/out", "msg_tables.cpp");
   fs::remove_all(d);
   return r;
 }
@@ -59,7 +46,7 @@ TEST(MsgLanguages, OneBlockForEachRowAndNoMessageFileLeftOut) {
 #undef MSG_LANGUAGE_FILE
   ASSERT_EQ(files.size(), static_cast<size_t>(kMsgLanguageCount));
   for (const std::string &file : files)
-    EXPECT_NE(clean.tables.find("kMsgTexts_" + file + "[719]"), std::string::npos) << file;
+    EXPECT_NE(clean.output.find("kMsgTexts_" + file + "[719]"), std::string::npos) << file;
   // The languages keep the numbers SET UP stores.
   EXPECT_EQ(kMsgEnglish, 0);
   EXPECT_EQ(kMsgSpanish, 1);
