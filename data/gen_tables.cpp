@@ -254,9 +254,7 @@ std::map<int, std::pair<std::string, int>> ReadMessages(const std::string &path)
 }
 
 std::string MsgTables(const std::string &dir, const std::vector<Glyph> &font) {
-#define MSG_LANGUAGE_FILE(name, file) #file,
   static const std::vector<std::string> kNames = {MSG_LANGUAGES(MSG_LANGUAGE_FILE)};
-#undef MSG_LANGUAGE_FILE
   // A message file that no language names would be left out unseen.
   for (const auto &entry : std::filesystem::directory_iterator(dir + "/msg")) {
     const std::filesystem::path &p = entry.path();

@@ -16,3 +16,7 @@
   X(German, de)          \
   X(French, fr)          \
   X(Portuguese, pt)
+
+// A row's file name (without ".txt") as a string and a comma, for a list
+// of them in row order: {MSG_LANGUAGES(MSG_LANGUAGE_FILE)}.
+#define MSG_LANGUAGE_FILE(name, file) #file,

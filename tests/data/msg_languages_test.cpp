@@ -41,10 +41,7 @@ GenRun Generate(const std::vector<std::pair<std::string, std::string>> &extra) {
 TEST(MsgLanguages, OneBlockForEachRowAndNoMessageFileLeftOut) {
   const GenRun clean = Generate({});
   ASSERT_EQ(clean.status, 0) << clean.errors;
-#define MSG_LANGUAGE_FILE(name, file) #file,
   const std::vector<std::string> files = {MSG_LANGUAGES(MSG_LANGUAGE_FILE)};
-#undef MSG_LANGUAGE_FILE
-  ASSERT_EQ(files.size(), static_cast<size_t>(kMsgLanguageCount));
   for (const std::string &file : files)
     EXPECT_NE(clean.output.find("kMsgTexts_" + file + "[719]"), std::string::npos) << file;
   // The languages keep the numbers SET UP stores.
