@@ -36,6 +36,26 @@ function(corvanta_add_source_dir target dir)
   endif()
 endfunction()
 
+# Stops the configuration when a .cpp below `parent` lies in none of the
+# listed folders (a file directly in it, or in a folder the list lacks): such
+# a file would silently not be compiled. The look is redone at each build.
+function(corvanta_check_listed_dirs parent listed)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${parent}/*.cpp)
+  foreach(src IN LISTS srcs)
+    set(found FALSE)
+    foreach(dir IN LISTS listed)
+      string(FIND "${src}" "${dir}/" at)
+      if(at EQUAL 0)
+        set(found TRUE)
+      endif()
+    endforeach()
+    if(NOT found)
+      message(FATAL_ERROR "${src} is in no folder the build compiles: move it into one of "
+                          "the folders listed in CORVANTA_SYSTEM_DIRS (CMakeLists.txt), or list its folder there")
+    endif()
+  endforeach()
+endfunction()
+
 # The CTest label of a test folder: its first path element (apps/calc -> apps).
 function(corvanta_label_of dir out)
   string(REGEX REPLACE "/.*" "" label ${dir})

@@ -10,19 +10,21 @@
 //                  cells and at most 6 rows; the picture's width is the glyph's
 //   msg/en.txt     the English message block: "id: text", 719 lines, bytes
 //                  outside printable ASCII written as \xHH
-//   msg/es.txt de.txt fr.txt pt.txt
-//                  translations: "id: text" for each id that differs from
+//   msg/<file>.txt the other languages of data/msg_languages.h (es, de, ...):
+//                  translations, "id: text" for each id that differs from
 //                  English; the text may use the looks of the font's glyphs
 //                  (UTF-8, e.g. "é"), which become the glyph's code. The
 //                  English text's leading layout codes are put in front and
 //                  the text is padded with blanks to the English width; a
 //                  longer text stops the build. Message 0, the language's own
-//                  name, stands as written.
+//                  name, stands as written. A message file of no language
+//                  of the list stops the build.
 //
 // Outputs: font_tables.cpp, msg_tables.cpp. Any fault in the inputs stops
 // the build with a message naming the file and line.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "data/gen_common.h"
+#include "data/msg_languages.h"
 #include "memory/token_len.h"
 
 namespace {
@@ -251,11 +254,19 @@ std::map<int, std::pair<std::string, int>> ReadMessages(const std::string &path)
 }
 
 std::string MsgTables(const std::string &dir, const std::vector<Glyph> &font) {
-  static const char *kNames[5] = {"en", "es", "de", "fr", "pt"};
+  static const std::vector<std::string> kNames = {MSG_LANGUAGES(MSG_LANGUAGE_FILE)};
+  // A message file that no language names would be left out unseen.
+  for (const auto &entry : std::filesystem::directory_iterator(dir + "/msg")) {
+    const std::filesystem::path &p = entry.path();
+    if (p.extension() != ".txt") continue;
+    bool listed = false;
+    for (const std::string &name : kNames) listed = listed || p.stem() == name;
+    if (!listed) Fail(p.string(), 0, "a message file of no language: add its row to data/msg_languages.h");
+  }
   std::map<std::string, unsigned> looks = LookTable(font);
   std::vector<std::string> english(kMsgCount);
   {
-    std::string path = dir + "/msg/en.txt";
+    std::string path = dir + "/msg/" + kNames[0] + ".txt";
     auto msgs = ReadMessages(path);
     if (msgs.size() != kMsgCount) Fail(path, 0, "the English block needs every id 0-718");
     for (auto &[id, t] : msgs) english[id] = Decode(t.first, nullptr, path, t.second);
@@ -263,7 +274,7 @@ std::string MsgTables(const std::string &dir, const std::vector<Glyph> &font) {
   std::ostringstream o;
   o << "// Generated from data/msg/*.txt; do not edit.\n"
     << "#include \"ui/msg.h\"\n\n";
-  for (int lang = 0; lang < 5; ++lang) {
+  for (size_t lang = 0; lang < kNames.size(); ++lang) {
     std::vector<std::string> texts = english;
     if (lang > 0) {
       std::string path = dir + "/msg/" + kNames[lang] + ".txt";

@@ -5,6 +5,7 @@
 #include "eval/eval.h"
 #include "eval/eval_lists.h"
 #include "kernel/keyqueue.h"
+#include "memory/byte_order.h"
 #include "number/normal.h"
 #include "number/numparse.h"
 #include "number/realop.h"
@@ -235,7 +236,7 @@ namespace {
 // pack of the full operation are skipped for them.
 bool NormalizeChanges(const BcdReal *x) {
   if ((x->b[0] & 0x0F) == 0x0A) return false;  // fraction
-  const u16 tail = static_cast<u16>((x->b[7] << 8) | x->b[8]);
+  const u16 tail = byteorder::Get16Be(x->b + 7);
   return (tail >= 0x0001 && tail <= 0x0009) || (tail >= 0x9991 && tail <= 0x9999);
 }
 

@@ -3,6 +3,7 @@
 
 #include "eval/eval.h"
 #include "kernel/heap.h"
+#include "memory/byte_order.h"
 #include "number/numparse.h"
 #include "number/realop.h"
 #include "number/value.h"
@@ -14,11 +15,8 @@ namespace {
 
 // Bytes 0-1 of a real as four BCD nibbles: class, exponent tens, exponent
 // units, first mantissa digit.
-u16 GetWord(const BcdReal *x) { return static_cast<u16>((x->b[0] << 8) | x->b[1]); }
-void SetWord(BcdReal *x, u16 w) {
-  x->b[0] = static_cast<u8>(w >> 8);
-  x->b[1] = static_cast<u8>(w);
-}
+u16 GetWord(const BcdReal *x) { return byteorder::Get16Be(x->b); }
+void SetWord(BcdReal *x, u16 w) { byteorder::Put16Be(x->b, w); }
 
 // Nibble-wise decimal addition; carry out of the top nibble in *carry.
 u16 BcdAdd16(u16 a, u16 b, u32 *carry) {
@@ -326,10 +324,8 @@ u32 EvalApplySuffix(EvalCell *cell, u8 suffix) {
     return EvalErrMa(cell);
   }
   if (kind == 0x20) {
-    u32 handle;
-    u16 count;
-    std::memcpy(&handle, &cell->re.b[8], 4);
-    std::memcpy(&count, &cell->re.b[2], 2);
+    const u32 handle = byteorder::Get32(&cell->re.b[8]);
+    const u16 count = byteorder::Get16(&cell->re.b[2]);
     u8 *block = MemDeref(handle);
     if (block == nullptr) {
       EvalFreeCell(cell);

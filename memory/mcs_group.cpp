@@ -325,33 +325,9 @@ bool McsGroupResolve(const McsItemRef &ref, const char *file, McsGroupDesc *out)
 
 namespace {
 
-// A name the row takes: its exact name, its first number, letter or list.
-void SampleName(const McsFileItemRow &r, char out[16]) {
-  switch (r.rule) {
-    case kMcsNameExact:
-      std::snprintf(out, 16, "%s", r.name);
-      return;
-    case kMcsNameNumbered:
-      std::snprintf(out, 16, "%s%u", r.name, static_cast<unsigned>(r.low));
-      return;
-    case kMcsNameLetter:
-      std::snprintf(out, 16, "%sA", r.name);
-      return;
-    case kMcsNameListFile:
-      std::snprintf(out, 16, "1LIST%u", static_cast<unsigned>(r.low));
-      return;
-    case kMcsNameAny:
-      std::snprintf(out, 16, "~");
-      return;
-  }
-}
-
 bool KindRowSound(u32 k) {
   const McsFileItemRow &r = Kind(k);
   if (r.group > kMcsGroupNone) return false;
-  char name[16];
-  SampleName(r, name);
-  if (McsItemConvertCode(r.type, r.folder, name) != r.convert) return false;
   if (r.group == kMcsGroupNone) return true;
   const GroupRow &g = kGroups[r.group];
   if (!g.numbered) return r.rule == kMcsNameExact || r.rule == kMcsNameNumbered || WalkCovers(g, r);

@@ -79,12 +79,13 @@ i32 McsGroupRow(const char *group);
 const char *McsGroupTitle(u32 row);
 // 1 for a numbered group (its members are listed one by one).
 u8 McsGroupNumbered(u32 row);
-// Whether the group table and the conversion codes agree with the item kinds
-// table (memory/mcs_kinds.h), for a test: every kind's row names a group
-// that takes its items the way its name rule allows and a conversion code
-// that McsItemConvertCode gives its items, and every item a group takes
-// beside its kinds names no kind. 0 when sound, else 1 + the index of the
-// first faulty kind, or 1 + kMcsItemKindCount + the first faulty group row.
+// Whether the group table agrees with the item kinds table
+// (memory/mcs_kinds.h), for a test: every kind's row names a group that
+// takes its items the way its name rule allows, and every item a group
+// takes beside its kinds names no kind. 0 when sound, else 1 + the index of
+// the first faulty kind, or 1 + kMcsItemKindCount + the first faulty group
+// row. Which group and conversion code each kind has is held to fixed
+// values by the group file tests, apart from the table.
 u32 McsGroupTableFault();
 
 // The group as a whole: its display title (13 bytes) and the bytes it holds.

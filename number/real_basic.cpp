@@ -4,14 +4,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "memory/byte_order.h"
 #include "ui/errcode.h"
 
-u16 BcdGetWord(const BcdWork *w) { return static_cast<u16>(w->b[10] << 8 | w->b[11]); }
+u16 BcdGetWord(const BcdWork *w) { return byteorder::Get16Be(w->b + 10); }
 
-void BcdSetWord(BcdWork *w, u16 word) {
-  w->b[10] = static_cast<u8>(word >> 8);
-  w->b[11] = static_cast<u8>(word & 0xFF);
-}
+void BcdSetWord(BcdWork *w, u16 word) { byteorder::Put16Be(w->b + 10, word); }
 
 BcdReal *RealSetZero(BcdReal *dst) {
   std::memset(dst->b, 0, sizeof dst->b);
@@ -135,12 +133,9 @@ void ValSplit(const Value *v, CplxPair *out) {
 #include "number/bcd.h"
 #include "number/numparse.h"
 
-u16 BcdExtGetWord(const BcdExt *x) { return static_cast<u16>(x->b[12] << 8 | x->b[13]); }
+u16 BcdExtGetWord(const BcdExt *x) { return byteorder::Get16Be(x->b + 12); }
 
-void BcdExtSetWord(BcdExt *x, u16 word) {
-  x->b[12] = static_cast<u8>(word >> 8);
-  x->b[13] = static_cast<u8>(word & 0xFF);
-}
+void BcdExtSetWord(BcdExt *x, u16 word) { byteorder::Put16Be(x->b + 12, word); }
 
 BcdReal *RealMakeError(u8 code, BcdReal *dst) {
   dst->b[0] = 0xF0;

@@ -67,7 +67,6 @@ HELPERS = {
     "BcdMakeError": {0: "error code"},
     "BcdExtMakeError": {0: "error code"},
     "ListSetSixErrors": {0: "error code"},
-    "SysGlueMessageAt": {2: "message id"},
     "Error": {0: "error code"},  # number/real_value.h: a real holding an error
 }
 
@@ -633,6 +632,17 @@ def bare_numbers(sources):
     return found, count
 
 
+def stale_helpers(sources, listed=None):
+    """The names HELPERS lists (or `listed`) that no source declares or
+    defines: a helper removed from the tree leaves its entry behind."""
+    listed = HELPERS if listed is None else listed
+    declared = set()
+    for text in sources.values():
+        for name, _, _, _ in definitions(strip_comments_and_strings(text)):
+            declared.add(name)
+    return sorted(name for name in listed if name not in declared)
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(os.path.dirname(__file__), ".."))
@@ -640,6 +650,11 @@ def main():
     for path in source_files(root):
         with open(path, encoding="utf-8", errors="replace") as f:
             sources[os.path.relpath(path, root)] = f.read()
+    stale = stale_helpers(sources)
+    for name in stale:
+        print(f"scripts/check_codes.py: HELPERS lists {name}, which no source declares: remove it")
+    if stale:
+        return 1
     found, helpers = bare_numbers(sources)
     allowed = [f for f in found if f.split(":", 1)[0] in ALLOWED]
     found = [f for f in found if f.split(":", 1)[0] not in ALLOWED]

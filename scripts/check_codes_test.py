@@ -7,7 +7,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_codes import bare_numbers  # noqa: E402
+from check_codes import bare_numbers, stale_helpers  # noqa: E402
 
 TREE = {
     "ui/errbox.h": "#pragma once\nint ErrBox(int code);\n",
@@ -124,8 +124,16 @@ def main():
         else:
             print(f"BARE NUMBER PASSED: {name} (expected a line with '{expected}')", *found, sep="\n  ")
             failures += 1
+    # A helper listed by hand that the tree no longer has is named.
+    listed = {"ErrBox": {0: "error code"}, "CalcFail": {1: "error code"}, "GoneMessageAt": {2: "message id"}}
+    stale = stale_helpers(TREE, listed)
+    if stale == ["GoneMessageAt"]:
+        print("stale helper caught")
+    else:
+        print(f"STALE HELPER MISSED: expected ['GoneMessageAt'], got {stale}")
+        failures += 1
     if failures:
-        print(f"check_codes_test: {failures} planted bare numbers passed the check")
+        print(f"check_codes_test: {failures} planted faults passed the check")
         return 1
     print("check_codes_test: every planted bare number fails the check")
     return 0

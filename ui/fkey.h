@@ -16,7 +16,7 @@ enum FkeyKind : u16 {
 };
 
 // One entry of a page. icon: an icon number 0-1013, written by its name in
-// the generated data/fkey_icon_codes.h (kIconMore, kIconDEL_56); a negative
+// the generated data/fkey_icon_codes.h (kIconMore, kIconDEL); a negative
 // n stands for icon -n-1 in the group ranges and for user icon slot -n in the
 // application range; kFkeyNoIcon ends the drawn row. An entry written
 // FkeyItem{}, or left out of a page's initialiser, is the blank entry: its

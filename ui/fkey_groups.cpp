@@ -20,8 +20,8 @@ constexpr FkeyItem B = kFkeyBlankItem;
 
 // OPT variant 2: the function-memory page.
 constexpr FkeyItem kOptFunctionMemory[6] = {
-    {kIconSTO_69, kFkeyKeyCode, kKeyFmemSto},   // STO
-    {kIconRCL_70, kFkeyKeyCode, kKeyFmemRcl},   // RCL
+    {kIconSTO, kFkeyKeyCode, kKeyFmemSto},   // STO
+    {kIconRCL, kFkeyKeyCode, kKeyFmemRcl},   // RCL
     {kIconFn, kFkeyInput, kTokFn},         // fn
     {kIconSEE, kFkeyKeyCode, kKeyFmemSee},  // SEE
     B,
@@ -30,7 +30,7 @@ constexpr FkeyItem kOptFunctionMemory[6] = {
 
 // CLIP, variants 1 and 2: copy and cut the selection.
 constexpr FkeyItem kClipPage[6] = {
-    {kIconCOPY_52, kFkeyKeyCode, kKeyCopy},  // COPY
+    {kIconCOPY, kFkeyKeyCode, kKeyCopy},  // COPY
     {kIconCut, kFkeyKeyCode, kKeyCut},  // cut
     B,
     B,
@@ -73,31 +73,31 @@ constexpr FkeyItem Next(i32 id) { return {kIconMore, kFkeySibling, static_cast<u
 constexpr i32 O = kFkeyOptFirst;
 constexpr FkeyItem kOptPages[27 * 6] = {
     // 100-102: the group's own pages
-    S(kIconLIST_178, O + 3), S(kIconMAT_179, O + 6), S(kIconCPLX, O + 8), S(kIconCALC_881, O + 10),
+    S(kIconLISTOptn, O + 3), S(kIconMAT, O + 6), S(kIconCPLX, O + 8), S(kIconCALCOptn, O + 10),
     S(kIconSTAT, O + 12), Next(O + 1),
     S(kIconHYP, O + 13), S(kIconPROB, O + 15), S(kIconNUM, O + 17), S(kIconANGL, O + 19), S(kIconESYM, O + 21),
     Next(O + 2),
     S(kIconPICT, O + 24), S(kIconFMEM, O + 25), S(kIconLOGIC, O + 26), B, B, Next(O),
     // 103-105 LIST
-    I(kIconList_162, kTokList), I(kIconLGreaterM, kTokListToMat), I(kIconDim, kTokDim), I(kIconFill_75, kTokFill),
+    I(kIconList, kTokList), I(kIconLGreaterM, kTokListToMat), I(kIconDim, kTokDim), I(kIconFill, kTokFill),
     I(kIconSeq, kTokSeq), Next(O + 4),
-    I(kIconMin_169, kTokMin), I(kIconMax_170, kTokMax), I(kIconMean, kTokMean), I(kIconMed_32, kTokMedian),
+    I(kIconMin, kTokMin), I(kIconMax, kTokMax), I(kIconMean, kTokMean), I(kIconMed, kTokMedian),
     I(kIconSum, kTokSum), Next(O + 5),
     I(kIconProd, kTokProd), I(kIconCuml, kTokCuml), I(kIconPercent, kTokPercent), I(kIconDeltaList, kTokDeltaList),
     I(kIconAug, kTokAugment), Next(O + 3),
     // 106-107 MAT
     I(kIconMat, kTokMat), I(kIconMGreaterL, kTokMatToList), I(kIconDet, kTokDet), I(kIconTrn, kTokTrn),
     I(kIconAug, kTokAugment), Next(O + 7),
-    I(kIconIden, kTokIdentity), I(kIconDim, kTokDim), I(kIconFill_206, kTokFill), B, B, Next(O + 6),
+    I(kIconIden, kTokIdentity), I(kIconDim, kTokDim), I(kIconFillMat, kTokFill), B, B, Next(O + 6),
     // 108-109 CPLX
-    I(kIconI_207, kTokImag), I(kIconAbs_157, kTokAbs), I(kIconArg, kTokArg), I(kIconConj, kTokConjg),
+    I(kIconI, kTokImag), I(kIconAbs, kTokAbs), I(kIconArg, kTokArg), I(kIconConj, kTokConjg),
     I(kIconReP, kTokReP), Next(O + 9),
     I(kIconImP, kTokImP), I(kIconGreaterRLessTheta, kTokToRAngleTheta), I(kIconGreaterAPlusBi, kTokToAPlusBImag), B, B,
     Next(O + 8),
     // 110-111 CALC
-    I(kIconSolve_184, kTokSolve), I(kIconDDx, kTokDDx), I(kIconD2Dx2, kTokD2Dx2), I(kIconIntegralDx, kTokIntegral),
+    I(kIconSolve, kTokSolve), I(kIconDDx, kTokDDx), I(kIconD2Dx2, kTokD2Dx2), I(kIconIntegralDx, kTokIntegral),
     I(kIconFMin, kTokFMin), Next(O + 11),
-    I(kIconFMax, kTokFMax), I(kIconSigma, kTokSigma), I(kIconLogab_410, kTokLogab), B, B, Next(O + 10),
+    I(kIconFMax, kTokFMax), I(kIconSigma, kTokSigma), I(kIconLogab, kTokLogab), B, B, Next(O + 10),
     // 112 STAT: the regression estimates
     I(kIconXPow, kTokXHat), I(kIconYPow, kTokYHat), B, B, B, B,
     // 113-114 HYP
@@ -106,28 +106,28 @@ constexpr FkeyItem kOptPages[27 * 6] = {
     I(kIconTanh1, kTokTanhInv), B, B, B, B, Next(O + 13),
     // 115-116 PROB
     I(kIconXFact, kTokFactorial), I(kIconNPr, kTokPerm), I(kIconNCr, kTokComb), I(kIconRan, kTokRan),
-    I(kIconP_153, kTokProbP), Next(O + 16),
-    I(kIconQ_154, kTokProbQ), I(kIconR_155, kTokProbR), I(kIconT_156, kTokProbT), B, B, Next(O + 15),
+    I(kIconPProb, kTokProbP), Next(O + 16),
+    I(kIconQ, kTokProbQ), I(kIconRProb, kTokProbR), I(kIconTProb, kTokProbT), B, B, Next(O + 15),
     // 117-118 NUM
-    I(kIconAbs_157, kTokAbs), I(kIconInt, kTokInt), I(kIconFrac, kTokFrac), I(kIconRnd, kTokRnd),
+    I(kIconAbs, kTokAbs), I(kIconInt, kTokInt), I(kIconFrac, kTokFrac), I(kIconRnd, kTokRnd),
     I(kIconIntg, kTokIntg), Next(O + 18),
     I(kIconRndfix, kTokRndFix), B, B, B, B, Next(O + 17),
     // 119-120 ANGL
-    I(kIconO_193, kTokDegree), I(kIconR_194, kTokRadian), I(kIconG_195, kTokGrad), I(kIconDms, kTokDms),
+    I(kIconODegree, kTokDegree), I(kIconRRadian, kTokRadian), I(kIconGGrad, kTokGrad), I(kIconDms, kTokDms),
     I(kIconPol, kTokPol), Next(O + 20),
     I(kIconRec, kTokRec), I(kIconGreaterDMS, kTokToDMS), B, B, B, Next(O + 19),
     // 121-123 ESYM: the engineering suffixes and the ENG shifts
-    I(kIconM_215, kTokMilli), I(kIconU_216, kTokMicro), I(kIconN_217, kTokNano), I(kIconP_218, kTokPico),
-    I(kIconF_219, kTokFemto), Next(O + 22),
-    I(kIconK_220, kTokKilo), I(kIconM_221, kTokMega), I(kIconG_222, kTokGiga), I(kIconT_223, kTokTera),
-    I(kIconP_224, kTokPeta), Next(O + 23),
-    I(kIconE_225, kTokExa), K(kIconENG_226, kKeyEngDown), K(kIconENG_227, kKeyEngUp), B, B, Next(O + 21),
+    I(kIconMilli, kTokMilli), I(kIconU, kTokMicro), I(kIconNano, kTokNano), I(kIconPico, kTokPico),
+    I(kIconFemto, kTokFemto), Next(O + 22),
+    I(kIconK, kTokKilo), I(kIconMega, kTokMega), I(kIconGiga, kTokGiga), I(kIconTera, kTokTera),
+    I(kIconP, kTokPeta), Next(O + 23),
+    I(kIconExa, kTokExa), K(kIconENGDown, kKeyEngDown), K(kIconENGUp, kKeyEngUp), B, B, Next(O + 21),
     // 124 PICT
     I(kIconSto, kTokStoPict), I(kIconRcl, kTokRclPict), B, B, B, B,
     // 125 FMEM
-    K(kIconSTO_69, kKeyFmemSto), K(kIconRCL_70, kKeyFmemRcl), I(kIconFn, kTokFn), K(kIconSEE, kKeyFmemSee), B, B,
+    K(kIconSTO, kKeyFmemSto), K(kIconRCL, kKeyFmemRcl), I(kIconFn, kTokFn), K(kIconSEE, kKeyFmemSee), B, B,
     // 126 LOGIC
-    I(kIconAnd_254, kTokAnd), I(kIconOr_255, kTokOr), I(kIconNot, kTokNot), B, B, B,
+    I(kIconAnd, kTokAnd), I(kIconOr, kTokOr), I(kIconNot, kTokNot), B, B, B,
 };
 
 // VARS (variants 1 and 2): ids 141-169. Each key types the variable its
@@ -136,30 +136,30 @@ constexpr FkeyItem kOptPages[27 * 6] = {
 constexpr i32 V = kFkeyVarsFirst;
 constexpr FkeyItem kVarsPages[29 * 6] = {
     // 141-142
-    S(kIconVWin, V + 2), S(kIconFACT, V + 9), S(kIconStat, V + 10), S(kIconGrph_541, V + 21), S(kIconDyna, V + 22),
+    S(kIconVWin, V + 2), S(kIconFACT, V + 9), S(kIconStat, V + 10), S(kIconGrph, V + 21), S(kIconDyna, V + 22),
     Next(V + 1),
-    S(kIconTabl_545, V + 23), S(kIconRECR, V + 24), S(kIconEQUA, V + 26), S(kIconTVM, V + 27), B, Next(V),
+    S(kIconTabl, V + 23), S(kIconRECR, V + 24), S(kIconEQUA, V + 26), S(kIconTVM, V + 27), B, Next(V),
     // 143 V-Window: the main window's X, Y and T,theta ranges, then the right one's
-    S(kIconX_580, V + 3), S(kIconY_581, V + 4), S(kIconTTheta, V + 5), S(kIconRX, V + 6), S(kIconRY, V + 7),
+    S(kIconXVars, V + 3), S(kIconYVars, V + 4), S(kIconTTheta, V + 5), S(kIconRX, V + 6), S(kIconRY, V + 7),
     S(kIconRTTheta, V + 8),
     // 144-149 min, max, scale (pitch for T,theta) and dot of each range
-    I(kIconMin_577, kTokXmin), I(kIconMax_578, kTokXmax), I(kIconScal, kTokXscl), I(kIconDot_111, kTokXdot), B, B,
-    I(kIconMin_577, kTokYmin), I(kIconMax_578, kTokYmax), I(kIconScal, kTokYscl), B, B, B,
-    I(kIconMin_577, kTokTThetaMin), I(kIconMax_578, kTokTThetaMax), I(kIconPtch, kTokTThetaPtch), B, B, B,
-    I(kIconMin_577, kTokRightXmin), I(kIconMax_578, kTokRightXmax), I(kIconScal, kTokRightXscl),
-    I(kIconDot_281, kTokRightXdot), B, B,
-    I(kIconMin_577, kTokRightYmin), I(kIconMax_578, kTokRightYmax), I(kIconScal, kTokRightYscl), B, B, B,
-    I(kIconMin_577, kTokRightTThetaMin), I(kIconMax_578, kTokRightTThetaMax), I(kIconPtch, kTokRightTThetaPtch), B, B,
+    I(kIconMinVWin, kTokXmin), I(kIconMaxVWin, kTokXmax), I(kIconScal, kTokXscl), I(kIconDot, kTokXdot), B, B,
+    I(kIconMinVWin, kTokYmin), I(kIconMaxVWin, kTokYmax), I(kIconScal, kTokYscl), B, B, B,
+    I(kIconMinVWin, kTokTThetaMin), I(kIconMaxVWin, kTokTThetaMax), I(kIconPtch, kTokTThetaPtch), B, B, B,
+    I(kIconMinVWin, kTokRightXmin), I(kIconMaxVWin, kTokRightXmax), I(kIconScal, kTokRightXscl),
+    I(kIconDotRight, kTokRightXdot), B, B,
+    I(kIconMinVWin, kTokRightYmin), I(kIconMaxVWin, kTokRightYmax), I(kIconScal, kTokRightYscl), B, B, B,
+    I(kIconMinVWin, kTokRightTThetaMin), I(kIconMaxVWin, kTokRightTThetaMax), I(kIconPtch, kTokRightTThetaPtch), B, B,
     B,
     // 150 Factor
     I(kIconXfct, kTokXfct), I(kIconYfct, kTokYfct), B, B, B, B,
     // 151 statistics results: single-variable (X), paired (Y), regression
     // (GRPH) and the summary points (PTS)
-    S(kIconX_580, V + 11), S(kIconY_581, V + 14), S(kIconGRPH_1, V + 16), S(kIconPTS, V + 19), B, B,
+    S(kIconXVars, V + 11), S(kIconYVars, V + 14), S(kIconGRPH, V + 16), S(kIconPTS, V + 19), B, B,
     // 152-154 X
-    I(kIconN_592, kTokStatN), I(kIconXbar, kTokXBar), I(kIconSigmaX, kTokSigmaX), I(kIconSigmaX2, kTokSigmaX2),
+    I(kIconNStat, kTokStatN), I(kIconXbar, kTokXBar), I(kIconSigmaX, kTokSigmaX), I(kIconSigmaX2, kTokSigmaX2),
     I(kIconXSigmaN, kTokXSigmaN), Next(V + 12),
-    I(kIconXSigmaN1, kTokXSigmaN1), I(kIconMinX, kTokMinX), I(kIconMaxX, kTokMaxX), I(kIconMed_32, kTokMed),
+    I(kIconXSigmaN1, kTokXSigmaN1), I(kIconMinX, kTokMinX), I(kIconMaxX, kTokMaxX), I(kIconMed, kTokMed),
     I(kIconQ1, kTokQ1), Next(V + 13),
     I(kIconQ3, kTokQ3), I(kIconMod, kTokMod), B, B, B, Next(V + 11),
     // 155-156 Y
@@ -167,31 +167,31 @@ constexpr FkeyItem kVarsPages[29 * 6] = {
     I(kIconYSigmaN, kTokYSigmaN), Next(V + 15),
     I(kIconYSigmaN1, kTokYSigmaN1), I(kIconMinY, kTokMinY), I(kIconMaxY, kTokMaxY), B, B, Next(V + 14),
     // 157-158 GRPH: coefficients, correlation, error and the histogram (H Start, H pitch)
-    I(kIconA_608, kTokRegA), I(kIconB_334, kTokRegB), I(kIconC_609, kTokRegC), I(kIconD_332, kTokRegD),
-    I(kIconE_611, kTokRegE), Next(V + 17),
-    I(kIconR_612, kTokRegR), I(kIconR2, kTokR2), I(kIconMSe, kTokMSe), S(kIconHist_26, V + 18), B, Next(V + 16),
+    I(kIconA, kTokRegA), I(kIconB, kTokRegB), I(kIconC, kTokRegC), I(kIconD, kTokRegD),
+    I(kIconEReg, kTokRegE), Next(V + 17),
+    I(kIconRReg, kTokRegR), I(kIconR2, kTokR2), I(kIconMSe, kTokMSe), S(kIconHist, V + 18), B, Next(V + 16),
     // 159 Hist
     I(kIconStrt, kTokHStart), I(kIconPitch, kTokHPitch), B, B, B, B,
     // 160-161 PTS
     I(kIconX1, kTokX1), I(kIconY1, kTokY1), I(kIconX2, kTokX2), I(kIconY2, kTokY2), I(kIconX3, kTokX3), Next(V + 20),
     I(kIconY3, kTokY3), B, B, B, B, Next(V + 19),
     // 162 graph functions
-    I(kIconY_622, kTokGraphY), I(kIconR_623, kTokGraphR), I(kIconXt, kTokGraphXt), I(kIconYt, kTokGraphYt),
-    I(kIconX_626, kTokGraphX), B,
+    I(kIconY, kTokGraphY), I(kIconR, kTokGraphR), I(kIconXt, kTokGraphXt), I(kIconYt, kTokGraphYt),
+    I(kIconXGraph, kTokGraphX), B,
     // 163 dynamic graph range
     I(kIconStrt, kTokDStart), I(kIconEnd, kTokDEnd), I(kIconPitch, kTokDPitch), B, B, B,
     // 164 table range
     I(kIconStrt, kTokFStart), I(kIconEnd, kTokFEnd), I(kIconPitch, kTokFPitch), B, B, B,
     // 165-166 recursion
-    I(kIconAn_314, kTokAn), I(kIconAnPlus1_315, kTokAnPlus1), I(kIconAnPlus2_303, kTokAnPlus2), I(kIconA0_311, kTokA0),
-    I(kIconA1_312, kTokA1), Next(V + 25),
+    I(kIconAn, kTokAn), I(kIconAnPlus1, kTokAnPlus1), I(kIconAnPlus2, kTokAnPlus2), I(kIconA0, kTokA0),
+    I(kIconA1, kTokA1), Next(V + 25),
     I(kIconBn, kTokBn), I(kIconBnPlus1, kTokBnPlus1), I(kIconAnSt, kTokAnStart), B, B, Next(V + 24),
     // 167 equations
     I(kIconSCof, kTokSimCoef), I(kIconPCof, kTokPlyCoef), I(kIconSRlt, kTokSimResult), I(kIconPRlt, kTokPlyResult), B,
     B,
     // 168 financial
-    I(kIconN_796, kTokFinN), I(kIconIPercent_797, kTokIPercent), I(kIconPV_798, kTokPV), I(kIconPMT_799, kTokPMT),
-    I(kIconFV_800, kTokFV), Next(V + 28),
+    I(kIconNFinance, kTokFinN), I(kIconIPercent, kTokIPercent), I(kIconPV, kTokPV), I(kIconPMT, kTokPMT),
+    I(kIconFV, kTokFV), Next(V + 28),
     // 169
     I(kIconPY, kTokPY), I(kIconCY, kTokCY), B, B, B, Next(V + 27),
 };
@@ -202,27 +202,27 @@ constexpr FkeyItem kPrgmPages[12 * 6] = {
     // 213-214
     S(kIconCOM, P + 2), S(kIconCTL, P + 4), S(kIconJUMP, P + 5), I(kIconQuestion, '?'),
     I(kIconDisplayStop, kTokDisplayStop), Next(P + 1),
-    S(kIconCLR_511, P + 6), S(kIconDISP, P + 7), S(kIconREL, P + 9), S(kIconIO, P + 11), I(kIconColon, ':'), Next(P),
+    S(kIconCLR, P + 6), S(kIconDISP, P + 7), S(kIconREL, P + 9), S(kIconIO, P + 11), I(kIconColon, ':'), Next(P),
     // 215-216 COM
     I(kIconIf, kTokIf), I(kIconThen, kTokThen), I(kIconElse, kTokElse), I(kIconIEnd, kTokIfEnd), I(kIconFor, kTokFor),
     Next(P + 3),
     I(kIconTo, kTokTo), I(kIconStep, kTokStep), I(kIconNext, kTokNext), I(kIconWhle, kTokWhile),
     I(kIconWEnd, kTokWhileEnd), Next(P + 8),
     // 217 CTL
-    I(kIconProg, kTokProg), I(kIconRtrn, kTokReturn), I(kIconBrk, kTokBreak), I(kIconStop_531, kTokStop), B, B,
+    I(kIconProg, kTokProg), I(kIconRtrn, kTokReturn), I(kIconBrk, kTokBreak), I(kIconStop, kTokStop), B, B,
     // 218 JUMP
     I(kIconLbl, kTokLbl), I(kIconGoto, kTokGoto), I(kIconEqualGreater, kTokJump), I(kIconIsz, kTokIsz),
     I(kIconDsz, kTokDsz), B,
     // 219 CLR
-    I(kIconText_537, kTokClrText), I(kIconGrph_541, kTokClrGraph), I(kIconList_162, kTokClrList),
+    I(kIconTextClr, kTokClrText), I(kIconGrph, kTokClrGraph), I(kIconList, kTokClrList),
     I(kIconMat, kTokClrMat), B, B,
     // 220 DISP
-    I(kIconStat, kTokDrawStat), I(kIconGrph_541, kTokDrawGraph), I(kIconDyna, kTokDrawDyna),
+    I(kIconStat, kTokDrawStat), I(kIconGrph, kTokDrawGraph), I(kIconDyna, kTokDrawDyna),
     I(kIconFTbl, kTokDispFTbl), I(kIconRTbl, kTokDispRTbl), B,
     // 221 COM, page 3
     I(kIconDo, kTokDo), I(kIconLpW, kTokLpWhile), B, B, B, Next(P + 2),
     // 222-223 REL
-    I(kIconEqual, '='), I(kIconNotEqual, kTokNotEqual), I(kIconGreater_550, '>'), I(kIconLess_551, '<'),
+    I(kIconEqual, '='), I(kIconNotEqual, kTokNotEqual), I(kIconGreater, '>'), I(kIconLess, '<'),
     I(kIconGreaterEqual, kTokGreaterEqual), Next(P + 10),
     I(kIconLessEqual, kTokLessEqual), B, B, B, B, Next(P + 9),
     // 224 I/O
@@ -235,23 +235,23 @@ constexpr FkeyItem kSketchPages[10 * 6] = {
     // 192
     S(kIconSKTCH, H + 1), B, B, B, B, B,
     // 193-195 SKETCH
-    I(kIconCls_635, kTokCls), I(kIconTang_636, kTokTangent), I(kIconInv_637, kTokInverse), S(kIconGRPH_1, H + 4),
+    I(kIconCls, kTokCls), I(kIconTang, kTokTangent), I(kIconInv, kTokInverse), S(kIconGRPH, H + 4),
     S(kIconPLOT, H + 6), Next(H + 2),
-    S(kIconLINE, H + 7), I(kIconText_704, kTokText), I(kIconCrcl_643, kTokCircle), I(kIconVert_644, kTokVertical),
-    I(kIconHztl_645, kTokHorizontal), Next(H + 3),
+    S(kIconLINE, H + 7), I(kIconText, kTokText), I(kIconCrcl, kTokCircle), I(kIconVert, kTokVertical),
+    I(kIconHztl, kTokHorizontal), Next(H + 3),
     S(kIconPIXL, H + 8), I(kIconTest, kTokPxlTest), I(kIconSTD, kTokNormal), B, B, Next(H + 1),
     // 196-197 GRPH
-    I(kIconYEqual_61, kTokGraphYEqual), I(kIconREqual_62, kTokGraphREqual), I(kIconParm_63, kTokGraphXYEqual),
-    I(kIconXEqualC_64, kTokGraphXEqual),
+    I(kIconYEqual, kTokGraphYEqual), I(kIconREqual, kTokGraphREqual), I(kIconParm, kTokGraphXYEqual),
+    I(kIconXEqualC, kTokGraphXEqual),
     I(kIconGIntegralDx, kTokGraphIntegral), Next(H + 5),
-    I(kIconYGreater_65, kTokGraphYGreater), I(kIconYLess_66, kTokGraphYLess),
-    I(kIconYGreaterEqual_67, kTokGraphYGreaterEqual), I(kIconYLessEqual_68, kTokGraphYLessEqual), B,
+    I(kIconYGreater, kTokGraphYGreater), I(kIconYLess, kTokGraphYLess),
+    I(kIconYGreaterEqual, kTokGraphYGreaterEqual), I(kIconYLessEqual, kTokGraphYLessEqual), B,
     Next(H + 4),
     // 198 PLOT
-    I(kIconPlot_653, kTokPlot), I(kIconPlOn_654, kTokPlotOn), I(kIconPlOff_655, kTokPlotOff),
-    I(kIconPlChg_656, kTokPlotChg), B, B,
+    I(kIconPlot, kTokPlot), I(kIconPlOn, kTokPlotOn), I(kIconPlOff, kTokPlotOff),
+    I(kIconPlChg, kTokPlotChg), B, B,
     // 199 LINE
-    I(kIconLine_664, kTokLine), I(kIconFLine_665, kTokFLine), B, B, B, B,
+    I(kIconLine, kTokLine), I(kIconFLine, kTokFLine), B, B, B, B,
     // 200 PIXL
     I(kIconPXOn, kTokPxlOn), I(kIconPXOff, kTokPxlOff), I(kIconChg, kTokPxlChg), B, B, B,
     // 201 unused
@@ -269,13 +269,13 @@ constexpr FkeyItem kGraphScreenPages[9 * 6] = {
     K(kIconBOX, 30200), K(kIconFACT, 30201), K(kIconIN, 30202), K(kIconOUT, 30203), K(kIconAUTO, 30204), Next(H + 2),
     K(kIconORIG, 30205), K(kIconSQR, 30206), K(kIconRND, 30207), K(kIconINTG, 30208), K(kIconPRE, 30209), Next(H + 1),
     // 195-197 SKETCH
-    K(kIconCls_635, 30220), K(kIconTang_636, 30221), K(kIconNorm_374, 30222), K(kIconInv_637, 30223),
+    K(kIconCls, 30220), K(kIconTang, 30221), K(kIconNorm, 30222), K(kIconInv, 30223),
     S(kIconPLOT, H + 6), Next(H + 4),
-    K(kIconLINE, 30234), K(kIconCrcl_643, 30226), K(kIconVert_644, 30227), K(kIconHztl_645, 30228), K(kIconPEN, 30229),
+    K(kIconLINE, 30234), K(kIconCrcl, 30226), K(kIconVert, 30227), K(kIconHztl, 30228), K(kIconPEN, 30229),
     Next(H + 5),
-    K(kIconText_704, 30230), B, B, B, B, Next(H + 3),
+    K(kIconText, 30230), B, B, B, B, Next(H + 3),
     // 198 PLOT
-    K(kIconPlot_653, 30224), K(kIconPlOff_655, 30232), K(kIconPlChg_656, 30233), B, B, B,
+    K(kIconPlot, 30224), K(kIconPlOff, 30232), K(kIconPlChg, 30233), B, B, B,
     // 199-200 G-SOLVE
     K(kIconROOT, 30240), K(kIconMAX, 30241), K(kIconMIN, 30242), K(kIconYICPT, 30243), K(kIconISCT, 30244), Next(H + 8),
     K(kIconYCAL, 30245), K(kIconXCAL, 30246), K(kIconIntegralDx, 30247), B, B, Next(H + 7),
@@ -284,11 +284,11 @@ constexpr FkeyItem kGraphPlainPages[9 * 6] = {
     K(0, 0), S(kIconZOOM, H + 1), K(kIconVWIN, kKeyVWindow), S(kIconSKTCH, H + 3), K(0, 0), K(kIconGT, kKeyGraphTable),
     K(kIconBOX, 30200), K(kIconFACT, 30201), K(kIconIN, 30202), K(kIconOUT, 30203), K(kIconAUTO, 30204), Next(H + 2),
     K(kIconORIG, 30205), K(kIconSQR, 30206), K(kIconRND, 30207), K(kIconINTG, 30208), K(kIconPRE, 30209), Next(H + 1),
-    K(kIconCls_635, 30220), B, B, B, S(kIconPLOT, H + 6), Next(H + 4),
-    K(kIconLINE, 30234), K(kIconCrcl_643, 30226), K(kIconVert_644, 30227), K(kIconHztl_645, 30228), K(kIconPEN, 30229),
+    K(kIconCls, 30220), B, B, B, S(kIconPLOT, H + 6), Next(H + 4),
+    K(kIconLINE, 30234), K(kIconCrcl, 30226), K(kIconVert, 30227), K(kIconHztl, 30228), K(kIconPEN, 30229),
     Next(H + 5),
-    K(kIconText_704, 30230), B, B, B, B, Next(H + 3),
-    K(kIconPlot_653, 30224), K(kIconPlOff_655, 30232), K(kIconPlChg_656, 30233), B, B, B,
+    K(kIconText, 30230), B, B, B, B, Next(H + 3),
+    K(kIconPlot, 30224), K(kIconPlOff, 30232), K(kIconPlChg, 30233), B, B, B,
     B, B, B, B, B, B,
     B, B, B, B, B, B,
 };
@@ -350,7 +350,7 @@ constexpr FkeyItem kDensityGraphPages[2 * 6] = {
 enum ConicFamily { kParabolas, kCircles, kEllipse, kHyperbolas };
 constexpr std::array<FkeyItem, 9 * 6> ConicGraphPages(ConicFamily family) {
   constexpr FkeyItem kFocus = K(kIconFOCS, 30248), kSymmetry = K(kIconSYM, 30249), kDirectrix = K(kIconDIR, 30250),
-                     kVertex = K(kIconVTX, 30251), kLength = K(kIconLEN, 30252), kEccentricity = K(kIconE_273, 30253),
+                     kVertex = K(kIconVTX, 30251), kLength = K(kIconLEN, 30252), kEccentricity = K(kIconEConic, 30253),
                      kXIcpt = K(kIconXIN, 30254), kYIcpt = K(kIconYIN, 30255), kCenter = K(kIconCNTR, 30256),
                      kRadius = K(kIconRADS, 30257), kAsymptotes = K(kIconASYM, 30258);
   constexpr FkeyItem O = K(0, 0);
@@ -379,7 +379,7 @@ constexpr FkeyItem kGraphOptPages[2 * 6] = {
     K(kIconSto, 30260), K(kIconRcl, 30261), B, B, B, B,
 };
 constexpr FkeyItem kGraphDualOptPages[2 * 6] = {
-    S(kIconPICT, kFkeyOptFirst + 1), K(kIconSWAP, kKeyGraphSwap), K(kIconCOPY_909, kKeyGraphCopyRight), B, B, B,
+    S(kIconPICT, kFkeyOptFirst + 1), K(kIconSWAP, kKeyGraphSwap), K(kIconCOPYMemory, kKeyGraphCopyRight), B, B, B,
     K(kIconSto, 30260), K(kIconRcl, 30261), B, B, B, B,
 };
 
@@ -391,7 +391,7 @@ constexpr FkeyItem kTableOptPage[6] = {K(kIconLMEM, kKeyGraphStoreColumn), B, B,
 // ALPHA (variant 1): symbols no key types, ids 237-238.
 constexpr i32 A = kFkeyAlphaFirst;
 constexpr FkeyItem kAlphaPages[2 * 6] = {
-    I(kIconApostrophe, '\''), I(kIconQuote, '"'), I(kIconTilde, '~'), I(kIconMul_401, '*'), I(kIconHash, '#'),
+    I(kIconApostrophe, '\''), I(kIconQuote, '"'), I(kIconTilde, '~'), I(kIconMul, '*'), I(kIconHash, '#'),
     Next(A + 1),
     I(kIconSlash, '/'), I(kIconDollar, '$'), B, B, B, Next(A),
 };

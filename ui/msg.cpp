@@ -1,4 +1,4 @@
-// Message texts in five languages: the blocks built from the message files,
+// Message texts in every language: the blocks built from the message files,
 // the selected language, and a text fetched by its number.
 #include "ui/msg.h"
 
@@ -8,28 +8,27 @@
 #include "ui/font.h"
 #include "ui/lcd.h"
 
-extern const char *const kMsgTexts_en[kMsgCount];
-extern const char *const kMsgTexts_es[kMsgCount];
-extern const char *const kMsgTexts_de[kMsgCount];
-extern const char *const kMsgTexts_fr[kMsgCount];
-extern const char *const kMsgTexts_pt[kMsgCount];
+// The texts of each language, made by the table generator from its file.
+#define MSG_LANGUAGE_TEXTS(name, file) extern const char *const kMsgTexts_##file[kMsgCount];
+MSG_LANGUAGES(MSG_LANGUAGE_TEXTS)
+#undef MSG_LANGUAGE_TEXTS
 
 namespace {
 
-const char *GetEnglish(i32 id) { return kMsgTexts_en[id]; }
-const char *GetSpanish(i32 id) { return kMsgTexts_es[id]; }
-const char *GetGerman(i32 id) { return kMsgTexts_de[id]; }
-const char *GetFrench(i32 id) { return kMsgTexts_fr[id]; }
-const char *GetPortuguese(i32 id) { return kMsgTexts_pt[id]; }
+// Each block's getter: a function of its own, as a block's caller keeps it.
+#define MSG_LANGUAGE_GETTER(name, file) \
+  const char *Get##name(i32 id) { return kMsgTexts_##file[id]; }
+MSG_LANGUAGES(MSG_LANGUAGE_GETTER)
+#undef MSG_LANGUAGE_GETTER
 
 constexpr MsgBlock MakeBlock(MsgGetter getter, const char *const *texts) {
   return MsgBlock{{'T', 'Z', '8', '4', '1', 0, 0, 0}, 0x100, kMsgLowestId, kMsgHighestId, 0, getter, texts};
 }
 
 const MsgBlock kBlocks[kMsgLanguageCount] = {
-    MakeBlock(GetEnglish, kMsgTexts_en), MakeBlock(GetSpanish, kMsgTexts_es),
-    MakeBlock(GetGerman, kMsgTexts_de),  MakeBlock(GetFrench, kMsgTexts_fr),
-    MakeBlock(GetPortuguese, kMsgTexts_pt),
+#define MSG_LANGUAGE_BLOCK(name, file) MakeBlock(Get##name, kMsgTexts_##file),
+    MSG_LANGUAGES(MSG_LANGUAGE_BLOCK)
+#undef MSG_LANGUAGE_BLOCK
 };
 
 // Selection state: English until something else is chosen.

@@ -1,4 +1,4 @@
-// Message texts in five languages.
+// Message texts in the languages of data/msg_languages.h.
 //
 // Every text the user reads is fetched by its number (0..718) from the block
 // of the selected language; the numbering is the same in every language.
@@ -8,20 +8,23 @@
 #pragma once
 #include <cstddef>
 
+#include "data/msg_languages.h"
 #include "kernel/types.h"
 
 constexpr i32 kMsgCount = 719;
 constexpr i32 kMsgLowestId = 0;
 constexpr i32 kMsgHighestId = 718;
 
+// The languages by number (kMsgEnglish = 0, kMsgSpanish, ...), in the order
+// of their rows, and their count.
 enum MsgLanguage : i32 {
-  kMsgEnglish = 0,
-  kMsgSpanish = 1,
-  kMsgGerman = 2,
-  kMsgFrench = 3,
-  kMsgPortuguese = 4,
+#define MSG_LANGUAGE_ID(name, file) kMsg##name,
+  MSG_LANGUAGES(MSG_LANGUAGE_ID)
+#undef MSG_LANGUAGE_ID
 };
-constexpr i32 kMsgLanguageCount = 5;
+#define MSG_LANGUAGE_ONE(name, file) +1
+constexpr i32 kMsgLanguageCount = 0 MSG_LANGUAGES(MSG_LANGUAGE_ONE);
+#undef MSG_LANGUAGE_ONE
 
 using MsgGetter = const char *(*)(i32 id);
 
@@ -43,7 +46,7 @@ struct MsgLanguageInfo {
   char name[9];  // the model word and a terminating 0
 };
 
-i32 MsgLanguageCount();     // 5
+i32 MsgLanguageCount();     // kMsgLanguageCount
 i32 MsgAltLanguageCount();  // 1: the add-in language set, which has no blocks
 // Block n for 0 <= n < 5, else null.
 const MsgBlock *MsgLanguageBlock(i32 n);

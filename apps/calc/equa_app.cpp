@@ -37,10 +37,10 @@ enum EquaKey : u32 { kKey1 = 1, kKey2 = 2, kKey3 = 3, kKey4 = 4 };
 constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
 
-const FkeyItem kTypePage[6] = {K(kIconSIML, 1), K(kIconPOLY, 2), K(kIconSOLV_322, 3), B, B, B};
-const FkeyItem kSimlSizePage[6] = {K(kIcon2_323, 1), K(kIcon3, 2), K(kIcon4, 3), K(kIcon5, 4), K(kIcon6_327, 5), B};
-const FkeyItem kPolySizePage[6] = {K(kIcon2_323, 1), K(kIcon3, 2), B, B, B, B};
-const FkeyItem kEditorPage[6] = {K(kIconSOLV_328, 1), K(kIconDEL_56, 2), K(kIconCLR_329, 3), K(kIconEDIT_42, 4), B, B};
+const FkeyItem kTypePage[6] = {K(kIconSIML, 1), K(kIconPOLY, 2), K(kIconSOLVType, 3), B, B, B};
+const FkeyItem kSimlSizePage[6] = {K(kIcon2Degree, 1), K(kIcon3, 2), K(kIcon4, 3), K(kIcon5, 4), K(kIcon6, 5), B};
+const FkeyItem kPolySizePage[6] = {K(kIcon2Degree, 1), K(kIcon3, 2), B, B, B, B};
+const FkeyItem kEditorPage[6] = {K(kIconSOLV, 1), K(kIconDEL, 2), K(kIconCLREqua, 3), K(kIconEDIT, 4), B, B};
 const FkeyItem kBlankPage[6] = {B, B, B, B, B, B};
 const FkeyItem kResultPage[6] = {K(kIconREPT, 1), B, B, B, B, B};
 

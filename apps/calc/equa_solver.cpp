@@ -36,7 +36,7 @@ constexpr size_t kLineBytes = 96;
 
 constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
-const FkeyItem kSolverPage[6] = {K(kIconRCL_70, 1), K(kIconDEL_56, 2), B, B, B, K(kIconSOLV_328, 3)};
+const FkeyItem kSolverPage[6] = {K(kIconRCL, 1), K(kIconDEL, 2), B, B, B, K(kIconSOLV, 3)};
 const FkeyItem kBlankPage[6] = {B, B, B, B, B, B};
 const FkeyItem kResultPage[6] = {K(kIconREPT, 1), B, B, B, B, B};
 

@@ -61,12 +61,12 @@ constexpr FkeyItem M(i16 icon, u32 menu) { return {icon, kFkeySubMenu, menu}; }
 
 const FkeyItem kPages[7][6] = {
     {B, B, B, B, B, B},
-    {K(kIconDEL_56, kKeyMatDel), K(kIconDELA, kKeyMatDelAll), K(kIconDIM, kKeyMatDim), B, B, B},
-    {M(kIconROP, 3), M(kIconROW_262, 4), M(kIconCOL_263, 5), K(kIconEDIT_42, kKeyEdit), B, B},
-    {K(kIconSWAP, kMatRowSwap), K(kIconMulRw_269, kMatRowScale), K(kIconMulRwPlus_270, kMatRowScaleAdd),
-     K(kIconRwPlus_271, kMatRowAdd), B, B},
-    {K(kIconDEL_9, kKeyRowDel), K(kIconINS_11, kKeyRowIns), K(kIconADD_140, kKeyRowAdd), B, B, B},
-    {K(kIconDEL_9, kKeyColDel), K(kIconINS_11, kKeyColIns), K(kIconADD_140, kKeyColAdd), B, B, B},
+    {K(kIconDEL, kKeyMatDel), K(kIconDELA, kKeyMatDelAll), K(kIconDIM, kKeyMatDim), B, B, B},
+    {M(kIconROP, 3), M(kIconROW, 4), M(kIconCOL, 5), K(kIconEDIT, kKeyEdit), B, B},
+    {K(kIconSWAP, kMatRowSwap), K(kIconMulRw, kMatRowScale), K(kIconMulRwPlus, kMatRowScaleAdd),
+     K(kIconRwPlus, kMatRowAdd), B, B},
+    {K(kIconDELGrid, kKeyRowDel), K(kIconINS, kKeyRowIns), K(kIconADD, kKeyRowAdd), B, B, B},
+    {K(kIconDELGrid, kKeyColDel), K(kIconINS, kKeyColIns), K(kIconADD, kKeyColAdd), B, B, B},
     {B, B, B, B, B, K(kIconEXE, kKeyOpExe)},
 };
 

@@ -55,9 +55,9 @@ constexpr FkeyItem S(i16 icon, u32 menu) { return {icon, kFkeySibling, menu}; }
 
 const FkeyItem kListPages[7][6] = {
     {B, B, K(kIconNEW, kCodeNew), B, B, B},
-    {K(kIconEXE, kCodeExe), K(kIconEDIT_389, kCodeEdit), K(kIconNEW, kCodeNew), K(kIconDEL_56, kCodeDel),
+    {K(kIconEXE, kCodeExe), K(kIconEDITProg, kCodeEdit), K(kIconNEW, kCodeNew), K(kIconDEL, kCodeDel),
      K(kIconDELA, kCodeDelAll), S(kIconMore, kPageSecond)},
-    {K(kIconSRC_391, kCodeSearch), K(kIconREN, kCodeRename), B, B, B, S(kIconMore, kPageList)},
+    {K(kIconSRC, kCodeSearch), K(kIconREN, kCodeRename), B, B, B, S(kIconMore, kPageList)},
     {M(kIconSYBL, kPageSymbols), B, B, B, B, B},
     {T(kIconApostrophe, 0x27), T(kIconQuote, 0x22), T(kIconTilde, 0x7E), B, B, B},
     {K(kIconRUN, kNewRun), K(kIconBASE, kNewBase), B, B, K(kIconKEY, kNewKey), M(kIconSYBL, kPageSymbols)},

@@ -37,15 +37,15 @@ constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
 
 const FkeyItem kPages[7][6] = {
     {B, B, B, B, B, B},
-    {K(kIconMAT_768, 1), B, B, B, B, B},
+    {K(kIconMATEditor, 1), B, B, B, B, B},
     {M(kIconDToO, 3), M(kIconLOG, 4), M(kIconDISP, 5), B, B, B},
-    {T(kIconD_332, kTokDecPrefix), T(kIconH_333, kTokHexPrefix), T(kIconB_334, kTokBinPrefix),
-     T(kIconO_335, kTokOctPrefix), B, B},
-    {T(kIconNeg, kTokNeg), T(kIconNot, kTokBaseNot), T(kIconAnd_337, kTokBaseAnd), T(kIconOr_338, kTokBaseOr),
+    {T(kIconD, kTokDecPrefix), T(kIconH, kTokHexPrefix), T(kIconB, kTokBinPrefix),
+     T(kIconOOct, kTokOctPrefix), B, B},
+    {T(kIconNeg, kTokNeg), T(kIconNot, kTokBaseNot), T(kIconAndBase, kTokBaseAnd), T(kIconOrBase, kTokBaseOr),
      T(kIconXor, kTokBaseXor), T(kIconXnor, kTokBaseXnor)},
-    {T(kIconDec_676, kTokToDec), T(kIconHex_677, kTokToHex), T(kIconBin_678, kTokToBin),
-     T(kIconOct_679, kTokToOct), B, B},
-    {T(kIconApostrophe, 0x27), T(kIconQuote, 0x22), T(kIconTilde, 0x7E), T(kIconMul_401, 0x2A), T(kIconSlash, 0x2F),
+    {T(kIconDecConv, kTokToDec), T(kIconHexConv, kTokToHex), T(kIconBinConv, kTokToBin),
+     T(kIconOctConv, kTokToOct), B, B},
+    {T(kIconApostrophe, 0x27), T(kIconQuote, 0x22), T(kIconTilde, 0x7E), T(kIconMul, 0x2A), T(kIconSlash, 0x2F),
      T(kIconHash, 0x23)},
 };
 

@@ -59,9 +59,9 @@ constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
 constexpr FkeyItem N(u32 menu) { return {kIconMore, kFkeySibling, menu}; }
 
 const FkeyItem kRunPages[6][6] = {
-    {M(kIconJUMP, 4), M(kIconDEL_56, 1), K(kIconMAT_768, kDocCmdMatEditor), M(kIconMath_407, 2), B, B},
+    {M(kIconJUMP, 4), M(kIconDEL, 1), K(kIconMATEditor, kDocCmdMatEditor), M(kIconMath, 2), B, B},
     {K(kIconDELL, kDocCmdDeleteLine), K(kIconDELA, kDocCmdDeleteAll), B, B, B, B},
-    {M(kIconMAT_286, 5), T(kIconLogab_410, kTokLogab), T(kIconAbs_157, kTokAbs), T(kIconDDx, kTokDDx),
+    {M(kIconMATMenu, 5), T(kIconLogab, kTokLogab), T(kIconAbs, kTokAbs), T(kIconDDx, kTokDDx),
      T(kIconD2Dx2, kTokD2Dx2), N(3)},
     {T(kIconIntegralDx, kTokIntegral), T(kIconSigma, kTokSigma), B, B, B, N(2)},
     {K(kIconTOP, kDocCmdTop), K(kIconBTM, kDocCmdBottom), B, B, B, B},
@@ -73,19 +73,19 @@ const FkeyItem kRunPages[6][6] = {
 const FkeyItem kEactPages[13][6] = {
     {M(kIconFILE, 3), K(kIconSTRP, kDocCmdStrip), K(kIconTEXT, kDocCmdSwitchKind), K(kIconCHAR, kDocCmdChar),
      K(kIconAa, kDocCmdCase), N(1)},
-    {M(kIconFILE, 3), K(kIconSTRP, kDocCmdStrip), K(kIconCALC_881, kDocCmdSwitchKind), M(kIconMath_407, 6),
-     M(kIconINS_948, 5), N(1)},
-    {M(kIconFILE, 9), K(kIconSTRP, kDocCmdStrip), M(kIconINS_948, 5), K(kIconCHAR, kDocCmdChar),
+    {M(kIconFILE, 3), K(kIconSTRP, kDocCmdStrip), K(kIconCALCOptn, kDocCmdSwitchKind), M(kIconMath, 6),
+     M(kIconINSSheet, 5), N(1)},
+    {M(kIconFILE, 9), K(kIconSTRP, kDocCmdStrip), M(kIconINSSheet, 5), K(kIconCHAR, kDocCmdChar),
      K(kIconAa, kDocCmdCase), N(1)},
-    {M(kIconJUMP, 4), K(kIconDELL, kDocCmdDeleteLine), M(kIconINS_948, 5), M(kIconMath_407, 6), B, N(2)},
-    {M(kIconJUMP, 4), K(kIconDELL, kDocCmdDeleteLine), K(kIconMAT_768, kDocCmdMatEditor),
-     K(kIconLIST_769, kDocCmdListEditor), B, N(0)},
-    {K(kIconMAT_768, kDocCmdMatEditor), K(kIconLIST_769, kDocCmdListEditor), B, B, B, N(0)},
+    {M(kIconJUMP, 4), K(kIconDELL, kDocCmdDeleteLine), M(kIconINSSheet, 5), M(kIconMath, 6), B, N(2)},
+    {M(kIconJUMP, 4), K(kIconDELL, kDocCmdDeleteLine), K(kIconMATEditor, kDocCmdMatEditor),
+     K(kIconLISTEditor, kDocCmdListEditor), B, N(0)},
+    {K(kIconMATEditor, kDocCmdMatEditor), K(kIconLISTEditor, kDocCmdListEditor), B, B, B, N(0)},
     {K(kIconSAVE, kDocCmdSave), K(kIconSVAS, kDocCmdSaveAs), K(kIconOpt, kDocCmdOptimize),
      K(kIconCAPA, kDocCmdCapacity), B, B},
     {K(kIconTOP, kDocCmdTop), K(kIconBTM, kDocCmdBottom), B, B, B, B},
-    {K(kIconTEXT, kDocCmdInsertText), K(kIconCALC_881, kDocCmdInsertCalc), K(kIconSTOP, kDocCmdInsertStop), B, B, B},
-    {M(kIconMAT_286, 8), T(kIconLogab_410, kTokLogab), T(kIconAbs_157, kTokAbs), T(kIconDDx, kTokDDx),
+    {K(kIconTEXT, kDocCmdInsertText), K(kIconCALCOptn, kDocCmdInsertCalc), K(kIconSTOP, kDocCmdInsertStop), B, B, B},
+    {M(kIconMATMenu, 8), T(kIconLogab, kTokLogab), T(kIconAbs, kTokAbs), T(kIconDDx, kTokDDx),
      T(kIconD2Dx2, kTokD2Dx2), N(7)},
     {T(kIconIntegralDx, kTokIntegral), T(kIconSigma, kTokSigma), B, B, B, N(6)},
     {K(kIcon2Mul2, kDocCmdMat22), K(kIcon3Mul3, kDocCmdMat33), K(kIconMMulN, kDocCmdMatMN), B, B, B},
@@ -95,9 +95,9 @@ const FkeyItem kEactPages[13][6] = {
 
 // The text strip's pages.
 const FkeyItem kTextPages[5][6] = {
-    {M(kIconJUMP, 4), K(kIconDELL, kDocCmdDeleteLine), K(kIconINS_948, kDocCmdInsertText), M(kIconMath_407, 1),
+    {M(kIconJUMP, 4), K(kIconDELL, kDocCmdDeleteLine), K(kIconINSSheet, kDocCmdInsertText), M(kIconMath, 1),
      K(kIconCHAR, kDocCmdChar), K(kIconAa, kDocCmdCase)},
-    {M(kIconMAT_286, 3), T(kIconLogab_410, kTokLogab), T(kIconAbs_157, kTokAbs), T(kIconDDx, kTokDDx),
+    {M(kIconMATMenu, 3), T(kIconLogab, kTokLogab), T(kIconAbs, kTokAbs), T(kIconDDx, kTokDDx),
      T(kIconD2Dx2, kTokD2Dx2), N(2)},
     {T(kIconIntegralDx, kTokIntegral), T(kIconSigma, kTokSigma), B, B, B, N(1)},
     {K(kIcon2Mul2, kDocCmdMat22), K(kIcon3Mul3, kDocCmdMat33), K(kIconMMulN, kDocCmdMatMN), B, B, B},

@@ -416,8 +416,8 @@ u32 EactAppMain(u32, u16) {
   FkeySaveStack(&found);
   for (;;) {
     FkeyRestoreStack(&found);
-    const FkeyItem page[6] = {K(kIconOPEN, kBrowseOpen), K(kIconNEW, kBrowseNew), K(kIconDEL_56, kBrowseDel),
-                              K(kIconSRC_391, kBrowseSrc),  kBlank,
+    const FkeyItem page[6] = {K(kIconOPEN, kBrowseOpen), K(kIconNEW, kBrowseNew), K(kIconDEL, kBrowseDel),
+                              K(kIconSRC, kBrowseSrc),  kBlank,
                               device == kDeviceStorage ? K(kIconSD, kBrowseSd) : K(kIconSMEM, kBrowseSmem)};
     const u32 r = BrowseFiles(kMsgEactList, "*.EAC", page, &list, g_path, device);
     if (r == kBrowseSd || r == kBrowseSmem) {

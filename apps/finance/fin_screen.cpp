@@ -47,7 +47,7 @@ constexpr FkeyItem Code(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code};
 
 const FkeyItem kPage1[6] = {Code(kIconSMPL, 1), Code(kIconCMDP, 2), Code(kIconCASH, 3), Code(kIconAMT, 4),
                             Code(kIconCNVT, 5), Code(kIconMore, 6)};
-const FkeyItem kPage2[6] = {Code(kIconCOST_782, 1), Code(kIconDAYS, 2), Blank, Blank, Blank, Code(kIconMore, 6)};
+const FkeyItem kPage2[6] = {Code(kIconCOST, 1), Code(kIconDAYS, 2), Blank, Blank, Blank, Code(kIconMore, 6)};
 const FkeyItem kBlankPage[6] = {Blank, Blank, Blank, Blank, Blank, Blank};
 
 // Sets a page as the only level of the menu stack.
@@ -250,7 +250,7 @@ u32 ResultScreen(const FinSubApp &app, FinScreenState *st) {
   if (a.to_ans) FinStoreAns(&a.value);
   FkeyItem page[6] = {Code(kIconREPT, 1), Blank, Blank, Blank, Blank, Blank};
   if (app.result_jump) page[3] = Code(app.result_jump == kFinAmortList ? kIconAMT : kIconCMDP, 4);
-  if (app.graph) page[5] = Code(kIconGRPH_784, 6);
+  if (app.graph) page[5] = Code(kIconGRPHFinance, 6);
   for (;;) {
     UsePage(kResultMenu, page);
     LcdClearVram();

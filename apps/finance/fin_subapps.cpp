@@ -147,13 +147,13 @@ const FinSubApp kFinSimple = {294, kFinTitleDateMode, LINES(kSimpleLines),
                               {Code(kIconSI, 1), Code(kIconSFV, 2), Blank, Blank, Blank, Blank},
                               {kFinSimpleSI, kFinSimpleSFV, 0, 0, 0, 0}, 0, 0, FinSimpleGraph, FinSimpleResult, nullptr};
 const FinSubApp kFinCompound = {295, kFinTitlePayment, LINES(kCmpdLines),
-                                {Code(kIconN_796, 1), Code(kIconIPercent_797, 2), Code(kIconPV_798, 3),
-                                 Code(kIconPMT_799, 4), Code(kIconFV_800, 5), Code(kIconAMT, 6)},
+                                {Code(kIconNFinance, 1), Code(kIconIPercent, 2), Code(kIconPV, 3),
+                                 Code(kIconPMT, 4), Code(kIconFV, 5), Code(kIconAMT, 6)},
                                 {kFinCmpdN, kFinCmpdI, kFinCmpdPV, kFinCmpdPMT, kFinCmpdFV, 0},
                                 kFinAmortList, kFinAmortList, FinCmpdGraph, FinCmpdResult, nullptr};
 const FinSubApp kFinCash = {296, kFinTitlePlain, LINES(kCashLines),
                             {Code(kIconNPV, 1), Code(kIconIRR, 2), Code(kIconPBP, 3), Code(kIconNFV, 4),
-                             Code(kIconLIST_769, 5), Code(kIconLIST_769, 6)},
+                             Code(kIconLISTEditor, 5), Code(kIconLISTEditor, 6)},
                             {kFinCashNPV, kFinCashIRR, kFinCashPBP, kFinCashNFV, 0, 0}, 0, 0, FinCashGraph, FinCashResult, CashKey};
 const FinSubApp kFinAmort = {297, kFinTitlePayment, LINES(kAmortLines),
                              {Code(kIconBAL, 1), Code(kIconINT, 2), Code(kIconPRN, 3), Code(kIconSigmaINT, 4),
@@ -164,7 +164,7 @@ const FinSubApp kFinConversion = {298, kFinTitlePlain, LINES(kCnvtLines),
                                   {Code(kIconToEff, 1), Code(kIconToApr, 2), Blank, Blank, Blank, Blank},
                                   {kFinCnvtEFF, kFinCnvtAPR, 0, 0, 0, 0}, 0, 0, nullptr, FinCnvtResult, nullptr};
 const FinSubApp kFinCost = {299, kFinTitlePlain, LINES(kCostLines),
-                            {Code(kIconCOST_785, 1), Code(kIconSEL_15, 2), Code(kIconMRG, 3), Blank, Blank, Blank},
+                            {Code(kIconCOSTSolve, 1), Code(kIconSELData, 2), Code(kIconMRG, 3), Blank, Blank, Blank},
                             {kFinCostCst, kFinCostSel, kFinCostMrg, 0, 0, 0}, 0, 0, nullptr, FinCostResult, nullptr};
 const FinSubApp kFinDays = {300, kFinTitleDateMode, LINES(kDaysLines),
                             {Code(kIconPRD, 1), Code(kIconDlPlusD, 2), Code(kIconDlD, 3), Blank, Blank, Blank},

@@ -177,7 +177,7 @@ i32 SheetNameInput(char *out, u32 saveAs) {
 i32 SheetOpenScreen() {
   SheetScreenSave state;
   SheetScreenEnter(&state, kMaskDialog, kBlankPage);
-  static const FkeyItem kListPage[6] = {{kIconDEL_9, kFkeyKeyCode, 1}, kBlank, kBlank, kBlank, kBlank, kBlank};
+  static const FkeyItem kListPage[6] = {{kIconDELGrid, kFkeyKeyCode, 1}, kBlank, kBlank, kBlank, kBlank, kBlank};
   TextCursorOff();
   u32 count = SheetCount();
   u32 top = 1, sel = 1;
@@ -266,9 +266,9 @@ constexpr FkeyItem In(i16 icon, u32 token) { return {icon, kFkeyInput, token}; }
 const FkeyItem kFormulaPages[3][6] = {
     {In(kIconDollar, '$'), In(kIconColon, ':'), In(kIconIf, kTokCellIf), {kIconCEL, kFkeySubMenu, 1},
      {kIconREL, kFkeySubMenu, 2}, kBlank},
-    {In(kIconMin_169, kTokCellMin), In(kIconMax_170, kTokCellMax), In(kIconMean, kTokCellMean),
-     In(kIconMed_32, kTokCellMedian), In(kIconSum, kTokCellSum), In(kIconProd, kTokCellProd)},
-    {In(kIconEqual, '='), In(kIconNotEqual, kTokNotEqual), In(kIconGreater_550, '>'), In(kIconLess_551, '<'),
+    {In(kIconMin, kTokCellMin), In(kIconMax, kTokCellMax), In(kIconMean, kTokCellMean),
+     In(kIconMed, kTokCellMedian), In(kIconSum, kTokCellSum), In(kIconProd, kTokCellProd)},
+    {In(kIconEqual, '='), In(kIconNotEqual, kTokNotEqual), In(kIconGreater, '>'), In(kIconLess, '<'),
      In(kIconGreaterEqual, kTokGreaterEqual), In(kIconLessEqual, kTokLessEqual)},
 };
 

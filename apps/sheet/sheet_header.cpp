@@ -26,17 +26,17 @@ namespace {
 
 // Header-mode pages, installed as 0-6 while the cursor is on a heading.
 const FkeyItem kHeaderPages[7][6] = {
-    {Blank, Sub(kIconEDIT_42, 1), Code(kIconDEL_9, 54), Code(kIconINS_948, 55), Code(kIconCLR_511, 1),
+    {Blank, Sub(kIconEDIT, 1), Code(kIconDELGrid, 54), Code(kIconINSSheet, 55), Code(kIconCLR, 1),
      Sub(kIconMore, 2)},
-    {Code(kIconCut, 8), Code(kIconCOPY_52, 9), Code(kIconSRTA, 14), Code(kIconSRTD, 15), Blank, Blank},
-    {Sub(kIconGRPH_1, 3), Sub(kIconCALC_2, 4), Blank, Blank, Blank, Sub(kIconMore, 0)},
-    {Code(kIconGRP1, 28), Code(kIconGRP2, 29), Code(kIconGRP3, 30), Code(kIconSEL_15, 31), Blank,
-     Code(kIconSET_16, 32)},
-    {Code(kIcon1VAR_20, 33), Code(kIcon2Var, 34), Sub(kIconREG_22, 5), Blank, Blank, Code(kIconSET_16, 35)},
-    {Code(kIconX_31, 36), Code(kIconMed_32, 37), Code(kIconXPow2_33, 38), Code(kIconXPow3_34, 39),
-     Code(kIconXPow4_35, 40), Next(6)},
-    {Code(kIconLog_36, 41), Code(kIconExp_37, 42), Code(kIconPwr_38, 43), Code(kIconSin_39, 44),
-     Code(kIconLgst_40, 45), Next(5)},
+    {Code(kIconCut, 8), Code(kIconCOPY, 9), Code(kIconSRTA, 14), Code(kIconSRTD, 15), Blank, Blank},
+    {Sub(kIconGRPH, 3), Sub(kIconCALC, 4), Blank, Blank, Blank, Sub(kIconMore, 0)},
+    {Code(kIconGRP1, 28), Code(kIconGRP2, 29), Code(kIconGRP3, 30), Code(kIconSELData, 31), Blank,
+     Code(kIconSET, 32)},
+    {Code(kIcon1VAR, 33), Code(kIcon2Var, 34), Sub(kIconREG, 5), Blank, Blank, Code(kIconSET, 35)},
+    {Code(kIconX, 36), Code(kIconMed, 37), Code(kIconXPow2, 38), Code(kIconXPow3, 39),
+     Code(kIconXPow4, 40), Next(6)},
+    {Code(kIconLog, 41), Code(kIconExp, 42), Code(kIconPwr, 43), Code(kIconSin, 44),
+     Code(kIconLgst, 45), Next(5)},
 };
 
 void InstallHeaderPages() {

@@ -32,10 +32,10 @@ constexpr u32 kEditMenu = 20;
 const FkeyItem kEditPages[3][6] = {
     {Code(kIconGRAB, 48), Input(kIconDollar, '$'), Input(kIconColon, ':'), Input(kIconIf, kTokCellIf),
      Sub(kIconCEL, 21), Sub(kIconREL, 22)},
-    {Input(kIconMin_169, kTokCellMin), Input(kIconMax_170, kTokCellMax), Input(kIconMean, kTokCellMean),
-     Input(kIconMed_32, kTokCellMedian), Input(kIconSum, kTokCellSum), Input(kIconProd, kTokCellProd)},
-    {Input(kIconEqual, '='), Input(kIconNotEqual, kTokNotEqual), Input(kIconGreater_550, '>'),
-     Input(kIconLess_551, '<'), Input(kIconGreaterEqual, kTokGreaterEqual), Input(kIconLessEqual, kTokLessEqual)},
+    {Input(kIconMin, kTokCellMin), Input(kIconMax, kTokCellMax), Input(kIconMean, kTokCellMean),
+     Input(kIconMed, kTokCellMedian), Input(kIconSum, kTokCellSum), Input(kIconProd, kTokCellProd)},
+    {Input(kIconEqual, '='), Input(kIconNotEqual, kTokNotEqual), Input(kIconGreater, '>'),
+     Input(kIconLess, '<'), Input(kIconGreaterEqual, kTokGreaterEqual), Input(kIconLessEqual, kTokLessEqual)},
 };
 
 // A typed cell stored whole or not at all: its room checked first, then

@@ -45,7 +45,7 @@ u32 SheetInsertReference(char *text, u32 *cursor, const char *ref) {
 }
 
 i32 SheetPickReference(SheetView *v, char *text, u32 *cursor, u32 *length) {
-  static const FkeyItem kPickPage[6] = {Code(kIconSET_972, 32), Code(kIconGO, 23), Code(kIconTOPUp, 24),
+  static const FkeyItem kPickPage[6] = {Code(kIconSETVar, 32), Code(kIconGO, 23), Code(kIconTOPUp, 24),
                                         Code(kIconTOPLeft, 25), Code(kIconBOTDown, 26), Code(kIconBOTRight, 27)};
   SheetView pick = *v;
   pick.selecting = 0;

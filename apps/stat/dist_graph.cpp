@@ -337,10 +337,10 @@ u16 ShiftVariantOf(u32 id) { return id == kDistGraphAnova ? 19 : IsPd(id) ? 20 :
 u32 PagesOf(u32 id, FkeyItem pages[kPageCount * 6]) {
   if (id != kDistGraphAnova && !IsPd(id)) {
     for (u32 i = 0; i < 6; ++i) pages[i] = kBlank;
-    static const i16 kIcon[5] = {0, kIconZ_819, kIconT_820, kIconCHI_821, kIconF_822};
+    static const i16 kIcon[5] = {0, kIconZ, kIconT, kIconCHI, kIconF};
     const u32 k = id <= kDistGraphTwoPropZ ? kKeyZ : id <= kDistGraphTwoT ? kKeyT : id == kDistGraphChi ? kKeyChi : kKeyF;
     pages[0] = Code(kIcon[k], k);
-    pages[1] = Code(kIconP_224, kKeyP);
+    pages[1] = Code(kIconP, kKeyP);
     return 1;
   }
   FkeyItem all[21 * 6];

@@ -58,21 +58,21 @@ constexpr FkeyItem N(u32 page) { return {kIconMore, kFkeySibling, page}; }
 // The editor's menu tree, pages 0..22 (page 0 empty, page 1 the root).
 const FkeyItem kPages[kPageCount][6] = {
     {B, B, B, B, B, B},
-    {O(kIconGRPH_1, 3), O(kIconCALC_2, 4), O(kIconTEST, 8), O(kIconINTR, 11), O(kIconDIST, 14), N(2)},
-    {O(kIconTOOL, 7), K(kIconEDIT_42, kCodeEdit), K(kIconDEL_9, kCodeDel), K(kIconDELA, kCodeDelAll),
-     K(kIconINS_11, kCodeIns), N(1)},
-    {K(kIconGRP1, 5), K(kIconGRP2, 6), K(kIconGRP3, 7), K(kIconSEL_15, kCodeSel), B, K(kIconSET_16, kCodeGraphSet)},
-    {K(kIcon1VAR_20, kCodeOneVar), K(kIcon2Var, 12), O(kIconREG_22, 5), B, B, K(kIconSET_16, kCodeCalcSet)},
-    {K(kIconX_31, 14), K(kIconMed_32, 15), K(kIconXPow2_33, 16), K(kIconXPow3_34, 17), K(kIconXPow4_35, 18), N(6)},
-    {K(kIconLog_36, 19), K(kIconExp_37, 20), K(kIconPwr_38, 21), K(kIconSin_39, 22), K(kIconLgst_40, kCodeLgst), N(5)},
+    {O(kIconGRPH, 3), O(kIconCALC, 4), O(kIconTEST, 8), O(kIconINTR, 11), O(kIconDIST, 14), N(2)},
+    {O(kIconTOOL, 7), K(kIconEDIT, kCodeEdit), K(kIconDELGrid, kCodeDel), K(kIconDELA, kCodeDelAll),
+     K(kIconINS, kCodeIns), N(1)},
+    {K(kIconGRP1, 5), K(kIconGRP2, 6), K(kIconGRP3, 7), K(kIconSELData, kCodeSel), B, K(kIconSET, kCodeGraphSet)},
+    {K(kIcon1VAR, kCodeOneVar), K(kIcon2Var, 12), O(kIconREG, 5), B, B, K(kIconSET, kCodeCalcSet)},
+    {K(kIconX, 14), K(kIconMed, 15), K(kIconXPow2, 16), K(kIconXPow3, 17), K(kIconXPow4, 18), N(6)},
+    {K(kIconLog, 19), K(kIconExp, 20), K(kIconPwr, 21), K(kIconSin, 22), K(kIconLgst, kCodeLgst), N(5)},
     {K(kIconSRTA, kCodeSortUp), K(kIconSRTD, kCodeSortDown), K(kIconTOP, kCodeTop), K(kIconBTM, kCodeBottom), B, B},
-    {O(kIconZ_819, 9), O(kIconT_820, 10), K(kIconCHI_821, 50), K(kIconF_822, 51), K(kIconANOV, 52), B},
+    {O(kIconZ, 9), O(kIconT, 10), K(kIconCHI, 50), K(kIconF, 51), K(kIconANOV, 52), B},
     {K(kIcon1S, 53), K(kIcon2S, 54), K(kIcon1P, 55), K(kIcon2P, 56), B, B},
-    {K(kIcon1S, 57), K(kIcon2S, 58), K(kIconREG_834, 59), B, B, B},
-    {O(kIconZ_819, 12), O(kIconT_820, 13), B, B, B, B},
+    {K(kIcon1S, 57), K(kIcon2S, 58), K(kIconREGTest, 59), B, B, B},
+    {O(kIconZ, 12), O(kIconT, 13), B, B, B, B},
     {K(kIcon1S, 61), K(kIcon2S, 62), K(kIcon1P, 63), K(kIcon2P, 64), B, B},
     {K(kIcon1S, 65), K(kIcon2S, 66), B, B, B, B},
-    {O(kIconNORM, 16), O(kIconT_820, 17), O(kIconCHI_825, 18), O(kIconF_826, 19), O(kIconBINM, 20), N(15)},
+    {O(kIconNORM, 16), O(kIconT, 17), O(kIconCHIDist, 18), O(kIconFDist, 19), O(kIconBINM, 20), N(15)},
     {O(kIconPOISN, 21), O(kIconGEO, 22), B, B, B, N(14)},
     {K(kIconNpd, 67), K(kIconNcd, 68), K(kIconInvN, 69), B, B, B},
     {K(kIconTpd, 70), K(kIconTcd, 71), B, B, B, B},
@@ -83,8 +83,8 @@ const FkeyItem kPages[kPageCount][6] = {
     {K(kIconGpd, 80), K(kIconGcd, 81), B, B, B, B},
 };
 // Page 2 without its way back to page 1 (modes 2 and 10).
-const FkeyItem kToolRootPage[6] = {O(kIconTOOL, 7), K(kIconEDIT_42, kCodeEdit), K(kIconDEL_9, kCodeDel),
-                                   K(kIconDELA, kCodeDelAll), K(kIconINS_11, kCodeIns), B};
+const FkeyItem kToolRootPage[6] = {O(kIconTOOL, 7), K(kIconEDIT, kCodeEdit), K(kIconDELGrid, kCodeDel),
+                                   K(kIconDELA, kCodeDelAll), K(kIconINS, kCodeIns), B};
 
 struct Editor {
   i32 firstList = 1;

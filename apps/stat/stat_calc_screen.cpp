@@ -186,7 +186,7 @@ void DrawLines(const Layout &l, i32 top) {
 
 constexpr FkeyItem B{0, kFkeyBlank, 0};
 const FkeyItem kBlankPage[6] = {B, B, B, B, B, B};
-const FkeyItem kCopyPage[6] = {B, B, B, B, B, {kIconCOPY_52, kFkeyKeyCode, kCopyCode}};
+const FkeyItem kCopyPage[6] = {B, B, B, B, B, {kIconCOPY, kFkeyKeyCode, kCopyCode}};
 
 // The menu state a screen changes, saved on entry and restored on leaving.
 struct MenuSave {
@@ -314,7 +314,7 @@ i32 StatCalcResultMenu(int type) {
   Layout *l = &g_graphLayout;
   *l = LayoutOf(type);
   const bool copy = type != kStatModeList && type != kStatOneVar && type != kStatTwoVar;
-  const FkeyItem page[6] = {B, B, B, B, copy ? FkeyItem{kIconDEL_56, kFkeyKeyCode, kCopyCode} : B,
+  const FkeyItem page[6] = {B, B, B, B, copy ? FkeyItem{kIconDEL, kFkeyKeyCode, kCopyCode} : B,
                             {kIconDraw, kFkeyKeyCode, kDrawCode}};
   MenuSave menu;
   menu.Save(kGraphResultMask, page);

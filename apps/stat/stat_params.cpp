@@ -128,21 +128,21 @@ enum : u32 {
 void PageOf(Kind kind, FkeyItem page[6]) {
   for (int i = 0; i < 6; ++i) page[i] = kBlank;
   switch (kind) {
-    case kData: page[0] = Code(kIconList_876, kFList), page[1] = Code(kIconVar_877, kFVariable); break;
-    case kCond: page[0] = Code(kIconNotEqualCond, kFNotEqual), page[1] = Code(kIconLess_879, kFLess),
-    page[2] = Code(kIconGreater_880, kFGreater); break;
-    case kList1: case kList2: case kFactorA: case kFactorB: page[0] = Code(kIconLIST_178, kFChooseList); break;
-    case kPooled: page[0] = Code(kIconOn_17, kFPooledOn), page[1] = Code(kIconOff_18, kFPooledOff); break;
-    case kDependent: page[0] = Code(kIconLIST_178, kFDependent); break;
-    case kHowMany: page[0] = Code(kIcon1, kFOne), page[1] = Code(kIcon2_364, kFTwo); break;
-    case kSaveRes: page[0] = Code(kIconNone_362, kFNone), page[1] = Code(kIconLIST_178, kFSaveList); break;
-    case kSaveRes22: page[0] = Code(kIconNone_362, kFNone), page[1] = Code(kIconLIST_178, kFSaveList22); break;
-    case kExec: page[0] = Code(kIconCALC_881, kFCalc), page[5] = Code(kIconDraw, kFDraw); break;
-    case kExecNoGraph: page[0] = Code(kIconCALC_881, kFCalc); break;
-    case kFreq1: page[0] = Code(kIcon1, kFFreqOne), page[1] = Code(kIconLIST_178, kFFreqList); break;
-    case kFreq2: page[0] = Code(kIcon1, kFFreq2One), page[1] = Code(kIconLIST_178, kFFreq2List); break;
-    case kObserved: page[0] = Code(kIconMat, kFObserved), page[1] = Code(kIconMAT_768, kFMatEdit); break;
-    case kExpected: page[0] = Code(kIconMat, kFExpected), page[1] = Code(kIconMAT_768, kFMatEdit); break;
+    case kData: page[0] = Code(kIconListParam, kFList), page[1] = Code(kIconVar, kFVariable); break;
+    case kCond: page[0] = Code(kIconNotEqualCond, kFNotEqual), page[1] = Code(kIconLessTail, kFLess),
+    page[2] = Code(kIconGreaterTail, kFGreater); break;
+    case kList1: case kList2: case kFactorA: case kFactorB: page[0] = Code(kIconLISTOptn, kFChooseList); break;
+    case kPooled: page[0] = Code(kIconOn, kFPooledOn), page[1] = Code(kIconOff, kFPooledOff); break;
+    case kDependent: page[0] = Code(kIconLISTOptn, kFDependent); break;
+    case kHowMany: page[0] = Code(kIcon1, kFOne), page[1] = Code(kIcon2Samples, kFTwo); break;
+    case kSaveRes: page[0] = Code(kIconNone, kFNone), page[1] = Code(kIconLISTOptn, kFSaveList); break;
+    case kSaveRes22: page[0] = Code(kIconNone, kFNone), page[1] = Code(kIconLISTOptn, kFSaveList22); break;
+    case kExec: page[0] = Code(kIconCALCOptn, kFCalc), page[5] = Code(kIconDraw, kFDraw); break;
+    case kExecNoGraph: page[0] = Code(kIconCALCOptn, kFCalc); break;
+    case kFreq1: page[0] = Code(kIcon1, kFFreqOne), page[1] = Code(kIconLISTOptn, kFFreqList); break;
+    case kFreq2: page[0] = Code(kIcon1, kFFreq2One), page[1] = Code(kIconLISTOptn, kFFreq2List); break;
+    case kObserved: page[0] = Code(kIconMat, kFObserved), page[1] = Code(kIconMATEditor, kFMatEdit); break;
+    case kExpected: page[0] = Code(kIconMat, kFExpected), page[1] = Code(kIconMATEditor, kFMatEdit); break;
     case kTail: page[0] = Code(kIconLEFT, kFLeft), page[1] = Code(kIconRIGHT, kFRight),
     page[2] = Code(kIconCNTR, kFCentral); break;
     default: break;

@@ -208,8 +208,8 @@ u32 ResultKeys(const StatResultBlock *b, u32 indent, StatAp *ap) {
 u32 StatResultScreen(const StatResultBlock *b, u32 indent, StatAp *ap) {
   for (u32 i = 0; i < b->count; ++i) StatKeepResultParams(&b->value[i], ap, b->id[i]);
   FkeyItem page[6] = {kBlank, kBlank, kBlank, kBlank, kBlank, kBlank};
-  if (ap->command == kStatCmdChiSquareTest) page[0] = Code(kIconMAT_768, 2);
-  if (ap->command == kStatCmdLinRegTTest) page[0] = Code(kIconCOPY_52, 1);
+  if (ap->command == kStatCmdChiSquareTest) page[0] = Code(kIconMATEditor, 2);
+  if (ap->command == kStatCmdLinRegTTest) page[0] = Code(kIconCOPY, 1);
   MenuState m;
   MenuEnter(&m, page);
   const u32 r = ResultKeys(b, indent, ap);

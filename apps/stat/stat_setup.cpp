@@ -283,7 +283,7 @@ i32 StatInputListPopup(u32 *out) {
 // ---- the screens ----
 
 i32 StatGraphSelectScreen(u16 *statCond, u16 *sheetCond) {
-  static const FkeyItem kPage[6] = {K(kIconOn_17, 1), K(kIconOff_18, 2), K(kIconDraw, 3), B, B, B};
+  static const FkeyItem kPage[6] = {K(kIconOn, 1), K(kIconOff, 2), K(kIconDraw, 3), B, B, B};
   MenuSave menu;
   menu.Save();
   FkeySetPage(0, kPage);
@@ -322,16 +322,16 @@ i32 StatGraphSetupScreen(u16 *statCond, u16 *sheetCond) {
   const bool sheet = statCond == nullptr;
   static const FkeyItem kPages[11][6] = {
       {K(kIconGRP1, 1), K(kIconGRP2, 2), K(kIconGRP3, 3), B, B, B},
-      {K(kIconScat_23, 4), K(kIconXy_24, 5), K(kIconNPP_25, 6), B, B, N(2)},
-      {K(kIconHist_26, 8), K(kIconBox_27, 9), K(kIconBDis, 11), K(kIconBrkn_30, 12), B, N(3)},
-      {K(kIconX_31, 14), K(kIconMed_32, 15), K(kIconXPow2_33, 16), K(kIconXPow3_34, 17), K(kIconXPow4_35, 18), N(4)},
-      {K(kIconLog_36, 20), K(kIconExp_37, 21), K(kIconPwr_38, 22), K(kIconSin_39, 23), K(kIconLgst_40, 24), N(1)},
+      {K(kIconScat, 4), K(kIconXy, 5), K(kIconNPP, 6), B, B, N(2)},
+      {K(kIconHist, 8), K(kIconBox, 9), K(kIconBDis, 11), K(kIconBrkn, 12), B, N(3)},
+      {K(kIconX, 14), K(kIconMed, 15), K(kIconXPow2, 16), K(kIconXPow3, 17), K(kIconXPow4, 18), N(4)},
+      {K(kIconLog, 20), K(kIconExp, 21), K(kIconPwr, 22), K(kIconSin, 23), K(kIconLgst, 24), N(1)},
       {B, B, B, B, B, B},
-      {K(kIconLIST_76, 26), B, B, B, B, B},
-      {K(kIconLIST_76, 27), B, B, B, B, B},
-      {K(kIcon1, 28), K(kIconLIST_76, 29), B, B, B, B},
-      {K(kIconSquare, 30), K(kIconMul_450, 31), K(kIconMidDot, 32), B, B, B},
-      {K(kIconOn_17, 43), K(kIconOff_18, 44), B, B, B, B},
+      {K(kIconLIST, 26), B, B, B, B, B},
+      {K(kIconLIST, 27), B, B, B, B, B},
+      {K(kIcon1, 28), K(kIconLIST, 29), B, B, B, B},
+      {K(kIconSquare, 30), K(kIconMulMark, 31), K(kIconMidDot, 32), B, B, B},
+      {K(kIconOn, 43), K(kIconOff, 44), B, B, B, B},
   };
   MenuSave menu;
   menu.Save();
@@ -443,8 +443,8 @@ i32 StatGraphSetupScreen(u16 *statCond, u16 *sheetCond) {
 
 i32 StatCalcSetupScreen(u16 *statCalcCond, u8 *sheetCalcCond) {
   const bool sheet = statCalcCond == nullptr;
-  static const FkeyItem kListPage[6] = {K(kIconLIST_76, 7), B, B, B, B, B};
-  static const FkeyItem kFreqPage[6] = {K(kIcon1, 10), K(kIconLIST_76, 7), B, B, B, B};
+  static const FkeyItem kListPage[6] = {K(kIconLIST, 7), B, B, B, B, B};
+  static const FkeyItem kFreqPage[6] = {K(kIcon1, 10), K(kIconLIST, 7), B, B, B, B};
   static const FkeyItem kCellPage[6] = {K(kIconCELL, 8), B, B, B, B, B};
   static const FkeyItem kCellFreqPage[6] = {K(kIcon1, 10), K(kIconCELL, 8), B, B, B, B};
   MenuSave menu;

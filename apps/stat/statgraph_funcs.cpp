@@ -32,9 +32,9 @@ constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 
 // The root page and the line styles (Normal, Thick, Broken, Dot).
 const FkeyItem kPages[kPageCount][6] = {
-    {K(kIconSEL_55, kSel), K(kIconDEL_56, kDelete), {kIconY_622, kFkeyInput, kTokGraphY},
+    {K(kIconSEL, kSel), K(kIconDEL, kDelete), {kIconY, kFkeyInput, kTokGraphY},
      {kIconSTYL, kFkeySubMenu, kFirstPage + 1}, K(kIconDraw, kDraw), B},
-    {K(kIconLine_977, 30), K(kIconLine_978, 31), K(kIconLine_979, 32), K(kIconLine_982, 35), B, B},
+    {K(kIconLineNormal, 30), K(kIconLineThick, 31), K(kIconLineBroken, 32), K(kIconLineDot, 35), B, B},
 };
 
 u8 StyleOfCode(u32 code) {

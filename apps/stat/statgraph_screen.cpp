@@ -44,11 +44,11 @@ constexpr FkeyItem N(u32 page) { return {kIconMore, kFkeySibling, page}; }
 // Page 0 the root of paired graphs, pages 1-3 its calculations, page 4 the
 // root of single-variable graphs, page 5 the chooser's empty row.
 const FkeyItem kPages[kPageCount][6] = {
-    {O(kIconCALC_2, 1), K(kIconDEFG, kCodeDefg), B, B, B, B},
-    {K(kIcon2Var, 39), K(kIconX_31, 40), K(kIconMed_32, 41), K(kIconXPow2_33, 42), K(kIconXPow3_34, 43), N(2)},
-    {K(kIconXPow4_35, 44), K(kIconLog_36, 45), K(kIconExp_37, 46), K(kIconPwr_38, 47), K(kIconSin_39, 48), N(3)},
-    {K(kIconLgst_40, 49), B, B, B, B, N(1)},
-    {K(kIcon1VAR_20, 37), B, B, B, B, B},
+    {O(kIconCALC, 1), K(kIconDEFG, kCodeDefg), B, B, B, B},
+    {K(kIcon2Var, 39), K(kIconX, 40), K(kIconMed, 41), K(kIconXPow2, 42), K(kIconXPow3, 43), N(2)},
+    {K(kIconXPow4, 44), K(kIconLog, 45), K(kIconExp, 46), K(kIconPwr, 47), K(kIconSin, 48), N(3)},
+    {K(kIconLgst, 49), B, B, B, B, N(1)},
+    {K(kIcon1VAR, 37), B, B, B, B, B},
     {B, B, B, B, B, B},
 };
 

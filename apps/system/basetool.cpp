@@ -222,12 +222,12 @@ constexpr i32 kMenu = 50;
 constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 constexpr u32 kCodeOct = 5;  // F4: octal; the codes 1-3 are the first three bases
 // The tool's keys: F1 Dec, F2 Hex, F3 Bin, F4 Oct, F5 Fig (the figure box).
-const FkeyItem kPage[6] = {K(kIconDec_353, 1), K(kIconHex_354, 2), K(kIconBin_355, 3), K(kIconOct_356, kCodeOct),
+const FkeyItem kPage[6] = {K(kIconDec, 1), K(kIconHex, 2), K(kIconBin, 3), K(kIconOct, kCodeOct),
                            K(kIconFig, 4), {0, kFkeyBlank, 0}};
 // The settings' keys, read under their pop-up as the plain F-keys: Auto
 // (automatic figures), Fig (choose the figures), NoSpc (grouping off) and
 // Space (choose the grouping).
-const FkeyItem kSettingsPage[6] = {K(kIconAuto_492, kKeyF1), K(kIconFig, kKeyF2), K(kIconNoSpc, kKeyF3),
+const FkeyItem kSettingsPage[6] = {K(kIconAuto, kKeyF1), K(kIconFig, kKeyF2), K(kIconNoSpc, kKeyF3),
                                    K(kIconSpace, kKeyF4),
                                    {0, kFkeyBlank, 0}, {0, kFkeyBlank, 0}};
 

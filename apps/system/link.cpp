@@ -38,16 +38,16 @@ constexpr i32 kMenuTransType = 42;
 // Data types as the data-type page gives them.
 enum : u32 { kTypeMain = 20, kTypeStorage = 21, kTypeCard = 22 };
 
-const FkeyItem kMainPage[6] = {K(kIconTRAN_101, 1), K(kIconRECV, 2), K(kIconDUMMY, 6), K(kIconCABL, 3),
+const FkeyItem kMainPage[6] = {K(kIconTRAN, 1), K(kIconRECV, 2), K(kIconDUMMY, 6), K(kIconCABL, 3),
                                K(kIconWAKE, 4), K(kIconIMGE, 5)};
 const FkeyItem kDataTypePage[6] = {K(kIconMAIN, kTypeMain), K(kIconSMEM, kTypeStorage), K(kIconSD, kTypeCard),
                                    kBlank, kBlank, kBlank};
-const FkeyItem kTransTypePage[6] = {K(kIconSEL_55, 1), K(kIconCRNT, 2), kBlank, kBlank, kBlank, kBlank};
+const FkeyItem kTransTypePage[6] = {K(kIconSEL, 1), K(kIconCRNT, 2), kBlank, kBlank, kBlank, kBlank};
 const FkeyItem kCablePage[6] = {K(kIconUSB, 1), K(kIcon3PIN, 2), kBlank, kBlank, kBlank, kBlank};
-const FkeyItem kWakeupPage[6] = {K(kIconOn_480, 1), K(kIconOff_422, 2), kBlank, kBlank, kBlank, kBlank};
-const FkeyItem kImagePage[6] = {K(kIconOff_422, 1), K(kIconAuto_492, 2), kBlank, kBlank, kBlank, kBlank};
-const FkeyItem kBrowserPage[6] = {K(kIconSEL_55, kBrowseSel), K(kIconALL_949, kBrowseAll), kBlank, kBlank, kBlank,
-                                  K(kIconTRAN_141, kBrowseTran)};
+const FkeyItem kWakeupPage[6] = {K(kIconOnLink, 1), K(kIconOffLink, 2), kBlank, kBlank, kBlank, kBlank};
+const FkeyItem kImagePage[6] = {K(kIconOffLink, 1), K(kIconAuto, 2), kBlank, kBlank, kBlank, kBlank};
+const FkeyItem kBrowserPage[6] = {K(kIconSEL, kBrowseSel), K(kIconALL, kBrowseAll), kBlank, kBlank, kBlank,
+                                  K(kIconTRANBrowse, kBrowseTran)};
 
 // The seven rows of each screen by message; 0 leaves a row empty.
 constexpr i32 kScreenMain[7] = {kMsgCommunication, 0, kMsgLinkCableType, kMsgLinkWakeup, kMsgLinkImageSet, 0, 0};

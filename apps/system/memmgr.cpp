@@ -47,11 +47,11 @@ constexpr FkeyItem kBlank = {0, kFkeyBlank, 0};
 
 const FkeyItem kMainPage[6] = {K(kIconMAIN, kCodeMain), K(kIconSMEM, kBrowseSmem), K(kIconSD, kBrowseSd),
                                K(kIconBKUP, kCodeBackup), K(kIconOPT, kCodeOptimize), kBlank};
-const FkeyItem kItemPage[6] = {K(kIconSEL_55, kBrowseSel), K(kIconCOPY_909, kBrowseCopy), K(kIconSRC_391, kBrowseSrc),
-                               kBlank,            kBlank,              K(kIconDEL_56, kBrowseDel)};
-const FkeyItem kFilePage[6] = {K(kIconSEL_55, kBrowseSel), K(kIconCOPY_909, kBrowseCopy), K(kIconSRC_391, kBrowseSrc),
-                               K(kIconMKF, kBrowseMkf), K(kIconRNF, kBrowseRnf), K(kIconDEL_56, kBrowseDel)};
-const FkeyItem kBackupPage[6] = {K(kIconSAVE, kCodeSave), K(kIconLOAD_951, kCodeLoad), kBlank, kBlank, kBlank, kBlank};
+const FkeyItem kItemPage[6] = {K(kIconSEL, kBrowseSel), K(kIconCOPYMemory, kBrowseCopy), K(kIconSRC, kBrowseSrc),
+                               kBlank,            kBlank,              K(kIconDEL, kBrowseDel)};
+const FkeyItem kFilePage[6] = {K(kIconSEL, kBrowseSel), K(kIconCOPYMemory, kBrowseCopy), K(kIconSRC, kBrowseSrc),
+                               K(kIconMKF, kBrowseMkf), K(kIconRNF, kBrowseRnf), K(kIconDEL, kBrowseDel)};
+const FkeyItem kBackupPage[6] = {K(kIconSAVE, kCodeSave), K(kIconLOAD, kCodeLoad), kBlank, kBlank, kBlank, kBlank};
 
 void Widen(const char *s, u16 *out) {
   u32 i = 0;

@@ -34,15 +34,15 @@ constexpr i32 kMenuPage = 31;  // each page's own keys
 const FkeyItem kMainPage[6] = {K(kIconDenti, 1), K(kIconAPO, 2), K(kIconLANG, 3), K(kIconVER, 4), K(kIconRSET, 5),
                                kBlank};
 const FkeyItem kContrastPage[6] = {K(kIconINIT, 1), kBlank, kBlank, kBlank, kBlank, kBlank};
-const FkeyItem kPowerPage[6] = {K(kIcon6_327, 1), K(kIcon60, 2), kBlank, kBlank, kBlank, kBlank};
-const FkeyItem kMessageLangPage[6] = {K(kIconSEL_55, 1), kBlank, kBlank, kBlank, kBlank, K(kIconMENU, 2)};
-const FkeyItem kMenuLangPage[6] = {K(kIconSEL_55, 1), kBlank, kBlank, kBlank, kBlank, K(kIconMSG, 3)};
+const FkeyItem kPowerPage[6] = {K(kIcon6, 1), K(kIcon60, 2), kBlank, kBlank, kBlank, kBlank};
+const FkeyItem kMessageLangPage[6] = {K(kIconSEL, 1), kBlank, kBlank, kBlank, kBlank, K(kIconMENU, 2)};
+const FkeyItem kMenuLangPage[6] = {K(kIconSEL, 1), kBlank, kBlank, kBlank, kBlank, K(kIconMSG, 3)};
 const FkeyItem kMenuLangOnePage[6] = {kBlank, kBlank, kBlank, kBlank, kBlank, K(kIconMSG, 3)};
 const FkeyItem kVersionPage[6] = {K(kIconNAME, 1), kBlank, kBlank, kBlank, kBlank, kBlank};
-const FkeyItem kResetPage1[6] = {K(kIconSTUP, 1), K(kIconMAIN, 2), K(kIconADD_997, 3), K(kIconBKUP, 4),
-                                 K(kIconAAndB, 5), K(kIconGreater_348, 9)};
-const FkeyItem kResetPage2[6] = {K(kIconMAndB, 6), K(kIconALL_949, 7), K(kIconSD, 8), kBlank, kBlank,
-                                 K(kIconGreater_348, 10)};
+const FkeyItem kResetPage1[6] = {K(kIconSTUP, 1), K(kIconMAIN, 2), K(kIconADDReset, 3), K(kIconBKUP, 4),
+                                 K(kIconAAndB, 5), K(kIconGreaterPage, 9)};
+const FkeyItem kResetPage2[6] = {K(kIconMAndB, 6), K(kIconALL, 7), K(kIconSD, 8), kBlank, kBlank,
+                                 K(kIconGreaterPage, 10)};
 
 const char *const kMenuLanguages[] = {"English"};
 

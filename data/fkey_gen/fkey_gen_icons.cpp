@@ -24,12 +24,16 @@
 //       Γ Gamma   ∫ Integral   ← Left   → Right   ↑ Up   ↓ Down
 //     ("Σx2" SigmaX2, "A&B" AAndB, "CELL↓" CELLDown).
 // Several icons carry one caption (their pictures are alike; the shell logs
-// the number): a name that more than one icon derives is given to each with
-// its number after an underscore ("X^2" kIconXPow2_33 and kIconXPow2_435). A
+// the number), and captions such as "p" and "P" derive one name: only one
+// icon may take a derived name, and each other icon that derives it gives a
+// name of its own in its line, saying what sets it apart (its page or its
+// use: "DEL" kIconDEL and kIconDELGrid), or "-" when code needs no name for
+// it. So a name, once given, never changes when a line is added: a new icon
+// whose derived name is taken stops the build until its line names it. A
 // caption with any other character, or one that leaves no name, gives no name
-// by the rule: its line gives one. The build stops when a line needs a name
-// and has none, gives one that is no identifier or equals the derived one, or
-// when two icons get the same name.
+// by the rule: its line gives one (or "-"). The build stops when a line needs
+// a name and has none, gives one that is no identifier or equals the derived
+// one, or when two icons get the same name.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -184,14 +188,18 @@ constexpr NameWord kWords[] = {
 // The caption characters that end a word and are dropped.
 constexpr char kBreaks[] = " (),-/#.";
 
+// The name a line gives to say that code needs no name for its icon.
+const std::string kNoName = "-";
+
 // fkey_icon_codes.h: the number of each captioned icon by name.
 std::string IconCodes(const std::vector<Icon> &icons, const std::vector<int> &captionLine, const std::string &path) {
   std::vector<std::string> derived(icons.size()), why(icons.size());
-  std::map<std::string, int> derivedCount;
+  // The icons that take each derived name (their lines give none).
+  std::map<std::string, std::vector<size_t>> takers;
   for (size_t n = 0; n < icons.size(); ++n) {
     if (icons[n].caption.empty()) continue;
     derived[n] = DeriveName(icons[n].caption.c_str(), kWords, kBreaks, &why[n]);
-    if (!derived[n].empty() && icons[n].name.empty()) ++derivedCount[derived[n]];
+    if (!derived[n].empty() && icons[n].name.empty()) takers[derived[n]].push_back(n);
   }
   std::map<std::string, size_t> taken;
   std::ostringstream body;
@@ -200,17 +208,30 @@ std::string IconCodes(const std::vector<Icon> &icons, const std::vector<int> &ca
     const Icon &icon = icons[n];
     const int line = captionLine[n];
     const std::string what = "icon " + std::to_string(n) + " \"" + icon.caption + "\"";
+    if (icon.name == kNoName) continue;
     std::string name;
     if (!icon.name.empty()) {
       if (!IsTableName(icon.name.c_str())) Fail(path, line, what + ": its name \"" + icon.name + "\" is no identifier");
-      if (icon.name == derived[n] && derivedCount[derived[n]] == 0)
+      if (icon.name == derived[n])
         Fail(path, line, what + ": its name " + icon.name + " is the one the rule derives; leave it out");
       name = icon.name;
     } else if (derived[n].empty()) {
       Fail(path, line, what + " needs a name: " + why[n]);
-    } else if (derivedCount[derived[n]] > 1) {
-      name = derived[n] + "_" + std::to_string(n);
     } else {
+      const std::vector<size_t> &others = takers[derived[n]];
+      if (others.size() > 1) {
+        // Name the clash at the line that comes last: most often the one
+        // just added.
+        size_t last = others[0];
+        std::string list;
+        for (size_t o : others) {
+          if (captionLine[o] > captionLine[last]) last = o;
+          list += (list.empty() ? "" : ", ") + std::to_string(o) + " \"" + icons[o].caption + "\"";
+        }
+        Fail(path, captionLine[last], "icons " + list + " all derive the name " + derived[n] +
+                                          ": only one may take it; name each other one in its line (a third field, "
+                                          "or - for none), so that kIcon" + derived[n] + " keeps its icon");
+      }
       name = derived[n];
     }
     if (taken.count(name) != 0)

@@ -55,23 +55,23 @@ constexpr FkeyItem Sub(i16 icon, u32 id) { return {icon, kFkeySubMenu, id}; }
 constexpr FkeyItem Sib(u32 id) { return {kIconMore, kFkeySibling, id}; }
 
 const FkeyItem kGraphPages[6][6] = {
-    {K(kIconSEL_55, kSel), K(kIconDEL_56, kDelete), Sub(kIconTYPE, 1), Sub(kIconSTYL, 4), Sub(kIconGMEM, 3),
+    {K(kIconSEL, kSel), K(kIconDEL, kDelete), Sub(kIconTYPE, 1), Sub(kIconSTYL, 4), Sub(kIconGMEM, 3),
      K(kIconDraw, kDraw)},
-    {K(kIconYEqual_61, 10), K(kIconREqual_62, 11), K(kIconParm_63, 12), K(kIconXEqualC_64, 13), Sub(kIconConv, 5),
+    {K(kIconYEqual, 10), K(kIconREqual, 11), K(kIconParm, 12), K(kIconXEqualC, 13), Sub(kIconConv, 5),
      Sib(2)},
-    {K(kIconYGreater_65, 14), K(kIconYLess_66, 15), K(kIconYGreaterEqual_67, 16), K(kIconYLessEqual_68, 17), B, Sib(1)},
-    {K(kIconSTO_69, kGmemStore), K(kIconRCL_70, kGmemRecall), B, B, B, B},
-    {K(kIconLine_977, 30), K(kIconLine_978, 31), K(kIconLine_979, 32), K(kIconLine_982, 35), B, B},
+    {K(kIconYGreater, 14), K(kIconYLess, 15), K(kIconYGreaterEqual, 16), K(kIconYLessEqual, 17), B, Sib(1)},
+    {K(kIconSTO, kGmemStore), K(kIconRCL, kGmemRecall), B, B, B, B},
+    {K(kIconLineNormal, 30), K(kIconLineThick, 31), K(kIconLineBroken, 32), K(kIconLineDot, 35), B, B},
     {K(kIconGreaterYEqual, 18), K(kIconGreaterYGreater, 19), K(kIconGreaterYLess, 20),
      K(kIconGreaterYGreaterEqual, 21), K(kIconGreaterYLessEqual, 22), B},
 };
 const FkeyItem kTablePages[6][6] = {
-    {K(kIconSEL_55, kSel), K(kIconDEL_56, kDelete), Sub(kIconTYPE, 1), Sub(kIconSTYL, 4), K(kIconSET_16, kTableSet),
-     K(kIconTABL_135, kTableShow)},
-    {K(kIconYEqual_61, 10), K(kIconREqual_62, 11), K(kIconParm_63, 12), Sub(kIconConv, 5), B, B},
+    {K(kIconSEL, kSel), K(kIconDEL, kDelete), Sub(kIconTYPE, 1), Sub(kIconSTYL, 4), K(kIconSET, kTableSet),
+     K(kIconTABL, kTableShow)},
+    {K(kIconYEqual, 10), K(kIconREqual, 11), K(kIconParm, 12), Sub(kIconConv, 5), B, B},
     {B, B, B, B, B, B},
     {B, B, B, B, B, B},
-    {K(kIconLine_977, 30), K(kIconLine_978, 31), K(kIconLine_979, 32), K(kIconLine_982, 35), B, B},
+    {K(kIconLineNormal, 30), K(kIconLineThick, 31), K(kIconLineBroken, 32), K(kIconLineDot, 35), B, B},
     {K(kIconGreaterYEqual, 18), K(kIconGreaterYGreater, 19), K(kIconGreaterYLess, 20),
      K(kIconGreaterYGreaterEqual, 21), K(kIconGreaterYLessEqual, 22), B},
 };

@@ -109,8 +109,8 @@ i32 GraphFmemList(i32 first) {
     LcdClearVram();
     TextPrintMessagePlain(kMsgFunctionMemoryTitle, 1, 1);
     GraphFmemListRows(first);
-    static const FkeyItem kPage[6] = {{kIconSTO_69, kFkeyKeyCode, kKeyFmemSto},
-                                      {kIconRCL_70, kFkeyKeyCode, kKeyFmemRcl},
+    static const FkeyItem kPage[6] = {{kIconSTO, kFkeyKeyCode, kKeyFmemSto},
+                                      {kIconRCL, kFkeyKeyCode, kKeyFmemRcl},
                                       {kIconFn, kFkeyKeyCode, kKeyF3},
                                       {0, kFkeyBlank, 0},
                                       {0, kFkeyBlank, 0},

@@ -320,11 +320,11 @@ i32 GraphFuncLineEditor(u32 key, u32 typed, const char *title, GraphListCursor *
   const FkeyItem *savedPages[1];
   FkeySavePages(kEditMenu, kEditMenu, savedPages);
   static FkeyItem page[6];
-  const FkeyItem all[5] = {{kIconY_622, kFkeyInput, kTokGraphY},
-                           {kIconR_623, kFkeyInput, kTokGraphR},
+  const FkeyItem all[5] = {{kIconY, kFkeyInput, kTokGraphY},
+                           {kIconR, kFkeyInput, kTokGraphR},
                            {kIconXt, kFkeyInput, kTokGraphXt},
                            {kIconYt, kFkeyInput, kTokGraphYt},
-                           {kIconX_626, kFkeyInput, kTokGraphX}};
+                           {kIconXGraph, kFkeyInput, kTokGraphX}};
   const i32 shown = AppIs("@GRAPH") || AppIs("@TABLE") ? 5 : AppIs("@DYNA") ? 4 : 1;
   for (i32 k = 0; k < 6; ++k) page[k] = k < shown ? all[k] : Blank;
   UsePage(kEditMenu, page);

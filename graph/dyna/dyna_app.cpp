@@ -56,21 +56,21 @@ constexpr i32 kVarMenu = 4;
 constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
 
-const FkeyItem kListPage[6] = {K(kIconSEL_55, kCmdSelect), K(kIconDEL_56, kCmdDelete), {kIconTYPE, kFkeySubMenu, 1},
-                               K(kIconVAR, kCmdVar),   K(kIconBIN, kCmdBuiltIn), K(kIconRCL_70, kCmdRecall)};
-const FkeyItem kTypePage[6] = {K(kIconYEqual_61, kCmdTypeY), K(kIconREqual_62, kCmdTypeR),
-                               K(kIconParm_63, kCmdTypeParam), {kIconConv, kFkeySubMenu, 2}, B, B};
+const FkeyItem kListPage[6] = {K(kIconSEL, kCmdSelect), K(kIconDEL, kCmdDelete), {kIconTYPE, kFkeySubMenu, 1},
+                               K(kIconVAR, kCmdVar),   K(kIconBIN, kCmdBuiltIn), K(kIconRCL, kCmdRecall)};
+const FkeyItem kTypePage[6] = {K(kIconYEqual, kCmdTypeY), K(kIconREqual, kCmdTypeR),
+                               K(kIconParm, kCmdTypeParam), {kIconConv, kFkeySubMenu, 2}, B, B};
 const FkeyItem kConvPage[6] = {K(kIconGreaterYEqual, kCmdConvFirst),     K(kIconGreaterYGreater, kCmdConvFirst + 1),
                                K(kIconGreaterYLess, kCmdConvFirst + 2), K(kIconGreaterYGreaterEqual, kCmdConvFirst + 3),
                                K(kIconGreaterYLessEqual, kCmdConvLast),      B};
-const FkeyItem kVarPage[6] = {K(kIconSEL_55, kVarSelect), K(kIconSET_972, kVarSet), K(kIconSPEED, kVarSpeed), B, B,
-                              K(kIconDYNA_346, kVarDyna)};
-const FkeyItem kSpeedPage[6] = {K(kIconTripleBarTo, 1), K(kIconGreater_348, 2), K(kIconBarTo, 3),
+const FkeyItem kVarPage[6] = {K(kIconSEL, kVarSelect), K(kIconSETVar, kVarSet), K(kIconSPEED, kVarSpeed), B, B,
+                              K(kIconDYNA, kVarDyna)};
+const FkeyItem kSpeedPage[6] = {K(kIconTripleBarTo, 1), K(kIconGreaterPage, 2), K(kIconBarTo, 3),
                                 K(kIconGreaterGreater, 4), B, B};
-const FkeyItem kPausePage[6] = {K(kIconTripleBarTo, 1), K(kIconGreater_348, 2), K(kIconBarTo, 3),
-                                K(kIconGreaterGreater, 4), K(kIconSTO_69, 5), B};
+const FkeyItem kPausePage[6] = {K(kIconTripleBarTo, 1), K(kIconGreaterPage, 2), K(kIconBarTo, 3),
+                                K(kIconGreaterGreater, 4), K(kIconSTO, 5), B};
 const FkeyItem kBlank[6] = {B, B, B, B, B, B};
-const FkeyItem kBuiltInPage[6] = {K(kIconSEL_55, kKeyF1), B, B, B, B, B};
+const FkeyItem kBuiltInPage[6] = {K(kIconSEL, kKeyF1), B, B, B, B, B};
 // The menu groups each screen opens. The list: OPTN (the function-memory
 // keys), VARS and the SHIFT row of graph tools; the coefficient screen adds
 // no OPTN (nothing there takes a function memory) and keeps VARS for the

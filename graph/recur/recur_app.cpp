@@ -71,25 +71,25 @@ constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 key) { return {icon, kFkeyKeyCode, key}; }
 constexpr FkeyItem T(i16 icon, u32 code) { return {icon, kFkeyInput, code}; }
 
-const FkeyItem kListPage[6] = {{kIconSELPlusS, kFkeySubMenu, kMenuSelStyle}, K(kIconDEL_56, kCmdDelete),
+const FkeyItem kListPage[6] = {{kIconSELPlusS, kFkeySubMenu, kMenuSelStyle}, K(kIconDEL, kCmdDelete),
                                K(kIconTYPE, kCmdType),
                                {kIconNAn, kFkeySubMenu, kMenuTerms},    K(kIconRANG, kCmdRange),
-                               K(kIconTABL_135, kCmdTable)};
+                               K(kIconTABL, kCmdTable)};
 // SEL and the four line styles.
-const FkeyItem kSelStylePage[6] = {K(kIconSEL_55, kCmdSelect), K(kIconLine_977, kCmdStyleNormal),
-                                   K(kIconLine_978, kCmdStyleNormal + 1),
-                                   K(kIconLine_979, kCmdStyleNormal + 2), K(kIconLine_982, kCmdStyleDot), B};
-const FkeyItem kTermsGeneral[6] = {T(kIconN_294, kTokRecurN), B, B, B, B, B};
-const FkeyItem kTermsFirst[6] = {T(kIconN_294, kTokRecurN), T(kIconAn_314, kTokAn), T(kIconBn, kTokBn),
+const FkeyItem kSelStylePage[6] = {K(kIconSEL, kCmdSelect), K(kIconLineNormal, kCmdStyleNormal),
+                                   K(kIconLineThick, kCmdStyleNormal + 1),
+                                   K(kIconLineBroken, kCmdStyleNormal + 2), K(kIconLineDot, kCmdStyleDot), B};
+const FkeyItem kTermsGeneral[6] = {T(kIconNRecur, kTokRecurN), B, B, B, B, B};
+const FkeyItem kTermsFirst[6] = {T(kIconNRecur, kTokRecurN), T(kIconAn, kTokAn), T(kIconBn, kTokBn),
                                  T(kIconCn, kTokCn), B, B};
 // The second-order terms on two pages, ">" turning between them.
-const FkeyItem kTermsSecond[6] = {T(kIconN_294, kTokRecurN), T(kIconAn_314, kTokAn), T(kIconAnPlus1_315, kTokAnPlus1),
+const FkeyItem kTermsSecond[6] = {T(kIconNRecur, kTokRecurN), T(kIconAn, kTokAn), T(kIconAnPlus1, kTokAnPlus1),
                                   T(kIconBn, kTokBn), T(kIconBnPlus1, kTokBnPlus1),
                                   {kIconMore, kFkeySibling, kMenuTermsC}};
 const FkeyItem kTermsSecondC[6] = {T(kIconCn, kTokCn), T(kIconCnPlus1, kTokCnPlus1), B, B, B,
                                    {kIconMore, kFkeySibling, kMenuTerms}};
 // The table setting's keys: the first index of the initial terms.
-const FkeyItem kSettingPage[6] = {K(kIconA0_311, kCmdFromZero), K(kIconA1_312, kCmdFromOne), B, B, B, B};
+const FkeyItem kSettingPage[6] = {K(kIconA0, kCmdFromZero), K(kIconA1, kCmdFromOne), B, B, B, B};
 const FkeyItem kBlankPage[6] = {B, B, B, B, B, B};
 // The table's keys: FORM back to the formulas, DEL the table deleted, the
 // web graph for the first-order types, and the graphs of the terms joined
@@ -105,12 +105,12 @@ const FkeyItem kTablePointsPage[6] = {K(kIconAnPl, kRecurGraphPoints), B, B, B, 
 void TablePage(bool sums) {
   static FkeyItem page[6];
   const u8 t = RecurType();
-  page[0] = K(kIconFORM_136, kGraphTableForm);
-  page[1] = K(kIconDEL_56, kGraphTableDelete);
+  page[0] = K(kIconFORM, kGraphTableForm);
+  page[1] = K(kIconDEL, kGraphTableDelete);
   page[2] = B;
-  page[3] = t == 1 || t == 2 ? K(kIconWEB_318, kCmdWeb) : B;
-  page[4] = sums ? FkeyItem{kIconGCON_138, kFkeySubMenu, kMenuTableLines} : K(kIconGCON_138, kRecurGraphLines);
-  page[5] = sums ? FkeyItem{kIconGPLT_139, kFkeySubMenu, kMenuTablePoints} : K(kIconGPLT_139, kRecurGraphPoints);
+  page[3] = t == 1 || t == 2 ? K(kIconWEB, kCmdWeb) : B;
+  page[4] = sums ? FkeyItem{kIconGCON, kFkeySubMenu, kMenuTableLines} : K(kIconGCON, kRecurGraphLines);
+  page[5] = sums ? FkeyItem{kIconGPLT, kFkeySubMenu, kMenuTablePoints} : K(kIconGPLT, kRecurGraphPoints);
   FkeySetPage(kMenuTable, page);
   FkeySetPage(kMenuTableLines, kTableLinesPage);
   FkeySetPage(kMenuTablePoints, kTablePointsPage);

@@ -74,12 +74,12 @@ void DrawTitle(i32 mode) {
 
 // The screen's page by mode: F6 turns to the other window's page of a
 // two-graph screen.
-const FkeyItem kEditorPage[6] = {Code(kIconINIT, 1), Code(kIconTRIG, 2), Code(kIconSTD, 3), Code(kIconSTO_69, 4),
-                                 Code(kIconRCL_70, 5), Blank};
-const FkeyItem kLeftPage[6] = {Code(kIconINIT, 1), Code(kIconTRIG, 2), Code(kIconSTD, 3), Code(kIconSTO_69, 4),
-                               Code(kIconRCL_70, 5), Code(kIconRIGHT, 6)};
-const FkeyItem kRightPage[6] = {Code(kIconINIT, 1), Code(kIconTRIG, 2), Code(kIconSTD, 3), Code(kIconSTO_69, 4),
-                                Code(kIconRCL_70, 5), Code(kIconLEFT, 6)};
+const FkeyItem kEditorPage[6] = {Code(kIconINIT, 1), Code(kIconTRIG, 2), Code(kIconSTD, 3), Code(kIconSTO, 4),
+                                 Code(kIconRCL, 5), Blank};
+const FkeyItem kLeftPage[6] = {Code(kIconINIT, 1), Code(kIconTRIG, 2), Code(kIconSTD, 3), Code(kIconSTO, 4),
+                               Code(kIconRCL, 5), Code(kIconRIGHT, 6)};
+const FkeyItem kRightPage[6] = {Code(kIconINIT, 1), Code(kIconTRIG, 2), Code(kIconSTD, 3), Code(kIconSTO, 4),
+                                Code(kIconRCL, 5), Code(kIconLEFT, 6)};
 
 void UseEditorPage(i32 mode) {
   FkeySetPage(kPageMenu, mode == kVwinModeLeft ? kLeftPage : mode == kVwinModeRight ? kRightPage : kEditorPage);

@@ -38,9 +38,9 @@ constexpr FkeyItem B{0, kFkeyBlank, 0};
 constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 
 const FkeyItem kTablePages[2][6] = {
-    {K(kIconFORM_136, kGraphTableForm), K(kIconDEL_56, kGraphTableDelete), {kIconROW_262, kFkeySubMenu, 1},
-     K(kIconEDIT_42, kGraphTableEdit), K(kIconGCON_138, kGraphTableGraphCon), K(kIconGPLT_139, kGraphTableGraphPlt)},
-    {K(kIconDEL_9, kGraphTableDelRow), K(kIconINS_11, kGraphTableInsRow), K(kIconADD_140, kGraphTableAddRow), B, B, B},
+    {K(kIconFORM, kGraphTableForm), K(kIconDEL, kGraphTableDelete), {kIconROW, kFkeySubMenu, 1},
+     K(kIconEDIT, kGraphTableEdit), K(kIconGCON, kGraphTableGraphCon), K(kIconGPLT, kGraphTableGraphPlt)},
+    {K(kIconDELGrid, kGraphTableDelRow), K(kIconINS, kGraphTableInsRow), K(kIconADD, kGraphTableAddRow), B, B, B},
 };
 
 bool InRunOrProg() { return SysIsAppName("@RUNMAT") || SysIsAppName("@PROG"); }

@@ -1,7 +1,8 @@
 // The icon names of fkey_icon_codes.h: the generator run on small icon tables
 // names each icon from its caption or its own name, and stops (as the build
-// does) on a caption that leaves no name, a name given twice, or a name the
-// rule would derive anyway.
+// does) on a caption that leaves no name, a name given twice, a name the rule
+// would derive anyway, or a second icon deriving a name another one takes;
+// run on the real table with a line added, it keeps every name it gave.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,21 +15,9 @@
 
 #include "data/fkey_icon_codes.h"
 #include "data/fkey_labels.h"
+#include "tests/data/gen_run.h"
 
 namespace {
-
-struct GenRun {
-  int status;
-  std::string header;  // fkey_icon_codes.h as written, "" when none
-  std::string errors;
-};
-
-std::string ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Runs the generator on an icon table of the given lines (with the real
 // small font) in a directory of its own.
@@ -38,8 +27,7 @@ GenRun Generate(const std::string &table) {
   const std::string d = dir;
   std::ofstream(d + "/fkey_labels.txt", std::ios::binary) << table;
   std::ofstream(d + "/font_mini.txt", std::ios::binary) << ReadAll(std::string(CORVANTA_DATA_DIR) + "/font_mini.txt");
-  const std::string cmd = std::string(CORVANTA_FKEY_GEN) + " " + d + " " + d + " 2>" + d + "/errors.txt";
-  GenRun r{std::system(cmd.c_str()), ReadAll(d + "/fkey_icon_codes.h"), ReadAll(d + "/errors.txt")};
+  const GenRun r = RunGenerator(CORVANTA_FKEY_GEN, d, d, "fkey_icon_codes.h");
   std::system(("rm -rf " + d).c_str());
   return r;
 }
@@ -49,8 +37,10 @@ TEST(FkeyIconNames, NamedFromCaptionsAndTheirOwnNames) {
       "1 GRPH\n"
       "6 > More\n"
       "7 SRT-A\n"
-      "9 DEL\n"
+      "9 DEL DELGrid\n"
       "56 DEL\n"
+      "27 Box\n"
+      "28 Box -\n"
       "33 X^2\n"
       "48 □ Square\n"
       "185 d/dx\n"
@@ -60,15 +50,18 @@ TEST(FkeyIconNames, NamedFromCaptionsAndTheirOwnNames) {
            "inline constexpr i16 kIconGRPH = 1;  // \"GRPH\"",
            "inline constexpr i16 kIconMore = 6;  // \">\"",
            "inline constexpr i16 kIconSRTA = 7;  // \"SRT-A\"",
-           // One caption on two icons: each name carries its number.
-           "inline constexpr i16 kIconDEL_9 = 9;  // \"DEL\"",
-           "inline constexpr i16 kIconDEL_56 = 56;  // \"DEL\"",
+           // One caption on two icons: one takes the derived name, the
+           // other is named in its line or has none.
+           "inline constexpr i16 kIconDELGrid = 9;  // \"DEL\"",
+           "inline constexpr i16 kIconDEL = 56;  // \"DEL\"",
            "inline constexpr i16 kIconXPow2 = 33;  // \"X^2\"",
+           "inline constexpr i16 kIconBox = 27;  // \"Box\"",
            "inline constexpr i16 kIconSquare = 48;  // \"□\"",
            "inline constexpr i16 kIconDDx = 185;  // \"d/dx\"",
            "inline constexpr i16 kIconCELLDown = 956;  // \"CELL↓\"",
        })
-    EXPECT_NE(r.header.find(line), std::string::npos) << line << "\n" << r.header;
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+  EXPECT_EQ(r.output.find("= 28;"), std::string::npos) << r.output;
 }
 
 TEST(FkeyIconNames, StopsOnAMissingOrDuplicateName) {
@@ -84,6 +77,13 @@ TEST(FkeyIconNames, StopsOnAMissingOrDuplicateName) {
       {"5 DIST DIST\n", "its name DIST is the one the rule derives; leave it out"},
       {"6 > to-go\n", "its name \"to-go\" is no identifier"},
       {"9 DEL Del extra\n", "expected: number caption [name]"},
+      // A caption taken, or one that derives a taken name ("p" and "P"): the
+      // build stops at the later line, whichever number it has.
+      {"10 YES\n962 YES\n", "fkey_labels.txt:2: icons 10 \"YES\", 962 \"YES\" all derive the name YES"},
+      {"962 YES\n10 YES\n", "fkey_labels.txt:2: icons 10 \"YES\", 962 \"YES\" all derive the name YES"},
+      {"224 P\n218 p\n", "icons 218 \"p\", 224 \"P\" all derive the name P"},
+      {"9 DEL DELGrid\n56 DEL\n57 DEL\n", "icons 56 \"DEL\", 57 \"DEL\" all derive the name DEL"},
+      {"56 DEL\n9 DEL DEL\n", "its name DEL is the one the rule derives; leave it out"},
   };
   for (const Case &c : cases) {
     const GenRun r = Generate(c.table);
@@ -99,12 +99,43 @@ TEST(FkeyIconNames, TheBuiltTableNamesTheIconsOfItsCaptions) {
     i16 icon;
     const char *caption;
   } named[] = {{kIconMore, ">"},        {kIconXFact, "x!"},     {kIconTEST, "TEST"},
-               {kIconXPow2_33, "X^2"},  {kIconXPow2_435, "X^2"}, {kIconAAndB, "A&B"},
+               {kIconXPow2, "X^2"},  {kIconDELGrid, "DEL"}, {kIconAAndB, "A&B"},
                {kIconNotEqual, "!="},   {kIconNotEqualCond, "!="}};
   for (const auto &n : named) {
     ASSERT_LT(n.icon, kFkeyIconCount);
     EXPECT_STREQ(kFkeyLabels[n.icon], n.caption) << n.icon;
   }
+}
+
+// A line added to the real table leaves every name as it was: named in the
+// line, the new icon adds its name and nothing else changes; unnamed with a
+// caption already taken, it stops the build with a message naming both
+// icons.
+TEST(FkeyIconNames, ALineAddedToTheRealTableRenamesNothing) {
+  const std::string table = ReadAll(std::string(CORVANTA_DATA_DIR) + "/fkey_labels.txt");
+  const GenRun before = Generate(table);
+  ASSERT_EQ(before.status, 0) << before.errors;
+  // An icon number the table leaves without a caption.
+  int free_icon = -1;
+  for (int n = kFkeyIconCount - 1; n > 0 && free_icon < 0; --n)
+    if (kFkeyLabels[n][0] == 0) free_icon = n;
+  ASSERT_GT(free_icon, 0);
+  const std::string added = std::to_string(free_icon) + " YES";
+
+  const GenRun named = Generate(table + "\n" + added + " YESAgain\n");
+  ASSERT_EQ(named.status, 0) << named.errors;
+  std::istringstream lines(before.output);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_NE(named.output.find(line + "\n"), std::string::npos) << line;
+  EXPECT_NE(named.output.find("kIconYESAgain = " + std::to_string(free_icon) + ";"), std::string::npos);
+  EXPECT_EQ(named.output.size(), before.output.size() + ("inline constexpr i16 kIconYESAgain = " +
+                                                         std::to_string(free_icon) + ";  // \"YES\"\n").size());
+
+  const GenRun unnamed = Generate(table + "\n" + added + "\n");
+  EXPECT_NE(unnamed.status, 0);
+  EXPECT_NE(unnamed.errors.find("icons 10 \"YES\", " + std::to_string(free_icon) + " \"YES\" all derive the name YES"),
+            std::string::npos)
+      << unnamed.errors;
 }
 
 }  // namespace

@@ -326,6 +326,121 @@ TEST(McsGroupTable, AgreesWithTheKindsTableAndKeepsEveryConversionCode) {
     EXPECT_EQ(McsItemConvertCode(c.type, c.folder, c.name), c.code) << c.folder << " " << c.name;
 }
 
+// Every kind of item as the kinds table first had it: where a file finds it,
+// the group whose files carry it (by title; null for none) and the
+// conversion code of its data in a host file. Written once, apart from the
+// table: a change of a kind's group or code changes what its group files
+// hold and how their bytes read, so it must be made here too, on purpose.
+struct KindAsMade {
+  u32 kind;
+  const char *folder, *name;
+  McsNameRule rule;
+  u16 low, high;
+  u8 type;
+  const char *group;
+  u16 convert;
+};
+
+const KindAsMade kKindsAsMade[] = {
+    {kMcsItemAlphaMem, "$GLOBAL", "ALPHAMEM", kMcsNameExact, 0, 0, 0x00, "ALPHA MEM", 1},
+    {kMcsItemSetup, "$GLOBAL", "SETUP", kMcsNameExact, 0, 0, 0x00, "SETUP", 0x8000},
+    {kMcsItemListFile, "main", "", kMcsNameListFile, 1, 26, 0x8A, "LISTFILE", 10},
+    {kMcsItemStatVarList, "main", "STATV", kMcsNameNumbered, 1, 2, 0x8A, "STAT", 10},
+    {kMcsItemStatList, "main", "STAT", kMcsNameNumbered, 0, 3, 0x8A, "STAT", 10},
+    {kMcsItemMatrix, "main", "MAT_", kMcsNameLetter, 0, 0, 0x8C, "MATRIX", 19},
+    {kMcsItemMatrixAns, "main", "MAT_ANS", kMcsNameExact, 0, 0, 0x8C, "MATRIX", 19},
+    {kMcsItemSolverEquation, "main", "EQU_SOLV", kMcsNameExact, 0, 0, 0x85, "EQUATION", 0x801A},
+    {kMcsItemPolyCoef, "main", "POLYCOEF", kMcsNameExact, 0, 0, 0x8C, "EQUATION", 19},
+    {kMcsItemPolyResult, "main", "POLYRSLT", kMcsNameExact, 0, 0, 0x8C, "EQUATION", 19},
+    {kMcsItemSimulCoef, "main", "SIMLCOEF", kMcsNameExact, 0, 0, 0x8C, "EQUATION", 19},
+    {kMcsItemSimulResult, "main", "SIMLRSLT", kMcsNameExact, 0, 0, 0x8C, "EQUATION", 19},
+    {kMcsItemSolverBounds, "@EQUA", "EQSLVLMT", kMcsNameExact, 0, 0, 0xD4, "EQUATION", 48},
+    {kMcsItemGraphTable, "main", "GRAPHTBL", kMcsNameExact, 0, 0, 0x8C, "TABLE", 19},
+    {kMcsItemRecurTable, "main", "RECURTBL", kMcsNameExact, 0, 0, 0x8C, "RECURSION", 19},
+    {kMcsItemProgram, "system", "", kMcsNameAny, 0, 0, 0xC7, "PROGRAM", 0x8002},
+    {kMcsItemFuncMem, "main", "FMEM", kMcsNameNumbered, 1, 20, 0x85, "F-MEM", 0x801A},
+    {kMcsItemClip, "@REV2", "CLIP", kMcsNameExact, 0, 0, 0xCD, "SYSTEM", 0x8005},
+    {kMcsItemNatClip, "@REV2", "NAT_CLIP", kMcsNameExact, 0, 0, 0xCD, "SYSTEM", 0x8006},
+    {kMcsItemReplay, "@RUNMAT", "REPLAY", kMcsNameExact, 0, 0, 0xD4, "SYSTEM", 0x8024},
+    {kMcsItemAppName, "$GLOBAL", "SYSTEM", kMcsNameExact, 0, 0, 0x00, "SYSTEM", 0x8007},
+    {kMcsItemRunDocument, "@RUNMAT", "RUN2D1", kMcsNameExact, 0, 0, 0xD4, nullptr, 37},
+    {kMcsItemEactDocument, "@EACT", "EACT1", kMcsNameExact, 0, 0, 0xD4, nullptr, 54},
+    {kMcsItemGraphFunc, "main", "", kMcsNameNumbered, 1, 20, 0xC8, "Y=DATA", 3},
+    {kMcsItemRecurFormulaA, "main", "AN", kMcsNameExact, 0, 0, 0xC8, "Y=DATA", 3},
+    {kMcsItemRecurFormulaB, "main", "BN", kMcsNameExact, 0, 0, 0xC8, "Y=DATA", 3},
+    {kMcsItemRecurFormulaC, "main", "CN", kMcsNameExact, 0, 0, 0xC8, "Y=DATA", 3},
+    {kMcsItemVwin, "main", "VWIN", kMcsNameExact, 0, 0, 0x8A, "DRAW MEM", 15},
+    {kMcsItemVwinRight, "main", "VWINR", kMcsNameExact, 0, 0, 0x8A, "DRAW MEM", 15},
+    {kMcsItemVwinMem, "main", "VMEM", kMcsNameNumbered, 1, 6, 0x8A, "V-WIN", 17},
+    {kMcsItemZoomFactors, "main", "FACTOR", kMcsNameExact, 0, 0, 0x8A, "DRAW MEM", 18},
+    {kMcsItemPicture, "main", "PICT", kMcsNameNumbered, 1, 20, 0xCE, "PICTURE", 0x801A},
+    {kMcsItemGraphMem, "@GRAPH", "GMEM", kMcsNameNumbered, 1, 20, 0xD4, "G-MEM", 42},
+    {kMcsItemTableRange, "@TABLE", "RANGE", kMcsNameExact, 0, 0, 0xD4, "TABLE", 46},
+    {kMcsItemDynaMem, "@DYNA", "D_MEM", kMcsNameExact, 0, 0, 0xD4, "DYNA MEM", 43},
+    {kMcsItemDynaFrames, "@DYNA", "D_MEMG", kMcsNameExact, 0, 0, 0xD4, "DYNA MEM", 45},
+    {kMcsItemDynaCondition, "@DYNA", "COND", kMcsNameExact, 0, 0, 0xD4, "DYNA MEM", 45},
+    {kMcsItemRecurRange, "@RECUR", "RECRG", kMcsNameExact, 0, 0, 0xD4, "RECURSION", 47},
+    {kMcsItemConicsForm, "@CONICS", "conicmem", kMcsNameExact, 0, 0, 0xD4, "CONICS", 55},
+    {kMcsItemStatSettings, "@STAT", "STATap", kMcsNameExact, 0, 0, 0xD4, "STAT", 41},
+    {kMcsItemFinanceRecord, "@FINANCE", "fina_mem", kMcsNameExact, 0, 0, 0xD4, "FINANCIAL", 49},
+    {kMcsItemSheetCurrentName, "@SSHEET", "@SNAME", kMcsNameExact, 0, 0, 0xD4, "S-SHEET", 53},
+    {kMcsItemSheetGraphCond, "@SSHEET", "@SG_CND", kMcsNameExact, 0, 0, 0xD4, "S-SHEET", 53},
+    {kMcsItemSheetCalcCond, "@SSHEET", "@SC_CND", kMcsNameExact, 0, 0, 0xD4, "S-SHEET", 53},
+    {kMcsItemSheet, "@SSHEET", "", kMcsNameAny, 0, 0, 0xD4, "S-SHEET", 53},
+};
+
+// The kinds of rows whose place, group or conversion code differs from
+// the kinds as made; a kind added after them is free.
+std::vector<std::string> KindsChangedSinceMade(const std::vector<McsFileItemRow> &rows) {
+  std::vector<std::string> changed;
+  for (const KindAsMade &k : kKindsAsMade) {
+    const std::string what = std::string(k.folder) + " " + k.name;
+    if (k.kind >= rows.size()) {
+      changed.push_back(what + ": gone");
+      continue;
+    }
+    const McsFileItemRow &r = rows[k.kind];
+    const char *group = McsGroupTitle(r.group);
+    const bool same_group = (group == nullptr) == (k.group == nullptr) && (!group || !std::strcmp(group, k.group));
+    if (std::strcmp(r.folder, k.folder) || std::strcmp(r.name, k.name) || r.rule != k.rule || r.low != k.low ||
+        r.high != k.high || r.type != k.type || !same_group || r.convert != k.convert)
+      changed.push_back(what);
+  }
+  return changed;
+}
+
+std::vector<McsFileItemRow> KindRows() {
+  std::vector<McsFileItemRow> rows;
+  for (u32 k = 0; k < kMcsItemKindCount; ++k) rows.push_back(*McsFileItemRowOf(k));
+  return rows;
+}
+
+// Every kind keeps the group and conversion code it was made with; a row
+// changed in any one of them is found, whether or not a walk of the groups
+// would notice.
+TEST(McsGroupTable, EveryKindKeepsTheGroupAndCodeItWasMadeWith) {
+  EXPECT_EQ(KindsChangedSinceMade(KindRows()), std::vector<std::string>{});
+  struct Plant {
+    u32 kind;
+    int group;       // -1: unchanged
+    u16 convert;     // 0: unchanged
+    const char *changed;
+  };
+  const Plant plants[] = {
+      {kMcsItemPolyCoef, kMcsGroupTable, 0, "main POLYCOEF"},
+      {kMcsItemAppName, -1, 0x8008, "$GLOBAL SYSTEM"},
+      {kMcsItemSheetGraphCond, -1, 41, "@SSHEET @SG_CND"},
+      {kMcsItemRecurTable, -1, 17, "main RECURTBL"},
+      {kMcsItemRunDocument, kMcsGroupSystem, 0, "@RUNMAT RUN2D1"},
+  };
+  for (const Plant &p : plants) {
+    std::vector<McsFileItemRow> rows = KindRows();
+    if (p.group >= 0) rows[p.kind].group = static_cast<McsGroupId>(p.group);
+    if (p.convert != 0) rows[p.kind].convert = p.convert;
+    EXPECT_EQ(KindsChangedSinceMade(rows), std::vector<std::string>{p.changed});
+  }
+}
+
 // The member list of a numbered group is what its members give one by one,
 // and it follows every change of main memory: a member made, grown or
 // removed.

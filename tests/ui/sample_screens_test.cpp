@@ -26,7 +26,7 @@ void PrintMessage(i32 col, i32 row, i32 id) {
 }
 
 TEST(SampleScreens, OnePerLanguage) {
-  static const char *kNames[5] = {"en", "es", "de", "fr", "pt"};
+  static const char *const kNames[kMsgLanguageCount] = {MSG_LANGUAGES(MSG_LANGUAGE_FILE)};
   for (i32 lang = 0; lang < MsgLanguageCount(); ++lang) {
     ASSERT_EQ(MsgSelectLanguage(lang), 1);
     LcdClearVram();
