@@ -107,10 +107,12 @@ bool PieceLess(const Piece &a, const Piece &b) {
 
 Piece g_pieces[kFlsMaxEntries];
 
-// Marks the live fragments every live file reads, as the file's fragment
-// list finds them: numbers 1, 2, ... up to the first gap or the first
-// fragment that cannot be read, the earliest entry of a number counting.
-void KeepReadableFragments(u8 *keep, u32 count) {
+}  // namespace
+
+// The fragments a file reads: numbers 1, 2, ... up to the first gap or the
+// first fragment that cannot be read, the earliest entry of a number
+// counting.
+void FlsMarkReadFragments(u8 *keep, u32 count) {
   u32 pieces = 0;
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
     const u8 *e = FlsEntryBytes(n);
@@ -131,6 +133,8 @@ void KeepReadableFragments(u8 *keep, u32 count) {
     }
   }
 }
+
+namespace {
 
 void MarkUnits(u32 *map, u32 from, u32 count) {
   for (u32 u = from; u < from + count && u < kFlsUnitsPerSector; ++u) FlsMapSet(map, u);
@@ -288,7 +292,7 @@ i32 BuildLayout(Layout &L) {
     u32 w = byteorder::Get32Be(e);
     if (FlsIsLive(w, kFlsKindFolder) || FlsIsLive(w, kFlsKindFile)) keep[n] = 1;
   }
-  KeepReadableFragments(keep, count);
+  FlsMarkReadFragments(keep, count);
 
   // The data fragments in the order they lie: data sector, offset.
   u32 pieces = 0;
@@ -592,20 +596,30 @@ void FlsFinishCompaction() {
   EraseFreeSectors();
 }
 
+bool FlsCompactionMarked() { return HeaderWord(kHeaderMark) == kMarkRunning; }
+bool FlsCompactionStarted() { return FlsCompactionMarked() && HeaderWord(kHeaderProgress) != 0xFFFF; }
+
+i32 FlsFinishMarkedCompaction(u32 *entry) {
+  if (!FlsCompactionMarked()) return 0;
+  const i32 r = Resume();
+  if (r < 0) return r;
+  g_fls_entry_count = FlsCountEntries();
+  // Slots follow the plan finished; after the staged copy alone their old
+  // numbers are not known any more.
+  if (r == 2) FollowEntries(g_layout, entry);
+  else FlsResetSlots();
+  return 0;
+}
+
 i32 FlsCompact(u32 *entry) {
   Layout &L = g_layout;
-  const u16 mark = HeaderWord(kHeaderMark);
-  if (mark == kMarkRunning) {
-    // A compaction stopped part way is finished first.
-    i32 r = Resume();
-    if (r < 0) return r;
-    g_fls_entry_count = FlsCountEntries();
-    // Slots follow the plan finished; after the staged copy alone their
-    // old numbers are not known any more.
-    if (r == 2) FollowEntries(L, entry);
-    else FlsResetSlots();
-  }
-  i32 r = BuildLayout(L);
+  // A compaction stopped part way is finished first; the plan is made only
+  // from a directory whose entries are all settled (an entry waiting to
+  // replace another is no live entry, and would be dropped).
+  i32 r = FlsFinishMarkedCompaction(entry);
+  if (r == 0 && g_fls_unsettled) r = FlsSettleEntries();
+  if (r < 0) return r;
+  r = BuildLayout(L);
   if (r < 0) return r;
   const Room now = RoomNow(L);
   const Room after = RoomAfter(L);

@@ -24,7 +24,22 @@ constexpr u32 kFlsRoleDirectory = 0x00FFFFFF;
 constexpr u32 kFlsRoleWork = 0x000F0000;
 constexpr u32 kFlsSpareMark = 0x0FFFFFFF;
 
+// Entry states, in two bits of the kind word that no kind uses (an entry of
+// an image that never had them reads as before). A folder or file entry is
+// written with both set: a record whose write was cut short keeps them, as
+// its first byte goes first, and is no entry. Clearing kFlsStateWriting seals
+// it: whole, it takes the place of every live folder or file entry of its id
+// and of its folder and name. Clearing kFlsStateReplacing, once those are
+// gone, makes it live. Each step changes one byte, so a cut leaves one state
+// or the next, and the mount finishes a sealed entry and drops an unsealed
+// one.
+constexpr u32 kFlsStateWriting = 0x40000000;
+constexpr u32 kFlsStateReplacing = 0x20000000;
+constexpr u32 kFlsStateBits = kFlsStateWriting | kFlsStateReplacing;
+
 inline u32 FlsKindOf(u32 word) { return word & kFlsKindMask; }
+// The kind without the state bits.
+inline u32 FlsPlainKindOf(u32 word) { return word & kFlsKindMask & ~kFlsStateBits; }
 inline u32 FlsIdOf(u32 word) { return word & 0xFFFF; }
 // A directory record's kind word that names a live record of `kind` (not
 // blank, not deleted: id 0 marks a deleted one).
