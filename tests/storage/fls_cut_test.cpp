@@ -179,6 +179,8 @@ const std::vector<Operation> &Operations() {
       {"save over a file in a folder", Populate,
        [] { return SaveOver("\\\\fls0\\DOCS\\_EACTWR_.EAC", "\\\\fls0\\DOCS\\B.MCS", Pattern(2500, 8)); },
        "\\\\fls0\\DOCS\\_EACTWR_.EAC"},
+      {"first save on an empty storage", [] {},
+       [] { return SaveOver("\\\\fls0\\_WRITE_.MCS", "\\\\fls0\\FIRST.MCS", Pattern(3000, 12)); }, "\\\\fls0\\_WRITE_.MCS"},
       {"save a new file", Populate,
        [] { return SaveOver("\\\\fls0\\_WRITE_.MCS", "\\\\fls0\\NEW.MCS", Pattern(1500, 9)); }, "\\\\fls0\\_WRITE_.MCS"},
       {"save that compacts", PopulateFull,
@@ -218,7 +220,7 @@ TEST_F(FlsCutTest, EveryOperationCutAtAnyWriteLeavesTheOldStateOrTheNewOneWhole)
     ASSERT_NE(Show(before), Show(after));
     ASSERT_GE(writes, 1);
     for (int k = 0; k < writes; ++k) {
-      for (int tear = 0; tear <= 5; ++tear) {
+      for (int tear = 0; tear <= 6; ++tear) {
         SCOPED_TRACE(testing::Message() << "cut at write " << k << " of " << writes << ", tear " << tear);
         PutImage(image);
         Remount();
@@ -235,10 +237,12 @@ TEST_F(FlsCutTest, EveryOperationCutAtAnyWriteLeavesTheOldStateOrTheNewOneWhole)
           EXPECT_TRUE(old_state || now == after) << "before: " << Show(before) << "\nafter: " << Show(after)
                                                  << "\nnow: " << Show(now);
           EXPECT_EQ(SharedData(), "");
-          // A temporary file left behind holds room of its own.
-          if (!List().count(op.temp)) {
-            EXPECT_EQ(Free(), old_state ? free_before : free_after);
+          // A temporary file left behind is deleted by the next save, as
+          // a leftover: then the room is all there.
+          if (List().count(op.temp)) {
+            EXPECT_EQ(FileDelete(W(op.temp).data()), 0);
           }
+          EXPECT_EQ(Free(), old_state ? free_before : free_after);
         }
       }
     }
