@@ -64,7 +64,7 @@ void FillInfo(u32 n, FileFindInfo *info) {
 i32 DeleteFragments(u32 owner) {
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
     u32 w = FlsEntryKindWord(n);
-    if (!FlsIsLive(w, kFlsKindFragment) || byteorder::Get32Be(FlsEntryBytes(n) + 4) != owner) continue;
+    if (!FlsIsLive(w, kFlsKindFragment) || byteorder::Get32Be(FlsEntryBytes(n) + kFlsFieldOwner) != owner) continue;
     i32 r = FlsDeleteEntry(n);
     if (r < 0) return r;
   }
@@ -89,10 +89,10 @@ i32 SettleSealed(u32 n) {
   const u8 *e = FlsEntryBytes(n);
   const u32 word = byteorder::Get32Be(e);
   const u32 kind = FlsPlainKindOf(word);
-  const u32 parent = byteorder::Get32Be(e + 4);
+  const u32 parent = byteorder::Get32Be(e + kFlsFieldParent);
   const u32 name_bytes = kind == kFlsKindFolder ? 16 : 24;
   u8 name[24];
-  std::memcpy(name, e + 8, sizeof name);
+  std::memcpy(name, e + kFlsFieldName, sizeof name);
   for (u32 m = kFlsFirstEntry; m < g_fls_entry_count; ++m) {
     const u8 *o = FlsEntryBytes(m);
     const u32 w = o ? byteorder::Get32Be(o) : kFlsBlankWord;
@@ -101,7 +101,7 @@ i32 SettleSealed(u32 n) {
     i32 r = 0;
     if (FlsKindOf(w) == kind && FlsIdOf(w) == FlsIdOf(word)) {
       r = FlsDeleteEntry(m);
-    } else if (byteorder::Get32Be(o + 4) == parent && std::memcmp(o + 8, name, name_bytes) == 0) {
+    } else if (byteorder::Get32Be(o + kFlsFieldParent) == parent && std::memcmp(o + kFlsFieldName, name, name_bytes) == 0) {
       r = file ? DeleteFile(m, OwnerOf(w)) : FlsDeleteEntry(m);
     }
     if (r < 0) return r;
@@ -160,7 +160,7 @@ i32 MendDescriptors() {
   for (u32 i = 1; i < kFlsSectorCount; ++i) {
     const u8 *e = FlsEntryBytes(i);
     if (!e || byteorder::Get32Be(e) != kFlsKindSector + i + 1) continue;
-    const u32 role = byteorder::Get32Be(e + 8);
+    const u32 role = byteorder::Get32Be(e + kFlsFieldRole);
     u32 base, roles;
     if (role == 0x0000FFFF) {
       base = 0;

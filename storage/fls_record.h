@@ -19,6 +19,29 @@ constexpr u32 kFlsKindSector = 0x02000000;
 constexpr u32 kFlsAttributeBit = 0x80000000;
 constexpr u32 kFlsBlankWord = 0xFFFFFFFF;
 
+// Byte offsets of the fields of a record. Every record: the kind word (0)
+// and the word at 4 (a folder's or file's parent folder, a fragment's owner,
+// a sector descriptor's sector address).
+constexpr u32 kFlsFieldParent = 4;
+constexpr u32 kFlsFieldOwner = 4;
+constexpr u32 kFlsFieldAddress = 4;
+// A folder's or file's name (16-bit characters padded with 0xFFFF).
+constexpr u32 kFlsFieldName = 8;
+// A fragment: type, fragment count, number, data sector, offset in it and
+// length - 1 (16 bits each).
+constexpr u32 kFlsFieldType = 8;
+constexpr u32 kFlsFieldCount = 10;
+constexpr u32 kFlsFieldNumber = 12;
+constexpr u32 kFlsFieldSector = 14;
+constexpr u32 kFlsFieldOffset = 16;
+constexpr u32 kFlsFieldLength = 18;
+// A sector descriptor: role, spare mark and erase counter (32 bits each).
+constexpr u32 kFlsFieldRole = 8;
+constexpr u32 kFlsFieldSpare = 12;
+constexpr u32 kFlsFieldCounter = 16;
+// Fragment type of the work file's data, which lies in the work sectors.
+constexpr u16 kFlsWorkFragmentType = 7;
+
 // Sector descriptor roles.
 constexpr u32 kFlsRoleDirectory = 0x00FFFFFF;
 constexpr u32 kFlsRoleWork = 0x000F0000;
