@@ -805,8 +805,7 @@ TEST_F(GroupFileTest, ABackupSavedOverAnotherAndCutAtAnyWriteLeavesTheOldOrTheNe
   const auto path = W("\\\\fls0\\BACKUP.MCS");
   ASSERT_EQ(McsSaveBackup(path.data()), 0);
   const std::vector<u8> old = StorageFile("\\\\fls0\\BACKUP.MCS");
-  const u8 *p = FlsImageBytes(kFlsImageBase, kFlsCapacity);
-  const std::vector<u8> image(p, p + kFlsCapacity);
+  const std::vector<u8> image = storage_test::Image();
   SysStoreVariable('Q', &(tmp_ = Real(4242)));
   const int w0 = storage_test::g_writes;
   ASSERT_EQ(McsSaveBackup(path.data(), 1), 0);
@@ -816,11 +815,7 @@ TEST_F(GroupFileTest, ABackupSavedOverAnotherAndCutAtAnyWriteLeavesTheOldOrTheNe
   for (int k = 0; k < writes; ++k) {
     for (int tear = 0; tear <= 6; ++tear) {
       SCOPED_TRACE(testing::Message() << "cut at write " << k << " of " << writes << ", tear " << tear);
-      for (u32 i = 0; i < kFlsSectorCount; ++i) {
-        ASSERT_EQ(FlsEraseSector(FlsSectorAddress(i)), 1);
-        ASSERT_EQ(FlsRawWrite(FlsSectorAddress(i), image.data() + i * kFlsSectorSize, kFlsSectorSize),
-                  static_cast<i32>(kFlsSectorSize));
-      }
+      storage_test::PutImage(image);
       Remount();
       storage_test::g_cut_at = storage_test::g_writes + k;
       storage_test::g_cut_tear = tear;

@@ -91,19 +91,6 @@ u32 Free() {
   return free;
 }
 
-std::vector<u8> Image() {
-  const u8 *p = FlsImageBytes(kFlsImageBase, kFlsCapacity);
-  return std::vector<u8>(p, p + kFlsCapacity);
-}
-
-void PutImage(const std::vector<u8> &image) {
-  for (u32 i = 0; i < kFlsSectorCount; ++i) {
-    ASSERT_EQ(FlsEraseSector(FlsSectorAddress(i)), 1);
-    ASSERT_EQ(FlsRawWrite(FlsSectorAddress(i), image.data() + i * kFlsSectorSize, kFlsSectorSize),
-              static_cast<i32>(kFlsSectorSize));
-  }
-}
-
 // Makes a file by the calls a program uses: 0 when every call reported done.
 i32 MakeFile(const std::string &path, const std::vector<u8> &data, int parts) {
   if (FileCreateEntry(W(path).data(), 1) < 0) return -1;

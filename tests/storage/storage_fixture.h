@@ -65,6 +65,21 @@ inline i32 CheckedWriteAt(i32 fd, u32 offset, const void *buf, u32 len) {
   return FlsPosixPlatform()->write_at(fd, offset, buf, len);
 }
 
+// The storage area of the attached image, as it stands.
+inline std::vector<u8> Image() {
+  const u8 *p = FlsImageBytes(kFlsImageBase, kFlsCapacity);
+  return std::vector<u8>(p, p + kFlsCapacity);
+}
+
+// Puts the storage bytes of an earlier Image() back (mount it after).
+inline void PutImage(const std::vector<u8> &image) {
+  for (u32 i = 0; i < kFlsSectorCount; ++i) {
+    ASSERT_EQ(FlsEraseSector(FlsSectorAddress(i)), 1);
+    ASSERT_EQ(FlsRawWrite(FlsSectorAddress(i), image.data() + i * kFlsSectorSize, kFlsSectorSize),
+              static_cast<i32>(kFlsSectorSize));
+  }
+}
+
 inline i32 PlainOpen(const char *path) { return FlsPosixPlatform()->open(path); }
 inline i32 PlainReadAt(i32 fd, u32 offset, void *buf, u32 len) { return FlsPosixPlatform()->read_at(fd, offset, buf, len); }
 inline i32 PlainClose(i32 fd) { return FlsPosixPlatform()->close(fd); }
