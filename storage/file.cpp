@@ -280,9 +280,7 @@ i32 FileReplace(const u16 *src, const u16 *dst) {
   if (device != FileClassifyPath(dst)) return FlsErrWrongDevice;
   if (device == FileDeviceHost) return HostReplace(src, dst);
   if (device != FileDeviceStorage) return FlsErrWrongDevice;
-  const i32 r = FlsDelete(dst);
-  if (r < 0 && r != FlsErrMissing) return r;
-  return FlsRename(src, dst);
+  return FlsReplace(src, dst);
 }
 
 i32 FileSetAttribute(const u16 *path, i32 flag) {

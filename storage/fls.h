@@ -64,6 +64,37 @@ i32 FlsFindName(u32 parent, const u16 *name12);
 // exists, -12 directory full, -2 a bad name (a folder name over 8 characters,
 // a folder inside a folder, another kind).
 i32 FlsMakeEntry(const u16 *path, i32 kind);
+// Writes folder or file entry n whole (kind word with its states, parent,
+// name padded with 0xFFFF) and releases the cursor: 0 or negative.
+i32 FlsWriteNamedEntry(u32 n, u32 word, u32 parent, const u16 *name12);
+
+// Set while the directory holds work a cut or a failed write left undone:
+// a sealed entry not yet in place of the ones it replaces, an unsealed one,
+// or fragments that no file reads any more (their file's entry went first).
+extern bool g_fls_unsettled;
+// Finishes that work: a sealed entry takes the place of the live entries of
+// its id and of its folder and name (a replaced file's fragments go with
+// it) and becomes live, an unsealed one is deleted, fragments no file reads
+// are deleted, and a sector descriptor whose role word was cut part way
+// gets the role it was being given. 0 (the flag then clears), or the first
+// negative code.
+i32 FlsSettleEntries();
+// Finishes what a cut or failed write left undone before a file is read or
+// written: a compaction whose mark stands (slots follow their entries; a
+// read waits only for one whose first step is done, as the old directory
+// tells where every byte is until then), then FlsSettleEntries. 0, or the
+// code of the write that still fails: the read or write is then refused.
+i32 FlsReady(bool write);
+// Whether the mark of a running compaction stands in the directory / and
+// its first step is done.
+bool FlsCompactionMarked();
+bool FlsCompactionStarted();
+// Goes on with a compaction whose mark stands, as FlsCompact does first:
+// 0 when none stands or it is finished, else negative (the mark stays).
+i32 FlsFinishMarkedCompaction(u32 *entry);
+// Marks keep[n] for every live fragment a live file reads, as the file's
+// fragment list finds them (entries below count).
+void FlsMarkReadFragments(u8 *keep, u32 count);
 
 // File type code from the three characters behind the last '.' of a name
 // (at most n characters): EAC, MCS 3; LNG 4; TMP 7; UFX 2; else 1.

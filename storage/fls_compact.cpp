@@ -107,14 +107,16 @@ bool PieceLess(const Piece &a, const Piece &b) {
 
 Piece g_pieces[kFlsMaxEntries];
 
-// Marks the live fragments every live file reads, as the file's fragment
-// list finds them: numbers 1, 2, ... up to the first gap or the first
-// fragment that cannot be read, the earliest entry of a number counting.
-void KeepReadableFragments(u8 *keep, u32 count) {
+}  // namespace
+
+// The fragments a file reads: numbers 1, 2, ... up to the first gap or the
+// first fragment that cannot be read, the earliest entry of a number
+// counting.
+void FlsMarkReadFragments(u8 *keep, u32 count) {
   u32 pieces = 0;
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
     const u8 *e = FlsEntryBytes(n);
-    if (FlsIsLive(byteorder::Get32Be(e), kFlsKindFragment)) g_pieces[pieces++] = {byteorder::Get32Be(e + 4), byteorder::Get16Be(e + 12), n};
+    if (FlsIsLive(byteorder::Get32Be(e), kFlsKindFragment)) g_pieces[pieces++] = {byteorder::Get32Be(e + kFlsFieldOwner), byteorder::Get16Be(e + kFlsFieldNumber), n};
   }
   std::sort(g_pieces, g_pieces + pieces, PieceLess);
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
@@ -131,6 +133,8 @@ void KeepReadableFragments(u8 *keep, u32 count) {
     }
   }
 }
+
+namespace {
 
 void MarkUnits(u32 *map, u32 from, u32 count) {
   for (u32 u = from; u < from + count && u < kFlsUnitsPerSector; ++u) FlsMapSet(map, u);
@@ -171,16 +175,16 @@ Room RoomOf(u32 free_units, u32 run, u32 missing, u32 free_sectors) {
 
 // The room as the storage lies now: every fragment, deleted ones too, keeps
 // its units until its sector is erased.
-Room RoomNow(const Layout &L) {
+Room RoomNow(const Layout &layout) {
   static u32 map[kFlsDataSectors][kMapWords];
   std::memset(map, 0, sizeof map);
-  for (u32 n = kFlsFirstEntry; n < L.count; ++n) {
+  for (u32 n = kFlsFirstEntry; n < layout.count; ++n) {
     const u8 *e = FlsEntryBytes(n);
-    if (FlsKindOf(byteorder::Get32Be(e)) != kFlsKindFragment || byteorder::Get16Be(e + 8) == 7) continue;
-    u32 sector = byteorder::Get16Be(e + 14);
+    if (FlsKindOf(byteorder::Get32Be(e)) != kFlsKindFragment || byteorder::Get16Be(e + kFlsFieldType) == kFlsWorkFragmentType) continue;
+    u32 sector = byteorder::Get16Be(e + kFlsFieldSector);
     if (sector < 1 || sector > kFlsDataSectors) continue;
-    u32 offset = byteorder::Get16Be(e + 16);
-    u32 len = static_cast<u32>(byteorder::Get16Be(e + 18)) + 1;
+    u32 offset = byteorder::Get16Be(e + kFlsFieldOffset);
+    u32 len = static_cast<u32>(byteorder::Get16Be(e + kFlsFieldLength)) + 1;
     u32 first = offset / kFlsUnitSize;
     MarkUnits(map[sector - 1], first, (offset + len + kFlsUnitSize - 1) / kFlsUnitSize - first);
   }
@@ -189,14 +193,14 @@ Room RoomNow(const Layout &L) {
     if (FlsDataSectorIndex(k + 1) < 0) ++missing;
     else MapRoom(map[k], &units, &run);
   }
-  for (u32 i = 1; i < kFlsSectorCount; ++i) free += L.old_use[i] == OldFree;
+  for (u32 i = 1; i < kFlsSectorCount; ++i) free += layout.old_use[i] == OldFree;
   return RoomOf(units, run, missing, free);
 }
 
-Room RoomAfter(const Layout &L) {
+Room RoomAfter(const Layout &layout) {
   u32 units = 0, run = 0;
-  for (u32 k = 0; k < L.bins; ++k) MapRoom(L.map[k], &units, &run);
-  return RoomOf(units, run, kFlsDataSectors - L.bins, L.free_after);
+  for (u32 k = 0; k < layout.bins; ++k) MapRoom(layout.map[k], &units, &run);
+  return RoomOf(units, run, kFlsDataSectors - layout.bins, layout.free_after);
 }
 
 // A data fragment to place: its units, its alignment and where it lies now.
@@ -213,11 +217,11 @@ Place g_place[kFlsMaxEntries];
 // of the old data sector that comes first (so that one is free once it is
 // written), then, in their order, every fragment that still fits behind. 0
 // or -12 when they do not pack into four data sectors.
-i32 Pack(Layout &L, u32 pieces, i32 *last_bin) {
+i32 Pack(Layout &layout, u32 pieces, i32 *last_bin) {
   u32 placed = 0;
   while (placed < pieces) {
-    if (L.bins >= kFlsDataSectors) return FlsErrFull;
-    u32 *map = L.map[L.bins];
+    if (layout.bins >= kFlsDataSectors) return FlsErrFull;
+    u32 *map = layout.map[layout.bins];
     u32 cursor = 0;
     u32 anchor = kNone;
     for (u32 i = 0; i < pieces && anchor == kNone; ++i)
@@ -230,16 +234,16 @@ i32 Pack(Layout &L, u32 pieces, i32 *last_bin) {
         u32 start = (cursor + p.align - 1) / p.align * p.align;
         if (start + p.units > kFlsUnitsPerSector) continue;
         MarkUnits(map, start, p.units);
-        p.bin = static_cast<i32>(L.bins);
-        L.sector[p.entry] = static_cast<u16>(L.bins + 1);
-        L.offset[p.entry] = static_cast<u16>(start * kFlsUnitSize);
+        p.bin = static_cast<i32>(layout.bins);
+        layout.sector[p.entry] = static_cast<u16>(layout.bins + 1);
+        layout.offset[p.entry] = static_cast<u16>(start * kFlsUnitSize);
         last_bin[p.old_index] = std::max(last_bin[p.old_index], p.bin);
         cursor = start + p.units;
         ++placed;
       }
     }
     if (placed == before) return FlsErrFull;
-    ++L.bins;
+    ++layout.bins;
   }
   return 0;
 }
@@ -248,23 +252,23 @@ i32 Pack(Layout &L, u32 pieces, i32 *last_bin) {
 // where their data go, which sector each new data sector is written into.
 // 0, -31 the image does not hold the whole storage, -6 a layout this cannot
 // follow, -12 the data do not pack or no sector is free to write them into.
-i32 BuildLayout(Layout &L) {
-  std::memset(&L, 0, sizeof L);
+i32 BuildLayout(Layout &layout) {
+  std::memset(&layout, 0, sizeof layout);
   if (!FlsImageBytes(kFlsImageBase, kFlsCapacity)) return FlsErrShortIo;
   const u32 count = FlsCountEntries();
-  L.count = count;
+  layout.count = count;
   if (count < kFlsFirstEntry || count > kFlsMaxEntries) return FlsErrNotFormatted;
   const u32 dir2_address = FlsDirSector2Address();
   const u32 dir2 = dir2_address ? (dir2_address - kFlsImageBase) / kFlsSectorSize : 0;
   if (count > kFlsEntriesPerSector && dir2 == 0) return FlsErrNotFormatted;
-  L.dir2_old = dir2;
+  layout.dir2_old = dir2;
   u32 counter[kFlsSectorCount];
   for (u32 i = 0; i < kFlsSectorCount; ++i) {
     const u8 *e = FlsEntryBytes(i);
-    if (!e || byteorder::Get32Be(e) != kFlsKindSector + i + 1 || byteorder::Get32Be(e + 4) != FlsSectorAddress(i)) return FlsErrNotFormatted;
-    u32 role = byteorder::Get32Be(e + 8);
-    counter[i] = byteorder::Get32Be(e + 16) & kCounterMask;
-    u8 &use = L.old_use[i];
+    if (!e || byteorder::Get32Be(e) != kFlsKindSector + i + 1 || byteorder::Get32Be(e + kFlsFieldAddress) != FlsSectorAddress(i)) return FlsErrNotFormatted;
+    u32 role = byteorder::Get32Be(e + kFlsFieldRole);
+    counter[i] = byteorder::Get32Be(e + kFlsFieldCounter) & kCounterMask;
+    u8 &use = layout.old_use[i];
     use = OldOther;
     if (i == 0) {
       use = OldDirectory;
@@ -276,7 +280,7 @@ i32 BuildLayout(Layout &L) {
     } else if ((role == kFlsRoleWork + 1 || role == kFlsRoleWork + 2) && FlsWorkSectorIndex(role - kFlsRoleWork) == static_cast<i32>(i)) {
       use = OldWorkFreed;
     } else if ((role >> 16) == 0xFFFF) {
-      use = (byteorder::Get32Be(e + 12) >> 16) == 0xFFFF ? OldFree : OldSpare;
+      use = (byteorder::Get32Be(e + kFlsFieldSpare) >> 16) == 0xFFFF ? OldFree : OldSpare;
     }
   }
 
@@ -288,16 +292,16 @@ i32 BuildLayout(Layout &L) {
     u32 w = byteorder::Get32Be(e);
     if (FlsIsLive(w, kFlsKindFolder) || FlsIsLive(w, kFlsKindFile)) keep[n] = 1;
   }
-  KeepReadableFragments(keep, count);
+  FlsMarkReadFragments(keep, count);
 
   // The data fragments in the order they lie: data sector, offset.
   u32 pieces = 0;
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
     FlsFragment f;
     if (!keep[n] || FlsReadFragment(n, &f) < 0) continue;
-    if (f.type == 7) {
+    if (f.type == kFlsWorkFragmentType) {
       i32 idx = FlsWorkSectorIndex(f.sector);
-      if (idx >= 0 && L.old_use[idx] == OldWorkFreed) L.old_use[idx] = OldWorkKept;
+      if (idx >= 0 && layout.old_use[idx] == OldWorkFreed) layout.old_use[idx] = OldWorkKept;
       continue;
     }
     g_pieces[pieces++] = {0, static_cast<u32>(f.sector) << 16 | f.offset, n};
@@ -312,14 +316,14 @@ i32 BuildLayout(Layout &L) {
   }
   i32 last_bin[kFlsSectorCount];
   std::fill(last_bin, last_bin + kFlsSectorCount, -1);
-  i32 r = Pack(L, pieces, last_bin);
+  i32 r = Pack(layout, pieces, last_bin);
   if (r < 0) return r;
 
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
     if (!keep[n]) continue;
-    L.old_entry[L.kept] = static_cast<u16>(n);
-    L.new_entry[n] = static_cast<u16>(kFlsFirstEntry + L.kept);
-    ++L.kept;
+    layout.old_entry[layout.kept] = static_cast<u16>(n);
+    layout.new_entry[n] = static_cast<u16>(kFlsFirstEntry + layout.kept);
+    ++layout.kept;
   }
 
   // The sectors new data may be written into, in the order they are taken:
@@ -328,46 +332,46 @@ i32 BuildLayout(Layout &L) {
   u32 pool[kFlsSectorCount];
   u32 head = 0, tail = 0;
   for (u32 i = 1; i < kFlsSectorCount; ++i)
-    if (L.old_use[i] == OldSpare) pool[tail++] = i;
+    if (layout.old_use[i] == OldSpare) pool[tail++] = i;
   u32 first_free = tail;
   for (u32 i = 1; i < kFlsSectorCount; ++i)
-    if (L.old_use[i] == OldFree) pool[tail++] = i;
+    if (layout.old_use[i] == OldFree) pool[tail++] = i;
   std::stable_sort(pool + first_free, pool + tail, [&](u32 a, u32 b) { return counter[a] < counter[b]; });
   for (u32 i = 1; i < kFlsSectorCount; ++i)
-    if (L.old_use[i] == OldWorkFreed) pool[tail++] = i;
+    if (layout.old_use[i] == OldWorkFreed) pool[tail++] = i;
   auto release = [&](i32 bin) {
     for (u32 i = 1; i < kFlsSectorCount; ++i)
-      if (L.old_use[i] == OldData && last_bin[i] == bin) pool[tail++] = i;
+      if (layout.old_use[i] == OldData && last_bin[i] == bin) pool[tail++] = i;
   };
   release(-1);
-  for (u32 b = 0; b < L.bins; ++b) {
+  for (u32 b = 0; b < layout.bins; ++b) {
     if (b > 0) release(static_cast<i32>(b) - 1);
     if (head == tail) return FlsErrFull;
-    L.target[b] = pool[head++];
+    layout.target[b] = pool[head++];
   }
-  if (L.bins > 0) release(static_cast<i32>(L.bins) - 1);
-  if (kFlsFirstEntry + L.kept > kFlsEntriesPerSector) {
+  if (layout.bins > 0) release(static_cast<i32>(layout.bins) - 1);
+  if (kFlsFirstEntry + layout.kept > kFlsEntriesPerSector) {
     if (head == tail) return FlsErrFull;
-    L.dir2 = pool[head++];
+    layout.dir2 = pool[head++];
   }
   if (head == tail) return FlsErrFull;
-  L.spare = pool[head++];
-  L.free_after = tail - head + (dir2 ? 1 : 0);
+  layout.spare = pool[head++];
+  layout.free_after = tail - head + (dir2 ? 1 : 0);
   return 0;
 }
 
 u8 *NewSector(u32 i) { return g_new + i * kFlsSectorSize; }
 
-bool IsTarget(const Layout &L, u32 i) {
-  for (u32 b = 0; b < L.bins; ++b)
-    if (L.target[b] == i) return true;
+bool IsTarget(const Layout &layout, u32 i) {
+  for (u32 b = 0; b < layout.bins; ++b)
+    if (layout.target[b] == i) return true;
   return false;
 }
 
 // The new sectors' bytes: the data sectors, the directory (its block
 // header without the mark), each sector's descriptor with its new role and
 // its erase counted when the compaction erases it.
-void BuildImage(const Layout &L) {
+void BuildImage(const Layout &layout) {
   const u8 *old = FlsImageBytes(kFlsImageBase, kFlsCapacity);
   std::memset(g_new, 0xFF, kFlsCapacity);
   for (u32 i = 0; i < kFlsSectorCount; ++i) {
@@ -375,47 +379,47 @@ void BuildImage(const Layout &L) {
     std::memcpy(d, FlsEntryBytes(i), kFlsRecordSize);
     u32 role = kFlsBlankWord, spare = kFlsBlankWord;
     bool erased = true;
-    if (i == 0 || i == L.dir2) {
+    if (i == 0 || i == layout.dir2) {
       role = kFlsRoleDirectory;
-    } else if (i == L.spare) {
+    } else if (i == layout.spare) {
       spare = kFlsSpareMark;
-    } else if (L.old_use[i] == OldWorkKept || L.old_use[i] == OldOther) {
-      role = byteorder::Get32Be(d + 8);
-      spare = byteorder::Get32Be(d + 12);
+    } else if (layout.old_use[i] == OldWorkKept || layout.old_use[i] == OldOther) {
+      role = byteorder::Get32Be(d + kFlsFieldRole);
+      spare = byteorder::Get32Be(d + kFlsFieldSpare);
       erased = false;
-    } else if (!IsTarget(L, i)) {
+    } else if (!IsTarget(layout, i)) {
       // Erased once the new directory stands, when it holds bytes; nothing
       // writes it before, so a start that goes on finds it as it was.
-      erased = (L.old_use[i] == OldData || L.old_use[i] == OldWorkFreed || L.old_use[i] == OldDir2) &&
+      erased = (layout.old_use[i] == OldData || layout.old_use[i] == OldWorkFreed || layout.old_use[i] == OldDir2) &&
                !FlsBlankTest(FlsSectorAddress(i), nullptr);
     }
-    for (u32 b = 0; b < L.bins; ++b)
-      if (L.target[b] == i) role = b + 1;
-    byteorder::Put32Be(d + 8, role);
-    byteorder::Put32Be(d + 12, spare);
+    for (u32 b = 0; b < layout.bins; ++b)
+      if (layout.target[b] == i) role = b + 1;
+    byteorder::Put32Be(d + kFlsFieldRole, role);
+    byteorder::Put32Be(d + kFlsFieldSpare, spare);
     // A counter never counted (all ones) starts from 0.
-    u32 counter = byteorder::Get32Be(d + 16) & kCounterMask;
+    u32 counter = byteorder::Get32Be(d + kFlsFieldCounter) & kCounterMask;
     if (counter == kCounterMask) counter = 0;
     if (erased && counter < kCounterMask - 1) ++counter;
-    byteorder::Put32Be(d + 16, counter | ~kCounterMask);
+    byteorder::Put32Be(d + kFlsFieldCounter, counter | ~kCounterMask);
   }
-  for (u32 k = 0; k < L.kept; ++k) {
-    u32 n = L.old_entry[k];
+  for (u32 k = 0; k < layout.kept; ++k) {
+    u32 n = layout.old_entry[k];
     u32 at = kFlsFirstEntry + k;
     u8 *d = at < kFlsEntriesPerSector ? NewSector(0) + at * kFlsRecordSize
-                                      : NewSector(L.dir2) + (at - kFlsEntriesPerSector) * kFlsRecordSize;
+                                      : NewSector(layout.dir2) + (at - kFlsEntriesPerSector) * kFlsRecordSize;
     std::memcpy(d, FlsEntryBytes(n), kFlsRecordSize);
-    if (L.sector[n] == 0) continue;
+    if (layout.sector[n] == 0) continue;
     FlsFragment f;
     FlsReadFragment(n, &f);
-    byteorder::Put16Be(d + 14, L.sector[n]);
-    byteorder::Put16Be(d + 16, L.offset[n]);
-    std::memcpy(NewSector(L.target[L.sector[n] - 1]) + L.offset[n], old + (f.address - kFlsImageBase), f.length());
+    byteorder::Put16Be(d + kFlsFieldSector, layout.sector[n]);
+    byteorder::Put16Be(d + kFlsFieldOffset, layout.offset[n]);
+    std::memcpy(NewSector(layout.target[layout.sector[n] - 1]) + layout.offset[n], old + (f.address - kFlsImageBase), f.length());
   }
   u8 *h = NewSector(0) + kFlsHeaderOffset;
   byteorder::Put32Be(h, kFlsKindHeader + 1);
-  byteorder::Put32Be(h + 4, L.dir2 ? FlsSectorAddress(L.dir2) : kFlsBlankWord);
-  if (L.dir2) byteorder::Put32Be(NewSector(L.dir2) + kFlsHeaderOffset, kFlsKindHeader + 2);
+  byteorder::Put32Be(h + 4, layout.dir2 ? FlsSectorAddress(layout.dir2) : kFlsBlankWord);
+  if (layout.dir2) byteorder::Put32Be(NewSector(layout.dir2) + kFlsHeaderOffset, kFlsKindHeader + 2);
 }
 
 // CRC-32 (reflected, polynomial 0xEDB88320) of a byte run, going on from crc.
@@ -441,7 +445,7 @@ u32 SealCheck(const u8 *sector) {
 bool DirectoryOk(const u8 *sector) {
   for (u32 i = 0; i < kFlsSectorCount; ++i) {
     const u8 *e = sector + i * kFlsRecordSize;
-    if (byteorder::Get32Be(e) != kFlsKindSector + i + 1 || byteorder::Get32Be(e + 4) != FlsSectorAddress(i)) return false;
+    if (byteorder::Get32Be(e) != kFlsKindSector + i + 1 || byteorder::Get32Be(e + kFlsFieldAddress) != FlsSectorAddress(i)) return false;
   }
   return byteorder::Get32Be(sector + kFlsHeaderOffset) == kFlsKindHeader + 1;
 }
@@ -488,21 +492,21 @@ void EraseFreeSectors() {
   const u8 *dir = FlsImageBytes(FlsSectorAddress(0), kFlsSectorSize);
   if (!dir || !DirectoryOk(dir) || HeaderWord(kHeaderMark) == kMarkRunning) return;
   for (u32 i = 1; i < kFlsSectorCount; ++i) {
-    u32 role = byteorder::Get32Be(dir + i * kFlsRecordSize + 8);
+    u32 role = byteorder::Get32Be(dir + i * kFlsRecordSize + kFlsFieldRole);
     if ((role >> 16) == 0xFFFF && !FlsBlankTest(FlsSectorAddress(i), nullptr)) FlsEraseWithRetry(FlsSectorAddress(i));
   }
 }
 
-// Runs the steps of the plan in L that the header does not mark done.
-bool RunSteps(const Layout &L) {
+// Runs the steps of the plan in layout that the header does not mark done.
+bool RunSteps(const Layout &layout) {
   auto step = [](u32 s, u32 sector, const u8 *bytes) {
     if (!(HeaderWord(kHeaderProgress) & StepBit(s))) return true;
     if (!WriteSector(sector, bytes)) return false;
     return SetHeaderWord(kHeaderProgress, static_cast<u16>(HeaderWord(kHeaderProgress) & ~StepBit(s)));
   };
-  for (u32 b = 0; b < L.bins; ++b)
-    if (!step(b, L.target[b], NewSector(L.target[b]))) return false;
-  if (L.dir2 && !step(kStepDir2, L.dir2, NewSector(L.dir2))) return false;
+  for (u32 b = 0; b < layout.bins; ++b)
+    if (!step(b, layout.target[b], NewSector(layout.target[b]))) return false;
+  if (layout.dir2 && !step(kStepDir2, layout.dir2, NewSector(layout.dir2))) return false;
   // The copy staged by an earlier attempt is taken only when it is sealed.
   const bool staged_before = !(HeaderWord(kHeaderProgress) & StepBit(kStepStaged));
   if (!staged_before) {
@@ -510,9 +514,9 @@ bool RunSteps(const Layout &L) {
     u8 *h = g_staged + kFlsHeaderOffset;
     byteorder::Put32Be(h + kHeaderSeal, kSealMagic);
     byteorder::Put32Be(h + kHeaderCheck, SealCheck(g_staged));
-    if (!step(kStepStaged, L.spare, g_staged)) return false;
+    if (!step(kStepStaged, layout.spare, g_staged)) return false;
   }
-  const u8 *copy = FlsImageBytes(FlsSectorAddress(L.spare), kFlsSectorSize);
+  const u8 *copy = FlsImageBytes(FlsSectorAddress(layout.spare), kFlsSectorSize);
   if (!copy || (staged_before && !Sealed(copy)) || !Install(copy)) return false;
   EraseFreeSectors();
   return true;
@@ -538,19 +542,19 @@ i32 Resume() {
     EraseFreeSectors();
     return 1;
   }
-  Layout &L = g_layout;
-  i32 r = BuildLayout(L);
+  Layout &layout = g_layout;
+  i32 r = BuildLayout(layout);
   if (r < 0) return r;
-  BuildImage(L);
-  return RunSteps(L) ? 2 : FlsErrShortIo;
+  BuildImage(layout);
+  return RunSteps(layout) ? 2 : FlsErrShortIo;
 }
 
 // Open and find slots follow their entries; a slot whose entry went is freed.
-void FollowEntries(const Layout &L, u32 *entry) {
+void FollowEntries(const Layout &layout, u32 *entry) {
   for (auto &s : g_fls_open) {
     if (s.state == 255 || s.entry >= kFlsMaxEntries) continue;
-    if (L.new_entry[s.entry]) {
-      s.entry = L.new_entry[s.entry];
+    if (layout.new_entry[s.entry]) {
+      s.entry = layout.new_entry[s.entry];
     } else {
       std::memset(&s, 0, sizeof s);
       s.state = 255;
@@ -560,23 +564,23 @@ void FollowEntries(const Layout &L, u32 *entry) {
   for (auto &f : g_fls_find) {
     if (f.last == kFlsFindFree) continue;
     // The search goes on behind the last entry kept at or before the one it examined.
-    u32 before = static_cast<u32>(std::upper_bound(L.old_entry, L.old_entry + L.kept, f.last) - L.old_entry);
+    u32 before = static_cast<u32>(std::upper_bound(layout.old_entry, layout.old_entry + layout.kept, f.last) - layout.old_entry);
     f.last = static_cast<u16>(kFlsFirstEntry - 1 + before);
   }
-  if (entry && *entry < kFlsMaxEntries && L.new_entry[*entry]) *entry = L.new_entry[*entry];
+  if (entry && *entry < kFlsMaxEntries && layout.new_entry[*entry]) *entry = layout.new_entry[*entry];
 }
 
 }  // namespace
 
 i32 FlsCompactedRoom(u32 *free_units, u32 *missing, u32 *free_sectors) {
-  Layout &L = g_layout;
-  i32 r = BuildLayout(L);
+  Layout &layout = g_layout;
+  i32 r = BuildLayout(layout);
   if (r < 0) return r;
   u32 units = 0, run = 0;
-  for (u32 k = 0; k < L.bins; ++k) MapRoom(L.map[k], &units, &run);
+  for (u32 k = 0; k < layout.bins; ++k) MapRoom(layout.map[k], &units, &run);
   *free_units = units;
-  *missing = kFlsDataSectors - L.bins;
-  *free_sectors = L.free_after;
+  *missing = kFlsDataSectors - layout.bins;
+  *free_sectors = layout.free_after;
   return 0;
 }
 
@@ -592,45 +596,55 @@ void FlsFinishCompaction() {
   EraseFreeSectors();
 }
 
-i32 FlsCompact(u32 *entry) {
-  Layout &L = g_layout;
-  const u16 mark = HeaderWord(kHeaderMark);
-  if (mark == kMarkRunning) {
-    // A compaction stopped part way is finished first.
-    i32 r = Resume();
-    if (r < 0) return r;
-    g_fls_entry_count = FlsCountEntries();
-    // Slots follow the plan finished; after the staged copy alone their
-    // old numbers are not known any more.
-    if (r == 2) FollowEntries(L, entry);
-    else FlsResetSlots();
-  }
-  i32 r = BuildLayout(L);
+bool FlsCompactionMarked() { return HeaderWord(kHeaderMark) == kMarkRunning; }
+bool FlsCompactionStarted() { return FlsCompactionMarked() && HeaderWord(kHeaderProgress) != 0xFFFF; }
+
+i32 FlsFinishMarkedCompaction(u32 *entry) {
+  if (!FlsCompactionMarked()) return 0;
+  const i32 r = Resume();
   if (r < 0) return r;
-  const Room now = RoomNow(L);
-  const Room after = RoomAfter(L);
+  g_fls_entry_count = FlsCountEntries();
+  // Slots follow the plan finished; after the staged copy alone their old
+  // numbers are not known any more.
+  if (r == 2) FollowEntries(g_layout, entry);
+  else FlsResetSlots();
+  return 0;
+}
+
+i32 FlsCompact(u32 *entry) {
+  Layout &layout = g_layout;
+  // A compaction stopped part way is finished first; the plan is made only
+  // from a directory whose entries are all settled (an entry waiting to
+  // replace another is no live entry, and would be dropped).
+  i32 r = FlsFinishMarkedCompaction(entry);
+  if (r == 0 && g_fls_unsettled) r = FlsSettleEntries();
+  if (r < 0) return r;
+  r = BuildLayout(layout);
+  if (r < 0) return r;
+  const Room now = RoomNow(layout);
+  const Room after = RoomAfter(layout);
   // A record left behind the end of the directory (a damaged image) would
   // join it with the next entry: compaction clears it.
   bool stray = false;
-  for (u32 n = L.count; n < kFlsMaxEntries && !stray; ++n) {
+  for (u32 n = layout.count; n < kFlsMaxEntries && !stray; ++n) {
     const u8 *e = FlsEntryBytes(n);
     stray = e && !FlsBytesBlank(e, kFlsRecordSize);
   }
-  const bool gives = kFlsFirstEntry + L.kept < L.count || after.bytes > now.bytes || after.run > now.run ||
-                     (L.dir2_old && !L.dir2) || stray;
+  const bool gives = kFlsFirstEntry + layout.kept < layout.count || after.bytes > now.bytes || after.run > now.run ||
+                     (layout.dir2_old && !layout.dir2) || stray;
   bool frees_work = false;
-  for (u32 i = 0; i < kFlsSectorCount; ++i) frees_work = frees_work || L.old_use[i] == OldWorkFreed;
+  for (u32 i = 0; i < kFlsSectorCount; ++i) frees_work = frees_work || layout.old_use[i] == OldWorkFreed;
   if (!gives && !frees_work) return 0;
   // The plan is made again from the same directory at a start that finds
   // the mark, so the mark and an untouched progress word must both stand.
   if (HeaderWord(kHeaderProgress) != 0xFFFF || (HeaderWord(kHeaderMark) & kMarkRunning) != kMarkRunning)
     return FlsErrNotFormatted;
   if (!SetHeaderWord(kHeaderMark, kMarkRunning) && !SetHeaderWord(kHeaderMark, kMarkRunning)) return FlsErrShortIo;
-  BuildImage(L);
+  BuildImage(layout);
   // A write that fails is tried once more from the step it stopped at; the
   // mark stays when that fails too, and the next start finishes the work.
-  if (!RunSteps(L) && !RunSteps(L)) return FlsErrShortIo;
-  g_fls_entry_count = kFlsFirstEntry + L.kept;
-  FollowEntries(L, entry);
+  if (!RunSteps(layout) && !RunSteps(layout)) return FlsErrShortIo;
+  g_fls_entry_count = kFlsFirstEntry + layout.kept;
+  FollowEntries(layout, entry);
   return 1;
 }

@@ -231,20 +231,18 @@ i32 FlsResolvePath(const u16 *path, FlsPath *out) {
 }
 
 i32 FlsMakeEntry(const u16 *path, i32 kind) {
+  if (const i32 ready = FlsReady(true); ready < 0) return ready;
   FlsPath at;
   i32 r = FlsResolvePath(path, &at);
   if (r < 0) return r;
   if (at.found) return FlsErrExists;
   u32 k;
-  u32 width;
   if (kind == 1) {
     k = kFlsKindFile;
-    width = 24;
   } else if (kind == 5) {
     // Folders lie in the root and their names have at most 8 characters.
     if (at.folder != kFlsRootFolder || at.name_length > kFlsFolderNameMax) return FlsErrBadArg;
     k = kFlsKindFolder;
-    width = 16;
   } else {
     return FlsErrBadArg;
   }
@@ -255,20 +253,28 @@ i32 FlsMakeEntry(const u16 *path, i32 kind) {
   u32 id = FlsAllocId(k);
   if (id == 0) return FlsErrFull;
   u32 word = k | id | kFlsAttributeBit;
-  r = FlsLoadEntry(n);
+  // Written unfinished, then made live: a cut record never shows as a name.
+  r = FlsWriteNamedEntry(n, word | kFlsStateWriting, at.folder, at.name);
+  if (r < 0) return r;
+  g_fls_entry_count = n + 1;
+  r = FlsUpdateEntryField(n, 0, word, 4);
+  return r < 0 ? r : static_cast<i32>(n);
+}
+
+i32 FlsWriteNamedEntry(u32 n, u32 word, u32 parent, const u16 *name12) {
+  const u32 width = FlsPlainKindOf(word) == kFlsKindFolder ? 16 : 24;
+  i32 r = FlsLoadEntry(n);
   if (r == 0) {
     FlsSelectWriteField(0);
     r = FlsSetField(&word, 4);
     FlsSelectWriteField(4);
-    if (r == 0) r = FlsSetField(&at.folder, 4);
+    if (r == 0) r = FlsSetField(&parent, 4);
     FlsSelectWriteField(8);
-    if (r == 0) r = FlsSetField(at.name, width);
+    if (r == 0) r = FlsSetField(name12, width);
     if (r == 0) r = FlsWriteBackEntry();
   }
   FlsReleaseCursor();
-  if (r < 0) return r;
-  g_fls_entry_count = n + 1;
-  return static_cast<i32>(n);
+  return r;
 }
 
 u16 FlsTypeFromExtension(const u16 *name, i32 n) {
@@ -489,9 +495,11 @@ i32 PlanDirectory(Plan &p, u32 extra, bool *need_second) {
   return 0;
 }
 
+// Only the id goes (to 0): a write cut inside the record changes nothing
+// else of the entry, so it reads deleted or as it was.
 i32 DeleteEntry(u32 n) {
   u32 word = FlsEntryKindWord(n);
-  return FlsUpdateEntryField(n, 0, FlsKindOf(word), 4);
+  return FlsUpdateEntryField(n, 0, word & ~0xFFFFu, 4);
 }
 
 i32 WriteFragmentEntry(u32 n, u32 id, u32 owner, u16 type, u16 number, const PlanFragment &f) {

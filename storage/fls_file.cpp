@@ -12,6 +12,7 @@
 
 FlsOpenSlot g_fls_open[kFlsOpenSlots];
 FlsFindSlot g_fls_find[kFlsFindSlots];
+bool g_fls_unsettled = false;
 
 namespace {
 
@@ -59,22 +60,60 @@ void FillInfo(u32 n, FileFindInfo *info) {
   if (g_list.count && FlsReadFragment(g_list.entry[0], &f) == 0) info->data_address = f.address;
 }
 
-// Deletes every live fragment of owner, then the entry.
-i32 DeleteFile(u32 entry, u32 owner) {
+// Deletes every live fragment of owner.
+i32 DeleteFragments(u32 owner) {
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
     u32 w = FlsEntryKindWord(n);
-    if (FlsKindOf(w) != kFlsKindFragment || FlsIdOf(w) == 0) continue;
-    const u8 *e = FlsEntryBytes(n);
-    if (byteorder::Get32Be(e + 4) != owner) continue;
+    if (!FlsIsLive(w, kFlsKindFragment) || byteorder::Get32Be(FlsEntryBytes(n) + kFlsFieldOwner) != owner) continue;
     i32 r = FlsDeleteEntry(n);
     if (r < 0) return r;
   }
-  return FlsDeleteEntry(entry);
+  return 0;
+}
+
+// Deletes a file: its entry first, so that a cut leaves fragments no file
+// reads (the next start deletes them), never a file without its data. Once
+// the entry is gone the file is gone: fragments left by a failed write are
+// deleted before the next file is made.
+i32 DeleteFile(u32 entry, u32 owner) {
+  i32 r = FlsDeleteEntry(entry);
+  if (r < 0) return r;
+  if (DeleteFragments(owner) < 0) g_fls_unsettled = true;
+  return 0;
+}
+
+// Puts sealed entry n in the place of the live folder or file entries of its
+// id (the entry it renames: its data are n's) and of its folder and name (a
+// file it replaces, whose data go with it), then makes it live.
+i32 SettleSealed(u32 n) {
+  const u8 *e = FlsEntryBytes(n);
+  const u32 word = byteorder::Get32Be(e);
+  const u32 kind = FlsPlainKindOf(word);
+  const u32 parent = byteorder::Get32Be(e + kFlsFieldParent);
+  const u32 name_bytes = kind == kFlsKindFolder ? 16 : 24;
+  u8 name[24];
+  std::memcpy(name, e + kFlsFieldName, sizeof name);
+  for (u32 m = kFlsFirstEntry; m < g_fls_entry_count; ++m) {
+    const u8 *o = FlsEntryBytes(m);
+    const u32 w = o ? byteorder::Get32Be(o) : kFlsBlankWord;
+    const bool file = FlsIsLive(w, kFlsKindFile);
+    if (m == n || (!file && !FlsIsLive(w, kFlsKindFolder))) continue;
+    i32 r = 0;
+    if (FlsKindOf(w) == kind && FlsIdOf(w) == FlsIdOf(word)) {
+      r = FlsDeleteEntry(m);
+    } else if (byteorder::Get32Be(o + kFlsFieldParent) == parent && std::memcmp(o + kFlsFieldName, name, name_bytes) == 0) {
+      r = file ? DeleteFile(m, OwnerOf(w)) : FlsDeleteEntry(m);
+    }
+    if (r < 0) return r;
+  }
+  return FlsUpdateEntryField(n, 0, word & ~kFlsStateReplacing, 4);
 }
 
 // Puts a new entry with kind word `word` and the given name in place of entry
-// old. The new entry is written before the old one goes, so a full directory
-// or a failed write never loses the file.
+// old, and of a file of that name in its folder. The new entry is written
+// whole and then sealed before anything else changes: a cut or a failed
+// write before the seal leaves every entry as it was, one after it leaves
+// the new entry, which the next start (or the next access) puts in place.
 i32 ReplaceEntry(u32 old, u32 word, const u16 *name12) {
   i32 r = FlsNextFreeEntryCompacting(&old);
   if (r < 0) return r;
@@ -83,24 +122,63 @@ i32 ReplaceEntry(u32 old, u32 word, const u16 *name12) {
   u32 parent = byteorder::Get32Be(e + 4);
   if (static_cast<u32>(r) >= kFlsMaxEntries) return FlsErrFull;
   u32 n = static_cast<u32>(r);
-  u32 width = FlsKindOf(word) == kFlsKindFolder ? 16 : 24;
-  r = FlsLoadEntry(n);
-  if (r == 0) {
-    FlsSelectWriteField(0);
-    r = FlsSetField(&word, 4);
-    FlsSelectWriteField(4);
-    if (r == 0) r = FlsSetField(&parent, 4);
-    FlsSelectWriteField(8);
-    if (r == 0) r = FlsSetField(name12, width);
-    if (r == 0) r = FlsWriteBackEntry();
+  r = FlsWriteNamedEntry(n, word | kFlsStateBits, parent, name12);
+  if (r >= 0) {
+    g_fls_entry_count = n + 1;
+    r = FlsUpdateEntryField(n, 0, word | kFlsStateReplacing, 4);
   }
-  FlsReleaseCursor();
-  if (r < 0) return r;
-  g_fls_entry_count = n + 1;
+  if (r < 0) {
+    // The unsealed entry is no entry; it is deleted before the next access.
+    g_fls_unsettled = true;
+    return r;
+  }
   // Open slots keep pointing at the live entry.
   for (i32 s = 0; s < kFlsOpenSlots; ++s)
     if (SlotOpen(s) && g_fls_open[s].entry == old) g_fls_open[s].entry = n;
-  return FlsDeleteEntry(old);
+  if (SettleSealed(n) < 0) g_fls_unsettled = true;
+  return 0;
+}
+
+// Deletes the live fragments that no file reads.
+i32 DeleteUnreadFragments() {
+  static u8 keep[kFlsMaxEntries];
+  std::memset(keep, 0, sizeof keep);
+  FlsMarkReadFragments(keep, g_fls_entry_count);
+  for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
+    if (keep[n] || !FlsIsLive(FlsEntryKindWord(n), kFlsKindFragment)) continue;
+    i32 r = FlsDeleteEntry(n);
+    if (r < 0) return r;
+  }
+  return 0;
+}
+
+// A descriptor's role word is written in one record write; cut inside it,
+// a data role (0x0000000n) reads 0x0000FFFF and a work role (0x000F000n)
+// 0x000FFFFF. The sector was blank and no fragment lies in it yet: it gets
+// the lowest role of its kind that no sector has, so its room counts again.
+i32 MendDescriptors() {
+  for (u32 i = 1; i < kFlsSectorCount; ++i) {
+    const u8 *e = FlsEntryBytes(i);
+    if (!e || byteorder::Get32Be(e) != kFlsKindSector + i + 1) continue;
+    const u32 role = byteorder::Get32Be(e + kFlsFieldRole);
+    u32 base, roles;
+    if (role == 0x0000FFFF) {
+      base = 0;
+      roles = kFlsDataSectors;
+    } else if (role == (kFlsRoleWork | 0xFFFF)) {
+      base = kFlsRoleWork;
+      roles = 2;
+    } else {
+      continue;
+    }
+    for (u32 k = 1; k <= roles; ++k) {
+      if (FlsDataSectorIndex(base + k) >= 0) continue;
+      i32 r = FlsUpdateEntryField(i, 8, base + k, 4);
+      if (r < 0) return r;
+      break;
+    }
+  }
+  return 0;
 }
 
 // Finds the fragment of list that holds byte pos: its index, and the file
@@ -120,6 +198,32 @@ i32 FragmentAt(const FlsFragmentList &list, u32 pos, u32 *start, FlsFragment *f)
 
 }  // namespace
 
+i32 FlsSettleEntries() {
+  i32 r = 0;
+  for (u32 n = kFlsFirstEntry; n < g_fls_entry_count && r >= 0; ++n) {
+    const u32 w = FlsEntryKindWord(n);
+    const u32 kind = FlsPlainKindOf(w);
+    if (!(w & kFlsStateBits) || FlsIdOf(w) == 0 || (kind != kFlsKindFolder && kind != kFlsKindFile)) continue;
+    r = (w & kFlsStateWriting) ? FlsDeleteEntry(n) : SettleSealed(n);
+  }
+  if (r >= 0) r = DeleteUnreadFragments();
+  if (r >= 0) r = MendDescriptors();
+  if (r >= 0) g_fls_unsettled = false;
+  return r;
+}
+
+i32 FlsReady(bool write) {
+  // Before a compaction's first step is done the old directory still tells
+  // where every byte is: a read may go on, a write would change the plan.
+  i32 r = write || FlsCompactionStarted() ? FlsFinishMarkedCompaction(nullptr) : 0;
+  if (r == 0 && g_fls_unsettled) {
+    r = FlsSettleEntries();
+    // An entry not yet in place hides no bytes from a read.
+    if (!write) r = 0;
+  }
+  return r;
+}
+
 void FlsResetSlots() {
   for (auto &s : g_fls_open) {
     std::memset(&s, 0, sizeof s);
@@ -133,6 +237,7 @@ void FlsResetSlots() {
 }
 
 i32 FlsOpen(const u16 *path) {
+  if (const i32 ready = FlsReady(false); ready < 0) return ready;
   i32 slot = -1;
   for (i32 s = 0; s < kFlsUserSlots && slot < 0; ++s)
     if (g_fls_open[s].state == 255) slot = s;
@@ -160,6 +265,12 @@ i32 FlsOpen(const u16 *path) {
 i32 FlsCommit(i32 slot) {
   if (!SlotOpen(slot)) return FlsErrBadArg;
   FlsListFragments(OwnerOf(g_fls_open[slot].kind), &g_list);
+  FlsFragment last;
+  if (g_list.count == 0 || FlsReadFragment(g_list.entry[g_list.count - 1], &last) < 0 || last.count != 0xFFFF) return 0;
+  // Something to write: whatever a cut left undone is finished first.
+  if (const i32 ready = FlsReady(true); ready < 0) return ready;
+  if (!SlotOpen(slot)) return FlsErrBadArg;
+  FlsListFragments(OwnerOf(g_fls_open[slot].kind), &g_list);
   // Fragments written since the last commit carry 0xFFFF; the ones before
   // them already hold their count.
   for (u32 k = g_list.count; k > 0; --k) {
@@ -182,6 +293,7 @@ i32 FlsClose(i32 slot) {
 }
 
 i32 FlsRead(i32 slot, void *buf, i32 size, i32 position) {
+  if (const i32 ready = FlsReady(false); ready < 0) return ready;
   if (!SlotOpen(slot) || size <= 0) return FlsErrBadArg;
   FlsOpenSlot &s = g_fls_open[slot];
   if (FlsKindOf(FlsEntryKindWord(s.entry)) != kFlsKindFile) return FlsErrNotFile;
@@ -212,6 +324,7 @@ i32 FlsRead(i32 slot, void *buf, i32 size, i32 position) {
 }
 
 i32 FlsWrite(i32 slot, const void *buf, i32 size) {
+  if (const i32 ready = FlsReady(true); ready < 0) return ready;
   if (!SlotOpen(slot) || size <= 0) return FlsErrBadArg;
   FlsOpenSlot &s = g_fls_open[slot];
   u32 before = 0;
@@ -222,6 +335,7 @@ i32 FlsWrite(i32 slot, const void *buf, i32 size) {
 }
 
 i32 FlsWriteAt(i32 slot, const void *buf, i32 size, i32 position) {
+  if (const i32 ready = FlsReady(true); ready < 0) return ready;
   if (!SlotOpen(slot) || size <= 0 || position < 0) return FlsErrBadArg;
   FlsOpenSlot &s = g_fls_open[slot];
   FlsListFragments(OwnerOf(s.kind), &g_list);
@@ -257,6 +371,7 @@ i32 FlsWriteAt(i32 slot, const void *buf, i32 size, i32 position) {
 }
 
 i32 FlsReserve(i32 slot, i32 size) {
+  if (const i32 ready = FlsReady(true); ready < 0) return ready;
   if (!SlotOpen(slot) || size <= 0) return FlsErrBadArg;
   FlsOpenSlot &s = g_fls_open[slot];
   i32 r = FlsAppendFragments(OwnerOf(s.kind), DataType(s), nullptr, static_cast<u32>(size));
@@ -291,6 +406,7 @@ i32 FlsOccupiedSize(i32 slot) {
 }
 
 i32 FlsCheckCreate(const u16 *path, i32 size) {
+  if (const i32 ready = FlsReady(true); ready < 0) return ready;
   if (size <= 0) return FlsErrBadArg;
   const u16 *last;
   u32 folder;
@@ -329,6 +445,7 @@ i32 FlsCreate(const u16 *path, i32 size) {
 }
 
 i32 FlsDelete(const u16 *path) {
+  if (const i32 ready = FlsReady(true); ready < 0) return ready;
   FlsPath at;
   i32 r = FlsResolvePath(path, &at);
   if (r < 0) return r;
@@ -377,22 +494,30 @@ i32 WorkAreaRoom() {
   return g_fls_entry_count + 7 >= 4095 ? FlsErrFull : 0;
 }
 
-}  // namespace
-
-i32 FlsRename(const u16 *old_path, const u16 *new_path) {
+// Gives the folder or file at old_path the name of new_path in the same
+// folder; a file of that name is replaced when `replace` is set, else -13.
+i32 MoveEntry(const u16 *old_path, const u16 *new_path, bool replace) {
+  i32 r = FlsReady(true);
+  if (r < 0) return r;
   FlsPath from, to;
-  i32 r = FlsResolvePath(old_path, &from);
+  r = FlsResolvePath(old_path, &from);
   if (r < 0) return r;
   if (!from.found) return FlsErrMissing;
   if (IsOpenEntry(from.entry)) return FlsErrNoSlot;
   r = FlsResolvePath(new_path, &to);
   if (r < 0) return r;
-  if (to.found) return FlsErrExists;
+  if (to.found && !replace) return FlsErrExists;
   if (to.folder != from.folder) return FlsErrFolderDiffers;
   u32 word = FlsEntryKindWord(from.entry);
   u32 kind = FlsKindOf(word);
   if (kind != kFlsKindFolder && kind != kFlsKindFile) return FlsErrNotFile;
   if (kind == kFlsKindFolder && to.name_length > kFlsFolderNameMax) return FlsErrBadArg;
+  if (to.found) {
+    if (to.entry == from.entry) return 0;
+    // Only a file replaces a file.
+    if (kind != kFlsKindFile || FlsKindOf(FlsEntryKindWord(to.entry)) != kFlsKindFile) return FlsErrNotFile;
+    if (IsOpenEntry(to.entry)) return FlsErrNoSlot;
+  }
   // The work file keeps its name: its data lies in the work sectors, which
   // the next work-file write takes again, so under another name it would be
   // overwritten; nor may another file take the name and with it the place of
@@ -408,7 +533,14 @@ i32 FlsRename(const u16 *old_path, const u16 *new_path) {
   return ReplaceEntry(from.entry, word, to.name);
 }
 
+}  // namespace
+
+i32 FlsRename(const u16 *old_path, const u16 *new_path) { return MoveEntry(old_path, new_path, false); }
+
+i32 FlsReplace(const u16 *src, const u16 *dst) { return MoveEntry(src, dst, true); }
+
 i32 FlsSetAttribute(const u16 *path, i32 flag) {
+  if (const i32 ready = FlsReady(true); ready < 0) return ready;
   FlsPath at;
   i32 r = FlsResolvePath(path, &at);
   if (r < 0) return r;
@@ -424,6 +556,7 @@ i32 FlsSetAttribute(const u16 *path, i32 flag) {
 }
 
 i32 FlsGetInfo(const u16 *path, FileFindInfo *info) {
+  if (const i32 ready = FlsReady(false); ready < 0) return ready;
   FlsPath at;
   i32 r = FlsResolvePath(path, &at);
   if (r < 0) return r;
@@ -433,6 +566,7 @@ i32 FlsGetInfo(const u16 *path, FileFindInfo *info) {
 }
 
 i32 FlsFindFirst(const u16 *pattern, i32 *slot, u16 *name, FileFindInfo *info) {
+  if (const i32 ready = FlsReady(false); ready < 0) return ready;
   i32 s = -1;
   for (i32 i = 0; i < kFlsFindSlots && s < 0; ++i)
     if (g_fls_find[i].last == kFlsFindFree) s = i;
@@ -452,6 +586,7 @@ i32 FlsFindFirst(const u16 *pattern, i32 *slot, u16 *name, FileFindInfo *info) {
 }
 
 i32 FlsFindNext(i32 slot, u16 *name, FileFindInfo *info) {
+  if (const i32 ready = FlsReady(false); ready < 0) return ready;
   if (slot < 0 || slot >= kFlsFindSlots || g_fls_find[slot].last == kFlsFindFree) return FlsErrBadArg;
   FlsFindSlot &f = g_fls_find[slot];
   for (u32 n = f.last + 1u; n < g_fls_entry_count; ++n) {
@@ -528,6 +663,7 @@ i32 FlsEraseWorkArea(i32 n) {
 }
 
 i32 FlsOptimize() {
+  if (const i32 ready = FlsReady(true); ready < 0) return ready;
   FlsEraseWorkArea(0);
   FlsDelete(kWorkPath);
   i32 r = FlsCompact(nullptr);

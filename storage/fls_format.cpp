@@ -31,6 +31,7 @@ i32 FlsFormat(i32 mode) {
   if (mode < 0 || mode > 2) return FlsErrBadArg;
   FlsResetSlots();
   g_fls_entry_count = 0;
+  g_fls_unsettled = false;
   u32 counter[kFlsSectorCount];
   for (u32 i = 0; i < kFlsSectorCount; ++i) {
     counter[i] = kFlsBlankWord;
@@ -68,6 +69,12 @@ i32 FlsResetOpenFiles() {
   FlsResetSlots();
   FlsFinishCompaction();
   g_fls_entry_count = FlsCountEntries();
+  // A storage the check refuses is formatted before it is used.
+  g_fls_unsettled = false;
+  if (FlsCheck() == 0) {
+    g_fls_unsettled = true;
+    FlsSettleEntries();
+  }
   return 0;
 }
 
@@ -77,7 +84,7 @@ i32 FlsCheck() {
     if (!e || byteorder::Get32Be(e) != kFlsKindSector + i + 1 || byteorder::Get32Be(e + 4) != FlsSectorAddress(i)) return FlsErrNotFormatted;
   }
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
-    u32 kind = FlsKindOf(FlsEntryKindWord(n));
+    u32 kind = FlsPlainKindOf(FlsEntryKindWord(n));
     if (kind != kFlsKindFolder && kind != kFlsKindFile && kind != kFlsKindFragment) return FlsErrNotFormatted;
   }
   u32 sectors = g_fls_entry_count / kFlsEntriesPerSector + 1;

@@ -37,7 +37,7 @@ u32 FieldWidth(u32 kind, u32 selector) {
   }
 }
 
-u32 CursorKind(const u8 *record) { return FlsKindOf(byteorder::Get32Be(record)); }
+u32 CursorKind(const u8 *record) { return FlsPlainKindOf(byteorder::Get32Be(record)); }
 
 i32 LoadAt(u32 address) {
   u8 rec[kFlsRecordSize];

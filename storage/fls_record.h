@@ -19,12 +19,50 @@ constexpr u32 kFlsKindSector = 0x02000000;
 constexpr u32 kFlsAttributeBit = 0x80000000;
 constexpr u32 kFlsBlankWord = 0xFFFFFFFF;
 
+// Byte offsets of the fields of a record. Every record: the kind word (0)
+// and the word at 4 (a folder's or file's parent folder, a fragment's owner,
+// a sector descriptor's sector address).
+constexpr u32 kFlsFieldParent = 4;
+constexpr u32 kFlsFieldOwner = 4;
+constexpr u32 kFlsFieldAddress = 4;
+// A folder's or file's name (16-bit characters padded with 0xFFFF).
+constexpr u32 kFlsFieldName = 8;
+// A fragment: type, fragment count, number, data sector, offset in it and
+// length - 1 (16 bits each).
+constexpr u32 kFlsFieldType = 8;
+constexpr u32 kFlsFieldCount = 10;
+constexpr u32 kFlsFieldNumber = 12;
+constexpr u32 kFlsFieldSector = 14;
+constexpr u32 kFlsFieldOffset = 16;
+constexpr u32 kFlsFieldLength = 18;
+// A sector descriptor: role, spare mark and erase counter (32 bits each).
+constexpr u32 kFlsFieldRole = 8;
+constexpr u32 kFlsFieldSpare = 12;
+constexpr u32 kFlsFieldCounter = 16;
+// Fragment type of the work file's data, which lies in the work sectors.
+constexpr u16 kFlsWorkFragmentType = 7;
+
 // Sector descriptor roles.
 constexpr u32 kFlsRoleDirectory = 0x00FFFFFF;
 constexpr u32 kFlsRoleWork = 0x000F0000;
 constexpr u32 kFlsSpareMark = 0x0FFFFFFF;
 
+// Entry states, in two bits of the kind word that no kind uses (an entry of
+// an image that never had them reads as before). A folder or file entry is
+// written with both set: a record whose write was cut short keeps them, as
+// its first byte goes first, and is no entry. Clearing kFlsStateWriting seals
+// it: whole, it takes the place of every live folder or file entry of its id
+// and of its folder and name. Clearing kFlsStateReplacing, once those are
+// gone, makes it live. Each step changes one byte, so a cut leaves one state
+// or the next, and the mount finishes a sealed entry and drops an unsealed
+// one.
+constexpr u32 kFlsStateWriting = 0x40000000;
+constexpr u32 kFlsStateReplacing = 0x20000000;
+constexpr u32 kFlsStateBits = kFlsStateWriting | kFlsStateReplacing;
+
 inline u32 FlsKindOf(u32 word) { return word & kFlsKindMask; }
+// The kind without the state bits.
+inline u32 FlsPlainKindOf(u32 word) { return word & kFlsKindMask & ~kFlsStateBits; }
 inline u32 FlsIdOf(u32 word) { return word & 0xFFFF; }
 // A directory record's kind word that names a live record of `kind` (not
 // blank, not deleted: id 0 marks a deleted one).

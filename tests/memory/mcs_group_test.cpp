@@ -908,3 +908,43 @@ TEST_F(GroupFileTest, WritersKeepOldFilesUntilTheNewOneIsWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A backup saved over an existing one, cut at each of its writes (lost, or
+// torn at several lengths), then the start and the next save into the same
+// folder, which deletes the temporary file a cut left as a leftover: the
+// backup reads as the old file or the new one, never neither, never both.
+TEST_F(GroupFileTest, ABackupSavedOverAnotherAndCutAtAnyWriteLeavesTheOldOrTheNew) {
+  Fill();
+  const auto path = W("\\\\fls0\\BACKUP.MCS");
+  ASSERT_EQ(McsSaveBackup(path.data()), 0);
+  const std::vector<u8> old = StorageFile("\\\\fls0\\BACKUP.MCS");
+  const std::vector<u8> image = storage_test::Image();
+  SysStoreVariable('Q', &(tmp_ = Real(4242)));
+  const int w0 = storage_test::g_writes;
+  ASSERT_EQ(McsSaveBackup(path.data(), 1), 0);
+  const int writes = storage_test::g_writes - w0;
+  const std::vector<u8> fresh = StorageFile("\\\\fls0\\BACKUP.MCS");
+  ASSERT_NE(fresh, old);
+  for (int k = 0; k < writes; ++k) {
+    for (int tear = 0; tear <= 6; ++tear) {
+      SCOPED_TRACE(testing::Message() << "cut at write " << k << " of " << writes << ", tear " << tear);
+      storage_test::PutImage(image);
+      Remount();
+      storage_test::g_cut_at = storage_test::g_writes + k;
+      storage_test::g_cut_tear = tear;
+      McsSaveBackup(path.data(), 1);
+      storage_test::g_cut_at = -1;
+      storage_test::g_cut_tear = 0;
+      Remount();
+      ASSERT_EQ(FlsCheck(), 0);
+      const std::vector<u8> now = StorageFile("\\\\fls0\\BACKUP.MCS");
+      EXPECT_TRUE(now == old || now == fresh) << now.size() << " bytes";
+      ASSERT_EQ(McsSaveBackup(W("\\\\fls0\\OTHER.MCS").data(), 1), 0);
+      EXPECT_EQ(StorageFile("\\\\fls0\\BACKUP.MCS"), now);
+    }
+  }
+}
+
+}  // namespace

@@ -119,20 +119,6 @@ void Write(const std::string &path, const std::vector<u8> &data, size_t parts) {
   ASSERT_EQ(FileClose(h), 0);
 }
 
-std::vector<u8> Image() {
-  const u8 *p = FlsImageBytes(kFlsImageBase, kFlsCapacity);
-  return std::vector<u8>(p, p + kFlsCapacity);
-}
-
-// Puts the storage bytes of an earlier Image() back and mounts it.
-void PutImage(const std::vector<u8> &image) {
-  for (u32 i = 0; i < kFlsSectorCount; ++i) {
-    ASSERT_EQ(FlsEraseSector(FlsSectorAddress(i)), 1);
-    ASSERT_EQ(FlsRawWrite(FlsSectorAddress(i), image.data() + i * kFlsSectorSize, kFlsSectorSize),
-              static_cast<i32>(kFlsSectorSize));
-  }
-}
-
 // Folders and files of every type over three data sectors and more, with
 // deleted files, fragments and a deleted folder among them in each sector.
 void BuildMixedStorage() {

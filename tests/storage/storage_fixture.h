@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,12 +26,26 @@ inline int g_fail_write = -1;     // the number of the one write that fails
 // later one; with g_cut_half the first half of it reaches the file.
 inline int g_cut_at = -1;
 inline bool g_cut_half = false;
+// A torn cut: 1..6 land 2 bytes, a quarter, a half, three quarters, all
+// but 2 bytes or five sixteenths (10 of a record's 32) of the write at the
+// cut (0: none of it).
+inline int g_cut_tear = 0;
+// Every write from this number on fails (a full disk under the image).
+inline int g_fail_from = -1;
+
+// Bytes of a write of len that a torn cut lands (even, as writes are).
+inline u32 TornLength(u32 len, int tear) {
+  const u32 keep[] = {0, 2, len / 4, len / 2, len / 4 * 3, len > 2 ? len - 2 : 0, len / 16 * 5};
+  return std::min(keep[tear], len) & ~1u;
+}
 
 inline i32 CheckedWriteAt(i32 fd, u32 offset, const void *buf, u32 len) {
   const int n = g_writes++;
-  if (n == g_fail_write) return -1;
+  if (n == g_fail_write || (g_fail_from >= 0 && n >= g_fail_from)) return -1;
   if (g_cut_at >= 0 && n >= g_cut_at) {
     if (n == g_cut_at && g_cut_half) FlsPosixPlatform()->write_at(fd, offset, buf, len / 4 * 2);
+    if (n == g_cut_at && g_cut_tear && TornLength(len, g_cut_tear))
+      FlsPosixPlatform()->write_at(fd, offset, buf, TornLength(len, g_cut_tear));
     return -1;
   }
   const u8 *src = static_cast<const u8 *>(buf);
@@ -48,6 +63,21 @@ inline i32 CheckedWriteAt(i32 fd, u32 offset, const void *buf, u32 len) {
     }
   }
   return FlsPosixPlatform()->write_at(fd, offset, buf, len);
+}
+
+// The storage area of the attached image, as it stands.
+inline std::vector<u8> Image() {
+  const u8 *p = FlsImageBytes(kFlsImageBase, kFlsCapacity);
+  return std::vector<u8>(p, p + kFlsCapacity);
+}
+
+// Puts the storage bytes of an earlier Image() back (mount it after).
+inline void PutImage(const std::vector<u8> &image) {
+  for (u32 i = 0; i < kFlsSectorCount; ++i) {
+    ASSERT_EQ(FlsEraseSector(FlsSectorAddress(i)), 1);
+    ASSERT_EQ(FlsRawWrite(FlsSectorAddress(i), image.data() + i * kFlsSectorSize, kFlsSectorSize),
+              static_cast<i32>(kFlsSectorSize));
+  }
 }
 
 inline i32 PlainOpen(const char *path) { return FlsPosixPlatform()->open(path); }
@@ -92,6 +122,8 @@ class StorageTest : public ::testing::Test {
     g_fail_write = -1;
     g_cut_at = -1;
     g_cut_half = false;
+    g_cut_tear = 0;
+    g_fail_from = -1;
     FlsSetPlatform(&kFlashChecked);
     ASSERT_EQ(FlsImageOpen(image_.c_str()), 0);
     FileSetHostRoot((dir_ + "/host").c_str());
