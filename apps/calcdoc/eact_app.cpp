@@ -391,7 +391,10 @@ void EactCarryState(u32 mode) {
   if (g_editor.held) {
     g_editor.held = false;
     Apply(g_editor);
-    Redraw();
+    // A pop-up of the editor (its leave question) left open by the switch
+    // is on the screen put back, waiting for its keys: the document is not
+    // drawn over it.
+    if (g_editor.popups == 0) Redraw();
   }
   KeepStripLetters();
 }
