@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/system/key_fixture.h"
+#include "tests/support/golden.h"
 #include "tests/support/harness.h"
+#include "storage/file.h"
 #include "tests/support/screen_reader.h"
 
 namespace {
@@ -426,6 +431,48 @@ TEST_F(EactStripData, TheLeaveQuestionSurvivesASwitchToTheStrip) {
   EXPECT_TRUE(CalcScreenHas("Save this file?")) << Screen();
   ASSERT_TRUE(CalcPress("F6"));
   EXPECT_TRUE(CalcScreenHas("e-Act List")) << Screen();
+}
+
+// A file saved when each strip carried all of "main" (two List Editor
+// strips with List 1 = {1,2,3} and {7,8}, a Graph Editor strip with Y1=X²
+// between them, in tests/data): each strip opens on the data it was saved
+// with, its lists becoming the document's as it is entered, and saved
+// again the file holds the lists once.
+TEST_F(EactStripData, AFileWhoseStripsCarriedAllOfMainOpensAsSaved) {
+  const std::string file = GoldenBeside(__FILE__, "../../data/eact-strips-whole-main.EAC");
+  std::ifstream in(file, std::ios::binary);
+  ASSERT_TRUE(in.good()) << file;
+  const std::vector<u8> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<u16> path = Wide("\\\\fls0\\AB.EAC");
+  ASSERT_GE(FileCreate(path.data(), static_cast<i32>(old.size())), 0);
+  const i32 h = FileOpen(path.data());
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(FileWriteAt(h, old.data(), static_cast<i32>(old.size()), 0), static_cast<i32>(old.size()));
+  ASSERT_GE(FileClose(h), 0);
+  ASSERT_TRUE(CalcPress("3 EXE"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcTitle(), "@STAT");
+  EXPECT_TRUE(CalcScreenHas("₃")) << Screen();
+  ASSERT_TRUE(ToEditor());
+  ASSERT_TRUE(CalcPress("DOWN EXE"));
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  EXPECT_TRUE(RowHas(2, "1＝X²")) << Screen();
+  ASSERT_TRUE(ToEditor());
+  ASSERT_TRUE(CalcPress("DOWN EXE"));
+  ASSERT_EQ(CalcTitle(), "@STAT");
+  EXPECT_FALSE(CalcScreenHas("₃")) << Screen();
+  ASSERT_TRUE(ToEditor());
+  // The last strip entered gave the document its List 1.
+  ASSERT_TRUE(CalcPress("DOWN F3"));
+  ASSERT_TRUE(CalcPostCodes({0x7F46, 0x7F51, '1'}));
+  ASSERT_TRUE(CalcPress("EXE"));
+  bool two = false;
+  for (int y = 8; y <= 48; ++y) two = two || ScreenTextAt(122, y, 1) == "2";
+  EXPECT_TRUE(two) << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("F1 F1"));
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  EXPECT_LT(FileSize(), old.size());
 }
 
 }  // namespace
