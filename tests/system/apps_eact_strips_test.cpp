@@ -475,4 +475,67 @@ TEST_F(EactStripData, AFileWhoseStripsCarriedAllOfMainOpensAsSaved) {
   EXPECT_LT(FileSize(), old.size());
 }
 
+// Two strips of one application, each given its own data: the second
+// opens without the first's, and each shows its own when entered again,
+// also after the file is saved and opened again. `check` (keys from the
+// strip's first screen) leads to where `a` or `b` shows.
+struct TwoStripsCase {
+  const char *name;
+  int row;  // in the strip list
+  const char *type_a;
+  const char *a;
+  const char *type_b;
+  const char *b;
+  const char *check;
+};
+
+void PrintTo(const TwoStripsCase &c, std::ostream *os) { *os << c.name; }
+
+class EactTwoStrips : public EactStripData, public testing::WithParamInterface<TwoStripsCase> {
+ protected:
+  static testing::AssertionResult Shows(const TwoStripsCase &c, const char *own, const char *other) {
+    if (auto r = CalcPress(c.check); !r) return r;
+    const std::string screen = CalcScreenText();
+    if (screen.find(own) == std::string::npos || screen.find(other) != std::string::npos)
+      return testing::AssertionFailure() << "wants " << own << "\n" << screen;
+    return testing::AssertionSuccess();
+  }
+};
+
+TEST_P(EactTwoStrips, EachStripKeepsItsOwnData) {
+  const TwoStripsCase &c = GetParam();
+  std::string insert = "F2";
+  for (int i = 0; i < c.row; ++i) insert += " DOWN";
+  insert += " EXE EXE";
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress(insert));
+  ASSERT_TRUE(CalcPress(c.type_a));
+  ASSERT_TRUE(ToEditor());
+  ASSERT_TRUE(CalcPress("DOWN " + insert));
+  EXPECT_FALSE(CalcScreenHas(c.a)) << Screen();
+  ASSERT_TRUE(CalcPress(c.type_b));
+  ASSERT_TRUE(ToEditor());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    // The first strip: one line up, or the line a file opens on.
+    ASSERT_TRUE(CalcPress(round == 0 ? "UP EXE" : "EXE"));
+    EXPECT_TRUE(Shows(c, c.a, c.b));
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("DOWN EXE"));
+    EXPECT_TRUE(Shows(c, c.b, c.a));
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("F1 F1 EXIT EXE"));
+    ASSERT_EQ(CalcTitle(), "@EACT");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strips, EactTwoStrips,
+    testing::Values(TwoStripsCase{"Simultaneous", 12, "F1 2 EXE 3 EXE 1 EXE 1 EXE 4 EXE 2 EXE", "Unknowns:2",
+                                  "F2 1 EXE", "Unknowns:3", ""},
+                    TwoStripsCase{"Polynomial", 13, "F1 5 EXE", "Degree:2", "F2 7 EXE", "Degree:3", ""},
+                    TwoStripsCase{"Recursion", 9, "5 EXE", "an=5", "7 EXE", "an=7", ""},
+                    TwoStripsCase{"Financial", 15, "F1 5 EXE", "n  =5", "F1 7 EXE", "n  =7", "F1"}),
+    [](const testing::TestParamInfo<TwoStripsCase> &info) { return std::string(info.param.name); });
+
 }  // namespace
