@@ -4,14 +4,12 @@
 // each switch and reports the median and the worst.
 #include <initializer_list>
 
-#include "bench/bench_keys.h"
-#include "ui/keycodes.h"
+#include "bench/eact_strip_bench.h"
 
 namespace {
 
 using bench_keys::Code;
 using bench_keys::Press;
-using bench_keys::Report;
 
 // e-activity, NEW file AB, Seq(X,X,1,400,1)->List 1 on a line, a Graph
 // Editor strip below run, Y1..Y6 typed.
@@ -23,34 +21,18 @@ void Start() {
   Code('B');
   Press(3, 2);   // EXE
   Press(5, 10);  // F3: a calculation line
-  for (u16 c : std::initializer_list<u16>{0x7F2C, 'X', ',', 'X', ',', '1', ',', '4', '0', '0', ',', '1', ')', 0x0E, 0x7F51, '1'}) Code(c);
-  Press(3, 2);   // EXE: the list viewer
-  Press(4, 8);   // EXIT
-  Press(3, 8);   // DOWN
-  Press(6, 10);  // F2: the strip list
-  Press(3, 8);
-  Press(3, 8);
-  Press(3, 2);  // Graph Editor
-  Press(3, 2);  // run it
-  for (int i = 0; i < 6; ++i) {
-    Press(7, 7);  // X
-    Press(6, 8);  // ^2
-    Press(4, 3);  // +
-    Press(7, 3 + (i % 3));
-    Press(3, 2);  // EXE
-  }
+  for (u16 c : std::initializer_list<u16>{0x7F2C, 'X', ',', 'X', ',', '1', ',', '4', '0', '0', ',', '1', ')', 0x0E,
+                                          0x7F51, '1'})
+    Code(c);
+  Press(3, 2);  // EXE: the list viewer
+  Press(4, 8);  // EXIT
+  Press(3, 8);  // DOWN
+  eact_strip_bench::RunGraphStripWithSixFunctions();
 }
 
 void BM_StripSwitchBesideAList(benchmark::State &state) {
   Start();
-  std::vector<double> times;
-  for (auto _ : state) {
-    Press(7, 9);  // SHIFT
-    const double t = Press(2, 6);  // ->
-    state.SetIterationTime(t / 1e6);
-    times.push_back(t);
-  }
-  Report(state, times);
+  eact_strip_bench::TimeSwitches(state);
 }
 BENCHMARK(BM_StripSwitchBesideAList)->UseManualTime()->Iterations(2000);
 

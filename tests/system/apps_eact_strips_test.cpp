@@ -475,6 +475,25 @@ TEST_F(EactStripData, AFileWhoseStripsCarriedAllOfMainOpensAsSaved) {
   EXPECT_LT(FileSize(), old.size());
 }
 
+// A Conics strip left in its coefficient editor, A stored 9 by a line of
+// the document: back in the strip (SHIFT ->), its A is 2 again.
+TEST_F(EactStripData, AConicsStripPutsItsCoefficientsBackWhenEntered) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F2 DOWN DOWN DOWN DOWN DOWN EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@CONICS");
+  ASSERT_TRUE(CalcPress("EXE 2 EXE 3 EXE 4 EXE"));
+  ASSERT_TRUE(RowHas(3, "A=2")) << Screen();
+  ASSERT_TRUE(ToEditor());
+  ASSERT_TRUE(CalcPress("DOWN F3"));
+  ASSERT_TRUE(CalcPostCodes({'9', 0x0E, 'A'}));
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  ASSERT_EQ(CalcTitle(), "@CONICS");
+  ASSERT_TRUE(CalcPress("UP UP"));  // the editor redrawn from the letters
+  EXPECT_TRUE(RowHas(3, "A=2")) << Screen();
+  EXPECT_TRUE(RowHas(4, "K=3")) << Screen();
+}
+
 // Two strips of one application, each given its own data: the second
 // opens without the first's, and each shows its own when entered again,
 // also after the file is saved and opened again. `check` (keys from the
