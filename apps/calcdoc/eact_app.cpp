@@ -359,7 +359,9 @@ u32 EactStripFolder(char out[9]) {
 namespace {
 
 // The letter variables are the document's; a conic sections strip keeps
-// the coefficients it put there and puts them back when entered.
+// the coefficients it put there when it is left and puts them back when it
+// starts from its line. Switched back to with SHIFT ->, it takes the letters
+// as the document has them, a line's change of a coefficient among them.
 bool StripIsConics() {
   char folder[9];
   return EactStripFolder(folder) == 1 && std::strcmp(folder, "@CONICS") == 0;
@@ -381,7 +383,8 @@ void EactCarryState(u32 mode) {
     return;
   }
   if (mode == kEactCarryEnter) {
-    PutBackStripLetters();
+    // A strip started afresh has no state of its own held yet.
+    if (!g_strip.held) PutBackStripLetters();
     g_editor.held = false;
     if (std::strcmp(Doc().name, kDocNameEact) == 0) Capture(&g_editor);
     if (g_strip.held) Apply(g_strip);

@@ -475,9 +475,10 @@ TEST_F(EactStripData, AFileWhoseStripsCarriedAllOfMainOpensAsSaved) {
   EXPECT_LT(FileSize(), old.size());
 }
 
-// A Conics strip left in its coefficient editor, A stored 9 by a line of
-// the document: back in the strip (SHIFT ->), its A is 2 again.
-TEST_F(EactStripData, AConicsStripPutsItsCoefficientsBackWhenEntered) {
+// A Conics strip started again from its line after a line of the document
+// stored 9 in A: its own A=2 is back. (Switched back to with SHIFT ->
+// instead, a running strip takes the letters as the document has them.)
+TEST_F(EactStripData, AConicsStripPutsItsCoefficientsBackWhenStartedAgain) {
   ASSERT_TRUE(NewFileAB());
   ASSERT_TRUE(CalcPress("F2 DOWN DOWN DOWN DOWN DOWN EXE EXE"));
   ASSERT_EQ(CalcTitle(), "@CONICS");
@@ -487,9 +488,9 @@ TEST_F(EactStripData, AConicsStripPutsItsCoefficientsBackWhenEntered) {
   ASSERT_TRUE(CalcPress("DOWN F3"));
   ASSERT_TRUE(CalcPostCodes({'9', 0x0E, 'A'}));
   ASSERT_TRUE(CalcPress("EXE"));
-  ASSERT_TRUE(CalcPress("SHIFT ->"));
-  ASSERT_EQ(CalcTitle(), "@CONICS");
-  ASSERT_TRUE(CalcPress("UP UP"));  // the editor redrawn from the letters
+  ASSERT_TRUE(CalcPress("UP UP UP EXE"));  // the strip: above the result and its line
+  ASSERT_EQ(CalcTitle(), "@CONICS") << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("EXE"));  // the list on its form: its editor
   EXPECT_TRUE(RowHas(3, "A=2")) << Screen();
   EXPECT_TRUE(RowHas(4, "K=3")) << Screen();
 }
