@@ -1,4 +1,4 @@
-// The steps the strip-switch benchmarks share: a Graph Editor strip run
+// The steps the strip-switch benchmarks share: a new file, a Graph Editor strip run
 // from the e-activity editor with six functions typed, and the timed loop
 // of SHIFT -> between it and the editor.
 #pragma once
@@ -7,6 +7,19 @@
 #include "bench/bench_keys.h"
 
 namespace eact_strip_bench {
+
+// Boots the calculator (once per process), opens e-activity and makes file
+// AB with NEW: false when the calculator was already started.
+inline bool NewFileAB() {
+  using bench_keys::Press;
+  if (!bench_keys::StartAtMainMenu()) return false;
+  Press(5, 3);   // 3: e-activity
+  Press(6, 10);  // F2: NEW
+  bench_keys::Code('A');
+  bench_keys::Code('B');
+  Press(3, 2);  // EXE
+  return true;
+}
 
 // From the editor: F2, the Graph Editor row of the strip list, the strip
 // run, Y1..Y6 typed.

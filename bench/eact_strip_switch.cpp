@@ -6,22 +6,10 @@
 
 namespace {
 
-using bench_keys::Code;
-using bench_keys::Press;
-
-// e-activity, NEW file AB, a Graph Editor strip run, Y1..Y6 typed.
-void Start() {
-  if (!bench_keys::StartAtMainMenu()) return;
-  Press(5, 3);   // 3: e-activity
-  Press(6, 10);  // F2: NEW
-  Code('A');
-  Code('B');
-  Press(3, 2);  // EXE
-  eact_strip_bench::RunGraphStripWithSixFunctions();
-}
-
+// e-activity, NEW file AB, a Graph Editor strip run, Y1..Y6 typed; each
+// switch timed.
 void BM_StripSwitch(benchmark::State &state) {
-  Start();
+  if (eact_strip_bench::NewFileAB()) eact_strip_bench::RunGraphStripWithSixFunctions();
   eact_strip_bench::TimeSwitches(state);
 }
 BENCHMARK(BM_StripSwitch)->UseManualTime()->Iterations(2000);

@@ -14,12 +14,7 @@ using bench_keys::Press;
 // e-activity, NEW file AB, Seq(X,X,1,400,1)->List 1 on a line, a Graph
 // Editor strip below run, Y1..Y6 typed.
 void Start() {
-  if (!bench_keys::StartAtMainMenu()) return;
-  Press(5, 3);   // 3: e-activity
-  Press(6, 10);  // F2: NEW
-  Code('A');
-  Code('B');
-  Press(3, 2);   // EXE
+  if (!eact_strip_bench::NewFileAB()) return;
   Press(5, 10);  // F3: a calculation line
   for (u16 c : std::initializer_list<u16>{0x7F2C, 'X', ',', 'X', ',', '1', ',', '4', '0', '0', ',', '1', ')', 0x0E,
                                           0x7F51, '1'})
