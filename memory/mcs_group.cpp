@@ -32,33 +32,38 @@ struct GroupRow {
   u8 numbered;
   const char *file;  // plain groups: the file name
   GroupExtra extras[2];
+  // 1: an application's workspace (its functions, ranges, tables,
+  // coefficients, records), which each e-activity strip keeps for itself;
+  // 0: the user's named data (variables, lists, matrices, memories,
+  // programs) or the system's, which a document shares with its strips.
+  u8 workspace;
 };
 
 constexpr u32 kLast = kMcsItemKindCount;
 constexpr u8 kTypeGraphFunc = 0xC8;
 
 const GroupRow kGroups[kMcsGroupCount] = {
-    {"ALPHA MEM", 0, "ALPHAMEM.MCS", {}},
-    {"CAPTURE", 0, "CAPTURE.MCS", {{"@REV2", "CAPT", 0, kLast}}},
-    {"CONICS", 0, "CONICS.MCS", {}},
-    {"DRAW MEM", 0, "DRAWMEM.MCS", {}},
-    {"DYNA MEM", 0, "DYNAMEM.MCS", {}},
-    {"EQUATION", 0, "EQUATION.MCS", {}},
-    {"F-MEM", 1, nullptr, {}},
-    {"FINANCIAL", 0, "FINANCE.MCS", {}},
-    {"G-MEM", 1, nullptr, {}},
-    {"LISTFILE", 1, nullptr, {}},
-    {"MATRIX", 1, nullptr, {}},
-    {"PICTURE", 1, nullptr, {}},
-    {"PROGRAM", 1, nullptr, {}},
-    {"RECURSION", 0, "RECUR.MCS", {{"main", "RECRG", 0, kLast}, {"@RECUR", nullptr, 0, kLast}}},
-    {"S-SHEET", 1, nullptr, {}},
-    {"SETUP", 0, "SETUP.MCS", {}},
-    {"STAT", 0, "STAT.MCS", {{"main", "G_CND", 0, kMcsItemStatSettings}, {"main", "C_CND", 0, kMcsItemStatSettings}}},
-    {"SYSTEM", 0, "SYSTEM.MCS", {}},
-    {"TABLE", 0, "TABLE.MCS", {}},
-    {"V-WIN", 1, nullptr, {}},
-    {"Y=DATA", 0, "Y=DATA.MCS", {{"main", nullptr, kTypeGraphFunc, kLast}}},
+    {"ALPHA MEM", 0, "ALPHAMEM.MCS", {}, 0},
+    {"CAPTURE", 0, "CAPTURE.MCS", {{"@REV2", "CAPT", 0, kLast}}, 0},
+    {"CONICS", 0, "CONICS.MCS", {}, 1},
+    {"DRAW MEM", 0, "DRAWMEM.MCS", {}, 1},
+    {"DYNA MEM", 0, "DYNAMEM.MCS", {}, 1},
+    {"EQUATION", 0, "EQUATION.MCS", {}, 1},
+    {"F-MEM", 1, nullptr, {}, 0},
+    {"FINANCIAL", 0, "FINANCE.MCS", {}, 1},
+    {"G-MEM", 1, nullptr, {}, 1},
+    {"LISTFILE", 1, nullptr, {}, 0},
+    {"MATRIX", 1, nullptr, {}, 0},
+    {"PICTURE", 1, nullptr, {}, 0},
+    {"PROGRAM", 1, nullptr, {}, 0},
+    {"RECURSION", 0, "RECUR.MCS", {{"main", "RECRG", 0, kLast}, {"@RECUR", nullptr, 0, kLast}}, 1},
+    {"S-SHEET", 1, nullptr, {}, 1},
+    {"SETUP", 0, "SETUP.MCS", {}, 0},
+    {"STAT", 0, "STAT.MCS", {{"main", "G_CND", 0, kMcsItemStatSettings}, {"main", "C_CND", 0, kMcsItemStatSettings}}, 1},
+    {"SYSTEM", 0, "SYSTEM.MCS", {}, 0},
+    {"TABLE", 0, "TABLE.MCS", {}, 1},
+    {"V-WIN", 1, nullptr, {}, 0},
+    {"Y=DATA", 0, "Y=DATA.MCS", {{"main", nullptr, kTypeGraphFunc, kLast}}, 1},
 };
 static_assert(kMcsGroupNone == kMcsGroupCount, "one group id a row of the group table");
 
@@ -372,6 +377,26 @@ i32 McsGroupRow(const char *group) {
 
 const char *McsGroupTitle(u32 row) { return row < kMcsGroupCount ? kGroups[row].title : nullptr; }
 u8 McsGroupNumbered(u32 row) { return row < kMcsGroupCount ? kGroups[row].numbered : 0; }
+
+u32 McsItemGroupOf(const char *folder, const char *name, u8 type) {
+  // A kind's item; in "main", whose items are told apart by type, only
+  // with the kind's type.
+  const McsFileItemRow *r = McsFileItemRowOf(McsFileItemKindOf(folder, name));
+  if (r && (type == r->type || std::strcmp(folder, "main") != 0)) return r->group;
+  // An item a group takes beside its kinds: by name, or by a walk of its
+  // folder (of one type).
+  for (u32 g = 0; g < kMcsGroupCount; ++g)
+    for (const GroupExtra &e : kGroups[g].extras) {
+      if (!e.folder || std::strcmp(e.folder, folder) != 0) continue;
+      if (e.name ? std::strcmp(e.name, name) == 0 : (e.type == 0 || e.type == type)) return g;
+    }
+  return kMcsGroupNone;
+}
+
+bool McsItemIsWorkspace(const char *folder, const char *name, u8 type) {
+  const u32 g = McsItemGroupOf(folder, name, type);
+  return g < kMcsGroupCount && kGroups[g].workspace != 0;
+}
 
 namespace {
 

@@ -79,6 +79,16 @@ i32 McsGroupRow(const char *group);
 const char *McsGroupTitle(u32 row);
 // 1 for a numbered group (its members are listed one by one).
 u8 McsGroupNumbered(u32 row);
+// The group row an item of main memory belongs to: its kind's group (in
+// "main" only with the kind's type byte), else the group that takes it
+// beside its kinds; kMcsGroupNone when no group does.
+u32 McsItemGroupOf(const char *folder, const char *name, u8 type);
+// Whether the item is part of an application's workspace (graph functions,
+// View Window, tables, equation coefficients, records, settings), which an
+// e-activity strip keeps for itself, rather than the user's named data
+// (variables, lists, matrices, memories) or an item no group takes, which a
+// document shares with all its strips.
+bool McsItemIsWorkspace(const char *folder, const char *name, u8 type);
 // Whether the group table agrees with the item kinds table
 // (memory/mcs_kinds.h), for a test: every kind's row names a group that
 // takes its items the way its name rule allows, and every item a group
@@ -117,6 +127,8 @@ i32 McsGroupItemFileDesc(const char *group, const char *member, i32 position, Mc
 // matrix), the SET UP array (every item within its values) and the
 // application name (ended inside its 9 bytes), each of its exact size.
 bool McsAlphaMemItemOk(const u8 *data, u32 size);
+// One variable slot (24 bytes) as the variables check above takes it.
+bool McsVariableBytesOk(const u8 *slot);
 bool McsSetupItemOk(const u8 *data, u32 size);
 bool McsAppNameItemOk(const u8 *data, u32 size);
 // One SET UP item's value as the SET UP check above takes it (an item it

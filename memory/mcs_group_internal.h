@@ -41,8 +41,8 @@ bool McsGroupCollect(const char *group, const char *member, std::vector<McsGroup
 void McsConvertItemDataFromHost(u8 *data, u32 size, u16 code);
 
 // Checks of data read from files, shared by the group files and the
-// e-activity work areas (a SET UP array is McsSetupItemOk's): one variable
-// slot (24 bytes), and an item's data by its type and place: an item of a kind the file item
+// e-activity work areas (a SET UP array is McsSetupItemOk's, one variable
+// slot McsVariableBytesOk's): an item's data by its type and place: an item of a kind the file item
 // table names passes that kind's check (its type byte the kind's), any
 // other (an application's work item) the list, matrix and program checks
 // by its kind. A name field refuses control codes, 0x7F, 0xFF and a lead
@@ -50,5 +50,4 @@ void McsConvertItemDataFromHost(u8 *data, u32 size, u16 code);
 // A folder or item name field of 8 bytes: 1-8 bytes without control codes,
 // zeros after the name; the name, ended, into out.
 bool McsNameFieldOk(const u8 *field, char out[9]);
-bool McsVariableBytesOk(const u8 *slot);
 bool McsItemBytesOk(const char *folder, const char *name, u8 type, const u8 *data, u32 size);

@@ -39,9 +39,23 @@ u8 *VarSlots() {
 
 // ---- folders as bytes -------------------------------------------------------------
 
-// Appends the items of a folder (all but `skip`) in record order: the
+// Which items of a folder a step takes: all but `skip`, only `only`, and
+// with `workspace` only an application's workspace (memory/mcs_group.h).
+struct Filter {
+  const char *skip = nullptr;
+  const char *only = nullptr;
+  bool workspace = false;
+};
+
+bool Takes(const Filter &f, const char *folder, const char *name, u8 type) {
+  if (f.skip != nullptr && std::strcmp(name, f.skip) == 0) return false;
+  if (f.only != nullptr && std::strcmp(name, f.only) != 0) return false;
+  return !f.workspace || McsItemIsWorkspace(folder, name, type);
+}
+
+// Appends the items of a folder the filter takes, in record order: the
 // number of items written.
-u32 PackFolder(const McsFolderRecord *record, const char *skip, std::vector<u8> *out) {
+u32 PackFolder(const McsFolderRecord *record, const Filter &filter, std::vector<u8> *out) {
   char folder[9] = {};
   std::memcpy(folder, record->name, 8);
   const McsItemRecord *items = McsFolderItems(record);
@@ -49,7 +63,7 @@ u32 PackFolder(const McsFolderRecord *record, const char *skip, std::vector<u8> 
   for (u32 i = 0; i < record->count; ++i) {
     char name[9] = {};
     std::memcpy(name, items[i].name, 8);
-    if (skip != nullptr && std::strcmp(name, skip) == 0) continue;
+    if (!Takes(filter, folder, name, items[i].type)) continue;
     u8 type = 0;
     u8 *data = nullptr;
     u32 size = 0;
@@ -127,8 +141,8 @@ u32 PlaceItems(const char *folder, const std::vector<ItemRef> &items, u32 which)
   return 0;
 }
 
-// Deletes every item of a folder but `skip`, whatever its flags.
-void EmptyFolder(const char *folder, const char *skip) {
+// Deletes every item of a folder the filter takes, whatever its flags.
+void EmptyFolder(const char *folder, const Filter &filter) {
   McsFolderRecord *record = nullptr;
   if (McsFindFolder(folder, &record, nullptr) != 0) return;
   for (u32 guard = 0; guard < 4096; ++guard) {
@@ -138,7 +152,7 @@ void EmptyFolder(const char *folder, const char *skip) {
     for (u32 i = 0; i < record->count; ++i) {
       char name[9] = {};
       std::memcpy(name, items[i].name, 8);
-      if (skip != nullptr && std::strcmp(name, skip) == 0) continue;
+      if (!Takes(filter, folder, name, items[i].type)) continue;
       McsSetItemFlags(folder, name, 0);
       deleted = McsDeleteItem(folder, name) == 0;
       break;
@@ -259,38 +273,57 @@ u32 WriteFileSafely(const u16 *path, const std::vector<u8> &bytes) {
 
 // ---- strips ------------------------------------------------------------------------
 //
-// A strip carries its application's folder and "main", where the graph
-// functions, View Window, tables, lists, matrices and coefficients live:
-// each strip is a document of its own. Its data area in "EACT1" is a u32
-// word, then the data. A word with kStripFolders set holds (low bits) the
-// byte count of folder blocks as the file has them: {char[8] name, u8
-// flags, u8 0, u16 item count, u32 data size} and the items. A word without
-// it is the older form, the items of the application's folder alone (0:
-// none yet); such a strip opens on the current "main", as it always did.
+// A strip keeps its application's workspace: the items of its application's
+// folder, the workspace items of "main" (graph functions, View Window,
+// tables, equation coefficients: memory/mcs_group.h says which), and for
+// the text strip its document "TEXT1" of "@RUNMAT". The user's named data
+// in "main" (lists, list files, matrices, memories) and the variables are
+// the document's: its lines and all its strips share one set, which the
+// file carries once.
+//
+// Its data area in "EACT1" is a u32 word, then the data. A word with
+// kStripFolders set holds (low bits) the byte count of folder blocks as the
+// file has them: {char[8] name, u8 flags, u8 0, u16 item count, u32 data
+// size} and the items. A word without it is the oldest form, the items of
+// the application's folder alone (0: none yet); such a strip opens on the
+// document's workspace, as it always did.
+//
+// A "main" block written before strips kept only their workspace holds all
+// of "main": its named data (a strip's lists and matrices) goes into the
+// document's set when the strip is entered, replacing the document's items
+// of the same names, so the strip shows the data it was saved with; the
+// strip keeps only its workspace when it is left.
 
 constexpr u32 kStripFolders = 0x80000000u;
 constexpr char kMainFolder[] = "main";
 
-// The folders a strip of application folder `app` carries: their count.
-u32 CarriedFolders(const char *app, const char *out[2]) {
-  out[0] = app;
-  if (std::strcmp(app, kMainFolder) == 0) return 1;
-  out[1] = kMainFolder;
-  return 2;
+// One part of what a strip carries: a folder's items the filter takes.
+struct Carried {
+  const char *folder;
+  Filter filter;
+};
+
+// The parts a strip of application folder `app` carries: their count.
+u32 CarriedParts(const char *app, Carried out[3]) {
+  u32 n = 0;
+  out[n++] = {app, Filter{"EACT1", nullptr, false}};
+  out[n++] = {kMainFolder, Filter{nullptr, nullptr, true}};
+  if (std::strcmp(app, "@EACT") == 0) out[n++] = {"@RUNMAT", Filter{nullptr, "TEXT1", false}};
+  return n;
 }
 
-// Empties the carried folders of `app`.
+// Empties the carried parts of `app`.
 void EmptyCarried(const char *app) {
-  const char *carried[2];
-  const u32 n = CarriedFolders(app, carried);
-  for (u32 f = 0; f < n; ++f) EmptyFolder(carried[f], "EACT1");
+  Carried parts[3];
+  const u32 n = CarriedParts(app, parts);
+  for (u32 f = 0; f < n; ++f) EmptyFolder(parts[f].folder, parts[f].filter);
 }
 
-// Appends a folder as a block: its header and its items (all but `skip`).
-void AppendFolder(const McsFolderRecord *record, const char *skip, std::vector<u8> *out) {
+// Appends a folder as a block: its header and the items the filter takes.
+void AppendFolder(const McsFolderRecord *record, const Filter &filter, std::vector<u8> *out) {
   const size_t head = out->size();
   out->resize(head + kFolderHead, 0);
-  const u32 count = PackFolder(record, skip, out);
+  const u32 count = PackFolder(record, filter, out);
   u8 *h = out->data() + head;
   std::memcpy(h, record->name, 8);
   h[8] = record->flags;
@@ -298,29 +331,36 @@ void AppendFolder(const McsFolderRecord *record, const char *skip, std::vector<u
   Put32(h + 12, static_cast<u32>(out->size() - head - kFolderHead));
 }
 
-// The carried folders of `app` as blocks (a folder that does not exist
-// has none): the main-memory bytes their items take.
+// The carried parts of `app` as blocks (a folder that does not exist has
+// none; a part with no items is left out): the main-memory bytes their
+// items take.
 u32 PackCarried(const char *app, std::vector<u8> *out) {
-  const char *folders[2];
-  const u32 n = CarriedFolders(app, folders);
+  Carried parts[3];
+  const u32 n = CarriedParts(app, parts);
   u32 need = 0;
   for (u32 f = 0; f < n; ++f) {
     McsFolderRecord *record = nullptr;
-    if (McsFindFolder(folders[f], &record, nullptr) != 0) continue;
+    if (McsFindFolder(parts[f].folder, &record, nullptr) != 0) continue;
     const size_t head = out->size();
-    AppendFolder(record, "EACT1", out);
+    AppendFolder(record, parts[f].filter, out);
     const u32 count = Get16(out->data() + head + 10);
+    if (count == 0 && f > 0) {
+      out->resize(head);
+      continue;
+    }
     need += static_cast<u32>(out->size() - head - kFolderHead) + count * (sizeof(McsItemRecord) - kItemHead);
   }
   return need;
 }
 
-// Checks folder blocks filling exactly size bytes, each a carried folder of
-// `app` at most once, none holding an "EACT1".
+// Checks folder blocks filling exactly size bytes, each of a carried part
+// of `app` at most once and holding only items the part takes (a "main"
+// block of the earlier form also the document's named data), none an
+// "EACT1".
 bool ParseCarried(const char *app, const u8 *data, u32 size, std::vector<FolderRef> *folders,
                   std::vector<ItemRef> *items) {
-  const char *carried[2];
-  const u32 n = CarriedFolders(app, carried);
+  Carried parts[3];
+  const u32 n = CarriedParts(app, parts);
   u32 at = 0;
   while (at < size) {
     if (size - at < kFolderHead) return false;
@@ -328,15 +368,21 @@ bool ParseCarried(const char *app, const u8 *data, u32 size, std::vector<FolderR
     FolderRef ref{};
     if (!McsNameFieldOk(h, ref.name) || h[9] != 0 || h[8] > 1) return false;
     ref.flags = h[8];
-    bool known = false;
-    for (u32 f = 0; f < n; ++f) known = known || std::strcmp(ref.name, carried[f]) == 0;
-    if (!known) return false;
+    const Carried *part = nullptr;
+    for (u32 f = 0; f < n; ++f)
+      if (std::strcmp(ref.name, parts[f].folder) == 0) part = &parts[f];
+    if (part == nullptr) return false;
     for (const FolderRef &other : *folders)
       if (std::strcmp(other.name, ref.name) == 0) return false;
     const u32 len = Get32(h + 12);
     if (len > size - at - kFolderHead) return false;
     const u32 which = static_cast<u32>(folders->size());
+    const size_t first = items->size();
     if (!ParseItems(h + kFolderHead, len, Get16(h + 10), which, ref.name, items)) return false;
+    if (std::strcmp(ref.name, kMainFolder) != 0) {
+      for (size_t k = first; k < items->size(); ++k)
+        if (!Takes(part->filter, ref.name, (*items)[k].name, (*items)[k].type)) return false;
+    }
     folders->push_back(ref);
     at += kFolderHead + len;
   }
@@ -345,13 +391,15 @@ bool ParseCarried(const char *app, const u8 *data, u32 size, std::vector<FolderR
   return true;
 }
 
-// Empties the carried folders of `app` and places the parsed blocks: 0 or
-// a store code (main memory then as the caller's undo snapshot keeps it).
+// Empties the carried parts of `app` and places the parsed blocks: 0 or a
+// store code (main memory then as the caller's undo snapshot keeps it). A
+// folder's flags come with the application's own folder only: "main" and
+// "@RUNMAT" are the document's.
 u32 PlaceCarried(const char *app, const std::vector<FolderRef> &folders, const std::vector<ItemRef> &items) {
   EmptyCarried(app);
   for (u32 f = 0; f < folders.size(); ++f) {
     if (u32 r = PlaceItems(folders[f].name, items, f)) return r;
-    if (folders[f].flags != 0) {
+    if (folders[f].flags != 0 && std::strcmp(folders[f].name, app) == 0) {
       if (u32 r = McsSetFolderFlags(folders[f].name, folders[f].flags)) return r;
     }
   }
@@ -435,7 +483,7 @@ u32 RestoreStrip(const char *folder) {
   if ((word & kStripFolders) != 0) {
     r = PlaceCarried(folder, folders, items);
   } else {
-    EmptyFolder(folder, "EACT1");
+    EmptyFolder(folder, Filter{"EACT1", nullptr, false});
     r = PlaceItems(folder, items, 0);
   }
   if (r != 0) {
@@ -485,7 +533,7 @@ u32 McsWorkPackEact(std::vector<u8> *out) {
   u32 folders = 0;
   auto add = [&](McsFolderRecord *record) {
     if (record == nullptr || record->count == 0 || record->name[0] == 0) return;
-    AppendFolder(record, nullptr, out);
+    AppendFolder(record, Filter{}, out);
     ++folders;
   };
   for (const char *name : kFirstFolders) {
@@ -587,17 +635,17 @@ u32 SysSaveAppAreas(u32 mask, const u16 *path) {
     Take(&g_user);
   }
   if (mask & kAreaEactSide) {
-    // The e-activity's own items of the folders the strip carries wait
-    // here while the strip's items take their place. The application's
-    // folder is emptied; "main" stays for a strip that has none of its own
-    // yet, which opens on a copy of it.
+    // The e-activity's own items of the parts the strip carries wait here
+    // while the strip's items take their place. The application's folder
+    // is emptied; the document's workspace stays for a strip that has none
+    // of its own yet, which opens on a copy of it.
     g_side.clear();
     g_side_folder[0] = 0;
     char folder[9] = {};
     if (SysGlueStripFolder(folder)) {
       g_side_need = PackCarried(folder, &g_side);
       std::memcpy(g_side_folder, folder, 9);
-      EmptyFolder(folder, "EACT1");
+      EmptyFolder(folder, Filter{"EACT1", nullptr, false});
     }
   }
   if (mask & kAreaStrip) {

@@ -2,11 +2,12 @@
 // sets aside while it runs, and what its strips carry.
 //
 // Areas (bit values of the mask the two calls take):
-//   2048  the e-activity's own items of the folders a strip carries (its
-//         application's folder and "main"), set aside while the strip runs
-//         (host memory)
-//   4096  the current strip's data: the items of the folders it carries,
-//         kept inside the strip entry of "EACT1"
+//   2048  the e-activity's own items of what a strip carries (its
+//         application's folder, the workspace items of "main", the text
+//         strip's "TEXT1"), set aside while the strip runs (host memory)
+//   4096  the current strip's data: the items it carries, kept inside the
+//         strip entry of "EACT1"; the document's lists, matrices and
+//         variables stay where they are, shared by its lines and strips
 //   8192  the e-activity editor's state (open document, menus, screen) while
 //         a strip runs (host memory)
 //   16384 the e-activity file: SET UP, the variables and every folder that
@@ -26,8 +27,13 @@
 // A folder's data is each item as a 16-byte record {char[8] name, u32
 // size, u8 type, u8 flags, u16 0} and its size bytes. A strip's data is a
 // u32 word, then its folders as the file has them (bit 31 of the word set,
-// the low bits their byte count); a word without bit 31 is the older form,
-// the byte count of its application folder's item records.
+// the low bits their byte count): its application's folder, the workspace
+// items of "main" (memory/mcs_group.h, McsItemIsWorkspace) and for the text
+// strip "@RUNMAT" holding "TEXT1". A "main" block written when strips
+// carried all of "main" also holds the strip's lists and matrices: they
+// join the document's set (replacing items of the same names) when the
+// strip is entered. A word without bit 31 is the oldest form, the byte
+// count of its application folder's item records.
 //
 // Files are untrusted: a restore checks all of a file before it changes
 // anything, and puts main memory, the variables and SET UP back when a

@@ -10,6 +10,7 @@
 #include "apps/system/browse.h"
 #include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
+#include "graph/conics/conic_strip.h"
 #include "ui/errcode.h"
 #include "ui/progress_bar.h"
 #include "kernel/apps.h"
@@ -355,22 +356,50 @@ u32 EactStripFolder(char out[9]) {
   return out[0] != 0 ? 1 : 0;
 }
 
+namespace {
+
+// The letter variables are the document's; a conic sections strip keeps
+// the coefficients it put there when it is left and puts them back when it
+// starts from its line. Switched back to with SHIFT ->, it takes the letters
+// as the document has them, a line's change of a coefficient among them.
+bool StripIsConics() {
+  char folder[9];
+  return EactStripFolder(folder) == 1 && std::strcmp(folder, "@CONICS") == 0;
+}
+
+void PutBackStripLetters() {
+  if (StripIsConics()) ConicStripRestore();
+}
+
+void KeepStripLetters() {
+  if (StripIsConics()) ConicStripKeep();
+}
+
+}  // namespace
+
 void EactCarryState(u32 mode) {
   if (mode == kEactCarryFresh) {
     g_strip.held = false;
     return;
   }
   if (mode == kEactCarryEnter) {
+    // A strip started afresh has no state of its own held yet.
+    if (!g_strip.held) PutBackStripLetters();
     g_editor.held = false;
     if (std::strcmp(Doc().name, kDocNameEact) == 0) Capture(&g_editor);
     if (g_strip.held) Apply(g_strip);
     return;
   }
   Capture(&g_strip);
-  if (!g_editor.held) return;
-  g_editor.held = false;
-  Apply(g_editor);
-  Redraw();
+  if (g_editor.held) {
+    g_editor.held = false;
+    Apply(g_editor);
+    // A pop-up of the editor (its leave question) left open by the switch
+    // is on the screen put back, waiting for its keys: the document is not
+    // drawn over it.
+    if (g_editor.popups == 0) Redraw();
+  }
+  KeepStripLetters();
 }
 
 u32 EactEditorMain() {

@@ -458,15 +458,18 @@ u32 ConicAppMain(u32 fromMainMenu, u16 submode) {
   u32 top = 1, cursor = 1, form = 1;
   enum State { kList, kEditor, kGraph } state = kList;
   i32 mode = kGraphDrawFuncs;
-  if (fromMainMenu == 0 && submode == 0) {
+  if (fromMainMenu == 0) {
     // Back from another application: the last chosen form's graph at once.
+    // The editor strip (submode 1) opens its list on the form it chose.
     const u32 mem = ConicReadMem();
     if (mem != 0) {
       form = cursor = mem;
       top = mem <= 3 ? 1 : mem - 2;
       if (top > kConicForms - 2) top = kConicForms - 2;
-      state = kGraph;
-      mode = kGraphShowLast;
+      if (submode == 0) {
+        state = kGraph;
+        mode = kGraphShowLast;
+      }
     }
   }
   for (;;) {

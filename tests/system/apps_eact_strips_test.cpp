@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/system/key_fixture.h"
+#include "tests/support/golden.h"
 #include "tests/support/harness.h"
+#include "storage/file.h"
 #include "tests/support/screen_reader.h"
 
 namespace {
@@ -217,5 +222,340 @@ TEST_F(EactStrips, DynamicGraphKeepsItsFormulaAcrossASwitchDuringStopAndGo) {
     EXPECT_EQ(CalcRow(8), std::string(" A=") + value) << Screen();
   }
 }
+
+}  // namespace
+
+namespace {
+
+// The document's named data and each strip's own workspace: the lists of
+// the document are not copied into its strips (files and main memory that
+// held them before still do), its lines see the lists a strip changed, and
+// the applications whose workspace lives elsewhere (the conic's letters,
+// the text strip's note) keep theirs per strip.
+class EactStripData : public EactStrips {
+ protected:
+  static std::vector<u16> Wide(const std::string &text) {
+    std::vector<u16> w(text.begin(), text.end());
+    w.push_back(0);
+    return w;
+  }
+  static size_t FileSize() { return CalcStorageFile(Wide("\\\\fls0\\AB.EAC").data()).size(); }
+  // A calculation line Seq(X,X,1,n,1)->List 1 typed and run, its list
+  // viewer closed.
+  static testing::AssertionResult ListLine(const char *digits) {
+    if (auto r = CalcPress("F3"); !r) return r;
+    if (auto r = CalcPostCodes({0x7F2C, 'X', ',', 'X', ',', '1', ','}); !r) return r;
+    for (const char *d = digits; *d; ++d)
+      if (auto r = CalcPostCodes({static_cast<u16>(*d)}); !r) return r;
+    if (auto r = CalcPostCodes({',', '1', ')', 0x0E, 0x7F51, '1'}); !r) return r;
+    if (auto r = CalcPress("EXE EXIT"); !r) return r;
+    if (CalcScreenHas("ERROR")) return testing::AssertionFailure() << Screen();
+    return testing::AssertionSuccess();
+  }
+  // Below the current line: a Graph Editor strip, run, Y1 typed as `keys`.
+  static testing::AssertionResult GraphStrip(const char *keys) {
+    if (auto r = CalcPress("DOWN F2 DOWN DOWN EXE EXE"); !r) return r;
+    if (CalcTitle() != "@GRAPH") return testing::AssertionFailure() << "in " << CalcTitle() << Screen();
+    if (auto r = CalcPress(std::string(keys) + " EXE"); !r) return r;
+    return ToEditor();
+  }
+};
+
+// A file of 26 KB (a 700-element list made by a line) with a Graph Editor
+// strip beside it: it saves, and the strip adds its function and ranges to
+// the file, not a second copy of the list.
+TEST_F(EactStripData, AFileWithAListAndAGraphStripStillSaves) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(ListLine("700"));
+  ASSERT_TRUE(CalcPress("F1 F1"));
+  ASSERT_FALSE(CalcScreenHas("Data Too Large")) << Screen();
+  const size_t alone = FileSize();
+  ASSERT_GT(alone, 20000u);
+  ASSERT_TRUE(GraphStrip("XtT"));
+  ASSERT_TRUE(CalcPress("F1 F1"));
+  EXPECT_FALSE(CalcScreenHas("Data Too Large")) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_TRUE(CalcScreenHas("e-Act List")) << Screen();
+  // The strip's line, its Y1 and View Window: well under a kilobyte.
+  EXPECT_LT(FileSize(), alone + 1000) << alone;
+}
+
+// Five Graph Editor strips beside a 400-element list: every strip is left
+// without a memory error and keeps the function typed in it; the file
+// grows by the strips' own workspace (under 1000 bytes a strip), where a
+// copy of the list alone is some 9 KB.
+TEST_F(EactStripData, FiveGraphStripsBesideAListKeepEveryEdit) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(ListLine("400"));
+  ASSERT_TRUE(CalcPress("F1 F1"));
+  const size_t alone = FileSize();
+  const char *const kFuncs[] = {"XtT + 1", "XtT + 2", "XtT + 3", "XtT + 4", "XtT + 5"};
+  for (const char *f : kFuncs) {
+    SCOPED_TRACE(f);
+    ASSERT_TRUE(GraphStrip(f));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  }
+  ASSERT_TRUE(CalcPress("F1 F1"));
+  ASSERT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  EXPECT_LT(FileSize(), alone + 5 * 1000) << alone;
+  // Each strip again, from the first (five lines up): its own Y1.
+  ASSERT_TRUE(CalcPress("UP UP UP UP"));
+  for (int i = 1; i <= 5; ++i) {
+    SCOPED_TRACE(i);
+    if (i > 1) {
+      ASSERT_TRUE(CalcPress("DOWN"));
+    }
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_EQ(CalcTitle(), "@GRAPH");
+    EXPECT_TRUE(RowHas(2, "1＝X+" + std::to_string(i))) << Screen();
+    EXPECT_FALSE(RowHas(3, "＝")) << Screen();
+    ASSERT_TRUE(ToEditor());
+  }
+}
+
+// List 1 filled in a List Editor strip is the document's: Dim List 1 on a
+// line below it gives 3, and a second List Editor strip shows the list.
+TEST_F(EactStripData, LinesAndStripsSeeTheListsAStripFilled) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F2 DOWN DOWN DOWN DOWN DOWN DOWN DOWN EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@STAT");
+  ASSERT_TRUE(CalcPress("1 EXE 2 EXE 3 EXE"));
+  ASSERT_TRUE(ToEditor());
+  ASSERT_TRUE(CalcPress("DOWN F3"));
+  ASSERT_TRUE(CalcPostCodes({0x7F46, 0x7F51, '1'}));
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  // The result, right-aligned on the document's text rows.
+  bool three = false;
+  for (int y = 8; y <= 48; ++y) three = three || ScreenTextAt(122, y, 1) == "3";
+  EXPECT_TRUE(three) << CalcScreenPicture();
+  // A second List Editor strip below: List 1 holds 1, 2, 3 there too.
+  ASSERT_TRUE(CalcPress("DOWN F2 DOWN DOWN DOWN DOWN DOWN DOWN DOWN EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@STAT");
+  EXPECT_TRUE(CalcScreenHas("₃")) << Screen();
+  EXPECT_EQ(CalcRow(7).back(), '1') << Screen();
+}
+
+// Two Conics Editor strips, X=A(Y-K)²+H with 2, 3, 4 and Y=A(X-H)²+K with
+// 5, 6, 7: each opens on its own form and shows its own coefficients,
+// also after the file is saved and opened again.
+TEST_F(EactStripData, ConicsStripsKeepTheirFormsAndCoefficients) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F2 DOWN DOWN DOWN DOWN DOWN EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@CONICS");
+  ASSERT_TRUE(CalcPress("EXE 2 EXE 3 EXE 4 EXE"));
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));  // the graph, then the editor: the list
+  ASSERT_TRUE(ToEditor());
+  ASSERT_TRUE(CalcPress("DOWN F2 DOWN DOWN DOWN DOWN DOWN EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@CONICS");
+  ASSERT_TRUE(CalcPress("DOWN DOWN EXE 5 EXE 6 EXE 7 EXE"));
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  ASSERT_TRUE(ToEditor());
+  struct Shown {
+    const char *form;
+    const char *rows[3];
+  };
+  const Shown kFirst{"X=A(Y", {"A=2", "K=3", "H=4"}};
+  const Shown kSecond{"Y=A(X", {"A=5", "H=6", "K=7"}};
+  const auto shows = [](const Shown &s) -> testing::AssertionResult {
+    if (CalcTitle() != "@CONICS") return testing::AssertionFailure() << "in " << CalcTitle();
+    // The list opens on the strip's form: EXE opens its editor.
+    if (auto r = CalcPress("EXE"); !r) return r;
+    std::string screen = CalcScreenText();
+    bool ok = CalcRow(1).find(s.form) != std::string::npos;
+    for (int i = 0; i < 3; ++i) ok = ok && CalcRow(3 + i).find(s.rows[i]) != std::string::npos;
+    if (auto r = CalcPress("EXIT"); !r) return r;
+    if (!ok) return testing::AssertionFailure() << s.form << "\n" << screen;
+    return testing::AssertionSuccess();
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(CalcPress("UP EXE"));
+    EXPECT_TRUE(shows(kFirst));
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("DOWN EXE"));
+    EXPECT_TRUE(shows(kSecond));
+    ASSERT_TRUE(ToEditor());
+    // FILE SAVE, EXIT, opened again on its first line.
+    ASSERT_TRUE(CalcPress("F1 F1 EXIT EXE"));
+    ASSERT_EQ(CalcTitle(), "@EACT");
+    ASSERT_TRUE(CalcPress("DOWN"));
+  }
+}
+
+// Two Notes strips: the second opens empty, and each keeps its own note,
+// also after the file is saved and opened again.
+TEST_F(EactStripData, NotesStripsKeepTheirOwnText) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F2 DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN EXE EXE"));
+  ASSERT_TRUE(CalcPostCodes({'N', 'O', 'T', 'E', ' ', 'O', 'N', 'E'}));
+  ASSERT_TRUE(CalcScreenHas("NOTE ONE")) << Screen();
+  ASSERT_TRUE(ToEditor());
+  ASSERT_TRUE(CalcPress("DOWN F2 DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN EXE EXE"));
+  EXPECT_FALSE(CalcScreenHas("NOTE")) << Screen();
+  ASSERT_TRUE(CalcPostCodes({'O', 'T', 'H', 'E', 'R'}));
+  ASSERT_TRUE(ToEditor());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    // The first strip: one line up, or the line a file opens on.
+    ASSERT_TRUE(CalcPress(round == 0 ? "UP EXE" : "EXE"));
+    EXPECT_TRUE(CalcScreenHas("NOTE ONE")) << Screen();
+    EXPECT_FALSE(CalcScreenHas("OTHER")) << Screen();
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("DOWN EXE"));
+    EXPECT_TRUE(CalcScreenHas("OTHER")) << Screen();
+    EXPECT_FALSE(CalcScreenHas("NOTE")) << Screen();
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("F1 F1 EXIT EXE"));
+    ASSERT_EQ(CalcTitle(), "@EACT");
+  }
+}
+
+// The editor's leave question, open when SHIFT -> goes to the strip: back
+// in the editor it is open again and answers the keys; after AC the next
+// EXIT asks it again.
+TEST_F(EactStripData, TheLeaveQuestionSurvivesASwitchToTheStrip) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F2 DOWN DOWN DOWN DOWN DOWN DOWN DOWN EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@STAT");
+  ASSERT_TRUE(ToEditor());
+  ASSERT_TRUE(CalcPress("EXIT"));
+  ASSERT_TRUE(CalcScreenHas("Save this file?")) << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  EXPECT_TRUE(CalcScreenHas("Save this file?")) << Screen();
+  ASSERT_TRUE(CalcPress("AC"));
+  EXPECT_FALSE(CalcScreenHas("Save this file?")) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_TRUE(CalcScreenHas("Save this file?")) << Screen();
+  ASSERT_TRUE(CalcPress("F6"));
+  EXPECT_TRUE(CalcScreenHas("e-Act List")) << Screen();
+}
+
+// A file saved when each strip carried all of "main" (two List Editor
+// strips with List 1 = {1,2,3} and {7,8}, a Graph Editor strip with Y1=X²
+// between them, in tests/data): each strip opens on the data it was saved
+// with, its lists becoming the document's as it is entered, and saved
+// again the file holds the lists once.
+TEST_F(EactStripData, AFileWhoseStripsCarriedAllOfMainOpensAsSaved) {
+  const std::string file = GoldenBeside(__FILE__, "../../data/eact-strips-whole-main.EAC");
+  std::ifstream in(file, std::ios::binary);
+  ASSERT_TRUE(in.good()) << file;
+  const std::vector<u8> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<u16> path = Wide("\\\\fls0\\AB.EAC");
+  ASSERT_GE(FileCreate(path.data(), static_cast<i32>(old.size())), 0);
+  const i32 h = FileOpen(path.data());
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(FileWriteAt(h, old.data(), static_cast<i32>(old.size()), 0), static_cast<i32>(old.size()));
+  ASSERT_GE(FileClose(h), 0);
+  ASSERT_TRUE(CalcPress("3 EXE"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcTitle(), "@STAT");
+  EXPECT_TRUE(CalcScreenHas("₃")) << Screen();
+  ASSERT_TRUE(ToEditor());
+  ASSERT_TRUE(CalcPress("DOWN EXE"));
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  EXPECT_TRUE(RowHas(2, "1＝X²")) << Screen();
+  ASSERT_TRUE(ToEditor());
+  ASSERT_TRUE(CalcPress("DOWN EXE"));
+  ASSERT_EQ(CalcTitle(), "@STAT");
+  EXPECT_FALSE(CalcScreenHas("₃")) << Screen();
+  ASSERT_TRUE(ToEditor());
+  // The last strip entered gave the document its List 1.
+  ASSERT_TRUE(CalcPress("DOWN F3"));
+  ASSERT_TRUE(CalcPostCodes({0x7F46, 0x7F51, '1'}));
+  ASSERT_TRUE(CalcPress("EXE"));
+  bool two = false;
+  for (int y = 8; y <= 48; ++y) two = two || ScreenTextAt(122, y, 1) == "2";
+  EXPECT_TRUE(two) << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("F1 F1"));
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  EXPECT_LT(FileSize(), old.size());
+}
+
+// A Conics strip started again from its line after a line of the document
+// stored 9 in A: its own A=2 is back. (Switched back to with SHIFT ->
+// instead, a running strip takes the letters as the document has them.)
+TEST_F(EactStripData, AConicsStripPutsItsCoefficientsBackWhenStartedAgain) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F2 DOWN DOWN DOWN DOWN DOWN EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@CONICS");
+  ASSERT_TRUE(CalcPress("EXE 2 EXE 3 EXE 4 EXE"));
+  ASSERT_TRUE(RowHas(3, "A=2")) << Screen();
+  ASSERT_TRUE(ToEditor());
+  ASSERT_TRUE(CalcPress("DOWN F3"));
+  ASSERT_TRUE(CalcPostCodes({'9', 0x0E, 'A'}));
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(CalcPress("UP UP UP EXE"));  // the strip: above the result and its line
+  ASSERT_EQ(CalcTitle(), "@CONICS") << CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("EXE"));  // the list on its form: its editor
+  EXPECT_TRUE(RowHas(3, "A=2")) << Screen();
+  EXPECT_TRUE(RowHas(4, "K=3")) << Screen();
+}
+
+// Two strips of one application, each given its own data: the second
+// opens without the first's, and each shows its own when entered again,
+// also after the file is saved and opened again. `check` (keys from the
+// strip's first screen) leads to where `a` or `b` shows.
+struct TwoStripsCase {
+  const char *name;
+  int row;  // in the strip list
+  const char *type_a;
+  const char *a;
+  const char *type_b;
+  const char *b;
+  const char *check;
+};
+
+void PrintTo(const TwoStripsCase &c, std::ostream *os) { *os << c.name; }
+
+class EactTwoStrips : public EactStripData, public testing::WithParamInterface<TwoStripsCase> {
+ protected:
+  static testing::AssertionResult Shows(const TwoStripsCase &c, const char *own, const char *other) {
+    if (auto r = CalcPress(c.check); !r) return r;
+    const std::string screen = CalcScreenText();
+    if (screen.find(own) == std::string::npos || screen.find(other) != std::string::npos)
+      return testing::AssertionFailure() << "wants " << own << "\n" << screen;
+    return testing::AssertionSuccess();
+  }
+};
+
+TEST_P(EactTwoStrips, EachStripKeepsItsOwnData) {
+  const TwoStripsCase &c = GetParam();
+  std::string insert = "F2";
+  for (int i = 0; i < c.row; ++i) insert += " DOWN";
+  insert += " EXE EXE";
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress(insert));
+  ASSERT_TRUE(CalcPress(c.type_a));
+  ASSERT_TRUE(ToEditor());
+  ASSERT_TRUE(CalcPress("DOWN " + insert));
+  EXPECT_FALSE(CalcScreenHas(c.a)) << Screen();
+  ASSERT_TRUE(CalcPress(c.type_b));
+  ASSERT_TRUE(ToEditor());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    // The first strip: one line up, or the line a file opens on.
+    ASSERT_TRUE(CalcPress(round == 0 ? "UP EXE" : "EXE"));
+    EXPECT_TRUE(Shows(c, c.a, c.b));
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("DOWN EXE"));
+    EXPECT_TRUE(Shows(c, c.b, c.a));
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("F1 F1 EXIT EXE"));
+    ASSERT_EQ(CalcTitle(), "@EACT");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strips, EactTwoStrips,
+    testing::Values(TwoStripsCase{"Simultaneous", 12, "F1 2 EXE 3 EXE 1 EXE 1 EXE 4 EXE 2 EXE", "Unknowns:2",
+                                  "F2 1 EXE", "Unknowns:3", ""},
+                    TwoStripsCase{"Polynomial", 13, "F1 5 EXE", "Degree:2", "F2 7 EXE", "Degree:3", ""},
+                    TwoStripsCase{"Recursion", 9, "5 EXE", "an=5", "7 EXE", "an=7", ""},
+                    TwoStripsCase{"Financial", 15, "F1 5 EXE", "n  =5", "F1 7 EXE", "n  =7", "F1"}),
+    [](const testing::TestParamInfo<TwoStripsCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -294,8 +294,9 @@ TEST_F(CalcDocStore, AStripKeepsItsHeaderAndDataWhenRenamed) {
 
 // A strip saved in the older form (its data the item records of its
 // application's folder alone) comes in over the file's "main", as it always
-// did; left, it is kept in the carried form with its own "main", and the
-// editor's "main" comes back; entered again, its own "main" returns.
+// did; left, it is kept in the carried form with its own folder, and the
+// editor's folder comes back; entered again, its own folder returns. A list
+// is the document's: the strip's change stays after it is left.
 TEST_F(CalcDocStore, AStripOfTheOlderFormOpensOnTheFilesMainAndThenKeepsItsOwn) {
   // An item of "@RUNMAT" as its record and bytes: the older strip data.
   CalcDocOpen(kDocNameRun);
@@ -329,68 +330,78 @@ TEST_F(CalcDocStore, AStripOfTheOlderFormOpensOnTheFilesMainAndThenKeepsItsOwn) 
   ASSERT_EQ(SysRestoreAppAreas(kAreaStrip, nullptr), 0u);
   EXPECT_EQ(Item(kDocRunFolder, kDocNameRun), std::vector<u8>(old.begin() + 16, old.end()));
   EXPECT_EQ(list1(), 1);
-  // The strip's List 1 becomes 7; left, the editor's 1 is back.
+  // The strip's List 1 becomes 7; left, the document keeps the 7.
   ASSERT_EQ(ItemListSet(1, 1, 1, &(v = Real("7"))), 0u);
   ASSERT_EQ(SysSaveAppAreas(kAreaStrip, nullptr), 0u);
   ASSERT_EQ(SysRestoreAppAreas(kAreaEactSide, nullptr), 0u);
-  EXPECT_EQ(list1(), 1);
+  EXPECT_EQ(list1(), 7);
   EXPECT_TRUE(Item(kDocRunFolder, kDocNameRun).empty());
   EXPECT_EQ(CalcDocEntryData(1)[16 + 4 + 3] & 0x80, 0x80);  // the carried form
-  // Entered again: its own 7 and its document.
+  // Entered again: its document, the same 7.
   ASSERT_EQ(SysSaveAppAreas(kAreaEactSide, nullptr), 0u);
   ASSERT_EQ(SysRestoreAppAreas(kAreaStrip, nullptr), 0u);
   EXPECT_EQ(list1(), 7);
   EXPECT_EQ(Item(kDocRunFolder, kDocNameRun), std::vector<u8>(old.begin() + 16, old.end()));
   ASSERT_EQ(SysSaveAppAreas(kAreaStrip, nullptr), 0u);
   ASSERT_EQ(SysRestoreAppAreas(kAreaEactSide, nullptr), 0u);
-  EXPECT_EQ(list1(), 1);
+  EXPECT_EQ(list1(), 7);
+  EXPECT_TRUE(Item(kDocRunFolder, kDocNameRun).empty());
 }
 
 // A strip left with main memory too full to keep its data and take the
 // editor's items back: the strip's data in "EACT1" stays as it was saved
-// last, and the editor's items come back.
+// last, and the editor's items come back. The strip's own data here is an
+// item of its application's folder, "@STAT".
 TEST_F(CalcDocStore, AStripThatCannotBeKeptLeavesItsSavedDataAndTheEditorsItems) {
-  // The editor's List 1 holds 1 to 40.
-  Value v;
-  for (i32 i = 1; i <= 40; ++i) ASSERT_EQ(ItemListSet(1, 1, static_cast<u32>(i), &(v = Real(std::to_string(i).c_str()))), 0u);
+  const auto put = [](u8 value, u32 size) {
+    std::vector<u8> bytes(size, 0);
+    bytes[0] = value;
+    McsDeleteItem("@STAT", "MINE");
+    return McsCreateItem("@STAT", "MINE", 0xD4, size, bytes.data());
+  };
+  const auto mine = [] {
+    const std::vector<u8> b = Item("@STAT", "MINE");
+    return b.empty() ? -1 : static_cast<i32>(b[0]);
+  };
+  // The editor's own "@STAT" item holds 1 (and takes 400 bytes).
+  const u32 made = McsCreateFolder("@STAT") & 0xFF;
+  ASSERT_TRUE(made == 0 || made == 66) << made;  // 66: already there
+  ASSERT_EQ(put(1, 400), 0u);
   CalcDocOpen(kDocNameEact, "AB");
   const CalcDocStripHead head{"@STAT", 8, 1, U("LIST")};
   ASSERT_EQ(CalcDocInsertEntry(1, Info(kDocStrip, 128, 12), &head), 1u);
   CalcDocGetState()->strip = 1;
-  const auto list1 = [] {
-    Value out{};
-    return ItemListGet(1, 1, 1, &out) == 0 ? NumToInt32(&out.re) : -1;
-  };
-  // Entered and left once: the strip holds List 1 = {5}.
+  // Entered and left once: the strip holds 5.
   ASSERT_EQ(SysSaveAppAreas(kAreaEactSide, nullptr), 0u);
   ASSERT_EQ(SysRestoreAppAreas(kAreaStrip, nullptr), 0u);
-  ASSERT_EQ(ItemListDelete(1, 1), 0u);
-  ASSERT_EQ(ItemListSet(1, 1, 1, &(v = Real("5"))), 0u);
+  ASSERT_EQ(mine(), -1);
+  ASSERT_EQ(put(5, 4), 0u);
   ASSERT_EQ(SysSaveAppAreas(kAreaStrip, nullptr), 0u);
   ASSERT_EQ(SysRestoreAppAreas(kAreaEactSide, nullptr), 0u);
-  ASSERT_EQ(list1(), 1);
+  ASSERT_EQ(mine(), 1);
   const std::vector<u8> saved = Item(kDocEactFolder, kDocNameEact);
-  // Entered again; an item fills main memory to the last byte it can.
+  // Entered again; an item of the strip's folder fills main memory to the
+  // last byte it can.
   ASSERT_EQ(SysSaveAppAreas(kAreaEactSide, nullptr), 0u);
   ASSERT_EQ(SysRestoreAppAreas(kAreaStrip, nullptr), 0u);
-  ASSERT_EQ(list1(), 5);
+  ASSERT_EQ(mine(), 5);
   u32 total = 0, used = 0, free_bytes = 0;
   ASSERT_EQ(McsGetMemoryUse(&total, &used, &free_bytes), 0u);
   std::vector<u8> fill(free_bytes & ~3u, 7);
-  while (!fill.empty() && McsCreateItem("main", "FILL", 0xD4, static_cast<u32>(fill.size()), fill.data()) != 0)
+  while (!fill.empty() && McsCreateItem("@STAT", "FILL", 0xD4, static_cast<u32>(fill.size()), fill.data()) != 0)
     fill.resize(fill.size() - 4);
   ASSERT_FALSE(fill.empty());
   HostPostKey(4, 8, 0);  // EXIT closes the memory box
   EXPECT_EQ(SysSaveAppAreas(kAreaStrip, nullptr), static_cast<u32>(kWorkStripTooLarge));
   EXPECT_EQ(Item(kDocEactFolder, kDocNameEact), saved);
-  EXPECT_EQ(Item("main", "FILL"), fill);  // the strip's items as they were
+  EXPECT_EQ(Item("@STAT", "FILL"), fill);  // the strip's items as they were
   ASSERT_EQ(SysRestoreAppAreas(kAreaEactSide, nullptr), 0u);
-  EXPECT_EQ(list1(), 1);
-  EXPECT_TRUE(Item("main", "FILL").empty());
+  EXPECT_EQ(mine(), 1);
+  EXPECT_TRUE(Item("@STAT", "FILL").empty());
   // The strip again: what it held when saved last.
   ASSERT_EQ(SysSaveAppAreas(kAreaEactSide, nullptr), 0u);
   ASSERT_EQ(SysRestoreAppAreas(kAreaStrip, nullptr), 0u);
-  EXPECT_EQ(list1(), 5);
+  EXPECT_EQ(mine(), 5);
 }
 
 TEST_F(CalcDocStore, ARefusedChangeLeavesTheDocumentAsItWas) {
