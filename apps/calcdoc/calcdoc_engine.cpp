@@ -504,14 +504,16 @@ void EngStep(u32 index, const Value &v, bool up) {
   Doc().modified = 1;
 }
 
-// F<>D, the fraction form and the sexagesimal key on the result at index: a
-// number, or each element of a list or matrix that the line shows in
-// textbook form (a larger one converts element by element in its viewer).
+// F<>D, the fraction form and the sexagesimal key on the result at index.
+// F<>D and the fraction form convert a number, or each element of a list or
+// matrix that the line shows in textbook form (a larger one converts element
+// by element in its viewer); the textbook form of a list or matrix has no
+// sexagesimal or engineering elements, so those keys leave it as it is.
 void CalcDocConvertResult(u32 index, u32 key) {
   Value v{};
   if (!CalcDocResultValue(index, &v)) return;
   const bool scalar = ValKind(&v) == kValKindScalar;
-  if (!scalar && (!FitsTextbook(v) || key == kKeyEngUp || key == kKeyEngDown)) {
+  if (!scalar && (!FitsTextbook(v) || (key != kKeyFracDec && key != kKeyFracForm))) {
     ValFreeTemp(&v);
     return;
   }

@@ -711,6 +711,11 @@ TEST_F(CalcDocRun, FdConvertsEveryElementOfAListOrMatrix) {
   EXPECT_EQ(CalcMatValues(0), (std::vector<std::string>{"2.333333333", "1", "0.5", "2"})) << Screen();
   ASSERT_TRUE(CalcPress("F<>D"));
   EXPECT_EQ(CalcMatValues(0), (std::vector<std::string>{kSevenThirds, "1", kHalf, "2"})) << Screen();
+  // The sexagesimal key has no form for a matrix's elements: the matrix
+  // stays as it is shown.
+  const std::string shown = Screen();
+  ASSERT_TRUE(CalcPostCodes({kKeyDms}));
+  EXPECT_EQ(Screen(), shown);
 
   // Seq(X,X,1,21,1) x 1/2: 21 halves, shown by the viewer; F<>D under the
   // line keeps them.
