@@ -27,6 +27,7 @@
 #include "number/numconv.h"
 #include "number/numtext.h"
 #include "number/valop.h"
+#include "numeric/array.h"
 #include "numeric/list_mem.h"
 #include "number/value.h"
 #include "ui/errbox.h"
@@ -168,6 +169,18 @@ void FreeSince(const HeapMark &m) {
 
 
 // ---- results ------------------------------------------------------------------------
+
+// Whether a result is laid out in textbook form under its line: any number,
+// a list of at most 20 elements, a matrix of at most 6 x 6. A larger list or
+// matrix is shown by its viewer.
+bool FitsTextbook(const Value &v) {
+  EvalArrayHeader h{};
+  ValGetHeader(&v, &h);
+  const int kind = ValKind(&v);
+  if (kind == kValKindList) return h.count <= kMprListMax;
+  if (kind == kValKindMatrix) return h.count <= kMprMatrixMax && h.cols <= kMprMatrixMax;
+  return true;
+}
 
 // The latest results above line i become Ans, List Ans and Mat Ans, so a
 // line reads the results of the lines above it wherever it stands.
@@ -405,11 +418,7 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
   if (last_result >= 0) {
     Value v{};
     if (CalcDocResultValue(static_cast<u32>(last_result), &v)) {
-      EvalArrayHeader h{};
-      ValGetHeader(&v, &h);
-      const int kind = ValKind(&v);
-      if ((kind == kValKindList && h.count > kMprListMax) ||
-          (kind == kValKindMatrix && (h.count > kMprMatrixMax || h.cols > kMprMatrixMax))) {
+      if (!FitsTextbook(v)) {
         d.current = static_cast<u32>(last_result);
         out.view = true;
       }
@@ -426,6 +435,21 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
   }
   d.fresh = KindAt(d.current) == kDocCalc ? 1 : 0;
   return out;
+}
+
+// Whether any number of a result is a fraction: a scalar's parts, or any
+// element's of a list or matrix.
+bool HoldsFraction(const Value &v) {
+  if (ValKind(&v) == kValKindScalar) return RealIsFrac(&v.re) || (ValIsComplex(&v) == 1 && RealIsFrac(&v.im));
+  const ArrInfo a = ArrInfoOf(&v);
+  const BcdReal *e = ArrElems(a.handle);
+  if (e == nullptr) return false;
+  for (u32 i = 0; i < a.count; ++i) {
+    Value x{};
+    ArrGet(e, a.count, a.complex, i, &x);
+    if (HoldsFraction(x)) return true;
+  }
+  return false;
 }
 
 // The display conversion state of SET UP: item 61 and the engineering
@@ -481,31 +505,39 @@ void EngStep(u32 index, const Value &v, bool up) {
 }
 
 // F<>D, the fraction form and the sexagesimal key on the result at index.
+// F<>D and the fraction form convert a number, or each element of a list or
+// matrix that the line shows in textbook form (a larger one converts element
+// by element in its viewer); the textbook form of a list or matrix has no
+// sexagesimal or engineering elements, so those keys leave it as it is.
 void CalcDocConvertResult(u32 index, u32 key) {
   Value v{};
   if (!CalcDocResultValue(index, &v)) return;
-  if (ValKind(&v) != kValKindScalar) {
+  const bool scalar = ValKind(&v) == kValKindScalar;
+  if (!scalar && (!FitsTextbook(v) || (key != kKeyFracDec && key != kKeyFracForm))) {
     ValFreeTemp(&v);
     return;
   }
   CalcDocResultFormat f{};
   CalcDocResultFormatOf(index, &f);
   u16 form = 0;
-  const bool frac = RealIsFrac(&v.re) || (ValIsComplex(&v) == 1 && RealIsFrac(&v.im));
-  // The value in fractions where it has them; as it was where not.
-  const auto to_fraction = [&v] {
+  const bool frac = HoldsFraction(v);
+  // The value converted by one of the value operations (element by element
+  // for a list or matrix); as it was when the conversion fails.
+  const auto convert = [&v](Value *(*op)(const Value *, Value *)) {
     Value out{};
-    ValToFraction(&v, &out);
-    if (ValErrorCode(&out) == 0) v = out;
+    op(&v, &out);
+    if (ValErrorCode(&out) != 0) return;
+    ValFreeTemp(&v);
+    v = out;
   };
+  // The value in fractions where it has them; as it was where not.
+  const auto to_fraction = [&convert] { convert(ValToFraction); };
   switch (key) {
     case kKeyFracDec:
       // A value holding a fraction becomes decimal; any other becomes a
       // fraction where it has one.
       if (frac) {
-        Value out{};
-        ValFracToDecimal(&v, &out);
-        if (ValErrorCode(&out) == 0) v = out;
+        convert(ValFracToDecimal);
       } else {
         to_fraction();
       }
@@ -527,11 +559,16 @@ void CalcDocConvertResult(u32 index, u32 key) {
       EngStep(index, v, key == kKeyEngUp);
       return;
     default:
+      ValFreeTemp(&v);
       return;
   }
   const u32 line = index > 0 ? index - 1 : 0;
+  // The document and Ans keep copies of the cells: the value's own block is
+  // freed here (a failed store turns the value into its error).
+  Value held = v;
   StoreResult(line, &v, form);
   if (key == kKeyFracDec) CalcDocStoreAns(&v);
+  ValFreeTemp(&held);
 }
 
 // ---- moving -------------------------------------------------------------------------
@@ -795,6 +832,14 @@ bool CalcDocConfirm(const char *question) {
 }
 
 bool CalcDocIsOperatorToken(u16 token) {
+  // A token that enters a template holding all its operands in boxes of its
+  // own (the x-th root: index and radicand) needs nothing on its left, and
+  // an Ans there would multiply it. Only the power template takes its base
+  // from the left.
+  constexpr u8 kPowerTemplate = 4;
+  const u8 head[3] = {static_cast<u8>(token > 0xFF ? token >> 8 : token), static_cast<u8>(token > 0xFF ? token : 0), 0};
+  const u8 tmpl = MprintTemplateNumber(head);
+  if (tmpl != kMprNoTemplate && tmpl != kPowerTemplate) return false;
   if (token > 0xFF) {
     return token == kTokAngle || token == kTokAnd || token == kTokOr ||
            (token >= kTokToDec && token <= kTokToRAngleTheta);

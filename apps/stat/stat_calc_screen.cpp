@@ -314,7 +314,7 @@ i32 StatCalcResultMenu(int type) {
   Layout *l = &g_graphLayout;
   *l = LayoutOf(type);
   const bool copy = type != kStatModeList && type != kStatOneVar && type != kStatTwoVar;
-  const FkeyItem page[6] = {B, B, B, B, copy ? FkeyItem{kIconDEL, kFkeyKeyCode, kCopyCode} : B,
+  const FkeyItem page[6] = {B, B, B, B, copy ? FkeyItem{kIconCOPY, kFkeyKeyCode, kCopyCode} : B,
                             {kIconDraw, kFkeyKeyCode, kDrawCode}};
   MenuSave menu;
   menu.Save(kGraphResultMask, page);

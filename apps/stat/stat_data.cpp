@@ -20,9 +20,14 @@ namespace {
 u32 Check(const BcdReal *x, bool ok) { return IsErr(*x) ? RealErrorCode(x) : ok ? 0 : kErrMa; }
 bool Whole(const BcdReal *x) { return RealIsInteger(x) == 1; }
 
+// The highest statistics list number of the current list file: 0 List Ans,
+// 1-26 the user's lists, 27-31 the work lists of a sheet's calculation,
+// 32-43 those of its three StatGraphs' X, Y and frequency ranges.
+constexpr u32 kLastFileList = 43;
+
 // <file, list> of a statistics list number: 1 when it names one.
 bool Locate(u32 list, u8 *file, u8 *num) {
-  if (list <= 26) return *file = 0, *num = static_cast<u8>(list), true;
+  if (list <= kLastFileList) return *file = 0, *num = static_cast<u8>(list), true;
   if (list > 100 && list <= 355) return *file = 255, *num = static_cast<u8>(list - 100), true;
   return false;
 }

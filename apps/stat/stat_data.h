@@ -1,7 +1,9 @@
 // Data access of the statistics tests, intervals and distributions: the
-// argument range checks, the statistics list numbers (1-26 the lists of the
-// current list file, 0 List Ans, 101 and up list n - 100 of the statistics
-// work file 255, 27-100 refused with System ERROR), one-variable statistics
+// argument range checks, the statistics list numbers (0-43 the lists of the
+// current list file: 0 List Ans, 1-26 the user's lists, 27-43 the work lists
+// a sheet's calculation and StatGraphs read their cell ranges into; 101 and
+// up list n - 100 of the statistics work file 255; 44-100 refused with
+// System ERROR), one-variable statistics
 // of a data list with its frequencies, the cross-deviation sum and a stable
 // index sort by a list's values. Routines return a calculator error code
 // (0 success).
@@ -31,7 +33,7 @@ u32 StatListGetReal(u32 list, u32 i, BcdReal *out);
 // Writes element i (i = count + 1 appends): 0; 4; 23.
 u32 StatListSetValue(u32 list, u32 i, const BcdReal *v);
 u32 StatListCreate(u32 list, u32 count);  // 0, 4 or 23
-void StatListDelete(u32 list);            // nothing for 27..100
+void StatListDelete(u32 list);            // nothing for 44..100
 // Matrix access by matrix number (0 Mat Ans, 1..26 Mat A..Z, work matrices
 // above): 0 or 4 (missing, out of its dimensions, or not made).
 u32 StatMatDims(u32 m, u32 *rows, u32 *cols);

@@ -3,6 +3,7 @@
 // from the line above, results converted, the oldest lines dropped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "kernel/heap.h"
 #include "tests/support/harness.h"
 #include "tests/support/key_screens.h"
+#include "tests/support/list_values.h"
 #include "tests/support/screen_reader.h"
 #include "ui/keycodes.h"
 
@@ -137,6 +139,32 @@ TEST_F(CalcDocRun, AnOperatorFirstTakesTheResultAbove) {
   // A digit first is a new expression.
   ASSERT_TRUE(CalcPress("7 EXE"));
   EXPECT_GE(RowLeft("7"), 0) << Screen();
+}
+
+// A template typed first under a result takes Ans only where the template
+// takes its first operand from the left: the x-th root brings its own index
+// box (the 3 typed is the index, nothing multiplies the root), the power
+// raises Ans.
+TEST_F(CalcDocRun, ATemplateWithItsOwnFirstBoxTakesNoAns) {
+  const struct {
+    const char *keys;
+    const char *result;
+    bool ans;  // the line starts with Ans
+  } cases[] = {
+      {"SHIFT ^ 3 RIGHT 2 7", "3", false},
+      {"^ 2", "25", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(CalcPress("5 EXE"));
+    ASSERT_TRUE(CalcPress(std::string(c.keys) + " EXE"));
+    bool ans = false;
+    for (int y = 0; y <= 48; ++y) ans = ans || ScreenTextAt(0, y, 3) == "Ans";
+    EXPECT_EQ(ans, c.ans) << Screen();
+    EXPECT_EQ(RowRight(c.result) > RowRight("5"), true) << Screen();
+    // A fresh document (DEL-A, yes).
+    ASSERT_TRUE(CalcPress("AC F2 F2 F1"));
+  }
 }
 
 // A line above edited and run again: the lines below it run again with the
@@ -638,6 +666,94 @@ TEST_F(CalcDocRun, ShiftFdSwitchesAFractionBetweenMixedAndImproper) {
   EXPECT_EQ(FractionShown(), "7/3") << Screen();
   ASSERT_TRUE(CalcPress("SHIFT F<>D"));
   EXPECT_EQ(FractionShown(), "2 1/3") << Screen();
+}
+
+}  // namespace
+namespace {
+
+// The digits the right half of the document area shows (where results
+// stand), each read where it stands and taken by column, then by row:
+// {1/3, 7/3} reads "1373", {1/3, 2 1/3} "13213".
+std::string DigitsShown() {
+  std::vector<std::pair<std::pair<int, int>, char>> found;
+  for (int y = 0; y <= 48; ++y)
+    for (int x = 64; x <= 122; ++x) {
+      const std::string c = ScreenTextAt(x, y, 1);
+      if (c.size() == 1 && c[0] >= '0' && c[0] <= '9') found.push_back({{x, y}, c[0]});
+    }
+  std::sort(found.begin(), found.end());
+  std::string digits;
+  for (const auto &f : found) digits += f.second;
+  return digits;
+}
+
+const std::string kHalf = "1\xBB" "2", kThreeHalves = "3\xBB" "2", kSevenThirds = "7\xBB" "3";
+
+// F<>D on a list or matrix result converts every element, as on a number:
+// a result holding any fraction becomes decimal, any other takes fractions
+// where its elements have them; List Ans and Mat Ans take the converted
+// values. A list of 21 elements has no textbook form under its line: F<>D
+// there leaves it as it is (its viewer converts the element it shows).
+TEST_F(CalcDocRun, FdConvertsEveryElementOfAListOrMatrix) {
+  ASSERT_TRUE(CalcSetupChoose("Frac Result", "F1"));
+  ASSERT_TRUE(CalcPress("SHIFT * 1 , 2 , 3 SHIFT / -> SHIFT 1 1 EXE"));
+  ASSERT_TRUE(CalcPress("SHIFT 1 1 * ab/c 1 DOWN 2 RIGHT EXE"));
+  ASSERT_EQ(CalcListValues(0), (std::vector<std::string>{kHalf, "1", kThreeHalves})) << Screen();
+  ASSERT_TRUE(CalcPress("F<>D"));
+  EXPECT_EQ(CalcListValues(0), (std::vector<std::string>{"0.5", "1", "1.5"})) << Screen();
+  ASSERT_TRUE(CalcPress("F<>D"));
+  EXPECT_EQ(CalcListValues(0), (std::vector<std::string>{kHalf, "1", kThreeHalves})) << Screen();
+
+  // A matrix holding one fraction: all decimal, then all fractions.
+  ASSERT_TRUE(CalcPress("SHIFT + SHIFT + ab/c 7 DOWN 3 RIGHT , 1 SHIFT - SHIFT + 0 . 5 , 2 SHIFT - SHIFT - EXE"));
+  ASSERT_EQ(CalcMatValues(0), (std::vector<std::string>{kSevenThirds, "1", "0.5", "2"})) << Screen();
+  ASSERT_TRUE(CalcPress("F<>D"));
+  EXPECT_EQ(CalcMatValues(0), (std::vector<std::string>{"2.333333333", "1", "0.5", "2"})) << Screen();
+  ASSERT_TRUE(CalcPress("F<>D"));
+  EXPECT_EQ(CalcMatValues(0), (std::vector<std::string>{kSevenThirds, "1", kHalf, "2"})) << Screen();
+  // The sexagesimal key has no form for a matrix's elements: the matrix
+  // stays as it is shown.
+  const std::string shown = Screen();
+  ASSERT_TRUE(CalcPostCodes({kKeyDms}));
+  EXPECT_EQ(Screen(), shown);
+
+  // Seq(X,X,1,21,1) x 1/2: 21 halves, shown by the viewer; F<>D under the
+  // line keeps them.
+  ASSERT_TRUE(CalcPostCodes({0x7F2C, 'X', ',', 'X', ',', '1', ',', '2', '1', ',', '1', ')'}));
+  ASSERT_TRUE(CalcPress("* ab/c 1 DOWN 2 RIGHT EXE EXIT"));
+  ASSERT_GE(RowRight("List Result"), 0) << Screen();
+  ASSERT_EQ(CalcListValues(0).size(), 21u);
+  ASSERT_EQ(CalcListValues(0)[0], kHalf);
+  ASSERT_TRUE(CalcPress("F<>D"));
+  EXPECT_EQ(CalcListValues(0)[0], kHalf) << Screen();
+  EXPECT_EQ(CalcListValues(0)[20], "21\xBB" "2") << Screen();
+}
+
+// SHIFT F<>D on a list or matrix result switches every fraction between the
+// improper and the mixed form, and back; a list without fractions takes
+// them first, in the other form than Frac Result gives (here d/c: mixed).
+TEST_F(CalcDocRun, ShiftFdSwitchesTheFractionsOfAListOrMatrix) {
+  ASSERT_TRUE(CalcSetupChoose("Frac Result", "F1"));
+  const struct {
+    const char *line;
+    const char *shown[3];  // after EXE, after SHIFT F<>D once and twice
+  } cases[] = {
+      {"SHIFT * ab/c 1 DOWN 3 RIGHT , ab/c 7 DOWN 3 RIGHT SHIFT /", {"1373", "13213", "1373"}},
+      {"SHIFT * 0 . 5 , 1 . 5 SHIFT /", {"0515", "12112", "1232"}},
+      {"SHIFT + SHIFT + ab/c 7 DOWN 3 RIGHT , 1 SHIFT - SHIFT + ab/c 1 DOWN 2 RIGHT , 2 SHIFT - SHIFT -",
+       {"731212", "2121312", "731212"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_TRUE(CalcPress(std::string(c.line) + " EXE"));
+    EXPECT_EQ(DigitsShown(), c.shown[0]) << Screen();
+    for (int i = 1; i <= 2; ++i) {
+      ASSERT_TRUE(CalcPress("SHIFT F<>D"));
+      EXPECT_EQ(DigitsShown(), c.shown[i]) << "after " << i << Screen();
+    }
+    // A fresh document (DEL-A, yes).
+    ASSERT_TRUE(CalcPress("AC F2 F2 F1"));
+  }
 }
 
 }  // namespace

@@ -132,6 +132,11 @@ TEST_F(RunMat, OnePlusTwoShowsThreeRightAlignedOnTheNextRow) {
   ASSERT_TRUE(CalcPress("7 EXE"));
   EXPECT_EQ(CalcRow(5), "7");
   EXPECT_EQ(Row(6), std::string(20, ' ') + "7");
+  // The x-th root after a result takes Ans as its index: the fifth root of
+  // 32.
+  ASSERT_TRUE(CalcPress("AC 5 EXE SHIFT ^ 3 2 EXE"));
+  EXPECT_EQ(CalcRow(3).substr(0, 3), "Ans") << CalcScreenText();
+  EXPECT_EQ(Row(4), std::string(20, ' ') + "2") << CalcScreenText();
 }
 
 TEST_F(RunMat, HistoryRecallsEditsAndRunsAgainAndOutlivesTheApplication) {

@@ -7,6 +7,7 @@
 #include "memory/item_array.h"
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
+#include "number/numtext.h"
 #include "number/realop.h"
 #include "tests/support/key_screens.h"
 #include "tests/system/apps_sheet_fixture.h"
@@ -402,6 +403,105 @@ TEST_F(SheetApp, Grp1DrawsTheCellsAsAScatter) {
   EXPECT_FALSE(CalcDot(0, 12) && CalcDot(1, 12)) << CalcScreenPicture();
   ASSERT_TRUE(CalcPress("EXIT"));
   EXPECT_EQ(Num(2, 5), "5");
+}
+
+}  // namespace
+namespace {
+
+// A variable as the display shows it, read back as a double.
+double Var(char name) {
+  Value v;
+  SysReadVariable(static_cast<u8>(name), &v);
+  char t[kNumTextSize];
+  NumToText(&v, t);
+  std::string s = t;
+  for (char &c : s)
+    if (static_cast<u8>(c) == 0x87) c = '-';
+  return std::stod(s);
+}
+
+// SHIFT F1 (TRACE) on every kind of StatGraph a sheet draws from its cells
+// (A1:A5 = 1..5, B1:B5 = 2,4,5,4,5): the pointer starts on the first data
+// point, class or box value, or on the curve at the middle of the window,
+// and stores where it stands in X and Y (F for a class count); RIGHT steps
+// on. The expected values: the data, the quartiles of 1..5, the first
+// class [1, 1.4445) of the automatic histogram, the normal quantile of 0.1
+// (the first of five probability-plot points), the normal density with
+// sigma = sqrt 2 at its mean, and each least-squares fit at X = 3.
+TEST_F(SheetApp, TraceStartsOnEveryKindOfStatGraph) {
+  for (const char *n : {"1", "2", "3", "4", "5"}) ASSERT_TRUE(Type(n));
+  ASSERT_TRUE(CalcPress("UP UP UP UP UP RIGHT"));
+  for (const char *n : {"2", "4", "5", "4", "5"}) ASSERT_TRUE(Type(n));
+  const double kNone = -1e99;  // a variable the kind does not store
+  const struct {
+    const char *name;
+    const char *type;  // keys on the SET screen's Graph Type line
+    double x, y, f;    // at the start
+    double x2, y2;     // after RIGHT
+  } kinds[] = {
+      {"Scatter", "F1", 1, 2, kNone, 2, 4},
+      {"xyLine", "F2", 1, 2, kNone, 2, 4},
+      {"NPPlot", "F3", 1, -1.2815515655, kNone, 2, -0.5244005127},
+      {"Hist", "F6 F1", 1, kNone, 1, 1.4445, kNone},
+      {"MedBox", "F6 F2", 1, kNone, kNone, 1.5, kNone},
+      {"N-Dist", "F6 F3", 3, 0.2820947918, kNone, kNone, kNone},
+      {"Broken", "F6 F4", 1, kNone, 1, 1.4445, kNone},
+      {"Linear", "F6 F6 F1", 3, 4, kNone, kNone, kNone},
+      {"Med-Med", "F6 F6 F2", 3, 25.0 / 6, kNone, kNone, kNone},
+      {"Quad", "F6 F6 F3", 3, 32.0 / 7, kNone, kNone, kNone},
+      {"Cubic", "F6 F6 F4", 3, 32.0 / 7, kNone, kNone, kNone},
+      {"Quart", "F6 F6 F5", 3, 5, kNone, kNone, kNone},
+      {"Log", "F6 F6 F6 F1", 3, 4.2365498230, kNone, kNone, kNone},
+      {"Exp", "F6 F6 F6 F2", 3, 3.8073078774, kNone, kNone, kNone},
+      {"Power", "F6 F6 F6 F3", 3, 4.0974048549, kNone, kNone, kNone},
+      {"Sin", "F6 F6 F6 F4", 3, kNone, kNone, kNone, kNone},
+      {"Logistic", "F6 F6 F6 F5", 3, kNone, kNone, kNone, kNone},
+  };
+  const auto expect_near = [kNone](char var, double want, double tol) {
+    if (want == kNone) return;
+    EXPECT_NEAR(Var(var), want, tol) << var << "\n" << CalcScreenText();
+  };
+  // The next page, GRPH: GRP1 GRP2 GRP3 SEL SET.
+  ASSERT_TRUE(CalcPress("F6 F1"));
+  for (const auto &k : kinds) {
+    SCOPED_TRACE(k.name);
+    ASSERT_TRUE(CalcPress(std::string("F6 DOWN ") + k.type));
+    ASSERT_TRUE(CalcScreenHas(std::string("Graph Type:") + k.name)) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXE F1"));
+    if (CalcScreenHas("Histogram Setting")) {
+      ASSERT_TRUE(CalcPress("EXE"));
+    }
+    ASSERT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("SHIFT F1"));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+    EXPECT_EQ(CalcRow(1), "StatGraph1") << CalcScreenText();
+    expect_near('X', k.x, 1e-9);
+    expect_near('Y', k.y, 1e-8);
+    expect_near('F', k.f, 1e-9);
+    ASSERT_TRUE(CalcPress("RIGHT"));
+    expect_near('X', k.x2, 1e-9);
+    expect_near('Y', k.y2, 1e-8);
+    // EXIT ends the trace, EXIT leaves the graph for the sheet's GRPH row.
+    ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  }
+}
+
+// GRP1 on a selection of two columns draws them and traces them: C1:D3 =
+// (10, 1), (20, 3), (30, 2).
+TEST_F(SheetApp, TraceWalksAScatterOfASelection) {
+  ASSERT_TRUE(CalcPress("RIGHT RIGHT"));
+  for (const char *n : {"10", "20", "30"}) ASSERT_TRUE(Type(n));
+  ASSERT_TRUE(CalcPress("UP UP UP RIGHT"));
+  for (const char *n : {"1", "3", "2"}) ASSERT_TRUE(Type(n));
+  ASSERT_TRUE(CalcPress("UP UP UP LEFT SHIFT 8 RIGHT DOWN DOWN F6 F1 F1"));
+  ASSERT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("SHIFT F1"));
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+  EXPECT_EQ(Var('X'), 10);
+  EXPECT_EQ(Var('Y'), 1);
+  ASSERT_TRUE(CalcPress("RIGHT RIGHT"));
+  EXPECT_EQ(Var('X'), 30);
+  EXPECT_EQ(Var('Y'), 2);
 }
 
 }  // namespace

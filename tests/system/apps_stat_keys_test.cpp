@@ -17,7 +17,7 @@ namespace {
 
 // Rows the screens install.
 constexpr std::array<int, 6> kGraphRoot{2, 285, 0, 0, 0, 0};         // CALC DEFG
-constexpr std::array<int, 6> kRegResult{0, 0, 0, 0, 56, 19};         // COPY Draw
+constexpr std::array<int, 6> kRegResult{0, 0, 0, 0, 52, 19};         // COPY Draw
 constexpr std::array<int, 6> kTwoVarResult{0, 0, 0, 0, 0, 19};       // Draw
 constexpr std::array<int, 6> kTTestResult{52, 0, 0, 0, 0, 0};        // COPY
 constexpr std::array<int, 6> kDefgRow{55, 56, 622, 1012, 19, 0};     // SEL DEL Y STYL Draw

@@ -86,7 +86,7 @@ TEST_F(StatVwin, ResultScreensKeepTheirRows) {
   } screens[] = {
       {"F2 F1", "1-Variable", kBlankRow, "EXIT EXIT"},
       {"F2 F3 F1", "LinearReg", {0, 0, 0, 0, 0, 52}, "EXIT EXIT EXIT"},
-      {"F1 F1 F1 F2", "LinearReg", {0, 0, 0, 0, 56, 19}, "EXIT EXIT EXIT"},
+      {"F1 F1 F1 F2", "LinearReg", {0, 0, 0, 0, 52, 19}, "EXIT EXIT EXIT"},
       {"F3 F1 F1 DOWN DOWN 5 EXE 0 . 5 EXE EXE", "1-Sample ZTest", kBlankRow, "EXIT EXIT"},
       {"F5 F5 F2 DOWN DOWN 4 EXE 0 . 5 EXE EXE", "Binomial C.D", kBlankRow, "EXIT EXIT"},
   };

@@ -208,7 +208,7 @@ TEST_F(StatListMode, BadParametersLeaveListAnsAlone) {
   // An empty list and a list number that names none.
   p.mu = R("2"), p.list = 9;
   EXPECT_EQ(StatPoissonPd(1, &p), 9u);
-  p.list = 30;
+  p.list = 44;
   EXPECT_EQ(StatPoissonPd(1, &p), 23u);
   EXPECT_EQ(ListAt(0, 1), 42);
   // A bad element ends the run; what came before it stays.

@@ -215,7 +215,7 @@ TEST_F(StatKernels, RefusalsAndTheirCodes) {
       {"frequency 2.5", [] { return OneZList(1, 10); }, 3},
       {"frequency list shorter", [] { return OneZList(1, 11); }, 9},
       {"empty list", [] { return OneZList(20, 0); }, 9},
-      {"list 30", [] { return OneZList(30, 0); }, 23},
+      {"list 44", [] { return OneZList(44, 0); }, 23},
   };
   for (const Refusal &c : cases) EXPECT_EQ(c.run(), c.code) << c.what;
 }
@@ -250,11 +250,12 @@ TEST_F(StatKernels, DataReaderWithFrequenciesAndTheWorkFile) {
 }
 
 TEST_F(StatKernels, ListNumbersAndMatrices) {
-  // 1..26 the current file, 101 and up the work file, 27..100 refused.
+  // 1..43 the current file (27..43 the work lists of a sheet's calculation
+  // and StatGraphs), 101 and up the work file, 44..100 refused.
   struct Case {
     u32 list;
     u32 code;
-  } cases[] = {{1, 0}, {26, 0}, {27, 23}, {64, 23}, {100, 23}, {101, 0}, {126, 0}};
+  } cases[] = {{1, 0}, {26, 0}, {27, 0}, {32, 0}, {43, 0}, {44, 23}, {64, 23}, {100, 23}, {101, 0}, {126, 0}};
   const BcdReal two = R("2");
   for (const Case &c : cases) {
     u32 count = 99;
