@@ -1,5 +1,6 @@
 // Paste and copy between the real PC clipboard and the calculator's "CLIP"
 // item, with the calculator thread running behind the window.
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
 #include "shell/calc_link.h"
+#include "shell/display_window.h"
 #include "shell/view.h"
 #include "tests/support/harness.h"
 #include "tests/support/screen_reader.h"
@@ -97,6 +99,34 @@ TEST_F(ShellClip, CtrlVPastesWhatThePcHoldsAfterTheOwnCopyWasReplaced) {
     CalcLinkAnswer(&real, &imag);
     EXPECT_EQ(real, p.answer) << ScreenText();
   }
+}
+
+// With the display window focused, Ctrl+V pastes and Ctrl+C copies the
+// display as they do in the main window; the keys typed there reach the
+// calculator: "7×6" pasted and EXE gives 42.
+TEST_F(ShellClip, DisplayWindowTakesTheWindowKeysOfTheMainWindow) {
+  OpenRunMat();
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  view_->RunCommand(kCmdDisplayWindow);
+  ShellDisplayWindow *display = view_->DisplayWindow();
+  ASSERT_NE(display, nullptr);
+  QApplication::setActiveWindow(display);
+  display->setFocus();
+  clipboard->setText(QString::fromUtf8("7\u00D76"));
+  QCoreApplication::processEvents();  // the bridge's copy of the clipboard follows its change signal
+  QTest::keyClick(display, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(LiveWaitIdle());
+  QTest::keyClick(display, Qt::Key_Return);
+  ASSERT_TRUE(LiveWaitIdle());
+  std::string real, imag;
+  CalcLinkAnswer(&real, &imag);
+  EXPECT_EQ(real, "+4.20000000000000E+001") << ScreenText();
+  // Ctrl+C: the display as a picture, at the zoom.
+  QTest::keyClick(display, Qt::Key_C, Qt::ControlModifier);
+  const QImage copied = clipboard->image();
+  EXPECT_EQ(copied.size(), QSize(128 * view_->Options().zoom, 64 * view_->Options().zoom));
+  display->close();
+  QTest::qWait(10);
 }
 
 // The "1+1+...+1" of an odd length: the sum tells how many bytes went in.

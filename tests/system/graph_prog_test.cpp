@@ -15,8 +15,10 @@
 #include "memory/mcs_api.h"
 #include "tests/eval/eval_testutil.h"
 #include "tests/support/harness.h"
+#include "tests/support/key_screens.h"
 #include "tests/system/apps_prog_fixture.h"
 #include "tests/system/graph_testapp.h"
+#include "tests/system/key_fixture.h"
 #include "ui/keycodes.h"
 
 namespace {
@@ -337,6 +339,71 @@ TEST_F(ProgRun, AcWhileAGraphCommandPlotsShowsBreak) {
 }  // namespace
 
 namespace {
+
+// A program typed by keys that draws between its text lines, with Graph
+// Func on: DrawGraph (Y1=X, typed in GRAPH) or Graph Y=X, then "IN", three
+// times. The drawing goes to the graph screen, with the label it shows while
+// drawing; the text screen holds the program's text alone, no label row and
+// no dot of the graph. G<->T shows the graph.
+TEST_F(ProgRun, GraphLabelsStayOnTheGraphScreen) {
+  ASSERT_TRUE(CalcPress("4"));  // GRAPH
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  ASSERT_TRUE(CalcPress("XtT EXE MENU"));  // Y1=X
+  // A command chosen in the catalog (SHIFT 4) by its initial and DOWN; an
+  // entry may end in the blank its command types after it.
+  auto catalog = [](const char *name) -> testing::AssertionResult {
+    int downs = CalcCatalogDownsTo(name);
+    if (downs < 0) downs = CalcCatalogDownsTo((std::string(name) + " ").c_str());
+    if (downs < 0) return testing::AssertionFailure() << "no catalog entry " << name;
+    testing::AssertionResult r = CalcPostCodes({kKeyCatalog, static_cast<u16>(name[0] | kKeyTypedAlphaOnce)});
+    for (int i = 0; r && i < downs; ++i) r = CalcPress("DOWN");
+    if (r) r = CalcPress("EXE");
+    return r;
+  };
+  struct Case {
+    const char *program;
+    std::function<testing::AssertionResult()> draw;
+  } cases[] = {
+      {"DG", [&] { return catalog("DrawGraph"); }},
+      {"GY",
+       [&] {
+         testing::AssertionResult r = catalog("Graph Y=");
+         return r ? CalcPress("XtT") : r;
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.program);
+    ASSERT_TRUE(NewProgramByKeys(c.program, false));
+    // For 1→I To 3 / the drawing / "IN" / Next
+    ASSERT_TRUE(catalog("For"));
+    ASSERT_TRUE(CalcPress("1 ->"));
+    ASSERT_TRUE(CalcTypeName("I"));
+    ASSERT_TRUE(catalog("To"));
+    ASSERT_TRUE(CalcPress("3 EXE"));
+    ASSERT_TRUE(c.draw());
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_TRUE(CalcPostCodes({'"'}));
+    ASSERT_TRUE(CalcTypeName("IN"));
+    ASSERT_TRUE(CalcPostCodes({'"'}));
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_TRUE(catalog("Next"));
+    ASSERT_TRUE(CalcPress("EXIT"));
+    ASSERT_EQ(CalcRow(1), "Program List") << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXE"));  // runs the program under the cursor, the new one
+    const std::string text = CalcScreenText();
+    EXPECT_EQ(CalcRow(1), "IN") << text;
+    EXPECT_EQ(CalcRow(2), "IN") << text;
+    EXPECT_EQ(CalcRow(3), "IN") << text;
+    EXPECT_EQ(text.find('='), std::string::npos) << text;
+    // Below the text rows and the run's last line nothing is drawn.
+    for (int y = 40; y < 64; ++y)
+      for (int x = 0; x < 128; ++x) ASSERT_FALSE(CalcDot(x, y)) << x << "," << y << "\n" << CalcScreenPicture();
+    ASSERT_TRUE(CalcPress("SHIFT F6"));  // G<->T: the graph of y = x through the middle
+    EXPECT_TRUE(CalcDotNear(63, 31) || CalcDotNear(64, 32)) << CalcScreenPicture();
+    ASSERT_TRUE(CalcPress("SHIFT F6"));
+    ASSERT_TRUE(BackToMenu());
+  }
+}
 
 // AC while DrawDyna plays its frames inside a program ends the run with the
 // Break box, as it does in any other statement; EXIT opens the editor.
