@@ -258,6 +258,22 @@ TEST_F(LiveWindow, LettersOfEitherCaseOpenTheirApplicationsFromTheMainMenu) {
       ASSERT_TRUE(CalcMainMenuShown()) << ScreenText();
     }
   }
+  // Typed ahead, with Caps Lock off: MENU in an application and the next
+  // small letter at once, the letter read by the main menu that MENU opens
+  // however soon it comes.
+  if (view_->Options().caps_lock != 0) view_->RunCommand(kCmdCapsLock);
+  QTest::keyClicks(view_, "a");
+  ASSERT_TRUE(LiveWaitIdle());
+  ASSERT_EQ(CalcTitle(), "@PROG");
+  for (int round = 0; round < 2; ++round) {
+    for (const auto &app : {apps[1], apps[2], apps[3], apps[4], apps[5], apps[0]}) {
+      SCOPED_TRACE(std::string("MENU and ") + app.letter + " typed ahead");
+      QTest::keyClick(view_, Qt::Key_PageDown);
+      QTest::keyClicks(view_, QString(QChar(app.letter)));
+      ASSERT_TRUE(LiveWaitIdle());
+      EXPECT_EQ(CalcTitle(), app.title) << ScreenText();
+    }
+  }
 }
 
 // Back up and Restore of the window's menu are offered only where they act:
