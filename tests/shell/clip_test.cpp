@@ -42,6 +42,19 @@ class ShellClip : public LiveWindowTest {
       ASSERT_TRUE(LiveWaitIdle());
     }
   }
+  // The PC clipboard given `pc`, Ctrl+V and Enter (EXE) typed into
+  // `target`: the real part of Ans, as the answer file writes it.
+  static std::string PasteAndRun(QWidget *target, const QString &pc) {
+    QGuiApplication::clipboard()->setText(pc);
+    QCoreApplication::processEvents();  // the bridge's copy of the clipboard follows its change signal
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    if (!LiveWaitIdle()) return "<busy>";
+    QTest::keyClick(target, Qt::Key_Return);
+    if (!LiveWaitIdle()) return "<busy>";
+    std::string real, imag;
+    CalcLinkAnswer(&real, &imag);
+    return real;
+  }
   // RUN-MAT, the first icon, from a fresh image (in Math input).
   void OpenRunMat() {
     CloseBootNotices();
@@ -89,15 +102,7 @@ TEST_F(ShellClip, CtrlVPastesWhatThePcHoldsAfterTheOwnCopyWasReplaced) {
   for (const auto &p : pastes) {
     SCOPED_TRACE(p.pc);
     QTest::keyClick(view_, Qt::Key_Tab);  // AC
-    clipboard->setText(QString::fromUtf8(p.pc));
-    QCoreApplication::processEvents();  // the bridge's copy of the clipboard follows its change signal
-    QTest::keyClick(view_, Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(LiveWaitIdle());
-    QTest::keyClick(view_, Qt::Key_Return);
-    ASSERT_TRUE(LiveWaitIdle());
-    std::string real, imag;
-    CalcLinkAnswer(&real, &imag);
-    EXPECT_EQ(real, p.answer) << ScreenText();
+    EXPECT_EQ(PasteAndRun(view_, QString::fromUtf8(p.pc)), p.answer) << ScreenText();
   }
 }
 
@@ -112,15 +117,7 @@ TEST_F(ShellClip, DisplayWindowTakesTheWindowKeysOfTheMainWindow) {
   ASSERT_NE(display, nullptr);
   QApplication::setActiveWindow(display);
   display->setFocus();
-  clipboard->setText(QString::fromUtf8("7\u00D76"));
-  QCoreApplication::processEvents();  // the bridge's copy of the clipboard follows its change signal
-  QTest::keyClick(display, Qt::Key_V, Qt::ControlModifier);
-  ASSERT_TRUE(LiveWaitIdle());
-  QTest::keyClick(display, Qt::Key_Return);
-  ASSERT_TRUE(LiveWaitIdle());
-  std::string real, imag;
-  CalcLinkAnswer(&real, &imag);
-  EXPECT_EQ(real, "+4.20000000000000E+001") << ScreenText();
+  EXPECT_EQ(PasteAndRun(display, QString::fromUtf8("7\u00D76")), "+4.20000000000000E+001") << ScreenText();
   // Ctrl+C: the display as a picture, at the zoom.
   QTest::keyClick(display, Qt::Key_C, Qt::ControlModifier);
   const QImage copied = clipboard->image();
