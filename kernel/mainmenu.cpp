@@ -105,6 +105,9 @@ u32 SysMenuKeyIndex(u32 code) {
     default: break;
   }
   if (code >= '1' && code <= '9') return code - '1';
+  // A letter names its application in either case: a small letter comes
+  // from lower-case ALPHA or from the PC keyboard with Caps Lock off.
+  if (code >= 'a' && code <= 'z') code = code - 'a' + 'A';
   if (code >= 'A' && code <= 'Z') return code - 'A' + 9;
   return code;
 }

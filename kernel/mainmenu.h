@@ -15,5 +15,5 @@ void SysDrawMenuPage(u16 last);
 // Draws the icon at position 0-11 of the page; `normal` 0 draws it selected.
 void SysDrawMenuIcon(u16 position, u32 normal, u16 last);
 // Maps a character code of the menu to an application index (digits 0-8,
-// letters 9-34); other codes come back as they are.
+// letters of either case 9-34); other codes come back as they are.
 u32 SysMenuKeyIndex(u32 code);

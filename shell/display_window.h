@@ -1,7 +1,7 @@
 // The display window: a second window showing the display at the zoom
 // factor 2 to 6. It only shows the display: the keys typed while it has
-// the focus go to the calculator as in the main window, and Escape closes
-// it as its close box does.
+// the focus (the window's own keys and the calculator's) do what they do in
+// the main window, and Escape closes it as its close box does.
 #pragma once
 #include <QDialog>
 

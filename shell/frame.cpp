@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QShortcut>
 #include <QStatusBar>
 
 #include "shell/platform/platform.h"
@@ -36,34 +35,7 @@ ShellFrame::ShellFrame(bool run_calculator) {
     move(left < 0 ? 0 : left, top < 0 ? 0 : top);
   }
 
-  // The accelerators. They come before the key tables: F8, F9 and F12 are
-  // tool keys, Shift+F5 quits exactly as the close box does.
-  struct Accel {
-    QKeyCombination keys;
-    i32 command;
-  } accels[] = {
-      {Qt::CTRL | Qt::Key_C, kCmdDisplayCopy},  {Qt::CTRL | Qt::Key_Insert, kCmdDisplayCopy},
-      {Qt::CTRL | Qt::Key_V, kCmdPaste},        {Qt::SHIFT | Qt::Key_Insert, kCmdPaste},
-      {QKeyCombination(Qt::Key_F12), kCmdCapture}, {QKeyCombination(Qt::Key_F9), kCmdAnswer},
-      {QKeyCombination(Qt::Key_F8), kCmdReplayNext}, {Qt::SHIFT | Qt::Key_F5, kCmdQuit},
-  };
-  for (const Accel &a : accels) {
-    auto *shortcut = new QShortcut(QKeySequence(a.keys), this);
-    shortcut->setContext(Qt::WindowShortcut);
-    const i32 command = a.command;
-    connect(shortcut, &QShortcut::activated, this, [this, command] { view_->RunCommand(command); });
-  }
-  // The keys of commands that nothing serves (new, open, save, cut, undo,
-  // the previous pane): the command stays disabled and the key does nothing,
-  // it never reaches the calculator as the key it names alone.
-  static const QKeyCombination kDeadKeys[] = {
-      Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_O,          Qt::CTRL | Qt::Key_S,     Qt::CTRL | Qt::Key_X,
-      Qt::CTRL | Qt::Key_Z, Qt::SHIFT | Qt::Key_Delete,    Qt::ALT | Qt::Key_Backspace, Qt::SHIFT | Qt::Key_F6,
-  };
-  for (const QKeyCombination keys : kDeadKeys) {
-    auto *shortcut = new QShortcut(QKeySequence(keys), this);
-    shortcut->setContext(Qt::WindowShortcut);
-  }
+  view_->InstallWindowKeys(this);
   view_->on_status_changed = [this] { RefreshStatus(); };
   view_->setFocus();
 }

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -310,6 +311,42 @@ void ShellView::TypeCharacter(u32 ch) {
   }
 }
 
+// ---- the window's own keys ----
+
+// The window's keys come before the key tables in every window the user
+// types into (the main window and the display window), so each does the
+// same wherever the focus is: F8, F9 and F12 are tool keys, Shift+F5 quits
+// exactly as the close box does.
+void ShellView::InstallWindowKeys(QWidget *window) {
+  struct Accel {
+    QKeyCombination keys;
+    i32 command;
+  };
+  static const Accel kAccels[] = {
+      {Qt::CTRL | Qt::Key_C, kCmdDisplayCopy},  {Qt::CTRL | Qt::Key_Insert, kCmdDisplayCopy},
+      {Qt::CTRL | Qt::Key_V, kCmdPaste},        {Qt::SHIFT | Qt::Key_Insert, kCmdPaste},
+      {QKeyCombination(Qt::Key_F12), kCmdCapture}, {QKeyCombination(Qt::Key_F9), kCmdAnswer},
+      {QKeyCombination(Qt::Key_F8), kCmdReplayNext}, {Qt::SHIFT | Qt::Key_F5, kCmdQuit},
+  };
+  for (const Accel &a : kAccels) {
+    auto *shortcut = new QShortcut(QKeySequence(a.keys), window);
+    shortcut->setContext(Qt::WindowShortcut);
+    const i32 command = a.command;
+    connect(shortcut, &QShortcut::activated, this, [this, command] { RunCommand(command); });
+  }
+  // The keys of commands that nothing serves (new, open, save, cut, undo,
+  // the previous pane): the command stays disabled and the key does nothing,
+  // it never reaches the calculator as the key it names alone.
+  static const QKeyCombination kDeadKeys[] = {
+      Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_O,          Qt::CTRL | Qt::Key_S,     Qt::CTRL | Qt::Key_X,
+      Qt::CTRL | Qt::Key_Z, Qt::SHIFT | Qt::Key_Delete,    Qt::ALT | Qt::Key_Backspace, Qt::SHIFT | Qt::Key_F6,
+  };
+  for (const QKeyCombination keys : kDeadKeys) {
+    auto *shortcut = new QShortcut(QKeySequence(keys), window);
+    shortcut->setContext(Qt::WindowShortcut);
+  }
+}
+
 // ---- pop-up menu and commands ----
 
 QMenu *ShellView::BuildPopupMenu(bool japanese) {
@@ -378,7 +415,12 @@ void ShellView::RunCommand(i32 command) {
     case kCmdDisplayWindow: SetDisplayWindow(display_window_ == nullptr); break;
     case kCmdZoom2: case kCmdZoom2 + 1: case kCmdZoom2 + 2: case kCmdZoom2 + 3: case kCmdZoom2 + 4:
       options_.zoom = command - kCmdZoom2 + 2;
-      if (display_window_ != nullptr) display_window_->SetZoom(options_.zoom);
+      if (display_window_ != nullptr) {
+        // A new size is placed again by the rule it opened with, so a
+        // larger window never grows over the main window or off the screen.
+        display_window_->SetZoom(options_.zoom);
+        PlaceBesideFrame(display_window_);
+      }
       break;
     case kCmdCaptureNamed: {
       std::string path = PlatformSaveFileDialog(this, "Screen Capture", "Bitmap (*.bmp)");
@@ -489,7 +531,8 @@ void ShellView::PlaceBesideFrame(QWidget *w) {
   const QRect frame = window()->frameGeometry();
   const QScreen *screen = window()->screen();
   const QRect avail = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
-  const QSize size = w->size();
+  // The window's outer size: its frame, once shown, goes round the display.
+  const QSize size = w->frameGeometry().size();
   int x = frame.right() + 1 + kGap;
   if (x + size.width() - 1 > avail.right()) x = frame.left() - kGap - size.width();
   if (x < avail.left()) x = avail.right() + 1 - size.width();
@@ -513,6 +556,7 @@ void ShellView::SetDisplayWindow(bool open) {
           if (event->type() == QEvent::KeyPress) keyPressEvent(event);
           else keyReleaseEvent(event);
         });
+    InstallWindowKeys(display_window_);
     PlaceBesideFrame(display_window_);
     display_window_->show();
     options_.lcd_disp = 1;

@@ -90,6 +90,10 @@ class ShellView : public QWidget {
   // Repaints the display (and the display window) from the shadow.
   void RefreshDisplay();
 
+  // Gives a window the user types into (the main window, the display
+  // window) the window's own keys: each runs its command there.
+  void InstallWindowKeys(QWidget *window);
+
   // Runs a menu or accelerator command.
   void RunCommand(i32 command);
   // The pop-up menu: English, or Japanese when `japanese`.

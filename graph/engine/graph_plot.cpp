@@ -548,7 +548,10 @@ u32 GraphPlotPoints(GraphContext *ctx, i32 idx) {
 u32 GraphPlotEach(GraphContext *ctx) {
   for (i32 idx = 0; ctx->entries[idx].style != 0; ++idx) {
     GraphEntry *e = Entry(ctx, idx);
-    if ((ctx->screenFlags & kGraphLabelMask) == kGraphLabelsShown) {
+    // The label goes on the display only while the graph is drawn there: a
+    // plot into the planes alone (a program's drawing, while its text screen
+    // shows) leaves the display to the screen it shows.
+    if ((ctx->screenFlags & kGraphLabelMask) == kGraphLabelsShown && !(ctx->runFlags & kGraphRunPlanesOnly)) {
       GraphShowFuncLabel(ctx, idx);
       ShellUpdateDisplay();
       LcdShowBusyIndicator();

@@ -78,7 +78,7 @@ TEST(MainMenuKeys, CharactersToApplicationIndexes) {
     u32 index;
   } cases[] = {
       {'1', 0}, {'9', 8}, {'A', 9}, {'F', 14}, {'G', 15}, {'Z', 34}, {14, 20},  {40, 17}, {41, 18},
-      {44, 19}, {129, 12}, {130, 13}, {131, 14}, {133, 11}, {149, 10}, {'0', '0'}, {'a', 'a'}, {200, 200},
+      {44, 19}, {129, 12}, {130, 13}, {131, 14}, {133, 11}, {149, 10}, {'0', '0'}, {'a', 9},   {'f', 14}, {'z', 34}, {'`', '`'}, {'{', '{'}, {200, 200},
   };
   for (const auto &c : cases) EXPECT_EQ(SysMenuKeyIndex(c.code), c.index) << c.code;
   EXPECT_EQ(SysMainMenuCount(), 15u);

@@ -1,5 +1,6 @@
 // Paste and copy between the real PC clipboard and the calculator's "CLIP"
 // item, with the calculator thread running behind the window.
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include "memory/mcs_api.h"
 #include "memory/mcs_store.h"
 #include "shell/calc_link.h"
+#include "shell/display_window.h"
 #include "shell/view.h"
 #include "tests/support/harness.h"
 #include "tests/support/screen_reader.h"
@@ -39,6 +41,19 @@ class ShellClip : public LiveWindowTest {
       QTest::keyClick(view_, Qt::Key_PageDown);
       ASSERT_TRUE(LiveWaitIdle());
     }
+  }
+  // The PC clipboard given `pc`, Ctrl+V and Enter (EXE) typed into
+  // `target`: the real part of Ans, as the answer file writes it.
+  static std::string PasteAndRun(QWidget *target, const QString &pc) {
+    QGuiApplication::clipboard()->setText(pc);
+    QCoreApplication::processEvents();  // the bridge's copy of the clipboard follows its change signal
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    if (!LiveWaitIdle()) return "<busy>";
+    QTest::keyClick(target, Qt::Key_Return);
+    if (!LiveWaitIdle()) return "<busy>";
+    std::string real, imag;
+    CalcLinkAnswer(&real, &imag);
+    return real;
   }
   // RUN-MAT, the first icon, from a fresh image (in Math input).
   void OpenRunMat() {
@@ -87,16 +102,28 @@ TEST_F(ShellClip, CtrlVPastesWhatThePcHoldsAfterTheOwnCopyWasReplaced) {
   for (const auto &p : pastes) {
     SCOPED_TRACE(p.pc);
     QTest::keyClick(view_, Qt::Key_Tab);  // AC
-    clipboard->setText(QString::fromUtf8(p.pc));
-    QCoreApplication::processEvents();  // the bridge's copy of the clipboard follows its change signal
-    QTest::keyClick(view_, Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(LiveWaitIdle());
-    QTest::keyClick(view_, Qt::Key_Return);
-    ASSERT_TRUE(LiveWaitIdle());
-    std::string real, imag;
-    CalcLinkAnswer(&real, &imag);
-    EXPECT_EQ(real, p.answer) << ScreenText();
+    EXPECT_EQ(PasteAndRun(view_, QString::fromUtf8(p.pc)), p.answer) << ScreenText();
   }
+}
+
+// With the display window focused, Ctrl+V pastes and Ctrl+C copies the
+// display as they do in the main window; the keys typed there reach the
+// calculator: "7×6" pasted and EXE gives 42.
+TEST_F(ShellClip, DisplayWindowTakesTheWindowKeysOfTheMainWindow) {
+  OpenRunMat();
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  view_->RunCommand(kCmdDisplayWindow);
+  ShellDisplayWindow *display = view_->DisplayWindow();
+  ASSERT_NE(display, nullptr);
+  QApplication::setActiveWindow(display);
+  display->setFocus();
+  EXPECT_EQ(PasteAndRun(display, QString::fromUtf8("7\u00D76")), "+4.20000000000000E+001") << ScreenText();
+  // Ctrl+C: the display as a picture, at the zoom.
+  QTest::keyClick(display, Qt::Key_C, Qt::ControlModifier);
+  const QImage copied = clipboard->image();
+  EXPECT_EQ(copied.size(), QSize(128 * view_->Options().zoom, 64 * view_->Options().zoom));
+  display->close();
+  QTest::qWait(10);
 }
 
 // The "1+1+...+1" of an odd length: the sum tells how many bytes went in.

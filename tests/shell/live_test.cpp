@@ -227,6 +227,55 @@ TEST_F(LiveWindow, KeysOfCommandsThatNothingServesDoNothing) {
   EXPECT_NE(ScreenText().find("Delete Program?"), std::string::npos) << ScreenText();
 }
 
+// At the main menu a letter typed on the PC opens its application whatever
+// its case and the Caps Lock setting: A PROG, B FINANCE, C LINK, D MEMORY,
+// E SYSTEM, F the spreadsheet. MENU goes back each time.
+TEST_F(LiveWindow, LettersOfEitherCaseOpenTheirApplicationsFromTheMainMenu) {
+  for (int i = 0; i < 3 && !CalcMainMenuShown(); ++i) {
+    QTest::keyClick(view_, Qt::Key_PageDown);  // MENU closes a boot notice
+    ASSERT_TRUE(LiveWaitIdle());
+  }
+  ASSERT_TRUE(CalcMainMenuShown()) << ScreenText();
+  const struct {
+    char letter;
+    const char *title;
+  } apps[] = {{'a', "@PROG"}, {'b', "@FINANCE"}, {'c', "@LINK"}, {'d', "@MEMORY"}, {'e', "@SYSTEM"}, {'f', "@SSHEET"}};
+  const struct {
+    bool caps_lock;
+    bool capital;
+  } ways[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const auto &way : ways) {
+    if ((view_->Options().caps_lock != 0) != way.caps_lock) view_->RunCommand(kCmdCapsLock);
+    for (const auto &app : apps) {
+      const char typed = way.capital ? static_cast<char>(app.letter - 'a' + 'A') : app.letter;
+      SCOPED_TRACE(std::string("typed ") + typed + (way.caps_lock ? ", Caps Lock on" : ", Caps Lock off"));
+      QTest::keyClicks(view_, QString(QChar(typed)));
+      ASSERT_TRUE(LiveWaitIdle());
+      EXPECT_FALSE(CalcMainMenuShown()) << ScreenText();
+      EXPECT_EQ(CalcTitle(), app.title);
+      QTest::keyClick(view_, Qt::Key_PageDown);  // MENU
+      ASSERT_TRUE(LiveWaitIdle());
+      ASSERT_TRUE(CalcMainMenuShown()) << ScreenText();
+    }
+  }
+  // Typed ahead, with Caps Lock off: MENU in an application and the next
+  // small letter at once, the letter read by the main menu that MENU opens
+  // however soon it comes.
+  if (view_->Options().caps_lock != 0) view_->RunCommand(kCmdCapsLock);
+  QTest::keyClicks(view_, "a");
+  ASSERT_TRUE(LiveWaitIdle());
+  ASSERT_EQ(CalcTitle(), "@PROG");
+  for (int round = 0; round < 2; ++round) {
+    for (const auto &app : {apps[1], apps[2], apps[3], apps[4], apps[5], apps[0]}) {
+      SCOPED_TRACE(std::string("MENU and ") + app.letter + " typed ahead");
+      QTest::keyClick(view_, Qt::Key_PageDown);
+      QTest::keyClicks(view_, QString(QChar(app.letter)));
+      ASSERT_TRUE(LiveWaitIdle());
+      EXPECT_EQ(CalcTitle(), app.title) << ScreenText();
+    }
+  }
+}
+
 // Back up and Restore of the window's menu are offered only where they act:
 // greyed at both boot notices and in an application, on at the main menu,
 // where Back up writes C:\BACKUP.MCS. Run at a notice, they change nothing

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -489,6 +490,132 @@ TEST_F(ToolsTest, DisplayWindowPassesKeysOnAndOpensBesideTheMainWindow) {
       << frame_->y() << " " << frame_->width() << "x" << frame_->height();
   w->close();
   QTest::qWait(10);
+}
+
+// The window's own keys do in the display window what they do in the main
+// window: each case's effect is checked in both, typed into the one that
+// has the focus. None of them reaches the calculator as a key of its own.
+TEST_F(ToolsTest, WindowKeysDoTheSameInBothWindows) {
+  auto captures = [this] {
+    int n = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(folder_))
+      n += entry.path().filename().string().rfind("Corvanta_", 0) == 0;
+    return n;
+  };
+  auto copied_picture = [] {
+    const QImage img = QGuiApplication::clipboard()->image();
+    return !img.isNull() && img.pixel(0, 0) == qRgb(0, 0, 0);
+  };
+  const std::string step_script = folder_ + "/step.txt";
+  ShellTestWriteFile(step_script, "KEY 1\nKEY 2\n");
+  struct Case {
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::function<void()> before;
+    std::function<void()> check;  // the effect; no key was sent in any case
+  };
+  const std::string paste_log = "Paste: the calculator is not running";
+  const Case cases[] = {
+      {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, [] { QGuiApplication::clipboard()->setText("before"); },
+       [&] { EXPECT_TRUE(copied_picture()); }},
+      {"Ctrl+Insert", Qt::Key_Insert, Qt::ControlModifier, [] { QGuiApplication::clipboard()->setText("before"); },
+       [&] { EXPECT_TRUE(copied_picture()); }},
+      {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, [] {}, [&] { EXPECT_EQ(view_->LogText(), paste_log); }},
+      {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, [] {}, [&] { EXPECT_EQ(view_->LogText(), paste_log); }},
+      {"F12", Qt::Key_F12, Qt::NoModifier, [] {}, [&] { EXPECT_EQ(captures(), 1); }},
+      {"F9", Qt::Key_F9, Qt::NoModifier, [] {},
+       [&] { EXPECT_EQ(ShellTestReadFile(folder_ + "/Corvanta.ans"), " \n"); }},  // no calculator: empty texts
+      {"F8", Qt::Key_F8, Qt::NoModifier,
+       [&] { ASSERT_TRUE(view_->StartReplay(step_script, kReplayStep)) << view_->ReplayError(); },
+       [&] {
+         // The step replay sent its first line ("KEY 1") and waits for the next F8.
+         ASSERT_EQ(sent_.size(), 1u);
+         EXPECT_EQ(sent_[0].column, 7);
+         EXPECT_EQ(sent_[0].row, 3);
+         EXPECT_EQ(view_->ReplayMode(), kReplayStep);
+         view_->SendKey(31, 0x1C00);  // a key of the user ends the replay, unsent
+         ASSERT_TRUE(view_->WaitReplayEnd(2000));
+         sent_.clear();
+       }},
+      {"Ctrl+N", Qt::Key_N, Qt::ControlModifier, [] {}, [] {}},
+      {"Ctrl+O", Qt::Key_O, Qt::ControlModifier, [] {}, [] {}},
+      {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, [] {}, [] {}},
+      {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, [] {}, [] {}},
+      {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, [] {}, [] {}},
+      {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, [] {}, [] {}},
+      {"Alt+Backspace", Qt::Key_Backspace, Qt::AltModifier, [] {}, [] {}},
+      {"Shift+F6", Qt::Key_F6, Qt::ShiftModifier, [] {}, [] {}},
+  };
+  DrawTestPicture();
+  view_->RunCommand(kCmdDisplayWindow);
+  ShellDisplayWindow *display = view_->DisplayWindow();
+  ASSERT_NE(display, nullptr);
+  for (QWidget *target : {static_cast<QWidget *>(view_), static_cast<QWidget *>(display)}) {
+    const char *where = target == view_ ? "main window" : "display window";
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " in the " + where);
+      for (const auto &entry : std::filesystem::directory_iterator(folder_))
+        if (entry.path().filename() != "step.txt") std::filesystem::remove(entry.path());
+      view_->SendKey(74, 0x0037);  // clears the status text
+      sent_.clear();
+      c.before();
+      QApplication::setActiveWindow(target->window());
+      target->setFocus();
+      QTest::keyClick(target, c.key, c.modifiers);
+      QTest::qWait(10);
+      c.check();
+      EXPECT_TRUE(sent_.empty()) << "key at " << (sent_.empty() ? 0 : sent_[0].column) << ","
+                                 << (sent_.empty() ? 0 : sent_[0].row);
+      ASSERT_EQ(view_->DisplayWindow(), display);  // no key closed it
+    }
+  }
+  // Shift+F5 in the display window quits as the close box does.
+  QApplication::setActiveWindow(display);
+  display->setFocus();
+  QTest::keyClick(display, Qt::Key_F5, Qt::ShiftModifier);
+  EXPECT_FALSE(frame_->isVisible());
+  EXPECT_TRUE(sent_.empty());
+}
+
+// Each zoom places the display window again by the rule it opened with:
+// beside the main window, to its right where the screen has room, else to
+// its left; never over the main window nor past the screen's edge. Runs on
+// the wide offscreen screen of offscreen_screen.json.
+TEST_F(ToolsTest, DisplayWindowIsPlacedAgainAtEveryZoom) {
+  const QRect avail = frame_->screen()->availableGeometry();
+  ASSERT_GE(avail.width(), 1400) << "the offscreen screen is not the wide one of offscreen_screen.json";
+  struct Case {
+    const char *main_at;
+    bool right_edge;
+  } cases[] = {{"the right edge", true}, {"the left edge", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string("main window at ") + c.main_at);
+    const QRect outer = frame_->frameGeometry();
+    frame_->move(c.right_edge ? avail.right() + 1 - outer.width() : avail.left(), avail.top() + 40);
+    QTest::qWait(10);
+    view_->RunCommand(kCmdZoom2 + 1);  // zoom 3
+    view_->RunCommand(kCmdDisplayWindow);
+    ShellDisplayWindow *w = view_->DisplayWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    for (int zoom : {3, 6, 2, 5, 4, 6, 3}) {
+      view_->RunCommand(kCmdZoom2 + zoom - 2);
+      QTest::qWait(10);
+      const QRect main = frame_->frameGeometry();
+      const QRect shown = w->frameGeometry();
+      EXPECT_EQ(w->size(), QSize(128 * zoom, 64 * zoom)) << zoom;
+      EXPECT_FALSE(shown.intersects(main)) << "zoom " << zoom << ": display window " << shown.x() << ","
+                                           << shown.y() << " " << shown.width() << "x" << shown.height()
+                                           << " over the main window at " << main.x() << "," << main.y();
+      EXPECT_TRUE(avail.contains(shown)) << "zoom " << zoom << ": display window " << shown.x() << ","
+                                         << shown.y() << " " << shown.width() << "x" << shown.height();
+      // To the right where the screen has room, else to the left.
+      EXPECT_EQ(shown.left() > main.right(), !c.right_edge) << zoom;
+    }
+    w->close();
+    QTest::qWait(10);
+  }
 }
 
 // The display window open when the program ends opens again at the next

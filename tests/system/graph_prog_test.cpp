@@ -15,8 +15,10 @@
 #include "memory/mcs_api.h"
 #include "tests/eval/eval_testutil.h"
 #include "tests/support/harness.h"
+#include "tests/support/key_screens.h"
 #include "tests/system/apps_prog_fixture.h"
 #include "tests/system/graph_testapp.h"
+#include "tests/system/key_fixture.h"
 #include "ui/keycodes.h"
 
 namespace {
@@ -337,6 +339,83 @@ TEST_F(ProgRun, AcWhileAGraphCommandPlotsShowsBreak) {
 }  // namespace
 
 namespace {
+
+// A program typed by keys that draws between its text lines, with Graph
+// Func on: DrawGraph (Y1=X, typed in GRAPH) or Graph Y=X, then "IN" and
+// ?→A, twice. The drawing goes to the graph screen, the label with it;
+// the text screen at each "?" holds the program's rows alone, no label row
+// and no dot of the graph. G<->T shows the graph.
+TEST_F(ProgRun, GraphLabelsStayOnTheGraphScreen) {
+  ASSERT_TRUE(CalcPress("4"));  // GRAPH
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  ASSERT_TRUE(CalcPress("XtT EXE MENU"));  // Y1=X
+  // A command chosen in the catalog (SHIFT 4) by its initial and DOWN; an
+  // entry may end in the blank its command types after it.
+  auto catalog = [](const char *name) -> testing::AssertionResult {
+    int downs = CalcCatalogDownsTo(name);
+    if (downs < 0) downs = CalcCatalogDownsTo((std::string(name) + " ").c_str());
+    if (downs < 0) return testing::AssertionFailure() << "no catalog entry " << name;
+    testing::AssertionResult r = CalcPostCodes({kKeyCatalog, static_cast<u16>(name[0] | kKeyTypedAlphaOnce)});
+    for (int i = 0; r && i < downs; ++i) r = CalcPress("DOWN");
+    if (r) r = CalcPress("EXE");
+    return r;
+  };
+  struct Case {
+    const char *program;
+    std::function<testing::AssertionResult()> draw;
+  } cases[] = {
+      {"DG", [&] { return catalog("DrawGraph"); }},
+      {"GY",
+       [&] {
+         testing::AssertionResult r = catalog("Graph Y=");
+         return r ? CalcPress("XtT") : r;
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.program);
+    ASSERT_TRUE(NewProgramByKeys(c.program, false));
+    // For 1→I To 2 / the drawing / "IN" / ?→A / Next
+    ASSERT_TRUE(catalog("For"));
+    ASSERT_TRUE(CalcPress("1 ->"));
+    ASSERT_TRUE(CalcTypeName("I"));
+    ASSERT_TRUE(catalog("To"));
+    ASSERT_TRUE(CalcPress("2 EXE"));
+    ASSERT_TRUE(c.draw());
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_TRUE(CalcPostCodes({'"'}));
+    ASSERT_TRUE(CalcTypeName("IN"));
+    ASSERT_TRUE(CalcPostCodes({'"'}));
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_TRUE(CalcPostCodes({'?'}));
+    ASSERT_TRUE(CalcPress("->"));
+    ASSERT_TRUE(CalcTypeName("A"));
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_TRUE(catalog("Next"));
+    ASSERT_TRUE(CalcPress("EXIT"));
+    ASSERT_EQ(CalcRow(1), "Program List") << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXE"));  // runs the program under the cursor, the new one
+    // At each "?" the text screen shows the program's rows alone: "IN",
+    // "?" and the answer 1 for each turn so far, nothing on the rows below.
+    std::vector<std::string> rows;
+    for (int turn = 1; turn <= 2; ++turn) {
+      SCOPED_TRACE("turn " + std::to_string(turn));
+      rows.push_back("IN");
+      rows.push_back("?");
+      const std::string at_prompt = CalcScreenText();
+      for (int r = 1; r <= 8; ++r)
+        EXPECT_EQ(CalcRow(r), r <= static_cast<int>(rows.size()) ? rows[r - 1] : "") << "row " << r << "\n" << at_prompt;
+      for (int y = 8 * static_cast<int>(rows.size()); y < 64; ++y)
+        for (int x = 0; x < 128; ++x) ASSERT_FALSE(CalcDot(x, y)) << x << "," << y << "\n" << CalcScreenPicture();
+      ASSERT_TRUE(CalcPress("1 EXE"));
+      rows.push_back("1");
+    }
+    EXPECT_EQ(CalcScreenText().find('='), std::string::npos) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("SHIFT F6"));  // G<->T: the graph of y = x through the middle
+    EXPECT_TRUE(CalcDotNear(63, 31) || CalcDotNear(64, 32)) << CalcScreenPicture();
+    ASSERT_TRUE(CalcPress("SHIFT F6"));
+    ASSERT_TRUE(BackToMenu());
+  }
+}
 
 // AC while DrawDyna plays its frames inside a program ends the run with the
 // Break box, as it does in any other statement; EXIT opens the editor.
