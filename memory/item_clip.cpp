@@ -168,7 +168,7 @@ void ItemClipToHost() {
   HostClipboardPut(utf8.data());
 }
 
-u32 ItemClipFromHost(bool *cut) {
+u32 ItemClipFromHost(bool *cut, CharsetPasteInto into) {
   if (cut != nullptr) *cut = false;
   // One byte of calculator text comes from at most kCharsetUtf8PerChar bytes
   // of PC text (a token's name with its blanks, a character's reading, or a
@@ -180,12 +180,12 @@ u32 ItemClipFromHost(bool *cut) {
   if (got == 0) return 0;
   if (IsOwnCopyStillHeld(utf8.data(), got)) return 0;
   std::vector<char> text(kItemClipHostMax);
-  const u32 n = CharsetFromUtf8(utf8.data(), got, text.data(), kItemClipHostMax);
+  const u32 n = CharsetFromUtf8(utf8.data(), got, text.data(), kItemClipHostMax, into);
   // The PC text did not fit when converting the whole of it gives more than
   // the bound took (or the PC text itself filled the buffer read).
   if (cut != nullptr) {
     std::vector<char> whole(static_cast<size_t>(got) + 1);
-    *cut = CharsetFromUtf8(utf8.data(), got, whole.data(), static_cast<u32>(whole.size())) > n ||
+    *cut = CharsetFromUtf8(utf8.data(), got, whole.data(), static_cast<u32>(whole.size()), into) > n ||
            got + 1 >= utf8.size();
   }
   return StoreBoth(text.data(), n);

@@ -86,7 +86,9 @@ u16 OperatorToken(u8 b) {
 // Tokens whose names a PC user means outside a string or a comment although
 // the name is one character or shared with another token: "!" is nothing
 // but the factorial in a calculation, and "Not" the logical Not (the Base-N
-// Not shares its name). Inside a string or a comment they stay characters.
+// Not shares its name and travels as "not"). Inside a string or a comment
+// they stay characters, unless the calculator's copy marked them as its
+// tokens with a zero-width space in front.
 constexpr u16 kMeantNames[] = {kTokFactorial, kTokNot};
 
 bool IsMeantName(u16 code) {
@@ -124,6 +126,9 @@ const std::vector<PasteName> &PasteNames() {
       v.push_back({name.substr(first, last - first + 1), kTokenNames[k].code, first > 0, last + 1 < name.size(),
                    !IsMeantName(kTokenNames[k].code)});
     }
+    // The Base-N Not shares its name with the logical Not: it travels as
+    // "not", beside the Base-N " and ", " or " and " xor ".
+    v.push_back({"not", kTokBaseNot, false, true, false});
     return v;
   }();
   return names;
@@ -291,6 +296,152 @@ bool BlanksStay(u16 prev, u16 next) { return WordEdge(prev, true) && WordEdge(ne
 // Whether code ends a comment: the end of its statement.
 bool EndsComment(u16 code) { return code == ':' || code == kTokNewline || code == kTokDisplayStop; }
 
+// The zero-width space U+200B: the calculator's copy writes it between two
+// tokens the paste would otherwise read as one thing ("I" and "f" typed as
+// letters, the letter E after a number, the negation sign after an
+// operand); pasted it writes nothing and keeps the two apart.
+constexpr char kSplit[] = "\u200B";
+constexpr u32 kSplitBytes = sizeof kSplit - 1;
+bool IsSplitAt(const char *text, u32 i, u32 len) {
+  return len - i >= kSplitBytes && std::memcmp(text + i, kSplit, kSplitBytes) == 0;
+}
+
+// The blanks and quotes of documents: the no-break space U+00A0, the spaces
+// U+2000-U+200A and the narrow no-break space U+202F are a blank; the curly
+// quotes U+201C U+201D a string's quote and U+2018 U+2019 the apostrophe.
+// Gives the character and the bytes it takes, 0 when none is at text[i].
+u16 DocumentCharAt(const char *text, u32 i, u32 len, u32 *used) {
+  const u8 b = static_cast<u8>(text[i]);
+  if (b == 0xC2 && len - i >= 2 && static_cast<u8>(text[i + 1]) == 0xA0) {
+    *used = 2;
+    return kChrSpace;
+  }
+  if (b != 0xE2 || len - i < 3 || static_cast<u8>(text[i + 1]) != 0x80) return 0;
+  const u8 c = static_cast<u8>(text[i + 2]);
+  *used = 3;
+  if ((c >= 0x80 && c <= 0x8A) || c == 0xAF) return kChrSpace;
+  if (c == 0x9C || c == 0x9D) return kChrQuote;
+  if (c == 0x98 || c == 0x99) return '\'';
+  return 0;
+}
+
+// The relations a PC user writes with two characters: "!=" and "<>" are
+// the not-equal sign, "<=" and ">=" less or equal and greater or equal.
+u16 RelationAt(const char *text, u32 i, u32 len) {
+  if (len - i < 2) return 0;
+  const char a = text[i], b = text[i + 1];
+  if ((a == '!' && b == '=') || (a == '<' && b == '>')) return kTokNotEqual;
+  if (a == '<' && b == '=') return kTokLessEqual;
+  if (a == '>' && b == '=') return kTokGreaterEqual;
+  return 0;
+}
+
+// The graph function the VARS GRPH menu types as a one-letter name before
+// its number: "Y1" ... "Y20", "r1", "X1" (Xt and Yt have names of their
+// own). The letter is the token when a number 1-20 follows it and the letter
+// is no part of a word ("r" in "for2"); the number stays its digits.
+u16 GraphFunctionAt(const char *text, u32 i, u32 len) {
+  const u8 c = static_cast<u8>(text[i]);
+  u16 code = 0;
+  if (c == 'Y') code = kTokGraphY;
+  if (c == 'r') code = kTokGraphR;
+  if (c == 'X') code = kTokGraphX;
+  if (code == 0 || (i > 0 && Joined(static_cast<u8>(text[i - 1]), c))) return 0;
+  u32 k = i + 1;
+  u32 number = 0;
+  while (k < len && IsDigit(static_cast<u8>(text[k])) && k - i <= 2) number = number * 10 + (text[k++] - '0');
+  if (k == i + 1 || text[i + 1] == '0' || number > 20 || (k < len && IsDigit(static_cast<u8>(text[k])))) return 0;
+  return code;
+}
+
+// Where the paste stands: the last character written that is no blank (0
+// at a line's start or after a split), whether a string's quotes or a
+// comment are open, and whether the whole text is prose (a text line),
+// whose text, like a string's, stays as written.
+struct PasteState {
+  u16 prev = 0;
+  bool in_string = false;
+  bool in_comment = false;
+  bool prose = false;
+  // Right after a zero-width space: inside text the names "!" and "Not"
+  // are read as the tokens there (the calculator's copy marks them so).
+  bool after_split = false;
+};
+
+bool InText(const PasteState &s) { return s.prose || s.in_string || s.in_comment; }
+
+// What the paste reads at utf8[i]: a character or token (code), a blank
+// outside text (blank), or a split that writes nothing (split); the bytes
+// it takes, and whether the token's name has a blank of its own in front.
+struct PasteRead {
+  u16 code = '?';
+  u32 used = 1;
+  bool blank = false;
+  bool split = false;
+  bool space_before = false;
+};
+
+PasteRead ReadAt(const char *utf8, u32 len, u32 i, const PasteState &s) {
+  PasteRead r;
+  const u8 b = static_cast<u8>(utf8[i]);
+  const u8 next = i + 1 < len ? static_cast<u8>(utf8[i + 1]) : 0;
+  const bool in_text = InText(s);
+  u16 doc = 0;
+  if (b == ' ' || b == '\t') {
+    r.blank = !in_text;
+    r.code = kChrSpace;
+  } else if (IsSplitAt(utf8, i, len)) {
+    r.split = true;
+    r.used = kSplitBytes;
+  } else if (b >= 0x80 && (doc = DocumentCharAt(utf8, i, len, &r.used)) != 0) {
+    r.code = doc;
+    r.blank = doc == kChrSpace && !in_text;
+  } else if (!in_text && IsExponentAt(utf8, i, len)) {
+    r.code = kTokExpMark;
+  } else if (IsMinusSignAt(utf8, i, len)) {
+    r.code = MinusSignToken(s.prev, in_text);
+    r.used = kMinusSignBytes;
+  } else if (!in_text && (doc = RelationAt(utf8, i, len)) != 0) {
+    r.code = doc;
+    r.used = 2;
+  } else if (MatchTokenName(utf8, i, len, in_text && !s.after_split, &r.code, &r.used, &r.space_before)) {
+    // a name read as its token
+  } else if (!s.prose && (doc = GraphFunctionAt(utf8, i, len)) != 0) {
+    r.code = doc;
+  } else if (b == '\r') {
+    r.code = kTokNewline;
+    if (next == '\n') r.used = 2;
+  } else if (b == '\n') {
+    r.code = kTokNewline;
+  } else if ((b >= 0x80 || next >= 0x80) && MatchLook(utf8 + i, len - i, &r.code, &r.used)) {
+    // a character the calculator has
+  } else if (b >= 0x20 && b < 0x7F) {
+    r.code = OperatorToken(b);
+  } else {
+    r.code = '?';
+    r.used = SequenceLength(reinterpret_cast<const u8 *>(utf8) + i, len - i);
+  }
+  return r;
+}
+
+// The paste's state after it read r (a blank, a split or a code).
+void Advance(PasteState *s, const PasteRead &r) {
+  s->after_split = r.split;
+  if (r.split) s->prev = 0;
+  if (r.split || r.blank) return;
+  const u16 code = r.code;
+  if (code == kTokNewline) {
+    s->prev = 0;
+    s->in_string = false;
+    s->in_comment = false;
+  } else if (code != kChrSpace) {
+    s->prev = code;
+    if (code == kChrQuote && !s->in_comment) s->in_string = !s->in_string;
+    if (s->in_comment && EndsComment(code)) s->in_comment = false;
+    if (code == '\'' && !s->in_string) s->in_comment = true;
+  }
+}
+
 }  // namespace
 
 bool CharsetTokenNameIsPasteable(u16 code) {
@@ -327,7 +478,7 @@ u32 CharsetLongestReading() {
   return longest;
 }
 
-u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap) {
+u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap, CharsetPasteInto into) {
   if (dst == nullptr || cap == 0) return 0;
   const u32 room = cap - 1;
   u32 out = 0;
@@ -338,77 +489,74 @@ u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap) {
     len = 0;
   }
   u32 i = 0;
-  // The last character written that is no blank (0 at a line's start);
-  // whether a string's quotes or a comment are open (their text stays as
-  // written); blanks outside them not yet written, kept until the next
-  // character tells whether they stay.
-  u16 prev = 0;
-  bool in_string = false;
-  bool in_comment = false;
+  PasteState s;
+  s.prose = into == kCharsetIntoProse;
+  // Blanks outside text not yet written, kept until the next character
+  // tells whether they stay.
   u32 blanks = 0;
   while (i < len) {
-    const u8 b = static_cast<u8>(utf8[i]);
-    const u8 next = i + 1 < len ? static_cast<u8>(utf8[i + 1]) : 0;
-    const bool in_text = in_string || in_comment;
-    if (!in_text && (b == ' ' || b == '\t')) {
-      ++blanks;
-      ++i;
+    const PasteRead r = ReadAt(utf8, len, i, s);
+    if (r.blank || r.split) {
+      if (r.blank) ++blanks;
+      Advance(&s, r);
+      i += r.used;
       continue;
     }
-    u16 code = '?';
-    u32 used = 1;
-    bool space_before = false;
-    if (!in_text && IsExponentAt(utf8, i, len)) {
-      code = kTokExpMark;
-    } else if (IsMinusSignAt(utf8, i, len)) {
-      code = MinusSignToken(prev, in_text);
-      used = kMinusSignBytes;
-    } else if (MatchTokenName(utf8, i, len, in_text, &code, &used, &space_before)) {
-      // A name with a blank of its own in front takes the pasted blank there
-      // (outside a string or a comment that blank is among those not yet
-      // written, which such a name does not keep).
-      if (space_before && in_text && out > 0 && dst[out - 1] == ' ' && utf8[i - 1] == ' ') --out;
-    } else if (b == '\r') {
-      code = kTokNewline;
-      if (next == '\n') used = 2;
-    } else if (b == '\n') {
-      code = kTokNewline;
-    } else if (b == '\t') {
-      code = kChrSpace;
-    } else if ((b >= 0x80 || next >= 0x80) && MatchLook(utf8 + i, len - i, &code, &used)) {
-      // a character the calculator has
-    } else if (b >= 0x20 && b < 0x7F) {
-      code = OperatorToken(b);
-    } else {
-      code = '?';
-      used = SequenceLength(reinterpret_cast<const u8 *>(utf8) + i, len - i);
-    }
-    if (blanks != 0 && !BlanksStay(prev, code)) blanks = 0;
+    // A name with a blank of its own in front takes the pasted blank there
+    // (outside text that blank is among those not yet written, which such a
+    // name does not keep).
+    if (r.space_before && InText(s) && out > 0 && dst[out - 1] == ' ' && utf8[i - 1] == ' ') --out;
+    const u16 code = r.code;
+    if (blanks != 0 && !BlanksStay(s.prev, code)) blanks = 0;
     const u32 width = code > 0xFF ? 2 : 1;
     if (out + blanks + width > room) break;
     for (; blanks != 0; --blanks) dst[out++] = kChrSpace;
     if (width == 2) dst[out++] = static_cast<char>(code >> 8);
     dst[out++] = static_cast<char>(code & 0xFF);
-    i += used;
-    if (code == kTokNewline) {
-      prev = 0;
-      in_string = false;
-      in_comment = false;
-    } else if (code != kChrSpace) {
-      prev = code;
-      if (code == kChrQuote && !in_comment) in_string = !in_string;
-      if (in_comment && EndsComment(code)) in_comment = false;
-      if (code == '\'' && !in_string) in_comment = true;
-    }
+    i += r.used;
+    Advance(&s, r);
   }
   dst[out] = '\0';
   return out;
 }
 
+namespace {
+
+// How the copy writes a token: by its reading, but the Base-N Not, whose
+// name the logical Not shares, as "not".
+const char *CopyReadingOf(u16 code) { return code == kTokBaseNot ? "not " : ReadingOf(code); }
+
+// Whether the paste, standing at work[p] in state s, reads the calculator
+// token `code` whose reading takes the `n` bytes there: the same token from
+// the same bytes. A reading with a blank of its own in front ("and")
+// reads as that blank and the name after it. A blank outside text is read
+// as one, which the paste may drop: the value stays.
+bool ReadsBack(const std::string &work, u32 p, const PasteState &s, u16 code, u32 n) {
+  const u32 len = static_cast<u32>(work.size());
+  PasteRead r = ReadAt(work.data(), len, p, s);
+  if (code == kChrSpace) return r.code == kChrSpace && r.used == 1;
+  if (r.code == kChrSpace && r.used == 1 && n > 1 && work[p] == ' ') {
+    r = ReadAt(work.data(), len, p + 1, s);
+    return !r.blank && !r.split && r.space_before && r.code == code && r.used + 1 == n;
+  }
+  return !r.blank && !r.split && r.code == code && r.used == n;
+}
+
+}  // namespace
+
 u32 CharsetToUtf8(const char *text, u32 len, char *dst, u32 cap) {
   if (dst == nullptr || cap == 0) return 0;
   const u32 room = cap - 1;
-  u32 out = 0;
+  // Each token's reading, one after another (work), then checked as the
+  // paste would read it: where the paste would read a token as something
+  // else because of what stands beside it, a zero-width split goes in after
+  // or before its reading so that the paste reads the same token back.
+  struct Piece {
+    u16 code;
+    u32 at, n;
+  };
+  std::vector<Piece> pieces;
+  std::string work;
   u32 i = 0;
   while (text != nullptr && i < len && text[i] != '\0') {
     const u8 b = static_cast<u8>(text[i]);
@@ -422,13 +570,86 @@ u32 CharsetToUtf8(const char *text, u32 len, char *dst, u32 cap) {
       code = static_cast<u16>(b << 8 | static_cast<u8>(text[i + 1]));
       used = 2;
     }
-    const char *reading = ReadingOf(code);
-    const u32 n = static_cast<u32>(std::strlen(reading));
-    if (out + n > room) break;
-    std::memcpy(dst + out, reading, n);
-    out += n;
+    const char *reading = CopyReadingOf(code);
+    pieces.push_back({code, static_cast<u32>(work.size()), static_cast<u32>(std::strlen(reading))});
+    work += reading;
     i += used;
   }
+  // Each piece's end in work once the splits are in.
+  std::vector<u32> ends(pieces.size());
+  PasteState s;
+  u32 shift = 0;   // bytes of splits put in so far
+  u32 pasted = 0;  // where the paste stands in work
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    const Piece &pc = pieces[k];
+    u32 p = pc.at + shift;
+    bool split_after = false;
+    if (pasted == p && !ReadsBack(work, p, s, pc.code, pc.n)) {
+      // A split after the reading keeps the paste from reading on into what
+      // follows ("If" typed as letters, "!" before "="); one before it
+      // from reading it with what stands before (the letter E after a
+      // number, the negation sign after an operand, a letter before a name
+      // that begins with a small letter), or marks "!" and "Not" inside a
+      // string as the tokens; or both. A split between two pieces belongs
+      // to the piece before it, so that each piece takes at most one.
+      PasteRead split_read;
+      split_read.split = true;
+      split_read.used = kSplitBytes;
+      PasteState split = s;
+      Advance(&split, split_read);
+      const bool split_before = p >= kSplitBytes && work.compare(p - kSplitBytes, kSplitBytes, kSplit) == 0;
+      work.insert(p + pc.n, kSplit);
+      if (ReadsBack(work, p, s, pc.code, pc.n)) {
+        split_after = true;
+      } else if (!split_before && k > 0) {
+        work.insert(p, kSplit);
+        if (ReadsBack(work, p + kSplitBytes, split, pc.code, pc.n)) {
+          split_after = true;  // both
+        } else {
+          work.erase(p + kSplitBytes + pc.n, kSplitBytes);
+          split_after = false;
+          if (!ReadsBack(work, p + kSplitBytes, split, pc.code, pc.n)) {
+            work.erase(p, kSplitBytes);
+            split = s;
+          }
+        }
+        if (work.compare(p, kSplitBytes, kSplit) == 0) {
+          // The split before belongs to the piece before.
+          shift += kSplitBytes;
+          ends[k - 1] += kSplitBytes;
+          p += kSplitBytes;
+          pasted = p;
+          s = split;
+        }
+      } else {
+        work.erase(p + pc.n, kSplitBytes);
+      }
+      if (split_after) shift += kSplitBytes;
+    }
+    // The paste's steps over this piece (on into the next piece when it
+    // reads across, which is then not checked).
+    const u32 wlen = static_cast<u32>(work.size());
+    const u32 piece_end = p + pc.n;
+    while (pasted < piece_end) {
+      const PasteRead r = ReadAt(work.data(), wlen, pasted, s);
+      Advance(&s, r);
+      pasted += r.used;
+    }
+    ends[k] = piece_end;
+    if (split_after) {
+      ends[k] += kSplitBytes;
+      const PasteRead r = ReadAt(work.data(), wlen, piece_end, s);
+      Advance(&s, r);
+      pasted = ends[k];
+    }
+  }
+  // As many whole pieces as fit.
+  u32 out = 0;
+  for (const u32 end : ends) {
+    if (end > room) break;
+    out = end;
+  }
+  std::memcpy(dst, work.data(), out);
   dst[out] = '\0';
   return out;
 }
