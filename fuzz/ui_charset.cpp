@@ -1,7 +1,10 @@
 // The character conversion between the PC's UTF-8 and the calculator's text:
 // every output stays inside its capacity, is terminated, never ends in a
 // cut two-byte character, and the calculator's text reads as valid UTF-8,
-// whole within kCharsetUtf8PerChar bytes a byte.
+// whole within kCharsetUtf8PerChar bytes a byte. A copy and its paste are
+// inverses: what a paste into a formula line wrote, copied to the PC and
+// pasted again, is the same bytes. A paste into a text line keeps the same
+// bounds.
 #include <cstring>
 #include <vector>
 
@@ -78,6 +81,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Every two-byte character is whole.
     for (u32 i = 0; i < got; ++i)
       if (TokIsLeadByte(static_cast<u8>(calc[i]))) FUZZ_CHECK(++i < got, "a cut two-byte character");
+  }
+
+  // A paste's text copied out and pasted back is the same text.
+  if (cap > 0) {
+    std::vector<char> out(static_cast<size_t>(got) * kCharsetUtf8PerChar + 1);
+    const u32 m = CharsetToUtf8(calc.data(), got, out.data(), static_cast<u32>(out.size()));
+    std::vector<char> back(cap + 1);
+    const u32 b = CharsetFromUtf8(out.data(), m, back.data(), static_cast<u32>(back.size()));
+    FUZZ_CHECK(b == got && std::memcmp(back.data(), calc.data(), got) == 0, "copied and pasted back: %u bytes of %u",
+               b, got);
+  }
+
+  // The same text pasted into a text line.
+  std::vector<char> prose(cap + kGuard, 0x5A);
+  const u32 got_prose = CharsetFromUtf8(p, static_cast<u32>(n), prose.data(), cap, kCharsetIntoProse);
+  for (u32 i = cap; i < cap + kGuard; ++i) FUZZ_CHECK(prose[i] == 0x5A, "prose written past the capacity %u", cap);
+  if (cap > 0) {
+    FUZZ_CHECK(got_prose < cap && prose[got_prose] == 0, "prose not terminated inside the capacity");
+    FUZZ_CHECK(TokTextLen(prose.data(), cap) == got_prose, "the prose text ends before its length");
   }
 
   // Calculator text (the input's bytes as they stand) to PC text.

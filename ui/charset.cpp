@@ -338,19 +338,30 @@ u16 RelationAt(const char *text, u32 i, u32 len) {
 
 // The graph function the VARS GRPH menu types as a one-letter name before
 // its number: "Y1" ... "Y20", "r1", "X1" (Xt and Yt have names of their
-// own). The letter is the token when a number 1-20 follows it and the letter
-// is no part of a word ("r" in "for2"); the number stays its digits.
-u16 GraphFunctionAt(const char *text, u32 i, u32 len) {
+// own). The letter is the token when a number 1-20 follows it (the whole
+// number) and the letter is no part of a word ("r" in "for2"); the number
+// stays its digits.
+// *digits gives the number's digits, which go with the token whole or not
+// at all.
+u16 GraphFunctionAt(const char *text, u32 i, u32 len, u32 *digits) {
   const u8 c = static_cast<u8>(text[i]);
   u16 code = 0;
   if (c == 'Y') code = kTokGraphY;
   if (c == 'r') code = kTokGraphR;
   if (c == 'X') code = kTokGraphX;
   if (code == 0 || (i > 0 && Joined(static_cast<u8>(text[i - 1]), c))) return 0;
-  u32 k = i + 1;
-  u32 number = 0;
-  while (k < len && IsDigit(static_cast<u8>(text[k])) && k - i <= 2) number = number * 10 + (text[k++] - '0');
-  if (k == i + 1 || text[i + 1] == '0' || number > 20 || (k < len && IsDigit(static_cast<u8>(text[k])))) return 0;
+  // The number's digits, splits between them passed over ("Y1\u200B2" is
+  // Y and 12, so no graph function).
+  u32 k = i + 1, count = 0, number = 0;
+  for (;;) {
+    while (IsSplitAt(text, k, len) && count > 0) k += kSplitBytes;
+    if (k >= len || !IsDigit(static_cast<u8>(text[k]))) break;
+    if (count == 0 && text[k] == '0') return 0;
+    number = number * 10 + static_cast<u32>(text[k++] - '0');
+    if (++count > 2) return 0;
+  }
+  if (count == 0 || number > 20) return 0;
+  *digits = count;
   return code;
 }
 
@@ -360,6 +371,9 @@ u16 GraphFunctionAt(const char *text, u32 i, u32 len) {
 // whose text, like a string's, stays as written.
 struct PasteState {
   u16 prev = 0;
+  // The last character written that is no blank, a split passed over: the
+  // blanks before the next character stay or go by it.
+  u16 last = 0;
   bool in_string = false;
   bool in_comment = false;
   bool prose = false;
@@ -379,6 +393,9 @@ struct PasteRead {
   bool blank = false;
   bool split = false;
   bool space_before = false;
+  // Bytes that must fit after the code for it to be written (a graph
+  // function's number).
+  u32 tail = 0;
 };
 
 PasteRead ReadAt(const char *utf8, u32 len, u32 i, const PasteState &s) {
@@ -406,7 +423,7 @@ PasteRead ReadAt(const char *utf8, u32 len, u32 i, const PasteState &s) {
     r.used = 2;
   } else if (MatchTokenName(utf8, i, len, in_text && !s.after_split, &r.code, &r.used, &r.space_before)) {
     // a name read as its token
-  } else if (!s.prose && (doc = GraphFunctionAt(utf8, i, len)) != 0) {
+  } else if (!s.prose && (doc = GraphFunctionAt(utf8, i, len, &r.tail)) != 0) {
     r.code = doc;
   } else if (b == '\r') {
     r.code = kTokNewline;
@@ -430,6 +447,7 @@ void Advance(PasteState *s, const PasteRead &r) {
   if (r.split) s->prev = 0;
   if (r.split || r.blank) return;
   const u16 code = r.code;
+  if (code != kChrSpace) s->last = code == kTokNewline ? 0 : code;
   if (code == kTokNewline) {
     s->prev = 0;
     s->in_string = false;
@@ -507,9 +525,9 @@ u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap, CharsetPasteI
     // name does not keep).
     if (r.space_before && InText(s) && out > 0 && dst[out - 1] == ' ' && utf8[i - 1] == ' ') --out;
     const u16 code = r.code;
-    if (blanks != 0 && !BlanksStay(s.prev, code)) blanks = 0;
+    if (blanks != 0 && !BlanksStay(s.last, code)) blanks = 0;
     const u32 width = code > 0xFF ? 2 : 1;
-    if (out + blanks + width > room) break;
+    if (out + blanks + width + r.tail > room) break;
     for (; blanks != 0; --blanks) dst[out++] = kChrSpace;
     if (width == 2) dst[out++] = static_cast<char>(code >> 8);
     dst[out++] = static_cast<char>(code & 0xFF);
@@ -575,73 +593,92 @@ u32 CharsetToUtf8(const char *text, u32 len, char *dst, u32 cap) {
     work += reading;
     i += used;
   }
-  // Each piece's end in work once the splits are in.
+  // Each piece's end in work once the splits are in (a split between two
+  // pieces belongs to the piece before it, so that each takes at most one),
+  // and where the paste stood and what it knew as it came to the piece.
   std::vector<u32> ends(pieces.size());
+  struct Stand {
+    PasteState s;
+    u32 pasted;
+  };
+  std::vector<Stand> stands(pieces.size());
   PasteState s;
-  u32 shift = 0;   // bytes of splits put in so far
   u32 pasted = 0;  // where the paste stands in work
-  for (size_t k = 0; k < pieces.size(); ++k) {
+  auto is_split = [&work](u32 at) { return work.compare(at, kSplitBytes, kSplit) == 0; };
+  for (size_t k = 0; k < pieces.size();) {
     const Piece &pc = pieces[k];
-    u32 p = pc.at + shift;
-    bool split_after = false;
+    u32 p = k == 0 ? 0 : ends[k - 1];
+    stands[k] = {s, pasted};
+    bool inserted = false;
     if (pasted == p && !ReadsBack(work, p, s, pc.code, pc.n)) {
       // A split after the reading keeps the paste from reading on into what
       // follows ("If" typed as letters, "!" before "="); one before it
       // from reading it with what stands before (the letter E after a
-      // number, the negation sign after an operand, a letter before a name
-      // that begins with a small letter), or marks "!" and "Not" inside a
-      // string as the tokens; or both. A split between two pieces belongs
-      // to the piece before it, so that each piece takes at most one.
+      // number, the negation sign after an operand, a small letter before
+      // a name that begins with one), or marks "!" and "Not" inside a
+      // string as the tokens; or both.
       PasteRead split_read;
       split_read.split = true;
       split_read.used = kSplitBytes;
       PasteState split = s;
       Advance(&split, split_read);
-      const bool split_before = p >= kSplitBytes && work.compare(p - kSplitBytes, kSplitBytes, kSplit) == 0;
-      work.insert(p + pc.n, kSplit);
-      if (ReadsBack(work, p, s, pc.code, pc.n)) {
-        split_after = true;
-      } else if (!split_before && k > 0) {
+      const bool after_free = !is_split(p + pc.n);
+      const bool before_free = k > 0 && !(p >= kSplitBytes && is_split(p - kSplitBytes));
+      if (after_free) {
+        work.insert(p + pc.n, kSplit);
+        inserted = ReadsBack(work, p, s, pc.code, pc.n);
+        if (!inserted) work.erase(p + pc.n, kSplitBytes);
+      }
+      if (!inserted && before_free) {
         work.insert(p, kSplit);
-        if (ReadsBack(work, p + kSplitBytes, split, pc.code, pc.n)) {
-          split_after = true;  // both
-        } else {
-          work.erase(p + kSplitBytes + pc.n, kSplitBytes);
-          split_after = false;
-          if (!ReadsBack(work, p + kSplitBytes, split, pc.code, pc.n)) {
-            work.erase(p, kSplitBytes);
-            split = s;
-          }
+        inserted = ReadsBack(work, p + kSplitBytes, split, pc.code, pc.n);
+        if (!inserted && after_free) {
+          work.insert(p + kSplitBytes + pc.n, kSplit);
+          inserted = ReadsBack(work, p + kSplitBytes, split, pc.code, pc.n);
+          if (!inserted) work.erase(p + kSplitBytes + pc.n, kSplitBytes);
         }
-        if (work.compare(p, kSplitBytes, kSplit) == 0) {
-          // The split before belongs to the piece before.
-          shift += kSplitBytes;
+        if (inserted) {
           ends[k - 1] += kSplitBytes;
           p += kSplitBytes;
           pasted = p;
           s = split;
+        } else {
+          work.erase(p, kSplitBytes);
         }
-      } else {
-        work.erase(p + pc.n, kSplitBytes);
       }
-      if (split_after) shift += kSplitBytes;
+    }
+    if (inserted) {
+      // A split keeps apart what stands on its two sides, so a name before
+      // it that the next letter joined to a word may read now: the pieces
+      // of the last few bytes are checked again, from one where the paste
+      // stood at a piece's start.
+      size_t j = k;
+      while (j > 0 && p - (j - 1 == 0 ? 0 : ends[j - 2]) <= 2 * kCharsetUtf8PerChar) --j;
+      while (j > 0 && stands[j].pasted != ends[j - 1]) --j;
+      if (j < k) {
+        s = stands[j].s;
+        pasted = stands[j].pasted;
+        k = j;
+        continue;
+      }
     }
     // The paste's steps over this piece (on into the next piece when it
-    // reads across, which is then not checked).
+    // reads across, which is then not checked), and over a split after it.
     const u32 wlen = static_cast<u32>(work.size());
-    const u32 piece_end = p + pc.n;
-    while (pasted < piece_end) {
+    u32 end = p + pc.n;
+    while (pasted < end) {
       const PasteRead r = ReadAt(work.data(), wlen, pasted, s);
       Advance(&s, r);
       pasted += r.used;
     }
-    ends[k] = piece_end;
-    if (split_after) {
-      ends[k] += kSplitBytes;
-      const PasteRead r = ReadAt(work.data(), wlen, piece_end, s);
+    if (pasted == end && is_split(end)) {
+      end += kSplitBytes;
+      const PasteRead r = ReadAt(work.data(), wlen, pasted, s);
       Advance(&s, r);
-      pasted = ends[k];
+      pasted = end;
     }
+    ends[k] = end;
+    ++k;
   }
   // As many whole pieces as fit.
   u32 out = 0;
