@@ -15,7 +15,6 @@
 #include "kernel/host.h"
 #include "tests/memory/clip_test_util.h"
 #include "tests/support/harness.h"
-#include "tests/support/screen_reader.h"
 #include "tests/system/apps_prog_fixture.h"
 #include "ui/catalog.h"
 #include "ui/charset.h"
@@ -363,12 +362,18 @@ TEST_F(UiPasteTokens, TextLineOfEactKeepsThePastedProse) {
   ASSERT_TRUE(CalcPostCodes({'A', 'B'}));
   ASSERT_TRUE(CalcPress("EXE"));
   // The empty text line under the title takes the paste.
-  ASSERT_TRUE(PastePc("A - B = 3! (2 E 3)"));
-  EXPECT_EQ(ScreenTextAt(0, 8, 18), "A - B = 3! (2 E 3)") << CalcScreenText();
+  ASSERT_TRUE(PastePc("Hello, world. Note: A - B = 3! (see 2 E 3)"));
+  // CLIP, F1 takes the whole line as it stands.
+  ASSERT_TRUE(CalcPress("SHIFT 8 F1"));
+  EXPECT_EQ(Hex(ClipText()),
+            Hex(Bytes({'H', 'e', 'l', 'l', 'o', ',', ' ', 'w', 'o', 'r', 'l', 'd', '.', ' ', 'N', 'o', 't', 'e', ':',
+                       ' ', 'A', ' ', kTokSub, ' ', 'B', ' ', '=', ' ', '3', '!', ' ', '(', 's', 'e', 'e', ' ', '2',
+                       ' ', 'E', ' ', '3', ')'})));
   // A calculation line below it.
   ASSERT_TRUE(CalcPress("EXE F3"));
   ASSERT_TRUE(PastePc("3 - 1"));
-  EXPECT_EQ(ScreenTextAt(0, 16, 5), "3-1  ") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("SHIFT 8 F1"));
+  EXPECT_EQ(Hex(ClipText()), Hex(Bytes({'3', kTokSub, '1'})));
 }
 
 // Programs as students type them, copied out whole with CLIP and pasted
