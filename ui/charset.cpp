@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "data/token_names.h"
@@ -148,11 +149,16 @@ bool Joined(u8 a, u8 b) { return (IsLower(a) && IsLower(b)) || (IsDigit(a) && Is
 // of its own in front.
 bool MatchTokenName(const char *text, u32 i, u32 len, bool in_text, u16 *code, u32 *used, bool *space_before) {
   u32 best = 0;
-  for (const PasteName &n : PasteNames()) {
+  // Only the names that begin with this byte: this runs at every character.
+  static const std::vector<std::vector<const PasteName *>> by_first = [] {
+    std::vector<std::vector<const PasteName *>> v(256);
+    for (const PasteName &n : PasteNames()) v[static_cast<u8>(n.core.front())].push_back(&n);
+    return v;
+  }();
+  for (const PasteName *name : by_first[static_cast<u8>(text[i])]) {
+    const PasteName &n = *name;
     const u32 m = static_cast<u32>(n.core.size());
-    // The first byte first: most names differ there, and this runs for
-    // every name at every character.
-    if (n.core.front() != text[i] || m <= best || m > len - i || std::memcmp(text + i, n.core.data(), m) != 0 ||
+    if (m <= best || m > len - i || std::memcmp(text + i, n.core.data(), m) != 0 ||
         (in_text && !n.in_text))
       continue;
     const u8 first = static_cast<u8>(n.core.front()), last = static_cast<u8>(n.core.back());
@@ -544,6 +550,67 @@ namespace {
 // name the logical Not shares, as "not".
 const char *CopyReadingOf(u16 code) { return code == kTokBaseNot ? "not " : ReadingOf(code); }
 
+// What the copy knows of a token's reading without running the paste: a
+// reading the paste may take otherwise on its own or by what follows
+// (kRisky), and whether it begins or ends with a small letter or a digit,
+// which join the reading to a neighbour's into one word or number.
+enum : u8 {
+  kRisky = 1,
+  kStartsLower = 2,
+  kEndsLower = 4,
+  kStartsDigit = 8,
+  kEndsDigit = 16,
+};
+
+// kRisky for readings that are a letter, a blank, "!", "<", ">", "=", the
+// negation sign, the factorial, Not, the Base-N Not or a graph function (the
+// paste reads them by what stands beside them or inside a string); that
+// begin with a blank, E, e, Y, r, X or a document's blank or quote; that
+// the paste does not read back alone as the same token; or that begin a
+// longer name, relation or glyph reading.
+const std::vector<u8> &ReadingFlags() {
+  static const std::vector<u8> flags = [] {
+    std::unordered_set<std::string> prefixes;
+    auto add_prefixes = [&prefixes](const std::string &whole) {
+      for (size_t n = 1; n < whole.size(); ++n) prefixes.insert(whole.substr(0, n));
+    };
+    for (const PasteName &n : PasteNames()) add_prefixes(n.core);
+    for (const Look &l : Looks()) add_prefixes(std::string(l.utf8, l.len));
+    for (const char *r : {"!=", "<=", ">=", "<>"}) add_prefixes(r);
+    std::vector<u8> v(0x10000, kRisky);
+    auto fill = [&](u16 code) {
+      const std::string r = CopyReadingOf(code);
+      u8 f = 0;
+      const u8 first = r.empty() ? 0 : static_cast<u8>(r.front()), last = r.empty() ? 0 : static_cast<u8>(r.back());
+      if (IsLower(first)) f |= kStartsLower;
+      if (IsLower(last)) f |= kEndsLower;
+      if (IsDigit(first)) f |= kStartsDigit;
+      if (IsDigit(last)) f |= kEndsDigit;
+      bool risky = r.empty() || r == "?" || IsAsciiLetter(first) || std::strchr(" !<>=EeYrX", first) != nullptr ||
+                   first == 0xC2 || first == 0xE2 || code == kTokNegSign || code == kTokFactorial ||
+                   code == kTokNot || code == kTokBaseNot || (code >= kTokGraphY && code <= kTokGraphX) ||
+                   prefixes.count(r) != 0;
+      if (!risky) {
+        PasteRead alone = ReadAt(r.data(), static_cast<u32>(r.size()), 0, PasteState{});
+        risky = alone.blank || alone.split || alone.code != code || alone.used != r.size();
+      }
+      v[code] = static_cast<u8>(f | (risky ? kRisky : 0));
+    };
+    for (u32 first = 1; first <= 0xFF; ++first) {
+      if (!TokIsLeadByte(static_cast<u8>(first))) {
+        fill(static_cast<u16>(first));
+        continue;
+      }
+      for (u32 second = 0; second <= 0xFF; ++second) {
+        const u16 code = static_cast<u16>(first << 8 | second);
+        if (std::strcmp(CopyReadingOf(code), "?") != 0) fill(code);
+      }
+    }
+    return v;
+  }();
+  return flags;
+}
+
 // Whether the paste, standing at work[p] in state s, reads the calculator
 // token `code` whose reading takes the `n` bytes there: the same token from
 // the same bytes. A reading with a blank of its own in front ("and")
@@ -575,6 +642,8 @@ u32 CharsetToUtf8(const char *text, u32 len, char *dst, u32 cap) {
   };
   std::vector<Piece> pieces;
   std::string work;
+  pieces.reserve(len);
+  work.reserve(static_cast<size_t>(len) * 4);
   u32 i = 0;
   while (text != nullptr && i < len && text[i] != '\0') {
     const u8 b = static_cast<u8>(text[i]);
@@ -605,12 +674,45 @@ u32 CharsetToUtf8(const char *text, u32 len, char *dst, u32 cap) {
   PasteState s;
   u32 pasted = 0;  // where the paste stands in work
   auto is_split = [&work](u32 at) { return work.compare(at, kSplitBytes, kSplit) == 0; };
+  const std::vector<u8> &flags = ReadingFlags();
   for (size_t k = 0; k < pieces.size();) {
     const Piece &pc = pieces[k];
     u32 p = k == 0 ? 0 : ends[k - 1];
     stands[k] = {s, pasted};
+    // Most readings come back as they went whatever stands beside them: the
+    // paste is run only on the others.
+    const u8 f = flags[pc.code];
+    const u8 before = k > 0 ? flags[pieces[k - 1].code] : 0;
+    const u8 after = k + 1 < pieces.size() ? flags[pieces[k + 1].code] : 0;
+    const bool risky = (f & kRisky) || ((f & kStartsLower) && (before & kEndsLower)) ||
+                       ((f & kStartsDigit) && (before & kEndsDigit)) || ((f & kEndsLower) && (after & kStartsLower)) ||
+                       ((f & kEndsDigit) && (after & kStartsDigit));
+    // The paste's step over a piece it reads as it went, and over a split
+    // after it.
+    auto step_same = [&] {
+      PasteRead same;
+      same.code = pc.code;
+      same.used = pc.n;
+      Advance(&s, same);
+      pasted = ends[k] = p + pc.n;
+      if (is_split(pasted)) {
+        ends[k] += kSplitBytes;
+        Advance(&s, ReadAt(work.data(), static_cast<u32>(work.size()), pasted, s));
+        pasted = ends[k];
+      }
+      ++k;
+    };
+    if (pasted == p && !risky) {
+      step_same();
+      continue;
+    }
     bool inserted = false;
-    if (pasted == p && !ReadsBack(work, p, s, pc.code, pc.n)) {
+    const bool reads_back = pasted == p && ReadsBack(work, p, s, pc.code, pc.n);
+    if (reads_back && pc.code != kChrSpace && work[p] != ' ') {
+      step_same();
+      continue;
+    }
+    if (pasted == p && !reads_back) {
       // A split after the reading keeps the paste from reading on into what
       // follows ("If" typed as letters, "!" before "="); one before it
       // from reading it with what stands before (the letter E after a
