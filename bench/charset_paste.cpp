@@ -41,7 +41,7 @@ void BM_CopyLongProgram(benchmark::State &state) {
   const u32 n = CharsetFromUtf8(pc.data(), static_cast<u32>(pc.size()), text.data(), static_cast<u32>(text.size()));
   std::vector<char> out(static_cast<size_t>(n) * kCharsetUtf8PerChar + 1);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(CharsetToUtf8(text.data(), n, out.data(), static_cast<u32>(out.size())));
+    benchmark::DoNotOptimize(CharsetToPcText(text.data(), n, out.data(), static_cast<u32>(out.size())));
   }
 }
 BENCHMARK(BM_CopyLongProgram);

@@ -51,12 +51,14 @@ bool ValidUtf8(const u8 *s, size_t n) {
 // Calculator text of n bytes into UTF-8: the same whole text in a buffer of
 // the bound as in a roomier one, and valid UTF-8.
 void ReadsWithinTheBound(const char *text, u32 n) {
-  std::vector<char> bounded(static_cast<size_t>(n) * kCharsetUtf8PerChar + 1);
-  std::vector<char> roomy(4 * bounded.size());
-  const u32 a = CharsetToUtf8(text, n, bounded.data(), static_cast<u32>(bounded.size()));
-  const u32 b = CharsetToUtf8(text, n, roomy.data(), static_cast<u32>(roomy.size()));
-  FUZZ_CHECK(a == b && std::memcmp(bounded.data(), roomy.data(), a) == 0, "%u bytes cut to %u of %u", n, a, b);
-  FUZZ_CHECK(ValidUtf8(reinterpret_cast<const u8 *>(bounded.data()), a), "invalid UTF-8 written");
+  for (auto convert : {CharsetToUtf8, CharsetToPcText}) {
+    std::vector<char> bounded(static_cast<size_t>(n) * kCharsetUtf8PerChar + 1);
+    std::vector<char> roomy(4 * bounded.size());
+    const u32 a = convert(text, n, bounded.data(), static_cast<u32>(bounded.size()));
+    const u32 b = convert(text, n, roomy.data(), static_cast<u32>(roomy.size()));
+    FUZZ_CHECK(a == b && std::memcmp(bounded.data(), roomy.data(), a) == 0, "%u bytes cut to %u of %u", n, a, b);
+    FUZZ_CHECK(ValidUtf8(reinterpret_cast<const u8 *>(bounded.data()), a), "invalid UTF-8 written");
+  }
 }
 
 }  // namespace
@@ -86,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // A paste's text copied out and pasted back is the same text.
   if (cap > 0) {
     std::vector<char> out(static_cast<size_t>(got) * kCharsetUtf8PerChar + 1);
-    const u32 m = CharsetToUtf8(calc.data(), got, out.data(), static_cast<u32>(out.size()));
+    const u32 m = CharsetToPcText(calc.data(), got, out.data(), static_cast<u32>(out.size()));
     std::vector<char> back(cap + 1);
     const u32 b = CharsetFromUtf8(out.data(), m, back.data(), static_cast<u32>(back.size()));
     FUZZ_CHECK(b == got && std::memcmp(back.data(), calc.data(), got) == 0, "copied and pasted back: %u bytes of %u",
@@ -102,15 +104,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(TokTextLen(prose.data(), cap) == got_prose, "the prose text ends before its length");
   }
 
-  // Calculator text (the input's bytes as they stand) to PC text.
-  const u32 cap2 = cap * 8;
-  std::vector<char> utf8(cap2 + kGuard, 0x5A);
-  const u32 got2 = CharsetToUtf8(p, static_cast<u32>(n), utf8.data(), cap2);
-  for (u32 i = cap2; i < cap2 + kGuard; ++i) FUZZ_CHECK(utf8[i] == 0x5A, "write past the capacity %u", cap2);
-  if (cap2 > 0) {
-    FUZZ_CHECK(got2 < cap2, "%u bytes in a capacity of %u", got2, cap2);
-    FUZZ_CHECK(utf8[got2] == 0, "not terminated");
-    FUZZ_CHECK(ValidUtf8(reinterpret_cast<const u8 *>(utf8.data()), got2), "invalid UTF-8 written");
+  // Calculator text (the input's bytes as they stand) to PC text, as it
+  // reads and as the copy writes it.
+  for (auto convert : {CharsetToUtf8, CharsetToPcText}) {
+    const u32 cap2 = cap * 8;
+    std::vector<char> utf8(cap2 + kGuard, 0x5A);
+    const u32 got2 = convert(p, static_cast<u32>(n), utf8.data(), cap2);
+    for (u32 i = cap2; i < cap2 + kGuard; ++i) FUZZ_CHECK(utf8[i] == 0x5A, "write past the capacity %u", cap2);
+    if (cap2 > 0) {
+      FUZZ_CHECK(got2 < cap2, "%u bytes in a capacity of %u", got2, cap2);
+      FUZZ_CHECK(utf8[got2] == 0, "not terminated");
+      FUZZ_CHECK(ValidUtf8(reinterpret_cast<const u8 *>(utf8.data()), got2), "invalid UTF-8 written");
+    }
   }
 
   // The bound: n bytes of calculator text read whole in n *

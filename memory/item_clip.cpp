@@ -161,7 +161,7 @@ void ItemClipToHost() {
   const char *text = ClipText(&n);
   if (text == nullptr) return;
   std::vector<char> utf8(static_cast<size_t>(n) * kCharsetUtf8PerChar + 1);
-  CharsetToUtf8(text, n, utf8.data(), static_cast<u32>(utf8.size()));
+  CharsetToPcText(text, n, utf8.data(), static_cast<u32>(utf8.size()));
   g_last_put = utf8.data();
   g_last_put_clip = ItemBytes(kClip);
   g_last_put_nat = ItemBytes(kNatClip);

@@ -629,7 +629,46 @@ bool ReadsBack(const std::string &work, u32 p, const PasteState &s, u16 code, u3
 
 }  // namespace
 
+namespace {
+
+// The code of the calculator character or token at text[*i] (len bytes in
+// all), *i stepped past it; false at the end of the text: a zero byte that
+// is no token's second byte, or a lead byte without its second byte (a
+// token group's lead byte takes a zero second byte: Xmin, If).
+bool NextCode(const char *text, u32 len, u32 *i, u16 *code) {
+  if (text == nullptr || *i >= len || text[*i] == '\0') return false;
+  const u8 b = static_cast<u8>(text[*i]);
+  if (!TokIsLeadByte(b)) {
+    *code = b;
+    ++*i;
+    return true;
+  }
+  if (*i + 1 >= len || TokLenAt(reinterpret_cast<const u8 *>(text) + *i) < 2) return false;
+  *code = static_cast<u16>(b << 8 | static_cast<u8>(text[*i + 1]));
+  *i += 2;
+  return true;
+}
+
+}  // namespace
+
 u32 CharsetToUtf8(const char *text, u32 len, char *dst, u32 cap) {
+  if (dst == nullptr || cap == 0) return 0;
+  const u32 room = cap - 1;
+  u32 out = 0;
+  u32 i = 0;
+  u16 code = 0;
+  while (NextCode(text, len, &i, &code)) {
+    const char *reading = ReadingOf(code);
+    const u32 n = static_cast<u32>(std::strlen(reading));
+    if (out + n > room) break;
+    std::memcpy(dst + out, reading, n);
+    out += n;
+  }
+  dst[out] = '\0';
+  return out;
+}
+
+u32 CharsetToPcText(const char *text, u32 len, char *dst, u32 cap) {
   if (dst == nullptr || cap == 0) return 0;
   const u32 room = cap - 1;
   // Each token's reading, one after another (work), then checked as the
@@ -645,22 +684,11 @@ u32 CharsetToUtf8(const char *text, u32 len, char *dst, u32 cap) {
   pieces.reserve(len);
   work.reserve(static_cast<size_t>(len) * 4);
   u32 i = 0;
-  while (text != nullptr && i < len && text[i] != '\0') {
-    const u8 b = static_cast<u8>(text[i]);
-    u16 code = b;
-    u32 used = 1;
-    if (TokIsLeadByte(b)) {
-      // A token group's lead byte takes a zero second byte (Xmin, If); a
-      // character lead byte before the end, or any lead byte at the end of
-      // the given bytes, ends the text.
-      if (i + 1 >= len || TokLenAt(reinterpret_cast<const u8 *>(text) + i) < 2) break;
-      code = static_cast<u16>(b << 8 | static_cast<u8>(text[i + 1]));
-      used = 2;
-    }
+  u16 code = 0;
+  while (NextCode(text, len, &i, &code)) {
     const char *reading = CopyReadingOf(code);
     pieces.push_back({code, static_cast<u32>(work.size()), static_cast<u32>(std::strlen(reading))});
     work += reading;
-    i += used;
   }
   // Each piece's end in work once the splits are in (a split between two
   // pieces belongs to the piece before it, so that each takes at most one),

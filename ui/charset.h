@@ -70,8 +70,15 @@ u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap, CharsetPasteI
 
 // Converts calculator text (len bytes, ending earlier at a zero byte that is
 // no token's second byte: Xmin 7F 00 and If F7 00 go out whole; a lead byte
-// without its second byte ends it) into UTF-8 at dst: at most cap - 1
-// bytes, a character never cut, always terminated (when cap > 0). Codes
-// without a reading become '?'. Returns the bytes written without the
-// terminator.
+// without its second byte ends it) into UTF-8 at dst, each character and
+// token as it reads: at most cap - 1 bytes, a character never cut, always
+// terminated (when cap > 0). Codes without a reading become '?'. Returns
+// the bytes written without the terminator.
 u32 CharsetToUtf8(const char *text, u32 len, char *dst, u32 cap);
+
+// As CharsetToUtf8, but the text the calculator's copy puts on the PC
+// clipboard, which CharsetFromUtf8 reads back as the same text: the Base-N
+// Not as "not", and the zero-width space U+200B where the paste would read
+// two tokens as one. n bytes of calculator text fit n * kCharsetUtf8PerChar
+// bytes of it as well.
+u32 CharsetToPcText(const char *text, u32 len, char *dst, u32 cap);

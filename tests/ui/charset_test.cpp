@@ -152,8 +152,7 @@ TEST(CharsetTokens, EveryPasteableNameRoundTrips) {
     if (code > 0xFF) token += static_cast<char>(code >> 8);
     token += static_cast<char>(code & 0xFF);
     const std::string name = ToUtf8(token);
-    // The Base-N Not, whose name the logical Not shares, goes out as "not".
-    EXPECT_EQ(name, code == 0xA7 ? "not " : kTokenNames[k].utf8) << std::hex << code;
+    EXPECT_EQ(name, kTokenNames[k].utf8) << std::hex << code;
     if (CharsetTokenNameIsPasteable(code)) {
       EXPECT_EQ(FromUtf8(name), token) << name;
       EXPECT_EQ(ToUtf8(FromUtf8(name)), name) << name;
@@ -165,7 +164,7 @@ TEST(CharsetTokens, EveryPasteableNameRoundTrips) {
   // shared by two tokens.
   const std::vector<std::string> want = {
       "f", "p", "n", "μ", "m", "k", "M", "G", "T", "P", "E", "◢", "→", "ᴇ", "≤", "≠", "≥", "⇒",
-      "h", "√", "−", "P", "+", "²", "d", "∛", "C", "-", "°", "o", "not ", "^", "×", "ʳ", "n",
+      "h", "√", "−", "P", "+", "²", "d", "∛", "C", "-", "°", "o", "Not ", "^", "×", "ʳ", "n",
       "b", "÷", "⌟", "ᵍ", "ȳ", "a", "b", "r", "ŷ", "r", "θ", "π", "c", "d", "e", "𝑖", "∠", "n", "n",
       "Y", "r", "X"};
   EXPECT_EQ(kept_as_text, want);
@@ -321,10 +320,11 @@ TEST(CharsetRoundTrip, EveryGlyphReadsBackAsItself) {
 
 namespace {
 
+// Calculator text as the copy puts it on the PC clipboard.
+std::string PcText(const std::string &in, u32 cap = 8192) { return Run(CharsetToPcText, in, cap); }
+
 // Calculator text copied to the PC and pasted back.
-std::string CopyAndPaste(const std::string &text, u32 cap = 8192) {
-  return FromUtf8(ToUtf8(text, cap), cap);
-}
+std::string CopyAndPaste(const std::string &text, u32 cap = 8192) { return FromUtf8(PcText(text, cap), cap); }
 
 // The bytes of a token code.
 std::string TokenText(u16 code) {
@@ -359,7 +359,7 @@ TEST(CharsetRoundTrip, EveryTokenComesBackWhereverItStands) {
     for (const std::string &text : places) {
       if (CopyAndPaste(text) == text) continue;
       ok = false;
-      failed_text.push_back(ToUtf8(text));
+      failed_text.push_back(PcText(text));
     }
     if (!ok) failed.push_back(code);
   }
@@ -403,5 +403,29 @@ TEST(CharsetRoundTrip, ProgramsComeBackAsTyped) {
       {"sin typed as letters in a comment", "'sin and cos" + nl + sin + "30", "'sin and cos" + nl + sin + "30"},
       {"a blank between names stays", "A B" + nl + "\"A  B\"", "A B" + nl + "\"A  B\""},
   };
-  for (const Program &p : programs) EXPECT_EQ(CopyAndPaste(p.typed), p.back) << p.what << ": " << ToUtf8(p.typed);
+  for (const Program &p : programs) EXPECT_EQ(CopyAndPaste(p.typed), p.back) << p.what << ": " << PcText(p.typed);
+}
+
+// The copy writes each token by its name, and where the paste would read
+// it otherwise, the form the README gives: the Base-N Not as "not", a
+// zero-width space between what would read as one thing.
+TEST(CharsetCopy, WritesFormsThePasteReadsBack) {
+  const std::string z = "\u200B";
+  struct Case {
+    const char *what;
+    std::string in, out;
+  } cases[] = {
+      {"tokens by their names, nothing added", "\x81" "30\x89" "2\x0F\x87" "3", "sin 30+2\u1D07\u22123"},
+      {"the variable E after a number", "2E\x89" "1", "2E" + z + "+1"},
+      {"the letter e after a number", "0\x0F" "0e000", "0\u1D07" "0e" + z + "000"},
+      {"the negation sign after a factorial", "3\xAB\x87" "2", "3!" + z + "\u22122"},
+      {"! before =, < before =", "A\xAB=B:A<=B", "A!" + z + "=B:A<" + z + "=B"},
+      {"letters that spell a command in a string", "\"If\"", "\"I" + z + "f\""},
+      {"a factorial inside a string", "\"5\xAB\"", "\"5" + z + "!\""},
+      {"the Base-N Not", "\xA7" "5", "not 5"},
+      {"Y and a number typed as letters", "Y1", "Y" + z + "1"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(PcText(c.in), c.out) << c.what;
+  // The same text as it reads, for the screen: no marks.
+  EXPECT_EQ(ToUtf8("2E\x89" "1\xA7" "5"), "2E+1Not 5");
 }
