@@ -560,14 +560,33 @@ enum : u8 {
   kEndsLower = 4,
   kStartsDigit = 8,
   kEndsDigit = 16,
+  // A one-byte reading that begins a longer name, relation or glyph
+  // reading: risky when the next byte continues one (FollowsOn).
+  kBegins = 32,
 };
 
-// kRisky for readings that are a letter, a blank, "!", "<", ">", "=", the
-// negation sign, the factorial, Not, the Base-N Not or a graph function (the
-// paste reads them by what stands beside them or inside a string); that
-// begin with a blank, E, e, Y, r, X or a document's blank or quote; that
-// the paste does not read back alone as the same token; or that begin a
-// longer name, relation or glyph reading.
+// Whether two bytes begin a name, a relation or a glyph's reading.
+const std::vector<bool> &PairBegins() {
+  static const std::vector<bool> pairs = [] {
+    std::vector<bool> v(0x10000, false);
+    auto add = [&v](const char *t, size_t n) {
+      if (n >= 2) v[static_cast<u8>(t[0]) << 8 | static_cast<u8>(t[1])] = true;
+    };
+    for (const PasteName &n : PasteNames()) add(n.core.data(), n.core.size());
+    for (const Look &l : Looks()) add(l.utf8, l.len);
+    for (const char *r : {"!=", "<=", ">=", "<>"}) add(r, 2);
+    return v;
+  }();
+  return pairs;
+}
+
+// kRisky for readings that are a blank, "!", "<", ">", "=", the negation
+// sign, the factorial, Not, the Base-N Not or a graph function (the paste
+// reads them by what stands beside them or inside a string); that begin
+// with a blank, E, e, Y, r, X or a document's blank or quote; that the
+// paste does not read back alone as the same token; or that, two bytes or
+// more, begin a longer name, relation or glyph reading (kBegins for one
+// byte, such as a letter).
 const std::vector<u8> &ReadingFlags() {
   static const std::vector<u8> flags = [] {
     std::unordered_set<std::string> prefixes;
@@ -586,10 +605,11 @@ const std::vector<u8> &ReadingFlags() {
       if (IsLower(last)) f |= kEndsLower;
       if (IsDigit(first)) f |= kStartsDigit;
       if (IsDigit(last)) f |= kEndsDigit;
-      bool risky = r.empty() || r == "?" || IsAsciiLetter(first) || std::strchr(" !<>=EeYrX", first) != nullptr ||
-                   first == 0xC2 || first == 0xE2 || code == kTokNegSign || code == kTokFactorial ||
-                   code == kTokNot || code == kTokBaseNot || (code >= kTokGraphY && code <= kTokGraphX) ||
-                   prefixes.count(r) != 0;
+      bool risky = r.empty() || r == "?" || std::strchr(" !<>=EeYrX", first) != nullptr || first == 0xC2 ||
+                   first == 0xE2 || code == kTokNegSign || code == kTokFactorial || code == kTokNot ||
+                   code == kTokBaseNot || (code >= kTokGraphY && code <= kTokGraphX) ||
+                   (prefixes.count(r) != 0 && r.size() > 1);
+      if (r.size() == 1 && prefixes.count(r) != 0) f |= kBegins;
       if (!risky) {
         PasteRead alone = ReadAt(r.data(), static_cast<u32>(r.size()), 0, PasteState{});
         risky = alone.blank || alone.split || alone.code != code || alone.used != r.size();
@@ -703,6 +723,7 @@ u32 CharsetToPcText(const char *text, u32 len, char *dst, u32 cap) {
   u32 pasted = 0;  // where the paste stands in work
   auto is_split = [&work](u32 at) { return work.compare(at, kSplitBytes, kSplit) == 0; };
   const std::vector<u8> &flags = ReadingFlags();
+  const std::vector<bool> &pairs = PairBegins();
   for (size_t k = 0; k < pieces.size();) {
     const Piece &pc = pieces[k];
     u32 p = k == 0 ? 0 : ends[k - 1];
@@ -712,7 +733,10 @@ u32 CharsetToPcText(const char *text, u32 len, char *dst, u32 cap) {
     const u8 f = flags[pc.code];
     const u8 before = k > 0 ? flags[pieces[k - 1].code] : 0;
     const u8 after = k + 1 < pieces.size() ? flags[pieces[k + 1].code] : 0;
-    const bool risky = (f & kRisky) || ((f & kStartsLower) && (before & kEndsLower)) ||
+    const bool risky = (f & kRisky) ||
+                       ((f & kBegins) && p + 1 < work.size() &&
+                        pairs[static_cast<u8>(work[p]) << 8 | static_cast<u8>(work[p + 1])]) ||
+                       ((f & kStartsLower) && (before & kEndsLower)) ||
                        ((f & kStartsDigit) && (before & kEndsDigit)) || ((f & kEndsLower) && (after & kStartsLower)) ||
                        ((f & kEndsDigit) && (after & kStartsDigit));
     // The paste's step over a piece it reads as it went, and over a split
