@@ -1,7 +1,10 @@
 // The character conversion between the PC's UTF-8 and the calculator's text:
 // every output stays inside its capacity, is terminated, never ends in a
 // cut two-byte character, and the calculator's text reads as valid UTF-8,
-// whole within kCharsetUtf8PerChar bytes a byte.
+// whole within kCharsetUtf8PerChar bytes a byte. A copy and its paste are
+// inverses: what a paste into a formula line wrote, copied to the PC and
+// pasted again, is the same bytes. A paste into a text line keeps the same
+// bounds.
 #include <cstring>
 #include <vector>
 
@@ -48,12 +51,14 @@ bool ValidUtf8(const u8 *s, size_t n) {
 // Calculator text of n bytes into UTF-8: the same whole text in a buffer of
 // the bound as in a roomier one, and valid UTF-8.
 void ReadsWithinTheBound(const char *text, u32 n) {
-  std::vector<char> bounded(static_cast<size_t>(n) * kCharsetUtf8PerChar + 1);
-  std::vector<char> roomy(4 * bounded.size());
-  const u32 a = CharsetToUtf8(text, n, bounded.data(), static_cast<u32>(bounded.size()));
-  const u32 b = CharsetToUtf8(text, n, roomy.data(), static_cast<u32>(roomy.size()));
-  FUZZ_CHECK(a == b && std::memcmp(bounded.data(), roomy.data(), a) == 0, "%u bytes cut to %u of %u", n, a, b);
-  FUZZ_CHECK(ValidUtf8(reinterpret_cast<const u8 *>(bounded.data()), a), "invalid UTF-8 written");
+  for (auto convert : {CharsetToUtf8, CharsetToPcText}) {
+    std::vector<char> bounded(static_cast<size_t>(n) * kCharsetUtf8PerChar + 1);
+    std::vector<char> roomy(4 * bounded.size());
+    const u32 a = convert(text, n, bounded.data(), static_cast<u32>(bounded.size()));
+    const u32 b = convert(text, n, roomy.data(), static_cast<u32>(roomy.size()));
+    FUZZ_CHECK(a == b && std::memcmp(bounded.data(), roomy.data(), a) == 0, "%u bytes cut to %u of %u", n, a, b);
+    FUZZ_CHECK(ValidUtf8(reinterpret_cast<const u8 *>(bounded.data()), a), "invalid UTF-8 written");
+  }
 }
 
 }  // namespace
@@ -80,15 +85,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       if (TokIsLeadByte(static_cast<u8>(calc[i]))) FUZZ_CHECK(++i < got, "a cut two-byte character");
   }
 
-  // Calculator text (the input's bytes as they stand) to PC text.
-  const u32 cap2 = cap * 8;
-  std::vector<char> utf8(cap2 + kGuard, 0x5A);
-  const u32 got2 = CharsetToUtf8(p, static_cast<u32>(n), utf8.data(), cap2);
-  for (u32 i = cap2; i < cap2 + kGuard; ++i) FUZZ_CHECK(utf8[i] == 0x5A, "write past the capacity %u", cap2);
-  if (cap2 > 0) {
-    FUZZ_CHECK(got2 < cap2, "%u bytes in a capacity of %u", got2, cap2);
-    FUZZ_CHECK(utf8[got2] == 0, "not terminated");
-    FUZZ_CHECK(ValidUtf8(reinterpret_cast<const u8 *>(utf8.data()), got2), "invalid UTF-8 written");
+  // A paste's text copied out and pasted back is the same text.
+  if (cap > 0) {
+    std::vector<char> out(static_cast<size_t>(got) * kCharsetUtf8PerChar + 1);
+    const u32 m = CharsetToPcText(calc.data(), got, out.data(), static_cast<u32>(out.size()));
+    std::vector<char> back(cap + 1);
+    const u32 b = CharsetFromUtf8(out.data(), m, back.data(), static_cast<u32>(back.size()));
+    FUZZ_CHECK(b == got && std::memcmp(back.data(), calc.data(), got) == 0, "copied and pasted back: %u bytes of %u",
+               b, got);
+  }
+
+  // The same text pasted into a text line.
+  std::vector<char> prose(cap + kGuard, 0x5A);
+  const u32 got_prose = CharsetFromUtf8(p, static_cast<u32>(n), prose.data(), cap, kCharsetIntoProse);
+  for (u32 i = cap; i < cap + kGuard; ++i) FUZZ_CHECK(prose[i] == 0x5A, "prose written past the capacity %u", cap);
+  if (cap > 0) {
+    FUZZ_CHECK(got_prose < cap && prose[got_prose] == 0, "prose not terminated inside the capacity");
+    FUZZ_CHECK(TokTextLen(prose.data(), cap) == got_prose, "the prose text ends before its length");
+  }
+
+  // Calculator text (the input's bytes as they stand) to PC text, as it
+  // reads and as the copy writes it.
+  for (auto convert : {CharsetToUtf8, CharsetToPcText}) {
+    const u32 cap2 = cap * 8;
+    std::vector<char> utf8(cap2 + kGuard, 0x5A);
+    const u32 got2 = convert(p, static_cast<u32>(n), utf8.data(), cap2);
+    for (u32 i = cap2; i < cap2 + kGuard; ++i) FUZZ_CHECK(utf8[i] == 0x5A, "write past the capacity %u", cap2);
+    if (cap2 > 0) {
+      FUZZ_CHECK(got2 < cap2, "%u bytes in a capacity of %u", got2, cap2);
+      FUZZ_CHECK(utf8[got2] == 0, "not terminated");
+      FUZZ_CHECK(ValidUtf8(reinterpret_cast<const u8 *>(utf8.data()), got2), "invalid UTF-8 written");
+    }
   }
 
   // The bound: n bytes of calculator text read whole in n *

@@ -161,14 +161,14 @@ void ItemClipToHost() {
   const char *text = ClipText(&n);
   if (text == nullptr) return;
   std::vector<char> utf8(static_cast<size_t>(n) * kCharsetUtf8PerChar + 1);
-  CharsetToUtf8(text, n, utf8.data(), static_cast<u32>(utf8.size()));
+  CharsetToPcText(text, n, utf8.data(), static_cast<u32>(utf8.size()));
   g_last_put = utf8.data();
   g_last_put_clip = ItemBytes(kClip);
   g_last_put_nat = ItemBytes(kNatClip);
   HostClipboardPut(utf8.data());
 }
 
-u32 ItemClipFromHost(bool *cut) {
+u32 ItemClipFromHost(bool *cut, CharsetPasteInto into) {
   if (cut != nullptr) *cut = false;
   // One byte of calculator text comes from at most kCharsetUtf8PerChar bytes
   // of PC text (a token's name with its blanks, a character's reading, or a
@@ -180,12 +180,12 @@ u32 ItemClipFromHost(bool *cut) {
   if (got == 0) return 0;
   if (IsOwnCopyStillHeld(utf8.data(), got)) return 0;
   std::vector<char> text(kItemClipHostMax);
-  const u32 n = CharsetFromUtf8(utf8.data(), got, text.data(), kItemClipHostMax);
+  const u32 n = CharsetFromUtf8(utf8.data(), got, text.data(), kItemClipHostMax, into);
   // The PC text did not fit when converting the whole of it gives more than
   // the bound took (or the PC text itself filled the buffer read).
   if (cut != nullptr) {
     std::vector<char> whole(static_cast<size_t>(got) + 1);
-    *cut = CharsetFromUtf8(utf8.data(), got, whole.data(), static_cast<u32>(whole.size())) > n ||
+    *cut = CharsetFromUtf8(utf8.data(), got, whole.data(), static_cast<u32>(whole.size()), into) > n ||
            got + 1 >= utf8.size();
   }
   return StoreBoth(text.data(), n);

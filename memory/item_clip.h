@@ -7,6 +7,7 @@
 // whose linear form "CLIP" then holds. Calculator thread only.
 #pragma once
 #include "kernel/types.h"
+#include "ui/charset.h"
 
 // The largest calculator text taken from the PC clipboard, terminator included.
 inline constexpr u32 kItemClipHostMax = 4096;
@@ -43,8 +44,9 @@ void ItemClipToHost();
 // give back whole); once either has changed since, the PC text is taken.
 // Returns 0, or a code as ItemClipStore does.
 // *cut (when given) tells whether the PC text was longer than the bound and
-// only its start was taken.
-u32 ItemClipFromHost(bool *cut = nullptr);
+// only its start was taken. `into` is the kind of line the paste lands in: a
+// text line takes the PC text as prose (ui/charset.h).
+u32 ItemClipFromHost(bool *cut = nullptr, CharsetPasteInto into = kCharsetIntoFormula);
 
 // Keeps a textbook text (length bytes, ending earlier at a zero byte) as
 // "NAT_CLIP" and its linear form as "CLIP", and puts the linear form, in

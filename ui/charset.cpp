@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "data/token_names.h"
@@ -86,7 +87,9 @@ u16 OperatorToken(u8 b) {
 // Tokens whose names a PC user means outside a string or a comment although
 // the name is one character or shared with another token: "!" is nothing
 // but the factorial in a calculation, and "Not" the logical Not (the Base-N
-// Not shares its name). Inside a string or a comment they stay characters.
+// Not shares its name and travels as "not"). Inside a string or a comment
+// they stay characters, unless the calculator's copy marked them as its
+// tokens with a zero-width space in front.
 constexpr u16 kMeantNames[] = {kTokFactorial, kTokNot};
 
 bool IsMeantName(u16 code) {
@@ -124,6 +127,9 @@ const std::vector<PasteName> &PasteNames() {
       v.push_back({name.substr(first, last - first + 1), kTokenNames[k].code, first > 0, last + 1 < name.size(),
                    !IsMeantName(kTokenNames[k].code)});
     }
+    // The Base-N Not shares its name with the logical Not: it travels as
+    // "not", beside the Base-N " and ", " or " and " xor ".
+    v.push_back({"not", kTokBaseNot, false, true, false});
     return v;
   }();
   return names;
@@ -143,11 +149,16 @@ bool Joined(u8 a, u8 b) { return (IsLower(a) && IsLower(b)) || (IsDigit(a) && Is
 // of its own in front.
 bool MatchTokenName(const char *text, u32 i, u32 len, bool in_text, u16 *code, u32 *used, bool *space_before) {
   u32 best = 0;
-  for (const PasteName &n : PasteNames()) {
+  // Only the names that begin with this byte: this runs at every character.
+  static const std::vector<std::vector<const PasteName *>> by_first = [] {
+    std::vector<std::vector<const PasteName *>> v(256);
+    for (const PasteName &n : PasteNames()) v[static_cast<u8>(n.core.front())].push_back(&n);
+    return v;
+  }();
+  for (const PasteName *name : by_first[static_cast<u8>(text[i])]) {
+    const PasteName &n = *name;
     const u32 m = static_cast<u32>(n.core.size());
-    // The first byte first: most names differ there, and this runs for
-    // every name at every character.
-    if (n.core.front() != text[i] || m <= best || m > len - i || std::memcmp(text + i, n.core.data(), m) != 0 ||
+    if (m <= best || m > len - i || std::memcmp(text + i, n.core.data(), m) != 0 ||
         (in_text && !n.in_text))
       continue;
     const u8 first = static_cast<u8>(n.core.front()), last = static_cast<u8>(n.core.back());
@@ -291,6 +302,170 @@ bool BlanksStay(u16 prev, u16 next) { return WordEdge(prev, true) && WordEdge(ne
 // Whether code ends a comment: the end of its statement.
 bool EndsComment(u16 code) { return code == ':' || code == kTokNewline || code == kTokDisplayStop; }
 
+// The zero-width space U+200B: the calculator's copy writes it between two
+// tokens the paste would otherwise read as one thing ("I" and "f" typed as
+// letters, the letter E after a number, the negation sign after an
+// operand); pasted it writes nothing and keeps the two apart.
+constexpr char kSplit[] = "\u200B";
+constexpr u32 kSplitBytes = sizeof kSplit - 1;
+bool IsSplitAt(const char *text, u32 i, u32 len) {
+  return len - i >= kSplitBytes && std::memcmp(text + i, kSplit, kSplitBytes) == 0;
+}
+
+// The blanks and quotes of documents: the no-break space U+00A0, the spaces
+// U+2000-U+200A and the narrow no-break space U+202F are a blank; the curly
+// quotes U+201C U+201D a string's quote and U+2018 U+2019 the apostrophe.
+// Gives the character and the bytes it takes, 0 when none is at text[i].
+u16 DocumentCharAt(const char *text, u32 i, u32 len, u32 *used) {
+  const u8 b = static_cast<u8>(text[i]);
+  if (b == 0xC2 && len - i >= 2 && static_cast<u8>(text[i + 1]) == 0xA0) {
+    *used = 2;
+    return kChrSpace;
+  }
+  if (b != 0xE2 || len - i < 3 || static_cast<u8>(text[i + 1]) != 0x80) return 0;
+  const u8 c = static_cast<u8>(text[i + 2]);
+  *used = 3;
+  if ((c >= 0x80 && c <= 0x8A) || c == 0xAF) return kChrSpace;
+  if (c == 0x9C || c == 0x9D) return kChrQuote;
+  if (c == 0x98 || c == 0x99) return '\'';
+  return 0;
+}
+
+// The relations a PC user writes with two characters: "!=" and "<>" are
+// the not-equal sign, "<=" and ">=" less or equal and greater or equal.
+u16 RelationAt(const char *text, u32 i, u32 len) {
+  if (len - i < 2) return 0;
+  const char a = text[i], b = text[i + 1];
+  if ((a == '!' && b == '=') || (a == '<' && b == '>')) return kTokNotEqual;
+  if (a == '<' && b == '=') return kTokLessEqual;
+  if (a == '>' && b == '=') return kTokGreaterEqual;
+  return 0;
+}
+
+// The graph function the VARS GRPH menu types as a one-letter name before
+// its number: "Y1" ... "Y20", "r1", "X1" (Xt and Yt have names of their
+// own). The letter is the token when a number 1-20 follows it (the whole
+// number) and the letter is no part of a word ("r" in "for2"); the number
+// stays its digits.
+// *digits gives the number's digits, which go with the token whole or not
+// at all.
+u16 GraphFunctionAt(const char *text, u32 i, u32 len, u32 *digits) {
+  const u8 c = static_cast<u8>(text[i]);
+  u16 code = 0;
+  if (c == 'Y') code = kTokGraphY;
+  if (c == 'r') code = kTokGraphR;
+  if (c == 'X') code = kTokGraphX;
+  if (code == 0 || (i > 0 && Joined(static_cast<u8>(text[i - 1]), c))) return 0;
+  // The number's digits, splits between them passed over ("Y1\u200B2" is
+  // Y and 12, so no graph function).
+  u32 k = i + 1, count = 0, number = 0;
+  for (;;) {
+    while (IsSplitAt(text, k, len) && count > 0) k += kSplitBytes;
+    if (k >= len || !IsDigit(static_cast<u8>(text[k]))) break;
+    if (count == 0 && text[k] == '0') return 0;
+    number = number * 10 + static_cast<u32>(text[k++] - '0');
+    if (++count > 2) return 0;
+  }
+  if (count == 0 || number > 20) return 0;
+  *digits = count;
+  return code;
+}
+
+// Where the paste stands: the last character written that is no blank (0
+// at a line's start or after a split), whether a string's quotes or a
+// comment are open, and whether the whole text is prose (a text line),
+// whose text, like a string's, stays as written.
+struct PasteState {
+  u16 prev = 0;
+  // The last character written that is no blank, a split passed over: the
+  // blanks before the next character stay or go by it.
+  u16 last = 0;
+  bool in_string = false;
+  bool in_comment = false;
+  bool prose = false;
+  // Right after a zero-width space: inside text the names "!" and "Not"
+  // are read as the tokens there (the calculator's copy marks them so).
+  bool after_split = false;
+};
+
+bool InText(const PasteState &s) { return s.prose || s.in_string || s.in_comment; }
+
+// What the paste reads at utf8[i]: a character or token (code), a blank
+// outside text (blank), or a split that writes nothing (split); the bytes
+// it takes, and whether the token's name has a blank of its own in front.
+struct PasteRead {
+  u16 code = '?';
+  u32 used = 1;
+  bool blank = false;
+  bool split = false;
+  bool space_before = false;
+  // Bytes that must fit after the code for it to be written (a graph
+  // function's number).
+  u32 tail = 0;
+};
+
+PasteRead ReadAt(const char *utf8, u32 len, u32 i, const PasteState &s) {
+  PasteRead r;
+  const u8 b = static_cast<u8>(utf8[i]);
+  const u8 next = i + 1 < len ? static_cast<u8>(utf8[i + 1]) : 0;
+  const bool in_text = InText(s);
+  u16 doc = 0;
+  if (b == ' ' || b == '\t') {
+    r.blank = !in_text;
+    r.code = kChrSpace;
+  } else if (IsSplitAt(utf8, i, len)) {
+    r.split = true;
+    r.used = kSplitBytes;
+  } else if (b >= 0x80 && (doc = DocumentCharAt(utf8, i, len, &r.used)) != 0) {
+    r.code = doc;
+    r.blank = doc == kChrSpace && !in_text;
+  } else if (!in_text && IsExponentAt(utf8, i, len)) {
+    r.code = kTokExpMark;
+  } else if (IsMinusSignAt(utf8, i, len)) {
+    r.code = MinusSignToken(s.prev, in_text);
+    r.used = kMinusSignBytes;
+  } else if (!in_text && (doc = RelationAt(utf8, i, len)) != 0) {
+    r.code = doc;
+    r.used = 2;
+  } else if (MatchTokenName(utf8, i, len, in_text && !s.after_split, &r.code, &r.used, &r.space_before)) {
+    // a name read as its token
+  } else if (!s.prose && (doc = GraphFunctionAt(utf8, i, len, &r.tail)) != 0) {
+    r.code = doc;
+  } else if (b == '\r') {
+    r.code = kTokNewline;
+    if (next == '\n') r.used = 2;
+  } else if (b == '\n') {
+    r.code = kTokNewline;
+  } else if ((b >= 0x80 || next >= 0x80) && MatchLook(utf8 + i, len - i, &r.code, &r.used)) {
+    // a character the calculator has
+  } else if (b >= 0x20 && b < 0x7F) {
+    r.code = OperatorToken(b);
+  } else {
+    r.code = '?';
+    r.used = SequenceLength(reinterpret_cast<const u8 *>(utf8) + i, len - i);
+  }
+  return r;
+}
+
+// The paste's state after it read r (a blank, a split or a code).
+void Advance(PasteState *s, const PasteRead &r) {
+  s->after_split = r.split;
+  if (r.split) s->prev = 0;
+  if (r.split || r.blank) return;
+  const u16 code = r.code;
+  if (code != kChrSpace) s->last = code == kTokNewline ? 0 : code;
+  if (code == kTokNewline) {
+    s->prev = 0;
+    s->in_string = false;
+    s->in_comment = false;
+  } else if (code != kChrSpace) {
+    s->prev = code;
+    if (code == kChrQuote && !s->in_comment) s->in_string = !s->in_string;
+    if (s->in_comment && EndsComment(code)) s->in_comment = false;
+    if (code == '\'' && !s->in_string) s->in_comment = true;
+  }
+}
+
 }  // namespace
 
 bool CharsetTokenNameIsPasteable(u16 code) {
@@ -327,7 +502,7 @@ u32 CharsetLongestReading() {
   return longest;
 }
 
-u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap) {
+u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap, CharsetPasteInto into) {
   if (dst == nullptr || cap == 0) return 0;
   const u32 room = cap - 1;
   u32 out = 0;
@@ -338,97 +513,334 @@ u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap) {
     len = 0;
   }
   u32 i = 0;
-  // The last character written that is no blank (0 at a line's start);
-  // whether a string's quotes or a comment are open (their text stays as
-  // written); blanks outside them not yet written, kept until the next
-  // character tells whether they stay.
-  u16 prev = 0;
-  bool in_string = false;
-  bool in_comment = false;
+  PasteState s;
+  s.prose = into == kCharsetIntoProse;
+  // Blanks outside text not yet written, kept until the next character
+  // tells whether they stay.
   u32 blanks = 0;
   while (i < len) {
-    const u8 b = static_cast<u8>(utf8[i]);
-    const u8 next = i + 1 < len ? static_cast<u8>(utf8[i + 1]) : 0;
-    const bool in_text = in_string || in_comment;
-    if (!in_text && (b == ' ' || b == '\t')) {
-      ++blanks;
-      ++i;
+    const PasteRead r = ReadAt(utf8, len, i, s);
+    if (r.blank || r.split) {
+      if (r.blank) ++blanks;
+      Advance(&s, r);
+      i += r.used;
       continue;
     }
-    u16 code = '?';
-    u32 used = 1;
-    bool space_before = false;
-    if (!in_text && IsExponentAt(utf8, i, len)) {
-      code = kTokExpMark;
-    } else if (IsMinusSignAt(utf8, i, len)) {
-      code = MinusSignToken(prev, in_text);
-      used = kMinusSignBytes;
-    } else if (MatchTokenName(utf8, i, len, in_text, &code, &used, &space_before)) {
-      // A name with a blank of its own in front takes the pasted blank there
-      // (outside a string or a comment that blank is among those not yet
-      // written, which such a name does not keep).
-      if (space_before && in_text && out > 0 && dst[out - 1] == ' ' && utf8[i - 1] == ' ') --out;
-    } else if (b == '\r') {
-      code = kTokNewline;
-      if (next == '\n') used = 2;
-    } else if (b == '\n') {
-      code = kTokNewline;
-    } else if (b == '\t') {
-      code = kChrSpace;
-    } else if ((b >= 0x80 || next >= 0x80) && MatchLook(utf8 + i, len - i, &code, &used)) {
-      // a character the calculator has
-    } else if (b >= 0x20 && b < 0x7F) {
-      code = OperatorToken(b);
-    } else {
-      code = '?';
-      used = SequenceLength(reinterpret_cast<const u8 *>(utf8) + i, len - i);
-    }
-    if (blanks != 0 && !BlanksStay(prev, code)) blanks = 0;
+    // A name with a blank of its own in front takes the pasted blank there
+    // (outside text that blank is among those not yet written, which such a
+    // name does not keep).
+    if (r.space_before && InText(s) && out > 0 && dst[out - 1] == ' ' && utf8[i - 1] == ' ') --out;
+    const u16 code = r.code;
+    if (blanks != 0 && !BlanksStay(s.last, code)) blanks = 0;
     const u32 width = code > 0xFF ? 2 : 1;
-    if (out + blanks + width > room) break;
+    if (out + blanks + width + r.tail > room) break;
     for (; blanks != 0; --blanks) dst[out++] = kChrSpace;
     if (width == 2) dst[out++] = static_cast<char>(code >> 8);
     dst[out++] = static_cast<char>(code & 0xFF);
-    i += used;
-    if (code == kTokNewline) {
-      prev = 0;
-      in_string = false;
-      in_comment = false;
-    } else if (code != kChrSpace) {
-      prev = code;
-      if (code == kChrQuote && !in_comment) in_string = !in_string;
-      if (in_comment && EndsComment(code)) in_comment = false;
-      if (code == '\'' && !in_string) in_comment = true;
-    }
+    i += r.used;
+    Advance(&s, r);
   }
   dst[out] = '\0';
   return out;
 }
+
+namespace {
+
+// How the copy writes a token: by its reading, but the Base-N Not, whose
+// name the logical Not shares, as "not".
+const char *CopyReadingOf(u16 code) { return code == kTokBaseNot ? "not " : ReadingOf(code); }
+
+// What the copy knows of a token's reading without running the paste: a
+// reading the paste may take otherwise on its own or by what follows
+// (kRisky), and whether it begins or ends with a small letter or a digit,
+// which join the reading to a neighbour's into one word or number.
+enum : u8 {
+  kRisky = 1,
+  kStartsLower = 2,
+  kEndsLower = 4,
+  kStartsDigit = 8,
+  kEndsDigit = 16,
+  // A one-byte reading that begins a longer name, relation or glyph
+  // reading: risky when the next byte continues one (FollowsOn).
+  kBegins = 32,
+};
+
+// Whether two bytes begin a name, a relation or a glyph's reading.
+const std::vector<bool> &PairBegins() {
+  static const std::vector<bool> pairs = [] {
+    std::vector<bool> v(0x10000, false);
+    auto add = [&v](const char *t, size_t n) {
+      if (n >= 2) v[static_cast<u8>(t[0]) << 8 | static_cast<u8>(t[1])] = true;
+    };
+    for (const PasteName &n : PasteNames()) add(n.core.data(), n.core.size());
+    for (const Look &l : Looks()) add(l.utf8, l.len);
+    for (const char *r : {"!=", "<=", ">=", "<>"}) add(r, 2);
+    return v;
+  }();
+  return pairs;
+}
+
+// kRisky for readings that are a blank, "!", "<", ">", "=", the negation
+// sign, the factorial, Not, the Base-N Not or a graph function (the paste
+// reads them by what stands beside them or inside a string); that begin
+// with a blank, E, e, Y, r, X or a document's blank or quote; that the
+// paste does not read back alone as the same token; or that, two bytes or
+// more, begin a longer name, relation or glyph reading (kBegins for one
+// byte, such as a letter).
+const std::vector<u8> &ReadingFlags() {
+  static const std::vector<u8> flags = [] {
+    std::unordered_set<std::string> prefixes;
+    auto add_prefixes = [&prefixes](const std::string &whole) {
+      for (size_t n = 1; n < whole.size(); ++n) prefixes.insert(whole.substr(0, n));
+    };
+    for (const PasteName &n : PasteNames()) add_prefixes(n.core);
+    for (const Look &l : Looks()) add_prefixes(std::string(l.utf8, l.len));
+    for (const char *r : {"!=", "<=", ">=", "<>"}) add_prefixes(r);
+    std::vector<u8> v(0x10000, kRisky);
+    auto fill = [&](u16 code) {
+      const std::string r = CopyReadingOf(code);
+      u8 f = 0;
+      const u8 first = r.empty() ? 0 : static_cast<u8>(r.front()), last = r.empty() ? 0 : static_cast<u8>(r.back());
+      if (IsLower(first)) f |= kStartsLower;
+      if (IsLower(last)) f |= kEndsLower;
+      if (IsDigit(first)) f |= kStartsDigit;
+      if (IsDigit(last)) f |= kEndsDigit;
+      bool risky = r.empty() || r == "?" || std::strchr(" !<>=EeYrX", first) != nullptr || first == 0xC2 ||
+                   first == 0xE2 || code == kTokNegSign || code == kTokFactorial || code == kTokNot ||
+                   code == kTokBaseNot || (code >= kTokGraphY && code <= kTokGraphX) ||
+                   (prefixes.count(r) != 0 && r.size() > 1);
+      if (r.size() == 1 && prefixes.count(r) != 0) f |= kBegins;
+      if (!risky) {
+        PasteRead alone = ReadAt(r.data(), static_cast<u32>(r.size()), 0, PasteState{});
+        risky = alone.blank || alone.split || alone.code != code || alone.used != r.size();
+      }
+      v[code] = static_cast<u8>(f | (risky ? kRisky : 0));
+    };
+    for (u32 first = 1; first <= 0xFF; ++first) {
+      if (!TokIsLeadByte(static_cast<u8>(first))) {
+        fill(static_cast<u16>(first));
+        continue;
+      }
+      for (u32 second = 0; second <= 0xFF; ++second) {
+        const u16 code = static_cast<u16>(first << 8 | second);
+        if (std::strcmp(CopyReadingOf(code), "?") != 0) fill(code);
+      }
+    }
+    return v;
+  }();
+  return flags;
+}
+
+// Whether the paste, standing at work[p] in state s, reads the calculator
+// token `code` whose reading takes the `n` bytes there: the same token from
+// the same bytes. A reading with a blank of its own in front ("and")
+// reads as that blank and the name after it. A blank outside text is read
+// as one, which the paste may drop: the value stays.
+bool ReadsBack(const std::string &work, u32 p, const PasteState &s, u16 code, u32 n) {
+  const u32 len = static_cast<u32>(work.size());
+  PasteRead r = ReadAt(work.data(), len, p, s);
+  if (code == kChrSpace) return r.code == kChrSpace && r.used == 1;
+  if (r.code == kChrSpace && r.used == 1 && n > 1 && work[p] == ' ') {
+    r = ReadAt(work.data(), len, p + 1, s);
+    return !r.blank && !r.split && r.space_before && r.code == code && r.used + 1 == n;
+  }
+  return !r.blank && !r.split && r.code == code && r.used == n;
+}
+
+}  // namespace
+
+namespace {
+
+// The code of the calculator character or token at text[*i] (len bytes in
+// all), *i stepped past it; false at the end of the text: a zero byte that
+// is no token's second byte, or a lead byte without its second byte (a
+// token group's lead byte takes a zero second byte: Xmin, If).
+bool NextCode(const char *text, u32 len, u32 *i, u16 *code) {
+  if (text == nullptr || *i >= len || text[*i] == '\0') return false;
+  const u8 b = static_cast<u8>(text[*i]);
+  if (!TokIsLeadByte(b)) {
+    *code = b;
+    ++*i;
+    return true;
+  }
+  if (*i + 1 >= len || TokLenAt(reinterpret_cast<const u8 *>(text) + *i) < 2) return false;
+  *code = static_cast<u16>(b << 8 | static_cast<u8>(text[*i + 1]));
+  *i += 2;
+  return true;
+}
+
+}  // namespace
 
 u32 CharsetToUtf8(const char *text, u32 len, char *dst, u32 cap) {
   if (dst == nullptr || cap == 0) return 0;
   const u32 room = cap - 1;
   u32 out = 0;
   u32 i = 0;
-  while (text != nullptr && i < len && text[i] != '\0') {
-    const u8 b = static_cast<u8>(text[i]);
-    u16 code = b;
-    u32 used = 1;
-    if (TokIsLeadByte(b)) {
-      // A token group's lead byte takes a zero second byte (Xmin, If); a
-      // character lead byte before the end, or any lead byte at the end of
-      // the given bytes, ends the text.
-      if (i + 1 >= len || TokLenAt(reinterpret_cast<const u8 *>(text) + i) < 2) break;
-      code = static_cast<u16>(b << 8 | static_cast<u8>(text[i + 1]));
-      used = 2;
-    }
+  u16 code = 0;
+  while (NextCode(text, len, &i, &code)) {
     const char *reading = ReadingOf(code);
     const u32 n = static_cast<u32>(std::strlen(reading));
     if (out + n > room) break;
     std::memcpy(dst + out, reading, n);
     out += n;
-    i += used;
   }
+  dst[out] = '\0';
+  return out;
+}
+
+u32 CharsetToPcText(const char *text, u32 len, char *dst, u32 cap) {
+  if (dst == nullptr || cap == 0) return 0;
+  const u32 room = cap - 1;
+  // Each token's reading, one after another (work), then checked as the
+  // paste would read it: where the paste would read a token as something
+  // else because of what stands beside it, a zero-width split goes in after
+  // or before its reading so that the paste reads the same token back.
+  struct Piece {
+    u16 code;
+    u32 at, n;
+  };
+  std::vector<Piece> pieces;
+  std::string work;
+  pieces.reserve(len);
+  work.reserve(static_cast<size_t>(len) * 4);
+  u32 i = 0;
+  u16 code = 0;
+  while (NextCode(text, len, &i, &code)) {
+    const char *reading = CopyReadingOf(code);
+    pieces.push_back({code, static_cast<u32>(work.size()), static_cast<u32>(std::strlen(reading))});
+    work += reading;
+  }
+  // Each piece's end in work once the splits are in (a split between two
+  // pieces belongs to the piece before it, so that each takes at most one),
+  // and where the paste stood and what it knew as it came to the piece.
+  std::vector<u32> ends(pieces.size());
+  struct Stand {
+    PasteState s;
+    u32 pasted;
+  };
+  std::vector<Stand> stands(pieces.size());
+  PasteState s;
+  u32 pasted = 0;  // where the paste stands in work
+  auto is_split = [&work](u32 at) { return work.compare(at, kSplitBytes, kSplit) == 0; };
+  const std::vector<u8> &flags = ReadingFlags();
+  const std::vector<bool> &pairs = PairBegins();
+  for (size_t k = 0; k < pieces.size();) {
+    const Piece &pc = pieces[k];
+    u32 p = k == 0 ? 0 : ends[k - 1];
+    stands[k] = {s, pasted};
+    // Most readings come back as they went whatever stands beside them: the
+    // paste is run only on the others.
+    const u8 f = flags[pc.code];
+    const u8 before = k > 0 ? flags[pieces[k - 1].code] : 0;
+    const u8 after = k + 1 < pieces.size() ? flags[pieces[k + 1].code] : 0;
+    const bool risky = (f & kRisky) ||
+                       ((f & kBegins) && p + 1 < work.size() &&
+                        pairs[static_cast<u8>(work[p]) << 8 | static_cast<u8>(work[p + 1])]) ||
+                       ((f & kStartsLower) && (before & kEndsLower)) ||
+                       ((f & kStartsDigit) && (before & kEndsDigit)) || ((f & kEndsLower) && (after & kStartsLower)) ||
+                       ((f & kEndsDigit) && (after & kStartsDigit));
+    // The paste's step over a piece it reads as it went, and over a split
+    // after it.
+    auto step_same = [&] {
+      PasteRead same;
+      same.code = pc.code;
+      same.used = pc.n;
+      Advance(&s, same);
+      pasted = ends[k] = p + pc.n;
+      if (is_split(pasted)) {
+        ends[k] += kSplitBytes;
+        Advance(&s, ReadAt(work.data(), static_cast<u32>(work.size()), pasted, s));
+        pasted = ends[k];
+      }
+      ++k;
+    };
+    if (pasted == p && !risky) {
+      step_same();
+      continue;
+    }
+    bool inserted = false;
+    const bool reads_back = pasted == p && ReadsBack(work, p, s, pc.code, pc.n);
+    if (reads_back && pc.code != kChrSpace && work[p] != ' ') {
+      step_same();
+      continue;
+    }
+    if (pasted == p && !reads_back) {
+      // A split after the reading keeps the paste from reading on into what
+      // follows ("If" typed as letters, "!" before "="); one before it
+      // from reading it with what stands before (the letter E after a
+      // number, the negation sign after an operand, a small letter before
+      // a name that begins with one), or marks "!" and "Not" inside a
+      // string as the tokens; or both.
+      PasteRead split_read;
+      split_read.split = true;
+      split_read.used = kSplitBytes;
+      PasteState split = s;
+      Advance(&split, split_read);
+      const bool after_free = !is_split(p + pc.n);
+      const bool before_free = k > 0 && !(p >= kSplitBytes && is_split(p - kSplitBytes));
+      if (after_free) {
+        work.insert(p + pc.n, kSplit);
+        inserted = ReadsBack(work, p, s, pc.code, pc.n);
+        if (!inserted) work.erase(p + pc.n, kSplitBytes);
+      }
+      if (!inserted && before_free) {
+        work.insert(p, kSplit);
+        inserted = ReadsBack(work, p + kSplitBytes, split, pc.code, pc.n);
+        if (!inserted && after_free) {
+          work.insert(p + kSplitBytes + pc.n, kSplit);
+          inserted = ReadsBack(work, p + kSplitBytes, split, pc.code, pc.n);
+          if (!inserted) work.erase(p + kSplitBytes + pc.n, kSplitBytes);
+        }
+        if (inserted) {
+          ends[k - 1] += kSplitBytes;
+          p += kSplitBytes;
+          pasted = p;
+          s = split;
+        } else {
+          work.erase(p, kSplitBytes);
+        }
+      }
+    }
+    if (inserted) {
+      // A split keeps apart what stands on its two sides, so a name before
+      // it that the next letter joined to a word may read now: the pieces
+      // of the last few bytes are checked again, from one where the paste
+      // stood at a piece's start.
+      size_t j = k;
+      while (j > 0 && p - (j - 1 == 0 ? 0 : ends[j - 2]) <= 2 * kCharsetUtf8PerChar) --j;
+      while (j > 0 && stands[j].pasted != ends[j - 1]) --j;
+      if (j < k) {
+        s = stands[j].s;
+        pasted = stands[j].pasted;
+        k = j;
+        continue;
+      }
+    }
+    // The paste's steps over this piece (on into the next piece when it
+    // reads across, which is then not checked), and over a split after it.
+    const u32 wlen = static_cast<u32>(work.size());
+    u32 end = p + pc.n;
+    while (pasted < end) {
+      const PasteRead r = ReadAt(work.data(), wlen, pasted, s);
+      Advance(&s, r);
+      pasted += r.used;
+    }
+    if (pasted == end && is_split(end)) {
+      end += kSplitBytes;
+      const PasteRead r = ReadAt(work.data(), wlen, pasted, s);
+      Advance(&s, r);
+      pasted = end;
+    }
+    ends[k] = end;
+    ++k;
+  }
+  // As many whole pieces as fit.
+  u32 out = 0;
+  for (const u32 end : ends) {
+    if (end > room) break;
+    out = end;
+  }
+  std::memcpy(dst, work.data(), out);
   dst[out] = '\0';
   return out;
 }

@@ -3,6 +3,7 @@
 // Calculator thread only.
 #pragma once
 #include "kernel/types.h"
+#include "ui/charset.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 
@@ -46,6 +47,10 @@ u32 KeyGetKeyTypingX(u32 *key);
 // text was longer than the clipboard holds: the editor that pastes it tells
 // the user that text was left out (EditPasteCutNotice).
 bool KeyPasteWasCut();
+// The kind of line the window's paste lands in while KeyGetKey waits (a
+// formula line unless the editor of a text line says otherwise); returns
+// the kind it replaces, which the editor puts back once its key is read.
+CharsetPasteInto KeySetPasteInto(CharsetPasteInto into);
 // Queues a key or character code as if typed (position (-1, -1)).
 void KeyPost(u32 code);
 // Makes the next KeyGetKey redraw the function-key row.

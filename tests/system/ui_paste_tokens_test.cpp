@@ -138,6 +138,20 @@ const PastedLine kPastedLines[] = {
     // Inside quotes the text stays as written: E is the letter.
     {"\"1E\u22125\"", {'"', '1', 'E', kTokNegSign, '5', '"'}, "1E\u22125"},
     {"\"1E5\"", {'"', '1', 'E', '5', '"'}, "1E5"},
+    // The PC's two-character relations are the calculator's signs: "!="
+    // is no factorial before "=".
+    {"If X!=3:Then 7:Else 8:IfEnd",
+     {kTokIf, 'X', kTokNotEqual, '3', ':', kTokThen, '7', ':', kTokElse, '8', ':', kTokIfEnd}, "8"},
+    {"2!=2", {'2', kTokNotEqual, '2'}, "0"},
+    {"X<=3", {'X', kTokLessEqual, '3'}, "1"},
+    {"X>=4", {'X', kTokGreaterEqual, '4'}, "0"},
+    {"X<>3", {'X', kTokNotEqual, '3'}, "0"},
+    // The blanks and quotes of documents.
+    {"3\u00A0+\u20031", {'3', kTokAdd, '1'}, "4"},
+    {"\u201C1E5\u201D", {'"', '1', 'E', '5', '"'}, "1E5"},
+    // The zero-width space the calculator's copy writes keeps a negation
+    // sign after a factorial the negation sign, as typed.
+    {"3!\u200B\u22122", {'3', kTokFactorial, kTokNegSign, '2'}, "Syntax ERROR"},
 };
 
 // A token the menus type and its name as text.
@@ -314,6 +328,101 @@ TEST_F(UiPasteTokens, CopiedOutAndPastedBackGivesTheSameBytes) {
     EXPECT_EQ(CalcRow(3), input[0] == '5' ? "POS" : "NEG\u2212") << CalcScreenText();
     ASSERT_TRUE(CalcPress("EXE"));
   }
+}
+
+// A program pasted from the PC names the graph functions as the VARS GRPH
+// menu types them: "Y1" is the graph function Y and its number, and the
+// program runs.
+TEST_F(UiPasteTokens, GraphFunctionsPasteAsTheMenuTypesThem) {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(NewProgramByKeys("PASTED", false));
+  ASSERT_TRUE(PastePc("\"List 1sin(X)/80\"\u2192Y1\nY20+r2+Xt3+Yt1"));
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  ASSERT_TRUE(NewProgramByKeys("TYPED", false));
+  ASSERT_TRUE(Type({'"', kTokList, '1', kTokSin, '(', 'X', ')', kTokDiv, '8', '0', '"', kTokAssign, kTokGraphY, '1',
+                    kTokNewline, kTokGraphY, '2', '0', kTokAdd, kTokGraphR, '2', kTokAdd, kTokGraphXt, '3', kTokAdd,
+                    kTokGraphYt, '1'}));
+  EXPECT_EQ(Hex(ProgramText("PASTED")), Hex(ProgramText("TYPED")));
+  // The first line alone runs without an error (it stored Y1).
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  ASSERT_TRUE(NewProgramByKeys("STORE", false));
+  ASSERT_TRUE(PastePc("\"List 1sin(X)/80\"\u2192Y1"));
+  ASSERT_TRUE(CalcPress("EXIT EXIT F1"));
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+}
+
+// E-ACT: text pasted onto a text line stays as written, blanks, "!" and
+// "E" among numbers included; the same text on a calculation line is a
+// calculation, its blanks beside operators dropped.
+TEST_F(UiPasteTokens, TextLineOfEactKeepsThePastedProse) {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(CalcPress("3"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_TRUE(CalcPress("F2"));
+  ASSERT_TRUE(CalcPostCodes({'A', 'B'}));
+  ASSERT_TRUE(CalcPress("EXE"));
+  // The empty text line under the title takes the paste.
+  ASSERT_TRUE(PastePc("Hello, world. Note: A - B = 3! (see 2 E 3)"));
+  // CLIP, F1 takes the whole line as it stands.
+  ASSERT_TRUE(CalcPress("SHIFT 8 F1"));
+  EXPECT_EQ(Hex(ClipText()),
+            Hex(Bytes({'H', 'e', 'l', 'l', 'o', ',', ' ', 'w', 'o', 'r', 'l', 'd', '.', ' ', 'N', 'o', 't', 'e', ':',
+                       ' ', 'A', ' ', kTokSub, ' ', 'B', ' ', '=', ' ', '3', '!', ' ', '(', 's', 'e', 'e', ' ', '2',
+                       ' ', 'E', ' ', '3', ')'})));
+  // A calculation line below it.
+  ASSERT_TRUE(CalcPress("EXE F3"));
+  ASSERT_TRUE(PastePc("3 - 1"));
+  ASSERT_TRUE(CalcPress("SHIFT 8 F1"));
+  EXPECT_EQ(Hex(ClipText()), Hex(Bytes({'3', kTokSub, '1'})));
+}
+
+// Programs as students type them, copied out whole with CLIP and pasted
+// back from the PC: the same bytes, but for blanks typed with SPACE beside
+// an operator, a comma or a colon outside quotes, which the paste drops.
+// Letters that spell a command in a string, the letter E and e after a
+// number, the negation sign after a factorial, "!" before "=", Y before a
+// number, the factorial in a string and the Base-N Not come back as typed.
+TEST_F(UiPasteTokens, StudentProgramsComeBackAsTyped) {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(NewProgramByKeys("TYPED", false));
+  const std::vector<std::vector<u16>> lines = {
+      {'5', kTokAssign, 'E'},
+      {'2', 'E', kTokAdd, '1'},
+      {'"', 'I', 'f', ' ', 'y', 'o', 'u', ' ', 'D', 'o', ' ', 'i', 't', '"'},
+      {'\'', 'n', 'o', 't', 'e', ':', ' ', 'X'},
+      {kTokLocate, '1', ',', ' ', '1', ',', ' ', '"', 'H', 'I', '"'},
+      {'3', kTokFactorial, kTokNegSign, '2'},
+      {kTokIf, 'A', kTokFactorial, '=', 'B'},
+      {'Y', '1', kTokMul, 'r', '2'},
+      {'"', '5', kTokFactorial, '"'},
+      {kTokBaseNot, '5'},
+      {'0', kTokExpMark, '0', 'e', '0', '0', '0'},
+  };
+  std::vector<u16> all;
+  for (const std::vector<u16> &l : lines) {
+    if (!all.empty()) all.push_back(kTokNewline);
+    all.insert(all.end(), l.begin(), l.end());
+  }
+  ASSERT_TRUE(Type(all));
+  const std::string typed = ProgramText("TYPED");
+  ASSERT_EQ(Hex(typed), Hex(Bytes(all)));
+  std::string keys = "SHIFT 8";
+  for (size_t i = 0; i < lines.size(); ++i) keys += " UP";
+  for (int i = 0; i < 20; ++i) keys += " LEFT";
+  ASSERT_TRUE(CalcPress(keys + " F1"));
+  ASSERT_EQ(Hex(ClipText()), Hex(typed));
+  const std::string pc = ClipTestPcClipboard();
+  ASSERT_TRUE(CalcPress("EXIT EXIT"));
+  // Something else copied last, so that the PC text is read as text.
+  ASSERT_TRUE(CalcPress("MENU 1"));
+  ASSERT_TRUE(CalcPress("9 SHIFT 8 F1 AC MENU"));
+  ASSERT_TRUE(NewProgramByKeys("BACK", false));
+  ASSERT_TRUE(PastePc(pc));
+  std::string want = typed;
+  for (const std::string &blank : {std::string(": "), std::string(", ")}) {
+    for (size_t at = want.find(blank); at != std::string::npos; at = want.find(blank)) want.erase(at + 1, 1);
+  }
+  EXPECT_EQ(Hex(ProgramText("BACK")), Hex(want)) << pc;
 }
 
 // ---- Math input ---------------------------------------------------------------

@@ -23,7 +23,9 @@ std::string Run(Convert convert, const std::string &in, u32 cap) {
   EXPECT_EQ(out[cap], '#') << "nothing written past the bound";
   return std::string(out.data(), n);
 }
-std::string FromUtf8(const std::string &in, u32 cap = 256) { return Run(CharsetFromUtf8, in, cap); }
+// A paste into a formula line.
+u32 FromFormula(const char *utf8, u32 len, char *dst, u32 cap) { return CharsetFromUtf8(utf8, len, dst, cap); }
+std::string FromUtf8(const std::string &in, u32 cap = 256) { return Run(FromFormula, in, cap); }
 std::string ToUtf8(const std::string &in, u32 cap = 256) { return Run(CharsetToUtf8, in, cap); }
 
 TEST(CharsetFromUtf8, MapsTextToTheCalculatorSet) {
@@ -64,7 +66,7 @@ TEST(CharsetFromUtf8, MapsTextToTheCalculatorSet) {
       {"an exponent and a following sum", "2E3+1", "2\x0F" "3\x89" "1"},
       {"an exponent with a plus, a point first", "-.5E+2", "\x99.5\x0F\x89" "2"},
       {"no mantissa before the letter", "XE2", "XE2"},
-      {"a letter before the digits", "X2E3", "X2E3"},
+      {"a letter before the digits", "A2E3", "A2E3"},
       {"no digit in the mantissa", ".E5", ".E5"},
       {"no exponent digits after the letter", "2E 2E+ 2Ex", "2E 2E\x89" "2Ex"},
       {"a letter at the start", "E5", "E5"},
@@ -168,6 +170,64 @@ TEST(CharsetTokens, EveryPasteableNameRoundTrips) {
   EXPECT_EQ(kept_as_text, want);
 }
 
+// The PC's ways of writing what the calculator has a sign or token for:
+// two-character relations, the graph functions by number, the blanks and
+// quotes of documents, and the zero-width space the calculator's copy puts
+// between tokens that would otherwise read as one thing. Each rule works
+// where a PC user means it and stops at a string, a comment and prose.
+TEST(CharsetPaste, PcFormsReadAsTheCalculatorMeansThem) {
+  const std::string sub = "\x99", ne = "\x11", le = "\x10", ge = "\x12", fact = "\xAB", neg = "\x87";
+  const std::string gy = "\x7F\xF0", gr = "\x7F\xF1", gxt = "\x7F\xF2", gyt = "\x7F\xF3", gx = "\x7F\xF4";
+  const std::string list = "\x7F\x51", sin = "\x81", assign = "\x0E";
+  const std::string if_tok("\xF7\0", 2);
+  struct Case {
+    const char *what;
+    std::string in, out;
+  } cases[] = {
+      {"!= is the not-equal sign, not a factorial", "If A!=B:Then 7", if_tok + "A" + ne + "B:\xF7\x01" "7"},
+      {"!= between numbers", "2!=2", "2" + ne + "2"},
+      {"<=, >= and <>", "A<=B:A>=B:A<>B", "A" + le + "B:A" + ge + "B:A" + ne + "B"},
+      {"with blanks around", "A != B", "A" + ne + "B"},
+      {"! alone stays the factorial", "3!+1", "3" + fact + "\x89" "1"},
+      {"inside a string the relations are characters", "\"A!=B<=C\"", "\"A!=B<=C\""},
+      {"inside a comment too", "'A<>B\nA<>B", "'A<>B\x0D" "A" + ne + "B"},
+      {"Y1 is the graph function Y and its number", "\"List 1sin(X)/80\"\u2192Y1",
+       "\"" + list + "1" + sin + "(X)\xB9" "80\"" + assign + gy + "1"},
+      {"Y20, r2, Xt3, Yt1, X1", "Y20+r2+Xt3+Yt1+X1",
+       gy + "20\x89" + gr + "2\x89" + gxt + "3\x89" + gyt + "1\x89" + gx + "1"},
+      {"a number past 20, a zero first, a letter alone stay letters", "Y21+Y0+Y+rA", "Y21\x89Y0\x89Y\x89rA"},
+      {"r inside a word is a letter", "for2", "for2"},
+      {"the no-break space and the em space are blanks", "3\u00A0+\u20031 \"a\u00A0b\"", "3\x89" "1\"a b\""},
+      {"the thin and hair spaces keep names apart", "A\u2009B\u200AC", "A B C"},
+      {"curly double quotes are a string's quotes", "\u201CA + B\u201D", "\"A \x89 B\""},
+      {"curly single quotes are the apostrophe", "\u2018A - B\u2019", "'A \x99 B'"},
+      {"a zero-width space writes nothing and keeps apart", "I\u200Bf 2\u200BE3 3!\u200B\u22122",
+       "If 2E3 3" + fact + neg + "2"},
+      {"the minus after it is the negation sign", "A\u200B\u22121", "A" + neg + "1"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(FromUtf8(c.in), c.out) << c.what;
+}
+
+// A text line takes the pasted text as prose: every blank, "!", "E" and
+// relation stays as written.
+TEST(CharsetPaste, ProseKeepsTheTextAsWritten) {
+  struct Case {
+    const char *what;
+    std::string in, out;
+  } cases[] = {
+      {"prose with blanks, factorial and exponent look-alikes", "Hello, world. Note: A - B = 3! (see 2 E 3)",
+       "Hello, world. Note: A \x99 B = 3! (see 2 E 3)"},
+      {"relations, numbers after letters, quotes, 2E3", "x!=y Y1 'q' \"s\" 2E3 1 + 1",
+       "x!=y Y1 'q' \"s\" 2E3 1 \x89 1"},
+      {"a line's leading and trailing blanks", "  two  \n  lines ", "  two  \x0D  lines "},
+  };
+  for (const Case &c : cases) {
+    std::vector<char> out(256, '#');
+    const u32 n = CharsetFromUtf8(c.in.data(), static_cast<u32>(c.in.size()), out.data(), 256, kCharsetIntoProse);
+    EXPECT_EQ(std::string(out.data(), n), c.out) << c.what;
+  }
+}
+
 TEST(CharsetBound, NeverCutsACharacterAndAlwaysTerminates) {
   struct Case {
     const char *what;
@@ -257,3 +317,115 @@ TEST(CharsetRoundTrip, EveryGlyphReadsBackAsItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// Calculator text as the copy puts it on the PC clipboard.
+std::string PcText(const std::string &in, u32 cap = 8192) { return Run(CharsetToPcText, in, cap); }
+
+// Calculator text copied to the PC and pasted back.
+std::string CopyAndPaste(const std::string &text, u32 cap = 8192) { return FromUtf8(PcText(text, cap), cap); }
+
+// The bytes of a token code.
+std::string TokenText(u16 code) {
+  std::string t;
+  if (code > 0xFF) t += static_cast<char>(code >> 8);
+  t += static_cast<char>(code & 0xFF);
+  return t;
+}
+
+}  // namespace
+
+// Every token of the name table, in the places a user types it (alone,
+// between numbers, between letters, before "=" and a minus, between small
+// letters, inside a string and a comment), copied to the PC and pasted
+// back, is the same bytes. The tokens whose name is one character and
+// shared with a letter or another token (the engineering suffixes, the
+// Base-N suffixes, the regression coefficients) have no form of their own
+// yet and read back as their characters: they are listed apart, so that
+// any other token that stops coming back fails here.
+TEST(CharsetRoundTrip, EveryTokenComesBackWhereverItStands) {
+  const std::string neg = "\x87";
+  std::vector<u16> failed;
+  std::vector<std::string> failed_text;
+  for (int k = 0; k < kTokenNameCount; ++k) {
+    const u16 code = kTokenNames[k].code;
+    const std::string t = TokenText(code);
+    const std::string places[] = {
+        t, "2" + t + "3", "A" + t + "B", "2E" + t + "E3", t + "=" + neg + "1", "e" + t + "e",
+        "\"" + t + "\"", "\"I" + t + "f\"", "'" + t + "\x0D" "1",
+    };
+    bool ok = true;
+    for (const std::string &text : places) {
+      if (CopyAndPaste(text) == text) continue;
+      ok = false;
+      failed_text.push_back(PcText(text));
+    }
+    if (!ok) failed.push_back(code);
+  }
+  const std::vector<u16> one_letter = {0x01,   0x02,   0x03,   0x04,   0x05,   0x06,   0x07,   0x08,
+                                       0x09,   0x0A,   0x0B,   0x84,   0x88,   0x94,   0x98,   0xA4,
+                                       0xAF,   0xB4,   0xC8,   0xC9,   0xCA,   0xCD,   0x7F1D, 0x7F1E,
+                                       0x7F1F, 0x7F64, 0x7FA3, 0x7FF0, 0x7FF1, 0x7FF4};
+  EXPECT_EQ(failed, one_letter);
+  if (failed != one_letter) {
+    for (const std::string &t : failed_text) ADD_FAILURE() << t;
+  }
+}
+
+// Student programs typed on the calculator, copied out whole and pasted
+// back: the same bytes, except blanks typed with SPACE beside an operator,
+// a comma or a colon outside quotes, which the paste drops (the program
+// runs the same). Letters that spell a command inside a string, the letter
+// E or e after a number, "!" before "=", the negation sign after an
+// operand come back as they were typed.
+TEST(CharsetRoundTrip, ProgramsComeBackAsTyped) {
+  const std::string nl = "\x0D", iff("\xF7\0", 2), then = "\xF7\x01", ifend = "\xF7\x03", fact = "\xAB";
+  const std::string neg = "\x87", sub = "\x99", add = "\x89", mul = "\xA9", assign = "\x0E", locate = "\xF7\x10";
+  const std::string disp = "\x0C", ran = "\xC1", sin = "\x81", exp_mark = "\x0F";
+  struct Program {
+    const char *what;
+    std::string typed, back;
+  } programs[] = {
+      {"command words typed as letters in strings", "\"If you Do it\"" + nl + "\"Then sin\"" + disp,
+       "\"If you Do it\"" + nl + "\"Then sin\"" + disp},
+      {"a comment ending at a colon, a blank after it", "'note: x" + nl + "'a: b c" + nl + "1",
+       "'note:x" + nl + "'a:b c" + nl + "1"},
+      {"Locate with blanks after its commas", locate + "1, 1, \"HI\"", locate + "1,1,\"HI\""},
+      {"the variable E and e after a number", "5" + assign + "E" + nl + "2E" + add + "1" + nl + "0" + exp_mark +
+           "0e000" + nl + "3E4",
+       "5" + assign + "E" + nl + "2E" + add + "1" + nl + "0" + exp_mark + "0e000" + nl + "3E4"},
+      {"the negation sign after a factorial and after Ran#", "3" + fact + neg + "2" + nl + ran + neg + "1",
+       "3" + fact + neg + "2" + nl + ran + neg + "1"},
+      {"a factorial before =, < before =", iff + "A" + fact + "=B" + nl + then + "A<=B" + nl + ifend,
+       iff + "A" + fact + "=B" + nl + then + "A<=B" + nl + ifend},
+      {"Y and a number typed as letters", "Y1" + mul + "X20" + add + "r2", "Y1" + mul + "X20" + add + "r2"},
+      {"sin typed as letters in a comment", "'sin and cos" + nl + sin + "30", "'sin and cos" + nl + sin + "30"},
+      {"a blank between names stays", "A B" + nl + "\"A  B\"", "A B" + nl + "\"A  B\""},
+  };
+  for (const Program &p : programs) EXPECT_EQ(CopyAndPaste(p.typed), p.back) << p.what << ": " << PcText(p.typed);
+}
+
+// The copy writes each token by its name, and where the paste would read
+// it otherwise, the form the README gives: the Base-N Not as "not", a
+// zero-width space between what would read as one thing.
+TEST(CharsetCopy, WritesFormsThePasteReadsBack) {
+  const std::string z = "\u200B";
+  struct Case {
+    const char *what;
+    std::string in, out;
+  } cases[] = {
+      {"tokens by their names, nothing added", "\x81" "30\x89" "2\x0F\x87" "3", "sin 30+2\u1D07\u22123"},
+      {"the variable E after a number", "2E\x89" "1", "2E" + z + "+1"},
+      {"the letter e after a number", "0\x0F" "0e000", "0\u1D07" "0e" + z + "000"},
+      {"the negation sign after a factorial", "3\xAB\x87" "2", "3!" + z + "\u22122"},
+      {"! before =, < before =", "A\xAB=B:A<=B", "A!" + z + "=B:A<" + z + "=B"},
+      {"letters that spell a command in a string", "\"If\"", "\"I" + z + "f\""},
+      {"a factorial inside a string", "\"5\xAB\"", "\"5" + z + "!\""},
+      {"the Base-N Not", "\xA7" "5", "not 5"},
+      {"Y and a number typed as letters", "Y1", "Y" + z + "1"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(PcText(c.in), c.out) << c.what;
+  // The same text as it reads, for the screen: no marks.
+  EXPECT_EQ(ToUtf8("2E\x89" "1\xA7" "5"), "2E+1Not 5");
+}

@@ -1,0 +1,49 @@
+// The PC text's road in and out: Ctrl+V of a long program (the text the
+// window pastes, converted at the key) and the copy of one to the PC.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/charset.h"
+
+namespace {
+
+// A program of about 4000 bytes as a user writes it on the PC: commands,
+// strings, comments, numbers in scientific notation, relations, blanks.
+std::string LongProgram() {
+  const std::string block =
+      "\"HOW MANY\"?\u2192N\n"
+      "For 1\u2192I To N Step 1\n"
+      "  If I Rmdr 2=0 And I>=4:Then Locate 1, 1, \"EVEN\"\n"
+      "  Else sin(I\u00F72)\u00D72.5E-3+List 1[I]\u2192A  ' half of it\n"
+      "  IfEnd\n"
+      "Next\n";
+  std::string text;
+  while (text.size() + block.size() < 4000) text += block;
+  return text;
+}
+
+void BM_PasteLongProgram(benchmark::State &state) {
+  const std::string pc = LongProgram();
+  std::vector<char> out(4096);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        CharsetFromUtf8(pc.data(), static_cast<u32>(pc.size()), out.data(), static_cast<u32>(out.size())));
+  }
+  state.SetBytesProcessed(static_cast<i64>(state.iterations()) * static_cast<i64>(pc.size()));
+}
+BENCHMARK(BM_PasteLongProgram);
+
+void BM_CopyLongProgram(benchmark::State &state) {
+  const std::string pc = LongProgram();
+  std::vector<char> text(4096);
+  const u32 n = CharsetFromUtf8(pc.data(), static_cast<u32>(pc.size()), text.data(), static_cast<u32>(text.size()));
+  std::vector<char> out(static_cast<size_t>(n) * kCharsetUtf8PerChar + 1);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(CharsetToPcText(text.data(), n, out.data(), static_cast<u32>(out.size())));
+  }
+}
+BENCHMARK(BM_CopyLongProgram);
+
+}  // namespace
