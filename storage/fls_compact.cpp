@@ -5,8 +5,9 @@
 // keeps its room until then. Compaction plans the whole storage anew from the
 // directory alone (the live folders, files and fragments in their order,
 // every data fragment packed into as few data sectors as it can, each filled
-// as far as the fragments left allow), so that the same plan can be made
-// again from the same directory at any later start. Ids, names, attributes,
+// as far as the fragments left allow; of the packings tried, the one that
+// leaves the longest free run), so that the same plan can be made again
+// from the same directory at any later start. Ids, names, attributes,
 // fragment numbers and lengths stay as they were, so an open file keeps its
 // positions; open and find slots follow their entries to their new numbers.
 //
@@ -16,10 +17,12 @@
 //  1. The first block header's word at 8 gets the mark 0x0FFF.
 //  2. Each new data sector is written into a sector that holds nothing that
 //     is still needed: the spare sector, a free one, or an old data sector
-//     whose live data lie in the new data sectors written before it. Each
-//     new data sector takes all that is left of one old data sector first,
-//     so every step frees one for the next. A step done clears its bit in
-//     the header's word at 12.
+//     whose live data lie in the new data sectors written before it. A
+//     packing is taken only when every step finds such a sector; the one in
+//     the order the fragments lie always does when its data fit, as each of
+//     its new data sectors takes all that is left of one old data sector
+//     first, so every step frees one for the next. A step done clears its
+//     bit in the header's word at 12.
 //  3. A second directory sector, when the new directory needs one, is
 //     written into a free sector the same way.
 //  4. The new first directory sector is staged in the sector that becomes
@@ -80,7 +83,9 @@ struct Layout {
   u32 bins;                       // data sectors afterwards
   u32 target[kFlsDataSectors];    // index of new data sector k + 1
   u32 free_after;                 // free sectors afterwards (the spare not counted)
-  u32 map[kFlsDataSectors][kMapWords];  // units in use afterwards
+  u32 map[kFlsDataSectors][kMapWords];  // units in use afterwards (when marked)
+  u32 free_units;                 // free units of the data sectors afterwards
+  u32 run_units;                  // and their longest free run
   u32 kept;                       // entries kept behind the sector descriptors
   u16 old_entry[kFlsMaxEntries];  // old number of new entry kFlsFirstEntry + i
   u16 new_entry[kFlsMaxEntries];  // new number of old entry n, 0 when it goes
@@ -197,6 +202,11 @@ Room RoomNow(const Layout &layout) {
   return RoomOf(units, run, missing, free);
 }
 
+// The room a plan leaves, from its counts alone.
+Room PlannedRoom(const Layout &layout) {
+  return RoomOf(layout.free_units, layout.run_units, kFlsDataSectors - layout.bins, layout.free_after);
+}
+
 Room RoomAfter(const Layout &layout) {
   u32 units = 0, run = 0;
   for (u32 k = 0; k < layout.bins; ++k) MapRoom(layout.map[k], &units, &run);
@@ -213,27 +223,38 @@ struct Place {
 };
 Place g_place[kFlsMaxEntries];
 
-// Packs the data fragments: each new data sector first takes what is left
-// of the old data sector that comes first (so that one is free once it is
-// written), then, in their order, every fragment that still fits behind. 0
-// or -12 when they do not pack into four data sectors.
-i32 Pack(Layout &layout, u32 pieces, i32 *last_bin) {
+u16 g_order[kFlsMaxEntries];  // the fragments in the order a packing fills behind the anchor
+
+// Counts a free run of units a packing leaves in a data sector.
+void CountGap(Layout &layout, u32 units) {
+  layout.free_units += units;
+  layout.run_units = std::max(layout.run_units, units);
+}
+
+// Packs the data fragments: each new data sector first takes, in the order
+// they lie, what is left of one old data sector, the anchor (so that one is
+// free once it is written): the one of lowest rank that still holds a
+// fragment not placed. Then every fragment that still fits behind, in the
+// order g_order gives. 0 or -12 when they do not pack into four data
+// sectors.
+i32 Pack(Layout &layout, u32 pieces, const u32 *rank, bool mark, i32 *last_bin) {
   u32 placed = 0;
   while (placed < pieces) {
     if (layout.bins >= kFlsDataSectors) return FlsErrFull;
     u32 *map = layout.map[layout.bins];
     u32 cursor = 0;
     u32 anchor = kNone;
-    for (u32 i = 0; i < pieces && anchor == kNone; ++i)
-      if (g_place[i].bin < 0) anchor = g_place[i].old_index;
+    for (u32 i = 0; i < pieces; ++i)
+      if (g_place[i].bin < 0 && (anchor == kNone || rank[g_place[i].old_index] < rank[anchor])) anchor = g_place[i].old_index;
     u32 before = placed;
     for (int pass = 0; pass < 2; ++pass) {
-      for (u32 i = 0; i < pieces; ++i) {
-        Place &p = g_place[i];
+      for (u32 k = 0; k < pieces; ++k) {
+        Place &p = g_place[pass == 0 ? k : g_order[k]];
         if (p.bin >= 0 || (pass == 0 && p.old_index != anchor)) continue;
         u32 start = (cursor + p.align - 1) / p.align * p.align;
         if (start + p.units > kFlsUnitsPerSector) continue;
-        MarkUnits(map, start, p.units);
+        if (mark) MarkUnits(map, start, p.units);
+        CountGap(layout, start - cursor);
         p.bin = static_cast<i32>(layout.bins);
         layout.sector[p.entry] = static_cast<u16>(layout.bins + 1);
         layout.offset[p.entry] = static_cast<u16>(start * kFlsUnitSize);
@@ -243,9 +264,106 @@ i32 Pack(Layout &layout, u32 pieces, i32 *last_bin) {
       }
     }
     if (placed == before) return FlsErrFull;
+    CountGap(layout, kFlsUnitsPerSector - cursor);
     ++layout.bins;
   }
   return 0;
+}
+
+// Chooses the sector each new data sector is written into, in the order
+// they are taken: the spare, the free sectors (least erased first), the
+// work sectors no file reads; then each old data sector once the last new
+// data sector that takes its data (last_bin, by sector) is written. 0 or
+// -12 when no sector is free to write one into.
+i32 PlaceBins(Layout &layout, const i32 *last_bin, const u32 *counter) {
+  u32 pool[kFlsSectorCount];
+  u32 head = 0, tail = 0;
+  for (u32 i = 1; i < kFlsSectorCount; ++i)
+    if (layout.old_use[i] == OldSpare) pool[tail++] = i;
+  u32 first_free = tail;
+  for (u32 i = 1; i < kFlsSectorCount; ++i)
+    if (layout.old_use[i] == OldFree) pool[tail++] = i;
+  std::stable_sort(pool + first_free, pool + tail, [&](u32 a, u32 b) { return counter[a] < counter[b]; });
+  for (u32 i = 1; i < kFlsSectorCount; ++i)
+    if (layout.old_use[i] == OldWorkFreed) pool[tail++] = i;
+  auto release = [&](i32 bin) {
+    for (u32 i = 1; i < kFlsSectorCount; ++i)
+      if (layout.old_use[i] == OldData && last_bin[i] == bin) pool[tail++] = i;
+  };
+  release(-1);
+  for (u32 b = 0; b < layout.bins; ++b) {
+    if (b > 0) release(static_cast<i32>(b) - 1);
+    if (head == tail) return FlsErrFull;
+    layout.target[b] = pool[head++];
+  }
+  if (layout.bins > 0) release(static_cast<i32>(layout.bins) - 1);
+  if (kFlsFirstEntry + layout.kept > kFlsEntriesPerSector) {
+    if (head == tail) return FlsErrFull;
+    layout.dir2 = pool[head++];
+  }
+  if (head == tail) return FlsErrFull;
+  layout.spare = pool[head++];
+  layout.free_after = tail - head + (layout.dir2_old ? 1 : 0);
+  return 0;
+}
+
+// Starts a plan anew: no data sector packed or placed.
+void ClearPlan(Layout &layout, u32 pieces, bool mark) {
+  for (u32 i = 0; i < pieces; ++i) g_place[i].bin = -1;
+  layout.bins = 0;
+  layout.dir2 = 0;
+  layout.free_units = 0;
+  layout.run_units = 0;
+  if (mark) std::memset(layout.map, 0, sizeof layout.map);
+}
+
+// Packs the fragments with the anchors taken by rank, and places the new
+// data sectors; with mark, their units are marked in the maps.
+i32 PackAnchored(Layout &layout, u32 pieces, const u32 *rank, bool mark, const u32 *counter) {
+  ClearPlan(layout, pieces, mark);
+  i32 last_bin[kFlsSectorCount];
+  std::fill(last_bin, last_bin + kFlsSectorCount, -1);
+  i32 r = Pack(layout, pieces, rank, mark, last_bin);
+  return r < 0 ? r : PlaceBins(layout, last_bin, counter);
+}
+
+// Puts a fragment behind the last one of data sector b (8 KB blocks on
+// their borders): false when it does not fit.
+bool PutBehind(Layout &layout, u32 *ends, u32 b, Place &p) {
+  const u32 start = (ends[b] + p.align - 1) / p.align * p.align;
+  if (start + p.units > kFlsUnitsPerSector) return false;
+  CountGap(layout, start - ends[b]);
+  p.bin = static_cast<i32>(b);
+  layout.offset[p.entry] = static_cast<u16>(start * kFlsUnitSize);
+  ends[b] = start + p.units;
+  return true;
+}
+
+// Packs the fragments first fit in the order g_order gives, each behind the
+// last one of the first data sector it fits in, and places the new data
+// sectors. 0 or -12 when they do not pack into four data sectors or a data
+// sector would have no sector free to be written into.
+i32 PackFirstFit(Layout &layout, u32 pieces, bool mark, const u32 *counter) {
+  u32 ends[kFlsDataSectors] = {};
+  u32 bins = 0;
+  ClearPlan(layout, pieces, mark);
+  for (u32 k = 0; k < pieces; ++k) {
+    Place &p = g_place[g_order[k]];
+    for (u32 b = 0; b < bins && p.bin < 0; ++b) PutBehind(layout, ends, b, p);
+    if (p.bin >= 0) continue;
+    if (bins == kFlsDataSectors || !PutBehind(layout, ends, bins++, p)) return FlsErrFull;
+  }
+  i32 last_bin[kFlsSectorCount];
+  std::fill(last_bin, last_bin + kFlsSectorCount, -1);
+  for (u32 i = 0; i < pieces; ++i) {
+    const Place &p = g_place[i];
+    last_bin[p.old_index] = std::max(last_bin[p.old_index], p.bin);
+    layout.sector[p.entry] = static_cast<u16>(p.bin + 1);
+    if (mark) MarkUnits(layout.map[p.bin], layout.offset[p.entry] / kFlsUnitSize, p.units);
+  }
+  for (u32 b = 0; b < bins; ++b) CountGap(layout, kFlsUnitsPerSector - ends[b]);
+  layout.bins = bins;
+  return PlaceBins(layout, last_bin, counter);
 }
 
 // Plans the compacted storage from the directory alone: which entries stay,
@@ -314,11 +432,6 @@ i32 BuildLayout(Layout &layout) {
     g_place[i] = {g_pieces[i].entry, (f.length() + kFlsUnitSize - 1) / kFlsUnitSize, f.type == 2 ? 512u : 1u,
                   (f.address - kFlsImageBase) / kFlsSectorSize, -1};
   }
-  i32 last_bin[kFlsSectorCount];
-  std::fill(last_bin, last_bin + kFlsSectorCount, -1);
-  i32 r = Pack(layout, pieces, last_bin);
-  if (r < 0) return r;
-
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
     if (!keep[n]) continue;
     layout.old_entry[layout.kept] = static_cast<u16>(n);
@@ -326,38 +439,64 @@ i32 BuildLayout(Layout &layout) {
     ++layout.kept;
   }
 
-  // The sectors new data may be written into, in the order they are taken:
-  // the spare, the free sectors (least erased first), the work sectors no
-  // file reads; then each old data sector once its data are written anew.
-  u32 pool[kFlsSectorCount];
-  u32 head = 0, tail = 0;
-  for (u32 i = 1; i < kFlsSectorCount; ++i)
-    if (layout.old_use[i] == OldSpare) pool[tail++] = i;
-  u32 first_free = tail;
-  for (u32 i = 1; i < kFlsSectorCount; ++i)
-    if (layout.old_use[i] == OldFree) pool[tail++] = i;
-  std::stable_sort(pool + first_free, pool + tail, [&](u32 a, u32 b) { return counter[a] < counter[b]; });
-  for (u32 i = 1; i < kFlsSectorCount; ++i)
-    if (layout.old_use[i] == OldWorkFreed) pool[tail++] = i;
-  auto release = [&](i32 bin) {
-    for (u32 i = 1; i < kFlsSectorCount; ++i)
-      if (layout.old_use[i] == OldData && last_bin[i] == bin) pool[tail++] = i;
+  // The packing in the order the fragments lie is tried first; then the
+  // largest fragments first (8 KB blocks first among equals): first fit
+  // into any data sector, and, for every order of the old data sectors as
+  // anchors, behind each one's anchor. A plan counts only when each new data
+  // sector is written into a sector that holds nothing still needed; the
+  // first that leaves a longer free run than those before it (or as long a
+  // run and more room) is taken.
+  u32 rank[kFlsSectorCount];
+  std::fill(rank, rank + kFlsSectorCount, kNone);
+  u32 sectors[kFlsSectorCount];
+  u32 used = 0;
+  for (u32 i = 0; i < pieces; ++i) {
+    g_order[i] = static_cast<u16>(i);
+    if (rank[g_place[i].old_index] == kNone) {
+      rank[g_place[i].old_index] = used;
+      sectors[used++] = g_place[i].old_index;
+    }
+  }
+  // Plans are tried on a copy without their units marked, and the one
+  // taken is made again in layout.
+  static Layout trial;
+  trial = layout;
+  const i32 first = PackAnchored(trial, pieces, rank, false, counter);
+  bool found = first == 0;
+  Room best = found ? PlannedRoom(trial) : Room{};
+  i32 chosen = -1;  // -1 in order, 0 first fit, 1 + n the n-th order of anchors
+  auto consider = [&](i32 plan) {
+    const Room room = PlannedRoom(trial);
+    if (found && (room.run < best.run || (room.run == best.run && room.bytes <= best.bytes))) return;
+    found = true;
+    best = room;
+    chosen = plan;
   };
-  release(-1);
-  for (u32 b = 0; b < layout.bins; ++b) {
-    if (b > 0) release(static_cast<i32>(b) - 1);
-    if (head == tail) return FlsErrFull;
-    layout.target[b] = pool[head++];
+  std::stable_sort(g_order, g_order + pieces, [](u16 a, u16 b) {
+    if (g_place[a].units != g_place[b].units) return g_place[a].units > g_place[b].units;
+    return g_place[a].align > g_place[b].align;
+  });
+  if (PackFirstFit(trial, pieces, false, counter) == 0) consider(0);
+  u32 perm[kFlsSectorCount];
+  for (u32 k = 0; k < used; ++k) perm[k] = k;
+  i32 plan = 1;
+  u32 chosen_perm[kFlsSectorCount];
+  do {
+    for (u32 k = 0; k < used; ++k) rank[sectors[k]] = perm[k];
+    const i32 before = chosen;
+    if (PackAnchored(trial, pieces, rank, false, counter) == 0) consider(plan);
+    if (chosen != before) std::copy(perm, perm + used, chosen_perm);
+    ++plan;
+  } while (std::next_permutation(perm, perm + used));
+  if (!found) return first;
+  if (chosen < 0) {
+    for (u32 k = 0; k < used; ++k) rank[sectors[k]] = k;
+    for (u32 i = 0; i < pieces; ++i) g_order[i] = static_cast<u16>(i);
+    return PackAnchored(layout, pieces, rank, true, counter);
   }
-  if (layout.bins > 0) release(static_cast<i32>(layout.bins) - 1);
-  if (kFlsFirstEntry + layout.kept > kFlsEntriesPerSector) {
-    if (head == tail) return FlsErrFull;
-    layout.dir2 = pool[head++];
-  }
-  if (head == tail) return FlsErrFull;
-  layout.spare = pool[head++];
-  layout.free_after = tail - head + (dir2 ? 1 : 0);
-  return 0;
+  if (chosen == 0) return PackFirstFit(layout, pieces, true, counter);
+  for (u32 k = 0; k < used; ++k) rank[sectors[k]] = chosen_perm[k];
+  return PackAnchored(layout, pieces, rank, true, counter);
 }
 
 u8 *NewSector(u32 i) { return g_new + i * kFlsSectorSize; }

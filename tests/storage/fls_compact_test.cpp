@@ -16,7 +16,10 @@
 namespace storage_test {
 namespace {
 
-class FlsCompactTest : public MountedStorageTest {};
+class FlsCompactTest : public MountedStorageTest {
+ protected:
+  void CutOptimizationAtEveryWrite();
+};
 
 // A live folder or file as the file interface shows it, with its kind word
 // (id and attribute bit) from the directory.
@@ -406,28 +409,12 @@ TEST_F(FlsCompactTest, AFailedWriteDuringCompactionIsTriedAgainAndLosesNothing) 
   }
 }
 
-// About 200 files in the root and a folder, half of them deleted, then
-// Optimization cut at each of its writes (and with the write at the cut
-// landing half): the next start, as the program makes it (mount steps,
-// then the mount check), finds every file as it was, byte for byte, and the
-// room a compaction run to its end gives.
-TEST_F(FlsCompactTest, ACompactionCutAtAnyWriteIsFinishedAtTheNextStart) {
-  ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\FOLD").data(), 5), 0);
-  const char *const exts[] = {".TXT", ".MCS", ".LNG", ".EAC", ""};
-  // Name of file i: in the root or the folder, of every kind (a few 8 KB-block ones).
-  auto name = [&](u32 i) {
-    return std::string(i % 3 ? "\\\\fls0\\" : "\\\\fls0\\FOLD\\") + "F" + std::to_string(i) + (i % 50 == 7 ? ".UFX" : exts[i % 5]);
-  };
-  for (u32 i = 0; i < 200; ++i) {
-    std::string path = name(i);
-    Write(path, Pattern(100 + (i * 397) % 1500, i), 1 + i % 2);
-  }
-  for (u32 i = 0; i < 200; i += 2) {
-    std::string path = name(i);
-    ASSERT_EQ(FileDelete(W(path).data()), 0) << path;
-  }
+// Optimization of the storage as it is, cut at each of its writes (and
+// with the write at the cut landing half): the next start, as the program
+// makes it (mount steps, then the mount check), finds every file as it was,
+// byte for byte, and the room a compaction run to its end gives.
+void FlsCompactTest::CutOptimizationAtEveryWrite() {
   const auto before = Snapshot();
-  ASSERT_EQ(before.size(), 101u);
   const auto image = Image();
   const int w0 = g_writes;
   ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
@@ -453,6 +440,30 @@ TEST_F(FlsCompactTest, ACompactionCutAtAnyWriteIsFinishedAtTheNextStart) {
       }
     }
   }
+}
+
+// About 200 files in the root and a folder, half of them deleted, then
+// Optimization cut at each of its writes (and with the write at the cut
+// landing half): the next start, as the program makes it (mount steps,
+// then the mount check), finds every file as it was, byte for byte, and the
+// room a compaction run to its end gives.
+TEST_F(FlsCompactTest, ACompactionCutAtAnyWriteIsFinishedAtTheNextStart) {
+  ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\FOLD").data(), 5), 0);
+  const char *const exts[] = {".TXT", ".MCS", ".LNG", ".EAC", ""};
+  // Name of file i: in the root or the folder, of every kind (a few 8 KB-block ones).
+  auto name = [&](u32 i) {
+    return std::string(i % 3 ? "\\\\fls0\\" : "\\\\fls0\\FOLD\\") + "F" + std::to_string(i) + (i % 50 == 7 ? ".UFX" : exts[i % 5]);
+  };
+  for (u32 i = 0; i < 200; ++i) {
+    std::string path = name(i);
+    Write(path, Pattern(100 + (i * 397) % 1500, i), 1 + i % 2);
+  }
+  for (u32 i = 0; i < 200; i += 2) {
+    std::string path = name(i);
+    ASSERT_EQ(FileDelete(W(path).data()), 0) << path;
+  }
+  ASSERT_EQ(Snapshot().size(), 101u);
+  CutOptimizationAtEveryWrite();
 }
 
 // The start that finishes a cut compaction is itself cut, at each of its
@@ -538,11 +549,177 @@ u32 LargestRun() {
   return best * kFlsUnitSize;
 }
 
+// A live data fragment before Optimization: the sector it lies in and its
+// place; the bin a packing puts it in.
+struct Old {
+  u32 sector;
+  u16 type;
+  u32 unit;
+  u32 units;
+  u32 bin;
+};
+
+// The fragments as they lie before Optimization, by data sector and unit.
+std::vector<Old> OldFragments() {
+  std::vector<Old> out;
+  for (const auto &[k, list] : DataFragments()) {
+    std::vector<Placed> sorted = list;
+    std::sort(sorted.begin(), sorted.end(), [](const Placed &a, const Placed &b) { return a.unit < b.unit; });
+    for (const auto &p : sorted) out.push_back({static_cast<u32>(FlsDataSectorIndex(k)), p.type, p.unit, p.units, 0});
+  }
+  return out;
+}
+
+// Puts a fragment behind the last one of a bin (8 KB blocks on their
+// borders): false when it does not fit.
+bool PutBehind(std::vector<bool> &bin, u32 &end, const Old &p) {
+  const u32 align = p.type == 2 ? 512 : 1;
+  const u32 start = (end + align - 1) / align * align;
+  if (start + p.units > kFlsUnitsPerSector) return false;
+  for (u32 u = start; u < start + p.units; ++u) bin[u] = true;
+  end = start + p.units;
+  return true;
+}
+
+// The longest run, in bytes, a packing into these bins leaves: a whole
+// sector while it needs fewer data sectors than the storage holds (six
+// sectors less the directory, the spare and a second directory sector).
+u32 PackedRun(const std::vector<std::vector<bool>> &bins) {
+  const u32 sectors = kFlsSectorCount - 2 - (FlsDirSector2Address() ? 1 : 0);
+  if (bins.size() < sectors) return kFlsSectorSize;
+  u32 best = 0;
+  for (const auto &bin : bins) {
+    u32 run = 0;
+    for (u32 u = 0; u < kFlsUnitsPerSector; ++u) {
+      run = bin[u] ? 0 : run + 1;
+      best = std::max(best, run);
+    }
+  }
+  return best * kFlsUnitSize;
+}
+
+// Whether the bins of a packing (by fragment) can be written one by one in
+// their order, each into a sector that holds nothing still needed: one
+// that held no live fragment, or one whose fragments all lie in bins
+// written before; and leave a sector for the spare and, when one is
+// needed, the second directory sector.
+bool Orderable(const std::vector<Old> &frags, u32 bins, u32 empty_sectors) {
+  auto room = [&](u32 written) {
+    std::map<u32, bool> freed;
+    for (const auto &p : frags) freed.emplace(p.sector, true);
+    for (const auto &p : frags)
+      if (p.bin >= written) freed[p.sector] = false;
+    u32 n = empty_sectors;
+    for (const auto &[sector, f] : freed) n += f;
+    return n;
+  };
+  for (u32 j = 0; j < bins; ++j)
+    if (room(j) < j + 1) return false;
+  return room(bins) >= bins + 1 + (FlsDirSector2Address() ? 1 : 0);
+}
+
+// The longest run packings of the fragments with the largest first (8 KB
+// blocks first among equals) leave, of those that can be written in a safe
+// order: first fit, each behind the last one of the first bin it fits in;
+// and, for every order of the old sectors, one bin after another, each
+// opened with what is left of the next old sector that still holds some
+// (in the order it lies there), then given every fragment left that fits
+// behind. 0 when none can.
+u32 DecreasingPackingRun(std::vector<Old> frags, u32 empty_sectors) {
+  std::vector<size_t> by_size(frags.size());
+  for (size_t i = 0; i < frags.size(); ++i) by_size[i] = i;
+  std::stable_sort(by_size.begin(), by_size.end(), [&](size_t a, size_t b) {
+    if (frags[a].units != frags[b].units) return frags[a].units > frags[b].units;
+    return (frags[a].type == 2) > (frags[b].type == 2);
+  });
+  u32 best = 0;
+  auto count = [&](const std::vector<std::vector<bool>> &bins) {
+    if (bins.size() <= kFlsDataSectors && Orderable(frags, static_cast<u32>(bins.size()), empty_sectors))
+      best = std::max(best, PackedRun(bins));
+  };
+  {
+    std::vector<std::vector<bool>> bins;
+    std::vector<u32> ends;
+    for (size_t i : by_size) {
+      u32 b = 0;
+      while (b < bins.size() && !PutBehind(bins[b], ends[b], frags[i])) ++b;
+      if (b == bins.size()) {
+        bins.emplace_back(kFlsUnitsPerSector);
+        ends.push_back(0);
+        PutBehind(bins.back(), ends.back(), frags[i]);
+      }
+      frags[i].bin = b;
+    }
+    count(bins);
+  }
+  std::vector<u32> sectors;
+  for (const auto &p : frags)
+    if (std::find(sectors.begin(), sectors.end(), p.sector) == sectors.end()) sectors.push_back(p.sector);
+  std::sort(sectors.begin(), sectors.end());
+  do {
+    std::vector<std::vector<bool>> bins;
+    std::vector<bool> put(frags.size());
+    size_t left = frags.size();
+    while (left && bins.size() <= kFlsDataSectors) {
+      bins.emplace_back(kFlsUnitsPerSector);
+      u32 end = 0;
+      const u32 b = static_cast<u32>(bins.size() - 1);
+      auto take = [&](size_t i) {
+        if (put[i] || !PutBehind(bins.back(), end, frags[i])) return;
+        put[i] = true;
+        frags[i].bin = b;
+        --left;
+      };
+      // frags lie in the order of their sectors' places, so by unit within one.
+      for (u32 s : sectors) {
+        bool any = false;
+        for (size_t i = 0; i < frags.size(); ++i) any = any || (!put[i] && frags[i].sector == s);
+        if (!any) continue;
+        for (size_t i = 0; i < frags.size(); ++i)
+          if (frags[i].sector == s) take(i);
+        break;
+      }
+      for (size_t i : by_size) take(i);
+    }
+    if (!left) count(bins);
+  } while (std::next_permutation(sectors.begin(), sectors.end()));
+  return best;
+}
+
+// The longest run the packing in the order the fragments lie leaves: each
+// bin takes what is left of the first old sector that still holds some,
+// then every fragment that fits behind, in their order.
+u32 InOrderPackingRun(std::vector<Old> frags) {
+  std::vector<std::vector<bool>> bins;
+  std::vector<bool> put(frags.size());
+  size_t left = frags.size();
+  while (left) {
+    if (bins.size() == kFlsDataSectors) return 0;
+    bins.emplace_back(kFlsUnitsPerSector);
+    u32 end = 0;
+    u32 anchor = 0;
+    for (size_t i = 0; i < frags.size(); ++i)
+      if (!put[i]) {
+        anchor = frags[i].sector;
+        break;
+      }
+    for (int pass = 0; pass < 2; ++pass)
+      for (size_t i = 0; i < frags.size(); ++i)
+        if (!put[i] && (pass == 1 || frags[i].sector == anchor) && PutBehind(bins.back(), end, frags[i])) {
+          put[i] = true;
+          --left;
+        }
+  }
+  return PackedRun(bins);
+}
+
 // Files of every kind and size made, grown, renamed and deleted at random
 // until the storage is full, Optimization between. After each Optimization
 // every file reads as the model holds it; the free room is whole: no
 // fragment of a later data sector would fit in the free tail of an earlier
-// one; a file of the longest run is saved, and files of the longest run
+// one; a file as long as the longest run a first-fit-decreasing packing of
+// the same fragments leaves (when its sectors can be written in a safe
+// order) is saved; a file of the longest run is saved, and files of the longest run
 // then left are saved until Bytes Free reads 0, their sizes adding up to the
 // Bytes Free shown after Optimization.
 TEST_F(FlsCompactTest, AfterOptimizationBytesFreeIsRoomTheNextSavesFind) {
@@ -604,6 +781,13 @@ TEST_F(FlsCompactTest, AfterOptimizationBytesFreeIsRoomTheNextSavesFind) {
     if (step % 60) continue;
 
     SCOPED_TRACE(step);
+    const std::vector<Old> old = OldFragments();
+    u32 empty_sectors = 0;  // sectors that hold no live fragment and no directory
+    for (u32 i = 1; i < kFlsSectorCount; ++i) {
+      bool held = FlsSectorAddress(i) == FlsDirSector2Address();
+      for (const auto &p : old) held = held || p.sector == i;
+      empty_sectors += !held;
+    }
     ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
     for (const auto &[path, data] : model) {
       const i32 h = FileOpen(W(path).data());
@@ -626,6 +810,15 @@ TEST_F(FlsCompactTest, AfterOptimizationBytesFreeIsRoomTheNextSavesFind) {
           EXPECT_GT(p.units, kFlsUnitsPerSector - end) << "data sector " << a->first << " has room for a fragment of " << b->first;
         }
     }
+    // One run as long as a decreasing packing of the same fragments leaves.
+    // (When no order can write that packing safely: as long as the packing
+    // in the order the fragments lie leaves.)
+    const u32 decreasing = DecreasingPackingRun(old, empty_sectors);
+    const u32 packed = std::min(std::max(decreasing, InOrderPackingRun(old)), Free());
+    EXPECT_GE(LargestRun(), packed) << "Bytes Free " << Free();
+    ASSERT_EQ(save("\\\\fls0\\PACKED.TXT", Pattern(packed, 7)), 0) << packed << " bytes, Bytes Free " << Free();
+    ASSERT_EQ(FileDelete(W("\\\\fls0\\PACKED.TXT").data()), 0);
+    ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
     const u32 shown = Free();
     u32 saved = 0;
     std::vector<std::string> fill;
@@ -643,6 +836,23 @@ TEST_F(FlsCompactTest, AfterOptimizationBytesFreeIsRoomTheNextSavesFind) {
     ++checked;
   }
   EXPECT_EQ(checked, 20);
+}
+
+// A storage near full whose fragments pack better largest first: the
+// compaction that packs them so is cut at each of its writes.
+TEST_F(FlsCompactTest, ACompactionThatPacksLargestFirstCutAtAnyWriteLosesNothing) {
+  u32 files = 0;
+  for (; Free() > 7000; ++files) Write("\\\\fls0\\P" + std::to_string(files) + ".TXT", Pattern(300 + (files * 2731) % 6500, files), 1);
+  for (u32 i = 0; i < files; i += 6) ASSERT_EQ(FileDelete(W("\\\\fls0\\P" + std::to_string(i) + ".TXT").data()), 0);
+  ASSERT_EQ(DataSectors(), 4);
+  const std::vector<Old> old = OldFragments();
+  const auto image = Image();
+  ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
+  // Not the packing in the order the fragments lie.
+  ASSERT_GT(LargestRun(), InOrderPackingRun(old));
+  PutImage(image);
+  Remount();
+  CutOptimizationAtEveryWrite();
 }
 
 // The work file and its two sectors stay through a compaction that a write
