@@ -1,6 +1,7 @@
 // Exact decimals on base-10^9 limbs.
 #include "number/exact.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "number/numparse.h"
@@ -58,10 +59,12 @@ void SetMagnitude(unsigned __int128 m, i32 exp, bool neg, NumExact *out) {
   SetZero(out);
   out->exp = exp;
   u32 n = 0;
-  while (m != 0) {
+  // Wide division only while the value does not fit 64 bits.
+  while (m > ~u64{0}) {
     out->limb[n++] = static_cast<u32>(m % kBase);
     m /= kBase;
   }
+  for (u64 v = static_cast<u64>(m); v != 0; v /= kBase) out->limb[n++] = static_cast<u32>(v % kBase);
   out->len = static_cast<u16>(n);
   out->neg = neg ? 1 : 0;
   Trim(out);
@@ -259,6 +262,11 @@ void NumExactMul(const NumExact *a, const NumExact *b, NumExact *out) {
 }
 
 void NumExactMulInt(const NumExact *a, i64 k, NumExact *out) {
+  if (k == 1 || k == -1) {  // a copy, its sign turned for -1
+    CopyUsed(a, out);
+    if (k < 0 && out->len != 0) out->neg ^= 1;
+    return;
+  }
   NumExact f;
   NumExactSetInt(k, &f);
   NumExactMul(a, &f, out);
@@ -342,14 +350,23 @@ bool NumExactIsOne(const NumExact &x) {
 
 BcdReal NumExactRatioToReal(const NumExact &num, const NumExact &den, i32 shift) {
   if (den.spilled == 0 && NumExactSign(&den) == 0) return realvalue::Error(kErrMa);
-  NumExact q = num;
-  if (!NumExactIsOne(den)) NumExactDivApprox(&num, &den, &q);
-  if (q.spilled) return realvalue::Error(kErrMa);
-  if (NumExactSign(&q) == 0) return realvalue::Int(0);
-  NumExactScale10(&q, shift);
+  // num itself where den is 1 and there is no shift: no copy.
+  NumExact q;
+  const NumExact *v = &num;
+  if (!NumExactIsOne(den)) {
+    NumExactDivApprox(&num, &den, &q);
+    v = &q;
+  }
+  if (v->spilled) return realvalue::Error(kErrMa);
+  if (NumExactSign(v) == 0) return realvalue::Int(0);
+  if (shift != 0) {
+    CopyUsed(v, &q);
+    NumExactScale10(&q, shift);
+    v = &q;
+  }
   BcdReal out;
-  if (NumExactToReal(&q, &out)) return out;
-  return NumExactExponent(&q) < 0 ? realvalue::Int(0) : realvalue::Error(kErrMa);
+  if (NumExactToReal(v, &out)) return out;
+  return NumExactExponent(v) < 0 ? realvalue::Int(0) : realvalue::Error(kErrMa);
 }
 
 NumExact NumExactSqrt(const NumExact &x) {
@@ -358,23 +375,39 @@ NumExact NumExactSqrt(const NumExact &x) {
     Spill(&out);
     return out;
   }
-  NumExact q = x;
-  const i32 e = NumExactExponent(&q);
-  const i32 half = e >= 0 ? e / 2 : -((1 - e) / 2);
-  NumExactScale10(&q, -2 * half);
-  BcdReal near, root;
-  u64 den = 1;
-  if (!NumExactToReal(&q, &near) || RealSqrtDecimal(&near, &root) == nullptr || !NumExactFromReal(&root, &out, &den) ||
-      den != 1) {
-    Spill(&out);
-    return out;
+  // x's leading 36 digits (fewer when it has fewer, padded with zeros) as
+  // m x 10^e with e even, then the integer root of m: the root's leading
+  // 18 digits, truncated, exact when x is the square of a number of at
+  // most 18 digits.
+  u128 m;
+  i32 e;
+  Leading(&x, 36, &m, &e);
+  // Whether x has digits below m's: limb 0 holds its lowest one.
+  i32 lowest = x.exp;
+  for (u32 low = x.limb[0]; low % 10 == 0; low /= 10) ++lowest;
+  bool cut = lowest < e;
+  const int d = DigitsWide(m);
+  if (d < 36) {
+    m *= Pow10Wide(36 - d);
+    e -= 36 - d;
   }
-  // One Newton step, (r + q / r) / 2 on the exact values, takes the root
-  // to the quotient's 17 digits: a value rounded from it is rounded once.
-  NumExact step;
-  NumExactDivApprox(&q, &out, &step);
-  NumExactAdd(&out, &step, &out);
-  NumExactMulInt(&out, 5, &out);
-  NumExactScale10(&out, half - 1);
+  if ((e & 1) != 0) {
+    cut = cut || m % 10 != 0;
+    m /= 10;
+    ++e;
+  }
+  // The root lies below 10^18 < 2^60: the long double estimate is within
+  // a unit or two, fixed by the integer squares.
+  u64 r = static_cast<u64>(std::sqrt(static_cast<long double>(m)));
+  while (static_cast<u128>(r) * r > m) --r;
+  while (static_cast<u128>(r + 1) * (r + 1) <= m) ++r;
+  // An inexact root gets one more digit, 1: above the truncated root and
+  // below the next, so that a rounding of it goes the way the true root's
+  // does.
+  if (cut || static_cast<u128>(r) * r != m) {
+    SetMagnitude(static_cast<u128>(r) * 10 + 1, e / 2 - 1, false, &out);
+  } else {
+    SetMagnitude(r, e / 2, false, &out);
+  }
   return out;
 }

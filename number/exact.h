@@ -77,8 +77,9 @@ bool NumExactIsOne(const NumExact &x);
 // that lies below the range, the error value Ma ERROR above it, for a
 // spilled operand or for den 0.
 BcdReal NumExactRatioToReal(const NumExact &num, const NumExact &den, i32 shift);
-// The square root of x (positive) to about 17 significant digits as an
-// exact decimal, at any scale: x is brought near 1 by an even power of ten,
-// its root taken by the real square root, refined by a Newton step and
-// moved back. Spilled when x is not positive or is spilled.
+// The square root of x (positive) as an exact decimal at any scale: the
+// integer root of x's leading 36 digits, its 18 leading digits truncated,
+// and where that is not the whole root a 19th digit 1 (so a rounding of it
+// goes the way the true root's does); exact for the square of a number of
+// at most 18 digits. Spilled when x is not positive or is spilled.
 NumExact NumExactSqrt(const NumExact &x);

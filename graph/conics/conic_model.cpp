@@ -269,6 +269,9 @@ BcdReal Rounded(const X &v) {
   return out;
 }
 
+// Once a digit may have been lost the 15-digit run's values are thrown
+// away (the exact decimals run again): its remaining operations pass an
+// operand through instead of computing.
 int SignOf(const Fast &a) { return IsErr(a.v) ? 0 : Sign(&a.v); }
 bool Failed(const Fast &a) { return IsErr(a.v); }
 // A product, quotient or root is unsure where it left the range: an error,
@@ -278,17 +281,20 @@ Fast Checked(const BcdReal &v, bool zeroOk) {
   return Fast{v};
 }
 Fast Times(const Fast &a, const Fast &b) {
+  if (gUnsure) return a;
   BcdReal v;
   RealMul(&a.v, &b.v, &v);
   return Checked(v, Sign(&a.v) == 0 || Sign(&b.v) == 0);
 }
 Fast Times(i64 k, const Fast &a) { return Times(Lit<Fast>(k), a); }
 Fast Quot(const Fast &a, const Fast &b) {
+  if (gUnsure) return a;
   BcdReal v;
   RealDiv(&a.v, &b.v, &v);
   return Checked(v, Sign(&a.v) == 0);
 }
 Fast RootOf(const Fast &a) {
+  if (gUnsure) return a;
   BcdReal v;
   RealSqrtDecimal(&a.v, &v);
   return Checked(v, false);
@@ -297,6 +303,7 @@ Fast RootOf(const Fast &a) {
 // lies more than one place below the larger term's: digits cancelled (one
 // place lost leaves the 14 the nearest decimal needs).
 Fast Sum(const Fast &a, const Fast &b, bool minus) {
+  if (gUnsure) return a;
   BcdReal v;
   minus ? RealSub(&a.v, &b.v, &v) : RealAdd(&a.v, &b.v, &v);
   const int sa = Sign(&a.v), sb = minus ? -Sign(&b.v) : Sign(&b.v);
