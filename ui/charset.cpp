@@ -58,7 +58,13 @@ const std::vector<Look> &Looks() {
 // The longest reading at s (avail bytes); false when none matches.
 bool MatchLook(const char *s, u32 avail, u16 *code, u32 *used) {
   u32 best = 0;
-  for (const Look &l : Looks()) {
+  // Only the readings that begin with this byte, in the order of Looks.
+  static const std::vector<std::vector<Look>> by_first = [] {
+    std::vector<std::vector<Look>> v(256);
+    for (const Look &l : Looks()) v[static_cast<u8>(l.utf8[0])].push_back(l);
+    return v;
+  }();
+  for (const Look &l : by_first[static_cast<u8>(s[0])]) {
     if (l.len > best && l.len <= avail && std::memcmp(s, l.utf8, l.len) == 0) {
       best = l.len;
       *code = l.code;
@@ -158,8 +164,8 @@ bool MatchTokenName(const char *text, u32 i, u32 len, bool in_text, u16 *code, u
   for (const PasteName *name : by_first[static_cast<u8>(text[i])]) {
     const PasteName &n = *name;
     const u32 m = static_cast<u32>(n.core.size());
-    if (m <= best || m > len - i || std::memcmp(text + i, n.core.data(), m) != 0 ||
-        (in_text && !n.in_text))
+    if (m <= best || m > len - i || (m > 1 && text[i + 1] != n.core[1]) ||
+        std::memcmp(text + i, n.core.data(), m) != 0 || (in_text && !n.in_text))
       continue;
     const u8 first = static_cast<u8>(n.core.front()), last = static_cast<u8>(n.core.back());
     if (i > 0 && Joined(static_cast<u8>(text[i - 1]), first)) continue;
@@ -580,13 +586,28 @@ const std::vector<bool> &PairBegins() {
   return pairs;
 }
 
+// Calls visit with every code calculator text holds: each byte that is no
+// lead byte, and each lead byte with every second byte.
+template <typename Visit>
+void ForEachCode(Visit visit) {
+  for (u32 first = 1; first <= 0xFF; ++first) {
+    if (!TokIsLeadByte(static_cast<u8>(first))) {
+      visit(static_cast<u16>(first));
+      continue;
+    }
+    for (u32 second = 0; second <= 0xFF; ++second) visit(static_cast<u16>(first << 8 | second));
+  }
+}
+
 // kRisky for readings that are a blank, "!", "<", ">", "=", the negation
 // sign, the factorial, Not, the Base-N Not or a graph function (the paste
 // reads them by what stands beside them or inside a string); that begin
-// with a blank, E, e, Y, r, X or a document's blank or quote; that the
-// paste does not read back alone as the same token; or that, two bytes or
-// more, begin a longer name, relation or glyph reading (kBegins for one
-// byte, such as a letter).
+// with a blank, E, e, Y, r, X, the minus sign U+2212 or the first two
+// bytes a document's blank or quote or the split begins with (U+00A0,
+// U+2000-U+203F; other readings of more than one byte, such as "→", read
+// the same whatever stands before them); that the paste does not read back
+// alone as the same token; or that, two bytes or more, begin a longer name,
+// relation or glyph reading (kBegins for one byte, such as a letter).
 const std::vector<u8> &ReadingFlags() {
   static const std::vector<u8> flags = [] {
     std::unordered_set<std::string> prefixes;
@@ -605,9 +626,10 @@ const std::vector<u8> &ReadingFlags() {
       if (IsLower(last)) f |= kEndsLower;
       if (IsDigit(first)) f |= kStartsDigit;
       if (IsDigit(last)) f |= kEndsDigit;
-      bool risky = r.empty() || r == "?" || std::strchr(" !<>=EeYrX", first) != nullptr || first == 0xC2 ||
-                   first == 0xE2 || code == kTokNegSign || code == kTokFactorial || code == kTokNot ||
-                   code == kTokBaseNot || (code >= kTokGraphY && code <= kTokGraphX) ||
+      bool risky = r.empty() || r == "?" || std::strchr(" !<>=EeYrX", first) != nullptr ||
+                   r.compare(0, 2, "\u00A0") == 0 || r.compare(0, 2, "\xE2\x80") == 0 ||
+                   r.compare(0, kMinusSignBytes, kMinusSign) == 0 || code == kTokNegSign ||
+                   code == kTokFactorial || code == kTokNot || code == kTokBaseNot || (code >= kTokGraphY && code <= kTokGraphX) ||
                    (prefixes.count(r) != 0 && r.size() > 1);
       if (r.size() == 1 && prefixes.count(r) != 0) f |= kBegins;
       if (!risky) {
@@ -616,19 +638,38 @@ const std::vector<u8> &ReadingFlags() {
       }
       v[code] = static_cast<u8>(f | (risky ? kRisky : 0));
     };
-    for (u32 first = 1; first <= 0xFF; ++first) {
-      if (!TokIsLeadByte(static_cast<u8>(first))) {
-        fill(static_cast<u16>(first));
-        continue;
-      }
-      for (u32 second = 0; second <= 0xFF; ++second) {
-        const u16 code = static_cast<u16>(first << 8 | second);
-        if (std::strcmp(CopyReadingOf(code), "?") != 0) fill(code);
-      }
-    }
+    ForEachCode([&](u16 code) {
+      if (code <= 0xFF || std::strcmp(CopyReadingOf(code), "?") != 0) fill(code);
+    });
     return v;
   }();
   return flags;
+}
+
+// Every calculator character's and token's copy reading (CopyReadingOf),
+// made once: the readings one after another (text) and, by code, where each
+// begins there (at << 4) and its bytes (the low four bits), so that the copy
+// of a long program does not look each token's name up again.
+struct CopyReadings {
+  std::string text;
+  std::vector<u32> at_len;
+};
+
+const CopyReadings &CopyReadingTable() {
+  static const CopyReadings table = [] {
+    static_assert(kCharsetUtf8PerChar < 16, "a reading's length takes four bits");
+    CopyReadings t;
+    t.at_len.assign(0x10000, 0);
+    auto fill = [&t](u16 code) {
+      const char *r = CopyReadingOf(code);
+      const u32 n = static_cast<u32>(std::strlen(r));
+      t.at_len[code] = static_cast<u32>(t.text.size()) << 4 | n;
+      t.text.append(r, n);
+    };
+    ForEachCode(fill);
+    return t;
+  }();
+  return table;
 }
 
 // Whether the paste, standing at work[p] in state s, reads the calculator
@@ -703,12 +744,13 @@ u32 CharsetToPcText(const char *text, u32 len, char *dst, u32 cap) {
   std::string work;
   pieces.reserve(len);
   work.reserve(static_cast<size_t>(len) * 4);
+  const CopyReadings &readings = CopyReadingTable();
   u32 i = 0;
   u16 code = 0;
   while (NextCode(text, len, &i, &code)) {
-    const char *reading = CopyReadingOf(code);
-    pieces.push_back({code, static_cast<u32>(work.size()), static_cast<u32>(std::strlen(reading))});
-    work += reading;
+    const u32 at_len = readings.at_len[code];
+    pieces.push_back({code, static_cast<u32>(work.size()), at_len & 0xF});
+    work.append(readings.text.data() + (at_len >> 4), at_len & 0xF);
   }
   // Each piece's end in work once the splits are in (a split between two
   // pieces belongs to the piece before it, so that each takes at most one),
@@ -721,7 +763,7 @@ u32 CharsetToPcText(const char *text, u32 len, char *dst, u32 cap) {
   std::vector<Stand> stands(pieces.size());
   PasteState s;
   u32 pasted = 0;  // where the paste stands in work
-  auto is_split = [&work](u32 at) { return work.compare(at, kSplitBytes, kSplit) == 0; };
+  auto is_split = [&work](u32 at) { return IsSplitAt(work.data(), at, static_cast<u32>(work.size())); };
   const std::vector<u8> &flags = ReadingFlags();
   const std::vector<bool> &pairs = PairBegins();
   for (size_t k = 0; k < pieces.size();) {
