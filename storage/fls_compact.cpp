@@ -124,10 +124,11 @@ void FlsMarkReadFragments(u8 *keep, u32 count) {
     if (FlsIsLive(byteorder::Get32Be(e), kFlsKindFragment)) g_pieces[pieces++] = {byteorder::Get32Be(e + kFlsFieldOwner), byteorder::Get16Be(e + kFlsFieldNumber), n};
   }
   std::sort(g_pieces, g_pieces + pieces, PieceLess);
+  const FlsSealedList &sealed = FlsSealedEntries();
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
     u32 w = FlsEntryKindWord(n);
-    if (!FlsIsLive(w, kFlsKindFile)) continue;
-    u32 owner = w & ~kFlsAttributeBit;
+    if (FlsPlainKindOf(w) != kFlsKindFile || !FlsEntryShown(n, sealed)) continue;
+    u32 owner = FlsOwnerWord(w);
     const Piece *at = std::lower_bound(g_pieces, g_pieces + pieces, Piece{owner, 0, 0}, PieceLess);
     const Piece *end = g_pieces + pieces;
     for (u32 number = 1;; ++number) {
@@ -404,11 +405,12 @@ i32 BuildLayout(Layout &layout) {
 
   static u8 keep[kFlsMaxEntries];
   std::memset(keep, 0, sizeof keep);
+  // A compaction runs on a settled directory only; until it is settled the
+  // room is counted as reads see the files.
+  const FlsSealedList &sealed = FlsSealedEntries();
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
-    const u8 *e = FlsEntryBytes(n);
-    if (!e) return FlsErrNotFormatted;
-    u32 w = byteorder::Get32Be(e);
-    if (FlsIsLive(w, kFlsKindFolder) || FlsIsLive(w, kFlsKindFile)) keep[n] = 1;
+    if (!FlsEntryBytes(n)) return FlsErrNotFormatted;
+    if (FlsEntryShown(n, sealed)) keep[n] = 1;
   }
   FlsMarkReadFragments(keep, count);
 
