@@ -672,12 +672,19 @@ const u8 *FindStaged() {
   return nullptr;
 }
 
+// Sector 0 erased for the staged copy and the copy not yet put there: the
+// directory is only in the staged copy.
+bool AwaitsStagedCopy() {
+  const u8 *dir = FlsImageBytes(FlsSectorAddress(0), kFlsSectorSize);
+  return dir && !DirectoryOk(dir) && FindStaged();
+}
+
 // Goes on with a compaction whose mark stands: puts the staged copy in
 // place when it is sealed, else makes the plan again (in g_layout) and runs
 // the steps not done. 2 done by the plan, 1 done by the staged copy, or
 // negative as FlsCompact (the mark then stays).
 i32 Resume() {
-  if (!(HeaderWord(kHeaderProgress) & StepBit(kStepStaged))) {
+  if (!(HeaderWord(kHeaderProgress) & StepBit(kStepStaged)) || AwaitsStagedCopy()) {
     const u8 *copy = FindStaged();
     if (!copy || !Install(copy)) return FlsErrShortIo;
     EraseFreeSectors();
@@ -737,8 +744,13 @@ void FlsFinishCompaction() {
   EraseFreeSectors();
 }
 
-bool FlsCompactionMarked() { return HeaderWord(kHeaderMark) == kMarkRunning; }
-bool FlsCompactionStarted() { return FlsCompactionMarked() && HeaderWord(kHeaderProgress) != 0xFFFF; }
+// A write that failed between the erase of sector 0 and the end of its
+// rewrite leaves the directory in the staged copy alone: the compaction is
+// still running, and past its first step.
+bool FlsCompactionMarked() { return HeaderWord(kHeaderMark) == kMarkRunning || AwaitsStagedCopy(); }
+bool FlsCompactionStarted() {
+  return (HeaderWord(kHeaderMark) == kMarkRunning && HeaderWord(kHeaderProgress) != 0xFFFF) || AwaitsStagedCopy();
+}
 
 i32 FlsFinishMarkedCompaction(u32 *entry) {
   if (!FlsCompactionMarked()) return 0;
