@@ -284,9 +284,11 @@ TEST_F(FlsCutTest, EveryOperationCutAtAnyWriteLeavesTheOldStateOrTheNewOneWhole)
     Remount();
     const Record after = List();
     const u32 free_after = Free();
-    ASSERT_EQ(Show(after), Show(Changed(before, op.expect)));
-    ASSERT_TRUE(after == Changed(before, op.expect));
     ASSERT_GE(writes, 1);
+    if (after != Changed(before, op.expect)) {
+      ADD_FAILURE() << "done, it leaves " << Show(after) << "\nnot " << Show(Changed(before, op.expect));
+      continue;
+    }
     for (int k = 0; k < writes; ++k) {
       for (int tear = 0; tear <= kCutTears; ++tear) {
         SCOPED_TRACE(testing::Message() << "cut at write " << k << " of " << writes << ", tear " << tear);
@@ -336,7 +338,10 @@ TEST_F(FlsCutTest, WritesFailingForGoodNeverShowOtherBytesNorLoseASaveReportedDo
     const int writes = g_writes - w0;
     Remount();
     const Record after = List();
-    ASSERT_TRUE(after == Changed(before, c.expect)) << Show(after);
+    if (after != Changed(before, c.expect)) {
+      ADD_FAILURE() << "done, it leaves " << Show(after) << "\nnot " << Show(Changed(before, c.expect));
+      continue;
+    }
     for (int k = 0; k < writes; ++k) {
       SCOPED_TRACE(testing::Message() << "writes fail from " << k << " of " << writes);
       PutImage(image);
