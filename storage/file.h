@@ -25,9 +25,13 @@ i32 FileClassifyPath(const u16 *path);
 inline i32 FileHandleDevice(i32 handle) { return static_cast<i32>((static_cast<u32>(handle) & kFileDeviceMask) >> 24); }
 
 // The names a save writes its new file under, in the folder of the file it
-// saves, before FileReplace puts it in that file's place: a file of one of
-// these names is no file of the user's. The start deletes one that a cut
-// save left.
+// saves, before FileReplace puts it in that file's place: one of these
+// stems with any extension (or none). A file of such a name is no file of
+// the user's; the start deletes one that a cut save left.
+inline constexpr char kFileSaveTempStem[] = "_WRITE_";
+inline constexpr char kFileEactTempStem[] = "_EACTWR_";
+// The temporary names of the group-file and backup saves and of the
+// e-activity save.
 inline constexpr char kFileSaveTempMcs[] = "_WRITE_.MCS";
 inline constexpr char kFileSaveTempEac[] = "_EACTWR_.EAC";
 

@@ -38,9 +38,15 @@ void EntryName(u32 n, u16 *name12) {
   else for (i32 i = 0; i < kFlsFileNameMax; ++i) name12[i] = kWstrBlank;
 }
 
-// Whether name12 is the name a save writes its file under before it takes
-// its place.
-bool IsSaveTempName(const u16 *name12) { return FlsNameIs(name12, kFileSaveTempMcs) || FlsNameIs(name12, kFileSaveTempEac); }
+// Whether name12 is a name a save writes its file under before it takes
+// its place: a temporary stem, with any extension or none.
+bool IsSaveTempName(const u16 *name12) {
+  u16 stem[kFlsFileNameMax + 1];
+  WstrCopyField(stem, name12, kFlsFileNameMax);
+  stem[kFlsFileNameMax] = kWstrEnd;
+  if (const u16 *dot = WstrFindLast(stem, '.')) stem[dot - stem] = kWstrEnd;
+  return FlsNameIs(stem, kFileSaveTempStem) || FlsNameIs(stem, kFileEactTempStem);
+}
 
 bool IsOpenEntry(u32 entry) {
   for (i32 s = 0; s < kFlsUserSlots; ++s)
