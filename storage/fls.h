@@ -101,12 +101,13 @@ i32 FlsWriteNamedEntry(u32 n, u32 word, u32 parent, const u16 *name12);
 // a sealed entry not yet in place of the ones it replaces, an unsealed one,
 // or fragments that no file reads any more (their file's entry went first).
 extern bool g_fls_unsettled;
-// Finishes that work: a sealed entry takes the place of the live entries of
-// its id and of its folder and name (a replaced file's fragments go with
-// it) and becomes live, an unsealed one is deleted, fragments no file reads
-// are deleted, and a sector descriptor whose role word was cut part way
-// gets the role it was being given. 0 (the flag then clears), or the first
-// negative code.
+// Finishes that work: a sealed entry takes the place of the live entries it
+// replaces (FlsPlaceTakenFrom) and becomes live, an unsealed one is
+// deleted; of two live entries of one folder or file (an earlier build's
+// cut rename or save) the one written last stays, unless only it has a
+// save's temporary name; fragments no file reads are deleted, and a sector
+// descriptor whose role word was cut part way gets the role it was being
+// given. 0 (the flag then clears), or the first negative code.
 i32 FlsSettleEntries();
 // At the start, once FlsSettleEntries is done: deletes what a cut left that
 // is no file of the user's: a fragment whose record was cut before its

@@ -1,9 +1,8 @@
 // Open files, reads and writes over data fragments, and file operations.
 #include "storage/fls_file.h"
 
-#include <cstring>
-
 #include <algorithm>
+#include <cstring>
 
 #include "memory/byte_order.h"
 #include "storage/file.h"
@@ -34,8 +33,11 @@ bool SlotOpen(i32 slot) {
 
 void EntryName(u32 n, u16 *name12) {
   const u8 *e = FlsEntryBytes(n);
-  if (e) FlsEntryName(e, name12);
-  else for (i32 i = 0; i < kFlsFileNameMax; ++i) name12[i] = kWstrBlank;
+  if (e) {
+    FlsEntryName(e, name12);
+    return;
+  }
+  for (i32 i = 0; i < kFlsFileNameMax; ++i) name12[i] = kWstrBlank;
 }
 
 // Whether name12 is a name a save writes its file under before it takes
