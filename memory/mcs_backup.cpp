@@ -24,7 +24,7 @@ namespace {
 constexpr char kMagic[8] = {'B', 'r', 'i', 'n', 'd', 'l', 'e', 'x'};
 constexpr i32 kPathMax = 260;
 // The name a file is written under until it is complete.
-constexpr char kTempName[] = "_WRITE_.MCS";
+constexpr const auto &kTempName = kFileSaveTempMcs;
 
 // ---- paths ---------------------------------------------------------------------
 

@@ -20,7 +20,7 @@ namespace {
 constexpr u32 kItemHead = 16;
 constexpr u32 kFolderHead = 16;
 constexpr i32 kPathMax = 260;
-constexpr char kTempName[] = "_EACTWR_.EAC";
+constexpr const auto &kTempName = kFileSaveTempEac;
 constexpr char kWorkFolder[] = "@APLWORK";
 constexpr const char *kFirstFolders[] = {"system", "library", "@REV3", "@REV1", "@EACT"};
 

@@ -24,6 +24,17 @@ i32 FileClassifyPath(const u16 *path);
 // Device of a handle (bits 24-27).
 inline i32 FileHandleDevice(i32 handle) { return static_cast<i32>((static_cast<u32>(handle) & kFileDeviceMask) >> 24); }
 
+// The names a save writes its new file under, in the folder of the file it
+// saves, before FileReplace puts it in that file's place: one of these
+// stems with any extension (or none). A file of such a name is no file of
+// the user's; the start deletes one that a cut save left.
+inline constexpr char kFileSaveTempStem[] = "_WRITE_";
+inline constexpr char kFileEactTempStem[] = "_EACTWR_";
+// The temporary names of the group-file and backup saves and of the
+// e-activity save.
+inline constexpr char kFileSaveTempMcs[] = "_WRITE_.MCS";
+inline constexpr char kFileSaveTempEac[] = "_EACTWR_.EAC";
+
 // Opens an existing file read-write (mode is not read): a handle or negative
 // (storage: -1 missing, -8 no slot or open; host: -16 missing).
 i32 FileOpen(const u16 *path, i32 mode = 0);

@@ -57,9 +57,38 @@ struct FlsPath {
 i32 FlsResolvePath(const u16 *path, FlsPath *out);
 // Resolves only the folder part; *last points at the last component.
 i32 FlsResolveFolder(const u16 *path, u32 *folder, const u16 **last);
-// Live folder or file entry under parent whose name (12 characters, padded
-// with 0xFFFF) equals name; -1 when none.
+// The folder or file entry under parent that reads see (FlsEntryShown) by
+// the name name12 (12 characters, padded with 0xFFFF); -1 when none.
 i32 FlsFindName(u32 parent, const u16 *name12);
+// The name of a folder or file record: its name field (8 characters for a
+// folder, 12 for a file) padded to 12 characters with 0xFFFF.
+void FlsEntryName(const u8 *record, u16 *name12);
+// Whether a and b (at most 12 characters, each ending at 0, 0xFFFF or the
+// 12th) are one name. Every comparison of a name with a name goes through
+// it: the path lookup, the start's settling, the names the storage knows.
+bool FlsSameName(const u16 *a, const u16 *b);
+// Whether a name (as FlsSameName takes it) is the 8-bit text.
+bool FlsNameIs(const u16 *name12, const char *text);
+
+// What a sealed folder or file record `sealed` does to another record
+// `other` once settled: nothing, deletes its entry (the same folder or file
+// under its old name or attribute: the data stay the sealed entry's), or
+// deletes the file with its data (a file of the same folder and name that a
+// file replaces; only a file replaces a file by name).
+enum FlsPlaceTaken : i32 { FlsPlaceKept = 0, FlsPlaceEntry, FlsPlaceFile };
+FlsPlaceTaken FlsPlaceTakenFrom(const u8 *sealed, const u8 *other);
+// The sealed entries of the directory in their order; none while it is
+// settled. Collected anew by each call (one reference, shared).
+struct FlsSealedList {
+  u32 count;
+  u16 entry[4094];
+};
+const FlsSealedList &FlsSealedEntries();
+// Whether entry n is a folder or file as every read sees it: a live entry
+// that no sealed entry takes the place of, or a sealed one that no later
+// sealed entry takes the place of. Until the directory is settled reads thus
+// see each operation that was sealed as done, never neither state.
+bool FlsEntryShown(u32 n, const FlsSealedList &sealed);
 // Makes a file (kind 1) or folder (kind 5) entry: its entry number, or -13
 // exists, -12 directory full, -2 a bad name (a folder name over 8 characters,
 // a folder inside a folder, another kind).
@@ -72,13 +101,21 @@ i32 FlsWriteNamedEntry(u32 n, u32 word, u32 parent, const u16 *name12);
 // a sealed entry not yet in place of the ones it replaces, an unsealed one,
 // or fragments that no file reads any more (their file's entry went first).
 extern bool g_fls_unsettled;
-// Finishes that work: a sealed entry takes the place of the live entries of
-// its id and of its folder and name (a replaced file's fragments go with
-// it) and becomes live, an unsealed one is deleted, fragments no file reads
-// are deleted, and a sector descriptor whose role word was cut part way
-// gets the role it was being given. 0 (the flag then clears), or the first
-// negative code.
+// Finishes that work: a sealed entry takes the place of the live entries it
+// replaces (FlsPlaceTakenFrom) and becomes live, an unsealed one is
+// deleted; of two live entries of one folder or file (an earlier build's
+// cut rename or save) the one written last stays, unless only it has a
+// save's temporary name; fragments no file reads are deleted, and a sector
+// descriptor whose role word was cut part way gets the role it was being
+// given. 0 (the flag then clears), or the first negative code.
 i32 FlsSettleEntries();
+// At the start, once FlsSettleEntries is done: deletes what a cut left that
+// is no file of the user's: a fragment whose record was cut before its
+// length was written (never committed, a whole blank sector long), and a
+// file under a save's temporary name (file.h) with its data: a save that
+// was cut before the seal of its replace left the file it replaces as it was.
+// 0 or the first negative code.
+i32 FlsDropLeftovers();
 // Finishes what a cut or failed write left undone before a file is read or
 // written: a compaction whose mark stands (slots follow their entries; a
 // read waits only for one whose first step is done, as the old directory

@@ -124,10 +124,11 @@ void FlsMarkReadFragments(u8 *keep, u32 count) {
     if (FlsIsLive(byteorder::Get32Be(e), kFlsKindFragment)) g_pieces[pieces++] = {byteorder::Get32Be(e + kFlsFieldOwner), byteorder::Get16Be(e + kFlsFieldNumber), n};
   }
   std::sort(g_pieces, g_pieces + pieces, PieceLess);
+  const FlsSealedList &sealed = FlsSealedEntries();
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
     u32 w = FlsEntryKindWord(n);
-    if (!FlsIsLive(w, kFlsKindFile)) continue;
-    u32 owner = w & ~kFlsAttributeBit;
+    if (FlsPlainKindOf(w) != kFlsKindFile || !FlsEntryShown(n, sealed)) continue;
+    u32 owner = FlsOwnerWord(w);
     const Piece *at = std::lower_bound(g_pieces, g_pieces + pieces, Piece{owner, 0, 0}, PieceLess);
     const Piece *end = g_pieces + pieces;
     for (u32 number = 1;; ++number) {
@@ -404,11 +405,12 @@ i32 BuildLayout(Layout &layout) {
 
   static u8 keep[kFlsMaxEntries];
   std::memset(keep, 0, sizeof keep);
+  // A compaction runs on a settled directory only; until it is settled the
+  // room is counted as reads see the files.
+  const FlsSealedList &sealed = FlsSealedEntries();
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
-    const u8 *e = FlsEntryBytes(n);
-    if (!e) return FlsErrNotFormatted;
-    u32 w = byteorder::Get32Be(e);
-    if (FlsIsLive(w, kFlsKindFolder) || FlsIsLive(w, kFlsKindFile)) keep[n] = 1;
+    if (!FlsEntryBytes(n)) return FlsErrNotFormatted;
+    if (FlsEntryShown(n, sealed)) keep[n] = 1;
   }
   FlsMarkReadFragments(keep, count);
 
@@ -670,12 +672,19 @@ const u8 *FindStaged() {
   return nullptr;
 }
 
+// Sector 0 erased for the staged copy and the copy not yet put there: the
+// directory is only in the staged copy.
+bool AwaitsStagedCopy() {
+  const u8 *dir = FlsImageBytes(FlsSectorAddress(0), kFlsSectorSize);
+  return dir && !DirectoryOk(dir) && FindStaged();
+}
+
 // Goes on with a compaction whose mark stands: puts the staged copy in
 // place when it is sealed, else makes the plan again (in g_layout) and runs
 // the steps not done. 2 done by the plan, 1 done by the staged copy, or
 // negative as FlsCompact (the mark then stays).
 i32 Resume() {
-  if (!(HeaderWord(kHeaderProgress) & StepBit(kStepStaged))) {
+  if (!(HeaderWord(kHeaderProgress) & StepBit(kStepStaged)) || AwaitsStagedCopy()) {
     const u8 *copy = FindStaged();
     if (!copy || !Install(copy)) return FlsErrShortIo;
     EraseFreeSectors();
@@ -735,8 +744,13 @@ void FlsFinishCompaction() {
   EraseFreeSectors();
 }
 
-bool FlsCompactionMarked() { return HeaderWord(kHeaderMark) == kMarkRunning; }
-bool FlsCompactionStarted() { return FlsCompactionMarked() && HeaderWord(kHeaderProgress) != 0xFFFF; }
+// A write that failed between the erase of sector 0 and the end of its
+// rewrite leaves the directory in the staged copy alone: the compaction is
+// still running, and past its first step.
+bool FlsCompactionMarked() { return HeaderWord(kHeaderMark) == kMarkRunning || AwaitsStagedCopy(); }
+bool FlsCompactionStarted() {
+  return (HeaderWord(kHeaderMark) == kMarkRunning && HeaderWord(kHeaderProgress) != 0xFFFF) || AwaitsStagedCopy();
+}
 
 i32 FlsFinishMarkedCompaction(u32 *entry) {
   if (!FlsCompactionMarked()) return 0;

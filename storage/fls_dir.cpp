@@ -24,11 +24,13 @@ struct SectorInfo {
 SectorInfo ReadSector(u32 i) {
   SectorInfo s = {false, kFlsBlankWord, kFlsBlankWord, kFlsBlankWord};
   const u8 *e = FlsEntryBytes(i);
-  if (!e || byteorder::Get32Be(e) != kFlsKindSector + i + 1 || byteorder::Get32Be(e + 4) != FlsSectorAddress(i)) return s;
+  if (!e || byteorder::Get32Be(e + kFlsFieldKind) != kFlsKindSector + i + 1 ||
+      byteorder::Get32Be(e + kFlsFieldAddress) != FlsSectorAddress(i))
+    return s;
   s.valid = true;
-  s.role = byteorder::Get32Be(e + 8);
-  s.spare = byteorder::Get32Be(e + 12);
-  s.counter = byteorder::Get32Be(e + 16) & 0x7FFFFFFF;
+  s.role = byteorder::Get32Be(e + kFlsFieldRole);
+  s.spare = byteorder::Get32Be(e + kFlsFieldSpare);
+  s.counter = byteorder::Get32Be(e + kFlsFieldCounter) & 0x7FFFFFFF;
   return s;
 }
 
@@ -55,16 +57,11 @@ i32 AddDirSector() {
   i32 idx = FlsChooseFreeSector();
   if (idx < 0) return idx;
   u32 address = FlsSectorAddress(static_cast<u32>(idx));
-  i32 r = FlsUpdateEntryField(static_cast<u32>(idx), 8, kFlsRoleDirectory, 4);
+  i32 r = FlsUpdateEntryField(static_cast<u32>(idx), kFlsFieldRole, kFlsRoleDirectory, 4);
   if (r < 0) return r;
   r = FlsUpdateHeaderField(1, 4, address, 4);
   if (r < 0) return r;
   return FlsUpdateHeaderField(2, 0, kFlsKindHeader + 2, 4);
-}
-
-// The name bytes (big-endian, 24) of a 12-character name.
-void NameBytes(const u16 *name12, u8 *out) {
-  for (int i = 0; i < 12; ++i) byteorder::Put16Be(out + 2 * i, name12[i]);
 }
 
 // Splits off the device prefix: the part behind "\\fls0\" (or "fls0\"), or
@@ -179,15 +176,81 @@ u32 FlsAllocId(u32 kind) {
   return 0;
 }
 
+void FlsEntryName(const u8 *record, u16 *name12) {
+  const bool folder = FlsPlainKindOf(byteorder::Get32Be(record + kFlsFieldKind)) == kFlsKindFolder;
+  const i32 chars = folder ? kFlsFolderNameMax : kFlsFileNameMax;
+  for (i32 i = 0; i < kFlsFileNameMax; ++i)
+    name12[i] = i < chars ? byteorder::Get16Be(record + kFlsFieldName + 2 * i) : kWstrBlank;
+}
+
+bool FlsSameName(const u16 *a, const u16 *b) {
+  for (i32 i = 0; i < kFlsFileNameMax; ++i) {
+    const bool a_ends = WstrIsEnd(a[i]), b_ends = WstrIsEnd(b[i]);
+    if (a_ends || b_ends) return a_ends && b_ends;
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+bool FlsNameIs(const u16 *name12, const char *text) {
+  u16 name[kFlsFileNameMax];
+  i32 len = 0;
+  while (len < kFlsFileNameMax && text[len]) ++len;
+  if (text[len]) return false;  // longer than any name
+  for (i32 i = 0; i < kFlsFileNameMax; ++i) name[i] = i < len ? static_cast<u8>(text[i]) : kWstrBlank;
+  return FlsSameName(name12, name);
+}
+
+FlsPlaceTaken FlsPlaceTakenFrom(const u8 *sealed, const u8 *other) {
+  const u32 sw = byteorder::Get32Be(sealed + kFlsFieldKind), ow = byteorder::Get32Be(other + kFlsFieldKind);
+  const u32 kind = FlsPlainKindOf(sw);
+  if (FlsPlainKindOf(ow) == kind && FlsIdOf(ow) == FlsIdOf(sw)) return FlsPlaceEntry;
+  if (kind != kFlsKindFile || FlsPlainKindOf(ow) != kFlsKindFile ||
+      byteorder::Get32Be(other + kFlsFieldParent) != byteorder::Get32Be(sealed + kFlsFieldParent))
+    return FlsPlaceKept;
+  u16 a[kFlsFileNameMax], b[kFlsFileNameMax];
+  FlsEntryName(sealed, a);
+  FlsEntryName(other, b);
+  return FlsSameName(a, b) ? FlsPlaceFile : FlsPlaceKept;
+}
+
+const FlsSealedList &FlsSealedEntries() {
+  static FlsSealedList list;
+  list.count = 0;
+  // Only a directory that is not settled holds sealed entries.
+  if (!g_fls_unsettled) return list;
+  for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n)
+    if (FlsIsSealed(FlsEntryKindWord(n))) list.entry[list.count++] = static_cast<u16>(n);
+  return list;
+}
+
+bool FlsEntryShown(u32 n, const FlsSealedList &sealed) {
+  const u8 *e = FlsEntryBytes(n);
+  if (!e) return false;
+  const u32 w = byteorder::Get32Be(e + kFlsFieldKind);
+  const bool is_sealed = FlsIsSealed(w);
+  if (!is_sealed && !FlsIsLive(w, kFlsKindFolder) && !FlsIsLive(w, kFlsKindFile)) return false;
+  for (u32 i = 0; i < sealed.count; ++i) {
+    const u32 s = sealed.entry[i];
+    if (s == n || (is_sealed && s < n)) continue;
+    const u8 *se = FlsEntryBytes(s);
+    if (se && FlsPlaceTakenFrom(se, e) != FlsPlaceKept) return false;
+  }
+  return true;
+}
+
 i32 FlsFindName(u32 parent, const u16 *name12) {
-  u8 want[24];
-  NameBytes(name12, want);
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
     const u8 *e = FlsEntryBytes(n);
     if (!e) break;
-    u32 w = byteorder::Get32Be(e);
-    if (!FlsIsLive(w, kFlsKindFolder) && !FlsIsLive(w, kFlsKindFile)) continue;
-    if (byteorder::Get32Be(e + 4) == parent && std::memcmp(e + 8, want, 24) == 0) return static_cast<i32>(n);
+    const u32 w = byteorder::Get32Be(e + kFlsFieldKind);
+    const u32 kind = FlsPlainKindOf(w);
+    if ((kind != kFlsKindFolder && kind != kFlsKindFile) || FlsIdOf(w) == 0 ||
+        byteorder::Get32Be(e + kFlsFieldParent) != parent)
+      continue;
+    u16 have[kFlsFileNameMax];
+    FlsEntryName(e, have);
+    if (FlsSameName(have, name12) && FlsEntryShown(n, FlsSealedEntries())) return static_cast<i32>(n);
   }
   return -1;
 }
@@ -207,8 +270,8 @@ i32 FlsResolveFolder(const u16 *path, u32 *folder, const u16 **last) {
     u16 name[12];
     PadName(start, len, name);
     i32 e = FlsFindName(current, name);
-    if (e < 0 || !FlsIsLive(FlsEntryKindWord(static_cast<u32>(e)), kFlsKindFolder)) return FlsErrFolderDiffers;
-    current = FlsEntryKindWord(static_cast<u32>(e)) & ~kFlsAttributeBit;
+    if (e < 0 || FlsPlainKindOf(FlsEntryKindWord(static_cast<u32>(e))) != kFlsKindFolder) return FlsErrFolderDiffers;
+    current = FlsOwnerWord(FlsEntryKindWord(static_cast<u32>(e)));
     start = p + i + 1;
   }
   *folder = current;
@@ -257,7 +320,7 @@ i32 FlsMakeEntry(const u16 *path, i32 kind) {
   r = FlsWriteNamedEntry(n, word | kFlsStateWriting, at.folder, at.name);
   if (r < 0) return r;
   g_fls_entry_count = n + 1;
-  r = FlsUpdateEntryField(n, 0, word, 4);
+  r = FlsUpdateEntryField(n, kFlsFieldKind, word, 4);
   return r < 0 ? r : static_cast<i32>(n);
 }
 
@@ -265,11 +328,11 @@ i32 FlsWriteNamedEntry(u32 n, u32 word, u32 parent, const u16 *name12) {
   const u32 width = FlsPlainKindOf(word) == kFlsKindFolder ? 16 : 24;
   i32 r = FlsLoadEntry(n);
   if (r == 0) {
-    FlsSelectWriteField(0);
+    FlsSelectWriteField(kFlsFieldKind);
     r = FlsSetField(&word, 4);
-    FlsSelectWriteField(4);
+    FlsSelectWriteField(kFlsFieldParent);
     if (r == 0) r = FlsSetField(&parent, 4);
-    FlsSelectWriteField(8);
+    FlsSelectWriteField(kFlsFieldName);
     if (r == 0) r = FlsSetField(name12, width);
     if (r == 0) r = FlsWriteBackEntry();
   }
@@ -304,16 +367,16 @@ i32 FlsMatchPattern(const u16 *pattern, const u16 *name12) {
 
 i32 FlsReadFragment(u32 n, FlsFragment *out) {
   const u8 *e = FlsEntryBytes(n);
-  if (!e || !FlsIsLive(byteorder::Get32Be(e), kFlsKindFragment)) return FlsErrMissing;
+  if (!e || !FlsIsLive(byteorder::Get32Be(e + kFlsFieldKind), kFlsKindFragment)) return FlsErrMissing;
   out->entry = n;
-  out->owner = byteorder::Get32Be(e + 4);
-  out->type = byteorder::Get16Be(e + 8);
-  out->count = byteorder::Get16Be(e + 10);
-  out->number = byteorder::Get16Be(e + 12);
-  out->sector = byteorder::Get16Be(e + 14);
-  out->offset = byteorder::Get16Be(e + 16);
-  out->length_m1 = byteorder::Get16Be(e + 18);
-  i32 idx = out->type == 7 ? FlsWorkSectorIndex(out->sector)
+  out->owner = byteorder::Get32Be(e + kFlsFieldOwner);
+  out->type = byteorder::Get16Be(e + kFlsFieldType);
+  out->count = byteorder::Get16Be(e + kFlsFieldCount);
+  out->number = byteorder::Get16Be(e + kFlsFieldNumber);
+  out->sector = byteorder::Get16Be(e + kFlsFieldSector);
+  out->offset = byteorder::Get16Be(e + kFlsFieldOffset);
+  out->length_m1 = byteorder::Get16Be(e + kFlsFieldLength);
+  i32 idx = out->type == kFlsWorkFragmentType ? FlsWorkSectorIndex(out->sector)
                            : (out->sector >= 1 && out->sector <= kFlsDataSectors ? FlsDataSectorIndex(out->sector) : -1);
   if (idx < 0 || static_cast<u32>(out->offset) + out->length() > kFlsSectorSize) return FlsErrMissing;
   out->address = FlsSectorAddress(static_cast<u32>(idx)) + out->offset;
@@ -330,8 +393,9 @@ void FlsListFragments(u32 owner, FlsFragmentList *out) {
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
     const u8 *e = FlsEntryBytes(n);
     if (!e) break;
-    if (!FlsIsLive(byteorder::Get32Be(e), kFlsKindFragment) || byteorder::Get32Be(e + 4) != owner) continue;
-    u16 number = byteorder::Get16Be(e + 12);
+    if (!FlsIsLive(byteorder::Get32Be(e + kFlsFieldKind), kFlsKindFragment) || byteorder::Get32Be(e + kFlsFieldOwner) != owner)
+      continue;
+    u16 number = byteorder::Get16Be(e + kFlsFieldNumber);
     if (number >= 1 && number <= kFlsMaxEntries && by_number[number] == 0) {
       by_number[number] = static_cast<u16>(n);
       touched[hits++] = number;
@@ -389,12 +453,13 @@ void PlanInit(Plan &p) {
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
     const u8 *e = FlsEntryBytes(n);
     if (!e) break;
-    u32 w = byteorder::Get32Be(e);
-    if (w == kFlsBlankWord || FlsKindOf(w) != kFlsKindFragment || byteorder::Get16Be(e + 8) == 7) continue;
-    u16 sector = byteorder::Get16Be(e + 14);
+    u32 w = byteorder::Get32Be(e + kFlsFieldKind);
+    if (w == kFlsBlankWord || FlsKindOf(w) != kFlsKindFragment || byteorder::Get16Be(e + kFlsFieldType) == kFlsWorkFragmentType)
+      continue;
+    u16 sector = byteorder::Get16Be(e + kFlsFieldSector);
     if (sector < 1 || sector > kFlsDataSectors) continue;
-    u32 offset = byteorder::Get16Be(e + 16);
-    u32 len = static_cast<u32>(byteorder::Get16Be(e + 18)) + 1;
+    u32 offset = byteorder::Get16Be(e + kFlsFieldOffset);
+    u32 len = static_cast<u32>(byteorder::Get16Be(e + kFlsFieldLength)) + 1;
     u32 first = offset / kFlsUnitSize;
     u32 last = (offset + len + kFlsUnitSize - 1) / kFlsUnitSize;
     MarkUnits(p.data[sector - 1], first, last - first);
@@ -499,7 +564,7 @@ i32 PlanDirectory(Plan &p, u32 extra, bool *need_second) {
 // else of the entry, so it reads deleted or as it was.
 i32 DeleteEntry(u32 n) {
   u32 word = FlsEntryKindWord(n);
-  return FlsUpdateEntryField(n, 0, word & ~0xFFFFu, 4);
+  return FlsUpdateEntryField(n, kFlsFieldKind, word & ~0xFFFFu, 4);
 }
 
 i32 WriteFragmentEntry(u32 n, u32 id, u32 owner, u16 type, u16 number, const PlanFragment &f) {
@@ -508,12 +573,14 @@ i32 WriteFragmentEntry(u32 n, u32 id, u32 owner, u16 type, u16 number, const Pla
     u32 words[2] = {kFlsKindFragment | id, owner};
     u16 halves[6] = {type, 0xFFFF, number, f.sector, static_cast<u16>(f.unit * kFlsUnitSize),
                      static_cast<u16>(f.bytes - 1)};
+    const u32 word_fields[2] = {kFlsFieldKind, kFlsFieldOwner};
+    const u32 half_fields[6] = {kFlsFieldType, kFlsFieldCount, kFlsFieldNumber, kFlsFieldSector, kFlsFieldOffset, kFlsFieldLength};
     for (u32 i = 0; r == 0 && i < 2; ++i) {
-      FlsSelectWriteField(4 * i);
+      FlsSelectWriteField(word_fields[i]);
       r = FlsSetField(&words[i], 4);
     }
     for (u32 i = 0; r == 0 && i < 6; ++i) {
-      FlsSelectWriteField(8 + 2 * i);
+      FlsSelectWriteField(half_fields[i]);
       r = FlsSetField(&halves[i], 2);
     }
     if (r == 0) r = FlsWriteBackEntry();
@@ -529,7 +596,7 @@ void DataEnd(const FlsFragmentList *list, u32 *sector, u32 *unit) {
   *unit = 0;
   if (!list || list->count == 0) return;
   FlsFragment f;
-  if (FlsReadFragment(list->entry[list->count - 1], &f) < 0 || f.type == 7) return;
+  if (FlsReadFragment(list->entry[list->count - 1], &f) < 0 || f.type == kFlsWorkFragmentType) return;
   *sector = f.sector;
   *unit = (f.offset + f.length() + kFlsUnitSize - 1) / kFlsUnitSize;
 }
@@ -587,7 +654,7 @@ i32 FlsAppendFragments(u32 owner, u16 type, const u8 *data, u32 n, u32 *size_bef
     if (!(p.fresh_mask & (1u << k))) continue;
     i32 idx = FlsChooseFreeSector();
     if (idx < 0) return idx;
-    r = FlsUpdateEntryField(static_cast<u32>(idx), 8, k + 1, 4);
+    r = FlsUpdateEntryField(static_cast<u32>(idx), kFlsFieldRole, k + 1, 4);
     if (r < 0) return r;
   }
   u32 first_number = list.count + 1;

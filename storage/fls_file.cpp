@@ -1,9 +1,11 @@
 // Open files, reads and writes over data fragments, and file operations.
 #include "storage/fls_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "memory/byte_order.h"
+#include "storage/file.h"
 #include "storage/fls.h"
 #include "storage/fls_error.h"
 #include "storage/fls_image.h"
@@ -29,11 +31,23 @@ bool SlotOpen(i32 slot) {
   return slot >= 0 && slot < kFlsOpenSlots && g_fls_open[slot].state == 0 && g_fls_open[slot].entry < 4095;
 }
 
-u32 OwnerOf(u32 kind) { return kind & ~kFlsAttributeBit; }
-
 void EntryName(u32 n, u16 *name12) {
   const u8 *e = FlsEntryBytes(n);
-  for (int i = 0; i < 12; ++i) name12[i] = e ? byteorder::Get16Be(e + 8 + 2 * i) : 0xFFFF;
+  if (e) {
+    FlsEntryName(e, name12);
+    return;
+  }
+  for (i32 i = 0; i < kFlsFileNameMax; ++i) name12[i] = kWstrBlank;
+}
+
+// Whether name12 is a name a save writes its file under before it takes
+// its place: a temporary stem, with any extension or none.
+bool IsSaveTempName(const u16 *name12) {
+  u16 stem[kFlsFileNameMax + 1];
+  WstrCopyField(stem, name12, kFlsFileNameMax);
+  stem[kFlsFileNameMax] = kWstrEnd;
+  if (const u16 *dot = WstrFindLast(stem, '.')) stem[dot - stem] = kWstrEnd;
+  return FlsNameIs(stem, kFileSaveTempStem) || FlsNameIs(stem, kFileEactTempStem);
 }
 
 bool IsOpenEntry(u32 entry) {
@@ -49,11 +63,11 @@ void FillInfo(u32 n, FileFindInfo *info) {
   info->attribute = (word & kFlsAttributeBit) ? 1 : 0;
   info->data_address = kFlsImageBase;
   info->occupied = 32;
-  if (FlsKindOf(word) != kFlsKindFile) return;
+  if (FlsPlainKindOf(word) != kFlsKindFile) return;
   u16 name[12];
   EntryName(n, name);
   info->type = FlsTypeFromExtension(name, 12);
-  FlsListFragments(OwnerOf(word), &g_list);
+  FlsListFragments(FlsOwnerWord(word), &g_list);
   info->size = g_list.size;
   info->occupied = g_list.size + 32 * g_list.count + 32;
   FlsFragment f;
@@ -82,31 +96,63 @@ i32 DeleteFile(u32 entry, u32 owner) {
   return 0;
 }
 
-// Puts sealed entry n in the place of the live folder or file entries of its
-// id (the entry it renames: its data are n's) and of its folder and name (a
-// file it replaces, whose data go with it), then makes it live.
+// Puts sealed entry n in the place of the live entries it replaces
+// (FlsPlaceTakenFrom: the entry it renames, whose data are n's, and a file
+// it replaces, whose data go with it), then makes it live.
 i32 SettleSealed(u32 n) {
   const u8 *e = FlsEntryBytes(n);
-  const u32 word = byteorder::Get32Be(e);
-  const u32 kind = FlsPlainKindOf(word);
-  const u32 parent = byteorder::Get32Be(e + kFlsFieldParent);
-  const u32 name_bytes = kind == kFlsKindFolder ? 16 : 24;
-  u8 name[24];
-  std::memcpy(name, e + kFlsFieldName, sizeof name);
+  const u32 word = byteorder::Get32Be(e + kFlsFieldKind);
   for (u32 m = kFlsFirstEntry; m < g_fls_entry_count; ++m) {
     const u8 *o = FlsEntryBytes(m);
-    const u32 w = o ? byteorder::Get32Be(o) : kFlsBlankWord;
-    const bool file = FlsIsLive(w, kFlsKindFile);
-    if (m == n || (!file && !FlsIsLive(w, kFlsKindFolder))) continue;
-    i32 r = 0;
-    if (FlsKindOf(w) == kind && FlsIdOf(w) == FlsIdOf(word)) {
-      r = FlsDeleteEntry(m);
-    } else if (byteorder::Get32Be(o + kFlsFieldParent) == parent && std::memcmp(o + kFlsFieldName, name, name_bytes) == 0) {
-      r = file ? DeleteFile(m, OwnerOf(w)) : FlsDeleteEntry(m);
-    }
+    const u32 w = o ? byteorder::Get32Be(o + kFlsFieldKind) : kFlsBlankWord;
+    if (m == n || (!FlsIsLive(w, kFlsKindFile) && !FlsIsLive(w, kFlsKindFolder))) continue;
+    const FlsPlaceTaken taken = FlsPlaceTakenFrom(e, o);
+    const i32 r = taken == FlsPlaceEntry  ? FlsDeleteEntry(m)
+                  : taken == FlsPlaceFile ? DeleteFile(m, FlsOwnerWord(w))
+                                          : 0;
     if (r < 0) return r;
   }
-  return FlsUpdateEntryField(n, 0, word & ~kFlsStateReplacing, 4);
+  return FlsUpdateEntryField(n, kFlsFieldKind, word & ~kFlsStateReplacing, 4);
+}
+
+// Two live folder or file entries of one kind and id read one folder's
+// files or one file's data: a rename or a save cut on an earlier build (its
+// new entry written before the old one went). Deleting either would empty
+// the other. The entry written last stays (the new name), unless it has a
+// save's temporary name and another has not; the others go, the data
+// staying with the one kept.
+i32 DropSharedEntries() {
+  // Keys (owner word, entry) of the live folder and file entries.
+  static u64 keys[kFlsMaxEntries];
+  u32 count = 0;
+  for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
+    const u32 w = FlsEntryKindWord(n);
+    if (FlsIsLive(w, kFlsKindFolder) || FlsIsLive(w, kFlsKindFile)) keys[count++] = u64{FlsOwnerWord(w)} << 16 | n;
+  }
+  std::sort(keys, keys + count);
+  for (u32 i = 0; i < count;) {
+    u32 end = i + 1;
+    while (end < count && keys[end] >> 16 == keys[i] >> 16) ++end;
+    if (end - i > 1) {
+      u32 keep = static_cast<u32>(keys[end - 1] & 0xFFFF);
+      for (u32 k = end; k-- > i;) {
+        u16 name[kFlsFileNameMax];
+        EntryName(static_cast<u32>(keys[k] & 0xFFFF), name);
+        if (!IsSaveTempName(name)) {
+          keep = static_cast<u32>(keys[k] & 0xFFFF);
+          break;
+        }
+      }
+      for (u32 k = i; k < end; ++k) {
+        const u32 n = static_cast<u32>(keys[k] & 0xFFFF);
+        if (n == keep) continue;
+        const i32 r = FlsDeleteEntry(n);
+        if (r < 0) return r;
+      }
+    }
+    i = end;
+  }
+  return 0;
 }
 
 // Puts a new entry with kind word `word` and the given name in place of entry
@@ -119,13 +165,13 @@ i32 ReplaceEntry(u32 old, u32 word, const u16 *name12) {
   if (r < 0) return r;
   const u8 *e = FlsEntryBytes(old);
   if (!e) return FlsErrMissing;
-  u32 parent = byteorder::Get32Be(e + 4);
+  u32 parent = byteorder::Get32Be(e + kFlsFieldParent);
   if (static_cast<u32>(r) >= kFlsMaxEntries) return FlsErrFull;
   u32 n = static_cast<u32>(r);
   r = FlsWriteNamedEntry(n, word | kFlsStateBits, parent, name12);
   if (r >= 0) {
     g_fls_entry_count = n + 1;
-    r = FlsUpdateEntryField(n, 0, word | kFlsStateReplacing, 4);
+    r = FlsUpdateEntryField(n, kFlsFieldKind, word | kFlsStateReplacing, 4);
   }
   if (r < 0) {
     // The unsealed entry is no entry; it is deleted before the next access.
@@ -159,7 +205,7 @@ i32 DeleteUnreadFragments() {
 i32 MendDescriptors() {
   for (u32 i = 1; i < kFlsSectorCount; ++i) {
     const u8 *e = FlsEntryBytes(i);
-    if (!e || byteorder::Get32Be(e) != kFlsKindSector + i + 1) continue;
+    if (!e || byteorder::Get32Be(e + kFlsFieldKind) != kFlsKindSector + i + 1) continue;
     const u32 role = byteorder::Get32Be(e + kFlsFieldRole);
     u32 base, roles;
     if (role == 0x0000FFFF) {
@@ -173,7 +219,7 @@ i32 MendDescriptors() {
     }
     for (u32 k = 1; k <= roles; ++k) {
       if (FlsDataSectorIndex(base + k) >= 0) continue;
-      i32 r = FlsUpdateEntryField(i, 8, base + k, 4);
+      i32 r = FlsUpdateEntryField(i, kFlsFieldRole, base + k, 4);
       if (r < 0) return r;
       break;
     }
@@ -206,10 +252,36 @@ i32 FlsSettleEntries() {
     if (!(w & kFlsStateBits) || FlsIdOf(w) == 0 || (kind != kFlsKindFolder && kind != kFlsKindFile)) continue;
     r = (w & kFlsStateWriting) ? FlsDeleteEntry(n) : SettleSealed(n);
   }
+  if (r >= 0) r = DropSharedEntries();
   if (r >= 0) r = DeleteUnreadFragments();
   if (r >= 0) r = MendDescriptors();
   if (r >= 0) g_fls_unsettled = false;
   return r;
+}
+
+i32 FlsDropLeftovers() {
+  for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
+    const u32 w = FlsEntryKindWord(n);
+    i32 r = 0;
+    if (FlsIsLive(w, kFlsKindFragment)) {
+      // A record is written in one write whose first bytes land first: cut
+      // after its offset, its length reads 0xFFFF (a whole sector) and its
+      // count was never written. Its data were never written either, so the
+      // whole sector reads blank. A data fragment that was written whole
+      // holds its bytes, and one that was reserved has its count.
+      FlsFragment f;
+      if (FlsReadFragment(n, &f) < 0 || f.type == kFlsWorkFragmentType || f.length_m1 != 0xFFFF || f.count != 0xFFFF)
+        continue;
+      const u8 *data = FlsImageBytes(f.address, f.length());
+      if (data && FlsBytesBlank(data, f.length())) r = FlsDeleteEntry(n);
+    } else if (FlsIsLive(w, kFlsKindFile)) {
+      u16 name[kFlsFileNameMax];
+      EntryName(n, name);
+      if (IsSaveTempName(name)) r = DeleteFile(n, FlsOwnerWord(w));
+    }
+    if (r < 0) return r;
+  }
+  return 0;
 }
 
 i32 FlsReady(bool write) {
@@ -247,7 +319,7 @@ i32 FlsOpen(const u16 *path) {
   if (r < 0) return r;
   if (!at.found) return FlsErrMissing;
   u32 word = FlsEntryKindWord(at.entry);
-  if (FlsKindOf(word) != kFlsKindFile) return FlsErrNotFile;
+  if (FlsPlainKindOf(word) != kFlsKindFile) return FlsErrNotFile;
   if (IsOpenEntry(at.entry)) return FlsErrNoSlot;
   FlsOpenSlot &s = g_fls_open[slot];
   s.entry = at.entry;
@@ -257,27 +329,27 @@ i32 FlsOpen(const u16 *path) {
   s.type = FlsTypeFromExtension(at.name, 12);
   s.state = 0;
   s.commit = 1;
-  FlsListFragments(OwnerOf(word), &g_list);
+  FlsListFragments(FlsOwnerWord(word), &g_list);
   s.position = g_list.count ? 0 : kFlsNoPosition;
   return slot;
 }
 
 i32 FlsCommit(i32 slot) {
   if (!SlotOpen(slot)) return FlsErrBadArg;
-  FlsListFragments(OwnerOf(g_fls_open[slot].kind), &g_list);
+  FlsListFragments(FlsOwnerWord(g_fls_open[slot].kind), &g_list);
   FlsFragment last;
   if (g_list.count == 0 || FlsReadFragment(g_list.entry[g_list.count - 1], &last) < 0 || last.count != 0xFFFF) return 0;
   // Something to write: whatever a cut left undone is finished first.
   if (const i32 ready = FlsReady(true); ready < 0) return ready;
   if (!SlotOpen(slot)) return FlsErrBadArg;
-  FlsListFragments(OwnerOf(g_fls_open[slot].kind), &g_list);
+  FlsListFragments(FlsOwnerWord(g_fls_open[slot].kind), &g_list);
   // Fragments written since the last commit carry 0xFFFF; the ones before
   // them already hold their count.
   for (u32 k = g_list.count; k > 0; --k) {
     FlsFragment f;
     if (FlsReadFragment(g_list.entry[k - 1], &f) < 0) return FlsErrMissing;
     if (f.count != 0xFFFF) break;
-    i32 r = FlsUpdateEntryField(f.entry, 10, g_list.count, 2);
+    i32 r = FlsUpdateEntryField(f.entry, kFlsFieldCount, g_list.count, 2);
     if (r < 0) return r;
   }
   return 0;
@@ -296,10 +368,10 @@ i32 FlsRead(i32 slot, void *buf, i32 size, i32 position) {
   if (const i32 ready = FlsReady(false); ready < 0) return ready;
   if (!SlotOpen(slot) || size <= 0) return FlsErrBadArg;
   FlsOpenSlot &s = g_fls_open[slot];
-  if (FlsKindOf(FlsEntryKindWord(s.entry)) != kFlsKindFile) return FlsErrNotFile;
+  if (FlsPlainKindOf(FlsEntryKindWord(s.entry)) != kFlsKindFile) return FlsErrNotFile;
   u32 pos = position < 0 ? s.position : static_cast<u32>(position);
   if (pos == kFlsNoPosition) return FlsErrBadArg;
-  FlsListFragments(OwnerOf(s.kind), &g_list);
+  FlsListFragments(FlsOwnerWord(s.kind), &g_list);
   u32 start;
   FlsFragment f;
   i32 k = FragmentAt(g_list, pos, &start, &f);
@@ -328,7 +400,7 @@ i32 FlsWrite(i32 slot, const void *buf, i32 size) {
   if (!SlotOpen(slot) || size <= 0) return FlsErrBadArg;
   FlsOpenSlot &s = g_fls_open[slot];
   u32 before = 0;
-  i32 r = FlsAppendFragments(OwnerOf(s.kind), DataType(s), static_cast<const u8 *>(buf), static_cast<u32>(size), &before);
+  i32 r = FlsAppendFragments(FlsOwnerWord(s.kind), DataType(s), static_cast<const u8 *>(buf), static_cast<u32>(size), &before);
   if (r < 0) return r;
   s.position = before + static_cast<u32>(r);
   return r;
@@ -338,7 +410,7 @@ i32 FlsWriteAt(i32 slot, const void *buf, i32 size, i32 position) {
   if (const i32 ready = FlsReady(true); ready < 0) return ready;
   if (!SlotOpen(slot) || size <= 0 || position < 0) return FlsErrBadArg;
   FlsOpenSlot &s = g_fls_open[slot];
-  FlsListFragments(OwnerOf(s.kind), &g_list);
+  FlsListFragments(FlsOwnerWord(s.kind), &g_list);
   u32 pos = static_cast<u32>(position);
   if (pos > g_list.size || static_cast<u32>(size) > g_list.size - pos) return FlsErrBadArg;
   // Two passes: first every piece is checked against the flash rule, then
@@ -374,7 +446,7 @@ i32 FlsReserve(i32 slot, i32 size) {
   if (const i32 ready = FlsReady(true); ready < 0) return ready;
   if (!SlotOpen(slot) || size <= 0) return FlsErrBadArg;
   FlsOpenSlot &s = g_fls_open[slot];
-  i32 r = FlsAppendFragments(OwnerOf(s.kind), DataType(s), nullptr, static_cast<u32>(size));
+  i32 r = FlsAppendFragments(FlsOwnerWord(s.kind), DataType(s), nullptr, static_cast<u32>(size));
   if (r < 0) return r;
   if (s.position == kFlsNoPosition) s.position = 0;
   i32 c = FlsCommit(slot);
@@ -384,7 +456,7 @@ i32 FlsReserve(i32 slot, i32 size) {
 i32 FlsSeek(i32 slot, i32 position) {
   if (!SlotOpen(slot) || position < 0) return FlsErrBadArg;
   FlsOpenSlot &s = g_fls_open[slot];
-  FlsListFragments(OwnerOf(s.kind), &g_list);
+  FlsListFragments(FlsOwnerWord(s.kind), &g_list);
   u32 start;
   FlsFragment f;
   i32 k = FragmentAt(g_list, static_cast<u32>(position), &start, &f);
@@ -395,13 +467,13 @@ i32 FlsSeek(i32 slot, i32 position) {
 
 i32 FlsFileSize(i32 slot) {
   if (!SlotOpen(slot)) return FlsErrBadArg;
-  FlsListFragments(OwnerOf(g_fls_open[slot].kind), &g_list);
+  FlsListFragments(FlsOwnerWord(g_fls_open[slot].kind), &g_list);
   return static_cast<i32>(g_list.size);
 }
 
 i32 FlsOccupiedSize(i32 slot) {
   if (!SlotOpen(slot)) return FlsErrBadArg;
-  FlsListFragments(OwnerOf(g_fls_open[slot].kind), &g_list);
+  FlsListFragments(FlsOwnerWord(g_fls_open[slot].kind), &g_list);
   return static_cast<i32>(g_list.size + 32 * g_list.count + 32);
 }
 
@@ -440,7 +512,7 @@ i32 FlsCreate(const u16 *path, i32 size) {
   const u32 made = g_fls_open[slot].entry;
   FlsClose(slot);
   // A file that could not get its room is not left behind half made.
-  if (reserved < 0) DeleteFile(made, OwnerOf(FlsEntryKindWord(made)));
+  if (reserved < 0) DeleteFile(made, FlsOwnerWord(FlsEntryKindWord(made)));
   return reserved;
 }
 
@@ -453,30 +525,24 @@ i32 FlsDelete(const u16 *path) {
   u32 word = FlsEntryKindWord(at.entry);
   u32 kind = FlsKindOf(word);
   if (kind == kFlsKindFolder) {
-    u32 self = OwnerOf(word);
+    u32 self = FlsOwnerWord(word);
     for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
       u32 w = FlsEntryKindWord(n);
       u32 k = FlsKindOf(w);
       if ((k != kFlsKindFolder && k != kFlsKindFile) || FlsIdOf(w) == 0) continue;
-      if (byteorder::Get32Be(FlsEntryBytes(n) + 4) == self) return FlsErrNotEmpty;
+      if (byteorder::Get32Be(FlsEntryBytes(n) + kFlsFieldParent) == self) return FlsErrNotEmpty;
     }
     return FlsDeleteEntry(at.entry);
   }
   if (kind != kFlsKindFile) return FlsErrNotFile;
   if (IsOpenEntry(at.entry)) return FlsErrNoSlot;
-  return DeleteFile(at.entry, OwnerOf(word));
+  return DeleteFile(at.entry, FlsOwnerWord(word));
 }
 
 namespace {
 
 // The name of the work file in the root folder.
-bool IsWorkName(const FlsPath &at) {
-  if (at.folder != kFlsRootFolder) return false;
-  static const char kName[] = "EACTWORK.TMP";
-  for (int i = 0; i < 12; ++i)
-    if (at.name[i] != static_cast<u8>(kName[i])) return false;
-  return true;
-}
+bool IsWorkName(const FlsPath &at) { return at.folder == kFlsRootFolder && FlsNameIs(at.name, "EACTWORK.TMP"); }
 
 // Room for the work file: two sectors for the work area (work sectors left
 // from before are used again, the others are taken from the blank free
@@ -487,7 +553,7 @@ i32 WorkAreaRoom() {
   for (u32 i = 1; i < kFlsSectorCount; ++i) {
     const u8 *e = FlsEntryBytes(i);
     if (!e) continue;
-    u32 role = byteorder::Get32Be(e + 8), spare = byteorder::Get32Be(e + 12);
+    u32 role = byteorder::Get32Be(e + kFlsFieldRole), spare = byteorder::Get32Be(e + kFlsFieldSpare);
     if ((role >> 16) == 0xFFFF && (spare >> 16) == 0xFFFF && FlsBlankTest(FlsSectorAddress(i), nullptr)) ++free;
   }
   if (free < missing) return FlsErrNoBlankSector;
@@ -524,10 +590,10 @@ i32 MoveEntry(const u16 *old_path, const u16 *new_path, bool replace) {
   // the work file.
   if (IsWorkName(from) || IsWorkName(to)) return FlsErrBadArg;
   if (kind == kFlsKindFile) {
-    FlsListFragments(OwnerOf(word), &g_list);
+    FlsListFragments(FlsOwnerWord(word), &g_list);
     for (u32 i = 0; i < g_list.count; ++i) {
       FlsFragment f;
-      if (FlsReadFragment(g_list.entry[i], &f) == 0 && f.type == 7) return FlsErrBadArg;
+      if (FlsReadFragment(g_list.entry[i], &f) == 0 && f.type == kFlsWorkFragmentType) return FlsErrBadArg;
     }
   }
   return ReplaceEntry(from.entry, word, to.name);
@@ -589,12 +655,11 @@ i32 FlsFindNext(i32 slot, u16 *name, FileFindInfo *info) {
   if (const i32 ready = FlsReady(false); ready < 0) return ready;
   if (slot < 0 || slot >= kFlsFindSlots || g_fls_find[slot].last == kFlsFindFree) return FlsErrBadArg;
   FlsFindSlot &f = g_fls_find[slot];
+  const FlsSealedList &sealed = FlsSealedEntries();
   for (u32 n = f.last + 1u; n < g_fls_entry_count; ++n) {
     const u8 *e = FlsEntryBytes(n);
     if (!e) break;
-    u32 w = byteorder::Get32Be(e);
-    u32 k = FlsKindOf(w);
-    if ((k != kFlsKindFolder && k != kFlsKindFile) || FlsIdOf(w) == 0 || byteorder::Get32Be(e + 4) != f.folder) continue;
+    if (byteorder::Get32Be(e + kFlsFieldParent) != f.folder || !FlsEntryShown(n, sealed)) continue;
     u16 entry_name[12];
     EntryName(n, entry_name);
     if (!FlsMatchPattern(f.pattern, entry_name)) continue;
@@ -624,12 +689,12 @@ i32 FlsWriteWorkFile(const void *buf, i32 size, i32 position) {
     if (entry < 0) return entry;
     slot = FlsOpen(kWorkPath);
     if (slot < 0) return slot;
-    u32 owner = OwnerOf(g_fls_open[slot].kind);
+    u32 owner = FlsOwnerWord(g_fls_open[slot].kind);
     i32 r = 0;
     for (u16 n = 1; n <= 2 && r >= 0; ++n) {
       if (FlsWorkSectorIndex(n) < 0) {
         i32 idx = FlsChooseFreeSector();
-        r = idx < 0 ? idx : FlsUpdateEntryField(static_cast<u32>(idx), 8, kFlsRoleWork + n, 4);
+        r = idx < 0 ? idx : FlsUpdateEntryField(static_cast<u32>(idx), kFlsFieldRole, kFlsRoleWork + n, 4);
       }
       if (r >= 0) r = FlsAddFragmentEntry(owner, 7, n, n, 0, kFlsSectorSize);
     }

@@ -80,7 +80,8 @@ i32 FlsRename(const u16 *old_path, const u16 *new_path);
 // Puts the file src in the place of the file dst in the same folder (as a
 // rename when dst is missing) in one step that a cut leaves done or not
 // done: 0 once it stands (a write after that point that fails is finished
-// before the next access and at the next start), or as rename (-34 when
+// before the next write and at the next start; reads see it done at once),
+// or as rename (-34 when
 // either is no file, -8 when either is open); src stays where it was.
 i32 FlsReplace(const u16 *src, const u16 *dst);
 // Sets (flag != 0) or clears the attribute bit: 0 or as rename.

@@ -36,7 +36,7 @@ i32 FlsFormat(i32 mode) {
   for (u32 i = 0; i < kFlsSectorCount; ++i) {
     counter[i] = kFlsBlankWord;
     const u8 *e = mode == 1 ? FlsEntryBytes(i) : nullptr;
-    if (e && FlsKindOf(byteorder::Get32Be(e)) == kFlsKindSector) counter[i] = byteorder::Get32Be(e + 16);
+    if (e && FlsKindOf(byteorder::Get32Be(e + kFlsFieldKind)) == kFlsKindSector) counter[i] = byteorder::Get32Be(e + kFlsFieldCounter);
   }
   if (mode != 0) {
     // The progress shows in a pop-up over whatever was on the screen.
@@ -67,13 +67,13 @@ u32 FlsCountEntries() {
 
 i32 FlsResetOpenFiles() {
   FlsResetSlots();
-  FlsFinishCompaction();
-  g_fls_entry_count = FlsCountEntries();
   // A storage the check refuses is formatted before it is used.
   g_fls_unsettled = false;
+  FlsFinishCompaction();
+  g_fls_entry_count = FlsCountEntries();
   if (FlsCheck() == 0) {
     g_fls_unsettled = true;
-    FlsSettleEntries();
+    if (FlsSettleEntries() == 0) FlsDropLeftovers();
   }
   return 0;
 }
@@ -81,7 +81,9 @@ i32 FlsResetOpenFiles() {
 i32 FlsCheck() {
   for (u32 i = 0; i < kFlsSectorCount; ++i) {
     const u8 *e = FlsEntryBytes(i);
-    if (!e || byteorder::Get32Be(e) != kFlsKindSector + i + 1 || byteorder::Get32Be(e + 4) != FlsSectorAddress(i)) return FlsErrNotFormatted;
+    if (!e || byteorder::Get32Be(e + kFlsFieldKind) != kFlsKindSector + i + 1 ||
+        byteorder::Get32Be(e + kFlsFieldAddress) != FlsSectorAddress(i))
+      return FlsErrNotFormatted;
   }
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
     u32 kind = FlsPlainKindOf(FlsEntryKindWord(n));

@@ -22,6 +22,7 @@ constexpr u32 kFlsBlankWord = 0xFFFFFFFF;
 // Byte offsets of the fields of a record. Every record: the kind word (0)
 // and the word at 4 (a folder's or file's parent folder, a fragment's owner,
 // a sector descriptor's sector address).
+constexpr u32 kFlsFieldKind = 0;
 constexpr u32 kFlsFieldParent = 4;
 constexpr u32 kFlsFieldOwner = 4;
 constexpr u32 kFlsFieldAddress = 4;
@@ -64,6 +65,17 @@ inline u32 FlsKindOf(u32 word) { return word & kFlsKindMask; }
 // The kind without the state bits.
 inline u32 FlsPlainKindOf(u32 word) { return word & kFlsKindMask & ~kFlsStateBits; }
 inline u32 FlsIdOf(u32 word) { return word & 0xFFFF; }
+// The word a folder's or file's kind word stands for in other records (a
+// file's fragments carry it as their owner, a folder's files as their
+// parent): its kind and id, without the attribute and the state bits.
+inline u32 FlsOwnerWord(u32 word) { return word & ~(kFlsAttributeBit | kFlsStateBits); }
+// A folder or file entry sealed and not yet live: its operation is done and
+// it stands in place of the entries it replaces until they are gone.
+inline bool FlsIsSealed(u32 word) {
+  const u32 kind = FlsPlainKindOf(word);
+  return word != kFlsBlankWord && (word & kFlsStateBits) == kFlsStateReplacing && FlsIdOf(word) != 0 &&
+         (kind == kFlsKindFolder || kind == kFlsKindFile);
+}
 // A directory record's kind word that names a live record of `kind` (not
 // blank, not deleted: id 0 marks a deleted one).
 inline bool FlsIsLive(u32 word, u32 kind) {

@@ -912,9 +912,9 @@ TEST_F(GroupFileTest, WritersKeepOldFilesUntilTheNewOneIsWhole) {
 namespace {
 
 // A backup saved over an existing one, cut at each of its writes (lost, or
-// torn at several lengths), then the start and the next save into the same
-// folder, which deletes the temporary file a cut left as a leftover: the
-// backup reads as the old file or the new one, never neither, never both.
+// torn at several lengths), then the start, which leaves no temporary file,
+// and the next save into the same folder: the backup reads as the old file
+// or the new one, never neither, never both.
 TEST_F(GroupFileTest, ABackupSavedOverAnotherAndCutAtAnyWriteLeavesTheOldOrTheNew) {
   Fill();
   const auto path = W("\\\\fls0\\BACKUP.MCS");
@@ -928,7 +928,7 @@ TEST_F(GroupFileTest, ABackupSavedOverAnotherAndCutAtAnyWriteLeavesTheOldOrTheNe
   const std::vector<u8> fresh = StorageFile("\\\\fls0\\BACKUP.MCS");
   ASSERT_NE(fresh, old);
   for (int k = 0; k < writes; ++k) {
-    for (int tear = 0; tear <= 6; ++tear) {
+    for (int tear = 0; tear <= storage_test::kCutTears; ++tear) {
       SCOPED_TRACE(testing::Message() << "cut at write " << k << " of " << writes << ", tear " << tear);
       storage_test::PutImage(image);
       Remount();
@@ -941,9 +941,41 @@ TEST_F(GroupFileTest, ABackupSavedOverAnotherAndCutAtAnyWriteLeavesTheOldOrTheNe
       ASSERT_EQ(FlsCheck(), 0);
       const std::vector<u8> now = StorageFile("\\\\fls0\\BACKUP.MCS");
       EXPECT_TRUE(now == old || now == fresh) << now.size() << " bytes";
+      FileFindInfo info;
+      EXPECT_LT(FileGetInfo(W("\\\\fls0\\_WRITE_.MCS").data(), &info), 0) << "the temporary file is left";
       ASSERT_EQ(McsSaveBackup(W("\\\\fls0\\OTHER.MCS").data(), 1), 0);
       EXPECT_EQ(StorageFile("\\\\fls0\\BACKUP.MCS"), now);
     }
+  }
+}
+
+// The same save with the storage's writes failing for good from each of its
+// writes on: in that run the backup reads as the old file or the new one
+// (the new one when the save was reported done), and so after the start.
+TEST_F(GroupFileTest, ABackupSavedOverAnotherWhoseWritesFailForGoodIsReadInThatRun) {
+  Fill();
+  const auto path = W("\\\\fls0\\BACKUP.MCS");
+  ASSERT_EQ(McsSaveBackup(path.data()), 0);
+  const std::vector<u8> old = StorageFile("\\\\fls0\\BACKUP.MCS");
+  const std::vector<u8> image = storage_test::Image();
+  SysStoreVariable('Q', &(tmp_ = Real(4243)));
+  const int w0 = storage_test::g_writes;
+  ASSERT_EQ(McsSaveBackup(path.data(), 1), 0);
+  const int writes = storage_test::g_writes - w0;
+  const std::vector<u8> fresh = StorageFile("\\\\fls0\\BACKUP.MCS");
+  ASSERT_NE(fresh, old);
+  for (int k = 0; k < writes; ++k) {
+    SCOPED_TRACE(testing::Message() << "writes fail from " << k << " of " << writes);
+    storage_test::PutImage(image);
+    Remount();
+    storage_test::g_fail_from = storage_test::g_writes + k;
+    const i32 done = McsSaveBackup(path.data(), 1);
+    const std::vector<u8> seen = StorageFile("\\\\fls0\\BACKUP.MCS");
+    storage_test::g_fail_from = -1;
+    EXPECT_TRUE(done == 0 ? seen == fresh : seen == old || seen == fresh) << "done " << done << ", " << seen.size() << " bytes";
+    Remount();
+    const std::vector<u8> now = StorageFile("\\\\fls0\\BACKUP.MCS");
+    EXPECT_TRUE(done == 0 ? now == fresh : now == old || now == fresh) << now.size() << " bytes";
   }
 }
 

@@ -2,10 +2,15 @@
 // write at the cut lost or torn at several lengths, then the start the
 // program makes (mount steps, mount check), twice: each file the user had
 // is there with its bytes, or the operation's new state stands whole; no
-// name is listed twice, no two entries read one file's data, and Bytes Free
-// is that of one state or the other. And writes that fail for good from
-// some point of an operation on: nothing read in that run is bytes the file
-// never held, and a save reported done is there at the next start.
+// name is listed twice, no two entries read one file's data, no temporary
+// file of a save is left, and Bytes Free is that of one state or the other.
+// The new state is the one the operation names, written apart: no other
+// file changes. And writes that fail for good from some point of an
+// operation on: every name listed in that run reads the old state or the
+// new one (the new one when the operation was reported done), and a save
+// reported done is there at the next start. And images an earlier build's
+// cuts leave: two entries on one file, a fragment record cut before its
+// length.
 #include <cstring>
 #include <functional>
 #include <map>
@@ -39,9 +44,16 @@ std::string Text(const u16 *name) {
 }
 
 // Every folder and file as the browser lists it, read whole; a name listed
-// twice is a failure.
-Record List() {
+// twice is a failure. With `refused` given, a search or read the storage
+// refuses sets it instead of failing.
+Record List(bool *refused = nullptr) {
   Record out;
+  auto refuse = [&](bool bad, const std::string &what) {
+    if (!bad) return false;
+    if (refused) *refused = true;
+    else ADD_FAILURE() << what;
+    return true;
+  };
   std::vector<std::string> folders = {"\\\\fls0\\"};
   for (size_t d = 0; d < folders.size(); ++d) {
     i32 h = -1;
@@ -50,8 +62,9 @@ Record List() {
     std::vector<std::pair<std::string, FileFindInfo>> found;
     // "*" does not run over the dot: names with and without an extension.
     for (const char *pattern : {"*", "*.*"}) {
-      for (i32 r = FileFindFirst(W(folders[d] + pattern).data(), &h, name, &info); r == 0; r = FileFindNext(h, name, &info))
-        found.emplace_back(folders[d] + Text(name), info);
+      i32 r = FileFindFirst(W(folders[d] + pattern).data(), &h, name, &info);
+      for (; r == 0; r = FileFindNext(h, name, &info)) found.emplace_back(folders[d] + Text(name), info);
+      refuse(r != FlsErrNotFound, folders[d] + pattern + " search refused");
       if (h >= 0) FileFindClose(h);
       h = -1;
     }
@@ -61,11 +74,9 @@ Record List() {
         folders.push_back(path + "\\");
       } else {
         const i32 f = FileOpen(W(path).data());
-        EXPECT_GE(f, 0) << path;
+        if (refuse(f < 0, path + " does not open")) continue;
         it.bytes.resize(fi.size);
-        if (fi.size) {
-          EXPECT_EQ(FileRead(f, it.bytes.data(), static_cast<i32>(fi.size), 0), static_cast<i32>(fi.size)) << path;
-        }
+        if (fi.size) refuse(FileRead(f, it.bytes.data(), static_cast<i32>(fi.size), 0) != static_cast<i32>(fi.size), path + " reads short");
         FileClose(f);
       }
       EXPECT_TRUE(out.emplace(path, it).second) << path << " listed twice";
@@ -122,14 +133,23 @@ i32 SaveOver(const std::string &temp, const std::string &path, const std::vector
   return 0;
 }
 
-// Folders and files the operations work on, with deleted ones among them.
+// Folders and files the operations work on, with deleted ones among them:
+// among them folders of 8 letters and files of the root whose names begin
+// with those 8 letters, and one file whose name is a folder's 8 letters
+// and more.
 void Populate() {
   ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\DOCS").data(), 5), 0);
   ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\EMPTY").data(), 5), 0);
+  ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\SCHOOLWK").data(), 5), 0);
   ASSERT_EQ(MakeFile("\\\\fls0\\PROG.TXT", Pattern(2000, 1), 1), 0);
   ASSERT_EQ(MakeFile("\\\\fls0\\DOCS\\B.MCS", Pattern(3000, 2), 2), 0);
   ASSERT_EQ(MakeFile("\\\\fls0\\BACKUP.MCS", Pattern(5000, 3), 2), 0);
   ASSERT_EQ(MakeFile("\\\\fls0\\GONE.TXT", Pattern(4000, 4), 1), 0);
+  ASSERT_EQ(MakeFile("\\\\fls0\\HOMEWORK.TXT", Pattern(400, 5), 1), 0);
+  ASSERT_EQ(MakeFile("\\\\fls0\\HOMEWORK.MCS", Pattern(300, 6), 1), 0);
+  ASSERT_EQ(MakeFile("\\\\fls0\\SCHOOLWK.MCS", Pattern(500, 13), 1), 0);
+  ASSERT_EQ(MakeFile("\\\\fls0\\SCHOOLWKPLAN", Pattern(200, 14), 1), 0);
+  ASSERT_EQ(MakeFile("\\\\fls0\\SCHOOLWK\\SCHOOLWK.TXT", Pattern(100, 15), 1), 0);
   ASSERT_EQ(FileDelete(W("\\\\fls0\\GONE.TXT").data()), 0);
 }
 
@@ -140,39 +160,102 @@ void PopulateFull() {
   for (int i = 0; i < 4; i += 2) ASSERT_EQ(FileDelete(W("\\\\fls0\\BIG" + std::to_string(i) + ".MCS").data()), 0);
 }
 
+// What an operation does to the folders and files as listed, written apart
+// from the storage code: the state it must leave.
+using Change = std::function<void(Record &)>;
+const std::string kRoot = "\\\\fls0\\";
+
+// The folder or file `from` (and what a folder holds) under the name `to`.
+Change Renamed(const std::string &from, const std::string &to) {
+  return [=](Record &r) {
+    Record out;
+    for (const auto &[path, item] : r) {
+      std::string p = path;
+      if (p == kRoot + from) p = kRoot + to;
+      else if (p.rfind(kRoot + from + "\\", 0) == 0) p = kRoot + to + p.substr(kRoot.size() + from.size());
+      out.emplace(p, item);
+    }
+    r = out;
+  };
+}
+Change Attribute(const std::string &path, u32 value) {
+  return [=](Record &r) { r.at(kRoot + path).attribute = value; };
+}
+Change Erased(const std::string &path) {
+  return [=](Record &r) { r.erase(kRoot + path); };
+}
+// A new file (attribute set, as every file is made) or folder (type 0).
+Change Put(const std::string &path, u32 type, const std::vector<u8> &bytes) {
+  return [=](Record &r) { r[kRoot + path] = Item{type, 1, bytes}; };
+}
+// The file src under the name dst (a .MCS file), in place of a file there.
+Change Replaced(const std::string &src, const std::string &dst) {
+  return [=](Record &r) {
+    Item it = r.at(kRoot + src);
+    it.type = 3;
+    r.erase(kRoot + src);
+    r[kRoot + dst] = it;
+  };
+}
+const Change kUnchanged = [](Record &) {};
+
+Record Changed(Record r, const Change &change) {
+  change(r);
+  return r;
+}
+
 struct Operation {
   const char *name;
   void (*setup)();
   std::function<i32()> run;
-  // A temporary file of the operation: left behind by a cut, it is no file
-  // of the user's and is not compared.
+  // A temporary file of the operation: it may stay listed in the run that
+  // was cut or failed, never after a start.
   const char *temp;
+  Change expect;
 };
+
+i32 Rename(const std::string &from, const std::string &to) { return FileRename(W(kRoot + from).data(), W(kRoot + to).data()); }
+i32 SetAttribute(const std::string &path) { return FileSetAttribute(W(kRoot + path).data(), 0); }
 
 const std::vector<Operation> &Operations() {
   static const std::vector<Operation> ops = {
-      {"rename", Populate, [] { return FileRename(W("\\\\fls0\\PROG.TXT").data(), W("\\\\fls0\\PROG2.TXT").data()); }, ""},
-      {"rename a file in a folder", Populate,
-       [] { return FileRename(W("\\\\fls0\\DOCS\\B.MCS").data(), W("\\\\fls0\\DOCS\\C.MCS").data()); }, ""},
-      {"rename a folder", Populate, [] { return FileRename(W("\\\\fls0\\DOCS").data(), W("\\\\fls0\\PAPERS").data()); }, ""},
-      {"attribute", Populate, [] { return FileSetAttribute(W("\\\\fls0\\PROG.TXT").data(), 0); }, ""},
-      {"delete", Populate, [] { return FileDelete(W("\\\\fls0\\PROG.TXT").data()); }, ""},
-      {"folder create", Populate, [] { return FileCreateEntry(W("\\\\fls0\\NEWDIR").data(), 5); }, ""},
-      {"folder delete", Populate, [] { return FileDelete(W("\\\\fls0\\EMPTY").data()); }, ""},
-      {"create", Populate, [] { return FileCreateEntry(W("\\\\fls0\\BIG.MCS").data(), 1); }, ""},
-      {"replace", Populate, [] { return FileReplace(W("\\\\fls0\\PROG.TXT").data(), W("\\\\fls0\\BACKUP.MCS").data()); }, ""},
+      {"rename", Populate, [] { return Rename("PROG.TXT", "PROG2.TXT"); }, "", Renamed("PROG.TXT", "PROG2.TXT")},
+      {"rename a file in a folder", Populate, [] { return Rename("DOCS\\B.MCS", "DOCS\\C.MCS"); }, "",
+       Renamed("DOCS\\B.MCS", "DOCS\\C.MCS")},
+      {"rename a folder", Populate, [] { return Rename("DOCS", "PAPERS"); }, "", Renamed("DOCS", "PAPERS")},
+      {"rename a folder to the first 8 letters of files", Populate, [] { return Rename("DOCS", "HOMEWORK"); }, "",
+       Renamed("DOCS", "HOMEWORK")},
+      {"rename a file to a name that begins with a folder's", Populate, [] { return Rename("PROG.TXT", "SCHOOLWK.TXT"); },
+       "", Renamed("PROG.TXT", "SCHOOLWK.TXT")},
+      {"attribute", Populate, [] { return SetAttribute("PROG.TXT"); }, "", Attribute("PROG.TXT", 0)},
+      {"attribute of a folder whose letters begin files", Populate, [] { return SetAttribute("SCHOOLWK"); }, "",
+       Attribute("SCHOOLWK", 0)},
+      {"attribute of a file that begins with a folder's name", Populate, [] { return SetAttribute("SCHOOLWK.MCS"); }, "",
+       Attribute("SCHOOLWK.MCS", 0)},
+      {"delete", Populate, [] { return FileDelete(W("\\\\fls0\\PROG.TXT").data()); }, "", Erased("PROG.TXT")},
+      {"folder create", Populate, [] { return FileCreateEntry(W("\\\\fls0\\NEWDIR").data(), 5); }, "", Put("NEWDIR", 0, {})},
+      {"folder delete", Populate, [] { return FileDelete(W("\\\\fls0\\EMPTY").data()); }, "", Erased("EMPTY")},
+      {"create", Populate, [] { return FileCreateEntry(W("\\\\fls0\\BIG.MCS").data(), 1); }, "", Put("BIG.MCS", 3, {})},
+      {"replace", Populate, [] { return FileReplace(W("\\\\fls0\\PROG.TXT").data(), W("\\\\fls0\\BACKUP.MCS").data()); },
+       "", Replaced("PROG.TXT", "BACKUP.MCS")},
       {"save over a file", Populate,
-       [] { return SaveOver("\\\\fls0\\_WRITE_.MCS", "\\\\fls0\\BACKUP.MCS", Pattern(6000, 7)); }, "\\\\fls0\\_WRITE_.MCS"},
+       [] { return SaveOver("\\\\fls0\\_WRITE_.MCS", "\\\\fls0\\BACKUP.MCS", Pattern(6000, 7)); }, "\\\\fls0\\_WRITE_.MCS",
+       Put("BACKUP.MCS", 3, Pattern(6000, 7))},
       {"save over a file in a folder", Populate,
        [] { return SaveOver("\\\\fls0\\DOCS\\_EACTWR_.EAC", "\\\\fls0\\DOCS\\B.MCS", Pattern(2500, 8)); },
-       "\\\\fls0\\DOCS\\_EACTWR_.EAC"},
+       "\\\\fls0\\DOCS\\_EACTWR_.EAC", Put("DOCS\\B.MCS", 3, Pattern(2500, 8))},
+      {"save over a file through a temporary of its extension", Populate,
+       [] { return SaveOver("\\\\fls0\\_WRITE_.TXT", "\\\\fls0\\PROG.TXT", Pattern(1800, 16)); }, "\\\\fls0\\_WRITE_.TXT",
+       Put("PROG.TXT", 1, Pattern(1800, 16))},
       {"first save on an empty storage", [] {},
-       [] { return SaveOver("\\\\fls0\\_WRITE_.MCS", "\\\\fls0\\FIRST.MCS", Pattern(3000, 12)); }, "\\\\fls0\\_WRITE_.MCS"},
+       [] { return SaveOver("\\\\fls0\\_WRITE_.MCS", "\\\\fls0\\FIRST.MCS", Pattern(3000, 12)); }, "\\\\fls0\\_WRITE_.MCS",
+       Put("FIRST.MCS", 3, Pattern(3000, 12))},
       {"save a new file", Populate,
-       [] { return SaveOver("\\\\fls0\\_WRITE_.MCS", "\\\\fls0\\NEW.MCS", Pattern(1500, 9)); }, "\\\\fls0\\_WRITE_.MCS"},
+       [] { return SaveOver("\\\\fls0\\_WRITE_.MCS", "\\\\fls0\\NEW.MCS", Pattern(1500, 9)); }, "\\\\fls0\\_WRITE_.MCS",
+       Put("NEW.MCS", 3, Pattern(1500, 9))},
       {"save that compacts", PopulateFull,
        [] { return SaveOver("\\\\fls0\\_WRITE_.MCS", "\\\\fls0\\BACKUP.MCS", Pattern(90000, 11)); },
-       "\\\\fls0\\_WRITE_.MCS"},
+       "\\\\fls0\\_WRITE_.MCS", Put("BACKUP.MCS", 3, Pattern(90000, 11))},
   };
   return ops;
 }
@@ -204,10 +287,13 @@ TEST_F(FlsCutTest, EveryOperationCutAtAnyWriteLeavesTheOldStateOrTheNewOneWhole)
     Remount();
     const Record after = List();
     const u32 free_after = Free();
-    ASSERT_NE(Show(before), Show(after));
     ASSERT_GE(writes, 1);
+    if (after != Changed(before, op.expect)) {
+      ADD_FAILURE() << "done, it leaves " << Show(after) << "\nnot " << Show(Changed(before, op.expect));
+      continue;
+    }
     for (int k = 0; k < writes; ++k) {
-      for (int tear = 0; tear <= 6; ++tear) {
+      for (int tear = 0; tear <= kCutTears; ++tear) {
         SCOPED_TRACE(testing::Message() << "cut at write " << k << " of " << writes << ", tear " << tear);
         PutImage(image);
         Remount();
@@ -219,16 +305,11 @@ TEST_F(FlsCutTest, EveryOperationCutAtAnyWriteLeavesTheOldStateOrTheNewOneWhole)
         for (int start = 0; start < 2; ++start) {
           Remount();
           ASSERT_EQ(FlsCheck(), 0);
-          const Record now = Without(List(), op.temp);
-          const bool old_state = now == Without(before, op.temp);
+          const Record now = List();
+          const bool old_state = now == before;
           EXPECT_TRUE(old_state || now == after) << "before: " << Show(before) << "\nafter: " << Show(after)
                                                  << "\nnow: " << Show(now);
           EXPECT_EQ(SharedData(), "");
-          // A temporary file left behind is deleted by the next save, as
-          // a leftover: then the room is all there.
-          if (List().count(op.temp)) {
-            EXPECT_EQ(FileDelete(W(op.temp).data()), 0);
-          }
           EXPECT_EQ(Free(), old_state ? free_before : free_after);
         }
       }
@@ -237,22 +318,15 @@ TEST_F(FlsCutTest, EveryOperationCutAtAnyWriteLeavesTheOldStateOrTheNewOneWhole)
 }
 
 // Writes that fail for good from the k-th write of an operation on: in that
-// run every file reads its own bytes or an error, never other bytes; a save
+// run every name listed reads the old state or the new one (the new one
+// when the operation was reported done), or the storage refuses the read;
+// every file reads its own bytes or an error, never other bytes; a save
 // made after it in the same run is found at the next start when it was
 // reported done; the next start finds each file as before or as the
 // operation finishes it.
 TEST_F(FlsCutTest, WritesFailingForGoodNeverShowOtherBytesNorLoseASaveReportedDone) {
-  struct Case {
-    const char *name;
-    void (*setup)();
-    std::function<i32()> run;
-  };
-  const Case cases[] = {
-      {"optimization", PopulateFull, [] { return FileOptimizeStorage(W("fls0").data()); }},
-      {"save that compacts", PopulateFull,
-       [] { return SaveOver("\\\\fls0\\_WRITE_.MCS", "\\\\fls0\\BACKUP.MCS", Pattern(90000, 11)); }},
-      {"rename", Populate, [] { return FileRename(W("\\\\fls0\\PROG.TXT").data(), W("\\\\fls0\\PROG2.TXT").data()); }},
-  };
+  std::vector<Operation> cases = Operations();
+  cases.push_back({"optimization", PopulateFull, [] { return FileOptimizeStorage(W("fls0").data()); }, "", kUnchanged});
   const auto saved = Pattern(3000, 21);
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,12 +341,25 @@ TEST_F(FlsCutTest, WritesFailingForGoodNeverShowOtherBytesNorLoseASaveReportedDo
     const int writes = g_writes - w0;
     Remount();
     const Record after = List();
+    if (after != Changed(before, c.expect)) {
+      ADD_FAILURE() << "done, it leaves " << Show(after) << "\nnot " << Show(Changed(before, c.expect));
+      continue;
+    }
     for (int k = 0; k < writes; ++k) {
       SCOPED_TRACE(testing::Message() << "writes fail from " << k << " of " << writes);
       PutImage(image);
       Remount();
       g_fail_from = g_writes + k;
       const i32 done = c.run();
+      // Every name as the browser lists it, in the same run.
+      bool refused = false;
+      const Record seen = Without(List(&refused), c.temp);
+      if (done == 0) {
+        EXPECT_FALSE(refused) << "reported done, then refused";
+        EXPECT_TRUE(seen == after) << "reported done, listed " << Show(seen);
+      } else {
+        EXPECT_TRUE(refused || seen == before || seen == after) << "listed " << Show(seen);
+      }
       // Every file of either state reads its bytes, or the read is refused.
       std::set<std::string> paths;
       for (const auto *state : {&before, &after})
@@ -300,13 +387,170 @@ TEST_F(FlsCutTest, WritesFailingForGoodNeverShowOtherBytesNorLoseASaveReportedDo
         EXPECT_TRUE(now.at("\\\\fls0\\LATER.TXT").bytes == saved);
       }
       now.erase("\\\\fls0\\LATER.TXT");
-      now.erase("\\\\fls0\\_WRITE_.MCS");
-      EXPECT_TRUE(now == Without(before, "\\\\fls0\\_WRITE_.MCS") || now == after) << Show(now);
+      EXPECT_TRUE(now == before || now == after) << Show(now);
       if (done == 0) {
         EXPECT_TRUE(now == after) << "reported done, found " << Show(now);
       }
     }
   }
+}
+
+// Writes a live folder or file entry as an earlier build's rename did before
+// it deleted the old one: the kind word (kind, id, attribute) and folder of
+// the entry at `from`, under `name`.
+void WriteEntryLike(const std::string &from, const std::string &name) {
+  FlsPath at;
+  ASSERT_EQ(FlsResolvePath(W(kRoot + from).data(), &at), 1);
+  const u8 *e = FlsEntryBytes(at.entry);
+  const u32 word = byteorder::Get32Be(e), parent = byteorder::Get32Be(e + kFlsFieldParent);
+  const i32 n = FlsNextFreeEntry();
+  ASSERT_GE(n, 0);
+  u16 name12[12];
+  for (size_t i = 0; i < 12; ++i) name12[i] = i < name.size() ? static_cast<u8>(name[i]) : 0xFFFF;
+  ASSERT_EQ(FlsWriteNamedEntry(static_cast<u32>(n), word, parent, name12), 0);
+}
+
+// Images an earlier build's cuts left: two live entries of one folder or
+// file, both reading its files or data. The start keeps the entry written
+// last (a save's temporary name never): the state of the operation done,
+// with its room; the name dropped is gone, and deleting it deletes nothing.
+TEST_F(FlsCutTest, TwoEntriesOfOneFileLeftByAnEarlierBuildKeepOneOwner) {
+  struct Case {
+    const char *name;
+    std::function<void()> damage;      // the image as the cut left it
+    std::function<i32()> done;         // the operation done whole, for its room
+    Change expect;
+    std::vector<std::string> dropped;
+  };
+  const auto data = Pattern(961, 31);
+  const Case cases[] = {
+      {"a save over a file",
+       [&] {
+         ASSERT_EQ(MakeFile(kRoot + "_WRITE_.MCS", data, 1), 0);
+         ASSERT_EQ(FileDelete(W(kRoot + "BACKUP.MCS").data()), 0);
+         WriteEntryLike("_WRITE_.MCS", "BACKUP.MCS");
+       },
+       [&] { return SaveOver(kRoot + "_WRITE_.MCS", kRoot + "BACKUP.MCS", data); }, Put("BACKUP.MCS", 3, data),
+       {"_WRITE_.MCS"}},
+      {"a save over a file in a folder",
+       [&] {
+         ASSERT_EQ(MakeFile(kRoot + "DOCS\\_EACTWR_.EAC", data, 1), 0);
+         ASSERT_EQ(FileDelete(W(kRoot + "DOCS\\B.MCS").data()), 0);
+         WriteEntryLike("DOCS\\_EACTWR_.EAC", "B.MCS");
+       },
+       [&] { return SaveOver(kRoot + "DOCS\\_EACTWR_.EAC", kRoot + "DOCS\\B.MCS", data); }, Put("DOCS\\B.MCS", 3, data),
+       {"DOCS\\_EACTWR_.EAC"}},
+      {"a rename", [] { WriteEntryLike("PROG.TXT", "PROG2.TXT"); }, [] { return Rename("PROG.TXT", "PROG2.TXT"); },
+       Renamed("PROG.TXT", "PROG2.TXT"), {"PROG.TXT"}},
+      {"a folder's rename", [] { WriteEntryLike("DOCS", "PAPERS"); }, [] { return Rename("DOCS", "PAPERS"); },
+       Renamed("DOCS", "PAPERS"), {"DOCS"}},
+      {"a temporary name written after the user's", [] { WriteEntryLike("BACKUP.MCS", "_WRITE_.MCS"); },
+       [] { return 0; }, kUnchanged, {"_WRITE_.MCS"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
+    Remount();
+    Populate();
+    Remount();
+    const auto image = Image();
+    const Record expected = Changed(List(), c.expect);
+    ASSERT_EQ(c.done(), 0);
+    Remount();
+    ASSERT_TRUE(List() == expected) << Show(List());
+    const u32 free_done = Free();
+    PutImage(image);
+    Remount();
+    c.damage();
+    for (int start = 0; start < 2; ++start) {
+      Remount();
+      ASSERT_EQ(FlsCheck(), 0);
+      EXPECT_EQ(SharedData(), "");
+      EXPECT_TRUE(List() == expected) << "expected " << Show(expected) << "\nfound " << Show(List());
+      EXPECT_EQ(Free(), free_done);
+    }
+    for (const auto &name : c.dropped) EXPECT_LT(FileDelete(W(kRoot + name).data()), 0) << name;
+    Remount();
+    EXPECT_TRUE(List() == expected) << Show(List());
+  }
+}
+
+// A file's room reserved and cut at each write, the write torn at every
+// length: a fragment record cut after its offset, before its length, is no
+// fragment; no file lists more bytes than were asked for, and the room of
+// what was not written comes back.
+TEST_F(FlsCutTest, AFragmentRecordCutBeforeItsLengthIsNoFragment) {
+  struct Case {
+    const char *name;
+    std::function<void()> setup;
+    i32 size;
+  };
+  const Case cases[] = {
+      // The first fragment takes the last 4,368 bytes of a data sector, the
+      // second begins a new one.
+      {"behind a nearly full sector", [] { ASSERT_EQ(MakeFile(kRoot + "A.TXT", Pattern(65536 - 4368, 41), 1), 0); }, 20000},
+      {"over more than a sector", [] {}, 70000},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
+    Remount();
+    c.setup();
+    Remount();
+    const auto image = Image();
+    const Record before = List();
+    const u32 free_before = Free();
+    const auto path = W(kRoot + "DOC.EAC");
+    const int w0 = g_writes;
+    ASSERT_EQ(FileCreate(path.data(), c.size), c.size);
+    const int writes = g_writes - w0;
+    for (int k = 0; k < writes; ++k) {
+      for (int tear = 0; tear <= kCutTears; ++tear) {
+        SCOPED_TRACE(testing::Message() << "cut at write " << k << " of " << writes << ", tear " << tear);
+        PutImage(image);
+        Remount();
+        g_cut_at = g_writes + k;
+        g_cut_tear = tear;
+        FileCreate(path.data(), c.size);
+        g_cut_at = -1;
+        g_cut_tear = 0;
+        for (int start = 0; start < 2; ++start) {
+          Remount();
+          ASSERT_EQ(FlsCheck(), 0);
+          Record now = List();
+          const u32 size = now.count(kRoot + "DOC.EAC") ? static_cast<u32>(now.at(kRoot + "DOC.EAC").bytes.size()) : 0;
+          EXPECT_LE(size, static_cast<u32>(c.size));
+          EXPECT_EQ(Free(), free_before - size);
+          now.erase(kRoot + "DOC.EAC");
+          EXPECT_TRUE(now == before) << Show(now);
+        }
+      }
+    }
+  }
+}
+
+// Whole-sector fragments that are whole stay at the start: one reserved
+// and committed (its data not yet written), one written and cut before its
+// commit.
+TEST_F(FlsCutTest, WholeSectorFragmentsStayAtTheStart) {
+  const auto data = Pattern(65536, 43);
+  ASSERT_EQ(FileCreate(W(kRoot + "E.TXT").data(), 65536), 65536);
+  const int w0 = g_writes;
+  ASSERT_EQ(MakeFile(kRoot + "PROBE.TXT", data, 1), 0);
+  const int writes = g_writes - w0;
+  Remount();
+  ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
+  Remount();
+  ASSERT_EQ(FileCreate(W(kRoot + "E.TXT").data(), 65536), 65536);
+  // The last write of a file's making is the commit of its count.
+  g_cut_at = g_writes + writes - 1;
+  MakeFile(kRoot + "F.TXT", data, 1);
+  g_cut_at = -1;
+  Remount();
+  const Record now = List();
+  ASSERT_TRUE(now.count(kRoot + "E.TXT") && now.count(kRoot + "F.TXT")) << Show(now);
+  EXPECT_EQ(now.at(kRoot + "E.TXT").bytes, std::vector<u8>(65536, 0xFF));
+  EXPECT_TRUE(now.at(kRoot + "F.TXT").bytes == data);
 }
 
 }  // namespace

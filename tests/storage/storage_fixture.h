@@ -26,16 +26,18 @@ inline int g_fail_write = -1;     // the number of the one write that fails
 // later one; with g_cut_half the first half of it reaches the file.
 inline int g_cut_at = -1;
 inline bool g_cut_half = false;
-// A torn cut: 1..6 land 2 bytes, a quarter, a half, three quarters, all
-// but 2 bytes or five sixteenths (10 of a record's 32) of the write at the
-// cut (0: none of it).
+// A torn cut: 1..7 land 2 bytes, a quarter, a half, three quarters, all
+// but 2 bytes, five sixteenths (10 of a record's 32: inside a fragment's
+// fields) or nine sixteenths (18 of 32: a fragment's offset written, its
+// length not) of the write at the cut (0: none of it).
 inline int g_cut_tear = 0;
+constexpr int kCutTears = 7;
 // Every write from this number on fails (a full disk under the image).
 inline int g_fail_from = -1;
 
 // Bytes of a write of len that a torn cut lands (even, as writes are).
 inline u32 TornLength(u32 len, int tear) {
-  const u32 keep[] = {0, 2, len / 4, len / 2, len / 4 * 3, len > 2 ? len - 2 : 0, len / 16 * 5};
+  const u32 keep[] = {0, 2, len / 4, len / 2, len / 4 * 3, len > 2 ? len - 2 : 0, len / 16 * 5, len / 16 * 9};
   return std::min(keep[tear], len) & ~1u;
 }
 
