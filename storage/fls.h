@@ -100,8 +100,10 @@ void FlsMarkReadFragments(u8 *keep, u32 count);
 // (at most n characters): EAC, MCS 3; LNG 4; TMP 7; UFX 2; else 1.
 u16 FlsTypeFromExtension(const u16 *name, i32 n);
 // Case-blind match of a 12-character name (padded with 0xFFFF, 0 or blanks)
-// against a pattern: '*' any run within the name part or the extension part,
-// '?' one character. 1 on a match, else 0.
+// against a pattern: both split at their last dot into a name part and an
+// extension (FileNameDot), '*' any run and '?' any one character within a
+// part; a pattern without a dot takes only names without one. 1 on a match,
+// else 0.
 i32 FlsMatchPattern(const u16 *pattern, const u16 *name12);
 
 // Free bytes that files can still be given: the free units of the data

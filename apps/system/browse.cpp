@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/calc/eact_name.h"
+#include "apps/calc/prog_list.h"
 #include "apps/system/progress.h"
 #include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
@@ -319,8 +320,8 @@ void RowText(const BrowseList *list, u32 index, char *out) {
     return;
   }
   if (list->hideExt) {
-    char *dot = std::strrchr(name, '.');
-    if (dot) *dot = 0;
+    const i32 dot = FileNameDot(name, static_cast<i32>(std::strlen(name)));
+    if (dot >= 0) name[dot] = 0;
   }
   std::snprintf(out, 48, " %-12s:%s", name, size);
 }
@@ -608,7 +609,10 @@ void BrowseDrawNameField(const u8 *text, u32 pos, i32 row) {
   TextLocate(cursor.x, cursor.y);
 }
 
-u32 BrowseNameInput(i32 title_msg, char name[9]) {
+namespace {
+
+// The name input of NEW, MK-F, RN-F and SRC: characters that `accepts` takes.
+u32 NameInput(i32 title_msg, char name[9], u32 (*accepts)(u32)) {
   TextCursorState cursor;
   TextGetCursor(&cursor);
   const u16 mask = KeyGetMenuMask();
@@ -630,7 +634,7 @@ u32 BrowseNameInput(i32 title_msg, char name[9]) {
     FkeyDrawRow();
     u32 key = 0;
     if (KeyGetKey(&key)) {
-      if (key < 0x100 && EactIsNameChar(key) && std::strlen(reinterpret_cast<char *>(text)) < 8)
+      if (key < 0x100 && accepts(key) && std::strlen(reinterpret_cast<char *>(text)) < 8)
         pos = EditPutChar(text, 8, pos, key);
       continue;
     }
@@ -663,9 +667,16 @@ u32 BrowseNameInput(i32 title_msg, char name[9]) {
   return result;
 }
 
+}  // namespace
+
+u32 BrowseNameInput(i32 title_msg, char name[9]) { return NameInput(title_msg, name, EactIsNameChar); }
+
 void BrowseSearch(BrowseList *list) {
+  // The names searched for are items' names and the files made of them
+  // ("A." and "A..MCS"): the search takes every character an item's name
+  // may hold.
   char name[9];
-  if (BrowseNameInput(kMsgSearch, name) != 0) return;
+  if (NameInput(kMsgSearch, name, ProgEditIsNameChar) != 0) return;
   const bool device = (list->kind & 0x0F) != 0;
   u16 pattern[16], entry[16];
   char pat[16];
@@ -811,8 +822,8 @@ i32 BrowseCopyFile(const u16 *dest, const u16 *src) {
 namespace {
 
 bool IsMcsName(const char *name) {
-  const char *dot = std::strrchr(name, '.');
-  return dot && (!std::strcmp(dot, ".MCS") || !std::strcmp(dot, ".mcs"));
+  const i32 dot = FileNameDot(name, static_cast<i32>(std::strlen(name)));
+  return dot >= 0 && (!std::strcmp(name + dot, ".MCS") || !std::strcmp(name + dot, ".mcs"));
 }
 
 void EntryPath(const BrowseList *list, u32 index, u16 *out) {
