@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/system/browse.h"
 #include "memory/byte_order.h"
 #include "storage/fls_file.h"
 #include "storage/fls_record.h"
@@ -173,6 +174,12 @@ const std::vector<Operation> &Operations() {
       {"save that compacts", PopulateFull,
        [] { return SaveOver("\\\\fls0\\_WRITE_.MCS", "\\\\fls0\\BACKUP.MCS", Pattern(90000, 11)); },
        "\\\\fls0\\_WRITE_.MCS"},
+      {"browser copy into a folder", Populate,
+       [] { return BrowseCopyFile(W("\\\\fls0\\DOCS\\").data(), W("\\\\fls0\\PROG.TXT").data()); },
+       "\\\\fls0\\DOCS\\_WRITE_.TXT"},
+      {"browser copy that compacts", PopulateFull,
+       [] { return BrowseCopyFile(W("\\\\fls0\\DOCS\\").data(), W("\\\\fls0\\BIG1.MCS").data()); },
+       "\\\\fls0\\DOCS\\_WRITE_.MCS"},
   };
   return ops;
 }
