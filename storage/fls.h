@@ -145,12 +145,16 @@ void FlsFinishCompaction();
 i32 FlsCompactedRoom(u32 *free_units, u32 *missing, u32 *free_sectors);
 // Whether r says that room is missing: -12 full, -4 no free sector.
 inline bool FlsNoRoom(i32 r) { return r == FlsErrFull || r == FlsErrNoBlankSector; }
-// Runs attempt() and, when it answers that room is missing and compaction
-// gives the room of deleted files back, once more: its last answer.
+// Compactions one attempt may run: each plans from where the last one left
+// the fragments, and may pack them closer (a longer free run).
+constexpr int kFlsCompactionsPerAttempt = 8;
+// Runs attempt() and, while it answers that room is missing and a
+// compaction gives room back (the room of deleted files, a longer free run),
+// once more after each: its last answer.
 template <class Attempt>
 i32 FlsRetryAfterCompaction(Attempt attempt) {
   i32 r = attempt();
-  if (FlsNoRoom(r) && FlsCompact(nullptr) > 0) r = attempt();
+  for (int k = 0; k < kFlsCompactionsPerAttempt && FlsNoRoom(r) && FlsCompact(nullptr) > 0; ++k) r = attempt();
   return r;
 }
 
