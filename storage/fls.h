@@ -137,8 +137,10 @@ void FlsMarkReadFragments(u8 *keep, u32 count);
 // (at most n characters): EAC, MCS 3; LNG 4; TMP 7; UFX 2; else 1.
 u16 FlsTypeFromExtension(const u16 *name, i32 n);
 // Case-blind match of a 12-character name (padded with 0xFFFF, 0 or blanks)
-// against a pattern: '*' any run within the name part or the extension part,
-// '?' one character. 1 on a match, else 0.
+// against a pattern: both split at their last dot into a name part and an
+// extension (FileNameDot), '*' any run and '?' any one character within a
+// part; a pattern without a dot takes only names without one. 1 on a match,
+// else 0.
 i32 FlsMatchPattern(const u16 *pattern, const u16 *name12);
 
 // Free bytes that files can still be given: the free units of the data
@@ -180,12 +182,16 @@ void FlsFinishCompaction();
 i32 FlsCompactedRoom(u32 *free_units, u32 *missing, u32 *free_sectors);
 // Whether r says that room is missing: -12 full, -4 no free sector.
 inline bool FlsNoRoom(i32 r) { return r == FlsErrFull || r == FlsErrNoBlankSector; }
-// Runs attempt() and, when it answers that room is missing and compaction
-// gives the room of deleted files back, once more: its last answer.
+// Compactions one attempt may run: each plans from where the last one left
+// the fragments, and may pack them closer (a longer free run).
+constexpr int kFlsCompactionsPerAttempt = 8;
+// Runs attempt() and, while it answers that room is missing and a
+// compaction gives room back (the room of deleted files, a longer free run),
+// once more after each: its last answer.
 template <class Attempt>
 i32 FlsRetryAfterCompaction(Attempt attempt) {
   i32 r = attempt();
-  if (FlsNoRoom(r) && FlsCompact(nullptr) > 0) r = attempt();
+  for (int k = 0; k < kFlsCompactionsPerAttempt && FlsNoRoom(r) && FlsCompact(nullptr) > 0; ++k) r = attempt();
   return r;
 }
 

@@ -84,17 +84,17 @@ void PadName(const u16 *s, i32 len, u16 *out) {
 
 i32 Upper(u16 c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
-// Glob where '*' does not run over '.'.
-bool Glob(const u16 *p, i32 np, const u16 *s, i32 ns) {
+// Glob of one part of a name, case-blind: '*' any run, '?' any one character.
+bool GlobPart(const u16 *p, i32 np, const u16 *s, i32 ns) {
   i32 pi = 0, si = 0, star = -1, mark = 0;
   while (si < ns) {
     if (pi < np && p[pi] == '*') {
       star = pi++;
       mark = si;
-    } else if (pi < np && (p[pi] == '?' || Upper(p[pi]) == Upper(s[si])) && !(p[pi] == '?' && s[si] == '.')) {
+    } else if (pi < np && (p[pi] == '?' || Upper(p[pi]) == Upper(s[si]))) {
       ++pi;
       ++si;
-    } else if (star >= 0 && s[mark] != '.') {
+    } else if (star >= 0) {
       pi = star + 1;
       si = ++mark;
     } else {
@@ -103,6 +103,16 @@ bool Glob(const u16 *p, i32 np, const u16 *s, i32 ns) {
   }
   while (pi < np && p[pi] == '*') ++pi;
   return pi == np;
+}
+
+// A pattern and a name, each split at its last dot: a pattern with a dot
+// takes the names with one, its name part matching theirs and its extension
+// theirs; a pattern without a dot takes the names without one.
+bool Glob(const u16 *p, i32 np, const u16 *s, i32 ns) {
+  const i32 pd = FileNameDot(p, np), sd = FileNameDot(s, ns);
+  if ((pd < 0) != (sd < 0)) return false;
+  if (pd < 0) return GlobPart(p, np, s, ns);
+  return GlobPart(p, pd, s, sd) && GlobPart(p + pd + 1, np - pd - 1, s + sd + 1, ns - sd - 1);
 }
 
 }  // namespace
@@ -343,9 +353,7 @@ i32 FlsWriteNamedEntry(u32 n, u32 word, u32 parent, const u16 *name12) {
 u16 FlsTypeFromExtension(const u16 *name, i32 n) {
   i32 len = 0;
   while (len < n && !WstrIsEnd(name[len])) ++len;
-  i32 dot = -1;
-  for (i32 i = 0; i < len; ++i)
-    if (name[i] == '.') dot = i;
+  const i32 dot = FileNameDot(name, len);
   if (dot < 0 || len - dot - 1 != 3) return 1;
   char ext[4] = {};
   for (int i = 0; i < 3; ++i) ext[i] = static_cast<char>(Upper(name[dot + 1 + i]));

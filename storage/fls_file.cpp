@@ -46,7 +46,7 @@ bool IsSaveTempName(const u16 *name12) {
   u16 stem[kFlsFileNameMax + 1];
   WstrCopyField(stem, name12, kFlsFileNameMax);
   stem[kFlsFileNameMax] = kWstrEnd;
-  if (const u16 *dot = WstrFindLast(stem, '.')) stem[dot - stem] = kWstrEnd;
+  if (const i32 dot = FileNameDot(stem, WstrLength(stem)); dot >= 0) stem[dot] = kWstrEnd;
   return FlsNameIs(stem, kFileSaveTempStem) || FlsNameIs(stem, kFileEactTempStem);
 }
 

@@ -42,6 +42,17 @@ const u16 *WstrFindLast(const u16 *s, u16 c);
 // Compares three-word keys: the first differing word decides; 1, -1 or 0.
 i32 WstrCompareKeys(const u32 *a, const u32 *b);
 
+// Where a file name's extension begins: the position of the last '.' among
+// its first n characters, -1 when it has none. A name may hold dots of its
+// own (the file of the item "A." is "A..MCS"): the extension is what follows
+// the last dot, for the searches, the file types and the browser alike.
+template <class Char>
+constexpr i32 FileNameDot(const Char *name, i32 n) {
+  for (i32 i = n - 1; i >= 0; --i)
+    if (name[i] == static_cast<Char>('.')) return i;
+  return -1;
+}
+
 // Collation of file names for sorted lists (8-bit names of at most 12
 // characters, ending at 0 or 0xFF): -1, 0 or 1. Small letters weigh as their
 // capitals; names that differ otherwise never compare equal.

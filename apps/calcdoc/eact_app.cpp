@@ -61,8 +61,10 @@ void PathName(const u16 *path, char out[13]) {
   i32 from = 0;
   for (i32 i = 0; i < n; ++i)
     if (path[i] == '\\') from = i + 1;
+  const i32 dot = FileNameDot(path + from, n - from);
+  const i32 end = dot < 0 ? n : from + dot;
   i32 k = 0;
-  for (i32 i = from; i < n && k < 12 && path[i] != '.'; ++i) out[k++] = static_cast<char>(path[i]);
+  for (i32 i = from; i < end && k < 12; ++i) out[k++] = static_cast<char>(path[i]);
   out[k] = 0;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/calc/eact_name.h"
+#include "apps/calc/prog_list.h"
 #include "apps/system/progress.h"
 #include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
@@ -319,8 +320,8 @@ void RowText(const BrowseList *list, u32 index, char *out) {
     return;
   }
   if (list->hideExt) {
-    char *dot = std::strrchr(name, '.');
-    if (dot) *dot = 0;
+    const i32 dot = FileNameDot(name, static_cast<i32>(std::strlen(name)));
+    if (dot >= 0) name[dot] = 0;
   }
   std::snprintf(out, 48, " %-12s:%s", name, size);
 }
@@ -608,7 +609,10 @@ void BrowseDrawNameField(const u8 *text, u32 pos, i32 row) {
   TextLocate(cursor.x, cursor.y);
 }
 
-u32 BrowseNameInput(i32 title_msg, char name[9]) {
+namespace {
+
+// The name input of NEW, MK-F, RN-F and SRC: characters that `accepts` takes.
+u32 NameInput(i32 title_msg, char name[9], u32 (*accepts)(u32)) {
   TextCursorState cursor;
   TextGetCursor(&cursor);
   const u16 mask = KeyGetMenuMask();
@@ -630,7 +634,7 @@ u32 BrowseNameInput(i32 title_msg, char name[9]) {
     FkeyDrawRow();
     u32 key = 0;
     if (KeyGetKey(&key)) {
-      if (key < 0x100 && EactIsNameChar(key) && std::strlen(reinterpret_cast<char *>(text)) < 8)
+      if (key < 0x100 && accepts(key) && std::strlen(reinterpret_cast<char *>(text)) < 8)
         pos = EditPutChar(text, 8, pos, key);
       continue;
     }
@@ -663,9 +667,16 @@ u32 BrowseNameInput(i32 title_msg, char name[9]) {
   return result;
 }
 
+}  // namespace
+
+u32 BrowseNameInput(i32 title_msg, char name[9]) { return NameInput(title_msg, name, EactIsNameChar); }
+
 void BrowseSearch(BrowseList *list) {
+  // The names searched for are items' names and the files made of them
+  // ("A." and "A..MCS"): the search takes every character an item's name
+  // may hold.
   char name[9];
-  if (BrowseNameInput(kMsgSearch, name) != 0) return;
+  if (NameInput(kMsgSearch, name, ProgEditIsNameChar) != 0) return;
   const bool device = (list->kind & 0x0F) != 0;
   u16 pattern[16], entry[16];
   char pat[16];
@@ -770,6 +781,36 @@ void BrowseBuildList(const char *path, const char *prefix, BrowseList *list) {
 
 // ---- copies ---------------------------------------------------------------------------------
 
+namespace {
+
+// The name a copy is written under until it is whole, in the target's
+// folder: "_WRITE_" and the target's extension, which decides how the
+// storage lays out the file's data (an extension too long to follow it is
+// no typed one). False when the path has no folder part or no room.
+bool CopyTempPath(const u16 *target, u16 *out) {
+  const u16 *slash = WstrFindLast(target, '\\');
+  if (!slash) return false;
+  const i32 folder = static_cast<i32>(slash - target) + 1;
+  const u16 *base = target + folder;
+  const i32 len = WstrLength(base);
+  const i32 dot = FileNameDot(base, len);
+  constexpr auto &kTemp = kFileSaveTempStem;
+  const i32 ext = dot >= 0 && (sizeof kTemp - 1) + (len - dot) <= 12 ? len - dot : 0;
+  if (folder + static_cast<i32>(sizeof kTemp - 1) + ext + 1 > kBrowsePathMax) return false;
+  WstrCopyBytes(out, target, folder * static_cast<i32>(sizeof(u16)));
+  i32 n = folder;
+  for (const char *c = kTemp; *c; ++c) out[n++] = static_cast<u8>(*c);
+  for (i32 i = 0; i < ext; ++i) out[n++] = base[dot + i];
+  out[n] = 0;
+  return true;
+}
+
+}  // namespace
+
+// The copy is written whole under a temporary name and then put in the
+// target's place in one step (FileReplace), as every save is: a cut leaves
+// the target missing or whole, never a file under the user's name that
+// holds only part of the data.
 i32 BrowseCopyFile(const u16 *dest, const u16 *src) {
   if (FileClassifyPath(src) != FileDeviceStorage) return FlsErrWrongDevice;
   FileFindInfo info;
@@ -785,11 +826,20 @@ i32 BrowseCopyFile(const u16 *dest, const u16 *src) {
     if (dlen + WstrLength(base) + 1 > kBrowsePathMax) return FlsErrBadArg;
     WstrCopy(target + dlen, base);
   }
+  FileFindInfo there;
+  if (FileGetInfo(target, &there) >= 0) return FlsErrExists;
+  u16 temp[kBrowsePathMax];
+  if (!CopyTempPath(target, temp)) return FlsErrBadArg;
   BrowseShowProgress(src, 0, size + size / 10);
-  r = FileCreate(target, size);
+  r = FileCreate(temp, size);
+  if (r == FlsErrExists) {
+    // Left behind by a copy or a save that never finished.
+    FileDelete(temp);
+    r = FileCreate(temp, size);
+  }
   if (r < 0) return r;
   const i32 in = FileOpen(src);
-  const i32 out = in < 0 ? -1 : FileOpen(target);
+  const i32 out = in < 0 ? -1 : FileOpen(temp);
   r = in < 0 ? in : out;
   u8 chunk[1024];
   for (i32 at = 0; r >= 0 && at < size;) {
@@ -800,9 +850,13 @@ i32 BrowseCopyFile(const u16 *dest, const u16 *src) {
     BrowseShowProgress(src, at, size + size / 10);
   }
   if (in >= 0) FileClose(in);
-  if (out >= 0) FileClose(out);
+  if (out >= 0) {
+    const i32 c = FileClose(out);
+    if (r >= 0 && c < 0) r = c;
+  }
+  if (r >= 0) r = FileReplace(temp, target);
   if (r < 0) {
-    FileDelete(target);
+    FileDelete(temp);
     return r;
   }
   return 0;
@@ -811,8 +865,8 @@ i32 BrowseCopyFile(const u16 *dest, const u16 *src) {
 namespace {
 
 bool IsMcsName(const char *name) {
-  const char *dot = std::strrchr(name, '.');
-  return dot && (!std::strcmp(dot, ".MCS") || !std::strcmp(dot, ".mcs"));
+  const i32 dot = FileNameDot(name, static_cast<i32>(std::strlen(name)));
+  return dot >= 0 && (!std::strcmp(name + dot, ".MCS") || !std::strcmp(name + dot, ".mcs"));
 }
 
 void EntryPath(const BrowseList *list, u32 index, u16 *out) {

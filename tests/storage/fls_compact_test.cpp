@@ -903,3 +903,74 @@ TEST_F(FlsCompactTest, ErasesAreCountedAndTheLeastErasedSectorIsTakenNext) {
 
 }  // namespace
 }  // namespace storage_test
+
+namespace storage_test {
+namespace {
+
+// After Optimization, random storages: a compaction plans from where the
+// fragments lie, so compacting again from where the last one left them can
+// pack them closer. The longest run that Optimization run again and again
+// reaches (on a copy of the storage) is found by a save of one file of that
+// length made on the storage as the first Optimization left it: the save
+// compacts as often as it needs and that gives room back.
+TEST_F(FlsCompactTest, ASaveAfterOptimizationFindsTheRunFurtherCompactionsReach) {
+  const char *const exts[] = {".TXT", ".MCS", ".LNG", ".UFX", ".EAC", ""};
+  auto save = [](const std::string &path, const std::vector<u8> &data) {
+    i32 r = FileCreateEntry(W(path).data(), 1);
+    if (r < 0) return r;
+    const i32 h = FileOpen(W(path).data());
+    r = FileWrite(h, data.data(), static_cast<i32>(data.size()));
+    FileClose(h);
+    if (r != static_cast<i32>(data.size())) {
+      FileDelete(W(path).data());
+      return r < 0 ? r : FlsErrShortIo;
+    }
+    return 0;
+  };
+  int further = 0;  // checks where a second compaction found a longer run
+  for (u32 seed : {3u, 17u, 29u, 41u}) {
+    SCOPED_TRACE(seed);
+    ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
+    Remount();
+    std::map<std::string, u32> model;
+    std::mt19937 rng(seed);
+    auto pick = [&](u32 n) { return static_cast<u32>(rng() % n); };
+    u32 made = 0;
+    for (int step = 1; step <= 900; ++step) {
+      const u32 op = model.empty() ? 0 : pick(10);
+      if (op < 6) {
+        const u32 c = pick(10);
+        const u32 size = c < 4 ? 1 + pick(400) : c < 8 ? 400 + pick(5000) : 5000 + pick(30000);
+        const std::string path = "\\\\fls0\\N" + std::to_string(made++) + exts[pick(6)];
+        if (save(path, Pattern(size, made)) == 0) model[path] = size;
+      } else {
+        auto it = model.begin();
+        std::advance(it, pick(static_cast<u32>(model.size())));
+        ASSERT_EQ(FileDelete(W(it->first).data()), 0) << it->first;
+        model.erase(it);
+      }
+      if (step % 30) continue;
+      SCOPED_TRACE(step);
+      ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
+      const auto image = Image();
+      const u32 first = std::min(LargestRun(), Free());
+      u32 best = first;
+      for (int k = 0; k < 8; ++k) {
+        ASSERT_EQ(FileOptimizeStorage(W("fls0").data()), 0);
+        const u32 run = std::min(LargestRun(), Free());
+        if (run <= best) break;
+        best = run;
+      }
+      further += best > first;
+      PutImage(image);
+      Remount();
+      ASSERT_EQ(save("\\\\fls0\\LONG.TXT", Pattern(best, step)), 0) << best << " bytes, " << first
+                                                                      << " after one Optimization, Bytes Free " << Free();
+      ASSERT_EQ(FileDelete(W("\\\\fls0\\LONG.TXT").data()), 0);
+    }
+  }
+  EXPECT_GT(further, 0);
+}
+
+}  // namespace
+}  // namespace storage_test

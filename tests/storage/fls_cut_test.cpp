@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/system/browse.h"
 #include "memory/byte_order.h"
 #include "storage/fls_file.h"
 #include "storage/fls_record.h"
@@ -197,6 +198,10 @@ Change Replaced(const std::string &src, const std::string &dst) {
     r[kRoot + dst] = it;
   };
 }
+// The file src copied under the name dst, src kept.
+Change Copied(const std::string &src, const std::string &dst) {
+  return [=](Record &r) { r[kRoot + dst] = r.at(kRoot + src); };
+}
 const Change kUnchanged = [](Record &) {};
 
 Record Changed(Record r, const Change &change) {
@@ -256,6 +261,12 @@ const std::vector<Operation> &Operations() {
       {"save that compacts", PopulateFull,
        [] { return SaveOver("\\\\fls0\\_WRITE_.MCS", "\\\\fls0\\BACKUP.MCS", Pattern(90000, 11)); },
        "\\\\fls0\\_WRITE_.MCS", Put("BACKUP.MCS", 3, Pattern(90000, 11))},
+      {"browser copy into a folder", Populate,
+       [] { return BrowseCopyFile(W("\\\\fls0\\DOCS\\").data(), W("\\\\fls0\\PROG.TXT").data()); },
+       "\\\\fls0\\DOCS\\_WRITE_.TXT", Copied("PROG.TXT", "DOCS\\PROG.TXT")},
+      {"browser copy that compacts", PopulateFull,
+       [] { return BrowseCopyFile(W("\\\\fls0\\DOCS\\").data(), W("\\\\fls0\\BIG1.MCS").data()); },
+       "\\\\fls0\\DOCS\\_WRITE_.MCS", Copied("BIG1.MCS", "DOCS\\BIG1.MCS")},
   };
   return ops;
 }

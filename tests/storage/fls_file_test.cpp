@@ -224,6 +224,11 @@ TEST_F(FlsFile, MatchPatternAndTypes) {
   const Match matches[] = {
       {"*.*", "A.TXT", 1}, {"*", "A.TXT", 0}, {"A*", "ABC", 1}, {"a?c", "ABC", 1}, {"A?C", "AC", 0},
       {"*.T?T", "X.TXT", 1}, {"*X", "A.X", 0}, {"*", "", 1}, {"AB", "AB   ", 1},
+      // A name holds dots of its own: the extension is what follows the last.
+      {"*.*", "A..MCS", 1}, {"*.*", ".A.MCS", 1}, {"*.*", "A...MCS", 1}, {"*.*", "AB.CDE.MCS", 1},
+      {"*.*", "ABCDEFG..MCS", 1}, {"*.MCS", "A.B.MCS", 1}, {"*.B", "A.B.MCS", 0}, {"A..*", "A..MCS", 1},
+      {"A.*", "A..MCS", 0}, {".A.*", ".A.MCS", 1}, {"A.*", ".A.MCS", 0}, {"A.B.*", "A.B.MCS", 1},
+      {"A.*", "A.B.MCS", 0}, {"*", "A.B", 0}, {"*", ".A", 0}, {"*.*", "A.", 1}, {"A?B.*", "A.B.MCS", 1},
   };
   for (const auto &m : matches) {
     auto name = W(m.name);

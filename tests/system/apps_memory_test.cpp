@@ -3,7 +3,9 @@
 // storage memory.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "memory/mcs_api.h"
 #include "storage/file.h"
@@ -361,6 +363,113 @@ TEST_F(Memory, DeletingMarkedFilesLeavesTheFilesThatFitShown) {
     EXPECT_EQ(RowWith(name), 0) << name << Screen();
   }
   EXPECT_EQ(RowWith("T1.TXT") + 4, RowWith("T8.TXT")) << Screen();
+}
+
+}  // namespace
+
+namespace {
+
+// Programs whose names hold a dot, copied to the storage memory by MEMORY's
+// COPY: each file (the item's name and ".MCS") is listed by the storage
+// browser, found by SRC under the item's name, loaded back into main memory
+// and deleted by keys; the same for the file of a group copy named after its
+// first member ".A".
+TEST_F(Memory, FilesOfProgramsWithADotAreListedFoundLoadedAndDeleted) {
+  const std::vector<std::string> names = {"A.", "A.B", ".A", "A..", "AB.CDE", "ABCDEFG."};
+  auto row = [](const std::string &file) {
+    char text[24];
+    std::snprintf(text, sizeof text, " %-12s:", file.c_str());
+    return RowWith(text);
+  };
+  auto exists = [](const std::string &path) {
+    std::u16string wide(path.begin(), path.end());
+    FileFindInfo info;
+    return FileGetInfo(reinterpret_cast<const u16 *>(wide.c_str()), &info) >= 0;
+  };
+  auto in_main = [](const std::string &name) {
+    u32 size = 0;
+    return McsOpenByKind(kMcsKindProgram, name.c_str(), &size) == 0;
+  };
+  for (const std::string &name : names) MakeProgram(name);
+  ASSERT_TRUE(Open("D", "@MEMORY"));
+  // A folder G for the group copy.
+  ASSERT_TRUE(CalcPress("F2 F4"));
+  ASSERT_TRUE(Type("G"));
+  ASSERT_TRUE(CalcPress("EXE EXIT"));
+  // Each program alone into the root: SRC finds it in the PROGRAM group.
+  ASSERT_TRUE(CalcPress("F1 F3"));
+  ASSERT_TRUE(Type("PROGRAM"));
+  ASSERT_TRUE(CalcPress("EXE EXE"));
+  for (const std::string &name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(CalcPress("F3"));
+    ASSERT_TRUE(Type(name));
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_NE(RowWith(name), 0) << Screen();
+    ASSERT_TRUE(CalcPress("F1 F2"));
+    ASSERT_TRUE(Codes({'1'}));
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_NE(RowWith("Complete!"), 0) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT F1"));
+  }
+  // All six into G: one file named after the first member.
+  for (size_t k = 0; k < names.size(); ++k) ASSERT_TRUE(CalcPress("F1 DOWN"));
+  ASSERT_TRUE(CalcPress("F2"));
+  ASSERT_TRUE(Codes({'1'}));
+  ASSERT_TRUE(CalcPress("DOWN EXE"));
+  ASSERT_NE(RowWith("Complete!"), 0) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+  for (const std::string &name : names) ASSERT_TRUE(exists("\\\\fls0\\" + name + ".MCS")) << name;
+  ASSERT_TRUE(exists("\\\\fls0\\G\\.A.MCS"));
+  // The storage browser lists every file (five rows at a time: walked down).
+  ASSERT_TRUE(CalcPress("F2"));
+  std::string seen;
+  for (size_t k = 0; k <= names.size(); ++k) {
+    seen += CalcScreenText() + "\n";
+    ASSERT_TRUE(CalcPress("DOWN"));
+  }
+  for (const std::string &name : names) {
+    char text[24];
+    std::snprintf(text, sizeof text, " %-12s:", (name + ".MCS").c_str());
+    EXPECT_NE(seen.find(text), std::string::npos) << name << "\n" << seen;
+  }
+  // Each file: SRC by the item's name, loaded back, then deleted by keys.
+  for (const std::string &name : names) {
+    SCOPED_TRACE(name);
+    const std::string file = name + ".MCS";
+    ASSERT_EQ(McsDeleteInFolder("system", name.c_str()), 0u);
+    ASSERT_TRUE(CalcPress("F3"));
+    ASSERT_TRUE(Type(name));
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_EQ(row(file), 2) << "found on the top row" << Screen();
+    ASSERT_TRUE(CalcPress("F1 F2"));
+    ASSERT_TRUE(Codes({'1'}));
+    EXPECT_NE(RowWith("Complete!"), 0) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_TRUE(in_main(name));
+    ASSERT_TRUE(CalcPress("F6"));
+    ASSERT_NE(RowWith("Selected Data?"), 0) << Screen();
+    ASSERT_TRUE(CalcPress("F1"));
+    EXPECT_EQ(row(file), 0) << Screen();
+    EXPECT_FALSE(exists("\\\\fls0\\" + file));
+  }
+  // The group's file in G: listed, found, loaded (every program), deleted.
+  for (const std::string &name : names) ASSERT_EQ(McsDeleteInFolder("system", name.c_str()), 0u);
+  ASSERT_TRUE(CalcPress("F3"));
+  ASSERT_TRUE(Type("G"));
+  ASSERT_TRUE(CalcPress("EXE EXE"));
+  EXPECT_EQ(row(".A.MCS"), 2) << Screen();
+  ASSERT_TRUE(CalcPress("F3"));
+  ASSERT_TRUE(Type(".A"));
+  ASSERT_TRUE(CalcPress("EXE F1 F2"));
+  ASSERT_TRUE(Codes({'1'}));
+  EXPECT_NE(RowWith("Complete!"), 0) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  for (const std::string &name : names) EXPECT_TRUE(in_main(name)) << name;
+  ASSERT_TRUE(CalcPress("F6 F1"));
+  EXPECT_EQ(row(".A.MCS"), 0) << Screen();
+  EXPECT_NE(RowWith("No Data"), 0) << Screen();
+  EXPECT_FALSE(exists("\\\\fls0\\G\\.A.MCS"));
 }
 
 }  // namespace
