@@ -757,3 +757,53 @@ TEST_F(CalcDocRun, ShiftFdSwitchesTheFractionsOfAListOrMatrix) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list holding a complex number is a result like any other: the lines
+// above it stay, it shows in textbook form under its line and List Ans
+// holds it; after EXIT the document is still there. A list whose textbook
+// form would not fit a line shows "List Result", and EXE on it opens the
+// viewer.
+TEST_F(CalcDocRun, AListHoldingAComplexNumberKeepsTheDocument) {
+  // List Ans's elements read back as the display writes them: the
+  // imaginary unit is its two-byte token.
+  const std::string i = "\x7F" "P";
+  const struct {
+    const char *keys;
+    std::vector<std::string> list;
+  } cases[] = {
+      {"SHIFT * 1 + SHIFT 0 , 1 SHIFT /", {"1+" + i, "1"}},
+      {"SHIFT * 1 + SHIFT 0 SHIFT /", {"1+" + i}},
+      {"SHIFT * 0 . 5 + SHIFT 0 , 1 SHIFT /", {"0.5+" + i, "1"}},
+      {"SHIFT * 1 , 2 SHIFT / + SHIFT 0", {"1+" + i, "2+" + i}},
+      {"SHIFT * 2 SHIFT 0 SHIFT /", {"2" + i}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(CalcPress("1 + 1 EXE 2 + 2 EXE"));
+    ASSERT_TRUE(CalcPress(std::string(c.keys) + " EXE"));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+    EXPECT_EQ(CalcListValues(0), c.list) << Screen();
+    EXPECT_GE(RowLeft("2+2"), 0) << Screen();
+    EXPECT_EQ(RowRight("List Result"), -1) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT F1 F1"));
+    EXPECT_EQ(ScreenTextAt(0, 0, 21), "1+1") << Screen();
+    ASSERT_TRUE(CalcPress("AC F2 F2 F1"));
+  }
+  // Twenty elements of a seventh each, real and imaginary: too wide for a
+  // line's textbook form.
+  ASSERT_TRUE(CalcPress("1 + 1 EXE"));
+  ASSERT_TRUE(CalcPostCodes({0x7F2C, 'X', ',', 'X', ',', '1', ',', '2', '0', ',', '1', ')'}));
+  ASSERT_TRUE(CalcPress("* ( 1 + SHIFT 0 ) / 7 EXE"));
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  EXPECT_GE(RowRight("List Result"), 0) << Screen();
+  EXPECT_GE(RowLeft("1+1"), 0) << Screen();
+  ASSERT_TRUE(CalcPress("UP EXE"));
+  EXPECT_TRUE(CalcScreenHas("0.1428571429")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_GE(RowRight("List Result"), 0) << Screen();
+  EXPECT_GE(RowLeft("1+1"), 0) << Screen();
+}
+
+}  // namespace

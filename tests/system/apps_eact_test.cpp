@@ -146,6 +146,27 @@ TEST_F(Eact, LeavingWithChangesAsksAndNoKeepsTheFileAsItWas) {
   EXPECT_EQ(ScreenTextAt(122, 16, 1), "7") << Screen();
 }
 
+// A list holding a complex number on a calculation line is a result like
+// any other: the editor stays on the document with its lines, and leaving
+// asks to save it; saved and opened again, the lines and the list are there.
+TEST_F(Eact, AComplexListOnALineKeepsTheDocument) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F3 1 + 1 EXE"));
+  ASSERT_TRUE(CalcPress("SHIFT * 1 + SHIFT 0 , 1 SHIFT / EXE"));
+  EXPECT_EQ(CalcTitle(), "@EACT");
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  EXPECT_TRUE(Shows("1+1")) << Screen();
+  EXPECT_EQ(ScreenTextAt(122, 16, 1), "2") << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_TRUE(CalcScreenHas("Save this file?")) << Screen();
+  ASSERT_TRUE(CalcPress("F1"));
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(Shows("======AB      =======")) << Screen();
+  EXPECT_TRUE(Shows("1+1")) << Screen();
+  EXPECT_EQ(ScreenTextAt(122, 16, 1), "2") << Screen();
+  EXPECT_TRUE(CalcScreenHas("1+\U0001D456,1")) << Screen();
+}
+
 TEST_F(Eact, SaveAsOntoAnExistingNameAsks) {
   ASSERT_TRUE(NewFileAB());
   ASSERT_TRUE(CalcPress("F3 5 EXE F1 F1"));  // AB saved
