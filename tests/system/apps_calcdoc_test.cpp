@@ -807,3 +807,39 @@ TEST_F(CalcDocRun, AListHoldingAComplexNumberKeepsTheDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+// F<>D on an older result changes how it is shown, not Ans: Ans, List Ans
+// and Mat Ans stay the latest result. F<>D on the latest result leaves Ans
+// its value.
+TEST_F(CalcDocRun, FdOnAnOlderResultLeavesAnsTheLatest) {
+  const struct {
+    const char *older, *latest;
+  } cases[] = {
+      {"1 . 5", "2 . 5"},
+      {"SHIFT * ab/c 1 DOWN 2 RIGHT , 1 SHIFT /", "SHIFT * ab/c 1 DOWN 3 RIGHT , 5 , 7 SHIFT /"},
+      {"SHIFT + SHIFT + ab/c 1 DOWN 2 RIGHT , 1 SHIFT - SHIFT -",
+       "SHIFT + SHIFT + ab/c 1 DOWN 3 RIGHT , 5 SHIFT - SHIFT -"},
+  };
+  const auto ans = [] {
+    return std::vector<std::vector<std::string>>{{CalcAnsValue()}, CalcListValues(0), CalcMatValues(0)};
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.older);
+    ASSERT_TRUE(CalcPress(std::string(c.older) + " EXE " + c.latest + " EXE"));
+    const auto latest = ans();
+    // Onto the older result: its line's result, two lines up from the
+    // latest result's line.
+    ASSERT_TRUE(CalcPress("UP UP UP F<>D"));
+    EXPECT_EQ(ans(), latest) << Screen();
+    ASSERT_TRUE(CalcPress("F<>D"));
+    EXPECT_EQ(ans(), latest) << Screen();
+    // F<>D on the latest result: Ans is still its value.
+    ASSERT_TRUE(CalcPress("DOWN DOWN F<>D F<>D"));
+    EXPECT_EQ(ans(), latest) << Screen();
+    ASSERT_TRUE(CalcPress("AC F2 F2 F1"));
+  }
+}
+
+}  // namespace
