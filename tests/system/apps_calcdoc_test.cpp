@@ -144,7 +144,7 @@ TEST_F(CalcDocRun, AnOperatorFirstTakesTheResultAbove) {
 // A template typed first under a result takes Ans only where the template
 // takes its first operand from the left: the x-th root brings its own index
 // box (the 3 typed is the index, nothing multiplies the root), the power
-// raises Ans.
+// (by ^ or x²) raises Ans.
 TEST_F(CalcDocRun, ATemplateWithItsOwnFirstBoxTakesNoAns) {
   const struct {
     const char *keys;
@@ -153,6 +153,9 @@ TEST_F(CalcDocRun, ATemplateWithItsOwnFirstBoxTakesNoAns) {
   } cases[] = {
       {"SHIFT ^ 3 RIGHT 2 7", "3", false},
       {"^ 2", "25", true},
+      // x² enters the power template with its 2 filled in.
+      {"^2", "25", true},
+      {"^2 + 1", "26", true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.keys);
