@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/calcdoc/calcdoc_store.h"
 #include "kernel/calc_ram.h"
 #include "kernel/heap.h"
 #include "tests/support/harness.h"
@@ -842,6 +843,48 @@ TEST_F(CalcDocRun, FdOnAnOlderResultLeavesAnsTheLatest) {
     ASSERT_TRUE(CalcPress("DOWN DOWN F<>D F<>D"));
     EXPECT_EQ(ans(), latest) << Screen();
     ASSERT_TRUE(CalcPress("AC F2 F2 F1"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string LineText() {
+  const u8 *t = CalcDocEntryText(CalcDocGetState()->current);
+  return t ? std::string(reinterpret_cast<const char *>(t)) : std::string("(none)");
+}
+
+bool DocumentAreaBlank() {
+  for (int y = 0; y < 56; ++y)
+    for (int x = 0; x < 128; ++x)
+      if (CalcDot(x, y)) return false;
+  return true;
+}
+
+// Templates nested eleven deep: the x² typed last makes the line too tall
+// to lay out, so it is taken back (the line shows as before it). No arrow
+// afterwards changes what the line holds, and the line stays on the screen.
+TEST_F(CalcDocRun, ArrowsNeverChangeADeeplyNestedLine) {
+  const char *keys[] = {"SHIFT ln", "LEFT", "RIGHT", "F4 F6 F1", "F4 F1 F2", "UP", "F4 F1 F2",
+                        "SHIFT log", "F4 F1 F1", "SHIFT ^", "^"};
+  for (const char *k : keys) {
+    SCOPED_TRACE(k);
+    const std::string before = LineText();
+    ASSERT_TRUE(CalcPress(k));
+    if (std::string(k) == "LEFT" || std::string(k) == "RIGHT" || std::string(k) == "UP") {
+      EXPECT_EQ(LineText(), before);
+    }
+  }
+  const std::string nested = LineText();
+  ASSERT_TRUE(CalcPress("^2"));
+  EXPECT_EQ(LineText(), nested) << Screen();
+  for (const char *arrow : {"RIGHT", "LEFT", "RIGHT", "UP", "DOWN", "LEFT", "RIGHT"}) {
+    SCOPED_TRACE(arrow);
+    const std::string before = LineText();
+    ASSERT_TRUE(CalcPress(arrow));
+    EXPECT_EQ(LineText(), before);
+    EXPECT_FALSE(DocumentAreaBlank()) << Screen();
   }
 }
 
