@@ -261,6 +261,27 @@ TEST_F(Eact, SaveAsNameBoxOpensNoMenu) {
   EXPECT_TRUE(Shows("======CD      =======")) << Screen();
 }
 
+// SHIFT -> (the strip switch) in the SV-AS name box, after a strip ran:
+// the box takes neither key, however often they come, and the alpha lock
+// stays on capitals: the -> key alone then types L.
+TEST_F(Eact, ShiftArrowInTheSaveAsNameBoxTypesNothing) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F2 DOWN DOWN DOWN DOWN DOWN DOWN DOWN EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@STAT");
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_TRUE(CalcPress("F1 F2"));
+  ASSERT_TRUE(CalcScreenHas("e-Activity Name")) << Screen();
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(CalcPress("SHIFT ->"));
+    EXPECT_EQ(CalcRow(2), "[        ]") << "SHIFT -> " << i << Screen();
+  }
+  ASSERT_TRUE(CalcPress("->"));
+  EXPECT_EQ(CalcRow(2), "[L       ]") << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT -> EXE"));
+  EXPECT_TRUE(Shows("======L       =======")) << Screen();
+}
+
 TEST_F(Eact, UserVariablesStayAsideWhileEactivityRuns) {
   ASSERT_TRUE(CalcPress("1"));  // RUN-MAT, linear
   ASSERT_TRUE(CalcPress("5 -> A EXE"));
