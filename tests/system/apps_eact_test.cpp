@@ -327,6 +327,51 @@ TEST_F(Eact, RunMatStripKeepsItsLinesAcrossSwitchesSaveAndReopen) {
   EXPECT_TRUE(Shows("4")) << Screen();
 }
 
+// A Base-N mode chosen in a Run strip's SET UP is the strip's: back in the
+// document, its lines compute as before the visit (10÷4 is 2.5, the
+// result above too), and the strip computes in its mode when entered again.
+TEST_F(Eact, ABaseNModeChosenInARunStripStaysWithTheStrip) {
+  const struct {
+    const char *mode_key;  // on SET UP's Mode row
+    const char *in_strip;  // 10÷4 in the strip
+  } cases[] = {{"F2", "2"}, {"F3", "00000004"}};
+  const auto two_and_a_half = [] {
+    int rows = 0;
+    for (int y = 0; y <= 48; ++y) rows += ScreenTextAt(110, y, 3) == "2.5";
+    return rows;
+  };
+  ASSERT_TRUE(CalcPress("3"));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.mode_key);
+    ASSERT_TRUE(CalcPress("F2"));
+    ASSERT_TRUE(CalcPostCodes({'A', 'B'}));
+    ASSERT_TRUE(CalcPress("EXE F3 1 0 / 4 EXE"));
+    ASSERT_EQ(two_and_a_half(), 1) << Screen();
+    ASSERT_TRUE(CalcPress("F2 EXE EXE"));  // a Run strip, run
+    ASSERT_EQ(CalcTitle(), "@RUNMAT");
+    ASSERT_TRUE(CalcSetupChoose("Mode", c.mode_key));
+    ASSERT_TRUE(CalcPress("SHIFT ->"));
+    ASSERT_EQ(CalcTitle(), "@EACT");
+    EXPECT_EQ(two_and_a_half(), 1) << Screen();
+    ASSERT_TRUE(CalcPress("DOWN 1 0 / 4 EXE"));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+    EXPECT_EQ(two_and_a_half(), 2) << Screen();
+    // The strip again: in its mode.
+    ASSERT_TRUE(CalcPress("SHIFT ->"));
+    ASSERT_EQ(CalcTitle(), "@RUNMAT");
+    ASSERT_TRUE(CalcPress("1 0 / 4 EXE"));
+    const std::string shown = std::string(21 - std::string(c.in_strip).size(), ' ') + c.in_strip;
+    bool right = false;
+    for (int row = 1; row <= 7; ++row) right = right || CalcRow(row) == shown;
+    EXPECT_TRUE(right) << Screen();
+    // Back, and out without saving.
+    ASSERT_TRUE(CalcPress("SHIFT ->"));
+    EXPECT_EQ(two_and_a_half(), 2) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT F6"));
+    ASSERT_FALSE(CalcScreenHas("Save this file?")) << Screen();
+  }
+}
+
 // The text strip: "Notes" in the application list, a text document of its
 // own that comes back when the user switches to it again.
 TEST_F(Eact, TextStripKeepsItsText) {
