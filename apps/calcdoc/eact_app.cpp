@@ -109,9 +109,10 @@ void Redraw() {
 // the function-key pages, the menu state and the Base-N mode (every
 // application starts in Comp; a mode chosen in a strip's SET UP is the
 // strip's, and the document's lines compute in the mode they had): each
-// side's copy waits here while the other runs. The painter of the F-key row's root (a graph screen
-// paints its graph back there) goes with its side: left installed, it would
-// paint the strip's graph over the editor whenever the editor's row changed.
+// side's copy waits here while the other runs. The painter of the F-key
+// row's root (a graph screen paints its graph back there) goes with its
+// side: left installed, it would paint the strip's graph over the editor
+// whenever the editor's row changed.
 
 struct Side {
   bool held;
