@@ -325,8 +325,13 @@ u32 FromValue(const Value *v, bool list, Array *a) {
   a->cols = cols;
   a->re.assign(reinterpret_cast<const BcdReal *>(block), reinterpret_cast<const BcdReal *>(block) + n);
   a->im.clear();
-  if (h.kind & 0x80)
+  if (h.kind & 0x80) {
     a->im.assign(reinterpret_cast<const BcdReal *>(block) + n, reinterpret_cast<const BcdReal *>(block) + 2 * n);
+    // A complex value's real parts may carry the complex bit; an item
+    // stores plain reals (an error value keeps its marker).
+    for (BcdReal &x : a->re)
+      if ((x.b[0] & 0xF0) != 0xF0) x.b[0] &= 0x7F;
+  }
   return 0;
 }
 

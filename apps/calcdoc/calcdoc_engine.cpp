@@ -323,6 +323,8 @@ bool CalcDocIsOperatorToken(u16 token) {
   // an Ans there would multiply it. Only the power template takes its base
   // from the left.
   constexpr u8 kPowerTemplate = 4;
+  // The x² key enters the power template with its exponent filled in.
+  if (token == kTokSquared) token = kTokPow;
   const u8 head[3] = {static_cast<u8>(token > 0xFF ? token >> 8 : token), static_cast<u8>(token > 0xFF ? token : 0), 0};
   const u8 tmpl = MprintTemplateNumber(head);
   if (tmpl != kMprNoTemplate && tmpl != kPowerTemplate) return false;

@@ -249,6 +249,8 @@ u32 CalcDocEditLine(u32 first, bool first_is_char, u16 start_cursor) {
   u8 buf[kMprTextBuf];
   u8 orig[kMprTextBuf];
   MprintCopyText(CalcDocEntryText(d.current), orig);
+  // The layout takes back only a key typed on this line.
+  MprintGetState()->backup_valid = 0;
   if (first_is_char || first == kKeyPaste) {
     buf[0] = 0;
   } else {
@@ -408,10 +410,17 @@ u32 CalcDocEditLine(u32 first, bool first_is_char, u16 start_cursor) {
     }
     CalcDocScrollToCurrent();
     ShowSelection(sel, buf, cursor);
+    u8 stored[kMprTextBuf];
+    MprintCopyText(buf, stored);
     CalcDocDrawScreen(false, buf, &cursor);
     const i32 before = d.row;
     CalcDocScrollToCursor(MprintGetState()->cursor_y);
     if (d.row != before) CalcDocDrawScreen(false, buf, &cursor);
+    // A key that made the line impossible to lay out (too tall, too deep)
+    // is taken back by the layout, which shows the text before it: the
+    // document keeps that text too, so that no later key (an arrow) stores
+    // what the screen never showed, or drops it.
+    if (std::memcmp(stored, buf, TokTextLen(stored) + 1) != 0 && !StoreLine(buf)) ErrBox(kErrMemory);
     MprintSetSelection(0, 0);
     FkeyDrawRow();
     if (cut_notice) {

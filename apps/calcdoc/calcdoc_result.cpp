@@ -14,11 +14,13 @@
 #include "number/valop.h"
 #include "number/value.h"
 #include "numeric/array.h"
+#include "numeric/list_mem.h"
 #include "ui/errbox.h"
 #include "ui/errcode.h"
 #include "ui/keycodes.h"
 #include "ui/mprint.h"
 #include "ui/setup.h"
+#include "ui/sysvar.h"
 #include "ui/value_keys.h"
 
 using namespace calcdoc;
@@ -38,6 +40,34 @@ bool HoldsFraction(const Value &v) {
     if (HoldsFraction(x)) return true;
   }
   return false;
+}
+
+// Whether two numbers are the same: their real and imaginary parts.
+bool SameNumber(const Value &a, const Value &b) {
+  CplxPair x{}, y{};
+  ValSplit(&a, &x);
+  ValSplit(&b, &y);
+  return std::memcmp(&x.re, &y.re, sizeof x.re) == 0 && std::memcmp(&x.im, &y.im, sizeof x.im) == 0;
+}
+
+// Whether Ans, List Ans or Mat Ans (by the value's kind) holds the value:
+// the same number, or the same elements in the same shape.
+bool AnsHolds(const Value &v) {
+  const int kind = ValKind(&v);
+  Value ans{};
+  if (kind == kValKindScalar) return SameNumber(v, *SysReadVariable(kTokAns, &ans));
+  if ((kind == kValKindList ? ListFromMemory(0, 0, &ans) : MatFromMemory(0, &ans)) != 1) return false;
+  const ArrInfo a = ArrInfoOf(&v), b = ArrInfoOf(&ans);
+  const BcdReal *ea = ArrElems(a.handle), *eb = ArrElems(b.handle);
+  bool same = ea != nullptr && eb != nullptr && a.matrix == b.matrix && a.rows == b.rows && a.cols == b.cols;
+  for (u32 i = 0; same && i < a.count; ++i) {
+    Value x{}, y{};
+    ArrGet(ea, a.count, a.complex, i, &x);
+    ArrGet(eb, b.count, b.complex, i, &y);
+    same = SameNumber(x, y);
+  }
+  ValFreeTemp(&ans);
+  return same;
 }
 
 // The display conversion state of SET UP: item 61 and the engineering
@@ -175,6 +205,9 @@ void CalcDocConvertResult(u32 index, u32 key) {
   CalcDocResultFormatOf(index, &f);
   u16 form = 0;
   const bool frac = HoldsFraction(v);
+  // F<>D changes how a result is shown, not which result is Ans: Ans takes
+  // the converted value only when it holds this result already.
+  const bool was_ans = key == kKeyFracDec && AnsHolds(v);
   // The value converted by one of the value operations (element by element
   // for a list or matrix); as it was when the conversion fails.
   const auto convert = [&v](Value *(*op)(const Value *, Value *)) {
@@ -221,7 +254,7 @@ void CalcDocConvertResult(u32 index, u32 key) {
   // freed here (a failed store turns the value into its error).
   Value held = v;
   StoreResult(line, &v, form);
-  if (key == kKeyFracDec) CalcDocStoreAns(&v);
+  if (was_ans) CalcDocStoreAns(&v);
   ValFreeTemp(&held);
 }
 

@@ -115,8 +115,15 @@ bool ResultOk(const u8 *d, u32 size) {
       return false;
     if (k != kValRealList && k != kValComplexList && k != kValRealMatrix && k != kValComplexMatrix) return false;
     if (size != kDocResultHead + CellBytes(v)) return false;
-    for (u32 at = kDocResultHead; at < size; at += 12)
-      if (!RealIsScalarForm(reinterpret_cast<const BcdReal *>(d + at))) return false;
+    // A complex array's real parts may carry the complex bit, which its
+    // readers take off (ArrGet); its imaginary parts follow them.
+    const u32 real_end = IsComplexKind(k) ? kDocResultHead + (size - kDocResultHead) / 2 : size;
+    for (u32 at = kDocResultHead; at < size; at += 12) {
+      BcdReal x;
+      std::memcpy(&x, d + at, sizeof x);
+      if (at < real_end) x.b[0] &= 0x7F;
+      if (!RealIsScalarForm(&x)) return false;
+    }
     return true;
   }
   if (size != kDocResultHead) return false;
@@ -219,10 +226,19 @@ u32 FreeBytes() {
   return free_bytes;
 }
 
-// Writes the new item; 1, or 0 when it did not fit (the old item stands).
+// Writes the new item; 1, or 0 when it did not fit or would not pass its
+// check (the old item stands). An item that fails its check would be taken
+// for damaged at the next read and the document opened as new: the user's
+// lines would be lost for one bad entry. The check made here is the
+// verdict of the written bytes, so the next read does not make it again.
 u32 Write(const EactDocument &b) {
-  if (ItemWriteWhole(g_doc.folder, g_doc.name, ItemType(), b.data(), static_cast<u32>(b.size())) != 0) return 0;
+  const u32 size = static_cast<u32>(b.size());
+  if (!CalcDocCheck(b.data(), size)) return 0;
+  if (ItemWriteWhole(g_doc.folder, g_doc.name, ItemType(), b.data(), size) != 0) return 0;
   g_doc.count = Get32(b.data());
+  u32 written = 0;
+  if (const u8 *data = Raw(&written); data != nullptr && written == size)
+    g_verdict = Verdict{data, size, McsWriteCount(), true};
   return 1;
 }
 

@@ -26,6 +26,7 @@
 #include "ui/lcd.h"
 #include "ui/msg.h"
 #include "ui/popup.h"
+#include "ui/setup.h"
 #include "ui/text.h"
 
 namespace {
@@ -107,10 +108,13 @@ void Redraw() {
 // ---- the two sides of a strip switch ------------------------------------------------
 //
 // The editor and the strip's application share the open-document record,
-// the function-key pages and the menu state: each side's copy waits here
-// while the other runs. The painter of the F-key row's root (a graph screen
-// paints its graph back there) goes with its side: left installed, it would
-// paint the strip's graph over the editor whenever the editor's row changed.
+// the function-key pages, the menu state and the Base-N mode (every
+// application starts in Comp; a mode chosen in a strip's SET UP is the
+// strip's, and the document's lines compute in the mode they had): each
+// side's copy waits here while the other runs. The painter of the F-key
+// row's root (a graph screen paints its graph back there) goes with its
+// side: left installed, it would paint the strip's graph over the editor
+// whenever the editor's row changed.
 
 struct Side {
   bool held;
@@ -121,6 +125,7 @@ struct Side {
   u16 mask;
   u32 popups;  // the open-pop-up mask: menus stay shut while a pop-up is open
   KeyRootRow root_row;
+  u8 mode;  // SET UP Mode
 };
 Side g_editor, g_strip;
 
@@ -132,6 +137,7 @@ void Capture(Side *s) {
   s->mask = KeyGetMenuMask();
   s->popups = PopupOpenMask();
   s->root_row = KeySetRootRowHook({nullptr, nullptr});
+  s->mode = SetupGetItem(kSetupMode);
   s->held = true;
 }
 
@@ -144,6 +150,7 @@ void Apply(const Side &s) {
   PopupMarkClosed(PopupOpenMask());
   PopupMarkOpen(s.popups);
   KeySetRootRowHook(s.root_row);
+  SetupSetItem(kSetupMode, s.mode);
 }
 
 }  // namespace

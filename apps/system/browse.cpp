@@ -633,7 +633,14 @@ u32 NameInput(i32 title_msg, char name[9], u32 (*accepts)(u32)) {
     BrowseDrawNameField(text, pos, 2);
     FkeyDrawRow();
     u32 key = 0;
-    if (KeyGetKey(&key)) {
+    const u8 before = KeyGetModifier();
+    const u32 got = KeyGetKey(&key);
+    // A name holds no lower-case letter: SHIFT, which switches the alpha
+    // lock to lower case, takes the next key only. The key after it (SHIFT
+    // ->, the strip switch, among them) types nothing, and the lock is back
+    // to capitals for the key after that.
+    if (before == kModLowerLock && !(got == 0 && (key == kKeyShift || key == kKeyAlpha))) AlphaLock();
+    if (got) {
       if (key < 0x100 && accepts(key) && std::strlen(reinterpret_cast<char *>(text)) < 8)
         pos = EditPutChar(text, 8, pos, key);
       continue;

@@ -329,6 +329,9 @@ TEST_F(ItemArray, StoreValuesFromHeapBlocks) {
   NumFromInt32(2, &cells[1]);
   NumFromInt32(0, &cells[2]);
   NumFromInt32(-6, &cells[3]);
+  // The complex element's real part carries the complex bit, as a
+  // calculation leaves it.
+  cells[1].b[0] |= 0x80;
   EvalArrayHeader hdr{};
   hdr.kind = kValComplexList;
   hdr.count = 2;
@@ -343,6 +346,14 @@ TEST_F(ItemArray, StoreValuesFromHeapBlocks) {
   char sub[9];
   ItemListGetSubName(0, 0, sub);
   EXPECT_STREQ(sub, "ANS");
+  // The item holds plain reals: it passes the check a file's items meet.
+  const auto item_ok = [](const char *name, bool (*ok)(const u8 *, u32)) {
+    u32 size = 0;
+    u8 *data = nullptr;
+    return McsOpenInFolderPtr("main", name, &size, &data) == 0 && ok(data, size);
+  };
+  char name[9];
+  EXPECT_TRUE(item_ok(ItemListName(0, 0, name), ItemListItemOk));
 
   // The same block as a 1 x 2 matrix into Mat Ans.
   hdr.kind = kValComplexMatrix;
@@ -352,6 +363,7 @@ TEST_F(ItemArray, StoreValuesFromHeapBlocks) {
   ValSetHeader(&hdr, &mat);
   ASSERT_EQ(ItemMatStoreValue(0, &mat), 0u);
   EXPECT_EQ(MatAt(0, 1, 2), Text(Complex(2, -6)));
+  EXPECT_TRUE(item_ok(ItemMatName(0, name), ItemMatItemOk));
   // Wrong kinds are refused.
   EXPECT_EQ(ItemListStoreValue(0, 0, &mat), kItemArrayStoreFailed);
   const Value scalar = Real(3);

@@ -2,6 +2,7 @@
 
 #include "memory/item_array.h"
 #include "number/numtext.h"
+#include "ui/sysvar.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ std::vector<std::string> CalcListValues(u8 n) {
     out.push_back(Shown(v));
   }
   return out;
+}
+
+std::string CalcAnsValue() {
+  Value v{};
+  return Shown(*SysReadVariable(kTokAns, &v));
 }
 
 std::vector<std::string> CalcMatValues(u8 m) {

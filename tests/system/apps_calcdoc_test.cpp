@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/calcdoc/calcdoc_store.h"
 #include "kernel/calc_ram.h"
 #include "kernel/heap.h"
 #include "tests/support/harness.h"
@@ -144,7 +145,7 @@ TEST_F(CalcDocRun, AnOperatorFirstTakesTheResultAbove) {
 // A template typed first under a result takes Ans only where the template
 // takes its first operand from the left: the x-th root brings its own index
 // box (the 3 typed is the index, nothing multiplies the root), the power
-// raises Ans.
+// (by ^ or x²) raises Ans.
 TEST_F(CalcDocRun, ATemplateWithItsOwnFirstBoxTakesNoAns) {
   const struct {
     const char *keys;
@@ -153,6 +154,9 @@ TEST_F(CalcDocRun, ATemplateWithItsOwnFirstBoxTakesNoAns) {
   } cases[] = {
       {"SHIFT ^ 3 RIGHT 2 7", "3", false},
       {"^ 2", "25", true},
+      // x² enters the power template with its 2 filled in.
+      {"^2", "25", true},
+      {"^2 + 1", "26", true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.keys);
@@ -753,6 +757,134 @@ TEST_F(CalcDocRun, ShiftFdSwitchesTheFractionsOfAListOrMatrix) {
     }
     // A fresh document (DEL-A, yes).
     ASSERT_TRUE(CalcPress("AC F2 F2 F1"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A list holding a complex number is a result like any other: the lines
+// above it stay, it shows in textbook form under its line and List Ans
+// holds it; after EXIT the document is still there. A list whose textbook
+// form would not fit a line shows "List Result", and EXE on it opens the
+// viewer.
+TEST_F(CalcDocRun, AListHoldingAComplexNumberKeepsTheDocument) {
+  // List Ans's elements read back as the display writes them: the
+  // imaginary unit is its two-byte token.
+  const std::string i = "\x7F" "P";
+  const struct {
+    const char *keys;
+    std::vector<std::string> list;
+  } cases[] = {
+      {"SHIFT * 1 + SHIFT 0 , 1 SHIFT /", {"1+" + i, "1"}},
+      {"SHIFT * 1 + SHIFT 0 SHIFT /", {"1+" + i}},
+      {"SHIFT * 0 . 5 + SHIFT 0 , 1 SHIFT /", {"0.5+" + i, "1"}},
+      {"SHIFT * 1 , 2 SHIFT / + SHIFT 0", {"1+" + i, "2+" + i}},
+      {"SHIFT * 2 SHIFT 0 SHIFT /", {"2" + i}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(CalcPress("1 + 1 EXE 2 + 2 EXE"));
+    ASSERT_TRUE(CalcPress(std::string(c.keys) + " EXE"));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+    EXPECT_EQ(CalcListValues(0), c.list) << Screen();
+    EXPECT_GE(RowLeft("2+2"), 0) << Screen();
+    EXPECT_EQ(RowRight("List Result"), -1) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT F1 F1"));
+    EXPECT_EQ(ScreenTextAt(0, 0, 21), "1+1") << Screen();
+    ASSERT_TRUE(CalcPress("AC F2 F2 F1"));
+  }
+  // Twenty elements of a seventh each, real and imaginary: too wide for a
+  // line's textbook form.
+  ASSERT_TRUE(CalcPress("1 + 1 EXE"));
+  ASSERT_TRUE(CalcPostCodes({0x7F2C, 'X', ',', 'X', ',', '1', ',', '2', '0', ',', '1', ')'}));
+  ASSERT_TRUE(CalcPress("* ( 1 + SHIFT 0 ) / 7 EXE"));
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  EXPECT_GE(RowRight("List Result"), 0) << Screen();
+  EXPECT_GE(RowLeft("1+1"), 0) << Screen();
+  ASSERT_TRUE(CalcPress("UP EXE"));
+  EXPECT_TRUE(CalcScreenHas("0.1428571429")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_GE(RowRight("List Result"), 0) << Screen();
+  EXPECT_GE(RowLeft("1+1"), 0) << Screen();
+}
+
+}  // namespace
+
+namespace {
+
+// F<>D on an older result changes how it is shown, not Ans: Ans, List Ans
+// and Mat Ans stay the latest result. F<>D on the latest result leaves Ans
+// its value.
+TEST_F(CalcDocRun, FdOnAnOlderResultLeavesAnsTheLatest) {
+  const struct {
+    const char *older, *latest;
+  } cases[] = {
+      {"1 . 5", "2 . 5"},
+      {"SHIFT * ab/c 1 DOWN 2 RIGHT , 1 SHIFT /", "SHIFT * ab/c 1 DOWN 3 RIGHT , 5 , 7 SHIFT /"},
+      {"SHIFT + SHIFT + ab/c 1 DOWN 2 RIGHT , 1 SHIFT - SHIFT -",
+       "SHIFT + SHIFT + ab/c 1 DOWN 3 RIGHT , 5 SHIFT - SHIFT -"},
+  };
+  const auto ans = [] {
+    return std::vector<std::vector<std::string>>{{CalcAnsValue()}, CalcListValues(0), CalcMatValues(0)};
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.older);
+    ASSERT_TRUE(CalcPress(std::string(c.older) + " EXE " + c.latest + " EXE"));
+    const auto latest = ans();
+    // Onto the older result: its line's result, two lines up from the
+    // latest result's line.
+    ASSERT_TRUE(CalcPress("UP UP UP F<>D"));
+    EXPECT_EQ(ans(), latest) << Screen();
+    ASSERT_TRUE(CalcPress("F<>D"));
+    EXPECT_EQ(ans(), latest) << Screen();
+    // F<>D on the latest result: Ans is still its value.
+    ASSERT_TRUE(CalcPress("DOWN DOWN F<>D F<>D"));
+    EXPECT_EQ(ans(), latest) << Screen();
+    ASSERT_TRUE(CalcPress("AC F2 F2 F1"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string LineText() {
+  const u8 *t = CalcDocEntryText(CalcDocGetState()->current);
+  return t ? std::string(reinterpret_cast<const char *>(t)) : std::string("(none)");
+}
+
+bool DocumentAreaBlank() {
+  for (int y = 0; y < 56; ++y)
+    for (int x = 0; x < 128; ++x)
+      if (CalcDot(x, y)) return false;
+  return true;
+}
+
+// Templates nested eleven deep: the x² typed last makes the line too tall
+// to lay out, so it is taken back (the line shows as before it). No arrow
+// afterwards changes what the line holds, and the line stays on the screen.
+TEST_F(CalcDocRun, ArrowsNeverChangeADeeplyNestedLine) {
+  const char *keys[] = {"SHIFT ln", "LEFT", "RIGHT", "F4 F6 F1", "F4 F1 F2", "UP", "F4 F1 F2",
+                        "SHIFT log", "F4 F1 F1", "SHIFT ^", "^"};
+  for (const char *k : keys) {
+    SCOPED_TRACE(k);
+    const std::string before = LineText();
+    ASSERT_TRUE(CalcPress(k));
+    if (std::string(k) == "LEFT" || std::string(k) == "RIGHT" || std::string(k) == "UP") {
+      EXPECT_EQ(LineText(), before);
+    }
+  }
+  const std::string nested = LineText();
+  ASSERT_TRUE(CalcPress("^2"));
+  EXPECT_EQ(LineText(), nested) << Screen();
+  for (const char *arrow : {"RIGHT", "LEFT", "RIGHT", "UP", "DOWN", "LEFT", "RIGHT"}) {
+    SCOPED_TRACE(arrow);
+    const std::string before = LineText();
+    ASSERT_TRUE(CalcPress(arrow));
+    EXPECT_EQ(LineText(), before);
+    EXPECT_FALSE(DocumentAreaBlank()) << Screen();
   }
 }
 

@@ -146,6 +146,27 @@ TEST_F(Eact, LeavingWithChangesAsksAndNoKeepsTheFileAsItWas) {
   EXPECT_EQ(ScreenTextAt(122, 16, 1), "7") << Screen();
 }
 
+// A list holding a complex number on a calculation line is a result like
+// any other: the editor stays on the document with its lines, and leaving
+// asks to save it; saved and opened again, the lines and the list are there.
+TEST_F(Eact, AComplexListOnALineKeepsTheDocument) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F3 1 + 1 EXE"));
+  ASSERT_TRUE(CalcPress("SHIFT * 1 + SHIFT 0 , 1 SHIFT / EXE"));
+  EXPECT_EQ(CalcTitle(), "@EACT");
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  EXPECT_TRUE(Shows("1+1")) << Screen();
+  EXPECT_EQ(ScreenTextAt(122, 16, 1), "2") << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_TRUE(CalcScreenHas("Save this file?")) << Screen();
+  ASSERT_TRUE(CalcPress("F1"));
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_TRUE(Shows("======AB      =======")) << Screen();
+  EXPECT_TRUE(Shows("1+1")) << Screen();
+  EXPECT_EQ(ScreenTextAt(122, 16, 1), "2") << Screen();
+  EXPECT_TRUE(CalcScreenHas("1+\U0001D456,1")) << Screen();
+}
+
 TEST_F(Eact, SaveAsOntoAnExistingNameAsks) {
   ASSERT_TRUE(NewFileAB());
   ASSERT_TRUE(CalcPress("F3 5 EXE F1 F1"));  // AB saved
@@ -240,6 +261,27 @@ TEST_F(Eact, SaveAsNameBoxOpensNoMenu) {
   EXPECT_TRUE(Shows("======CD      =======")) << Screen();
 }
 
+// SHIFT -> (the strip switch) in the SV-AS name box, after a strip ran:
+// the box takes neither key, however often they come, and the alpha lock
+// stays on capitals: the -> key alone then types L.
+TEST_F(Eact, ShiftArrowInTheSaveAsNameBoxTypesNothing) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F2 DOWN DOWN DOWN DOWN DOWN DOWN DOWN EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@STAT");
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_TRUE(CalcPress("F1 F2"));
+  ASSERT_TRUE(CalcScreenHas("e-Activity Name")) << Screen();
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(CalcPress("SHIFT ->"));
+    EXPECT_EQ(CalcRow(2), "[        ]") << "SHIFT -> " << i << Screen();
+  }
+  ASSERT_TRUE(CalcPress("->"));
+  EXPECT_EQ(CalcRow(2), "[L       ]") << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT -> EXE"));
+  EXPECT_TRUE(Shows("======L       =======")) << Screen();
+}
+
 TEST_F(Eact, UserVariablesStayAsideWhileEactivityRuns) {
   ASSERT_TRUE(CalcPress("1"));  // RUN-MAT, linear
   ASSERT_TRUE(CalcPress("5 -> A EXE"));
@@ -283,6 +325,51 @@ TEST_F(Eact, RunMatStripKeepsItsLinesAcrossSwitchesSaveAndReopen) {
   EXPECT_EQ(CalcTitle(), "@RUNMAT");
   EXPECT_TRUE(Shows("1+2")) << Screen();
   EXPECT_TRUE(Shows("4")) << Screen();
+}
+
+// A Base-N mode chosen in a Run strip's SET UP is the strip's: back in the
+// document, its lines compute as before the visit (10÷4 is 2.5, the
+// result above too), and the strip computes in its mode when entered again.
+TEST_F(Eact, ABaseNModeChosenInARunStripStaysWithTheStrip) {
+  const struct {
+    const char *mode_key;  // on SET UP's Mode row
+    const char *in_strip;  // 10÷4 in the strip
+  } cases[] = {{"F2", "2"}, {"F3", "00000004"}};
+  const auto two_and_a_half = [] {
+    int rows = 0;
+    for (int y = 0; y <= 48; ++y) rows += ScreenTextAt(110, y, 3) == "2.5";
+    return rows;
+  };
+  ASSERT_TRUE(CalcPress("3"));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.mode_key);
+    ASSERT_TRUE(CalcPress("F2"));
+    ASSERT_TRUE(CalcPostCodes({'A', 'B'}));
+    ASSERT_TRUE(CalcPress("EXE F3 1 0 / 4 EXE"));
+    ASSERT_EQ(two_and_a_half(), 1) << Screen();
+    ASSERT_TRUE(CalcPress("F2 EXE EXE"));  // a Run strip, run
+    ASSERT_EQ(CalcTitle(), "@RUNMAT");
+    ASSERT_TRUE(CalcSetupChoose("Mode", c.mode_key));
+    ASSERT_TRUE(CalcPress("SHIFT ->"));
+    ASSERT_EQ(CalcTitle(), "@EACT");
+    EXPECT_EQ(two_and_a_half(), 1) << Screen();
+    ASSERT_TRUE(CalcPress("DOWN 1 0 / 4 EXE"));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+    EXPECT_EQ(two_and_a_half(), 2) << Screen();
+    // The strip again: in its mode.
+    ASSERT_TRUE(CalcPress("SHIFT ->"));
+    ASSERT_EQ(CalcTitle(), "@RUNMAT");
+    ASSERT_TRUE(CalcPress("1 0 / 4 EXE"));
+    const std::string shown = std::string(21 - std::string(c.in_strip).size(), ' ') + c.in_strip;
+    bool right = false;
+    for (int row = 1; row <= 7; ++row) right = right || CalcRow(row) == shown;
+    EXPECT_TRUE(right) << Screen();
+    // Back, and out without saving.
+    ASSERT_TRUE(CalcPress("SHIFT ->"));
+    EXPECT_EQ(two_and_a_half(), 2) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT F6"));
+    ASSERT_FALSE(CalcScreenHas("Save this file?")) << Screen();
+  }
 }
 
 // The text strip: "Notes" in the application list, a text document of its

@@ -431,6 +431,61 @@ TEST_F(CalcDocStore, ARefusedChangeLeavesTheDocumentAsItWas) {
   EXPECT_EQ(Item(kDocRunFolder, kDocNameRun), before);
 }
 
+// A complex list or matrix as a run leaves it: each real part carries the
+// complex bit. The result is kept with the lines above it, reads back with
+// its values, and the document opens again whole.
+TEST_F(CalcDocStore, AComplexResultWhoseRealPartsCarryTheComplexBitIsKept) {
+  for (const u8 kind : {kValComplexList, kValComplexMatrix}) {
+    SCOPED_TRACE(int{kind});
+    McsDeleteInFolder(kDocRunFolder, kDocNameRun);
+    CalcDocOpen(kDocNameRun);
+    ASSERT_EQ(CalcDocReplaceEntry(0, Info(kDocCalc), U("1+1")), 1u);
+    Value v = Array(kind, 2, kind == kValComplexMatrix ? 1 : 0);
+    EvalArrayHeader h;
+    ValGetHeader(&v, &h);
+    BcdReal *cells = reinterpret_cast<BcdReal *>(MemDeref(h.handle));
+    cells[0].b[0] |= 0x80;
+    cells[1].b[0] |= 0x80;
+    ASSERT_EQ(CalcDocInsertEntry(1, Info(kDocResult, 60, 8), &v), 1u);
+    ValFreeTemp(&v);
+    ASSERT_EQ(CalcDocInsertEntry(2, Info(kDocCalc), U("2")), 1u);
+    CalcDocOpen(kDocNameRun);
+    EXPECT_EQ(CalcDocGetState()->damaged, 0);
+    ASSERT_EQ(CalcDocEntryCount(), 3u);
+    EXPECT_STREQ(reinterpret_cast<const char *>(CalcDocEntryText(0)), "1+1");
+    Value back{};
+    ASSERT_EQ(CalcDocResultValue(1, &back), 1u);
+    ValGetHeader(&back, &h);
+    const BcdReal *got = reinterpret_cast<const BcdReal *>(MemDeref(h.handle));
+    ASSERT_NE(got, nullptr);
+    BcdReal re = got[1];
+    re.b[0] &= 0x7F;
+    EXPECT_EQ(NumToInt32(&re), 2);
+    EXPECT_EQ(NumToInt32(&got[3]), 20);
+    ValFreeTemp(&back);
+  }
+}
+
+// A change that would leave an item failing its check is refused like one
+// that does not fit: the item stands as it was and opens whole, where it
+// would otherwise be taken for damaged and every line lost.
+TEST_F(CalcDocStore, AChangeTheCheckWouldRefuseIsNotWritten) {
+  CalcDocOpen(kDocNameRun);
+  ASSERT_EQ(CalcDocReplaceEntry(0, Info(kDocCalc), U("1+1")), 1u);
+  ASSERT_EQ(CalcDocInsertEntry(1, Info(kDocCalc), U("2+2")), 1u);
+  const std::vector<u8> before = Item(kDocRunFolder, kDocNameRun);
+  const std::string long_line(300, '1');
+  Value bad = Real("5");
+  bad.re.b[1] = 0xAB;  // not a decimal digit
+  EXPECT_EQ(CalcDocReplaceEntry(1, Info(kDocCalc), U(long_line.c_str())), 0u);
+  EXPECT_EQ(CalcDocInsertEntry(2, Info(kDocText), U(long_line.c_str())), 0u);
+  EXPECT_EQ(CalcDocInsertEntry(2, Info(kDocResult), &bad), 0u);
+  EXPECT_EQ(Item(kDocRunFolder, kDocNameRun), before);
+  CalcDocOpen(kDocNameRun);
+  EXPECT_EQ(CalcDocGetState()->damaged, 0);
+  EXPECT_EQ(CalcDocEntryCount(), 2u);
+}
+
 TEST_F(CalcDocStore, DamagedItemsAreRefusedAndOpenedAsNew) {
   const std::vector<u8> good = Cat(Words({2, 0x03000010, 0x8100001C, 0}), {6, 0, 8, 0, 0, 0, 0, 0, '1', 0, 0, 0});
   const std::vector<u8> good_doc = Cat(good, {'A', 'B', 'C', 0});
