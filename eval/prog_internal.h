@@ -381,7 +381,11 @@ u32 ProgRecallGmem(ProgRunState *run);
 
 // Text output on the run screen.
 void ProgRedrawText(ProgRunContext *ctx);
-// The row the next line goes to (scrolling the text copy when full).
+// Opens the row the next output goes on and returns it: past the last row
+// the text moves up one (on the screen too) and the last row is the open one.
+u32 ProgOpenRow(ProgRunContext *ctx);
+// The row the next line goes to, opened as ProgOpenRow does; the current
+// row moves on to the one below it.
 u32 ProgNextRow(ProgRunContext *ctx);
 // Puts a text on text row `row` (1-7) from `column` (1-21), up to column 21.
 void ProgPutText(ProgRunContext *ctx, u32 column, u32 row, const u8 *text, u32 len);

@@ -75,11 +75,7 @@ void ConvertShownValue(ProgRunContext *ctx, u32 key, u32 lastRow, u32 rows) {
 // while it waits.
 u32 ProgDispWait(ProgRunState *run, u32 valueRows) {
   ProgRunContext *ctx = run->ctx;
-  if (ctx->row >= 8) {
-    ProgNextRow(ctx);
-    ctx->row = 7;
-  }
-  const i32 row = static_cast<i32>(ctx->row);
+  const i32 row = static_cast<i32>(ProgOpenRow(ctx));
   auto drawPause = [&]() {
     ProgRedrawText(ctx);
     TextLocate(1, row);
@@ -308,11 +304,13 @@ u32 ProgInput(ProgRunState *run, const u8 *prompt, u32 promptLen) {
   Value status{};
   const u8 *pos = line;
   for (;;) {
-    // The prompt and '?' on a row; the line is read on the rows after it.
+    // The prompt and '?' on a row; the line is read on the rows after it,
+    // opened first so that the prompt stays on the screen while it waits.
     u8 ask[262];
     std::memcpy(ask, prompt ? prompt : line, promptLen);
     ask[promptLen] = '?';
     ProgPrintText(ctx, ask, promptLen + 1);
+    ProgOpenRow(ctx);
     const u32 r = InputLine(&pos, &status, ctx, line);
     KeyBreakArm();
     if (r == 0) {

@@ -120,14 +120,19 @@ void ProgClearText(ProgRunContext *ctx) {
   ProgRedrawText(ctx);
 }
 
-u32 ProgNextRow(ProgRunContext *ctx) {
+u32 ProgOpenRow(ProgRunContext *ctx) {
   if (ctx->row < 1) ctx->row = 1;
-  if (ctx->row >= 8) {
+  if (ctx->row > kProgTextRows) {
     std::memmove(ctx->text[0], ctx->text[1], (kProgTextRows - 1) * kProgRowBytes);
     std::memset(ctx->text[kProgTextRows - 1], 0, kProgRowBytes);
-    ctx->row = 7;
+    ctx->row = kProgTextRows;
     ProgRedrawText(ctx);
   }
+  return ctx->row;
+}
+
+u32 ProgNextRow(ProgRunContext *ctx) {
+  ProgOpenRow(ctx);
   return ctx->row++;
 }
 

@@ -288,14 +288,32 @@ u32 WriteFileSafely(const u16 *path, const std::vector<u8> &bytes) {
 // the application's folder alone (0: none yet); such a strip opens on the
 // document's workspace, as it always did.
 //
-// A "main" block written before strips kept only their workspace holds all
-// of "main": its named data (a strip's lists and matrices) goes into the
-// document's set when the strip is entered, replacing the document's items
-// of the same names, so the strip shows the data it was saved with; the
-// strip keeps only its workspace when it is left.
+// Strips saved by the build before, when a strip carried all of "main" and
+// the text strips shared the document's note, keep what they were saved
+// with:
+// - A "main" block holding named data (a strip's own lists and matrices)
+//   keeps carrying all of "main", as it did: while the strip runs, "main"
+//   holds its items alone and the document's named data waits aside with
+//   the document's workspace; left, the strip keeps all of "main" again.
+//   Two such strips with lists of one name each keep their own, and the
+//   document's lists stay the document's.
+// - A text strip without a "@RUNMAT" block has no note of its own: it opens
+//   on the document's note, which stays the document's; left, the strip
+//   keeps what it then shows as its own note.
 
 constexpr u32 kStripFolders = 0x80000000u;
 constexpr char kMainFolder[] = "main";
+constexpr char kTextStripFolder[] = "@EACT";
+constexpr char kNoteFolder[] = "@RUNMAT";
+constexpr char kNoteName[] = "TEXT1";
+
+// What a strip's data carries beside its application's folder.
+struct StripForm {
+  bool whole_main = false;  // all of "main", not only its workspace
+  bool note = true;         // a text strip: its note (else the document's shows)
+};
+
+StripForm g_side_form;  // the parts the blocks of area 2048 hold
 
 // One part of what a strip carries: a folder's items the filter takes.
 struct Carried {
@@ -304,18 +322,18 @@ struct Carried {
 };
 
 // The parts a strip of application folder `app` carries: their count.
-u32 CarriedParts(const char *app, Carried out[3]) {
+u32 CarriedParts(const char *app, const StripForm &form, Carried out[3]) {
   u32 n = 0;
   out[n++] = {app, Filter{"EACT1", nullptr, false}};
-  out[n++] = {kMainFolder, Filter{nullptr, nullptr, true}};
-  if (std::strcmp(app, "@EACT") == 0) out[n++] = {"@RUNMAT", Filter{nullptr, "TEXT1", false}};
+  out[n++] = {kMainFolder, Filter{nullptr, nullptr, !form.whole_main}};
+  if (form.note && std::strcmp(app, kTextStripFolder) == 0) out[n++] = {kNoteFolder, Filter{nullptr, kNoteName, false}};
   return n;
 }
 
 // Empties the carried parts of `app`.
-void EmptyCarried(const char *app) {
+void EmptyCarried(const char *app, const StripForm &form) {
   Carried parts[3];
-  const u32 n = CarriedParts(app, parts);
+  const u32 n = CarriedParts(app, form, parts);
   for (u32 f = 0; f < n; ++f) EmptyFolder(parts[f].folder, parts[f].filter);
 }
 
@@ -334,9 +352,9 @@ void AppendFolder(const McsFolderRecord *record, const Filter &filter, std::vect
 // The carried parts of `app` as blocks (a folder that does not exist has
 // none; a part with no items is left out): the main-memory bytes their
 // items take.
-u32 PackCarried(const char *app, std::vector<u8> *out) {
+u32 PackCarried(const char *app, const StripForm &form, std::vector<u8> *out) {
   Carried parts[3];
-  const u32 n = CarriedParts(app, parts);
+  const u32 n = CarriedParts(app, form, parts);
   u32 need = 0;
   for (u32 f = 0; f < n; ++f) {
     McsFolderRecord *record = nullptr;
@@ -360,7 +378,7 @@ u32 PackCarried(const char *app, std::vector<u8> *out) {
 bool ParseCarried(const char *app, const u8 *data, u32 size, std::vector<FolderRef> *folders,
                   std::vector<ItemRef> *items) {
   Carried parts[3];
-  const u32 n = CarriedParts(app, parts);
+  const u32 n = CarriedParts(app, StripForm{}, parts);
   u32 at = 0;
   while (at < size) {
     if (size - at < kFolderHead) return false;
@@ -395,8 +413,9 @@ bool ParseCarried(const char *app, const u8 *data, u32 size, std::vector<FolderR
 // store code (main memory then as the caller's undo snapshot keeps it). A
 // folder's flags come with the application's own folder only: "main" and
 // "@RUNMAT" are the document's.
-u32 PlaceCarried(const char *app, const std::vector<FolderRef> &folders, const std::vector<ItemRef> &items) {
-  EmptyCarried(app);
+u32 PlaceCarried(const char *app, const StripForm &form, const std::vector<FolderRef> &folders,
+                 const std::vector<ItemRef> &items) {
+  EmptyCarried(app, form);
   for (u32 f = 0; f < folders.size(); ++f) {
     if (u32 r = PlaceItems(folders[f].name, items, f)) return r;
     if (folders[f].flags != 0 && std::strcmp(folders[f].name, app) == 0) {
@@ -417,12 +436,58 @@ bool StripData(u32 *offset, u8 **item, u32 *item_size) {
   return true;
 }
 
-// Area 4096 to "EACT1": the carried folders packed into the strip's data,
-// then emptied. The folders and the old data make room first; the new data
-// goes in only when `reserve` bytes stay free after it (for the editor's
-// own items to come back), else everything is put back as it was. 0 or
-// kWorkStripTooLarge.
-u32 SaveStrip(const char *folder, u32 reserve) {
+// The current strip's data of application folder `folder`, checked: its
+// word, its bytes after the word (the parsed items point into them) and,
+// with kStripFolders, its blocks; else the items of the oldest form. False
+// when it is unsound.
+bool ReadStrip(const char *folder, u32 *word, std::vector<u8> *data, std::vector<FolderRef> *folders,
+               std::vector<ItemRef> *items) {
+  u32 at = 0, size = 0;
+  u8 *item = nullptr;
+  if (!StripData(&at, &item, &size)) return false;
+  *word = Get32(item + at);
+  const u32 len = *word & ~kStripFolders;
+  if (len > size - at - 4) return false;
+  // The data is copied out: placing items moves "EACT1".
+  data->assign(item + at + 4, item + at + 4 + len);
+  if ((*word & kStripFolders) != 0) return ParseCarried(folder, data->data(), len, folders, items);
+  if (!ParseItems(data->data(), len, 0xFFFFFFFFu, 0, folder, items)) return false;
+  for (const ItemRef &it : *items)
+    if (std::strcmp(it.name, "EACT1") == 0) return false;
+  return true;
+}
+
+// The form of a strip's parsed blocks: all of "main" when its "main" block
+// holds an item outside the workspace; its own note when it has a note
+// block.
+StripForm FormOf(const std::vector<FolderRef> &folders, const std::vector<ItemRef> &items) {
+  StripForm form;
+  form.note = false;
+  for (const FolderRef &f : folders) form.note = form.note || std::strcmp(f.name, kNoteFolder) == 0;
+  for (const ItemRef &it : items)
+    if (std::strcmp(folders[it.folder].name, kMainFolder) == 0 && !McsItemIsWorkspace(kMainFolder, it.name, it.type))
+      form.whole_main = true;
+  return form;
+}
+
+// Whether the current strip of application folder `folder` carries all of
+// "main" (data of the form written before strips kept only their
+// workspace).
+bool StripCarriesWholeMain(const char *folder) {
+  u32 word = 0;
+  std::vector<u8> data;
+  std::vector<FolderRef> folders;
+  std::vector<ItemRef> items;
+  if (!ReadStrip(folder, &word, &data, &folders, &items) || (word & kStripFolders) == 0) return false;
+  return FormOf(folders, items).whole_main;
+}
+
+// Area 4096 to "EACT1": the carried parts of `form` packed into the strip's
+// data, then emptied. The folders and the old data make room first; the
+// new data goes in only when `reserve` bytes stay free after it (for the
+// editor's own items to come back), else everything is put back as it
+// was. 0 or kWorkStripTooLarge.
+u32 SaveStrip(const char *folder, const StripForm &form, u32 reserve) {
   u32 at = 0, size = 0;
   u8 *item = nullptr;
   if (!StripData(&at, &item, &size)) return kWorkStripTooLarge;
@@ -430,13 +495,13 @@ u32 SaveStrip(const char *folder, u32 reserve) {
   const u32 old_span = 4 + (old_len <= size - at - 4 ? old_len : 0);
   const std::vector<u8> old(item + at, item + at + old_span);
   std::vector<u8> data(4, 0);
-  PackCarried(folder, &data);
+  PackCarried(folder, form, &data);
   const u32 len = static_cast<u32>(data.size() - 4);
   if (len >= kStripFolders) return kWorkStripTooLarge;
   Put32(data.data(), len | kStripFolders);
   // The data area is the end of the strip's entry: the old bytes make way
   // for the new ones and the entries behind it move by the difference.
-  EmptyCarried(folder);
+  EmptyCarried(folder, form);
   bool kept = McsCutInFolder("@EACT", "EACT1", old_span, at) == 0;
   u32 total = 0, used = 0, free_bytes = 0;
   kept = kept && McsGetMemoryUse(&total, &used, &free_bytes) == 0 && free_bytes >= data.size() + reserve;
@@ -450,38 +515,27 @@ u32 SaveStrip(const char *folder, u32 reserve) {
       McsInsertInFolder("@EACT", "EACT1", old_span, old.data(), at);
     std::vector<FolderRef> folders;
     std::vector<ItemRef> items;
-    if (ParseCarried(folder, data.data() + 4, len, &folders, &items)) PlaceCarried(folder, folders, items);
+    if (ParseCarried(folder, data.data() + 4, len, &folders, &items)) PlaceCarried(folder, form, folders, items);
     return kWorkStripTooLarge;
   }
   SysGlueShiftStripOffsets(static_cast<i32>(data.size()) - static_cast<i32>(old_span));
   return 0;
 }
 
-// Area 4096 from "EACT1": the strip's folders into main memory. A strip of
-// the older form fills its application's folder alone. 0, kWorkBadStrip or
-// kWorkStripNoMemory.
+// Area 4096 from "EACT1": the strip's folders into main memory, in place
+// of the parts its form carries (a text strip without a note of its own
+// leaves the document's in place). A strip of the oldest form fills its
+// application's folder alone. 0, kWorkBadStrip or kWorkStripNoMemory.
 u32 RestoreStrip(const char *folder) {
-  u32 at = 0, size = 0;
-  u8 *item = nullptr;
-  if (!StripData(&at, &item, &size)) return kWorkBadStrip;
-  const u32 word = Get32(item + at);
-  const u32 len = word & ~kStripFolders;
-  if (len > size - at - 4) return kWorkBadStrip;
-  // The data is copied out: placing items moves "EACT1".
-  std::vector<u8> data(item + at + 4, item + at + 4 + len);
+  u32 word = 0;
+  std::vector<u8> data;
   std::vector<FolderRef> folders;
   std::vector<ItemRef> items;
-  if ((word & kStripFolders) != 0) {
-    if (!ParseCarried(folder, data.data(), len, &folders, &items)) return kWorkBadStrip;
-  } else {
-    if (!ParseItems(data.data(), len, 0xFFFFFFFFu, 0, folder, &items)) return kWorkBadStrip;
-    for (const ItemRef &it : items)
-      if (std::strcmp(it.name, "EACT1") == 0) return kWorkBadStrip;
-  }
+  if (!ReadStrip(folder, &word, &data, &folders, &items)) return kWorkBadStrip;
   Take(&g_undo);
   u32 r = 0;
   if ((word & kStripFolders) != 0) {
-    r = PlaceCarried(folder, folders, items);
+    r = PlaceCarried(folder, FormOf(folders, items), folders, items);
   } else {
     EmptyFolder(folder, Filter{"EACT1", nullptr, false});
     r = PlaceItems(folder, items, 0);
@@ -639,11 +693,14 @@ u32 SysSaveAppAreas(u32 mask, const u16 *path) {
     // while the strip's items take their place. The application's folder
     // is emptied; the document's workspace stays for a strip that has none
     // of its own yet, which opens on a copy of it.
+    // A strip that carries all of "main" has the document's named data
+    // wait here too.
     g_side.clear();
     g_side_folder[0] = 0;
     char folder[9] = {};
     if (SysGlueStripFolder(folder)) {
-      g_side_need = PackCarried(folder, &g_side);
+      g_side_form = StripForm{StripCarriesWholeMain(folder), true};
+      g_side_need = PackCarried(folder, g_side_form, &g_side);
       std::memcpy(g_side_folder, folder, 9);
       EmptyFolder(folder, Filter{"EACT1", nullptr, false});
     }
@@ -653,7 +710,7 @@ u32 SysSaveAppAreas(u32 mask, const u16 *path) {
     char folder[9] = {};
     if (SysGlueStripFolder(folder)) {
       const u32 reserve = std::strcmp(folder, g_side_folder) == 0 ? g_side_need : 0;
-      if (u32 r = SaveStrip(folder, reserve)) return ShowBox(r);
+      if (u32 r = SaveStrip(folder, StripForm{StripCarriesWholeMain(folder), true}, reserve)) return ShowBox(r);
     }
   }
   // The editor's state goes last when a strip is entered, after the strip
@@ -694,7 +751,7 @@ u32 SysRestoreAppAreas(u32 mask, const u16 *path) {
       std::vector<FolderRef> folders;
       std::vector<ItemRef> items;
       if (ParseCarried(g_side_folder, g_side.data(), static_cast<u32>(g_side.size()), &folders, &items))
-        PlaceCarried(g_side_folder, folders, items);
+        PlaceCarried(g_side_folder, g_side_form, folders, items);
       g_side.clear();
       g_side_folder[0] = 0;
     }

@@ -30,9 +30,11 @@
 // the low bits their byte count): its application's folder, the workspace
 // items of "main" (memory/mcs_group.h, McsItemIsWorkspace) and for the text
 // strip "@RUNMAT" holding "TEXT1". A "main" block written when strips
-// carried all of "main" also holds the strip's lists and matrices: they
-// join the document's set (replacing items of the same names) when the
-// strip is entered. A word without bit 31 is the oldest form, the byte
+// carried all of "main" also holds the strip's lists and matrices: such a
+// strip keeps carrying all of "main" (the document's named data waits
+// aside while it runs), so each keeps its own. A text strip written before
+// strips carried their note has no "@RUNMAT" block and opens on the
+// document's note. A word without bit 31 is the oldest form, the byte
 // count of its application folder's item records.
 //
 // Files are untrusted: a restore checks all of a file before it changes

@@ -59,14 +59,11 @@ u32 RunMatProgInput(const u8 **pos, Value *status, ProgRunContext *ctx, u8 *text
   rs.tok = nullptr;
   const u32 len = TokTextLen(text);
   std::memcpy(rs.screen, ctx->text, sizeof rs.screen);
+  // The program opens the line's row (moving its text up when it was full)
+  // before it asks, so the prompt above stays on the screen.
   u32 row = reedit ? 1 : ctx->row;
   if (row < 1) row = 1;
-  if (row > kRunScreenRows) {
-    // Row 8: the rows move up one first.
-    std::memmove(rs.screen[0], rs.screen[1], (kRunScreenRows - 1) * kRunScreenRowBytes);
-    std::memset(rs.screen[kRunScreenRows - 1], ' ', kRunScreenRowBytes);
-    row = kRunScreenRows;
-  }
+  if (row > kRunScreenRows) row = kRunScreenRows;
   rs.row = row;
   rs.result_shown = 1;  // keeps the rows above the line in the copy
   if (RunScreenResetLine(&rs) != 0 || RunScreenLoadText(&rs, text, len) != 0) {

@@ -5,7 +5,8 @@
 #include "kernel/types.h"
 
 // Reads a line into text (at least 256 bytes; it holds the line to start
-// from) on the rows of ctx, from ctx->row. When status holds an error and
+// from) on the rows of ctx, from ctx->row (1-7: the caller opens the row,
+// scrolling its text, before it asks). When status holds an error and
 // text is not empty the line is edited again from row 1 with the cursor
 // before the character at *pos. Returns 2 after EXE, 1 after AC (text holds
 // the line, ctx->row the row after it), 0 when memory ran out (status holds

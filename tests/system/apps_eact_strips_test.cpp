@@ -14,6 +14,7 @@
 #include "tests/system/key_fixture.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
+#include "tests/support/list_values.h"
 #include "storage/file.h"
 #include "tests/support/screen_reader.h"
 
@@ -240,6 +241,21 @@ class EactStripData : public EactStrips {
     return w;
   }
   static size_t FileSize() { return CalcStorageFile(Wide("\\\\fls0\\AB.EAC").data()).size(); }
+  // The fixture file of tests/data `name` put in the storage memory as
+  // \\fls0\AB.EAC, the one file of e-activity's list: its bytes.
+  static std::vector<u8> PutDataFile(const char *name) {
+    const std::string file = GoldenBeside(__FILE__, std::string("../../data/") + name);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_TRUE(in.good()) << file;
+    const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<u16> path = Wide("\\\\fls0\\AB.EAC");
+    EXPECT_GE(FileCreate(path.data(), static_cast<i32>(bytes.size())), 0);
+    const i32 h = FileOpen(path.data());
+    EXPECT_GE(h, 0);
+    EXPECT_EQ(FileWriteAt(h, bytes.data(), static_cast<i32>(bytes.size()), 0), static_cast<i32>(bytes.size()));
+    EXPECT_GE(FileClose(h), 0);
+    return bytes;
+  }
   // A calculation line Seq(X,X,1,n,1)->List 1 typed and run, its list
   // viewer closed.
   static testing::AssertionResult ListLine(const char *digits) {
@@ -436,43 +452,113 @@ TEST_F(EactStripData, TheLeaveQuestionSurvivesASwitchToTheStrip) {
 // A file saved when each strip carried all of "main" (two List Editor
 // strips with List 1 = {1,2,3} and {7,8}, a Graph Editor strip with Y1=X²
 // between them, in tests/data): each strip opens on the data it was saved
-// with, its lists becoming the document's as it is entered, and saved
-// again the file holds the lists once.
+// with, in either order, and saved again the file still holds both lists.
 TEST_F(EactStripData, AFileWhoseStripsCarriedAllOfMainOpensAsSaved) {
-  const std::string file = GoldenBeside(__FILE__, "../../data/eact-strips-whole-main.EAC");
-  std::ifstream in(file, std::ios::binary);
-  ASSERT_TRUE(in.good()) << file;
-  const std::vector<u8> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::vector<u16> path = Wide("\\\\fls0\\AB.EAC");
-  ASSERT_GE(FileCreate(path.data(), static_cast<i32>(old.size())), 0);
-  const i32 h = FileOpen(path.data());
-  ASSERT_GE(h, 0);
-  ASSERT_EQ(FileWriteAt(h, old.data(), static_cast<i32>(old.size()), 0), static_cast<i32>(old.size()));
-  ASSERT_GE(FileClose(h), 0);
+  const std::vector<u8> old = PutDataFile("eact-strips-whole-main.EAC");
   ASSERT_TRUE(CalcPress("3 EXE"));
   ASSERT_EQ(CalcTitle(), "@EACT");
-  ASSERT_TRUE(CalcPress("EXE"));
-  ASSERT_EQ(CalcTitle(), "@STAT");
-  EXPECT_TRUE(CalcScreenHas("₃")) << Screen();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_EQ(CalcTitle(), "@STAT");
+    EXPECT_EQ(CalcListValues(1), (std::vector<std::string>{"1", "2", "3"}));
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("DOWN EXE"));
+    ASSERT_EQ(CalcTitle(), "@GRAPH");
+    EXPECT_TRUE(RowHas(2, "1＝X²")) << Screen();
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("DOWN EXE"));
+    ASSERT_EQ(CalcTitle(), "@STAT");
+    EXPECT_EQ(CalcListValues(1), (std::vector<std::string>{"7", "8"}));
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("UP UP EXE"));
+    ASSERT_EQ(CalcTitle(), "@STAT");
+    EXPECT_EQ(CalcListValues(1), (std::vector<std::string>{"1", "2", "3"}));
+    ASSERT_TRUE(ToEditor());
+    // FILE SAVE, EXIT, opened again on its first line.
+    ASSERT_TRUE(CalcPress("F1 F1"));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+    EXPECT_GE(FileSize(), old.size());
+    ASSERT_TRUE(CalcPress("EXIT EXE"));
+    ASSERT_EQ(CalcTitle(), "@EACT");
+  }
+}
+
+// A file saved by the build before strips kept only their workspace
+// (tests/data/eact-strips-previous-build.txt says how it was made): two
+// List Editor strips (List 1 {1,2,3} and {7,8}), two Graph Editor strips
+// (X², X+1), two Matrix Editor strips (Mat A 2×2 and 3×1), two Notes
+// strips showing the file's one note OLDNOTE, and a line {4,5,6}->List 1.
+// Each strip entered in any order shows what it was saved with, whatever
+// was entered before it; the lines keep the document's List 1; a note
+// typed in one Notes strip stays there and the other keeps OLDNOTE; saved,
+// closed and opened again, all of it is there.
+struct OldStrip {
+  int line;           // 1-8, the line's place in the document
+  const char *title;  // the application the strip runs
+  std::vector<std::string> values;  // List 1 or Mat A
+  const char *shown;  // a row of its screen
+};
+
+TEST_F(EactStripData, EveryStripOfAFileOfThePreviousBuildShowsWhatItWasSavedWith) {
+  const std::vector<OldStrip> kStrips = {
+      {1, "@STAT", {"1", "2", "3"}, ""},
+      {2, "@GRAPH", {}, "1＝X²"},
+      {3, "@STAT", {"7", "8"}, ""},
+      {4, "@GRAPH", {}, "1＝X+1"},
+      {5, "@RUNMAT", {"1", "2", "3", "4"}, "Mat A       :  2×  2"},
+      {6, "@RUNMAT", {"5", "6", "7"}, "Mat A       :  3×  1"},
+      {7, "@EACT", {}, "OLDNOTE"},
+      {8, "@EACT", {}, "OLDNOTE"},
+  };
+  PutDataFile("eact-strips-previous-build.EAC");
+  ASSERT_TRUE(CalcPress("3 EXE"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  int at = 1;  // the line under the editor's cursor
+  std::string note8 = "OLDNOTE";
+  // The strip of `line` entered from the editor.
+  const auto enter = [&](int line) -> testing::AssertionResult {
+    for (; at < line; ++at)
+      if (auto r = CalcPress("DOWN"); !r) return r;
+    for (; at > line; --at)
+      if (auto r = CalcPress("UP"); !r) return r;
+    return CalcPress("EXE");
+  };
+  const auto visit = [&](int line) -> testing::AssertionResult {
+    const OldStrip &s = kStrips[static_cast<size_t>(line - 1)];
+    if (auto r = enter(line); !r) return r;
+    const std::string screen = CalcScreenText();
+    if (CalcTitle() != s.title) return testing::AssertionFailure() << "line " << line << " in " << CalcTitle();
+    const std::string shown = line == 8 ? note8 : s.shown;
+    bool ok = shown.empty() || CalcScreenHas(shown);
+    if (line == 7) ok = ok && !CalcScreenHas("NEW");
+    if (std::string(s.title) == "@STAT") ok = ok && CalcListValues(1) == s.values;
+    if (std::string(s.title) == "@RUNMAT") ok = ok && CalcMatValues(1) == s.values;
+    if (auto r = ToEditor(); !r) return r;
+    if (!ok) return testing::AssertionFailure() << "line " << line << " shows\n" << screen;
+    return testing::AssertionSuccess();
+  };
+  // The document's own List 1, read in the editor.
+  const std::vector<std::string> kDocumentList{"4", "5", "6"};
+  for (int line : {3, 1, 6, 5, 8, 7, 2, 4, 1, 5, 3, 6}) EXPECT_TRUE(visit(line));
+  EXPECT_EQ(CalcListValues(1), kDocumentList);
+  // A note typed at the end of the second Notes strip's text.
+  ASSERT_TRUE(enter(8));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_TRUE(CalcPostCodes({' ', 'N', 'E', 'W'}));
+  ASSERT_TRUE(CalcScreenHas("OLDNOTE NEW")) << Screen();
   ASSERT_TRUE(ToEditor());
-  ASSERT_TRUE(CalcPress("DOWN EXE"));
-  ASSERT_EQ(CalcTitle(), "@GRAPH");
-  EXPECT_TRUE(RowHas(2, "1＝X²")) << Screen();
-  ASSERT_TRUE(ToEditor());
-  ASSERT_TRUE(CalcPress("DOWN EXE"));
-  ASSERT_EQ(CalcTitle(), "@STAT");
-  EXPECT_FALSE(CalcScreenHas("₃")) << Screen();
-  ASSERT_TRUE(ToEditor());
-  // The last strip entered gave the document its List 1.
-  ASSERT_TRUE(CalcPress("DOWN F3"));
-  ASSERT_TRUE(CalcPostCodes({0x7F46, 0x7F51, '1'}));
-  ASSERT_TRUE(CalcPress("EXE"));
-  bool two = false;
-  for (int y = 8; y <= 48; ++y) two = two || ScreenTextAt(122, y, 1) == "2";
-  EXPECT_TRUE(two) << CalcScreenPicture();
+  note8 = "OLDNOTE NEW";
+  for (int line : {7, 8, 6, 2}) EXPECT_TRUE(visit(line));
+  // FILE SAVE, EXIT, opened again on its first line; each strip again.
   ASSERT_TRUE(CalcPress("F1 F1"));
   EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
-  EXPECT_LT(FileSize(), old.size());
+  ASSERT_TRUE(CalcPress("EXIT EXE"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  at = 1;
+  EXPECT_EQ(CalcListValues(1), kDocumentList);
+  for (int line : {8, 7, 6, 5, 4, 3, 2, 1, 3, 6}) EXPECT_TRUE(visit(line));
+  EXPECT_EQ(CalcListValues(1), kDocumentList);
 }
 
 // A Conics strip started again from its line after a line of the document
