@@ -7,9 +7,21 @@
 
 namespace {
 
-// The lowest start on [lo, hi] for a span of `len`, `at` moved the least
-// into it; lo when the span is longer than the room.
+// The room the display window leaves between itself and what it keeps
+// clear of.
+constexpr int kGap = 8;
+
+// The start nearest `at` of a span of `len` lying wholly on [lo, hi]; lo
+// when the span is longer than the room.
 int ClampSpan(int at, int lo, int hi, int len) { return std::max(lo, std::min(at, hi + 1 - len)); }
+
+// The top-left of a window of `size` moved the least that puts it wholly
+// inside `area`; a window larger than the area keeps its top-left (and so
+// its title bar) inside it.
+QPoint ClampInto(const QRect &area, QPoint top_left, QSize size) {
+  return QPoint(ClampSpan(top_left.x(), area.left(), area.right(), size.width()),
+                ClampSpan(top_left.y(), area.top(), area.bottom(), size.height()));
+}
 
 // How many pixels of [start, start + len) fall on [lo, hi].
 long long Overlap(int start, int len, int lo, int hi) {
@@ -36,11 +48,6 @@ int LeastCoveringStart(int lo, int hi, int len, int key_lo, int key_hi, int pref
 
 }  // namespace
 
-QPoint ShellClampInto(const QRect &area, QPoint top_left, QSize size) {
-  return QPoint(ClampSpan(top_left.x(), area.left(), area.right(), size.width()),
-                ClampSpan(top_left.y(), area.top(), area.bottom(), size.height()));
-}
-
 QPoint ShellPlaceOnScreen(const std::vector<QRect> &screens, QPoint saved, QSize size) {
   if (screens.empty()) return saved;
   // Nearest to the window's centre, so a window across two screens goes to
@@ -55,15 +62,15 @@ QPoint ShellPlaceOnScreen(const std::vector<QRect> &screens, QPoint saved, QSize
       nearest = &s;
     }
   }
-  return ShellClampInto(*nearest, saved, size);
+  return ClampInto(*nearest, saved, size);
 }
 
 QPoint ShellPlaceDisplayWindow(const QRect &avail, const QRect &main, const QRect &keys, QSize size) {
-  const int gap = kShellPlaceGap;
+  const int gap = kGap;
   const int w = size.width();
   const int h = size.height();
   struct Place {
-    QPoint at;            // before it is moved onto the screen
+    QPoint at;              // before it is moved onto the screen
     const QRect *clear_of;  // what it may not overlap
   };
   const Place places[] = {
@@ -78,7 +85,7 @@ QPoint ShellPlaceDisplayWindow(const QRect &avail, const QRect &main, const QRec
       {{main.left(), keys.bottom() + 1 + gap}, &keys},
   };
   for (const Place &p : places) {
-    const QPoint at = ShellClampInto(avail, p.at, size);
+    const QPoint at = ClampInto(avail, p.at, size);
     if (!QRect(at, size).intersects(*p.clear_of)) return at;
   }
   // No place is clear of the keys: the covered part is the product of the

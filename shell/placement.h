@@ -9,15 +9,6 @@
 
 #include <vector>
 
-// The room the display window leaves between itself and what it keeps
-// clear of.
-constexpr int kShellPlaceGap = 8;
-
-// The top-left of a window of `size` moved the least that puts it wholly
-// inside `area`; a window larger than the area keeps its top-left (and so
-// its title bar) inside it.
-QPoint ShellClampInto(const QRect &area, QPoint top_left, QSize size);
-
 // Where a window of outer `size` saved at `saved` opens: on the screen
 // nearest to it among the screens' available areas `screens` (the first
 // one wins a tie), moved the least that puts it wholly there. With no
