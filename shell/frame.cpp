@@ -3,10 +3,15 @@
 #include "shell/frame.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
 #include <QStatusBar>
 
+#include <vector>
+
+#include "shell/placement.h"
 #include "shell/platform/platform.h"
 #include "shell/view.h"
 
@@ -25,19 +30,41 @@ ShellFrame::ShellFrame(bool run_calculator) {
   statusBar()->setSizeGripEnabled(false);
   setFixedSize(kFrameWidth, kFrameHeight);
 
-  // A stored position is kept; a negative coordinate becomes 0.
+  // A stored position is kept where the window fits wholly on a screen the
+  // system has; a position saved on a screen that is gone or smaller is
+  // moved the least that brings the window wholly onto the nearest one.
   const i32 none = -0x7FFFFFFF;
   i32 top = PlatformProfileGetInt("POS_TOP", none);
   i32 left = PlatformProfileGetInt("POS_LEFT", none);
   if (top != none || left != none) {
     if (top == none) top = 0;
     if (left == none) left = 0;
-    move(left < 0 ? 0 : left, top < 0 ? 0 : top);
+    move(left, top);
+    KeepOnScreen();
+    keep_on_screen_at_show_ = true;
   }
 
   view_->InstallWindowKeys(this);
   view_->on_status_changed = [this] { RefreshStatus(); };
   view_->setFocus();
+}
+
+void ShellFrame::KeepOnScreen() {
+  std::vector<QRect> screens;
+  for (const QScreen *s : QGuiApplication::screens()) screens.push_back(s->availableGeometry());
+  const QRect outer = frameGeometry();
+  const QPoint at = ShellPlaceOnScreen(screens, outer.topLeft(), outer.size());
+  if (at != outer.topLeft()) move(at);
+}
+
+void ShellFrame::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  // The window's frame is known once it is shown: the stored position is
+  // checked again with the window's whole outer size.
+  if (keep_on_screen_at_show_) {
+    keep_on_screen_at_show_ = false;
+    KeepOnScreen();
+  }
 }
 
 void ShellFrame::SetStatusText(const QString &text) { status_->setText(text); }

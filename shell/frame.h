@@ -25,11 +25,17 @@ class ShellFrame : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
  private:
+  // Moves the window the least that brings it wholly onto the nearest
+  // screen the system has.
+  void KeepOnScreen();
+
   ShellView *view_;
   QLabel *status_;
   QString calc_status_;
+  bool keep_on_screen_at_show_ = false;  // a stored position is checked again at the first show
 };
 
 // The idle status text.

@@ -2,6 +2,7 @@
 // characters, each mapped to a calculator key position.
 #include "shell/keymap.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -142,6 +143,19 @@ const ShellKeyRect *ShellSkinKeyRect(i16 key) {
     if (r.key == key) return &r;
   }
   return nullptr;
+}
+
+ShellKeyRect ShellSkinKeysBounds() {
+  ShellKeyRect b = kShellSkinKeyRects[0];
+  b.key = 0;
+  b.code = 0;
+  for (const ShellKeyRect &r : kShellSkinKeyRects) {
+    b.left = std::min(b.left, r.left);
+    b.top = std::min(b.top, r.top);
+    b.right = std::max(b.right, r.right);
+    b.bottom = std::max(b.bottom, r.bottom);
+  }
+  return b;
 }
 
 void ShellRemapLabelBand(i32 *x, i32 *y) {

@@ -34,6 +34,9 @@ const ShellKeyRect *ShellSkinKeyAt(i32 x, i32 y);
 // The skin rectangle of a key number, or null (service keys have none).
 const ShellKeyRect *ShellSkinKeyRect(i16 key);
 
+// The smallest rectangle holding every skin key (key and code 0).
+ShellKeyRect ShellSkinKeysBounds();
+
 // A click in the function-key label band under the display moves onto the
 // function-key row; any other point is left alone.
 void ShellRemapLabelBand(i32 *x, i32 *y);

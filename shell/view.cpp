@@ -27,6 +27,7 @@
 #include "shell/display_window.h"
 #include "shell/host_bridge.h"
 #include "shell/keymap.h"
+#include "shell/placement.h"
 #include "shell/platform/platform.h"
 #include "shell/skin.h"
 #include "ui/keycodes.h"
@@ -523,21 +524,16 @@ void ShellView::DisplayCopy() {
   PlatformSetClipboardImage(img.scaled(img.size() * options_.zoom));
 }
 
-// The display window opens beside the main window, never over the
-// calculator picture's keys: to its right where the screen has room, else
-// to its left, else at the screen's right edge.
+// The display window opens beside the main window where the screen has
+// room, else over the main window's display, never over the calculator
+// picture's keys while any place on the screen leaves them free.
 void ShellView::PlaceBesideFrame(QWidget *w) {
-  constexpr int kGap = 8;
-  const QRect frame = window()->frameGeometry();
   const QScreen *screen = window()->screen();
   const QRect avail = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
+  const ShellKeyRect k = ShellSkinKeysBounds();
+  const QRect keys(mapToGlobal(QPoint(k.left, k.top)), mapToGlobal(QPoint(k.right, k.bottom)));
   // The window's outer size: its frame, once shown, goes round the display.
-  const QSize size = w->frameGeometry().size();
-  int x = frame.right() + 1 + kGap;
-  if (x + size.width() - 1 > avail.right()) x = frame.left() - kGap - size.width();
-  if (x < avail.left()) x = avail.right() + 1 - size.width();
-  int y = std::clamp(frame.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - size.height()));
-  w->move(x, y);
+  w->move(ShellPlaceDisplayWindow(avail, window()->frameGeometry(), keys, w->frameGeometry().size()));
 }
 
 void ShellView::SetDisplayWindow(bool open) {
@@ -559,6 +555,8 @@ void ShellView::SetDisplayWindow(bool open) {
     InstallWindowKeys(display_window_);
     PlaceBesideFrame(display_window_);
     display_window_->show();
+    // Placed again with the frame the window has once shown.
+    PlaceBesideFrame(display_window_);
     options_.lcd_disp = 1;
   } else if (!open && display_window_ != nullptr) {
     display_window_->close();

@@ -15,10 +15,12 @@
 #include "shell/display_window.h"
 #include "shell/frame.h"
 #include "shell/keymap.h"
+#include "shell/placement.h"
 #include "shell/platform/platform.h"
 #include "shell/skin.h"
 #include "shell/tools.h"
 #include "shell/view.h"
+#include "placement_check.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -615,6 +617,103 @@ TEST_F(ToolsTest, DisplayWindowIsPlacedAgainAtEveryZoom) {
     }
     w->close();
     QTest::qWait(10);
+  }
+}
+
+// The places the display window takes on screens large and small, worked
+// out for a main window anywhere on them: beside the main window where the
+// screen has room, else clear of its keys, else covering the least of them;
+// always wholly on the screen. The main window's outer rectangle and where
+// its view starts inside it: bare as under a plain X server, or with a
+// title bar and a thin border.
+TEST(DisplayWindowPlace, WhollyOnScreenAndOffTheKeysWhereTheScreenAllows) {
+  struct Screen {
+    const char *name;
+    QRect avail;
+  } screens[] = {
+      {"1280x800", QRect(0, 0, 1280, 800)},
+      {"1920x1080", QRect(0, 0, 1920, 1080)},
+      {"1366x768 with a panel on top", QRect(0, 27, 1366, 741)},
+      {"1280x800 right of a wider screen", QRect(1920, 0, 1280, 800)},
+  };
+  struct Frame {
+    const char *name;
+    QMargins margins;
+  } frames[] = {{"bare", QMargins()}, {"titled", QMargins(1, 29, 1, 1)}};
+  for (const Screen &sc : screens) {
+    for (const Frame &f : frames) {
+      const QSize outer = QSize(kFrameWidth, kFrameHeight).grownBy(f.margins);
+      for (int fx : {0, 1, 2, 3, 4}) {      // left edge, quarter, middle, three quarters, right edge
+        for (int fy : {0, 1, 2}) {          // top, middle, bottom
+          const QPoint at(sc.avail.left() + fx * std::max(0, sc.avail.width() - outer.width()) / 4,
+                          sc.avail.top() + fy * std::max(0, sc.avail.height() - outer.height()) / 2);
+          const QRect main(at, outer);
+          const QPoint view_origin = at + QPoint(f.margins.left(), f.margins.top());
+          const std::vector<QRect> keys = PlacementKeysAt(view_origin);
+          const QRect block = QRect(QPoint(44, 293), QPoint(308, 649)).translated(view_origin);
+          for (int zoom = 2; zoom <= 6; ++zoom) {
+            const QSize size(128 * zoom, 64 * zoom);
+            const QRect shown(ShellPlaceDisplayWindow(sc.avail, main, block, size), size);
+            EXPECT_TRUE(PlacementIsGood(sc.avail, main, keys, shown))
+                << sc.name << ", " << f.name << " main window at " << at.x() << "," << at.y() << ", zoom " << zoom;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The main window opens wholly on a screen the system has: a position saved
+// on a larger screen or on a screen that is gone is moved the least that
+// brings it onto the nearest screen; a screen too small for it keeps its
+// top-left and title bar on the screen.
+TEST(DisplayWindowPlace, MainWindowOpensWhollyOnTheNearestScreen) {
+  const QSize outer(kFrameWidth, kFrameHeight);
+  const QRect small(0, 0, 1280, 800);
+  const QRect wide(0, 0, 1920, 1080);
+  struct Case {
+    const char *what;
+    std::vector<QRect> screens;
+    QPoint saved;
+    QPoint expected;
+  } cases[] = {
+      {"saved at the right of a wider screen", {small}, {1560, 0}, {920, 0}},
+      {"saved below a taller screen", {small}, {300, 340}, {300, 68}},
+      {"saved past both edges", {small}, {5000, 4000}, {920, 68}},
+      {"negative coordinates", {small}, {-50, -20}, {0, 0}},
+      {"already on the screen", {small}, {460, 34}, {460, 34}},
+      {"below a panel on top", {QRect(0, 27, 1366, 741)}, {1200, 0}, {1006, 27}},
+      {"on a second screen to the right", {wide, QRect(1920, 0, 1280, 800)}, {2500, 40}, {2500, 40}},
+      {"past a second screen to the right", {wide, QRect(1920, 0, 1280, 800)}, {3500, 600}, {2840, 68}},
+      {"across two screens, mostly the second", {wide, QRect(1920, 0, 1280, 800)}, {1800, 0}, {1920, 0}},
+      {"on a screen left of the first", {QRect(-1280, 0, 1280, 1024), wide}, {-1000, 100}, {-1000, 100}},
+      {"on a screen that is gone, left of the first", {wide}, {-1000, 100}, {0, 100}},
+      {"a screen too small for the window", {QRect(0, 0, 800, 600)}, {700, 300}, {440, 0}},
+  };
+  for (const Case &c : cases) {
+    const QPoint got = ShellPlaceOnScreen(c.screens, c.saved, outer);
+    EXPECT_EQ(got, c.expected) << c.what << ": " << got.x() << "," << got.y();
+  }
+}
+
+// A start with the position and zoom saved on a 1920 x 1080 screen, on a
+// 1280 x 800 screen: the main window and the display window at every zoom
+// wholly on the screen, the display window off the keys.
+TEST(DisplayWindowPlace, AStartWithASavedPositionFromALargerScreen) {
+  const QRect small(0, 0, 1280, 800);
+  for (QPoint saved : {QPoint(1560, 0), QPoint(1560, 348), QPoint(0, 348), QPoint(780, 200)}) {
+    const QRect main(ShellPlaceOnScreen({small}, saved, QSize(kFrameWidth, kFrameHeight)),
+                     QSize(kFrameWidth, kFrameHeight));
+    ASSERT_TRUE(small.contains(main)) << saved.x() << "," << saved.y();
+    const std::vector<QRect> keys = PlacementKeysAt(main.topLeft());
+    const QRect block = QRect(QPoint(44, 293), QPoint(308, 649)).translated(main.topLeft());
+    for (int zoom = 2; zoom <= 6; ++zoom) {
+      const QSize size(128 * zoom, 64 * zoom);
+      const QRect shown(ShellPlaceDisplayWindow(small, main, block, size), size);
+      EXPECT_TRUE(PlacementIsGood(small, main, keys, shown)) << "saved at " << saved.x() << "," << saved.y()
+                                                             << ", zoom " << zoom;
+      for (const QRect &k : keys) EXPECT_FALSE(shown.intersects(k)) << "zoom " << zoom;
+    }
   }
 }
 

@@ -25,6 +25,7 @@
 
 #include "data/menu_icons.h"
 #include "shell/keymap.h"
+#include "placement_check.h"
 #include "shell_fixture.h"
 #include "tests/support/keyrow.h"
 #include "tests/support/screen_reader.h"
@@ -82,7 +83,7 @@ class XvfbWalk : public ::testing::Test {
   bool StartServer() {
     server_.setProcessChannelMode(QProcess::SeparateChannels);
     server_.setReadChannel(QProcess::StandardOutput);
-    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "640x900x24", "-nolisten", "tcp"});
+    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", screen_size_, "-nolisten", "tcp"});
     if (!server_.waitForStarted(10000)) {
       ADD_FAILURE() << "no virtual X server could be started";
       return false;
@@ -339,6 +340,26 @@ class XvfbWalk : public ::testing::Test {
     Xdotool({"click", "1"});
   }
 
+  // The window's place and size on the screen (no window manager runs:
+  // the window's own rectangle is its outer one); empty when unreadable.
+  QRect WindowRect(const std::string &window) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display_));
+    p.setProcessEnvironment(env);
+    p.start("xdotool", {"getwindowgeometry", "--shell", QString::fromStdString(window)});
+    p.waitForFinished(10000);
+    int x = 0, y = 0, w = 0, h = 0;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+      if (line.startsWith("X=")) x = line.mid(2).toInt();
+      if (line.startsWith("Y=")) y = line.mid(2).toInt();
+      if (line.startsWith("WIDTH=")) w = line.mid(6).toInt();
+      if (line.startsWith("HEIGHT=")) h = line.mid(7).toInt();
+    }
+    return QRect(x, y, w, h);
+  }
+
+  QString screen_size_ = "640x900x24";
   std::string home_, out_, display_, runtime_;
   QProcess server_, program_;
   QApplication *app_ = nullptr;
@@ -1326,6 +1347,71 @@ TEST_F(XvfbWalk, DisplayWindowKeptOpenForTheNextStartAndFtoDCopies) {
   ASSERT_TRUE(WaitForScreen("boot notice", [](const u8 *v) { return Shows(v, "MAIN MEMORIES"); }));
   QThread::msleep(500);
   EXPECT_EQ(CorvantaWindows().size(), 1u);
+  Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+  Key("shift+F5");
+  ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
+}
+
+// The same on a 1280 x 800 screen.
+class XvfbSmallScreenWalk : public XvfbWalk {
+ protected:
+  XvfbSmallScreenWalk() { screen_size_ = "1280x800x24"; }
+};
+
+// A profile written on a 1920 x 1080 screen (the main window at its right
+// edge, the display window open at zoom 6) started on a 1280 x 800 one:
+// both windows open wholly on the screen. Then the main window moved to the
+// middle and Zoom*5 chosen from the window's menu: the display window keeps
+// off the keys.
+TEST_F(XvfbSmallScreenWalk, AProfileOfALargerScreenThenZoom5WithTheMainWindowCentred) {
+  std::filesystem::create_directories(home_ + "/config/ORVEK");
+  ShellTestWriteFile(home_ + "/config/ORVEK/Corvanta.conf",
+                     "[TZ841]\nPOS_LEFT=1560\nPOS_TOP=0\nLCDDISP=1\nDISPZOOM=6\n");
+  std::string id;
+  ASSERT_NO_FATAL_FAILURE(StartAsNewUser(&id));
+  const QRect screen(0, 0, 1280, 800);
+  // The display window once it stands at the size of `zoom`.
+  auto display_window_at = [&](int zoom, QRect *shown) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < kStepLimitMs) {
+      for (const std::string &w : CorvantaWindows()) {
+        if (w == id) continue;
+        *shown = WindowRect(w);
+        if (shown->size() == QSize(128 * zoom, 64 * zoom)) return true;
+      }
+      QThread::msleep(50);
+    }
+    return false;
+  };
+  QRect shown;
+  ASSERT_TRUE(display_window_at(6, &shown)) << "no display window at zoom 6";
+  QThread::msleep(300);  // placed again once shown
+  ASSERT_TRUE(display_window_at(6, &shown));
+  QRect main = WindowRect(id);
+  Save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "small_screen_1_start.png");
+  EXPECT_TRUE(screen.contains(main)) << "main window at " << main.x() << "," << main.y();
+  EXPECT_TRUE(PlacementIsGood(screen, main, PlacementKeysAt(main.topLeft()), shown));
+
+  Xdotool({"windowmove", "--sync", QString::fromStdString(id), "460", "68"});
+  QThread::msleep(300);
+  main = WindowRect(id);
+  ASSERT_EQ(main.topLeft(), QPoint(460, 68));
+  // The window's menu, opened below the keys: its fifth item opens the
+  // display sub-menu, whose fifth item is Zoom*5.
+  Xdotool({"mousemove", "--window", QString::fromStdString(id), "10", "680"});
+  Xdotool({"click", "3"});
+  QThread::msleep(1000);  // the menu takes the keyboard once it shows
+  for (const char *k : {"Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Down", "Return"}) {
+    Key(k);
+  }
+  ASSERT_TRUE(display_window_at(5, &shown)) << "the display window did not go to zoom 5";
+  Save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "small_screen_2_zoom5_centred.png");
+  EXPECT_TRUE(PlacementIsGood(screen, main, PlacementKeysAt(main.topLeft()), shown));
+  for (const QRect &k : PlacementKeysAt(main.topLeft())) {
+    EXPECT_FALSE(shown.intersects(k)) << "display window at " << shown.x() << "," << shown.y() << " over the key at "
+                                      << k.x() << "," << k.y();
+  }
   Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
   Key("shift+F5");
   ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
