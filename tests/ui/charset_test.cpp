@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -201,8 +202,13 @@ TEST(CharsetPaste, PcFormsReadAsTheCalculatorMeansThem) {
       {"the thin and hair spaces keep names apart", "A\u2009B\u200AC", "A B C"},
       {"curly double quotes are a string's quotes", "\u201CA + B\u201D", "\"A \x89 B\""},
       {"curly single quotes are the apostrophe", "\u2018A - B\u2019", "'A \x99 B'"},
-      {"a zero-width space writes nothing and keeps apart", "I\u200Bf 2\u200BE3 3!\u200B\u22122",
+      {"a zero-width space writes nothing and keeps apart", "I\u200Bf 2\u200BE3 3\u200B!\u200B\u22122",
        "If 2E3 3" + fact + neg + "2"},
+      {"! right before a zero-width space is the character", "5!\u200B+3!\u200B=6", "5!\x89" "3!=6"},
+      {"! right after one is the factorial, before = too", "A\u200B!=B", "A" + fact + "=B"},
+      {"Not and not right after one are the tokens", "\u200BNot \u200Bnot 5", "\x7F\xB3\xA7" "5"},
+      {"Xt and Yt take the numbers 1-20 as Y does", "Xt21+Yt0+Xt20+Yt1+Xt", "Xt21\x89Yt0\x89" + gxt + "20\x89" + gyt +
+       "1\x89" + gxt},
       {"the minus after it is the negation sign", "A\u200B\u22121", "A" + neg + "1"},
   };
   for (const Case &c : cases) EXPECT_EQ(FromUtf8(c.in), c.out) << c.what;
@@ -220,6 +226,9 @@ TEST(CharsetPaste, ProseKeepsTheTextAsWritten) {
       {"relations, numbers after letters, quotes, 2E3", "x!=y Y1 'q' \"s\" 2E3 1 + 1",
        "x!=y Y1 'q' \"s\" 2E3 1 \x89 1"},
       {"a line's leading and trailing blanks", "  two  \n  lines ", "  two  \x0D  lines "},
+      {"the copy's mark before !, Not and not reads the tokens", "5\u200B! \u200BNot 0 \u200Bnot 5 !",
+       "5\xAB \x7F\xB3" "0 \xA7" "5 !"},
+      {"Xt and Yt: a number 1-20 only, as in a calculation", "Xt21 Yt3", "Xt21 \x7F\xF3" "3"},
   };
   for (const Case &c : cases) {
     std::vector<char> out(256, '#');
@@ -402,8 +411,36 @@ TEST(CharsetRoundTrip, ProgramsComeBackAsTyped) {
       {"Y and a number typed as letters", "Y1" + mul + "X20" + add + "r2", "Y1" + mul + "X20" + add + "r2"},
       {"sin typed as letters in a comment", "'sin and cos" + nl + sin + "30", "'sin and cos" + nl + sin + "30"},
       {"a blank between names stays", "A B" + nl + "\"A  B\"", "A B" + nl + "\"A  B\""},
+      {"the character ! typed outside quotes", "5!" + nl + "3!=6" + nl + "A!" + fact, "5!" + nl + "3!=6" + nl + "A!" + fact},
+      {"Xt and Yt with numbers typed apart", "\x7F\xF2" "21" + add + "\x7F\xF3" "0", "\x7F\xF2" "21" + add + "\x7F\xF3" "0"},
   };
   for (const Program &p : programs) EXPECT_EQ(CopyAndPaste(p.typed), p.back) << p.what << ": " << PcText(p.typed);
+}
+
+// Lines of an e-ACT text line, tokens typed from the menus among the
+// characters, copied to the PC and pasted back onto a text line: the same
+// bytes, blanks included. The factorial, Not and the Base-N Not come back as
+// themselves, and so does the character "!".
+TEST(CharsetRoundTrip, TextLinesComeBackAsTyped) {
+  const std::string fact = "\xAB", lnot = "\x7F\xB3", bnot = "\xA7", sin = "\x81", sub = "\x99", xt = "\x7F\xF2";
+  const struct {
+    const char *what;
+    std::string line;
+  } lines[] = {
+      {"the factorial", "Note: 5" + fact + " is 120, 3! = 6"},
+      {"Not and the Base-N Not", lnot + "0 is 1, " + bnot + "5 is " + sub + "6, Not and not"},
+      {"the three at the line's ends", fact + " " + lnot + bnot + "1" + fact},
+      {"names, relations and numbers as prose", "A " + sub + " B != 2E3, " + sin + "30, Y1 <= " + xt + "21"},
+  };
+  for (const auto &l : lines) {
+    const std::string pc = PcText(l.line);
+    std::vector<char> out(512, '#');
+    const u32 n = CharsetFromUtf8(pc.data(), static_cast<u32>(pc.size()), out.data(), 512, kCharsetIntoProse);
+    EXPECT_EQ(std::string(out.data(), n), l.line) << l.what << ": " << pc;
+    // The same PC text pasted into a calculation keeps the tokens too.
+    const std::string calc = FromUtf8(pc);
+    EXPECT_EQ(std::count(calc.begin(), calc.end(), '\xAB'), std::count(l.line.begin(), l.line.end(), '\xAB')) << l.what;
+  }
 }
 
 // The copy writes each token by its name, and where the paste would read
@@ -418,11 +455,15 @@ TEST(CharsetCopy, WritesFormsThePasteReadsBack) {
       {"tokens by their names, nothing added", "\x81" "30\x89" "2\x0F\x87" "3", "sin 30+2\u1D07\u22123"},
       {"the variable E after a number", "2E\x89" "1", "2E" + z + "+1"},
       {"the letter e after a number", "0\x0F" "0e000", "0\u1D07" "0e" + z + "000"},
-      {"the negation sign after a factorial", "3\xAB\x87" "2", "3!" + z + "\u22122"},
-      {"! before =, < before =", "A\xAB=B:A<=B", "A!" + z + "=B:A<" + z + "=B"},
+      {"the negation sign after a factorial", "3\xAB\x87" "2", "3" + z + "!" + z + "\u22122"},
+      {"! before =, < before =", "A\xAB=B:A<=B", "A" + z + "!=B:A<" + z + "=B"},
+      {"the character ! typed outside quotes, before = too", "5!\x89" "3!=6", "5!" + z + "+3!" + z + "=6"},
+      {"the character ! inside quotes", "\"5!\"", "\"5!\""},
+      {"Not", "\x7F\xB3" "0", z + "Not 0"},
       {"letters that spell a command in a string", "\"If\"", "\"I" + z + "f\""},
       {"a factorial inside a string", "\"5\xAB\"", "\"5" + z + "!\""},
-      {"the Base-N Not", "\xA7" "5", "not 5"},
+      {"the Base-N Not", "\xA7" "5", z + "not 5"},
+      {"Xt and a number typed apart", "\x7F\xF2" "21", "Xt" + z + "21"},
       {"Y and a number typed as letters", "Y1", "Y" + z + "1"},
   };
   for (const Case &c : cases) EXPECT_EQ(PcText(c.in), c.out) << c.what;
