@@ -1,0 +1,263 @@
+// Execution of the document's calculation lines: each line from the one
+// given down to the next stop line runs with the results above it as Ans,
+// and its result is stored under it.
+#include <cstring>
+
+#include "apps/calc/runmat_run_line.h"
+#include "apps/calcdoc/calcdoc.h"
+#include "apps/calcdoc/calcdoc_draw.h"
+#include "apps/calcdoc/calcdoc_engine_internal.h"
+#include "eval/prog.h"
+#include "eval/prog_matlist.h"
+#include "kernel/heap.h"
+#include "kernel/keyqueue.h"
+#include "memory/token_len.h"
+#include "number/value.h"
+#include "numeric/list_mem.h"
+#include "ui/errbox.h"
+#include "ui/errcode.h"
+#include "ui/fkey.h"
+#include "ui/keys.h"
+#include "ui/lcd.h"
+#include "ui/mprint.h"
+#include "ui/setup.h"
+#include "ui/text.h"
+
+using namespace calcdoc;
+
+namespace {
+
+constexpr u32 kRunMaxEntries = 62;
+constexpr u32 kLinearMax = 1024;
+
+// Heap blocks taken while a line runs: the run's temporaries.
+struct HeapMark {
+  bool used[kMemSlotCount];
+};
+
+void MarkHeap(HeapMark *m) {
+  for (u32 i = 0; i < kMemSlotCount; ++i) m->used[i] = MemSize(kMemSlotBase + 4 * i) != 0;
+}
+
+void FreeSince(const HeapMark &m) {
+  for (u32 i = 0; i < kMemSlotCount; ++i)
+    if (!m.used[i] && MemSize(kMemSlotBase + 4 * i) != 0) MemFree(kMemSlotBase + 4 * i);
+}
+
+// The latest results above line i become Ans, List Ans and Mat Ans, so a
+// line reads the results of the lines above it wherever it stands.
+void AnsFromAbove(u32 i) {
+  const u32 keep = Doc().current;
+  Doc().current = i;
+  for (u32 k = i; k-- > 0;) {
+    if (KindAt(k) != kDocResult) continue;
+    Value v{};
+    if (CalcDocResultValue(k, &v)) {
+      if (ValKind(&v) == kValKindScalar) CalcDocStoreAns(&v);
+      ValFreeTemp(&v);
+    }
+    break;
+  }
+  Value l{};
+  if (CalcDocFindLastList(&l)) {
+    CalcDocStoreAns(&l);
+    ValFreeTemp(&l);
+  }
+  Value m{};
+  if (CalcDocFindLastMatrix(&m)) {
+    CalcDocStoreAns(&m);
+    ValFreeTemp(&m);
+  }
+  Doc().current = keep;
+}
+
+// A list or matrix command on a line ("*Row", "*Row+", "Row+", "Swap",
+// "Fill("): it changes the stored matrix or list in place, and that matrix
+// or list is the line's result. Sorting has no place on a line, nor has a
+// token after the command: Syntax ERROR. 1, or 0 with the error in
+// *result; *stop is where the run stopped.
+u32 RunListMatrixCommand(const u8 *line, Value *result, u32 *stop) {
+  std::memset(result, 0, sizeof *result);
+  *stop = 0;
+  if (TokIsAt(line, kTokSortA) || TokIsAt(line, kTokSortD)) return ProgRaise(kErrSyntax, result);
+  const u8 *p = line;
+  u32 number = 0;
+  const u32 ok = ProgMatListCommand(&p, result, &number);
+  *stop = static_cast<u32>(p - line);
+  if (ok != 1) {
+    if (ValErrorCode(result) == 0 && ValErrorCode(&result->im) == 0) ProgRaise(kErrSyntax, result);
+    return 0;
+  }
+  if (*p != 0) return ProgRaise(kErrSyntax, result);
+  // The row operations work on a matrix; "Fill(" on the matrix or list that
+  // ends it.
+  bool matrix = TokInRange(line, kTokMulRow, kTokSwap);
+  if (!matrix) {
+    for (const u8 *q = line + 2; q < p;) {
+      if (TokIsAt(q, kTokMat)) matrix = true;
+      if (TokIsAt(q, kTokList) || TokInRange(q, kTokList1, kTokList6)) matrix = false;
+      const u32 len = TokLenAt(q);
+      if (len == 0) break;
+      q += len;
+    }
+  }
+  const int got = matrix ? MatFromMemory(static_cast<int>(number), result) : ListRecall(static_cast<int>(number), result);
+  if (got != 1) return ProgRaise(kErrMemory, result);
+  return 1;
+}
+
+// Executes one line's textbook text. 1 with the result in *out; 0 with
+// the error code in *error and the source offset of the error in *at.
+u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *at) {
+  *error = 0;
+  *at = 0;
+  if (!MprintCheckTemplates(text)) {
+    *error = kErrSyntax;
+    *at = MprintResultPosition();
+    return 0;
+  }
+  static u8 linear[kLinearMax];
+  if (MprintToLinear(text, linear, sizeof linear, 0, kMprLinearWhole) < 0) {
+    *error = kErrMemory;
+    return 0;
+  }
+  TextCursorOff();
+  KeyBreakArm();
+  LcdShowBusyIndicator();
+  SetupSetByte(kSetupEvalFlags, static_cast<u8>(SetupGetByte(kSetupEvalFlags) | 8));
+  static RunMatRunState run;
+  std::memset(&run, 0, sizeof run);
+  run.row = 1;
+  run.keep_arrays = 1;
+  const bool command = ProgStatementClass(linear) == kProgClsMatList;
+  const u32 ok = command ? RunListMatrixCommand(linear, &run.result, &run.stop) : RunMatRunLine(linear, &run);
+  SetupSetByte(kSetupEvalFlags, static_cast<u8>(SetupGetByte(kSetupEvalFlags) & ~8));
+  if (ok == 1) {
+    *out = run.result;
+    // A list or matrix result stands as List Ans or Mat Ans when the run
+    // ends (the run's own blocks are gone): it is read from there. A
+    // command's list or matrix is read from where it is stored already.
+    const int kind = ValKind(out);
+    if (!command && kind == kValKindList && ListFromMemory(0, 0, out) != 1) *error = kErrMemory;
+    if (!command && kind == kValKindMatrix && MatFromMemory(0, out) != 1) *error = kErrMemory;
+    if (*error) return 0;
+    *form = static_cast<u16>(run.display_form == 5 || run.display_form == 6 || run.display_form == 7
+                                 ? run.display_form
+                                 : 0);
+    return 1;
+  }
+  u8 code = ValErrorCode(&run.result) ? ValErrorCode(&run.result) : ValErrorCode(&run.result.im);
+  if (code == 0) code = kErrSyntax;
+  if (code == 1) HostClearKeyQueue();
+  *error = code;
+  static u8 scratch[kLinearMax];
+  MprintToLinear(text, scratch, sizeof scratch, run.stop, kMprLinearStop);
+  *at = MprintResultPosition();
+  return 0;
+}
+
+void RefreshScreen() {
+  CalcDocScrollToCurrent();
+  CalcDocDrawScreen(false, nullptr, nullptr);
+  FkeyDrawRow();
+  LcdRedraw();
+}
+
+}  // namespace
+
+namespace calcdoc {
+
+ExecOutcome CalcDocExecuteFrom(u32 from) {
+  ExecOutcome out;
+  CalcDocState &d = Doc();
+  d.modified = 1;
+  i32 last_result = -1;
+  bool at_end = true;
+  u32 i = from;
+  while (i < CalcDocEntryCount()) {
+    const u8 kind = KindAt(i);
+    if (kind == kDocStop) {
+      at_end = false;
+      break;
+    }
+    if (kind != kDocCalc) {
+      ++i;
+      continue;
+    }
+    if (EmptyText(i)) {
+      if (i + 1 >= CalcDocEntryCount()) break;
+      d.current = i;
+      if (!CalcDocDeleteLine(i)) break;
+      continue;
+    }
+    u8 text[kMprTextBuf];
+    MprintCopyText(CalcDocEntryText(i), text);
+    AnsFromAbove(i);
+    d.current = i;
+    HeapMark mark;
+    MarkHeap(&mark);
+    Value v{};
+    u16 form = 0;
+    i32 error = 0;
+    u16 at = 0;
+    if (!CalcDocExecuteLine(text, &v, &form, &error, &at)) {
+      FreeSince(mark);
+      d.current = i;
+      RefreshScreen();
+      ErrBox(error);
+      out.edit_line = static_cast<i32>(i);
+      out.cursor = at;
+      return out;
+    }
+    // A result that does not fit as Ans is Memory ERROR: the old Ans must
+    // not pass for the new one.
+    const bool stored = StoreResult(i, &v, form) && CalcDocStoreAns(&v);
+    FreeSince(mark);
+    if (!stored) {
+      d.current = i;
+      ErrBox(kErrMemory);
+      return out;
+    }
+    last_result = static_cast<i32>(i + 1);
+    d.current = i + 1;
+    RefreshScreen();
+    i += 2;
+  }
+  const u32 n = CalcDocEntryCount();
+  if (at_end) {
+    // The line after the last result is a calculation line in every
+    // document, so that an operator typed first there takes Ans.
+    if (n > 0 && KindAt(n - 1) == kDocResult) {
+      const u8 empty[1] = {0};
+      if (!CalcDocInsertEntry(n, {DocTypeWord(kDocCalc), 6, 8}, empty)) ErrBox(kErrMemory);
+      d.current = CalcDocEntryCount() - 1;
+    } else {
+      d.current = n - 1;
+    }
+  } else if (last_result >= 0) {
+    d.current = static_cast<u32>(last_result);
+  }
+  // A list or matrix too large for the textbook form opens its viewer.
+  if (last_result >= 0) {
+    Value v{};
+    if (CalcDocResultValue(static_cast<u32>(last_result), &v)) {
+      if (!FitsTextbook(v)) {
+        d.current = static_cast<u32>(last_result);
+        out.view = true;
+      }
+      ValFreeTemp(&v);
+    }
+  }
+  if (IsRun()) {
+    while (CalcDocEntryCount() >= kRunMaxEntries) {
+      const u32 before = CalcDocEntryCount();
+      if (!CalcDocDeleteLine(0) || CalcDocEntryCount() >= before) break;
+    }
+    if (!out.view) d.current = CalcDocEntryCount() - 1;
+    d.row = 56;
+  }
+  d.fresh = KindAt(d.current) == kDocCalc ? 1 : 0;
+  return out;
+}
+
+}  // namespace calcdoc
