@@ -102,6 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (cap > 0) {
     FUZZ_CHECK(got_prose < cap && prose[got_prose] == 0, "prose not terminated inside the capacity");
     FUZZ_CHECK(TokTextLen(prose.data(), cap) == got_prose, "the prose text ends before its length");
+    // A text line copied out and pasted back onto a text line is the same.
+    std::vector<char> out(static_cast<size_t>(got_prose) * kCharsetUtf8PerChar + 1);
+    const u32 m = CharsetToPcText(prose.data(), got_prose, out.data(), static_cast<u32>(out.size()));
+    std::vector<char> back(cap + 1);
+    const u32 b = CharsetFromUtf8(out.data(), m, back.data(), static_cast<u32>(back.size()), kCharsetIntoProse);
+    FUZZ_CHECK(b == got_prose && std::memcmp(back.data(), prose.data(), got_prose) == 0,
+               "a text line copied and pasted back: %u bytes of %u", b, got_prose);
   }
 
   // Calculator text (the input's bytes as they stand) to PC text, as it

@@ -508,7 +508,10 @@ PasteRead ReadAt(const char *utf8, u32 len, u32 i, const PasteState &s) {
 
 // The paste's state after it read r (a blank, a split or a code).
 void Advance(PasteState *s, const PasteRead &r) {
-  s->after_split = r.split;
+  // A split right after the character "!" keeps that one a character (the
+  // copy's mark) and marks nothing after it: "!\u200B!" is two characters
+  // outside text too.
+  s->after_split = r.split && s->prev != '!';
   if (r.split) s->prev = 0;
   if (r.split || r.blank) return;
   const u16 code = r.code;
@@ -764,9 +767,11 @@ bool ReadsBack(const std::string &work, u32 p, const PasteState &s, u16 code, u3
   PasteRead r = ReadAt(work.data(), len, p, s);
   if (code == kChrSpace) return r.code == kChrSpace && r.used == 1;
   if (r.split && n > kSplitBytes && FormOf(code, kFormMeant) != nullptr) {
-    // A meant form's reading: the copy's mark, then the form.
+    // A meant form's reading: the copy's mark, then the form, read as the
+    // token by the mark (so in any line), not by where it stands.
     PasteState after = s;
     Advance(&after, r);
+    if (!after.after_split) return false;
     r = ReadAt(work.data(), len, p + kSplitBytes, after);
     return !r.blank && !r.split && r.code == code && r.used + kSplitBytes == n;
   }
@@ -871,8 +876,11 @@ u32 CharsetToPcText(const char *text, u32 len, char *dst, u32 cap) {
                        ((f & kStartsDigit) && (before & kEndsDigit)) || ((f & kEndsLower) && (after & kStartsLower)) ||
                        ((f & kEndsDigit) && (after & kStartsDigit));
     // Whether a split at `at`, after this piece, is its own: not the start
-    // of the next piece's reading.
-    auto own_split_at = [&](u32 at) { return is_split(at) && !(after & kMarked); };
+    // of the next piece's reading (a marked reading begins with the last
+    // split of a run).
+    auto own_split_at = [&](u32 at) {
+      return is_split(at) && (!(after & kMarked) || is_split(at + kSplitBytes));
+    };
     // The paste's step over a piece it reads as it went, and over a split
     // after it.
     auto step_same = [&] {
