@@ -197,7 +197,8 @@ enum NamesRead : u8 { kNamesAll, kNamesInText, kNamesMeant };
 // The longest token name at text[i] (len bytes in all) among those `which`
 // reads, respecting word edges; false when none matches. *space_before
 // tells whether the name has a blank of its own in front.
-bool MatchTokenName(const char *text, u32 i, u32 len, NamesRead which, u16 *code, u32 *used, bool *space_before) {
+__attribute__((always_inline)) inline bool MatchTokenName(const char *text, u32 i, u32 len, NamesRead which, u16 *code,
+                                                          u32 *used, bool *space_before) {
   u32 best = 0;
   // Only the names that begin with this byte: this runs at every character.
   static const std::vector<std::vector<const PasteName *>> by_first = [] {
@@ -372,6 +373,24 @@ u16 DocumentCharAt(const char *text, u32 i, u32 len, u32 *used) {
   return 0;
 }
 
+// Which bytes begin a PC form of each kind: most bytes begin none, and the
+// paste asks at every character.
+struct FormStarts {
+  bool relation[256];
+  bool numbered[256];
+};
+const FormStarts &Starts() {
+  static const FormStarts starts = [] {
+    FormStarts f{};
+    for (const PcForm &form : kPcForms) {
+      if (form.kind == kFormRelation) f.relation[static_cast<u8>(form.pc[0])] = true;
+      if (form.kind == kFormNumbered) f.numbered[static_cast<u8>(form.pc[0])] = true;
+    }
+    return f;
+  }();
+  return starts;
+}
+
 // The relation a PC user writes with two characters at text[i] (kFormRelation
 // forms), or 0.
 u16 RelationAt(const char *text, u32 i, u32 len) {
@@ -391,14 +410,6 @@ u16 RelationAt(const char *text, u32 i, u32 len) {
 constexpr u16 kNumberedLetters = 0xFFFF;
 u16 GraphFunctionAt(const char *text, u32 i, u32 len, bool prose, u32 *used, u32 *digits) {
   const u8 c = static_cast<u8>(text[i]);
-  // Most characters begin no such name: this runs at every character.
-  static const std::vector<bool> begins = [] {
-    std::vector<bool> v(256, false);
-    for (const PcForm &f : kPcForms)
-      if (f.kind == kFormNumbered) v[static_cast<u8>(f.pc[0])] = true;
-    return v;
-  }();
-  if (!begins[c]) return 0;
   const PcForm *form = nullptr;
   u32 m = 0;
   for (const PcForm &f : kPcForms) {
@@ -483,10 +494,10 @@ PasteRead ReadAt(const char *utf8, u32 len, u32 i, const PasteState &s) {
   } else if (IsMinusSignAt(utf8, i, len)) {
     r.code = MinusSignToken(s.prev, in_text);
     r.used = kMinusSignBytes;
-  } else if (!in_text && (doc = RelationAt(utf8, i, len)) != 0) {
+  } else if (!in_text && Starts().relation[b] && (doc = RelationAt(utf8, i, len)) != 0) {
     r.code = doc;
     r.used = 2;
-  } else if ((doc = GraphFunctionAt(utf8, i, len, s.prose, &r.used, &r.tail)) != 0) {
+  } else if (Starts().numbered[b] && (doc = GraphFunctionAt(utf8, i, len, s.prose, &r.used, &r.tail)) != 0) {
     r.code = doc == kNumberedLetters ? b : doc;
   } else if (MatchTokenName(utf8, i, len, in_text ? kNamesInText : kNamesAll, &r.code, &r.used, &r.space_before)) {
     // a name read as its token
@@ -878,12 +889,12 @@ u32 CharsetToPcText(const char *text, u32 len, char *dst, u32 cap) {
     // Whether a split at `at`, after this piece, is its own: not the start
     // of the next piece's reading (a marked reading begins with the last
     // split of a run).
-    auto own_split_at = [&](u32 at) {
+    auto own_split_at = [&](u32 at) __attribute__((always_inline)) {
       return is_split(at) && (!(after & kMarked) || is_split(at + kSplitBytes));
     };
     // The paste's step over a piece it reads as it went, and over a split
     // after it.
-    auto step_same = [&] {
+    auto step_same = [&]() __attribute__((always_inline)) {
       PasteRead same;
       same.code = pc.code;
       same.used = pc.n;
