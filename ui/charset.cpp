@@ -106,7 +106,9 @@ u16 OperatorToken(u8 b) {
 //  - kFormNumbered: a graph function's name before its number 1-20, which
 //    stays digits ("Y1", "Xt3"); before any other number the name is its
 //    letters ("Y21", "Xt0"). A one-letter name is read only before its
-//    number and not in prose; a longer one alone too, as other names are.
+//    number, and in prose only right after a zero-width space, which the
+//    copy always writes in front of it (prose keeps the letters "Y1"); a
+//    longer one alone too, as other names are.
 enum PcFormKind : u8 { kFormRelation, kFormMeant, kFormNumbered };
 struct PcForm {
   const char *pc;
@@ -124,6 +126,18 @@ constexpr PcForm kPcForms[] = {
 const PcForm *FormOf(u16 code, PcFormKind kind) {
   for (const PcForm &f : kPcForms)
     if (f.code == code && f.kind == kind) return &f;
+  return nullptr;
+}
+
+// Whether the copy writes the form with the zero-width space in front: a
+// form some line reads as its characters unless it is marked (the meant
+// forms inside text, the one-letter graph functions in prose).
+bool IsMarkedForm(const PcForm &f) { return f.kind == kFormMeant || (f.kind == kFormNumbered && f.pc[1] == '\0'); }
+
+// The marked form (IsMarkedForm) the copy writes for code, or null.
+const PcForm *MarkedFormOf(u16 code) {
+  for (const PcForm &f : kPcForms)
+    if (f.code == code && IsMarkedForm(f)) return &f;
   return nullptr;
 }
 
@@ -406,16 +420,17 @@ u16 RelationAt(const char *text, u32 i, u32 len) {
 // before any other number (kNumberedLetters: "Y21", "Xt0"); or nothing said
 // (0: no such name here, or no number after it, when a longer name may
 // still read as its token). A name is no part of a word ("r" in "for2"); in
-// prose the one-letter names are letters.
+// prose the marked (one-letter) names are letters unless the copy's mark
+// stands right before them (marked).
 constexpr u16 kNumberedLetters = 0xFFFF;
-u16 GraphFunctionAt(const char *text, u32 i, u32 len, bool prose, u32 *used, u32 *digits) {
+u16 GraphFunctionAt(const char *text, u32 i, u32 len, bool prose, bool marked, u32 *used, u32 *digits) {
   const u8 c = static_cast<u8>(text[i]);
   const PcForm *form = nullptr;
   u32 m = 0;
   for (const PcForm &f : kPcForms) {
     if (f.kind != kFormNumbered || static_cast<u8>(f.pc[0]) != c) continue;
     const u32 n = static_cast<u32>(std::strlen(f.pc));
-    if (n > m && n <= len - i && std::memcmp(text + i, f.pc, n) == 0 && !(prose && n == 1)) {
+    if (n > m && n <= len - i && std::memcmp(text + i, f.pc, n) == 0 && !(prose && !marked && IsMarkedForm(f))) {
       form = &f;
       m = n;
     }
@@ -452,7 +467,8 @@ struct PasteState {
   bool in_comment = false;
   bool prose = false;
   // Right after a zero-width space: the meant forms ("!", "Not", "not")
-  // are read as their tokens there in any line (the copy marks them so).
+  // are read as their tokens there in any line, and the one-letter graph
+  // functions ("Y1") in prose too (the copy marks them so).
   bool after_split = false;
 };
 
@@ -497,7 +513,7 @@ PasteRead ReadAt(const char *utf8, u32 len, u32 i, const PasteState &s) {
   } else if (!in_text && Starts().relation[b] && (doc = RelationAt(utf8, i, len)) != 0) {
     r.code = doc;
     r.used = 2;
-  } else if (Starts().numbered[b] && (doc = GraphFunctionAt(utf8, i, len, s.prose, &r.used, &r.tail)) != 0) {
+  } else if (Starts().numbered[b] && (doc = GraphFunctionAt(utf8, i, len, s.prose, s.after_split, &r.used, &r.tail)) != 0) {
     r.code = doc == kNumberedLetters ? b : doc;
   } else if (MatchTokenName(utf8, i, len, in_text ? kNamesInText : kNamesAll, &r.code, &r.used, &r.space_before)) {
     // a name read as its token
@@ -619,15 +635,15 @@ u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap, CharsetPasteI
 
 namespace {
 
-// How the copy writes a token: by its reading, but a meant form (kPcForms)
-// with the zero-width space in front, so that it reads back as the token
-// in a calculation, inside a string and on a text line alike ("\u200B!",
-// the Base-N Not "\u200Bnot ").
+// How the copy writes a token: by its reading, but a marked form (kPcForms,
+// IsMarkedForm) with the zero-width space in front, so that it reads back
+// as the token in a calculation, inside a string and on a text line alike
+// ("\u200B!", the Base-N Not "\u200Bnot ", the graph function "\u200BY").
 const char *CopyReadingOf(u16 code) {
   static const std::vector<std::pair<u16, std::string>> marked = [] {
     std::vector<std::pair<u16, std::string>> v;
     for (const PcForm &f : kPcForms)
-      if (f.kind == kFormMeant) v.emplace_back(f.code, std::string(kSplit) + f.pc);
+      if (IsMarkedForm(f)) v.emplace_back(f.code, std::string(kSplit) + f.pc);
     return v;
   }();
   for (const auto &[c, reading] : marked)
@@ -777,8 +793,8 @@ bool ReadsBack(const std::string &work, u32 p, const PasteState &s, u16 code, u3
   const u32 len = static_cast<u32>(work.size());
   PasteRead r = ReadAt(work.data(), len, p, s);
   if (code == kChrSpace) return r.code == kChrSpace && r.used == 1;
-  if (r.split && n > kSplitBytes && FormOf(code, kFormMeant) != nullptr) {
-    // A meant form's reading: the copy's mark, then the form, read as the
+  if (r.split && n > kSplitBytes && MarkedFormOf(code) != nullptr) {
+    // A marked form's reading: the copy's mark, then the form, read as the
     // token by the mark (so in any line), not by where it stands.
     PasteState after = s;
     Advance(&after, r);

@@ -23,7 +23,8 @@
 // else stays the letter: "XE2"), and blanks stay only between two names or
 // numbers ("A B"): beside an operator, a bracket or a comma they are dropped
 // ("3 - 1" is 3-1). Text pasted into a text line is prose throughout: every
-// blank and character stays as written, as inside a string. The
+// blank and character stays as written, as inside a string ("Y1" the
+// letters; after U+200B the graph function, as the copy marks it). The
 // typographic minus sign U+2212 (the calculator's own copy writes its
 // negation sign so) is the subtraction after an operand (a digit, a name, a
 // closing bracket, Ran#), and the negation sign as the exponent's sign,
@@ -35,10 +36,11 @@
 // "=" as the less-or-equal sign, the negation sign after an operand as the
 // subtraction), the copy writes the zero-width space U+200B between them,
 // which the paste reads as nothing but a break. The factorial, the logical
-// Not and the Base-N Not ("not") go out with U+200B in front, which makes
-// the paste read them as the tokens in any line, a text line and a string
-// included; the character "!" goes out with U+200B after it outside quotes,
-// which keeps it the character (and marks nothing after it).
+// Not, the Base-N Not ("not") and the graph functions Y, r and X go out
+// with U+200B in front, which makes the paste read them as the tokens in
+// any line, a text line and a string included; the character "!" goes out
+// with U+200B after it outside quotes, which keeps it the character (and
+// marks nothing after it).
 #pragma once
 #include "kernel/types.h"
 

@@ -378,10 +378,10 @@ TEST_F(UiPasteTokens, TextLineOfEactKeepsThePastedProse) {
   EXPECT_EQ(Hex(ClipText()), Hex(Bytes({'3', kTokSub, '1'})));
 }
 
-// E-ACT: a text line typed with the factorial, Not and the Base-N Not from
-// the menus and the character "!", copied out whole with CLIP and pasted
-// back from the PC onto another text line: the same bytes, each token as
-// itself and every blank kept.
+// E-ACT: a text line typed with the factorial, Not, the Base-N Not and the
+// graph functions from the menus and the character "!" and the letters Y1,
+// copied out whole with CLIP and pasted back from the PC onto another text
+// line: the same bytes, each token as itself and every blank kept.
 TEST_F(UiPasteTokens, TextLineComesBackAsTyped) {
   ASSERT_TRUE(CalcBootToMenu());
   ASSERT_TRUE(CalcPress("3"));
@@ -390,7 +390,8 @@ TEST_F(UiPasteTokens, TextLineComesBackAsTyped) {
   ASSERT_TRUE(CalcPostCodes({'A', 'B'}));
   ASSERT_TRUE(CalcPress("EXE"));
   const std::vector<u16> line = {'5', kTokFactorial, ' ', kTokNot, '0', ' ', kTokBaseNot, '5', ' ', 'W', 'o', 'w', '!',
-                                 ' ', '3', '!', '=', '6'};
+                                 ' ', '3', '!', '=', '6', ' ', kTokGraphY, '1', ' ', 'Y', '1', ' ', 'o', 'f', kTokGraphR,
+                                 '2', '0', '!', kTokGraphX, '3', ' ', kTokGraphXt, '1'};
   ASSERT_TRUE(Type(line));
   ASSERT_TRUE(CalcPress("SHIFT 8 F1"));
   ASSERT_EQ(Hex(ClipText()), Hex(Bytes(line)));

@@ -229,6 +229,9 @@ TEST(CharsetPaste, ProseKeepsTheTextAsWritten) {
       {"the copy's mark before !, Not and not reads the tokens", "5\u200B! \u200BNot 0 \u200Bnot 5 !",
        "5\xAB \x7F\xB3" "0 \xA7" "5 !"},
       {"Xt and Yt: a number 1-20 only, as in a calculation", "Xt21 Yt3", "Xt21 \x7F\xF3" "3"},
+      {"the copy's mark before Y, r and X reads the graph functions, 1-20 only",
+       "\u200BY1 Y1 \u200Br20 for\u200Br2 \u200BX3 \u200BY21 \u200BY0 \u200BY\u200B1 \u200BY",
+       "\x7F\xF0" "1 Y1 \x7F\xF1" "20 for\x7F\xF1" "2 \x7F\xF4" "3 Y21 Y0 Y1 Y"},
   };
   for (const Case &c : cases) {
     std::vector<char> out(256, '#');
@@ -419,10 +422,12 @@ TEST(CharsetRoundTrip, ProgramsComeBackAsTyped) {
 
 // Lines of an e-ACT text line, tokens typed from the menus among the
 // characters, copied to the PC and pasted back onto a text line: the same
-// bytes, blanks included. The factorial, Not and the Base-N Not come back as
-// themselves, and so does the character "!".
+// bytes, blanks included. The factorial, Not, the Base-N Not and the graph
+// functions come back as themselves, and so do the character "!" and the
+// letters "Y1".
 TEST(CharsetRoundTrip, TextLinesComeBackAsTyped) {
   const std::string fact = "\xAB", lnot = "\x7F\xB3", bnot = "\xA7", sin = "\x81", sub = "\x99", xt = "\x7F\xF2";
+  const std::string gy = "\x7F\xF0", gr = "\x7F\xF1", gx = "\x7F\xF4", yt = "\x7F\xF3";
   const struct {
     const char *what;
     std::string line;
@@ -431,6 +436,11 @@ TEST(CharsetRoundTrip, TextLinesComeBackAsTyped) {
       {"Not and the Base-N Not", lnot + "0 is 1, " + bnot + "5 is " + sub + "6, Not and not"},
       {"the three at the line's ends", fact + " " + lnot + bnot + "1" + fact},
       {"names, relations and numbers as prose", "A " + sub + " B != 2E3, " + sin + "30, Y1 <= " + xt + "21"},
+      {"the graph functions beside the letters Y1", "Graph " + gy + "1 and " + gr + "20, " + gx + "3, " + xt + "3, " +
+           yt + "1, not Y1 or r2: " + gy + "12" + gy + "2Y1"},
+      {"the graph functions after the character !, a factorial, a small letter, in quotes",
+       "Wow!" + gy + "1 5" + fact + gr + "2 fo" + gr + "2 \"" + gx + "1\" Y" + gy + "1"},
+      {"the graph functions at the line's ends", gy + "1 " + gx + "20"},
   };
   for (const auto &l : lines) {
     const std::string pc = PcText(l.line);
@@ -465,6 +475,9 @@ TEST(CharsetCopy, WritesFormsThePasteReadsBack) {
       {"the Base-N Not", "\xA7" "5", z + "not 5"},
       {"Xt and a number typed apart", "\x7F\xF2" "21", "Xt" + z + "21"},
       {"Y and a number typed as letters", "Y1", "Y" + z + "1"},
+      {"the graph functions Y, r and X, Xt and Yt", "\x7F\xF0" "1\x89\x7F\xF1" "2\x89\x7F\xF4" "3\x89\x7F\xF2" "4",
+       z + "Y1+" + z + "r2+" + z + "X3+Xt4"},
+      {"a graph function after the character !", "!\x7F\xF0" "1", "!" + z + z + "Y1"},
   };
   for (const Case &c : cases) EXPECT_EQ(PcText(c.in), c.out) << c.what;
   // The same text as it reads, for the screen: no marks.
