@@ -513,7 +513,8 @@ PasteRead ReadAt(const char *utf8, u32 len, u32 i, const PasteState &s) {
   } else if (!in_text && Starts().relation[b] && (doc = RelationAt(utf8, i, len)) != 0) {
     r.code = doc;
     r.used = 2;
-  } else if (Starts().numbered[b] && (doc = GraphFunctionAt(utf8, i, len, s.prose, s.after_split, &r.used, &r.tail)) != 0) {
+  } else if (Starts().numbered[b] &&
+             (doc = GraphFunctionAt(utf8, i, len, s.prose, s.after_split, &r.used, &r.tail)) != 0) {
     r.code = doc == kNumberedLetters ? b : doc;
   } else if (MatchTokenName(utf8, i, len, in_text ? kNamesInText : kNamesAll, &r.code, &r.used, &r.space_before)) {
     // a name read as its token
