@@ -338,6 +338,14 @@ std::string PcText(const std::string &in, u32 cap = 8192) { return Run(CharsetTo
 // Calculator text copied to the PC and pasted back.
 std::string CopyAndPaste(const std::string &text, u32 cap = 8192) { return FromUtf8(PcText(text, cap), cap); }
 
+// Calculator text copied to the PC and pasted back onto a text line.
+std::string CopyAndPasteOntoTextLine(const std::string &text) {
+  const std::string pc = PcText(text);
+  std::vector<char> out(8192, '#');
+  const u32 n = CharsetFromUtf8(pc.data(), static_cast<u32>(pc.size()), out.data(), 8192, kCharsetIntoProse);
+  return std::string(out.data(), n);
+}
+
 // The bytes of a token code.
 std::string TokenText(u16 code) {
   std::string t;
@@ -351,11 +359,12 @@ std::string TokenText(u16 code) {
 // Every token of the name table, in the places a user types it (alone,
 // between numbers, between letters, before "=" and a minus, between small
 // letters, inside a string and a comment), copied to the PC and pasted
-// back, is the same bytes. The tokens whose name is one character and
-// shared with a letter or another token (the engineering suffixes, the
-// Base-N suffixes, the regression coefficients) have no form of their own
-// yet and read back as their characters: they are listed apart, so that
-// any other token that stops coming back fails here.
+// back into a calculation or onto a text line, is the same bytes. The
+// tokens whose name is one character and shared with a letter or another
+// token (the engineering suffixes, the Base-N suffixes, the regression
+// coefficients, the graph functions without their number) have no form of
+// their own yet and read back as their characters: they are listed apart,
+// so that any other token that stops coming back fails here.
 TEST(CharsetRoundTrip, EveryTokenComesBackWhereverItStands) {
   const std::string neg = "\x87";
   std::vector<u16> failed;
@@ -369,7 +378,9 @@ TEST(CharsetRoundTrip, EveryTokenComesBackWhereverItStands) {
     };
     bool ok = true;
     for (const std::string &text : places) {
-      if (CopyAndPaste(text) == text) continue;
+      // Pasted back into a calculation, and onto a text line, which holds
+      // the same tokens typed from the menus.
+      if (CopyAndPaste(text) == text && CopyAndPasteOntoTextLine(text) == text) continue;
       ok = false;
       failed_text.push_back(PcText(text));
     }
