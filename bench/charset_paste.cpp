@@ -10,7 +10,8 @@
 namespace {
 
 // A program of about 4000 bytes as a user writes it on the PC: commands,
-// strings, comments, numbers in scientific notation, relations, blanks.
+// strings, comments, numbers in scientific notation, relations, factorials
+// and Not, graph functions, blanks.
 std::string LongProgram() {
   const std::string block =
       "\"HOW MANY\"?\u2192N\n"
@@ -18,6 +19,7 @@ std::string LongProgram() {
       "  If I Rmdr 2=0 And I>=4:Then Locate 1, 1, \"EVEN\"\n"
       "  Else sin(I\u00F72)\u00D72.5E-3+List 1[I]\u2192A  ' half of it\n"
       "  IfEnd\n"
+      "  If Not (N!=0) Or N!>=6:Then Xt3+Yt12+Y1+r2\u2192B:IfEnd\n"
       "Next\n";
   std::string text;
   while (text.size() + block.size() < 4000) text += block;

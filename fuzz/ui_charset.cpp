@@ -3,8 +3,8 @@
 // cut two-byte character, and the calculator's text reads as valid UTF-8,
 // whole within kCharsetUtf8PerChar bytes a byte. A copy and its paste are
 // inverses: what a paste into a formula line wrote, copied to the PC and
-// pasted again, is the same bytes. A paste into a text line keeps the same
-// bounds.
+// pasted again into a formula line or a text line, is the same bytes. A
+// paste into a text line keeps the same bounds.
 #include <cstring>
 #include <vector>
 
@@ -93,6 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const u32 b = CharsetFromUtf8(out.data(), m, back.data(), static_cast<u32>(back.size()));
     FUZZ_CHECK(b == got && std::memcmp(back.data(), calc.data(), got) == 0, "copied and pasted back: %u bytes of %u",
                b, got);
+    // The same tokens typed on a text line (which holds any of them), copied
+    // and pasted back onto a text line, are the same text.
+    const u32 t = CharsetFromUtf8(out.data(), m, back.data(), static_cast<u32>(back.size()), kCharsetIntoProse);
+    FUZZ_CHECK(t == got && std::memcmp(back.data(), calc.data(), got) == 0,
+               "a calculation's tokens on a text line copied and pasted back: %u bytes of %u", t, got);
   }
 
   // The same text pasted into a text line.
@@ -102,6 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (cap > 0) {
     FUZZ_CHECK(got_prose < cap && prose[got_prose] == 0, "prose not terminated inside the capacity");
     FUZZ_CHECK(TokTextLen(prose.data(), cap) == got_prose, "the prose text ends before its length");
+    // A text line copied out and pasted back onto a text line is the same.
+    std::vector<char> out(static_cast<size_t>(got_prose) * kCharsetUtf8PerChar + 1);
+    const u32 m = CharsetToPcText(prose.data(), got_prose, out.data(), static_cast<u32>(out.size()));
+    std::vector<char> back(cap + 1);
+    const u32 b = CharsetFromUtf8(out.data(), m, back.data(), static_cast<u32>(back.size()), kCharsetIntoProse);
+    FUZZ_CHECK(b == got_prose && std::memcmp(back.data(), prose.data(), got_prose) == 0,
+               "a text line copied and pasted back: %u bytes of %u", b, got_prose);
   }
 
   // Calculator text (the input's bytes as they stand) to PC text, as it

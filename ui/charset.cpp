@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "data/token_names.h"
@@ -90,27 +91,66 @@ u16 OperatorToken(u8 b) {
   }
 }
 
-// Tokens whose names a PC user means outside a string or a comment although
-// the name is one character or shared with another token: "!" is nothing
-// but the factorial in a calculation, and "Not" the logical Not (the Base-N
-// Not shares its name and travels as "not"). Inside a string or a comment
-// they stay characters, unless the calculator's copy marked them as its
-// tokens with a zero-width space in front.
-constexpr u16 kMeantNames[] = {kTokFactorial, kTokNot};
+// The PC's own ways of writing calculator tokens, which the paste reads and
+// the copy writes, each by the rule of its kind:
+//  - kFormRelation: the two characters a PC user writes for a relation
+//    ("!=" and "<>" the not-equal sign), read outside a string, a comment
+//    or prose. The copy writes the sign itself.
+//  - kFormMeant: a name one character long or shared with another token
+//    that a PC user means as the token ("!" the factorial, "Not" the
+//    logical Not, "not" the Base-N Not, whose name the logical Not shares):
+//    read outside text, and anywhere right after a zero-width space, which
+//    the copy always writes in front of it so that it comes back the same
+//    in a calculation and on a text line. Outside text, the name right
+//    before a zero-width space is its characters ("!" typed as itself).
+//  - kFormNumbered: a graph function's name before its number 1-20, which
+//    stays digits ("Y1", "Xt3"); before any other number the name is its
+//    letters ("Y21", "Xt0"). A one-letter name is read only before its
+//    number, and in prose only right after a zero-width space, which the
+//    copy always writes in front of it (prose keeps the letters "Y1"); a
+//    longer one alone too, as other names are.
+enum PcFormKind : u8 { kFormRelation, kFormMeant, kFormNumbered };
+struct PcForm {
+  const char *pc;
+  u16 code;
+  PcFormKind kind;
+};
+constexpr PcForm kPcForms[] = {
+    {"!=", kTokNotEqual, kFormRelation},  {"<>", kTokNotEqual, kFormRelation}, {"<=", kTokLessEqual, kFormRelation},
+    {">=", kTokGreaterEqual, kFormRelation}, {"!", kTokFactorial, kFormMeant},  {"Not ", kTokNot, kFormMeant},
+    {"not ", kTokBaseNot, kFormMeant},      {"Y", kTokGraphY, kFormNumbered},   {"r", kTokGraphR, kFormNumbered},
+    {"X", kTokGraphX, kFormNumbered},       {"Xt", kTokGraphXt, kFormNumbered}, {"Yt", kTokGraphYt, kFormNumbered},
+};
 
-bool IsMeantName(u16 code) {
-  return std::find(std::begin(kMeantNames), std::end(kMeantNames), code) != std::end(kMeantNames);
+// The form of the kind for code, or null.
+const PcForm *FormOf(u16 code, PcFormKind kind) {
+  for (const PcForm &f : kPcForms)
+    if (f.code == code && f.kind == kind) return &f;
+  return nullptr;
+}
+
+// Whether the copy writes the form with the zero-width space in front: a
+// form some line reads as its characters unless it is marked (the meant
+// forms inside text, the one-letter graph functions in prose).
+bool IsMarkedForm(const PcForm &f) { return f.kind == kFormMeant || (f.kind == kFormNumbered && f.pc[1] == '\0'); }
+
+// The marked form (IsMarkedForm) the copy writes for code, or null.
+const PcForm *MarkedFormOf(u16 code) {
+  for (const PcForm &f : kPcForms)
+    if (f.code == code && IsMarkedForm(f)) return &f;
+  return nullptr;
 }
 
 // A token name that pasted text turns into its token: the name without its
 // surrounding spaces (core), whether the name has a space before and after
-// it, and whether it reads as the token inside a string or a comment too.
+// it, and whether it is a meant form (kFormMeant), read inside text only
+// after the copy's mark.
 struct PasteName {
   std::string core;
   u16 code;
   bool space_before;
   bool space_after;
-  bool in_text;
+  bool meant;
 };
 
 u32 CodePoints(const std::string &s) {
@@ -119,23 +159,26 @@ u32 CodePoints(const std::string &s) {
   return n;
 }
 
+PasteName NameOf(const std::string &name, u16 code, bool meant) {
+  const size_t first = name.find_first_not_of(' ');
+  const size_t last = name.find_last_not_of(' ');
+  return {name.substr(first, last - first + 1), code, first > 0, last + 1 < name.size(), meant};
+}
+
 // The names pasted text is read by: every name of at least two characters
 // that no other token shares (a one-character name reads as the character
-// itself; a shared name cannot say which token it means).
+// itself; a shared name cannot say which token it means), and the meant
+// forms.
 const std::vector<PasteName> &PasteNames() {
   static const std::vector<PasteName> names = [] {
     std::vector<PasteName> v;
     for (int k = 0; k < kTokenNameCount; ++k) {
-      const std::string name = kTokenNames[k].utf8;
-      if (!CharsetTokenNameIsPasteable(kTokenNames[k].code)) continue;
-      const size_t first = name.find_first_not_of(' ');
-      const size_t last = name.find_last_not_of(' ');
-      v.push_back({name.substr(first, last - first + 1), kTokenNames[k].code, first > 0, last + 1 < name.size(),
-                   !IsMeantName(kTokenNames[k].code)});
+      const u16 code = kTokenNames[k].code;
+      if (FormOf(code, kFormMeant) == nullptr && CharsetTokenNameIsPasteable(code))
+        v.push_back(NameOf(kTokenNames[k].utf8, code, false));
     }
-    // The Base-N Not shares its name with the logical Not: it travels as
-    // "not", beside the Base-N " and ", " or " and " xor ".
-    v.push_back({"not", kTokBaseNot, false, true, false});
+    for (const PcForm &f : kPcForms)
+      if (f.kind == kFormMeant) v.push_back(NameOf(f.pc, f.code, true));
     return v;
   }();
   return names;
@@ -149,11 +192,27 @@ bool IsDigit(u8 c) { return c >= '0' && c <= '9'; }
 // in "x10").
 bool Joined(u8 a, u8 b) { return (IsLower(a) && IsLower(b)) || (IsDigit(a) && IsDigit(b)); }
 
-// The longest token name at text[i] (len bytes in all), respecting word
-// edges, inside a string or a comment (in_text) only the names read there;
-// false when none matches. *space_before tells whether the name has a blank
-// of its own in front.
-bool MatchTokenName(const char *text, u32 i, u32 len, bool in_text, u16 *code, u32 *used, bool *space_before) {
+// The zero-width space U+200B: the calculator's copy writes it between two
+// tokens the paste would otherwise read as one thing ("I" and "f" typed as
+// letters, the letter E after a number, the negation sign after an
+// operand); pasted it writes nothing and keeps the two apart.
+constexpr char kSplit[] = "\u200B";
+constexpr u32 kSplitBytes = sizeof kSplit - 1;
+bool IsSplitAt(const char *text, u32 i, u32 len) {
+  return len - i >= kSplitBytes && std::memcmp(text + i, kSplit, kSplitBytes) == 0;
+}
+
+// Which names the paste reads where it stands: outside text every name (a
+// meant form right before a zero-width space stays its characters), inside
+// a string, a comment or prose all but the meant forms, and right after a
+// zero-width space (the copy's mark) the meant forms alone, anywhere.
+enum NamesRead : u8 { kNamesAll, kNamesInText, kNamesMeant };
+
+// The longest token name at text[i] (len bytes in all) among those `which`
+// reads, respecting word edges; false when none matches. *space_before
+// tells whether the name has a blank of its own in front.
+__attribute__((always_inline)) inline bool MatchTokenName(const char *text, u32 i, u32 len, NamesRead which, u16 *code,
+                                                          u32 *used, bool *space_before) {
   u32 best = 0;
   // Only the names that begin with this byte: this runs at every character.
   static const std::vector<std::vector<const PasteName *>> by_first = [] {
@@ -165,7 +224,8 @@ bool MatchTokenName(const char *text, u32 i, u32 len, bool in_text, u16 *code, u
     const PasteName &n = *name;
     const u32 m = static_cast<u32>(n.core.size());
     if (m <= best || m > len - i || (m > 1 && text[i + 1] != n.core[1]) ||
-        std::memcmp(text + i, n.core.data(), m) != 0 || (in_text && !n.in_text))
+        std::memcmp(text + i, n.core.data(), m) != 0 || (which == kNamesMeant && !n.meant) ||
+        (which == kNamesInText && n.meant) || (which == kNamesAll && n.meant && IsSplitAt(text, i + m, len)))
       continue;
     const u8 first = static_cast<u8>(n.core.front()), last = static_cast<u8>(n.core.back());
     if (i > 0 && Joined(static_cast<u8>(text[i - 1]), first)) continue;
@@ -308,16 +368,6 @@ bool BlanksStay(u16 prev, u16 next) { return WordEdge(prev, true) && WordEdge(ne
 // Whether code ends a comment: the end of its statement.
 bool EndsComment(u16 code) { return code == ':' || code == kTokNewline || code == kTokDisplayStop; }
 
-// The zero-width space U+200B: the calculator's copy writes it between two
-// tokens the paste would otherwise read as one thing ("I" and "f" typed as
-// letters, the letter E after a number, the negation sign after an
-// operand); pasted it writes nothing and keeps the two apart.
-constexpr char kSplit[] = "\u200B";
-constexpr u32 kSplitBytes = sizeof kSplit - 1;
-bool IsSplitAt(const char *text, u32 i, u32 len) {
-  return len - i >= kSplitBytes && std::memcmp(text + i, kSplit, kSplitBytes) == 0;
-}
-
 // The blanks and quotes of documents: the no-break space U+00A0, the spaces
 // U+2000-U+200A and the narrow no-break space U+202F are a blank; the curly
 // quotes U+201C U+201D a string's quote and U+2018 U+2019 the apostrophe.
@@ -337,44 +387,71 @@ u16 DocumentCharAt(const char *text, u32 i, u32 len, u32 *used) {
   return 0;
 }
 
-// The relations a PC user writes with two characters: "!=" and "<>" are
-// the not-equal sign, "<=" and ">=" less or equal and greater or equal.
+// Which bytes begin a PC form of each kind: most bytes begin none, and the
+// paste asks at every character.
+struct FormStarts {
+  bool relation[256];
+  bool numbered[256];
+};
+const FormStarts &Starts() {
+  static const FormStarts starts = [] {
+    FormStarts f{};
+    for (const PcForm &form : kPcForms) {
+      if (form.kind == kFormRelation) f.relation[static_cast<u8>(form.pc[0])] = true;
+      if (form.kind == kFormNumbered) f.numbered[static_cast<u8>(form.pc[0])] = true;
+    }
+    return f;
+  }();
+  return starts;
+}
+
+// The relation a PC user writes with two characters at text[i] (kFormRelation
+// forms), or 0.
 u16 RelationAt(const char *text, u32 i, u32 len) {
   if (len - i < 2) return 0;
-  const char a = text[i], b = text[i + 1];
-  if ((a == '!' && b == '=') || (a == '<' && b == '>')) return kTokNotEqual;
-  if (a == '<' && b == '=') return kTokLessEqual;
-  if (a == '>' && b == '=') return kTokGreaterEqual;
+  for (const PcForm &f : kPcForms)
+    if (f.kind == kFormRelation && f.pc[0] == text[i] && f.pc[1] == text[i + 1]) return f.code;
   return 0;
 }
 
-// The graph function the VARS GRPH menu types as a one-letter name before
-// its number: "Y1" ... "Y20", "r1", "X1" (Xt and Yt have names of their
-// own). The letter is the token when a number 1-20 follows it (the whole
-// number) and the letter is no part of a word ("r" in "for2"); the number
-// stays its digits.
-// *digits gives the number's digits, which go with the token whole or not
-// at all.
-u16 GraphFunctionAt(const char *text, u32 i, u32 len, u32 *digits) {
+// What a graph function's name (kFormNumbered) at text[i] is: the graph
+// function before a whole number 1-20 (*used the bytes of its name, *digits
+// its digits, which go with the token whole or not at all); its letters
+// before any other number (kNumberedLetters: "Y21", "Xt0"); or nothing said
+// (0: no such name here, or no number after it, when a longer name may
+// still read as its token). A name is no part of a word ("r" in "for2"); in
+// prose the marked (one-letter) names are letters unless the copy's mark
+// stands right before them (marked).
+constexpr u16 kNumberedLetters = 0xFFFF;
+u16 GraphFunctionAt(const char *text, u32 i, u32 len, bool prose, bool marked, u32 *used, u32 *digits) {
   const u8 c = static_cast<u8>(text[i]);
-  u16 code = 0;
-  if (c == 'Y') code = kTokGraphY;
-  if (c == 'r') code = kTokGraphR;
-  if (c == 'X') code = kTokGraphX;
-  if (code == 0 || (i > 0 && Joined(static_cast<u8>(text[i - 1]), c))) return 0;
+  const PcForm *form = nullptr;
+  u32 m = 0;
+  for (const PcForm &f : kPcForms) {
+    if (f.kind != kFormNumbered || static_cast<u8>(f.pc[0]) != c) continue;
+    const u32 n = static_cast<u32>(std::strlen(f.pc));
+    if (n > m && n <= len - i && std::memcmp(text + i, f.pc, n) == 0 && !(prose && !marked && IsMarkedForm(f))) {
+      form = &f;
+      m = n;
+    }
+  }
+  if (form == nullptr || (i > 0 && Joined(static_cast<u8>(text[i - 1]), c))) return 0;
   // The number's digits, splits between them passed over ("Y1\u200B2" is
   // Y and 12, so no graph function).
-  u32 k = i + 1, count = 0, number = 0;
+  u32 k = i + m, count = 0, number = 0;
+  bool zero_first = false;
   for (;;) {
     while (IsSplitAt(text, k, len) && count > 0) k += kSplitBytes;
     if (k >= len || !IsDigit(static_cast<u8>(text[k]))) break;
-    if (count == 0 && text[k] == '0') return 0;
+    if (count == 0) zero_first = text[k] == '0';
     number = number * 10 + static_cast<u32>(text[k++] - '0');
-    if (++count > 2) return 0;
+    if (++count > 2) break;
   }
-  if (count == 0 || number > 20) return 0;
+  if (count == 0) return 0;
+  if (zero_first || count > 2 || number > 20) return kNumberedLetters;
+  *used = m;
   *digits = count;
-  return code;
+  return form->code;
 }
 
 // Where the paste stands: the last character written that is no blank (0
@@ -389,8 +466,9 @@ struct PasteState {
   bool in_string = false;
   bool in_comment = false;
   bool prose = false;
-  // Right after a zero-width space: inside text the names "!" and "Not"
-  // are read as the tokens there (the calculator's copy marks them so).
+  // Right after a zero-width space: the meant forms ("!", "Not", "not")
+  // are read as their tokens there in any line, and the one-letter graph
+  // functions ("Y1") in prose too (the copy marks them so).
   bool after_split = false;
 };
 
@@ -425,18 +503,21 @@ PasteRead ReadAt(const char *utf8, u32 len, u32 i, const PasteState &s) {
   } else if (b >= 0x80 && (doc = DocumentCharAt(utf8, i, len, &r.used)) != 0) {
     r.code = doc;
     r.blank = doc == kChrSpace && !in_text;
+  } else if (s.after_split && MatchTokenName(utf8, i, len, kNamesMeant, &r.code, &r.used, &r.space_before)) {
+    // a meant form the copy marked: its token in any line
   } else if (!in_text && IsExponentAt(utf8, i, len)) {
     r.code = kTokExpMark;
   } else if (IsMinusSignAt(utf8, i, len)) {
     r.code = MinusSignToken(s.prev, in_text);
     r.used = kMinusSignBytes;
-  } else if (!in_text && (doc = RelationAt(utf8, i, len)) != 0) {
+  } else if (!in_text && Starts().relation[b] && (doc = RelationAt(utf8, i, len)) != 0) {
     r.code = doc;
     r.used = 2;
-  } else if (MatchTokenName(utf8, i, len, in_text && !s.after_split, &r.code, &r.used, &r.space_before)) {
+  } else if (Starts().numbered[b] &&
+             (doc = GraphFunctionAt(utf8, i, len, s.prose, s.after_split, &r.used, &r.tail)) != 0) {
+    r.code = doc == kNumberedLetters ? b : doc;
+  } else if (MatchTokenName(utf8, i, len, in_text ? kNamesInText : kNamesAll, &r.code, &r.used, &r.space_before)) {
     // a name read as its token
-  } else if (!s.prose && (doc = GraphFunctionAt(utf8, i, len, &r.tail)) != 0) {
-    r.code = doc;
   } else if (b == '\r') {
     r.code = kTokNewline;
     if (next == '\n') r.used = 2;
@@ -455,7 +536,10 @@ PasteRead ReadAt(const char *utf8, u32 len, u32 i, const PasteState &s) {
 
 // The paste's state after it read r (a blank, a split or a code).
 void Advance(PasteState *s, const PasteRead &r) {
-  s->after_split = r.split;
+  // A split right after the character "!" keeps that one a character (the
+  // copy's mark) and marks nothing after it: "!\u200B!" is two characters
+  // outside text too.
+  s->after_split = r.split && s->prev != '!';
   if (r.split) s->prev = 0;
   if (r.split || r.blank) return;
   const u16 code = r.code;
@@ -477,7 +561,7 @@ void Advance(PasteState *s, const PasteRead &r) {
 bool CharsetTokenNameIsPasteable(u16 code) {
   const char *name = StrTokenNameUtf8(code);
   if (name == nullptr) return false;
-  if (IsMeantName(code)) return true;
+  if (const PcForm *f = FormOf(code, kFormMeant)) return std::strcmp(f->pc, name) == 0;
   std::string core = name;
   core.erase(0, core.find_first_not_of(' '));
   core.erase(core.find_last_not_of(' ') + 1);
@@ -552,9 +636,21 @@ u32 CharsetFromUtf8(const char *utf8, u32 len, char *dst, u32 cap, CharsetPasteI
 
 namespace {
 
-// How the copy writes a token: by its reading, but the Base-N Not, whose
-// name the logical Not shares, as "not".
-const char *CopyReadingOf(u16 code) { return code == kTokBaseNot ? "not " : ReadingOf(code); }
+// How the copy writes a token: by its reading, but a marked form (kPcForms,
+// IsMarkedForm) with the zero-width space in front, so that it reads back
+// as the token in a calculation, inside a string and on a text line alike
+// ("\u200B!", the Base-N Not "\u200Bnot ", the graph function "\u200BY").
+const char *CopyReadingOf(u16 code) {
+  static const std::vector<std::pair<u16, std::string>> marked = [] {
+    std::vector<std::pair<u16, std::string>> v;
+    for (const PcForm &f : kPcForms)
+      if (IsMarkedForm(f)) v.emplace_back(f.code, std::string(kSplit) + f.pc);
+    return v;
+  }();
+  for (const auto &[c, reading] : marked)
+    if (c == code) return reading.c_str();
+  return ReadingOf(code);
+}
 
 // What the copy knows of a token's reading without running the paste: a
 // reading the paste may take otherwise on its own or by what follows
@@ -569,6 +665,9 @@ enum : u8 {
   // A one-byte reading that begins a longer name, relation or glyph
   // reading: risky when the next byte continues one (FollowsOn).
   kBegins = 32,
+  // A reading that begins with the zero-width space (a meant form): a split
+  // that stands before it is its own, not the piece's before it.
+  kMarked = 64,
 };
 
 // Whether two bytes begin a name, a relation or a glyph's reading.
@@ -580,7 +679,8 @@ const std::vector<bool> &PairBegins() {
     };
     for (const PasteName &n : PasteNames()) add(n.core.data(), n.core.size());
     for (const Look &l : Looks()) add(l.utf8, l.len);
-    for (const char *r : {"!=", "<=", ">=", "<>"}) add(r, 2);
+    for (const PcForm &f : kPcForms)
+      if (f.kind == kFormRelation) add(f.pc, std::strlen(f.pc));
     return v;
   }();
   return pairs;
@@ -599,15 +699,16 @@ void ForEachCode(Visit visit) {
   }
 }
 
-// kRisky for readings that are a blank, "!", "<", ">", "=", the negation
-// sign, the factorial, Not, the Base-N Not or a graph function (the paste
-// reads them by what stands beside them or inside a string); that begin
-// with a blank, E, e, Y, r, X, the minus sign U+2212 or the first two
-// bytes a document's blank or quote or the split begins with (U+00A0,
-// U+2000-U+203F; other readings of more than one byte, such as "→", read
-// the same whatever stands before them); that the paste does not read back
-// alone as the same token; or that, two bytes or more, begin a longer name,
-// relation or glyph reading (kBegins for one byte, such as a letter).
+// kRisky for readings that are a blank, the negation sign, a meant form
+// or a graph function (kPcForms: the paste reads them by what stands beside
+// them or inside a string); that begin with a blank, E, e, a byte of a
+// relation, a graph function's first letter, the minus sign U+2212 or the
+// first two bytes a document's blank or quote or the split begins with
+// (U+00A0, U+2000-U+203F; other readings of more than one byte, such as
+// "→", read the same whatever stands before them); that the paste does not
+// read back alone as the same token; or that, two bytes or more, begin a
+// longer name, relation or glyph reading (kBegins for one byte, such as a
+// letter).
 const std::vector<u8> &ReadingFlags() {
   static const std::vector<u8> flags = [] {
     std::unordered_set<std::string> prefixes;
@@ -616,7 +717,18 @@ const std::vector<u8> &ReadingFlags() {
     };
     for (const PasteName &n : PasteNames()) add_prefixes(n.core);
     for (const Look &l : Looks()) add_prefixes(std::string(l.utf8, l.len));
-    for (const char *r : {"!=", "<=", ">=", "<>"}) add_prefixes(r);
+    // The bytes a reading that begins with one is read otherwise by: a
+    // blank, the exponent's E and e, the bytes of the relations and the
+    // graph functions' first letters.
+    std::vector<bool> risky_first(256, false);
+    for (const char c : {' ', 'E', 'e'}) risky_first[static_cast<u8>(c)] = true;
+    for (const PcForm &f : kPcForms) {
+      if (f.kind == kFormRelation) {
+        add_prefixes(f.pc);
+        for (const char *c = f.pc; *c != 0; ++c) risky_first[static_cast<u8>(*c)] = true;
+      }
+      if (f.kind == kFormNumbered) risky_first[static_cast<u8>(f.pc[0])] = true;
+    }
     std::vector<u8> v(0x10000, kRisky);
     auto fill = [&](u16 code) {
       const std::string r = CopyReadingOf(code);
@@ -626,12 +738,13 @@ const std::vector<u8> &ReadingFlags() {
       if (IsLower(last)) f |= kEndsLower;
       if (IsDigit(first)) f |= kStartsDigit;
       if (IsDigit(last)) f |= kEndsDigit;
-      bool risky = r.empty() || r == "?" || std::strchr(" !<>=EeYrX", first) != nullptr ||
+      bool risky = r.empty() || r == "?" || risky_first[first] ||
                    r.compare(0, 2, "\u00A0") == 0 || r.compare(0, 2, "\xE2\x80") == 0 ||
                    r.compare(0, kMinusSignBytes, kMinusSign) == 0 || code == kTokNegSign ||
-                   code == kTokFactorial || code == kTokNot || code == kTokBaseNot || (code >= kTokGraphY && code <= kTokGraphX) ||
+                   FormOf(code, kFormMeant) != nullptr || FormOf(code, kFormNumbered) != nullptr ||
                    (prefixes.count(r) != 0 && r.size() > 1);
       if (r.size() == 1 && prefixes.count(r) != 0) f |= kBegins;
+      if (r.compare(0, kSplitBytes, kSplit) == 0) f |= kMarked;
       if (!risky) {
         PasteRead alone = ReadAt(r.data(), static_cast<u32>(r.size()), 0, PasteState{});
         risky = alone.blank || alone.split || alone.code != code || alone.used != r.size();
@@ -681,6 +794,15 @@ bool ReadsBack(const std::string &work, u32 p, const PasteState &s, u16 code, u3
   const u32 len = static_cast<u32>(work.size());
   PasteRead r = ReadAt(work.data(), len, p, s);
   if (code == kChrSpace) return r.code == kChrSpace && r.used == 1;
+  if (r.split && n > kSplitBytes && MarkedFormOf(code) != nullptr) {
+    // A marked form's reading: the copy's mark, then the form, read as the
+    // token by the mark (so in any line), not by where it stands.
+    PasteState after = s;
+    Advance(&after, r);
+    if (!after.after_split) return false;
+    r = ReadAt(work.data(), len, p + kSplitBytes, after);
+    return !r.blank && !r.split && r.code == code && r.used + kSplitBytes == n;
+  }
   if (r.code == kChrSpace && r.used == 1 && n > 1 && work[p] == ' ') {
     r = ReadAt(work.data(), len, p + 1, s);
     return !r.blank && !r.split && r.space_before && r.code == code && r.used + 1 == n;
@@ -781,15 +903,21 @@ u32 CharsetToPcText(const char *text, u32 len, char *dst, u32 cap) {
                        ((f & kStartsLower) && (before & kEndsLower)) ||
                        ((f & kStartsDigit) && (before & kEndsDigit)) || ((f & kEndsLower) && (after & kStartsLower)) ||
                        ((f & kEndsDigit) && (after & kStartsDigit));
+    // Whether a split at `at`, after this piece, is its own: not the start
+    // of the next piece's reading (a marked reading begins with the last
+    // split of a run).
+    auto own_split_at = [&](u32 at) __attribute__((always_inline)) {
+      return is_split(at) && (!(after & kMarked) || is_split(at + kSplitBytes));
+    };
     // The paste's step over a piece it reads as it went, and over a split
     // after it.
-    auto step_same = [&] {
+    auto step_same = [&]() __attribute__((always_inline)) {
       PasteRead same;
       same.code = pc.code;
       same.used = pc.n;
       Advance(&s, same);
       pasted = ends[k] = p + pc.n;
-      if (is_split(pasted)) {
+      if (own_split_at(pasted)) {
         ends[k] += kSplitBytes;
         Advance(&s, ReadAt(work.data(), static_cast<u32>(work.size()), pasted, s));
         pasted = ends[k];
@@ -867,7 +995,7 @@ u32 CharsetToPcText(const char *text, u32 len, char *dst, u32 cap) {
       Advance(&s, r);
       pasted += r.used;
     }
-    if (pasted == end && is_split(end)) {
+    if (pasted == end && own_split_at(end)) {
       end += kSplitBytes;
       const PasteRead r = ReadAt(work.data(), wlen, pasted, s);
       Advance(&s, r);

@@ -8,8 +8,9 @@
 // becomes "sin "), and a token's name in pasted text comes back as the token
 // ("sin(" is the sin token and '('), unless the name is only part of a word
 // or number ("sin" in "using", "x1" in "x10"); Xmin (7F 00) and If (F7 00)
-// travel so too, the zero byte inside the token; "Y", "r" and "X" before a
-// number 1-20 are the graph functions ("Y1"). The document blanks (U+00A0,
+// travel so too, the zero byte inside the token; "Y", "r", "X", "Xt" and
+// "Yt" before a number 1-20 are the graph functions ("Y1", "Xt3"), before
+// any other number their letters ("Y21", "Xt0"). The document blanks (U+00A0,
 // U+2000-U+200A, U+202F) are blanks, the curly quotes “ ” the string's
 // quote and ‘ ’ the apostrophe.
 //
@@ -22,7 +23,8 @@
 // else stays the letter: "XE2"), and blanks stay only between two names or
 // numbers ("A B"): beside an operator, a bracket or a comma they are dropped
 // ("3 - 1" is 3-1). Text pasted into a text line is prose throughout: every
-// blank and character stays as written, as inside a string. The
+// blank and character stays as written, as inside a string ("Y1" the
+// letters; after U+200B the graph function, as the copy marks it). The
 // typographic minus sign U+2212 (the calculator's own copy writes its
 // negation sign so) is the subtraction after an operand (a digit, a name, a
 // closing bracket, Ran#), and the negation sign as the exponent's sign,
@@ -30,10 +32,15 @@
 //
 // A copy and its paste are inverses: where the paste would read a token's
 // name together with what stands beside it as something else (the letters
-// I and f as If, the letter E after a number as the exponent, "!" before
-// "=" as the not-equal sign, the negation sign after an operand as the
+// I and f as If, the letter E after a number as the exponent, "<" before
+// "=" as the less-or-equal sign, the negation sign after an operand as the
 // subtraction), the copy writes the zero-width space U+200B between them,
-// which the paste reads as nothing but a break.
+// which the paste reads as nothing but a break. The factorial, the logical
+// Not, the Base-N Not ("not") and the graph functions Y, r and X go out
+// with U+200B in front, which makes the paste read them as the tokens in
+// any line, a text line and a string included; the character "!" goes out
+// with U+200B after it outside quotes, which keeps it the character (and
+// marks nothing after it).
 #pragma once
 #include "kernel/types.h"
 
@@ -50,7 +57,8 @@ u32 CharsetLongestReading();
 // True when pasted text turns the token's name back into the token: names of
 // at least two characters that no other token shares, and "!" (the
 // factorial) and "Not" (the logical Not, not the Base-N one), which do so
-// outside a string or a comment. The others read as their characters.
+// outside a string, a comment or a text line (inside them after U+200B).
+// The others read as their characters.
 bool CharsetTokenNameIsPasteable(u16 code);
 
 // The kind of line pasted text goes to: a formula line (a calculation, a

@@ -122,11 +122,19 @@ void EndClipState() {
 }
 
 // Inserts the text of "CLIP" at the cursor, as much of it as the line has
-// room for. True when the rest did not fit.
+// room for. True when the rest did not fit. The line breaks at the text's
+// end stay out (a line copied from a PC editor often ends in one): a line
+// of one row has no place for them.
 bool Paste(u8 *buf, u32 size, u32 *cursor) {
   const char *clip = ItemClipData();
   if (!clip) return false;
-  const u32 n = ItemClipLength();
+  u32 n = 0;
+  for (u32 i = 0, len = ItemClipLength(); i < len;) {
+    const u32 step = TokLenAt(clip + i);
+    if (step == 0) break;
+    i += step;
+    if (TokCodeAt(clip + i - step) != kTokNewline) n = i;
+  }
   for (u32 i = 0; i < n;) {
     const u32 len = TokLenAt(clip + i);
     const u16 code = static_cast<u16>(TokCodeAt(clip + i));

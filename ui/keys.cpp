@@ -277,19 +277,13 @@ namespace {
 // Whether the key KeyGetKey gave last is the window's paste of a PC text cut
 // to the clipboard's bound.
 bool g_paste_cut = false;
-// The kind of line the window's paste lands in.
-CharsetPasteInto g_paste_into = kCharsetIntoFormula;
 }  // namespace
 
 bool KeyPasteWasCut() { return g_paste_cut; }
 
-CharsetPasteInto KeySetPasteInto(CharsetPasteInto into) {
-  const CharsetPasteInto before = g_paste_into;
-  g_paste_into = into;
-  return before;
-}
+u32 KeyGetKey(u32 *key) { return KeyGetKeyPastingInto(key, kCharsetIntoFormula); }
 
-u32 KeyGetKey(u32 *key) {
+u32 KeyGetKeyPastingInto(u32 *key, CharsetPasteInto into) {
   KeyBreakDisarm();
   g_paste_cut = false;
   for (;;) {
@@ -306,7 +300,7 @@ u32 KeyGetKey(u32 *key) {
       // when it cannot be kept the paste is dropped, so that no older text
       // is pasted in its place. The calculator's own paste (SHIFT 9) keeps
       // "CLIP" as the calculator copied it.
-      if (code == kKeyPaste && ItemClipFromHost(&g_paste_cut, g_paste_into) != 0) {
+      if (code == kKeyPaste && ItemClipFromHost(&g_paste_cut, into) != 0) {
         g_paste_cut = false;
         EndOneKeyState();
         ErrBox(kErrMemory);

@@ -47,10 +47,13 @@ u32 KeyGetKeyTypingX(u32 *key);
 // text was longer than the clipboard holds: the editor that pastes it tells
 // the user that text was left out (EditPasteCutNotice).
 bool KeyPasteWasCut();
-// The kind of line the window's paste lands in while KeyGetKey waits (a
-// formula line unless the editor of a text line says otherwise); returns
-// the kind it replaces, which the editor puts back once its key is read.
-CharsetPasteInto KeySetPasteInto(CharsetPasteInto into);
+// KeyGetKey for the editor of a line of kind `into`: the window's paste
+// taken during this read converts the PC text for that kind of line (an
+// e-ACT text line keeps it as prose). The kind belongs to this one read
+// and is gone with it: every other read, whichever application or editor
+// makes it (one MENU or a strip starts while this read waits included),
+// takes a paste for a formula line, as KeyGetKey does.
+u32 KeyGetKeyPastingInto(u32 *key, CharsetPasteInto into);
 // Queues a key or character code as if typed (position (-1, -1)).
 void KeyPost(u32 code);
 // Makes the next KeyGetKey redraw the function-key row.

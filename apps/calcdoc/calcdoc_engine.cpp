@@ -94,10 +94,9 @@ namespace calcdoc {
 u32 ReadKey(u32 *key) {
   CalcDocState &d = Doc();
   d.modifier = KeyGetModifier();
-  // A paste from the PC onto a text line keeps the text as written.
-  const CharsetPasteInto before = KeySetPasteInto(IsTextKind(CurrentKind()) ? kCharsetIntoProse : kCharsetIntoFormula);
-  const u32 r = KeyGetKey(key);
-  KeySetPasteInto(before);
+  // A paste from the PC onto a text line keeps the text as written; the
+  // kind of line goes with this read alone.
+  const u32 r = KeyGetKeyPastingInto(key, IsTextKind(CurrentKind()) ? kCharsetIntoProse : kCharsetIntoFormula);
   if (r == 1 && *key == kTokAssign && d.modifier == kModShift && IsEact()) *key = 0;
   return r;
 }

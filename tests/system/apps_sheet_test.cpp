@@ -2,6 +2,7 @@
 // formulas with relative and absolute references copied and pasted,
 // recalculation, rows deleted and inserted with their references rewritten,
 // errors shown once, and the cursor's moves and jumps.
+#include "kernel/host.h"
 #include "memory/mcs_api.h"
 #include "tests/system/apps_fill_fixture.h"
 #include "tests/system/apps_prog_fixture.h"
@@ -45,6 +46,28 @@ TEST_F(SheetApp, FormulasCopiedPastedAndRewritten) {
   ASSERT_TRUE(CalcPress("EXIT UP F4 F1"));
   EXPECT_EQ(Formula(2, 2), Tok("=$A$2*2"));
   EXPECT_EQ(Num(2, 2), "10");
+}
+
+// A formula pasted from the PC with the line break an editor's line is
+// often copied with: the cell's line, one row, takes the formula without
+// it (no 0x0D in the formula) and EXE stores its value.
+TEST_F(SheetApp, APastedLineBreakAtTheEndStaysOut) {
+  const char *pasted[] = {"1+2\n", "1+2\r\n", "1+2\n\r\n", "1+2"};
+  i32 row = 1;
+  for (const char *pc : pasted) {
+    ASSERT_TRUE(Codes("="));
+    HostClipboardPut(pc);
+    ASSERT_TRUE(CalcPost(-1, -1, kKeyPaste));
+    ASSERT_TRUE(CalcWaitIdle());
+    ASSERT_TRUE(CalcPress("EXE"));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << pc << CalcScreenText();
+    EXPECT_EQ(Formula(1, row), Tok("=1+2")) << pc;
+    EXPECT_EQ(Num(1, row), "3") << pc;
+    if (CalcScreenHas("ERROR")) {
+      ASSERT_TRUE(CalcPress("EXIT AC EXIT"));
+    }
+    ++row;
+  }
 }
 
 TEST_F(SheetApp, AChainThroughLaterCellsAndACircle) {

@@ -150,8 +150,10 @@ const PastedLine kPastedLines[] = {
     {"3\u00A0+\u20031", {'3', kTokAdd, '1'}, "4"},
     {"\u201C1E5\u201D", {'"', '1', 'E', '5', '"'}, "1E5"},
     // The zero-width space the calculator's copy writes keeps a negation
-    // sign after a factorial the negation sign, as typed.
-    {"3!\u200B\u22122", {'3', kTokFactorial, kTokNegSign, '2'}, "Syntax ERROR"},
+    // sign after a factorial the negation sign, as typed; before "!" it
+    // marks the factorial, after it the character.
+    {"3\u200B!\u200B\u22122", {'3', kTokFactorial, kTokNegSign, '2'}, "Syntax ERROR"},
+    {"3!\u200B+1", {'3', '!', kTokAdd, '1'}, "Syntax ERROR"},
 };
 
 // A token the menus type and its name as text.
@@ -376,6 +378,35 @@ TEST_F(UiPasteTokens, TextLineOfEactKeepsThePastedProse) {
   EXPECT_EQ(Hex(ClipText()), Hex(Bytes({'3', kTokSub, '1'})));
 }
 
+// E-ACT: a text line typed with the factorial, Not, the Base-N Not and the
+// graph functions from the menus and the character "!" and the letters Y1,
+// copied out whole with CLIP and pasted back from the PC onto another text
+// line: the same bytes, each token as itself and every blank kept.
+TEST_F(UiPasteTokens, TextLineComesBackAsTyped) {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(CalcPress("3"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_TRUE(CalcPress("F2"));
+  ASSERT_TRUE(CalcPostCodes({'A', 'B'}));
+  ASSERT_TRUE(CalcPress("EXE"));
+  const std::vector<u16> line = {'5', kTokFactorial, ' ', kTokNot, '0', ' ', kTokBaseNot, '5', ' ', 'W', 'o', 'w', '!',
+                                 ' ', '3', '!', '=', '6', ' ', kTokGraphY, '1', ' ', 'Y', '1', ' ', 'o', 'f', kTokGraphR,
+                                 '2', '0', '!', kTokGraphX, '3', ' ', kTokGraphXt, '1'};
+  ASSERT_TRUE(Type(line));
+  ASSERT_TRUE(CalcPress("SHIFT 8 F1"));
+  ASSERT_EQ(Hex(ClipText()), Hex(Bytes(line)));
+  const std::string pc = ClipTestPcClipboard();
+  // Something else copied last, so that the PC text is read as text; then
+  // the PC text pasted onto a new text line and copied again.
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(Type({'Z'}));
+  ASSERT_TRUE(CalcPress("SHIFT 8 F1 EXE"));
+  ASSERT_EQ(Hex(ClipText()), Hex("Z"));
+  ASSERT_TRUE(PastePc(pc));
+  ASSERT_TRUE(CalcPress("SHIFT 8 F1"));
+  EXPECT_EQ(Hex(ClipText()), Hex(Bytes(line))) << pc;
+}
+
 // Programs as students type them, copied out whole with CLIP and pasted
 // back from the PC: the same bytes, but for blanks typed with SPACE beside
 // an operator, a comma or a colon outside quotes, which the paste drops.
@@ -397,6 +428,7 @@ TEST_F(UiPasteTokens, StudentProgramsComeBackAsTyped) {
       {'"', '5', kTokFactorial, '"'},
       {kTokBaseNot, '5'},
       {'0', kTokExpMark, '0', 'e', '0', '0', '0'},
+      {'5', '!', kTokAdd, '3', '!', '=', '6'},
   };
   std::vector<u16> all;
   for (const std::vector<u16> &l : lines) {

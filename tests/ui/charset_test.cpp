@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -201,8 +202,13 @@ TEST(CharsetPaste, PcFormsReadAsTheCalculatorMeansThem) {
       {"the thin and hair spaces keep names apart", "A\u2009B\u200AC", "A B C"},
       {"curly double quotes are a string's quotes", "\u201CA + B\u201D", "\"A \x89 B\""},
       {"curly single quotes are the apostrophe", "\u2018A - B\u2019", "'A \x99 B'"},
-      {"a zero-width space writes nothing and keeps apart", "I\u200Bf 2\u200BE3 3!\u200B\u22122",
+      {"a zero-width space writes nothing and keeps apart", "I\u200Bf 2\u200BE3 3\u200B!\u200B\u22122",
        "If 2E3 3" + fact + neg + "2"},
+      {"! right before a zero-width space is the character", "5!\u200B+3!\u200B=6", "5!\x89" "3!=6"},
+      {"! right after one is the factorial, before = too", "A\u200B!=B", "A" + fact + "=B"},
+      {"Not and not right after one are the tokens", "\u200BNot \u200Bnot 5", "\x7F\xB3\xA7" "5"},
+      {"Xt and Yt take the numbers 1-20 as Y does", "Xt21+Yt0+Xt20+Yt1+Xt", "Xt21\x89Yt0\x89" + gxt + "20\x89" + gyt +
+       "1\x89" + gxt},
       {"the minus after it is the negation sign", "A\u200B\u22121", "A" + neg + "1"},
   };
   for (const Case &c : cases) EXPECT_EQ(FromUtf8(c.in), c.out) << c.what;
@@ -220,6 +226,12 @@ TEST(CharsetPaste, ProseKeepsTheTextAsWritten) {
       {"relations, numbers after letters, quotes, 2E3", "x!=y Y1 'q' \"s\" 2E3 1 + 1",
        "x!=y Y1 'q' \"s\" 2E3 1 \x89 1"},
       {"a line's leading and trailing blanks", "  two  \n  lines ", "  two  \x0D  lines "},
+      {"the copy's mark before !, Not and not reads the tokens", "5\u200B! \u200BNot 0 \u200Bnot 5 !",
+       "5\xAB \x7F\xB3" "0 \xA7" "5 !"},
+      {"Xt and Yt: a number 1-20 only, as in a calculation", "Xt21 Yt3", "Xt21 \x7F\xF3" "3"},
+      {"the copy's mark before Y, r and X reads the graph functions, 1-20 only",
+       "\u200BY1 Y1 \u200Br20 for\u200Br2 \u200BX3 \u200BY21 \u200BY0 \u200BY\u200B1 \u200BY",
+       "\x7F\xF0" "1 Y1 \x7F\xF1" "20 for\x7F\xF1" "2 \x7F\xF4" "3 Y21 Y0 Y1 Y"},
   };
   for (const Case &c : cases) {
     std::vector<char> out(256, '#');
@@ -326,6 +338,14 @@ std::string PcText(const std::string &in, u32 cap = 8192) { return Run(CharsetTo
 // Calculator text copied to the PC and pasted back.
 std::string CopyAndPaste(const std::string &text, u32 cap = 8192) { return FromUtf8(PcText(text, cap), cap); }
 
+// Calculator text copied to the PC and pasted back onto a text line.
+std::string CopyAndPasteOntoTextLine(const std::string &text) {
+  const std::string pc = PcText(text);
+  std::vector<char> out(8192, '#');
+  const u32 n = CharsetFromUtf8(pc.data(), static_cast<u32>(pc.size()), out.data(), 8192, kCharsetIntoProse);
+  return std::string(out.data(), n);
+}
+
 // The bytes of a token code.
 std::string TokenText(u16 code) {
   std::string t;
@@ -339,11 +359,12 @@ std::string TokenText(u16 code) {
 // Every token of the name table, in the places a user types it (alone,
 // between numbers, between letters, before "=" and a minus, between small
 // letters, inside a string and a comment), copied to the PC and pasted
-// back, is the same bytes. The tokens whose name is one character and
-// shared with a letter or another token (the engineering suffixes, the
-// Base-N suffixes, the regression coefficients) have no form of their own
-// yet and read back as their characters: they are listed apart, so that
-// any other token that stops coming back fails here.
+// back into a calculation or onto a text line, is the same bytes. The
+// tokens whose name is one character and shared with a letter or another
+// token (the engineering suffixes, the Base-N suffixes, the regression
+// coefficients, the graph functions without their number) have no form of
+// their own yet and read back as their characters: they are listed apart,
+// so that any other token that stops coming back fails here.
 TEST(CharsetRoundTrip, EveryTokenComesBackWhereverItStands) {
   const std::string neg = "\x87";
   std::vector<u16> failed;
@@ -357,7 +378,9 @@ TEST(CharsetRoundTrip, EveryTokenComesBackWhereverItStands) {
     };
     bool ok = true;
     for (const std::string &text : places) {
-      if (CopyAndPaste(text) == text) continue;
+      // Pasted back into a calculation, and onto a text line, which holds
+      // the same tokens typed from the menus.
+      if (CopyAndPaste(text) == text && CopyAndPasteOntoTextLine(text) == text) continue;
       ok = false;
       failed_text.push_back(PcText(text));
     }
@@ -402,8 +425,43 @@ TEST(CharsetRoundTrip, ProgramsComeBackAsTyped) {
       {"Y and a number typed as letters", "Y1" + mul + "X20" + add + "r2", "Y1" + mul + "X20" + add + "r2"},
       {"sin typed as letters in a comment", "'sin and cos" + nl + sin + "30", "'sin and cos" + nl + sin + "30"},
       {"a blank between names stays", "A B" + nl + "\"A  B\"", "A B" + nl + "\"A  B\""},
+      {"the character ! typed outside quotes", "5!" + nl + "3!=6" + nl + "A!" + fact, "5!" + nl + "3!=6" + nl + "A!" + fact},
+      {"Xt and Yt with numbers typed apart", "\x7F\xF2" "21" + add + "\x7F\xF3" "0", "\x7F\xF2" "21" + add + "\x7F\xF3" "0"},
   };
   for (const Program &p : programs) EXPECT_EQ(CopyAndPaste(p.typed), p.back) << p.what << ": " << PcText(p.typed);
+}
+
+// Lines of an e-ACT text line, tokens typed from the menus among the
+// characters, copied to the PC and pasted back onto a text line: the same
+// bytes, blanks included. The factorial, Not, the Base-N Not and the graph
+// functions come back as themselves, and so do the character "!" and the
+// letters "Y1".
+TEST(CharsetRoundTrip, TextLinesComeBackAsTyped) {
+  const std::string fact = "\xAB", lnot = "\x7F\xB3", bnot = "\xA7", sin = "\x81", sub = "\x99", xt = "\x7F\xF2";
+  const std::string gy = "\x7F\xF0", gr = "\x7F\xF1", gx = "\x7F\xF4", yt = "\x7F\xF3";
+  const struct {
+    const char *what;
+    std::string line;
+  } lines[] = {
+      {"the factorial", "Note: 5" + fact + " is 120, 3! = 6"},
+      {"Not and the Base-N Not", lnot + "0 is 1, " + bnot + "5 is " + sub + "6, Not and not"},
+      {"the three at the line's ends", fact + " " + lnot + bnot + "1" + fact},
+      {"names, relations and numbers as prose", "A " + sub + " B != 2E3, " + sin + "30, Y1 <= " + xt + "21"},
+      {"the graph functions beside the letters Y1", "Graph " + gy + "1 and " + gr + "20, " + gx + "3, " + xt + "3, " +
+           yt + "1, not Y1 or r2: " + gy + "12" + gy + "2Y1"},
+      {"the graph functions after the character !, a factorial, a small letter, in quotes",
+       "Wow!" + gy + "1 5" + fact + gr + "2 fo" + gr + "2 \"" + gx + "1\" Y" + gy + "1"},
+      {"the graph functions at the line's ends", gy + "1 " + gx + "20"},
+  };
+  for (const auto &l : lines) {
+    const std::string pc = PcText(l.line);
+    std::vector<char> out(512, '#');
+    const u32 n = CharsetFromUtf8(pc.data(), static_cast<u32>(pc.size()), out.data(), 512, kCharsetIntoProse);
+    EXPECT_EQ(std::string(out.data(), n), l.line) << l.what << ": " << pc;
+    // The same PC text pasted into a calculation keeps the tokens too.
+    const std::string calc = FromUtf8(pc);
+    EXPECT_EQ(std::count(calc.begin(), calc.end(), '\xAB'), std::count(l.line.begin(), l.line.end(), '\xAB')) << l.what;
+  }
 }
 
 // The copy writes each token by its name, and where the paste would read
@@ -418,12 +476,19 @@ TEST(CharsetCopy, WritesFormsThePasteReadsBack) {
       {"tokens by their names, nothing added", "\x81" "30\x89" "2\x0F\x87" "3", "sin 30+2\u1D07\u22123"},
       {"the variable E after a number", "2E\x89" "1", "2E" + z + "+1"},
       {"the letter e after a number", "0\x0F" "0e000", "0\u1D07" "0e" + z + "000"},
-      {"the negation sign after a factorial", "3\xAB\x87" "2", "3!" + z + "\u22122"},
-      {"! before =, < before =", "A\xAB=B:A<=B", "A!" + z + "=B:A<" + z + "=B"},
+      {"the negation sign after a factorial", "3\xAB\x87" "2", "3" + z + "!" + z + "\u22122"},
+      {"! before =, < before =", "A\xAB=B:A<=B", "A" + z + "!=B:A<" + z + "=B"},
+      {"the character ! typed outside quotes, before = too", "5!\x89" "3!=6", "5!" + z + "+3!" + z + "=6"},
+      {"the character ! inside quotes", "\"5!\"", "\"5!\""},
+      {"Not", "\x7F\xB3" "0", z + "Not 0"},
       {"letters that spell a command in a string", "\"If\"", "\"I" + z + "f\""},
       {"a factorial inside a string", "\"5\xAB\"", "\"5" + z + "!\""},
-      {"the Base-N Not", "\xA7" "5", "not 5"},
+      {"the Base-N Not", "\xA7" "5", z + "not 5"},
+      {"Xt and a number typed apart", "\x7F\xF2" "21", "Xt" + z + "21"},
       {"Y and a number typed as letters", "Y1", "Y" + z + "1"},
+      {"the graph functions Y, r and X, Xt and Yt", "\x7F\xF0" "1\x89\x7F\xF1" "2\x89\x7F\xF4" "3\x89\x7F\xF2" "4",
+       z + "Y1+" + z + "r2+" + z + "X3+Xt4"},
+      {"a graph function after the character !", "!\x7F\xF0" "1", "!" + z + z + "Y1"},
   };
   for (const Case &c : cases) EXPECT_EQ(PcText(c.in), c.out) << c.what;
   // The same text as it reads, for the screen: no marks.
