@@ -369,6 +369,62 @@ BcdReal NumExactRatioToReal(const NumExact &num, const NumExact &den, i32 shift)
   return NumExactExponent(v) < 0 ? realvalue::Int(0) : realvalue::Error(kErrMa);
 }
 
+bool NumExactIsWhole(const NumExact &x) {
+  if (x.spilled) return false;
+  if (x.len == 0 || x.exp >= 0) return true;
+  i32 lowest = x.exp;
+  for (u32 low = x.limb[0]; low % 10 == 0; low /= 10) ++lowest;
+  return lowest >= 0;
+}
+
+namespace {
+
+constexpr u128 kWideLimit = static_cast<u128>(1000000000000000000ull) * 1000000000000000000ull;  // 10^36
+
+// |x| as m x 10^e with m a whole number below 10^36 and no trailing zero:
+// false when it has more digits.
+bool WideOf(const NumExact &x, u128 *m, i32 *e) {
+  if (x.spilled || x.len > 4) return false;
+  u128 v = 0;
+  for (u32 i = x.len; i-- > 0;) v = v * kBase + x.limb[i];
+  i32 exp = x.exp;
+  while (v != 0 && v % 10 == 0) {
+    v /= 10;
+    ++exp;
+  }
+  if (v >= kWideLimit) return false;
+  *m = v;
+  *e = exp;
+  return true;
+}
+
+// v x 10^k (k >= 0) while it stays below 10^36.
+bool TimesPow10(u128 *v, i32 k) {
+  for (; k > 0; --k) {
+    if (*v > kWideLimit / 10) return false;
+    *v *= 10;
+  }
+  return true;
+}
+
+}  // namespace
+
+int NumExactReduce(NumExact *num, NumExact *den) {
+  u128 n, d;
+  i32 en, ed;
+  if (NumExactSign(den) <= 0 || !WideOf(*num, &n, &en) || !WideOf(*den, &d, &ed)) return 0;
+  if (n == 0) {
+    SetZero(num);
+    SetMagnitude(1, 0, false, den);
+    return 1;
+  }
+  if (!(en >= ed ? TimesPow10(&n, en - ed) : TimesPow10(&d, ed - en))) return 0;
+  const u128 g = NumGcd(n, d);
+  SetMagnitude(n / g, 0, num->neg != 0, num);
+  SetMagnitude(d / g, 0, false, den);
+  return 1;
+}
+
 NumExact NumExactSqrt(const NumExact &x) {
   NumExact out;
   if (x.spilled || NumExactSign(&x) <= 0) {

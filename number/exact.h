@@ -73,6 +73,12 @@ i32 NumExactExponent(const NumExact *x);
 
 // Whether x is exactly 1.
 bool NumExactIsOne(const NumExact &x);
+// Whether x is a whole number (0 included; false when spilled).
+bool NumExactIsWhole(const NumExact &x);
+// num / den (den positive) in lowest terms as sign n / d: 1 where both,
+// their powers of ten moved to one side, are whole numbers below 10^36,
+// with n and d written back reduced; 0 (left as they are) otherwise.
+int NumExactReduce(NumExact *num, NumExact *den);
 // num / den times 10^shift rounded to 15 digits as a stored number: 0 where
 // that lies below the range, the error value Ma ERROR above it, for a
 // spilled operand or for den 0.

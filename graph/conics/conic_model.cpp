@@ -171,39 +171,57 @@ u32 EvalHyperY2(const BcdReal *v, BcdReal *out, GraphContext *, i32) {
 
 // ---- analyses -----------------------------------------------------------------
 
-// Each read-out keeps the digits of the value the typed coefficients give:
-// where plain arithmetic could lose them, the sums and products that could
-// cancel are formed on the exact decimals, without rounding, and the value
-// is rounded to 15 digits once, at its end (after at most one square root),
-// so that roots far apart in size, a focus beside a centre of the opposite
-// sign and squares outside the range keep their digits.
+// Each read-out keeps the digits of the value the coefficients hold: where
+// plain arithmetic could lose them, the sums and products that could cancel
+// are formed exactly, without rounding, and the value is rounded to 15
+// digits once, at its end (after at most one square root), so that roots
+// far apart in size, a focus beside a centre of the opposite sign and
+// squares outside the range keep their digits. A coefficient held as a
+// fraction enters as its numerator over its denominator, so a tangent stays
+// one point and an exact zero stays 0.
 
-using X = NumExact;
+// An exact quotient num / den (den > 0) of exact decimals, and what its
+// digits come from: a read-out made only of fractions and whole numbers
+// that comes out rational is shown as a fraction, as the fraction
+// arithmetic shows it.
+enum ExactOrigin : u8 {
+  kFromFraction = 1,  // a coefficient held as a fraction
+  kFromDecimal = 2,   // a coefficient with decimal places, or a root that is not exact
+};
+struct ExactRatio {
+  NumExact num, den;
+  u8 origin;
+};
 
-X ExactOf(const BcdReal &v) {
-  X n;
+ExactRatio RatioOf(const NumExact &num, const NumExact &den, u8 origin) { return ExactRatio{num, den, origin}; }
+
+// A coefficient as its exact value: a fraction as its numerator over its
+// denominator, a decimal over 1.
+ExactRatio ExactOf(const BcdReal &v) {
+  NumExact n;
   u64 den = 1;
   if (!NumExactFromReal(&v, &n, &den)) {
     n = NumExactOfInt(0);
     n.spilled = 1;
-    return n;
+    return RatioOf(n, NumExactOfInt(1), 0);
   }
-  if (den == 1) return n;
-  // A fraction: its 15-digit decimal.
-  const BcdReal dec = NumExactRatioToReal(n, NumExactOfInt(static_cast<i64>(den)), 0);
-  if (!NumExactFromReal(&dec, &n, &den)) n.spilled = 1;
-  return n;
+  if (den != 1) return RatioOf(n, NumExactOfInt(static_cast<i64>(den)), kFromFraction);
+  return RatioOf(n, NumExactOfInt(1), NumExactIsWhole(n) ? 0 : kFromDecimal);
 }
 
 // Each analysis is written once over a number type N and run first on the
-// 15-digit reals (Fast), which note where a digit may have been lost: a
-// sum whose terms cancel more than its leading digit, a product or
-// quotient outside the range. Only then is it run again on the exact decimals (X). Well-
-// conditioned coefficients thus cost what plain arithmetic costs.
-bool gUnsure = false;
+// 15-digit reals (Fast), which note in their run (FastRun, reached from
+// each value) where a digit may have been lost: a sum whose terms cancel
+// more than its leading digit, a product or quotient outside the range.
+// Only then is it run again on the exact quotients. Well-conditioned
+// coefficients thus cost what plain arithmetic costs.
+struct FastRun {
+  bool unsure;
+};
 
 struct Fast {
   BcdReal v;
+  FastRun *run;  // nullptr for a constant
 };
 
 enum Letter : u32 { kA, kB, kC, kD, kH, kK, kR };
@@ -213,23 +231,24 @@ const BcdReal &CoefOf(const Coef &c, Letter l) {
   return *in[l];
 }
 
-// The coefficients of one analysis: as they are, or as exact decimals
+// The coefficients of one analysis: as they are, or as exact quotients
 // converted when first asked for.
 template <class N>
 struct Coefs;
 template <>
 struct Coefs<Fast> {
   const Coef *c;
+  FastRun run;
 };
 template <>
-struct Coefs<X> {
+struct Coefs<ExactRatio> {
   const Coef *c;
   u32 have;
-  X v[7];
+  ExactRatio v[7];
 };
 
-Fast Ex(Coefs<Fast> &e, Letter l) { return Fast{CoefOf(*e.c, l)}; }
-const X &Ex(Coefs<X> &e, Letter l) {
+Fast Ex(Coefs<Fast> &e, Letter l) { return Fast{CoefOf(*e.c, l), &e.run}; }
+const ExactRatio &Ex(Coefs<ExactRatio> &e, Letter l) {
   if ((e.have & (1u << l)) == 0) {
     e.v[l] = ExactOf(CoefOf(*e.c, l));
     e.have |= 1u << l;
@@ -240,78 +259,133 @@ const X &Ex(Coefs<X> &e, Letter l) {
 template <class N>
 N Lit(i64 k);
 template <>
-X Lit<X>(i64 k) {
-  return NumExactOfInt(k);
+ExactRatio Lit<ExactRatio>(i64 k) {
+  return RatioOf(NumExactOfInt(k), NumExactOfInt(1), 0);
 }
 // The small integers the formulas use (-2 to 4) are made once.
 template <>
 Fast Lit<Fast>(i64 k) {
-  static const Fast kSmall[7] = {{Int(-2)}, {Int(-1)}, {Int(0)}, {Int(1)}, {Int(2)}, {Int(3)}, {Int(4)}};
-  return k >= -2 && k <= 4 ? kSmall[k + 2] : Fast{Int(static_cast<i32>(k))};
+  static const Fast kSmall[7] = {{Int(-2), nullptr}, {Int(-1), nullptr}, {Int(0), nullptr}, {Int(1), nullptr},
+                                 {Int(2), nullptr},  {Int(3), nullptr},  {Int(4), nullptr}};
+  return k >= -2 && k <= 4 ? kSmall[k + 2] : Fast{Int(static_cast<i32>(k)), nullptr};
 }
 
-X Times(const X &a, const X &b) { return NumExactTimes(a, b); }
-X Times(i64 k, const X &a) { return NumExactTimes(k, a); }
-X Plus(const X &a, const X &b) { return NumExactPlus(a, b); }
-X Minus(const X &a, const X &b) { return NumExactMinus(a, b); }
-X Quot(const X &a, const X &b) {
-  X q;
-  NumExactDivApprox(&a, &b, &q);
-  return q;
+// A value made of fractions is kept in lowest terms while it is short, so
+// that its square root is seen to be exact where it is.
+ExactRatio Kept(ExactRatio r) {
+  if ((r.origin & kFromFraction) != 0) NumExactReduce(&r.num, &r.den);
+  return r;
 }
-X RootOf(const X &a) { return NumExactSqrt(a); }
-int SignOf(const X &a) { return NumExactSign(&a); }
-bool Failed(const X &a) { return a.spilled != 0; }
-// v rounded once.
-BcdReal Rounded(const X &v) {
-  BcdReal out = NumExactRatioToReal(v, NumExactOfInt(1), 0);
+ExactRatio Times(const ExactRatio &a, const ExactRatio &b) {
+  const bool oneA = NumExactIsOne(a.den), oneB = NumExactIsOne(b.den);
+  return Kept(RatioOf(NumExactTimes(a.num, b.num), oneA ? b.den : oneB ? a.den : NumExactTimes(a.den, b.den),
+                      static_cast<u8>(a.origin | b.origin)));
+}
+ExactRatio Times(i64 k, const ExactRatio &a) { return Kept(RatioOf(NumExactTimes(k, a.num), a.den, a.origin)); }
+ExactRatio Sum(const ExactRatio &a, const ExactRatio &b, bool minus) {
+  const u8 origin = static_cast<u8>(a.origin | b.origin);
+  const auto add = [minus](const NumExact &x, const NumExact &y) {
+    return minus ? NumExactMinus(x, y) : NumExactPlus(x, y);
+  };
+  if (NumExactIsOne(a.den) && NumExactIsOne(b.den)) return RatioOf(add(a.num, b.num), a.den, origin);
+  return Kept(RatioOf(add(NumExactTimes(a.num, b.den), NumExactTimes(b.num, a.den)), NumExactTimes(a.den, b.den),
+                      origin));
+}
+ExactRatio Plus(const ExactRatio &a, const ExactRatio &b) { return Sum(a, b, false); }
+ExactRatio Minus(const ExactRatio &a, const ExactRatio &b) { return Sum(a, b, true); }
+ExactRatio Quot(const ExactRatio &a, const ExactRatio &b) {
+  ExactRatio q = RatioOf(NumExactIsOne(b.den) ? a.num : NumExactTimes(a.num, b.den),
+                         NumExactIsOne(a.den) ? b.num : NumExactTimes(a.den, b.num), static_cast<u8>(a.origin | b.origin));
+  if (NumExactSign(&q.den) < 0) {
+    q.num = NumExactTimes(-1, q.num);
+    q.den = NumExactTimes(-1, q.den);
+  }
+  if (q.den.len == 0) q.num.spilled = 1;  // a quotient by 0
+  return Kept(q);
+}
+// sqrt(num / den) as sqrt(num den) / den: exact where num den is the square
+// of a number of at most 18 digits, else to about 18 digits (and no longer
+// a fraction).
+ExactRatio RootOf(const ExactRatio &a) {
+  const NumExact square = NumExactIsOne(a.den) ? a.num : NumExactTimes(a.num, a.den);
+  const NumExact root = NumExactSqrt(square);
+  const NumExact back = NumExactMinus(NumExactTimes(root, root), square);
+  const bool exact = !back.spilled && NumExactSign(&back) == 0;
+  return RatioOf(root, a.den, static_cast<u8>(a.origin | (exact ? 0 : kFromDecimal)));
+}
+int SignOf(const ExactRatio &a) { return NumExactSign(&a.num); }
+bool Failed(const ExactRatio &a) { return a.num.spilled != 0 || a.den.spilled != 0; }
+// v rounded once; a rational made of fractions and whole numbers only is
+// the fraction arithmetic's value (a fraction where it fits the form).
+BcdReal Rounded(const ExactRatio &v) {
+  if (v.origin == kFromFraction && !Failed(v)) {
+    ExactRatio r = v;
+    if (NumExactReduce(&r.num, &r.den)) {
+      BcdReal out;
+      if (NumExactToReal(&r.num, &out)) {
+        BcdReal den;
+        if (NumExactToReal(&r.den, &den) && NumExactIsWhole(r.num)) {
+          BcdReal q;
+          RealDivToFrac(&out, &den, &q);
+          if (!IsErr(q)) return q;
+        }
+      }
+    }
+  }
+  BcdReal out = NumExactRatioToReal(v.num, v.den, 0);
   RealNormalize(&out, &out);
   return out;
 }
 
 // Once a digit may have been lost the 15-digit run's values are thrown
-// away (the exact decimals run again): its remaining operations pass an
+// away (the exact quotients run again): its remaining operations pass an
 // operand through instead of computing.
+FastRun *RunOf(const Fast &a, const Fast &b) { return a.run != nullptr ? a.run : b.run; }
+bool Unsure(const FastRun *run) { return run != nullptr && run->unsure; }
 int SignOf(const Fast &a) { return IsErr(a.v) ? 0 : Sign(&a.v); }
 bool Failed(const Fast &a) { return IsErr(a.v); }
 // A product, quotient or root is unsure where it left the range: an error,
 // or 0 from operands that are not.
-Fast Checked(const BcdReal &v, bool zeroOk) {
-  if (IsErr(v) || (!zeroOk && Sign(&v) == 0)) gUnsure = true;
-  return Fast{v};
+Fast Checked(const BcdReal &v, bool zeroOk, FastRun *run) {
+  if (run != nullptr && (IsErr(v) || (!zeroOk && Sign(&v) == 0))) run->unsure = true;
+  return Fast{v, run};
 }
 Fast Times(const Fast &a, const Fast &b) {
-  if (gUnsure) return a;
+  FastRun *run = RunOf(a, b);
+  if (Unsure(run)) return a;
   BcdReal v;
   RealMul(&a.v, &b.v, &v);
-  return Checked(v, Sign(&a.v) == 0 || Sign(&b.v) == 0);
+  return Checked(v, Sign(&a.v) == 0 || Sign(&b.v) == 0, run);
 }
 Fast Times(i64 k, const Fast &a) { return Times(Lit<Fast>(k), a); }
 Fast Quot(const Fast &a, const Fast &b) {
-  if (gUnsure) return a;
+  FastRun *run = RunOf(a, b);
+  if (Unsure(run)) return a;
   BcdReal v;
   RealDiv(&a.v, &b.v, &v);
-  return Checked(v, Sign(&a.v) == 0);
+  return Checked(v, Sign(&a.v) == 0, run);
 }
 Fast RootOf(const Fast &a) {
-  if (gUnsure) return a;
+  if (Unsure(a.run)) return a;
   BcdReal v;
   RealSqrtDecimal(&a.v, &v);
-  return Checked(v, false);
+  return Checked(v, false, a.run);
 }
 // A sum is unsure where its terms have opposite signs and its leading digit
 // lies more than one place below the larger term's: digits cancelled (one
 // place lost leaves the 14 the nearest decimal needs).
 Fast Sum(const Fast &a, const Fast &b, bool minus) {
-  if (gUnsure) return a;
+  FastRun *run = RunOf(a, b);
+  if (Unsure(run)) return a;
   BcdReal v;
   minus ? RealSub(&a.v, &b.v, &v) : RealAdd(&a.v, &b.v, &v);
   const int sa = Sign(&a.v), sb = minus ? -Sign(&b.v) : Sign(&b.v);
-  if (IsErr(v) || (sa != 0 && sb != 0 && sa != sb &&
-                   (Sign(&v) == 0 || RealExponent(&v) < std::max(RealExponent(&a.v), RealExponent(&b.v)) - 1))) {
-    gUnsure = true;
+  if (run != nullptr &&
+      (IsErr(v) || (sa != 0 && sb != 0 && sa != sb &&
+                    (Sign(&v) == 0 || RealExponent(&v) < std::max(RealExponent(&a.v), RealExponent(&b.v)) - 1)))) {
+    run->unsure = true;
   }
-  return Fast{v};
+  return Fast{v, run};
 }
 Fast Plus(const Fast &a, const Fast &b) { return Sum(a, b, false); }
 Fast Minus(const Fast &a, const Fast &b) { return Sum(a, b, true); }
@@ -648,12 +722,38 @@ u32 AnalyzeAsymptotes(u32 form, const Coef &c, Coefs<N> &, ConicResult *r) {
 struct AnalysisRow {
   ConicAnalysisRow row;
   u32 (*fast)(u32 form, const Coef &c, Coefs<Fast> &e, ConicResult *r);
-  u32 (*exact)(u32 form, const Coef &c, Coefs<X> &e, ConicResult *r);
+  u32 (*exact)(u32 form, const Coef &c, Coefs<ExactRatio> &e, ConicResult *r);
 };
 #define CONIC_ANALYSIS_ROW(tag, code, caption, column, forms) \
-  {{code, caption, column, forms}, Analyze##tag<Fast>, Analyze##tag<X>},
+  {{code, caption, column, forms}, Analyze##tag<Fast>, Analyze##tag<ExactRatio>},
 constexpr AnalysisRow kAnalyses[] = {CONIC_ANALYSES(CONIC_ANALYSIS_ROW)};
 #undef CONIC_ANALYSIS_ROW
+
+// One analysis of a form's coefficients: on the 15-digit reals, then on
+// the exact quotients where a digit may have been lost there or where a
+// coefficient of the form is held as a fraction (its value is then its
+// numerator over its denominator, not its decimal).
+u32 RunAnalysis(const AnalysisRow &a, u32 form, const Coef &c, ConicResult *out) {
+  Coefs<Fast> fast{&c, FastRun{false}};
+  static const char kLetterOrder[] = "ABCDHKR";  // the order of Letter
+  for (const char *l = ConicLetters(form); *l != 0 && !fast.run.unsure; ++l) {
+    fast.run.unsure = RealIsFrac(&CoefOf(c, static_cast<Letter>(std::strchr(kLetterOrder, *l) - kLetterOrder))) != 0;
+  }
+  u32 e = fast.run.unsure ? 0 : a.fast(form, c, fast, out);
+  if (fast.run.unsure) {
+    std::memset(out, 0, sizeof *out);
+    Coefs<ExactRatio> exact;
+    exact.c = &c;
+    exact.have = 0;
+    e = a.exact(form, c, exact, out);
+  }
+  if (e != 0) return e;
+  for (u32 i = 0; i < out->count; ++i) {
+    if (IsErr(out->x[i]) || IsErr(out->y[i])) return kErrMa;
+  }
+  if ((out->kind != kConicPoints) && IsErr(out->value)) return kErrMa;
+  return 0;
+}
 
 const AnalysisRow *RowOf(u32 code) {
   for (const AnalysisRow &a : kAnalyses) {
@@ -782,24 +882,7 @@ u32 ConicAnalyze(u32 code, u32 form, ConicResult *out) {
   const AnalysisRow *a = RowOf(code);
   if (a == nullptr || form < 1 || form > kConicForms || (a->row.forms & ConicFormBit(form)) == 0) return kErrSyntax;
   const Coef c = Read();
-  // A fraction among the coefficients goes to the exact decimals at once.
-  gUnsure = false;
-  for (u32 l = kA; l <= kR; ++l) gUnsure = gUnsure || RealIsFrac(&CoefOf(c, static_cast<Letter>(l)));
-  Coefs<Fast> fast{&c};
-  u32 e = gUnsure ? 0 : a->fast(form, c, fast, out);
-  if (gUnsure) {
-    std::memset(out, 0, sizeof *out);
-    Coefs<X> exact;
-    exact.c = &c;
-    exact.have = 0;
-    e = a->exact(form, c, exact, out);
-  }
-  if (e != 0) return e;
-  for (u32 i = 0; i < out->count; ++i) {
-    if (IsErr(out->x[i]) || IsErr(out->y[i])) return kErrMa;
-  }
-  if ((out->kind != kConicPoints) && IsErr(out->value)) return kErrMa;
-  return 0;
+  return RunAnalysis(*a, form, c, out);
 }
 
 const ConicAnalysisRow *ConicAnalysisOf(u32 code) {

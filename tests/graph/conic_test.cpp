@@ -177,6 +177,28 @@ TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
   EXPECT_EQ(wrong, 0) << "of " << rows << " read-outs";
 }
 
+// Coefficients held as fractions (1a3 is 1/3) are worked out from their
+// numerator and denominator: y = (x + 1)^2 / 3 touches the X axis at one
+// point, an exact zero is 0, and a rational read-out stays a fraction.
+TEST_F(Conic, FractionCoefficientsAreTakenExactly) {
+  struct Case {
+    u32 form;
+    std::vector<const char *> coefs;
+    u32 code;
+    const char *result;
+  } cases[] = {
+      {4, {"1a3", "2a3", "1a3"}, kConicXIcpt, "(-1,0)"},
+      {4, {"1a3", "2a3", "1a3"}, kConicVertex, "(-1,0)"},
+      {4, {"1a3", "2a3", "1a3"}, kConicFocus, "(-1,3/4)"},
+      {2, {"-3a2", "7a3", "-49a54"}, kConicYIcpt, "(0,7/9)"},
+      {3, {"1a3", "0", "-3a4"}, kConicFocus, "(0,0)"},
+  };
+  for (const Case &c : cases) {
+    Coefs(c.form, c.coefs);
+    EXPECT_EQ(Run(c.code, c.form), c.result) << "form " << c.form << " code " << c.code;
+  }
+}
+
 TEST_F(Conic, CoefficientsThatCannotBeDrawn) {
   struct Case {
     u32 form;
