@@ -555,22 +555,25 @@ BcdReal AlongAxis(u32 form, Coefs<N> &e, i64 plus) {
 }
 
 // The axis of forms 2 and 4 (and the centre of form 6): -B/(2A), B being
-// `b` (two roundings: no sum is formed).
-BcdReal AxisOf(const Coef &c, const BcdReal &b) {
+// the letter b: on the 15-digit reals in two roundings (no sum is formed),
+// on the exact quotients in one.
+BcdReal AxisOf(Coefs<Fast> &e, Letter b) {
   BcdReal v;
-  ConicAxis(&c.a, &b, &v);
+  ConicAxis(&e.c->a, &CoefOf(*e.c, b), &v);
   return v;
 }
+BcdReal AxisOf(Coefs<ExactRatio> &e, Letter b) { return Ratio(Times(-1, Ex(e, b)), Times(2, Ex(e, kA))); }
 
 // A parabola's point: its coordinate along the axis and across it.
 void AxisPoint(ConicResult *r, u32 form, const BcdReal &along, const BcdReal &across) {
   form == 1 || form == 2 ? Point(r, along, across) : Point(r, across, along);
 }
 
-BcdReal AcrossAxis(u32 form, const Coef &c) {
+template <class N>
+BcdReal AcrossAxis(u32 form, const Coef &c, Coefs<N> &e) {
   if (form == 1) return c.k;
   if (form == 3) return c.h;
-  return AxisOf(c, c.b);
+  return AxisOf(e, kB);
 }
 
 // ---- one function per analysis, each called only for the forms its row
@@ -579,7 +582,7 @@ BcdReal AcrossAxis(u32 form, const Coef &c) {
 template <class N>
 u32 AnalyzeFocus(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   if (form <= 4) {
-    AxisPoint(r, form, AlongAxis<N>(form, e, 1), AcrossAxis(form, c));
+    AxisPoint(r, form, AlongAxis<N>(form, e, 1), AcrossAxis(form, c, e));
     return 0;
   }
   // centre +- sqrt|A^2 - B^2| (ellipse) or +- sqrt(A^2 + B^2).
@@ -605,9 +608,9 @@ u32 AnalyzeFocus(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
 }
 
 template <class N>
-u32 AnalyzeSymmetry(u32 form, const Coef &c, Coefs<N> &, ConicResult *r) {
+u32 AnalyzeSymmetry(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   r->kind = (form == 1 || form == 2) ? kConicLineY : kConicLineX;
-  r->value = AcrossAxis(form, c);
+  r->value = AcrossAxis(form, c, e);
   return 0;
 }
 
@@ -624,7 +627,7 @@ u32 AnalyzeVertex(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   if (form == 1 || form == 3) {
     Point(r, c.h, c.k);
   } else if (form == 2 || form == 4) {
-    AxisPoint(r, form, AlongAxis<N>(form, e, 0), AcrossAxis(form, c));
+    AxisPoint(r, form, AlongAxis<N>(form, e, 0), AcrossAxis(form, c, e));
   } else if (form == 7) {
     ConicAdd(&c.h, &c.a, &v);
     Point(r, v, c.k);
@@ -686,9 +689,9 @@ template <class N>
 u32 AnalyzeYIcpt(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) { return Intercepts<N>(c, e, form, false, r); }
 
 template <class N>
-u32 AnalyzeCenter(u32 form, const Coef &c, Coefs<N> &, ConicResult *r) {
+u32 AnalyzeCenter(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   if (form == 6) {
-    Point(r, AxisOf(c, c.b), AxisOf(c, c.c));
+    Point(r, AxisOf(e, kB), AxisOf(e, kC));
   } else {
     Point(r, c.h, c.k);
   }

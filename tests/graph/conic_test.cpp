@@ -125,8 +125,10 @@ TEST_F(Conic, AnalysesOfEachForm) {
 // absolute path, as the graph tests run in their own folder): roots 1E10
 // apart in size, a focus, vertex or
 // intercept beside a centre of the opposite sign, squares below or above
-// the range. A read-out is right when it has the reference's kind, count
-// and error code, and each value lies within 1E-13 of the reference
+// the range; and coefficients held as fractions (n/d), tangents and exact
+// zeros among them. A read-out is right when it has the reference's kind,
+// count and error code, each fraction n/d of the reference is that
+// fraction, and each other value lies within 1E-13 of the reference
 // relative to itself (the nearest 15-digit decimal, cleaned of the noise of
 // its last digits, is; the screen shows 10), a zero being exactly 0.
 TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
@@ -135,7 +137,16 @@ TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
       {"vertex", kConicVertex}, {"length", kConicLength},             {"eccentricity", kConicEccentricity},
       {"xicpt", kConicXIcpt},   {"yicpt", kConicYIcpt},               {"center", kConicCenter},
       {"radius", kConicRadius}, {"asymptotes", kConicAsymptotes}};
-  const auto close = [](const BcdReal &got, const std::string &ref) {
+  // n/d read as the calculator's fraction n a d.
+  const auto held = [](std::string text) {
+    for (char &ch : text) ch = ch == '/' ? 'a' : ch;
+    return text;
+  };
+  const auto close = [&held](const BcdReal &got, const std::string &ref) {
+    if (ref.find('/') != std::string::npos) {
+      const BcdReal want = R(held(ref).c_str());
+      return RealIsFrac(&got) != 0 && RealIsEqual(&got, &want) == 1;
+    }
     const long double want = std::strtold(ref.c_str(), nullptr);
     const std::string shown = Show(got);
     if (shown[0] == 'E') return false;
@@ -149,8 +160,10 @@ TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
     ++rows;
     const u32 form = static_cast<u32>(std::atoi(w[1].c_str()));
     size_t i = 3;
+    std::vector<std::string> typed;
+    while (w[i] != ";") typed.push_back(held(w[i++]));
     std::vector<const char *> coefs;
-    while (w[i] != ";") coefs.push_back(w[i++].c_str());
+    for (const std::string &t : typed) coefs.push_back(t.c_str());
     const std::string kind = w[i + 1];
     const std::vector<std::string> want(w.begin() + static_cast<long>(i) + 2, w.end());
     Coefs(form, coefs);
