@@ -365,8 +365,40 @@ BcdReal NumExactRatioToReal(const NumExact &num, const NumExact &den, i32 shift)
     v = &q;
   }
   BcdReal out;
-  if (NumExactToReal(v, &out)) return out;
-  return NumExactExponent(v) < 0 ? realvalue::Int(0) : realvalue::Error(kErrMa);
+  if (!NumExactToReal(v, &out)) return NumExactExponent(v) < 0 ? realvalue::Int(0) : realvalue::Error(kErrMa);
+  if (v == &num || (v == &q && NumExactIsOne(den))) return out;
+  // The quotient was good to about 17 digits: where the true one lies past
+  // a midpoint to a neighbour of the rounding, that neighbour is the
+  // nearest (a tie goes away from zero). Compared exactly on |num| against
+  // |den| times the midpoints.
+  NumExact c, top = num, bottom = den;
+  u64 one = 1;
+  if (!NumExactFromReal(&out, &c, &one) || c.len == 0) return out;
+  top.neg = bottom.neg = c.neg = 0;
+  NumExactScale10(&top, shift);
+  const i32 e = NumExactExponent(&c);
+  const bool power = NumExactSign(&c) > 0 && [&c] {
+    NumExact p = NumExactOfInt(1);
+    NumExactScale10(&p, NumExactExponent(&c));
+    return NumExactMinus(c, p).len == 0;
+  }();
+  NumExact halfUp = NumExactOfInt(5), halfDown = NumExactOfInt(5);
+  NumExactScale10(&halfUp, e - 15);
+  NumExactScale10(&halfDown, e - 15 - (power ? 1 : 0));
+  const NumExact above = NumExactMinus(top, NumExactTimes(bottom, NumExactPlus(c, halfUp)));
+  const NumExact below = NumExactMinus(top, NumExactTimes(bottom, NumExactMinus(c, halfDown)));
+  if (above.spilled || below.spilled) return out;
+  NumExact moved;
+  if (NumExactSign(&above) >= 0) {
+    moved = NumExactPlus(c, NumExactPlus(halfUp, halfUp));
+  } else if (NumExactSign(&below) < 0) {
+    moved = NumExactMinus(c, NumExactPlus(halfDown, halfDown));
+  } else {
+    return out;
+  }
+  moved.neg = (num.neg != den.neg) ? 1 : 0;
+  BcdReal fixed;
+  return NumExactToReal(&moved, &fixed) ? fixed : out;
 }
 
 bool NumExactIsWhole(const NumExact &x) {

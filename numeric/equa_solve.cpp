@@ -394,6 +394,7 @@ NumExact WideRoot(const ExactPoly &f, const ExactPoly &df, const BcdReal &x) {
 struct CubicTerms {
   BcdReal a, b, c, p, q, delta27;
   i32 scale;
+  BcdReal b0;  // b at scale 0, the monic coefficient as the solver takes it
 };
 
 // The cubic's terms from the exact P, Q and discriminant: at scale 0 where
@@ -407,7 +408,7 @@ int CubicTermsOf(const BcdReal *list, const ExactPoly &f, bool whole, const NumE
   const NumExact A2 = NumExactTimes(A, A), A3 = NumExactTimes(A2, A), A4 = NumExactTimes(A3, A);
   const NumExact delta27 = NumExactTimes(-27, disc);
   t->a = list[0];
-  t->b = list[1];
+  t->b = t->b0 = list[1];
   t->c = list[2];
   t->scale = 0;
   if (whole) {
@@ -484,7 +485,10 @@ bool CriticalPoints(const ExactPoly &f, const ExactPoly &df, const ExactPoly &d2
   const BcdReal far = Neg(DivFrac(Sign(t.a) >= 0 ? Add(t.a, s) : Sub(t.a, s), three));
   if (IsErr(far) || Sign(far) == 0) return false;
   c[0] = realvalue::Decimal(Unscaled(far, t.scale));
-  c[1] = realvalue::Decimal(Unscaled(DivFrac(DivFrac(t.b, three), far), t.scale));
+  // The other one is (b/3) / far: at a scale that brings the far one near
+  // 1 it may lie below the range, so that it is formed at scale 0.
+  c[1] = realvalue::Decimal(t.scale == 0 ? DivFrac(DivFrac(t.b, three), far)
+                                         : DivFrac(DivFrac(t.b0, three), Unscaled(far, t.scale)));
   SortAscending(c, 2);
   for (u32 k = 0; k < 2; ++k) {
     const int want = k == 0 ? 1 : -1;

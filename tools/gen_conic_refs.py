@@ -27,7 +27,8 @@ A B H K, A B H K, A B K H), the analysis by name, and the result:
 A value below 1E-99 in size is written 0 (the calculator's range ends
 there); a value of 1E100 or more makes the read-out E 3. An eccentricity
 that rounds to 1 (ellipse) or to at most 1 (hyperbola) at the 15 digits
-kept is E 3 as well: the conic is then taken for a parabola.
+kept (for the hyperbola: before the cleaning of its last digits) is E 3 as
+well: the conic is then taken for a parabola.
 
 Coefficients written n/d are held as fractions (stored from RUN-MAT as
 n⌟d); their read-outs are worked out from the exact rationals, so a tangent
@@ -157,18 +158,18 @@ def fmt(v):
     return mpmath.nstr(v, 25, min_fixed=1, max_fixed=0).replace("e", "E")
 
 
-def round15(v):
-    """v rounded to 15 significant digits and cleaned the way the calculator
-    cleans a result: last four of 15 digits 0000-0009 dropped, 9991-9999
-    rounded up at the eleventh."""
+def round15(v, clean=True):
+    """v rounded to 15 significant digits and (clean) cleaned the way the
+    calculator cleans a result: last four of 15 digits 0000-0009 dropped,
+    9991-9999 rounded up at the eleventh."""
     if v == 0:
         return mpmath.mpf(0)
     e = int(mpmath.floor(mpmath.log10(abs(v))))
     m = int(mpmath.nint(abs(v) * mpmath.mpf(10) ** (14 - e)))
     tail = m % 10000
-    if tail <= 9:
+    if clean and tail <= 9:
         m -= tail
-    elif tail >= 9991:
+    elif clean and tail >= 9991:
         m = m - tail + 10000
     return mpmath.sign(v) * m * mpmath.mpf(10) ** (e - 14)
 
@@ -313,7 +314,8 @@ def hyperbola(form, k, name):
         return points([(H, K + c), (H, K - c)])
     if name == "eccentricity":
         e = sqrt(1 + sq(B / A))
-        return "E 3" if round15(e.mp()) <= 1 else "V " + fmt(e)
+        # Its 15 digits uncleaned: 1.00000000000005 is no parabola's 1.
+        return "E 3" if round15(e.mp(), clean=False) <= 1 else "V " + fmt(e)
     if name == "asymptotes":
         return "S " + fmt(H) + " " + fmt(K) + " " + fmt(B / A if sideways else A / B)
     on_x = name == "xicpt"
@@ -438,6 +440,10 @@ for a, b, c, d in [
     ("2", "4", "-6", "6.4999999999"),      # radius 1E-5: B^2 + C^2 - 4AD cancels
     ("1E50", "1E-50", "2E-50", "-1E-50"),
     ("1E-99", "1", "-1", "1E-99"),
+    ("1E-50", "0", "0", "-1E-50"),          # the unit circle: 4AD below the range
+    ("5E5", "-16", "-1E8", "5E9"),           # radius 1.6E-5: B^2 + C^2 - 4AD cancels
+    ("1E50", "1E50", "0", "0"),              # B^2 above the range, radius 0.5
+    ("6E99", "1E99", "-3E99", "-1E99"),      # 2A above the range
 ]:
     add(6, a, b, c, d)
 
@@ -467,6 +473,9 @@ for a, b, h, kk in [
     ("1E-50", "1E-50", "1E-50", "1E-50"),
     ("0.001", "12345", "7", "-3"),
     ("5E98", "5E98", "-5E98", "5E98"),
+    ("321.01754198258", "9.66811374948427E-5", "-7.91862084548965E-3", "-0.13872115472676"),  # e = 1 + 4.5E-14
+    ("1", "1E-7", "0", "0"),                   # e = 1 + 5E-15
+    ("2", "3E-7", "1", "1"),
 ]:
     add(8, a, b, h, kk)
     add(9, a, b, kk, h)

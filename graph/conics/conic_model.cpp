@@ -102,26 +102,22 @@ u32 EvalCircle(const BcdReal *t, BcdReal *x, BcdReal *y, GraphContext *ctx, i32)
   return 0;
 }
 
-// The radius of form 6: sqrt((B^2 + C^2) / (4A^2) - D/A).
-BcdReal GeneralRadius(const Coef &c) {
-  BcdReal s, q, four = Int(4), r;
-  ConicAdd(&(s = Sq(&c.b)), &(q = Sq(&c.c)), &s);
-  q = Sq(&c.a);
-  ConicMul(&four, &q, &q);
-  ConicDiv(&s, &q, &s);
-  ConicDiv(&c.d, &c.a, &q);
-  ConicSub(&s, &q, &s);
-  r = Sqrt(&s);
-  return r;
-}
+// The centre and radius of form 6 as its analyses give them: 0, or Ma
+// ERROR where either is an error.
+u32 GeneralCircle(const Coef &c, ConicResult *centre, ConicResult *radius);
 
+// Form 6 is drawn around the centre and with the radius its analyses work
+// out scaled: coefficients whose squares or products leave the range
+// still draw.
 u32 EvalGeneralCircle(const BcdReal *t, BcdReal *x, BcdReal *y, GraphContext *ctx, i32) {
   const Coef c = Read();
-  const BcdReal r = GeneralRadius(c);
-  BcdReal cx, cy;
-  ConicAxis(&c.a, &c.b, &cx);
-  ConicAxis(&c.a, &c.c, &cy);
-  Around(&cx, &cy, &r, &r, t, x, y, ctx, false);
+  ConicResult centre, radius;
+  if (GeneralCircle(c, &centre, &radius) != 0) {
+    RealMakeError(kErrMa, x);
+    RealMakeError(kErrMa, y);
+    return 0;
+  }
+  Around(&centre.x[0], &centre.y[0], &radius.value, &radius.value, t, x, y, ctx, false);
   return 0;
 }
 
@@ -315,9 +311,10 @@ ExactRatio RootOf(const ExactRatio &a) {
 }
 int SignOf(const ExactRatio &a) { return NumExactSign(&a.num); }
 bool Failed(const ExactRatio &a) { return a.num.spilled != 0 || a.den.spilled != 0; }
-// v rounded once; a rational made of fractions and whole numbers only is
-// the fraction arithmetic's value (a fraction where it fits the form).
-BcdReal Rounded(const ExactRatio &v) {
+// v rounded once to 15 digits; a rational made of fractions and whole
+// numbers only is the fraction arithmetic's value (a fraction where it fits
+// the form).
+BcdReal Rounded15(const ExactRatio &v) {
   if (v.origin == kFromFraction && !Failed(v)) {
     ExactRatio r = v;
     if (NumExactReduce(&r.num, &r.den)) {
@@ -332,8 +329,12 @@ BcdReal Rounded(const ExactRatio &v) {
       }
     }
   }
-  BcdReal out = NumExactRatioToReal(v.num, v.den, 0);
-  RealNormalize(&out, &out);
+  return NumExactRatioToReal(v.num, v.den, 0);
+}
+// The same with the noise of its last digits cleaned, as results are.
+BcdReal Rounded(const ExactRatio &v) {
+  BcdReal out = Rounded15(v);
+  if (!RealIsFrac(&out)) RealNormalize(&out, &out);
   return out;
 }
 
@@ -389,6 +390,13 @@ Fast Sum(const Fast &a, const Fast &b, bool minus) {
 }
 Fast Plus(const Fast &a, const Fast &b) { return Sum(a, b, false); }
 Fast Minus(const Fast &a, const Fast &b) { return Sum(a, b, true); }
+BcdReal Rounded15(const Fast &v) { return v.v; }
+// A 15-digit value at most `edge` is taken as unsure (the exact quotients
+// work it out); an exact one is what it is.
+void DoubtUpTo(const Fast &v, const BcdReal &edge) {
+  if (v.run != nullptr && RealCompare(kRealCmpLe, &v.v, &edge)) v.run->unsure = true;
+}
+void DoubtUpTo(const ExactRatio &, const BcdReal &) {}
 BcdReal Rounded(const Fast &v) {
   BcdReal out;
   RealNormalize(&v.v, &out);
@@ -678,8 +686,21 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
     r->value = SumWithRoot(zero, 1, Minus(Times(big, big), Times(small, small)), big);
     return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
   }
-  // sqrt(A^2 + B^2) / A.
-  r->value = SumWithRoot(zero, 1, Plus(Times(Ex(e, kA), Ex(e, kA)), Times(Ex(e, kB), Ex(e, kB))), Ex(e, kA));
+  // sqrt(A^2 + B^2) / A, taken as 1 + B^2 / (A (A + sqrt(A^2 + B^2))): B^2
+  // is not lost beside A^2 and no difference is formed.
+  const N &a = Ex(e, kA), b2 = Times(Ex(e, kB), Ex(e, kB));
+  // Its 15 digits are kept as they are: cleaning the last ones would take
+  // 1.00000000000005 for 1, a parabola's. Within a unit of the last digit
+  // of 1 the 15-digit run's two roundings may tell 1 from more than 1: the
+  // exact quotients decide.
+  const N v = Plus(Lit<N>(1), Quot(b2, Times(a, Plus(a, RootOf(Plus(Times(a, a), b2))))));
+  static const BcdReal kNextAfterOne = [] {
+    BcdReal x = Int(0);
+    NumParse("1.00000000000001", &x);
+    return x;
+  }();
+  DoubtUpTo(v, kNextAfterOne);
+  r->value = Rounded15(v);
   return RealCompare(kRealCmpLe, &r->value, &one) ? kErrMa : 0;
 }
 
@@ -765,6 +786,13 @@ const AnalysisRow *RowOf(u32 code) {
   return nullptr;
 }
 
+u32 GeneralCircle(const Coef &c, ConicResult *centre, ConicResult *radius) {
+  std::memset(centre, 0, sizeof *centre);
+  std::memset(radius, 0, sizeof *radius);
+  const u32 e = RunAnalysis(*RowOf(kConicCenter), 6, c, centre);
+  return e != 0 ? e : RunAnalysis(*RowOf(kConicRadius), 6, c, radius);
+}
+
 }  // namespace
 
 void ConicAdd(const BcdReal *a, const BcdReal *b, BcdReal *out) {
@@ -788,6 +816,11 @@ void ConicAxis(const BcdReal *a, const BcdReal *b, BcdReal *out) {
   const BcdReal two = Int(2);
   BcdReal t;
   ConicMul(&two, a, &t);
+  if (IsErr(t)) {
+    // 2A beyond the range: one exact quotient.
+    *out = Rounded(Quot(Times(-1, ExactOf(*b)), Times(2, ExactOf(*a))));
+    return;
+  }
   ConicDiv(b, &t, out);
   RealNeg(out, out);
 }
@@ -821,12 +854,11 @@ u32 ConicCheckCoefficients(u32 form) {
     case 4: return Sign(&c.a) == 0 ? 1 : 0;
     case 5: return Sign(&c.r) <= 0 ? 1 : 0;
     case 6: {
+      // B^2 + C^2 > 4AD, exactly: its terms may leave the range.
       if (Sign(&c.a) <= 0) return 1;
-      BcdReal s, q, four = Int(4);
-      ConicAdd(&(s = Sq(&c.b)), &(q = Sq(&c.c)), &s);
-      ConicMul(&four, &c.a, &q);
-      ConicMul(&q, &c.d, &q);
-      return RealCompare(kRealCmpLe, &s, &q) ? 1 : 0;
+      const ExactRatio a = ExactOf(c.a), b = ExactOf(c.b), cc = ExactOf(c.c), d = ExactOf(c.d);
+      const ExactRatio room = Minus(Plus(Times(b, b), Times(cc, cc)), Times(4, Times(a, d)));
+      return Failed(room) || SignOf(room) <= 0 ? 1 : 0;
     }
     case 7:
     case 8:
