@@ -222,10 +222,49 @@ TEST_F(Conic, CoefficientsThatCannotBeDrawn) {
       {5, {"0", "0", "-1"}, 1},         {6, {"-1", "0", "0", "-4"}, 1}, {6, {"1", "0", "0", "0"}, 1},
       {6, {"1", "0", "0", "-4"}, 0},    {7, {"1", "0", "0", "0"}, 1}, {8, {"0", "1", "0", "0"}, 1},
       {9, {"1", "1", "0", "0"}, 0},
+      // Form 6 at scales where B^2 + C^2 or 4AD leaves the range: decided
+      // on their exact values.
+      {6, {"1e-50", "0", "0", "-1e-50"}, 0},  {6, {"5e5", "-16", "-1e8", "5e9"}, 0},
+      {6, {"1e50", "1e50", "0", "0"}, 0},     {6, {"1e-50", "0", "0", "1e-50"}, 1},
+      {6, {"1e50", "0", "0", "1e50"}, 1},     {6, {"6e99", "0", "0", "1e99"}, 1},
   };
   for (const Case &c : cases) {
     Coefs(c.form, c.coefs);
     EXPECT_EQ(ConicCheckCoefficients(c.form), c.bad) << c.form;
+  }
+}
+
+// Form 6 whose squares and products leave the range draws the circle its
+// coefficients describe: the picture of the same circle from ordinary
+// coefficients, and the drawing's point at T = 0 (centre + radius).
+TEST_F(Conic, GeneralCirclesDrawAtEveryScale) {
+  struct Case {
+    std::vector<const char *> scaled, plain;
+    const char *atZero;
+  } cases[] = {
+      {{"1e-50", "0", "0", "-1e-50"}, {"1", "0", "0", "-1"}, "(1,0)"},
+      {{"1e50", "1e50", "0", "0"}, {"1", "1", "0", "0"}, "(0,0)"},
+      {{"5e5", "-16", "-1e8", "5e9"}, {"1", "-3.2e-5", "-200", "10000"}, "(0.000032,100)"},
+      {{"6e99", "1e99", "-3e99", "-1e99"}, {"6", "1", "-3", "-1"}, nullptr},  // 2A above the range
+  };
+  for (const Case &c : cases) {
+    std::string pictures[2];
+    for (int k = 0; k < 2; ++k) {
+      Coefs(6, k == 0 ? c.scaled : c.plain);
+      ASSERT_EQ(ConicCheckCoefficients(6), 0u) << c.scaled[0];
+      Open();
+      GraphEntry e[3];
+      ASSERT_EQ(ConicSetupEntry(6, e), 1u);
+      ctx.entries = e;
+      ASSERT_EQ(GraphPlotAll(&ctx), 0u) << c.scaled[0];
+      pictures[k] = Picture(ctx);
+      if (k == 0 && c.atZero != nullptr) {
+        BcdReal t = R("0"), x, y;
+        ASSERT_EQ(e[0].builtinParam(&t, &x, &y, &ctx, 0), 0u);
+        EXPECT_EQ((x.b[0] >> 4) == 0xF ? Show(x) : "(" + Show(x) + "," + Show(y) + ")", c.atZero) << c.scaled[0];
+      }
+    }
+    EXPECT_EQ(pictures[0], pictures[1]) << c.scaled[0];
   }
 }
 
