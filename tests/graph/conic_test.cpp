@@ -3,6 +3,8 @@
 // pictures of the nine forms.
 #include "graph/conics/conic_model.h"
 
+#include <set>
+
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -12,6 +14,9 @@
 #include "../support/golden.h"
 #include "../support/ref_table.h"
 #include "graph_testutil.h"
+#include "graph/conics/conic_app.h"
+#include "ui/fkey.h"
+#include "ui/fkey_groups.h"
 #include "ui/sysvar.h"
 
 namespace {
@@ -209,6 +214,45 @@ TEST_F(Conic, FractionCoefficientsAreTakenExactly) {
   for (const Case &c : cases) {
     Coefs(c.form, c.coefs);
     EXPECT_EQ(Run(c.code, c.form), c.result) << "form " << c.form << " code " << c.code;
+  }
+}
+
+// Every analysis row of CONIC_ANALYSES reaches its key: the G-SLV pages of
+// each form's graph screen (the SHIFT group's page behind G-SLV and the
+// pages it turns to) hold a key with the code of every analysis the form
+// offers, and no analysis key the form does not offer.
+TEST_F(Conic, EveryAnalysisRowHasItsKeyOnItsFormsPage) {
+#define CONIC_ROW_CODE(tag, code, caption, column, forms) code,
+  const u32 rows[] = {CONIC_ANALYSES(CONIC_ROW_CODE)};
+#undef CONIC_ROW_CODE
+  for (u32 form = 1; form <= kConicForms; ++form) {
+    u32 count = 0;
+    const FkeyItem *pages = FkeyGroupPages(kFkeyShiftFirst, ConicShiftVariant(form), &count);
+    ASSERT_NE(pages, nullptr) << form;
+    // The G-SLV key on the first page opens the analyses.
+    i32 solve = -1;
+    for (int k = 0; k < 6; ++k) {
+      if (pages[k].kind == kFkeySubMenu) solve = static_cast<i32>(pages[k].value);
+    }
+    ASSERT_GE(solve, kFkeyShiftFirst) << form;
+    std::set<u32> keys;
+    std::set<i32> seen;
+    for (i32 id = solve; id >= kFkeyShiftFirst && id < kFkeyShiftFirst + static_cast<i32>(count) && seen.insert(id).second;) {
+      const FkeyItem *page = pages + 6 * (id - kFkeyShiftFirst);
+      id = -1;
+      for (int k = 0; k < 6; ++k) {
+        if (page[k].kind == kFkeyKeyCode && page[k].value != 0) keys.insert(page[k].value);
+        if (page[k].kind == kFkeySibling) id = static_cast<i32>(page[k].value);
+      }
+    }
+    for (u32 code : rows) {
+      const ConicAnalysisRow *row = ConicAnalysisOf(code);
+      ASSERT_NE(row, nullptr) << code;
+      const bool offered = (row->forms & ConicFormBit(form)) != 0;
+      EXPECT_EQ(keys.count(code) == 1, offered) << "form " << form << ": " << row->caption;
+      keys.erase(code);
+    }
+    EXPECT_TRUE(keys.empty()) << "form " << form << ": a key no analysis row names, code " << *keys.begin();
   }
 }
 
