@@ -366,11 +366,21 @@ BcdReal NumExactRatioToReal(const NumExact &num, const NumExact &den, i32 shift)
   }
   BcdReal out;
   if (!NumExactToReal(v, &out)) return NumExactExponent(v) < 0 ? realvalue::Int(0) : realvalue::Error(kErrMa);
-  if (v == &num || (v == &q && NumExactIsOne(den))) return out;
-  // The quotient was good to about 17 digits: where the true one lies past
-  // a midpoint to a neighbour of the rounding, that neighbour is the
-  // nearest (a tie goes away from zero). Compared exactly on |num| against
-  // |den| times the midpoints.
+  if (v == &num) return out;
+  // The quotient is good to about a unit of its 17th digit: only where its
+  // 16th and 17th read 48 to 51 may the true one lie past the midpoint to a
+  // neighbour of the rounding, which is then the nearest (a tie goes away
+  // from zero). Compared exactly on |num| against |den| times the
+  // midpoints.
+  {
+    u128 m;
+    i32 e;
+    Leading(&q, 17, &m, &e);
+    const int d = DigitsWide(m);
+    if (d < 17) m *= Pow10Wide(17 - d);
+    const u32 tail = static_cast<u32>(m % 100);
+    if (tail < 48 || tail > 51) return out;
+  }
   NumExact c, top = num, bottom = den;
   u64 one = 1;
   if (!NumExactFromReal(&out, &c, &one) || c.len == 0) return out;

@@ -205,12 +205,14 @@ ExactRatio ExactOf(const BcdReal &v) {
   return RatioOf(n, NumExactOfInt(1), NumExactIsWhole(n) ? 0 : kFromDecimal);
 }
 
-// Each analysis is written once over a number type N and run first on the
-// 15-digit reals (Fast), which note in their run (FastRun, reached from
-// each value) where a digit may have been lost: a sum whose terms cancel
-// more than its leading digit, a product or quotient outside the range.
-// Only then is it run again on the exact quotients. Well-conditioned
-// coefficients thus cost what plain arithmetic costs.
+// Each analysis is written once over a number type N. Decimal coefficients
+// run first on the 15-digit reals (Fast), which note in their run
+// (FastRun, reached from each value) where a digit may have been lost: a
+// sum whose terms cancel more than its leading digit, a product or
+// quotient outside the range; only then is it run again on the exact
+// decimals (NumExact). Well-conditioned coefficients thus cost what plain
+// arithmetic costs. A coefficient of the form held as a fraction sends the
+// analysis to the exact quotients (ExactRatio) at once.
 struct FastRun {
   bool unsure;
 };
@@ -305,8 +307,12 @@ ExactRatio Quot(const ExactRatio &a, const ExactRatio &b) {
 ExactRatio RootOf(const ExactRatio &a) {
   const NumExact square = NumExactIsOne(a.den) ? a.num : NumExactTimes(a.num, a.den);
   const NumExact root = NumExactSqrt(square);
-  const NumExact back = NumExactMinus(NumExactTimes(root, root), square);
-  const bool exact = !back.spilled && NumExactSign(&back) == 0;
+  // Whether it is exact matters only to a value that may be a fraction.
+  bool exact = false;
+  if (a.origin == kFromFraction) {
+    const NumExact back = NumExactMinus(NumExactTimes(root, root), square);
+    exact = !back.spilled && NumExactSign(&back) == 0;
+  }
   return RatioOf(root, a.den, static_cast<u8>(a.origin | (exact ? 0 : kFromDecimal)));
 }
 int SignOf(const ExactRatio &a) { return NumExactSign(&a.num); }
@@ -335,6 +341,50 @@ BcdReal Rounded15(const ExactRatio &v) {
 BcdReal Rounded(const ExactRatio &v) {
   BcdReal out = Rounded15(v);
   if (!RealIsFrac(&out)) RealNormalize(&out, &out);
+  return out;
+}
+
+// Coefficients that are all decimals run again on the exact decimals
+// alone (no denominator to carry): the same sums and products, a quotient
+// to about 17 digits and a square root to about 18, which keep the digits
+// the rounding once at the end needs.
+template <>
+struct Coefs<NumExact> {
+  const Coef *c;
+  u32 have;
+  NumExact v[7];
+};
+const NumExact &Ex(Coefs<NumExact> &e, Letter l) {
+  if ((e.have & (1u << l)) == 0) {
+    u64 den = 1;
+    if (!NumExactFromReal(&CoefOf(*e.c, l), &e.v[l], &den) || den != 1) {
+      e.v[l] = NumExactOfInt(0);
+      e.v[l].spilled = 1;
+    }
+    e.have |= 1u << l;
+  }
+  return e.v[l];
+}
+template <>
+NumExact Lit<NumExact>(i64 k) {
+  return NumExactOfInt(k);
+}
+NumExact Times(const NumExact &a, const NumExact &b) { return NumExactTimes(a, b); }
+NumExact Times(i64 k, const NumExact &a) { return NumExactTimes(k, a); }
+NumExact Plus(const NumExact &a, const NumExact &b) { return NumExactPlus(a, b); }
+NumExact Minus(const NumExact &a, const NumExact &b) { return NumExactMinus(a, b); }
+NumExact Quot(const NumExact &a, const NumExact &b) {
+  NumExact q;
+  NumExactDivApprox(&a, &b, &q);
+  return q;
+}
+NumExact RootOf(const NumExact &a) { return NumExactSqrt(a); }
+int SignOf(const NumExact &a) { return NumExactSign(&a); }
+bool Failed(const NumExact &a) { return a.spilled != 0; }
+BcdReal Rounded15(const NumExact &v) { return NumExactRatioToReal(v, NumExactOfInt(1), 0); }
+BcdReal Rounded(const NumExact &v) {
+  BcdReal out = Rounded15(v);
+  RealNormalize(&out, &out);
   return out;
 }
 
@@ -397,6 +447,7 @@ void DoubtUpTo(const Fast &v, const BcdReal &edge) {
   if (v.run != nullptr && RealCompare(kRealCmpLe, &v.v, &edge)) v.run->unsure = true;
 }
 void DoubtUpTo(const ExactRatio &, const BcdReal &) {}
+void DoubtUpTo(const NumExact &, const BcdReal &) {}
 BcdReal Rounded(const Fast &v) {
   BcdReal out;
   RealNormalize(&v.v, &out);
@@ -570,7 +621,10 @@ BcdReal AxisOf(Coefs<Fast> &e, Letter b) {
   ConicAxis(&e.c->a, &CoefOf(*e.c, b), &v);
   return v;
 }
-BcdReal AxisOf(Coefs<ExactRatio> &e, Letter b) { return Ratio(Times(-1, Ex(e, b)), Times(2, Ex(e, kA))); }
+template <class N>
+BcdReal AxisOf(Coefs<N> &e, Letter b) {
+  return Ratio(Times(-1, Ex(e, b)), Times(2, Ex(e, kA)));
+}
 
 // A parabola's point: its coordinate along the axis and across it.
 void AxisPoint(ConicResult *r, u32 form, const BcdReal &along, const BcdReal &across) {
@@ -746,10 +800,11 @@ u32 AnalyzeAsymptotes(u32 form, const Coef &c, Coefs<N> &, ConicResult *r) {
 struct AnalysisRow {
   ConicAnalysisRow row;
   u32 (*fast)(u32 form, const Coef &c, Coefs<Fast> &e, ConicResult *r);
-  u32 (*exact)(u32 form, const Coef &c, Coefs<ExactRatio> &e, ConicResult *r);
+  u32 (*exact)(u32 form, const Coef &c, Coefs<NumExact> &e, ConicResult *r);
+  u32 (*ratio)(u32 form, const Coef &c, Coefs<ExactRatio> &e, ConicResult *r);
 };
 #define CONIC_ANALYSIS_ROW(tag, code, caption, column, forms) \
-  {{code, caption, column, forms}, Analyze##tag<Fast>, Analyze##tag<ExactRatio>},
+  {{code, caption, column, forms}, Analyze##tag<Fast>, Analyze##tag<NumExact>, Analyze##tag<ExactRatio>},
 constexpr AnalysisRow kAnalyses[] = {CONIC_ANALYSES(CONIC_ANALYSIS_ROW)};
 #undef CONIC_ANALYSIS_ROW
 
@@ -758,18 +813,27 @@ constexpr AnalysisRow kAnalyses[] = {CONIC_ANALYSES(CONIC_ANALYSIS_ROW)};
 // coefficient of the form is held as a fraction (its value is then its
 // numerator over its denominator, not its decimal).
 u32 RunAnalysis(const AnalysisRow &a, u32 form, const Coef &c, ConicResult *out) {
-  Coefs<Fast> fast{&c, FastRun{false}};
   static const char kLetterOrder[] = "ABCDHKR";  // the order of Letter
-  for (const char *l = ConicLetters(form); *l != 0 && !fast.run.unsure; ++l) {
-    fast.run.unsure = RealIsFrac(&CoefOf(c, static_cast<Letter>(std::strchr(kLetterOrder, *l) - kLetterOrder))) != 0;
+  bool fraction = false;
+  for (const char *l = ConicLetters(form); *l != 0 && !fraction; ++l) {
+    fraction = RealIsFrac(&CoefOf(c, static_cast<Letter>(std::strchr(kLetterOrder, *l) - kLetterOrder))) != 0;
   }
-  u32 e = fast.run.unsure ? 0 : a.fast(form, c, fast, out);
-  if (fast.run.unsure) {
-    std::memset(out, 0, sizeof *out);
+  u32 e;
+  if (fraction) {
     Coefs<ExactRatio> exact;
     exact.c = &c;
     exact.have = 0;
-    e = a.exact(form, c, exact, out);
+    e = a.ratio(form, c, exact, out);
+  } else {
+    Coefs<Fast> fast{&c, FastRun{false}};
+    e = a.fast(form, c, fast, out);
+    if (fast.run.unsure) {
+      std::memset(out, 0, sizeof *out);
+      Coefs<NumExact> exact;
+      exact.c = &c;
+      exact.have = 0;
+      e = a.exact(form, c, exact, out);
+    }
   }
   if (e != 0) return e;
   for (u32 i = 0; i < out->count; ++i) {
