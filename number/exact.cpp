@@ -229,6 +229,8 @@ int NumExactFromReal(const BcdReal *x, NumExact *num, u64 *den) {
   return 1;
 }
 
+void NumExactCopy(const NumExact *from, NumExact *to) { CopyUsed(from, to); }
+
 void NumExactAdd(const NumExact *a, const NumExact *b, NumExact *out) { AddSigned(a, b, false, out); }
 
 void NumExactSub(const NumExact *a, const NumExact *b, NumExact *out) { AddSigned(a, b, true, out); }
@@ -236,6 +238,12 @@ void NumExactSub(const NumExact *a, const NumExact *b, NumExact *out) { AddSigne
 void NumExactMul(const NumExact *a, const NumExact *b, NumExact *out) {
   if (a->spilled || b->spilled) return Spill(out);
   if (a->len == 0 || b->len == 0) return SetZero(out);
+  if (a->len <= 2 && b->len <= 2) {
+    // Both below 10^18: one wide product.
+    const u64 x = a->limb[0] + (a->len == 2 ? static_cast<u64>(a->limb[1]) * kBase : 0);
+    const u64 y = b->limb[0] + (b->len == 2 ? static_cast<u64>(b->limb[1]) * kBase : 0);
+    return SetMagnitude(static_cast<unsigned __int128>(x) * y, a->exp + b->exp, a->neg != b->neg, out);
+  }
   const u32 n = a->len + b->len;
   if (n > kNumExactLimbs) return Spill(out);
   NumExact tmp;

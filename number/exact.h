@@ -22,6 +22,8 @@ struct NumExact {
 };
 
 void NumExactSetInt(i64 n, NumExact *out);
+// to = from, copying only the limbs in use (from and to may be one).
+void NumExactCopy(const NumExact *from, NumExact *to);
 // The exact value of a stored number or fraction x as num / den (den 1 for a
 // decimal, the fraction's denominator, below 10^18, otherwise): 1, or 0 for
 // an error value or a malformed real.

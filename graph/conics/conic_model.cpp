@@ -189,20 +189,28 @@ struct ExactRatio {
   u8 origin;
 };
 
-ExactRatio RatioOf(const NumExact &num, const NumExact &den, u8 origin) { return ExactRatio{num, den, origin}; }
+// The records are wide (the exact decimals' room) and mostly empty: each
+// operation writes its result in place and copies only the limbs in use.
+void SetOne(NumExact *x) { NumExactSetInt(1, x); }
 
 // A coefficient as its exact value: a fraction as its numerator over its
 // denominator, a decimal over 1.
-ExactRatio ExactOf(const BcdReal &v) {
-  NumExact n;
+void ExactOf(const BcdReal &v, ExactRatio *out) {
   u64 den = 1;
-  if (!NumExactFromReal(&v, &n, &den)) {
-    n = NumExactOfInt(0);
-    n.spilled = 1;
-    return RatioOf(n, NumExactOfInt(1), 0);
+  out->origin = 0;
+  if (!NumExactFromReal(&v, &out->num, &den)) {
+    NumExactSetInt(0, &out->num);
+    out->num.spilled = 1;
+    SetOne(&out->den);
+    return;
   }
-  if (den != 1) return RatioOf(n, NumExactOfInt(static_cast<i64>(den)), kFromFraction);
-  return RatioOf(n, NumExactOfInt(1), NumExactIsWhole(n) ? 0 : kFromDecimal);
+  NumExactSetInt(static_cast<i64>(den), &out->den);
+  out->origin = den != 1 ? kFromFraction : NumExactIsWhole(out->num) ? 0 : kFromDecimal;
+}
+ExactRatio ExactValue(const BcdReal &v) {
+  ExactRatio r;
+  ExactOf(v, &r);
+  return r;
 }
 
 // Each analysis is written once over a number type N. Decimal coefficients
@@ -248,7 +256,7 @@ struct Coefs<ExactRatio> {
 Fast Ex(Coefs<Fast> &e, Letter l) { return Fast{CoefOf(*e.c, l), &e.run}; }
 const ExactRatio &Ex(Coefs<ExactRatio> &e, Letter l) {
   if ((e.have & (1u << l)) == 0) {
-    e.v[l] = ExactOf(CoefOf(*e.c, l));
+    ExactOf(CoefOf(*e.c, l), &e.v[l]);
     e.have |= 1u << l;
   }
   return e.v[l];
@@ -258,7 +266,11 @@ template <class N>
 N Lit(i64 k);
 template <>
 ExactRatio Lit<ExactRatio>(i64 k) {
-  return RatioOf(NumExactOfInt(k), NumExactOfInt(1), 0);
+  ExactRatio r;
+  NumExactSetInt(k, &r.num);
+  SetOne(&r.den);
+  r.origin = 0;
+  return r;
 }
 // The small integers the formulas use (-2 to 4) are made once.
 template <>
@@ -268,52 +280,89 @@ Fast Lit<Fast>(i64 k) {
   return k >= -2 && k <= 4 ? kSmall[k + 2] : Fast{Int(static_cast<i32>(k)), nullptr};
 }
 
-// A value made of fractions is kept in lowest terms while it is short, so
-// that its square root is seen to be exact where it is.
-ExactRatio Kept(ExactRatio r) {
-  if ((r.origin & kFromFraction) != 0) NumExactReduce(&r.num, &r.den);
-  return r;
+// A value made of fractions in lowest terms while it is short, so that its
+// square root is seen to be exact where it is.
+void Keep(ExactRatio *r) {
+  if ((r->origin & kFromFraction) != 0) NumExactReduce(&r->num, &r->den);
 }
 ExactRatio Times(const ExactRatio &a, const ExactRatio &b) {
-  const bool oneA = NumExactIsOne(a.den), oneB = NumExactIsOne(b.den);
-  return Kept(RatioOf(NumExactTimes(a.num, b.num), oneA ? b.den : oneB ? a.den : NumExactTimes(a.den, b.den),
-                      static_cast<u8>(a.origin | b.origin)));
+  ExactRatio r;
+  NumExactMul(&a.num, &b.num, &r.num);
+  if (NumExactIsOne(a.den)) {
+    NumExactCopy(&b.den, &r.den);
+  } else if (NumExactIsOne(b.den)) {
+    NumExactCopy(&a.den, &r.den);
+  } else {
+    NumExactMul(&a.den, &b.den, &r.den);
+  }
+  r.origin = static_cast<u8>(a.origin | b.origin);
+  return r;
 }
-ExactRatio Times(i64 k, const ExactRatio &a) { return Kept(RatioOf(NumExactTimes(k, a.num), a.den, a.origin)); }
+ExactRatio Times(i64 k, const ExactRatio &a) {
+  ExactRatio r;
+  NumExactMulInt(&a.num, k, &r.num);
+  NumExactCopy(&a.den, &r.den);
+  r.origin = a.origin;
+  return r;
+}
 ExactRatio Sum(const ExactRatio &a, const ExactRatio &b, bool minus) {
-  const u8 origin = static_cast<u8>(a.origin | b.origin);
-  const auto add = [minus](const NumExact &x, const NumExact &y) {
-    return minus ? NumExactMinus(x, y) : NumExactPlus(x, y);
+  ExactRatio r;
+  r.origin = static_cast<u8>(a.origin | b.origin);
+  const auto add = [minus](const NumExact *x, const NumExact *y, NumExact *out) {
+    minus ? NumExactSub(x, y, out) : NumExactAdd(x, y, out);
   };
-  if (NumExactIsOne(a.den) && NumExactIsOne(b.den)) return RatioOf(add(a.num, b.num), a.den, origin);
-  return Kept(RatioOf(add(NumExactTimes(a.num, b.den), NumExactTimes(b.num, a.den)), NumExactTimes(a.den, b.den),
-                      origin));
+  const bool same = a.den.len == b.den.len && a.den.exp == b.den.exp &&
+                    std::memcmp(a.den.limb, b.den.limb, a.den.len * sizeof a.den.limb[0]) == 0;
+  if (same) {
+    add(&a.num, &b.num, &r.num);
+    NumExactCopy(&a.den, &r.den);
+    return r;
+  }
+  NumExact x, y;
+  NumExactMul(&a.num, &b.den, &x);
+  NumExactMul(&b.num, &a.den, &y);
+  add(&x, &y, &r.num);
+  NumExactMul(&a.den, &b.den, &r.den);
+  return r;
 }
 ExactRatio Plus(const ExactRatio &a, const ExactRatio &b) { return Sum(a, b, false); }
 ExactRatio Minus(const ExactRatio &a, const ExactRatio &b) { return Sum(a, b, true); }
 ExactRatio Quot(const ExactRatio &a, const ExactRatio &b) {
-  ExactRatio q = RatioOf(NumExactIsOne(b.den) ? a.num : NumExactTimes(a.num, b.den),
-                         NumExactIsOne(a.den) ? b.num : NumExactTimes(a.den, b.num), static_cast<u8>(a.origin | b.origin));
+  ExactRatio q;
+  NumExactIsOne(b.den) ? NumExactCopy(&a.num, &q.num) : NumExactMul(&a.num, &b.den, &q.num);
+  NumExactIsOne(a.den) ? NumExactCopy(&b.num, &q.den) : NumExactMul(&a.den, &b.num, &q.den);
+  q.origin = static_cast<u8>(a.origin | b.origin);
   if (NumExactSign(&q.den) < 0) {
-    q.num = NumExactTimes(-1, q.num);
-    q.den = NumExactTimes(-1, q.den);
+    q.num.neg ^= q.num.len != 0 ? 1 : 0;
+    q.den.neg = 0;
   }
   if (q.den.len == 0) q.num.spilled = 1;  // a quotient by 0
-  return Kept(q);
+  return q;
 }
 // sqrt(num / den) as sqrt(num den) / den: exact where num den is the square
 // of a number of at most 18 digits, else to about 18 digits (and no longer
 // a fraction).
-ExactRatio RootOf(const ExactRatio &a) {
-  const NumExact square = NumExactIsOne(a.den) ? a.num : NumExactTimes(a.num, a.den);
-  const NumExact root = NumExactSqrt(square);
+ExactRatio RootOf(const ExactRatio &given) {
+  ExactRatio a;
+  NumExactCopy(&given.num, &a.num);
+  NumExactCopy(&given.den, &a.den);
+  a.origin = given.origin;
+  Keep(&a);
+  NumExact square;
+  NumExactIsOne(a.den) ? NumExactCopy(&a.num, &square) : NumExactMul(&a.num, &a.den, &square);
+  ExactRatio r;
+  r.num = NumExactSqrt(square);
+  NumExactCopy(&a.den, &r.den);
   // Whether it is exact matters only to a value that may be a fraction.
   bool exact = false;
   if (a.origin == kFromFraction) {
-    const NumExact back = NumExactMinus(NumExactTimes(root, root), square);
+    NumExact back;
+    NumExactMul(&r.num, &r.num, &back);
+    NumExactSub(&back, &square, &back);
     exact = !back.spilled && NumExactSign(&back) == 0;
   }
-  return RatioOf(root, a.den, static_cast<u8>(a.origin | (exact ? 0 : kFromDecimal)));
+  r.origin = static_cast<u8>(a.origin | (exact ? 0 : kFromDecimal));
+  return r;
 }
 int SignOf(const ExactRatio &a) { return NumExactSign(&a.num); }
 bool Failed(const ExactRatio &a) { return a.num.spilled != 0 || a.den.spilled != 0; }
@@ -882,7 +931,7 @@ void ConicAxis(const BcdReal *a, const BcdReal *b, BcdReal *out) {
   ConicMul(&two, a, &t);
   if (IsErr(t)) {
     // 2A beyond the range: one exact quotient.
-    *out = Rounded(Quot(Times(-1, ExactOf(*b)), Times(2, ExactOf(*a))));
+    *out = Rounded(Quot(Times(-1, ExactValue(*b)), Times(2, ExactValue(*a))));
     return;
   }
   ConicDiv(b, &t, out);
@@ -920,7 +969,7 @@ u32 ConicCheckCoefficients(u32 form) {
     case 6: {
       // B^2 + C^2 > 4AD, exactly: its terms may leave the range.
       if (Sign(&c.a) <= 0) return 1;
-      const ExactRatio a = ExactOf(c.a), b = ExactOf(c.b), cc = ExactOf(c.c), d = ExactOf(c.d);
+      const ExactRatio a = ExactValue(c.a), b = ExactValue(c.b), cc = ExactValue(c.c), d = ExactValue(c.d);
       const ExactRatio room = Minus(Plus(Times(b, b), Times(cc, cc)), Times(4, Times(a, d)));
       return Failed(room) || SignOf(room) <= 0 ? 1 : 0;
     }
