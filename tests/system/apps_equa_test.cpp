@@ -179,6 +179,32 @@ TEST_F(Equa, RepeatedRootShownOnceWithItsMultiplicity) {
   EXPECT_EQ(Shown(), "−0.5+0.8660254038𝑖") << CalcScreenText();
 }
 
+// Two coefficients at the end of the range beside an ordinary last one:
+// the roots near 1E99 and near -1 and the one below 1E-99 (shown as 0, the
+// nearest number held) each come out, in descending order.
+TEST_F(Equa, CubicWithCoefficientsAtTheRangesEndKeepsEveryRoot) {
+  struct Case {
+    std::initializer_list<const char *> coefs;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {{"1", "-1E99", "-1E99", "0.5"}, {"1\u1D07+99", "0", "\u22121"}},
+      {{"1", "-1E99", "-1E99", "0.001"}, {"1\u1D07+99", "0", "\u22121"}},
+      {{"1", "1E99", "-1E99", "-0.5"}, {"1", "0", "\u22121\u1D07+99"}},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(CalcPress("F2 F2"));
+    ASSERT_TRUE(Cells(c.coefs));
+    ASSERT_TRUE(CalcPress("F1"));
+    for (size_t k = 0; k < c.shown.size(); ++k) {
+      if (k > 0) {
+        ASSERT_TRUE(CalcPress("DOWN"));
+      }
+      EXPECT_EQ(Shown(), c.shown[k]) << *c.coefs.begin() << " root " << k << "\n" << CalcScreenText();
+    }
+    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+  }
+}
+
 // Roots that are exact fractions whose improper form needs ten or more
 // digits (1.0001 is 10001/10000) show as fractions on the value line; F<>D
 // turns the shown value into the other form and back, once a press.
