@@ -3,7 +3,9 @@
 // the variables, for each of the nine forms, on the coefficients a student
 // types (set 0), on a set whose intercepts are far apart in size or
 // whose squares leave the range (set 1), and on coefficients stored as
-// fractions (set 2, 1a3 is 1/3). For comparisons between builds.
+// fractions (set 2, 1a3 is 1/3); and the drawing of the circle
+// AX^2+AY^2+BX+CY+D=0 and the ellipse on the initial window. For comparisons
+// between builds.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +13,8 @@
 
 #include "bench_graph.h"
 #include "graph/conics/conic_model.h"
+#include "graph/engine/graph_context.h"
+#include "graph/engine/graph_plot.h"
 #include "number/numparse.h"
 #include "ui/sysvar.h"
 
@@ -63,5 +67,24 @@ void BM_ConicAnalyses(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * static_cast<i64>(sizeof kCodes / sizeof kCodes[0]));
 }
 BENCHMARK(BM_ConicAnalyses)->ArgsProduct({{1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+
+// range(0): form 6 or 7, the typed set; the curve drawn on the initial
+// window, its centre and radius worked out at every point.
+void BM_ConicDraw(benchmark::State &state) {
+  GraphContext ctx;
+  BenchGraphStart(&ctx);
+  const Set &s = kSets[state.range(0) - 1][0];
+  Store(s);
+  GraphInitContext(&ctx);
+  GraphLoadVwin(&ctx, 1);
+  GraphEntry e[3];
+  ConicSetupEntry(s.form, e);
+  ctx.entries = e;
+  for (auto _ : state) {
+    GraphClearBuffer(&ctx);
+    benchmark::DoNotOptimize(GraphPlotAll(&ctx));
+  }
+}
+BENCHMARK(BM_ConicDraw)->Arg(6)->Arg(7)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
