@@ -425,6 +425,29 @@ TEST_F(ConicsSystem, CoefficientsThatCannotBeDrawnGiveMaError) {
   }
 }
 
+// AX^2+AY^2+BX+CY+D=0 whose squares and products leave the range draws
+// (its check is exact): the picture is the one of the same circle typed
+// with ordinary coefficients.
+TEST_F(ConicsSystem, GeneralCircleAtEveryScaleIsDrawn) {
+  struct Case {
+    std::vector<const char *> scaled, plain;
+  } cases[] = {
+      {{"1 EXP (-) 5 0", "0", "0", "(-) 1 EXP (-) 5 0"}, {"1", "0", "0", "(-) 1"}},
+      {{"1 EXP 5 0", "1 EXP 5 0", "0", "0"}, {"1", "1", "0", "0"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.scaled[0]);
+    std::string pictures[2];
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_TRUE(TypeAndDraw(6, k == 0 ? c.scaled : c.plain));
+      EXPECT_FALSE(CalcScreenHas("Ma ERROR")) << CalcScreenText();
+      pictures[k] = CalcScreenPicture();
+      ASSERT_TRUE(CalcPress("EXIT EXIT SHIFT EXIT"));  // the editor, the list, its top
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+  }
+}
+
 // Intercepts whose digits a plain formula loses: a root 1E11 times smaller
 // than the other (the sum -B + sqrt(B^2 - 4AC) cancels), and an ellipse
 // whose B^2 lies below the range. Each read-out as shown, and X as RUN-MAT
