@@ -105,6 +105,49 @@ TEST(NumExact, QuotientToSeventeenDigits) {
 
 // A sum 2,000 places wide does not fit: the result, and all computed from
 // it, is marked spilled.
+// A quotient is rounded to its nearest 15-digit decimal even where its
+// divisor has more digits than the division keeps: (d + 1E-14) / d with
+// d = 2.000000000000004991 is 1.0000000000000049999..., which rounds to 1,
+// not up; an exact tie goes away from zero.
+TEST(NumExact, QuotientsRoundToTheNearestDecimal) {
+  const NumExact d = NumExactPlus(Of("2"), Of("4.991E-15"));
+  const NumExact above = NumExactPlus(d, Of("1E-14"));
+  const NumExact tie = NumExactPlus(Of("1"), Of("5E-15"));  // 1.000000000000005
+  struct Case {
+    NumExact num;
+    const char *want;
+  } cases[] = {
+      {above, "1"},
+      {NumExactTimes(-1, above), "-1"},
+      {NumExactTimes(d, tie), "1.00000000000001"},
+      {NumExactTimes(-1, NumExactTimes(d, tie)), "-1.00000000000001"},
+      {NumExactTimes(d, Of("3.14159265358979")), "3.14159265358979"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(Show(NumExactRatioToReal(c.num, d, 0)), Show(R(c.want))) << c.want;
+}
+
+// A quotient of exact decimals in lowest terms, its powers of ten moved to
+// one side; one too wide to reduce is left as it is. Whole numbers at any
+// exponent are told from those with decimal places.
+TEST(NumExact, QuotientsReduceToLowestTerms) {
+  struct Case {
+    const char *num, *den;
+    int reduced;
+    const char *n, *d;
+  } cases[] = {
+      {"6", "4", 1, "3", "2"},          {"0.5", "1", 1, "1", "2"},     {"-0.25", "7.5", 1, "-1", "30"},
+      {"1E20", "3E18", 1, "100", "3"},  {"0", "7", 1, "0", "1"},      {"1E50", "3", 0, "1E50", "3"},
+  };
+  for (const Case &c : cases) {
+    NumExact n = Of(c.num), d = Of(c.den);
+    EXPECT_EQ(NumExactReduce(&n, &d), c.reduced) << c.num << "/" << c.den;
+    EXPECT_EQ(Rounded(n), Show(R(c.n))) << c.num << "/" << c.den;
+    EXPECT_EQ(Rounded(d), Show(R(c.d))) << c.num << "/" << c.den;
+  }
+  for (const char *whole : {"0", "120", "1E20", "-7"}) EXPECT_TRUE(NumExactIsWhole(Of(whole))) << whole;
+  for (const char *part : {"2.5", "1E-20", "-123456.789"}) EXPECT_FALSE(NumExactIsWhole(Of(part))) << part;
+}
+
 TEST(NumExact, TooWideIsMarkedNotWrong) {
   NumExact huge = Of("1E99"), tiny = Of("1E-99");
   for (int i = 0; i < 4; ++i) {
