@@ -316,6 +316,21 @@ i32 NumExactExponent(const NumExact *x) {
   return x->exp + static_cast<i32>(9 * (x->len - 1)) + d;
 }
 
+NumExact NumExactCut(const NumExact &x, u32 digits) {
+  NumExact out;
+  CopyUsed(&x, &out);
+  if (x.spilled || x.len == 0) return out;
+  const u32 have = static_cast<u32>(DigitsOf(x.limb[x.len - 1])) + 9 * (x.len - 1u);
+  if (have <= digits) return out;
+  const u32 drop = have - digits, whole = drop / 9;
+  std::memmove(out.limb, out.limb + whole, (out.len - whole) * sizeof(u32));
+  out.len = static_cast<u16>(out.len - whole);
+  out.exp += static_cast<i32>(9 * whole);
+  out.limb[0] -= out.limb[0] % kPow10[drop % 9];
+  Trim(&out);
+  return out;
+}
+
 int NumExactToReal(const NumExact *x, BcdReal *out) {
   RealSetZero(out);
   if (x->spilled) return 0;

@@ -72,6 +72,9 @@ void NumExactDivApprox(const NumExact *a, const NumExact *b, NumExact *out);
 int NumExactToReal(const NumExact *x, BcdReal *out);
 // The decimal exponent of the leading digit of x (not 0, not spilled).
 i32 NumExactExponent(const NumExact *x);
+// x cut to its leading `digits` digits (toward zero; x itself where it has
+// no more), so that a value worked to a precision keeps a bounded length.
+NumExact NumExactCut(const NumExact &x, u32 digits);
 
 // Whether x is exactly 1.
 bool NumExactIsOne(const NumExact &x);
