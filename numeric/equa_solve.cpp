@@ -603,7 +603,13 @@ int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
   // larger root, where the polynomial rises.
   const BcdReal s = Add(Abs(p), root);
   BcdReal r0, r1;
-  if (Sign(p) >= 0) {
+  if (IsErr(s) && !IsErr(root)) {
+    // |p| and sqrt(D) both near the end of the range: their sum leaves it,
+    // its half (a root) does not.
+    const BcdReal half = Add(DivFrac(Abs(p), two), DivFrac(root, two));
+    r0 = Sign(p) >= 0 ? Neg(DivFrac(q, half)) : half;
+    r1 = Sign(p) >= 0 ? Neg(half) : DivFrac(q, half);
+  } else if (Sign(p) >= 0) {
     r0 = Neg(Mul(DivFrac(q, s), two));
     r1 = Neg(DivFrac(s, two));
   } else {

@@ -354,8 +354,8 @@ class EquaCloseRoots : public EquaSolve {
     *why = "got" + got;
     return o;
   }
-  // refusals: whether a row with a complex pair may be refused (an error,
-  // no root shown); a row of real roots must be right all the same.
+  // refusals: whether a row may be refused (an error, no root shown): only
+  // for the rows the generator found a root beyond the largest number held.
   static void ExpectEveryRowRight(const std::string &set, long double perRoot = 1e-14L, bool refusals = false) {
     SetupSetItem(kSetupComplexMode, 1);
     const std::vector<Row> rows = Rows(set);
@@ -365,8 +365,7 @@ class EquaCloseRoots : public EquaSolve {
       std::string why;
       const Outcome o = Judge(r, &why, &worst, perRoot);
       ++count[o];
-      const bool real = std::all_of(r.im.begin(), r.im.end(), [](long double v) { return v == 0; });
-      if (refusals && !real) {
+      if (refusals) {
         EXPECT_NE(o, kWrong) << r.line << ": " << why;
       } else {
         EXPECT_EQ(o, kRight) << r.line << ": " << why;
@@ -391,10 +390,15 @@ TEST_F(EquaCloseRoots, RootsBesideAFarRoot) { ExpectEveryRowRight("far"); }
 
 // Coefficients at the ends of the range (1E99, 1E-99) beside ordinary
 // ones: roots near 1E99, near 1 and below 1E-99 (shown as the nearest
-// number held, 0 or 1E-99), each shown root a root of the coefficients
-// typed. Real roots are all found; a complex pair this far out may be
-// refused (Ma ERROR), never shown wrong.
-TEST_F(EquaCloseRoots, CoefficientsAtTheEndsOfTheRange) { ExpectEveryRowRight("edge", 1e-14L, true); }
+// number held, 0 or 1E-99), complex pairs with parts 1E49 or 1E-50 beside
+// a real root near 1, 1E99 or below the range, each shown root a root of
+// the coefficients typed: every one solved. Only where a root lies beyond
+// the largest number held may the equation be refused (Ma ERROR), never
+// shown wrong.
+TEST_F(EquaCloseRoots, CoefficientsAtTheEndsOfTheRange) {
+  ExpectEveryRowRight("edge");
+  ExpectEveryRowRight("beyond", 1e-14L, true);
+}
 
 // Every root of a_0 x^d + ... + a_d lies within Cauchy's bound: the
 // positive root R of |a_0| x^d - |a_1| x^(d-1) - ... - |a_d|. Whatever the
@@ -403,7 +407,7 @@ TEST_F(EquaCloseRoots, CoefficientsAtTheEndsOfTheRange) { ExpectEveryRowRight("e
 TEST_F(EquaCloseRoots, EveryRootWithinCauchysBound) {
   SetupSetItem(kSetupComplexMode, 1);
   unsigned rows = 0;
-  for (const char *set : {"case", "grid", "scale", "far", "edge"}) {
+  for (const char *set : {"case", "grid", "scale", "far", "edge", "beyond"}) {
     for (const Row &r : Rows(set)) {
       std::vector<long double> a;
       for (const std::string &c : r.coef) a.push_back(std::fabs(std::strtold(c.c_str(), nullptr)));
@@ -426,7 +430,8 @@ TEST_F(EquaCloseRoots, EveryRootWithinCauchysBound) {
         (above(mid) ? hi : lo) = mid;
       }
       Store(kEquaPolyCoef, 1, r.degree + 1, r.coef);
-      // A refused equation (a complex pair at the range's end) shows no root.
+      // A refused equation (a root beyond the largest number held) shows no
+      // root.
       if (NumericSolvePolynomial(r.degree) != 0) continue;
       u32 n = 0, cols = 0;
       ItemMatDims(kEquaPolyResult, &n, &cols);
