@@ -103,6 +103,37 @@ TEST(NumExact, QuotientToSeventeenDigits) {
   EXPECT_EQ(q.spilled, 1);
 }
 
+// A value cut to its leading digits keeps exactly those (toward zero),
+// wherever the cut falls in its limbs, and is itself where it has no more.
+TEST(NumExact, CutKeepsTheLeadingDigits) {
+  const NumExact wide = NumExactPlus(Of("1"), Of("1E-40"));
+  const NumExact big = NumExactTimes(-1, NumExactPlus(Of("1.23456789012345E20"), Of("6.78901234567891")));
+  const NumExact ten = NumExactPlus(Of("1234567890"), Of("0.123456789"));
+  const struct {
+    const NumExact *x;
+    u32 digits;
+    NumExact want;
+  } cases[] = {
+      {&wide, 20, Of("1")},
+      {&wide, 41, wide},
+      {&wide, 100, wide},
+      {&big, 10, Of("-1.23456789E20")},
+      {&big, 25, NumExactTimes(-1, NumExactPlus(Of("1.23456789012345E20"), Of("6.789")))},
+      {&big, 34, NumExactTimes(-1, NumExactPlus(Of("1.23456789012345E20"), Of("6.7890123456789")))},
+      {&big, 35, big},
+      {&ten, 3, Of("1.23E9")},
+      {&ten, 10, Of("1234567890")},
+      {&ten, 12, Of("1234567890.12")},
+      {&ten, 19, ten},
+  };
+  for (const auto &c : cases) {
+    const NumExact got = NumExactCut(*c.x, c.digits);
+    const NumExact diff = NumExactMinus(got, c.want);
+    EXPECT_EQ(got.spilled, 0);
+    EXPECT_EQ(NumExactSign(&diff), 0) << Rounded(*c.x) << " cut to " << c.digits << ": " << Rounded(got);
+  }
+}
+
 // A sum 2,000 places wide does not fit: the result, and all computed from
 // it, is marked spilled.
 // A quotient is rounded to its nearest 15-digit decimal even where its
