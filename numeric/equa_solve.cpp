@@ -696,8 +696,8 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
     // -(B + A X) / 2A; where X is larger (A X^3 beyond D, as X^2 beyond the
     // pair's product -D / AX), that sum cancels X against B and it comes
     // from the sum of the products of two roots, C / A = 2 re X - D / AX:
-    // (C X + D) / 2AX^2. Either is off by X's error times at most about the
-    // pair's size over X's, so the pair keeps its digits at any distance
+    // (C X + D) / 2AX^2. Either is off by at most about X's relative error
+    // times the pair's size, so the pair keeps its digits at any distance
     // from X. Its imaginary part from the discriminant, which is
     // -4 im^2 (A f'(X))^2 (f' the exact derivative: A f'(X) / A^2 is the
     // product of X's distances to the pair), so no difference of nearly
@@ -705,10 +705,10 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
     const NumExact X = WideRoot(f, df, real);
     const bool beyondPair = NumExactSign(&X) != 0 && NumExactSign(&D) != 0 &&
                             NumExactExponent(&A) + 3 * NumExactExponent(&X) > NumExactExponent(&D);
-    const BcdReal re =
-        beyondPair ? NumExactRatioToReal(NumExactPlus(NumExactTimes(C, X), D),
-                                         NumExactTimes(2, NumExactTimes(A, NumExactTimes(X, X))), 0)
-                   : NumExactRatioToReal(NumExactTimes(-1, NumExactPlus(B, NumExactTimes(A, X))), NumExactTimes(2, A), 0);
+    const BcdReal re = beyondPair ? NumExactRatioToReal(NumExactPlus(NumExactTimes(C, X), D),
+                                                        NumExactTimes(2, NumExactTimes(A, NumExactTimes(X, X))), 0)
+                                  : NumExactRatioToReal(NumExactTimes(-1, NumExactPlus(B, NumExactTimes(A, X))),
+                                                        NumExactTimes(2, A), 0);
     const NumExact slope = NumExactCut(NumExactTimes(A, ValueAt(df, X, 1)), kWideDigits);
     const BcdReal im = SqrtOfRatio(NumExactTimes(-1, disc), NumExactTimes(4, NumExactTimes(slope, slope)));
     r[0] = FromParts(re, im);
