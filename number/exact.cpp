@@ -229,6 +229,8 @@ int NumExactFromReal(const BcdReal *x, NumExact *num, u64 *den) {
   return 1;
 }
 
+void NumExactCopy(const NumExact *from, NumExact *to) { CopyUsed(from, to); }
+
 void NumExactAdd(const NumExact *a, const NumExact *b, NumExact *out) { AddSigned(a, b, false, out); }
 
 void NumExactSub(const NumExact *a, const NumExact *b, NumExact *out) { AddSigned(a, b, true, out); }
@@ -236,6 +238,12 @@ void NumExactSub(const NumExact *a, const NumExact *b, NumExact *out) { AddSigne
 void NumExactMul(const NumExact *a, const NumExact *b, NumExact *out) {
   if (a->spilled || b->spilled) return Spill(out);
   if (a->len == 0 || b->len == 0) return SetZero(out);
+  if (a->len <= 2 && b->len <= 2) {
+    // Both below 10^18: one wide product.
+    const u64 x = a->limb[0] + (a->len == 2 ? static_cast<u64>(a->limb[1]) * kBase : 0);
+    const u64 y = b->limb[0] + (b->len == 2 ? static_cast<u64>(b->limb[1]) * kBase : 0);
+    return SetMagnitude(static_cast<unsigned __int128>(x) * y, a->exp + b->exp, a->neg != b->neg, out);
+  }
   const u32 n = a->len + b->len;
   if (n > kNumExactLimbs) return Spill(out);
   NumExact tmp;
@@ -308,6 +316,21 @@ i32 NumExactExponent(const NumExact *x) {
   return x->exp + static_cast<i32>(9 * (x->len - 1)) + d;
 }
 
+NumExact NumExactCut(const NumExact &x, u32 digits) {
+  NumExact out;
+  CopyUsed(&x, &out);
+  if (x.spilled || x.len == 0) return out;
+  const u32 have = static_cast<u32>(DigitsOf(x.limb[x.len - 1])) + 9 * (x.len - 1u);
+  if (have <= digits) return out;
+  const u32 drop = have - digits, whole = drop / 9;
+  std::memmove(out.limb, out.limb + whole, (out.len - whole) * sizeof(u32));
+  out.len = static_cast<u16>(out.len - whole);
+  out.exp += static_cast<i32>(9 * whole);
+  out.limb[0] -= out.limb[0] % kPow10[drop % 9];
+  Trim(&out);
+  return out;
+}
+
 int NumExactToReal(const NumExact *x, BcdReal *out) {
   RealSetZero(out);
   if (x->spilled) return 0;
@@ -365,8 +388,106 @@ BcdReal NumExactRatioToReal(const NumExact &num, const NumExact &den, i32 shift)
     v = &q;
   }
   BcdReal out;
-  if (NumExactToReal(v, &out)) return out;
-  return NumExactExponent(v) < 0 ? realvalue::Int(0) : realvalue::Error(kErrMa);
+  if (!NumExactToReal(v, &out)) return NumExactExponent(v) < 0 ? realvalue::Int(0) : realvalue::Error(kErrMa);
+  if (v == &num) return out;
+  // The quotient is good to about a unit of its 17th digit: only where its
+  // 16th and 17th read 48 to 51 may the true one lie past the midpoint to a
+  // neighbour of the rounding, which is then the nearest (a tie goes away
+  // from zero). Compared exactly on |num| against |den| times the
+  // midpoints.
+  {
+    u128 m;
+    i32 e;
+    Leading(&q, 17, &m, &e);
+    const int d = DigitsWide(m);
+    if (d < 17) m *= Pow10Wide(17 - d);
+    const u32 tail = static_cast<u32>(m % 100);
+    if (tail < 48 || tail > 51) return out;
+  }
+  NumExact c, top = num, bottom = den;
+  u64 one = 1;
+  if (!NumExactFromReal(&out, &c, &one) || c.len == 0) return out;
+  top.neg = bottom.neg = c.neg = 0;
+  NumExactScale10(&top, shift);
+  const i32 e = NumExactExponent(&c);
+  const bool power = NumExactSign(&c) > 0 && [&c] {
+    NumExact p = NumExactOfInt(1);
+    NumExactScale10(&p, NumExactExponent(&c));
+    return NumExactMinus(c, p).len == 0;
+  }();
+  NumExact halfUp = NumExactOfInt(5), halfDown = NumExactOfInt(5);
+  NumExactScale10(&halfUp, e - 15);
+  NumExactScale10(&halfDown, e - 15 - (power ? 1 : 0));
+  const NumExact above = NumExactMinus(top, NumExactTimes(bottom, NumExactPlus(c, halfUp)));
+  const NumExact below = NumExactMinus(top, NumExactTimes(bottom, NumExactMinus(c, halfDown)));
+  if (above.spilled || below.spilled) return out;
+  NumExact moved;
+  if (NumExactSign(&above) >= 0) {
+    moved = NumExactPlus(c, NumExactPlus(halfUp, halfUp));
+  } else if (NumExactSign(&below) < 0) {
+    moved = NumExactMinus(c, NumExactPlus(halfDown, halfDown));
+  } else {
+    return out;
+  }
+  moved.neg = (num.neg != den.neg) ? 1 : 0;
+  BcdReal fixed;
+  return NumExactToReal(&moved, &fixed) ? fixed : out;
+}
+
+bool NumExactIsWhole(const NumExact &x) {
+  if (x.spilled) return false;
+  if (x.len == 0 || x.exp >= 0) return true;
+  i32 lowest = x.exp;
+  for (u32 low = x.limb[0]; low % 10 == 0; low /= 10) ++lowest;
+  return lowest >= 0;
+}
+
+namespace {
+
+constexpr u128 kWideLimit = static_cast<u128>(1000000000000000000ull) * 1000000000000000000ull;  // 10^36
+
+// |x| as m x 10^e with m a whole number below 10^36 and no trailing zero:
+// false when it has more digits.
+bool WideOf(const NumExact &x, u128 *m, i32 *e) {
+  if (x.spilled || x.len > 4) return false;
+  u128 v = 0;
+  for (u32 i = x.len; i-- > 0;) v = v * kBase + x.limb[i];
+  i32 exp = x.exp;
+  while (v != 0 && v % 10 == 0) {
+    v /= 10;
+    ++exp;
+  }
+  if (v >= kWideLimit) return false;
+  *m = v;
+  *e = exp;
+  return true;
+}
+
+// v x 10^k (k >= 0) while it stays below 10^36.
+bool TimesPow10(u128 *v, i32 k) {
+  for (; k > 0; --k) {
+    if (*v > kWideLimit / 10) return false;
+    *v *= 10;
+  }
+  return true;
+}
+
+}  // namespace
+
+int NumExactReduce(NumExact *num, NumExact *den) {
+  u128 n, d;
+  i32 en, ed;
+  if (NumExactSign(den) <= 0 || !WideOf(*num, &n, &en) || !WideOf(*den, &d, &ed)) return 0;
+  if (n == 0) {
+    SetZero(num);
+    SetMagnitude(1, 0, false, den);
+    return 1;
+  }
+  if (!(en >= ed ? TimesPow10(&n, en - ed) : TimesPow10(&d, ed - en))) return 0;
+  const u128 g = NumGcd(n, d);
+  SetMagnitude(n / g, 0, num->neg != 0, num);
+  SetMagnitude(d / g, 0, false, den);
+  return 1;
 }
 
 NumExact NumExactSqrt(const NumExact &x) {

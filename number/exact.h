@@ -22,6 +22,8 @@ struct NumExact {
 };
 
 void NumExactSetInt(i64 n, NumExact *out);
+// to = from, copying only the limbs in use (from and to may be one).
+void NumExactCopy(const NumExact *from, NumExact *to);
 // The exact value of a stored number or fraction x as num / den (den 1 for a
 // decimal, the fraction's denominator, below 10^18, otherwise): 1, or 0 for
 // an error value or a malformed real.
@@ -70,9 +72,18 @@ void NumExactDivApprox(const NumExact *a, const NumExact *b, NumExact *out);
 int NumExactToReal(const NumExact *x, BcdReal *out);
 // The decimal exponent of the leading digit of x (not 0, not spilled).
 i32 NumExactExponent(const NumExact *x);
+// x cut to its leading `digits` digits (toward zero; x itself where it has
+// no more), so that a value worked to a precision keeps a bounded length.
+NumExact NumExactCut(const NumExact &x, u32 digits);
 
 // Whether x is exactly 1.
 bool NumExactIsOne(const NumExact &x);
+// Whether x is a whole number (0 included; false when spilled).
+bool NumExactIsWhole(const NumExact &x);
+// num / den (den positive) in lowest terms as sign n / d: 1 where both,
+// their powers of ten moved to one side, are whole numbers below 10^36,
+// with n and d written back reduced; 0 (left as they are) otherwise.
+int NumExactReduce(NumExact *num, NumExact *den);
 // num / den times 10^shift rounded to 15 digits as a stored number: 0 where
 // that lies below the range, the error value Ma ERROR above it, for a
 // spilled operand or for den 0.

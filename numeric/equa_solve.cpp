@@ -347,7 +347,12 @@ BcdReal NearestRoot(const ExactPoly &f, const ExactPoly &df, BcdReal x, int sigm
       gallop *= 2;
     }
     BcdReal next;
-    if (!NumExactToReal(&target, &next)) return x;
+    if (!NumExactToReal(&target, &next)) {
+      // A step to a root below the range goes on from 0, which stays
+      // where the step from there lands below the range as well.
+      if (target.spilled || NumExactSign(&target) == 0 || NumExactExponent(&target) >= -99) return x;
+      RealSetZero(&next);
+    }
     if (RealIsEqual(&next, &x) == 1) {
       // Rounded back onto x: one unit of the last digit toward the root.
       const NumExact moved = NumExactPlus(X, NumExactPlus(half, half));
@@ -359,8 +364,14 @@ BcdReal NearestRoot(const ExactPoly &f, const ExactPoly &df, BcdReal x, int sigm
   return x;
 }
 
-// The root of f near x to about 30 digits: Newton's steps on the exact
-// values from the nearest 15-digit decimal.
+// The digits a wide root keeps: more than its three Newton's steps from 15
+// digits reach, few enough that its powers fit the exact form.
+constexpr u32 kWideDigits = 70;
+
+// The root of f near x to about 60 digits: Newton's steps on the exact
+// values from the nearest 15-digit decimal, each step's result cut to
+// kWideDigits (a start that was already close, a root beside 1 within
+// 1E-99, would otherwise double its length with every step).
 NumExact WideRoot(const ExactPoly &f, const ExactPoly &df, const BcdReal &x) {
   NumExact X;
   u64 den = 1;
@@ -381,7 +392,7 @@ NumExact WideRoot(const ExactPoly &f, const ExactPoly &df, const BcdReal &x) {
     if (NumExactSign(&dv) == 0) break;
     NumExact q;
     NumExactDivApprox(&v, &dv, &q);
-    X = NumExactMinus(X, q);
+    X = NumExactCut(NumExactMinus(X, q), kWideDigits);
   }
   return X;
 }
@@ -394,6 +405,7 @@ NumExact WideRoot(const ExactPoly &f, const ExactPoly &df, const BcdReal &x) {
 struct CubicTerms {
   BcdReal a, b, c, p, q, delta27;
   i32 scale;
+  BcdReal b0;  // b at scale 0, the monic coefficient as the solver takes it
 };
 
 // The cubic's terms from the exact P, Q and discriminant: at scale 0 where
@@ -407,7 +419,7 @@ int CubicTermsOf(const BcdReal *list, const ExactPoly &f, bool whole, const NumE
   const NumExact A2 = NumExactTimes(A, A), A3 = NumExactTimes(A2, A), A4 = NumExactTimes(A3, A);
   const NumExact delta27 = NumExactTimes(-27, disc);
   t->a = list[0];
-  t->b = list[1];
+  t->b = t->b0 = list[1];
   t->c = list[2];
   t->scale = 0;
   if (whole) {
@@ -484,7 +496,10 @@ bool CriticalPoints(const ExactPoly &f, const ExactPoly &df, const ExactPoly &d2
   const BcdReal far = Neg(DivFrac(Sign(t.a) >= 0 ? Add(t.a, s) : Sub(t.a, s), three));
   if (IsErr(far) || Sign(far) == 0) return false;
   c[0] = realvalue::Decimal(Unscaled(far, t.scale));
-  c[1] = realvalue::Decimal(Unscaled(DivFrac(DivFrac(t.b, three), far), t.scale));
+  // The other one is (b/3) / far: at a scale that brings the far one near
+  // 1 it may lie below the range, so that it is formed at scale 0.
+  c[1] = realvalue::Decimal(t.scale == 0 ? DivFrac(DivFrac(t.b, three), far)
+                                         : DivFrac(DivFrac(t.b0, three), Unscaled(far, t.scale)));
   SortAscending(c, 2);
   for (u32 k = 0; k < 2; ++k) {
     const int want = k == 0 ? 1 : -1;
@@ -588,7 +603,13 @@ int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
   // larger root, where the polynomial rises.
   const BcdReal s = Add(Abs(p), root);
   BcdReal r0, r1;
-  if (Sign(p) >= 0) {
+  if (IsErr(s) && !IsErr(root)) {
+    // |p| and sqrt(D) both near the end of the range: their sum leaves it,
+    // its half (a root) does not.
+    const BcdReal half = Add(DivFrac(Abs(p), two), DivFrac(root, two));
+    r0 = Sign(p) >= 0 ? Neg(DivFrac(q, half)) : half;
+    r1 = Sign(p) >= 0 ? Neg(half) : DivFrac(q, half);
+  } else if (Sign(p) >= 0) {
     r0 = Neg(Mul(DivFrac(q, s), two));
     r1 = Neg(DivFrac(s, two));
   } else {
@@ -670,15 +691,25 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
     }
     const BcdReal real = NearestRoot(f, df, Unscaled(DivFrac(Sub(Sub(u, v), t.a), three), t.scale), 1);
     r[2] = FromReal(real);
-    // The pair from the real root X to about 30 digits: its real part from
-    // the sum of the roots, -(B + A X) / 2A; its imaginary part from the
-    // discriminant, which is -4 im^2 (A f'(X))^2 (f' the exact derivative:
-    // A f'(X) / A^2 is the product of X's distances to the pair), so no
-    // difference of nearly equal numbers decides it.
+    // The pair from the real root X to about 60 digits. Its real part: where
+    // X is no larger than the pair, from the sum of the roots,
+    // -(B + A X) / 2A; where X is larger (A X^3 beyond D, as X^2 beyond the
+    // pair's product -D / AX), that sum cancels X against B and it comes
+    // from the sum of the products of two roots, C / A = 2 re X - D / AX:
+    // (C X + D) / 2AX^2. Either is off by at most about X's relative error
+    // times the pair's size, so the pair keeps its digits at any distance
+    // from X. Its imaginary part from the discriminant, which is
+    // -4 im^2 (A f'(X))^2 (f' the exact derivative: A f'(X) / A^2 is the
+    // product of X's distances to the pair), so no difference of nearly
+    // equal numbers decides it.
     const NumExact X = WideRoot(f, df, real);
-    const NumExact reNum = NumExactTimes(-1, NumExactPlus(B, NumExactTimes(A, X)));
-    const NumExact slope = NumExactTimes(A, ValueAt(df, X, 1));
-    const BcdReal re = NumExactRatioToReal(reNum, NumExactTimes(2, A), 0);
+    const bool beyondPair = NumExactSign(&X) != 0 && NumExactSign(&D) != 0 &&
+                            NumExactExponent(&A) + 3 * NumExactExponent(&X) > NumExactExponent(&D);
+    const BcdReal re = beyondPair ? NumExactRatioToReal(NumExactPlus(NumExactTimes(C, X), D),
+                                                        NumExactTimes(2, NumExactTimes(A, NumExactTimes(X, X))), 0)
+                                  : NumExactRatioToReal(NumExactTimes(-1, NumExactPlus(B, NumExactTimes(A, X))),
+                                                        NumExactTimes(2, A), 0);
+    const NumExact slope = NumExactCut(NumExactTimes(A, ValueAt(df, X, 1)), kWideDigits);
     const BcdReal im = SqrtOfRatio(NumExactTimes(-1, disc), NumExactTimes(4, NumExactTimes(slope, slope)));
     r[0] = FromParts(re, im);
     r[1] = FromParts(re, Neg(im));

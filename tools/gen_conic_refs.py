@@ -20,15 +20,25 @@ A B H K, A B H K, A B K H), the analysis by name, and the result:
   V v                 a value (L, r or e)
   S x0 y0 m           the asymptotes Y = y0 +- m (X - x0)
   E n                 the error code n (3 Ma ERROR, 21 Not Found)
+  n/d                 (as a value) the fraction n/d exactly: a read-out
+                      made only of coefficients held as fractions and
+                      whole numbers that is rational and fits the
+                      calculator's fraction form (at most 10 digits)
 A value below 1E-99 in size is written 0 (the calculator's range ends
 there); a value of 1E100 or more makes the read-out E 3. An eccentricity
 that rounds to 1 (ellipse) or to at most 1 (hyperbola) at the 15 digits
-kept is E 3 as well: the conic is then taken for a parabola.
+kept (for the hyperbola: before the cleaning of its last digits) is E 3 as
+well: the conic is then taken for a parabola.
+
+Coefficients written n/d are held as fractions (stored from RUN-MAT as
+n⌟d); their read-outs are worked out from the exact rationals, so a tangent
+gives one point and an exact zero 0.
 
 Usage: /usr/bin/python3 tools/gen_conic_refs.py > tests/data/conic_refs.txt
 """
 from decimal import Decimal
 from fractions import Fraction
+from math import isqrt
 
 import mpmath
 
@@ -58,8 +68,88 @@ class Overflow(Exception):
     pass
 
 
+def is_square(q):
+    """The rational square root of q >= 0, or None when it has none."""
+    n, d = q.numerator, q.denominator
+    rn, rd = isqrt(n), isqrt(d)
+    return Fraction(rn, rd) if rn * rn == n and rd * rd == d else None
+
+
+class T:
+    """A read-out's value: exact (a Fraction) until a square root that is
+    not rational, then 900 digits; and what its digits come from: 'f' a
+    coefficient held as a fraction, 'd' a coefficient with decimal places
+    (the calculator's fraction arithmetic gives a fraction only from
+    fractions and whole numbers)."""
+
+    def __init__(self, v, tag=frozenset()):
+        self.v = v
+        self.tag = frozenset(tag)
+
+    @staticmethod
+    def of(x):
+        return x if isinstance(x, T) else T(Fraction(x) if isinstance(x, (int, Fraction)) else x)
+
+    def mp(self):
+        return M(self.v) if isinstance(self.v, Fraction) else self.v
+
+    def _op(self, o, f, swap=False):
+        o = T.of(o)
+        a, b = (o, self) if swap else (self, o)
+        if isinstance(a.v, Fraction) and isinstance(b.v, Fraction):
+            return T(f(a.v, b.v), self.tag | o.tag)
+        return T(f(a.mp(), b.mp()), self.tag | o.tag)
+
+    def __add__(self, o): return self._op(o, lambda a, b: a + b)
+    def __radd__(self, o): return self._op(o, lambda a, b: a + b, True)
+    def __sub__(self, o): return self._op(o, lambda a, b: a - b)
+    def __rsub__(self, o): return self._op(o, lambda a, b: a - b, True)
+    def __mul__(self, o): return self._op(o, lambda a, b: a * b)
+    def __rmul__(self, o): return self._op(o, lambda a, b: a * b, True)
+    def __truediv__(self, o): return self._op(o, lambda a, b: a / b)
+    def __rtruediv__(self, o): return self._op(o, lambda a, b: a / b, True)
+    def __pow__(self, n): return T(self.v ** n, self.tag)
+    def __neg__(self): return T(-self.v, self.tag)
+    def __abs__(self): return T(abs(self.v), self.tag)
+    def __lt__(self, o): return self.mp() < T.of(o).mp()
+    def __gt__(self, o): return self.mp() > T.of(o).mp()
+    def __le__(self, o): return self.mp() <= T.of(o).mp()
+    def __eq__(self, o): return self.mp() == T.of(o).mp()
+    __hash__ = None
+
+
+def sqrt(x):
+    x = T.of(x)
+    if isinstance(x.v, Fraction) and x.v >= 0:
+        r = is_square(x.v)
+        if r is not None:
+            return T(r, x.tag)
+    return T(mpmath.sqrt(x.mp()), x.tag)
+
+
+def letter(text):
+    """A coefficient as typed: n/d a fraction, else a decimal."""
+    q = Fraction(text)
+    if "/" in text and q.denominator != 1:
+        return T(q, {"f"})
+    return T(q, {"d"} if q.denominator != 1 else ())
+
+
+def as_fraction(q):
+    """n/d where q (not whole) fits the fraction form: whole part, numerator
+    and denominator with their separators in 10 digits at most."""
+    w, r = divmod(abs(q.numerator), q.denominator)
+    size = (len(str(w)) + 1 if w else 0) + len(str(r)) + 1 + len(str(q.denominator))
+    return "%d/%d" % (q.numerator, q.denominator) if size <= 10 else None
+
+
 def fmt(v):
-    """v to 25 significant digits; 0 below the range, Overflow above it."""
+    """v to 25 significant digits, or n/d for a fraction the calculator
+    keeps; 0 below the range, Overflow above it."""
+    if isinstance(v, T):
+        if isinstance(v.v, Fraction) and v.tag == {"f"} and v.v.denominator != 1 and as_fraction(v.v):
+            return as_fraction(v.v)
+        v = v.mp()
     v = M(v) if isinstance(v, (int, Fraction)) else mpmath.mpf(v)
     if abs(v) >= TOO_BIG:
         raise Overflow()
@@ -68,18 +158,18 @@ def fmt(v):
     return mpmath.nstr(v, 25, min_fixed=1, max_fixed=0).replace("e", "E")
 
 
-def round15(v):
-    """v rounded to 15 significant digits and cleaned the way the calculator
-    cleans a result: last four of 15 digits 0000-0009 dropped, 9991-9999
-    rounded up at the eleventh."""
+def round15(v, clean=True):
+    """v rounded to 15 significant digits and (clean) cleaned the way the
+    calculator cleans a result: last four of 15 digits 0000-0009 dropped,
+    9991-9999 rounded up at the eleventh."""
     if v == 0:
         return mpmath.mpf(0)
     e = int(mpmath.floor(mpmath.log10(abs(v))))
     m = int(mpmath.nint(abs(v) * mpmath.mpf(10) ** (14 - e)))
     tail = m % 10000
-    if tail <= 9:
+    if clean and tail <= 9:
         m -= tail
-    elif tail >= 9991:
+    elif clean and tail >= 9991:
         m = m - tail + 10000
     return mpmath.sign(v) * m * mpmath.mpf(10) ** (e - 14)
 
@@ -89,28 +179,24 @@ def sq(x):
 
 
 def roots_of(a, b, c):
-    """The real roots of a v^2 + b v + c: the discriminant's sign exactly
-    (Fractions), the roots by the textbook formula at 900 digits, the one
-    with -sqrt first."""
-    A, B, C = (Fraction(x) for x in (a, b, c))
-    t = B * B - 4 * A * C
+    """The real roots of a v^2 + b v + c: the discriminant's sign exactly,
+    the roots by the textbook formula, the one with -sqrt first."""
+    t = b * b - 4 * a * c
     if t < 0:
         return None
-    a, b = M(A), M(B)
     if t == 0:
         return [-b / (2 * a)]
-    s = mpmath.sqrt(M(t))
+    s = sqrt(t)
     return [(-b - s) / (2 * a), (-b + s) / (2 * a)]
 
 
-def centred(c, n_over_m):
+def centred(c, q):
     """c -+ sqrt(q) for the exact q, the smaller first; None for q < 0."""
-    if n_over_m < 0:
+    if q < 0:
         return None
-    c = M(c)
-    if n_over_m == 0:
+    if q == 0:
         return [c]
-    s = mpmath.sqrt(M(n_over_m))
+    s = sqrt(q)
     return [c - s, c + s]
 
 
@@ -126,7 +212,7 @@ def intercepts(vals, on_x):
 
 def parabola(form, k, name):
     """Forms 1-4. k: the coefficients by letter, as Fractions."""
-    mp = {x: M(v) for x, v in k.items()}
+    mp = k
     A = mp["A"]
     f = 1 / (4 * A)
     sideways = form in (1, 2)  # X as a function of Y
@@ -168,13 +254,13 @@ def parabola(form, k, name):
 
 
 def circle(form, k, name):
-    mp = {x: M(v) for x, v in k.items()}
+    mp = k
     if form == 5:
         h, kk, r = mp["H"], mp["K"], mp["R"]
     else:
         A, B, C, D = mp["A"], mp["B"], mp["C"], mp["D"]
         h, kk = -B / (2 * A), -C / (2 * A)
-        r = mpmath.sqrt(sq(h) + sq(kk) - D / A)
+        r = sqrt(sq(h) + sq(kk) - D / A)
     if name == "center":
         return points([(h, kk)])
     if name == "radius":
@@ -187,14 +273,14 @@ def circle(form, k, name):
 
 
 def ellipse(k, name):
-    mp = {x: M(v) for x, v in k.items()}
+    mp = k
     A, B, H, K = mp["A"], mp["B"], mp["H"], mp["K"]
     if name == "center":
         return points([(H, K)])
     if name == "vertex":
         return points([(H + A, K), (H, K + B), (H - A, K), (H, K - B)])
     if name == "focus":
-        c = mpmath.sqrt(abs(sq(A) - sq(B)))
+        c = sqrt(abs(sq(A) - sq(B)))
         if A > B:
             return points([(H + c, K), (H - c, K)])
         return points([(H, K + c), (H, K - c)])
@@ -202,8 +288,8 @@ def ellipse(k, name):
         if A == B:
             return "V 0"
         big, small = (A, B) if A > B else (B, A)
-        e = mpmath.sqrt(1 - sq(small / big))
-        return "E 3" if round15(e) == 1 else "V " + fmt(e)
+        e = sqrt(1 - sq(small / big))
+        return "E 3" if round15(e.mp()) == 1 else "V " + fmt(e)
     on_x = name == "xicpt"
     # On X: (x - H)^2 = A^2 (1 - K^2/B^2); on Y the roles swap.
     along, across = (k["A"], k["B"]) if on_x else (k["B"], k["A"])
@@ -212,7 +298,7 @@ def ellipse(k, name):
 
 
 def hyperbola(form, k, name):
-    mp = {x: M(v) for x, v in k.items()}
+    mp = k
     A, B, H, K = mp["A"], mp["B"], mp["H"], mp["K"]
     sideways = form == 8
     if name == "center":
@@ -222,13 +308,14 @@ def hyperbola(form, k, name):
             return points([(H + A, K), (H - A, K)])
         return points([(H, K + A), (H, K - A)])
     if name == "focus":
-        c = mpmath.sqrt(sq(A) + sq(B))
+        c = sqrt(sq(A) + sq(B))
         if sideways:
             return points([(H + c, K), (H - c, K)])
         return points([(H, K + c), (H, K - c)])
     if name == "eccentricity":
-        e = mpmath.sqrt(1 + sq(B / A))
-        return "E 3" if round15(e) <= 1 else "V " + fmt(e)
+        e = sqrt(1 + sq(B / A))
+        # Its 15 digits uncleaned: 1.00000000000005 is no parabola's 1.
+        return "E 3" if round15(e.mp(), clean=False) <= 1 else "V " + fmt(e)
     if name == "asymptotes":
         return "S " + fmt(H) + " " + fmt(K) + " " + fmt(B / A if sideways else A / B)
     on_x = name == "xicpt"
@@ -282,9 +369,9 @@ def typeable(text):
 
 def add(form, *coefs):
     letters = LETTERS[form]
-    assert all(typeable(c) for c in coefs), coefs
+    assert all(as_fraction(Fraction(c)) if "/" in c else typeable(c) for c in coefs), coefs
     assert len(coefs) == len(letters)
-    k = {x: Fraction(c) for x, c in zip(letters, coefs)}
+    k = {x: letter(c) for x, c in zip(letters, coefs)}
     assert drawable(form, k), (form, coefs)
     for name in ANALYSES[form]:
         OUT.append("row %d %s %s ; %s" % (form, name, " ".join(coefs), result(form, k, name)))
@@ -353,6 +440,10 @@ for a, b, c, d in [
     ("2", "4", "-6", "6.4999999999"),      # radius 1E-5: B^2 + C^2 - 4AD cancels
     ("1E50", "1E-50", "2E-50", "-1E-50"),
     ("1E-99", "1", "-1", "1E-99"),
+    ("1E-50", "0", "0", "-1E-50"),          # the unit circle: 4AD below the range
+    ("5E5", "-16", "-1E8", "5E9"),           # radius 1.6E-5: B^2 + C^2 - 4AD cancels
+    ("1E50", "1E50", "0", "0"),              # B^2 above the range, radius 0.5
+    ("6E99", "1E99", "-3E99", "-1E99"),      # 2A above the range
 ]:
     add(6, a, b, c, d)
 
@@ -382,9 +473,63 @@ for a, b, h, kk in [
     ("1E-50", "1E-50", "1E-50", "1E-50"),
     ("0.001", "12345", "7", "-3"),
     ("5E98", "5E98", "-5E98", "5E98"),
+    ("321.01754198258", "9.66811374948427E-5", "-7.91862084548965E-3", "-0.13872115472676"),  # e = 1 + 4.5E-14
+    ("1", "1E-7", "0", "0"),                   # e = 1 + 5E-15
+    ("2", "3E-7", "1", "1"),
 ]:
     add(8, a, b, h, kk)
     add(9, a, b, kk, h)
+
+# Coefficients held as fractions (n/d): tangents (one point), exact zeros
+# and rational read-outs (kept as fractions), beside whole numbers at large
+# scales and decimals (which make the read-out a decimal).
+FRACTIONS = {
+    1: [("1/3", "1/2", "-1/12"), ("2/7", "1/3", "0"), ("1/3", "0", "3/4"), ("-3/2", "7/3", "1/5"),
+        ("1/3", "-3/4", "0.5"), ("3", "1/4", "-3/16")],
+    2: [("1/3", "2/3", "1/3"), ("-3/2", "7/3", "-49/54"), ("7/2", "-4", "1/2"), ("1/3", "2E20", "3E40"),
+        ("1/3", "0.5", "-1/4"), ("2/3", "1/5", "-7/9"), ("5", "1/3", "0"), ("1/4", "-1", "1")],
+    5: [("1/7", "2/3", "2/3"), ("1/3", "0", "1/3"), ("-5/6", "1/4", "13/12"), ("3/5", "-4/5", "1"),
+        ("1/2", "0.25", "3/4")],
+    6: [("1/3", "2/5", "1/7", "3/25"), ("1/2", "-1", "1/3", "0"), ("2/3", "4/9", "-8/9", "-1/3"),
+        ("1/3", "1E30", "0", "1/2"), ("3/4", "0.5", "-3/2", "1/3")],
+    7: [("2/3", "1/7", "5/9", "-1/7"), ("5/7", "3/7", "-4/7", "1/2"), ("3/4", "3/4", "1/3", "0"),
+        ("1/2", "3/2", "1/8", "-1/4"), ("3/7", "5/7", "1/3", "4/7"), ("1/3", "0.2", "1/9", "0")],
+    8: [("3/7", "2/9", "1/11", "3/7"), ("3/7", "4/7", "5/7", "1/3"), ("1/2", "1/3", "-1/4", "2/5"),
+        ("3/4", "1", "-5/4", "3/4"), ("1/5", "0.1", "1/5", "0")],
+}
+FRACTIONS[3] = FRACTIONS[1]
+FRACTIONS[4] = FRACTIONS[2]
+FRACTIONS[9] = FRACTIONS[8]
+for form in range(1, 10):
+    for coefs in FRACTIONS[form]:
+        add(form, *coefs)
+
+# And sets drawn at random from short fractions, small whole numbers and a
+# few decimals, over every form.
+import random
+
+rng = random.Random(2026)
+
+
+def draw_coef():
+    u = rng.random()
+    if u < 0.7:
+        while True:
+            q = Fraction(rng.choice([-1, 1]) * rng.randint(1, 12), rng.randint(2, 9))
+            if q.denominator != 1:
+                return "%d/%d" % (q.numerator, q.denominator)
+    if u < 0.9:
+        return str(rng.randint(-4, 4))
+    return rng.choice(["0.5", "-1.25", "0.2", "3.5"])
+
+
+for form in range(1, 10):
+    made = 0
+    while made < 12:
+        coefs = [draw_coef() for _ in LETTERS[form]]
+        if drawable(form, {x: letter(c) for x, c in zip(LETTERS[form], coefs)}):
+            add(form, *coefs)
+            made += 1
 
 print("# Generated by tools/gen_conic_refs.py; do not edit.")
 print("# row form analysis coefficients ; result (see the generator)")

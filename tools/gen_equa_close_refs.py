@@ -27,6 +27,13 @@ digits. A few rows lie further out, at 1E-45 to 1E45.
 
 The set `far` is the grid of roots beside a far root (see far_grid).
 
+The set `edge` has coefficients at the ends of the range (1E99, 1E-99)
+beside ordinary ones: roots up to 10^198 apart, found by mpmath at 1,200
+digits (a real root below 1E-99 in size lies between two numbers the
+calculator holds, 0 and +-1E-99: the test takes either). Its rows with a
+root beyond the largest number held (9.99999999999999E99) are the set
+`beyond`: only there may the calculator refuse.
+
 Usage: /usr/bin/python3 tools/gen_equa_close_refs.py > tests/data/equa_close_refs.txt
 """
 import random
@@ -516,6 +523,79 @@ def far_grid():
             slot += 1
 
 
+def fits_range(c, lead):
+    """Whether c divided by the leading coefficient lies in the range."""
+    q = Decimal(c) / Decimal(lead)
+    return Decimal("1e-99") <= abs(q) < Decimal("1e100")
+
+
+def put_edge(coef):
+    """One line of the set `edge`: coefficients as typed, the roots of their
+    cleaned monic form at 1,200 digits."""
+    coef = [Decimal(c) for c in coef]
+    monic = [Fraction(1)] + [Fraction(clean(c / coef[0])) for c in coef[1:]]
+    groups = []
+    with mpmath.workdps(1200):
+        cs = [mpmath.mpf(c.numerator) / c.denominator for c in monic]
+        for z in mpmath.polyroots(cs, maxsteps=20000, extraprec=4000):
+            z = mpmath.mpc(z)
+            im = z.imag if abs(z.imag) > mpmath.mpf("1e-1000") * abs(z) else mpmath.mpf(0)
+            re = z.real
+            groups.append([+re, +im, 1])
+    if sum(1 for g in groups if abs(g[0]) + abs(g[1]) < mpmath.mpf("1e-99")) > 1:
+        return  # two roots below the range: both would read 0
+    groups.sort(key=lambda g: (-g[0], -g[1]))
+    largest = mpmath.mpf("9.99999999999999e99")
+    kind = "beyond" if any(mpmath.hypot(g[0], g[1]) > largest for g in groups) else "edge"
+    line = "%s %d %s" % (kind, len(coef) - 1, " ".join(typed(c) for c in coef))
+    for re, im, k in groups:
+        line += " ; %s %s %d" % (num(re), num(im), k)
+    OUT.append(line)
+
+
+def edge_cases():
+    """Two coefficients at 1E99 of either sign beside an ordinary last one
+    (roots near 1E99, 1 and 1E-99 or below), the same with the middle ones
+    at 10^k, and quadratics with a root at each end."""
+    for b, c in (("-1E99", "-1E99"), ("1E99", "1E99"), ("-1E99", "1E99"), ("1E99", "-1E99")):
+        for d in ("0.5", "0.1", "0.001", "0.333333333333333", "1E-99", "-0.5", "7"):
+            put_edge(["1", b, c, d])
+    for k in (5, 50, 90, 98):
+        for d in ("0.5", "1E-99"):
+            put_edge(["1", "-1E%d" % k, "-1E%d" % k, d])
+    put_edge(["2", "-1E99", "-1E99", "0.5"])
+    put_edge(["-3", "1E99", "-2E99", "1"])
+    put_edge(["1", "-1E99", "1", "-1E99"])
+    put_edge(["1", "1E99", "-1E99", "0"])
+    for q in (("1", "-1E99", "0.5"), ("1", "1E99", "-1E-99"), ("1E-99", "1", "1E-99"), ("1", "-1E99", "-1E99")):
+        put_edge(list(q))
+    # A complex pair far from the real root: its parts 1E49 or 1E-50 and
+    # below, the real root near 1, 1E99 or below the range.
+    for q in (("1", "-2.5E-7", "5E98", "2.5E-7"), ("1", "1E99", "-2.5E-7", "0.5"), ("1E99", "5E98", "1", "5E98"),
+              ("1", "-1E98", "-0.333333333333333", "-5E98"), ("1", "-1E99", "1E-99", "-1"),
+              ("1", "1E99", "0", "1E-99"), ("1", "1", "9.9999999999999E99", "1"), ("1", "-1", "1E99", "-1E99"),
+              ("1", "1E99", "1E99", "1E99"), ("1", "-1E99", "1", "1E-99")):
+        put_edge(list(q))
+    # Roots near the largest number held (9.99999999999999E99): just inside
+    # it, and beyond it (the set `beyond`), where the leading coefficient
+    # is small or the monic one cleans to 1E100.
+    big = "9.9999999999999E99"
+    for q in (("1", "-" + big, "1"), ("1", "-" + big, "-" + big), ("1", big, "-" + big),
+              ("1", "-" + big, "-" + big, "-" + big), ("1", "-" + big, "1", "-" + big), ("-1", big, big, "0.5"),
+              ("0.5", "-9E99", "-1"), ("0.5", "-9E99", "1", "-9E99"), ("-0.5", "9E99", "9E99", "0.5"),
+              ("0.5", "-4.99999999999999E99", "1"), ("1", "-9.99999999999999E99", "-9.99999999999999E99")):
+        put_edge(list(q))
+    # Cubics drawn from coefficients at the ends of the range and ordinary
+    # ones, of either sign.
+    pool = ["1E99", "5E98", "1E98", "1E50", "1E-99", "3E-50", "1", "0.5", "7", "0.333333333333333", "2.5E-7"]
+    edge = random.Random(99)
+    for _ in range(400):
+        coef = [edge.choice(["1", "-1", "2", "1E-99", "1E99"])]
+        coef += [("-" if edge.random() < 0.5 else "") + edge.choice(pool) for _ in range(3)]
+        if all(fits_range(c, coef[0]) for c in coef):
+            put_edge(coef)
+
+
 def main():
     cases()
     grid()
@@ -524,6 +604,7 @@ def main():
     scale_grid()
     far_scales()
     far_grid()
+    edge_cases()
     print("\n".join(OUT))
 
 

@@ -346,7 +346,9 @@ constexpr FkeyItem kDensityGraphPages[2 * 6] = {
 // G-SLV opening the analyses of the family (ids 199-200), a second page
 // behind ">" where the family has more than five. The keys without an
 // analysis show nothing and give the code 0, so that a page drawn over
-// another leaves none of its icons behind.
+// another leaves none of its icons behind. The codes are those of the rows
+// of CONIC_ANALYSES (graph/conics/conic_model.h, a higher layer): a row
+// added there needs its key here, which the conic tests check.
 enum ConicFamily { kParabolas, kCircles, kEllipse, kHyperbolas };
 constexpr std::array<FkeyItem, 9 * 6> ConicGraphPages(ConicFamily family) {
   constexpr FkeyItem kFocus = K(kIconFOCS, 30248), kSymmetry = K(kIconSYM, 30249), kDirectrix = K(kIconDIR, 30250),

@@ -45,11 +45,6 @@ const FkeyItem kBlank[6] = {B, B, B, B, B, B};
 // pages the plain keys also reach, holds the graph tools with the analyses
 // of the form's family under G-SLV.
 constexpr u16 kGraphOptVariant = 5;
-u16 ShiftVariant(u32 form) {
-  if (form <= 4) return 11;
-  if (form <= 6) return 7;
-  return form == 7 ? 12 : 13;
-}
 
 void ReverseRows(i32 first, i32 last) { LcdReverseArea(0, (first - 1) * 8, 127, last * 8 - 1); }
 
@@ -267,7 +262,7 @@ u32 ConicDraw(GraphContext *ctx, u32 form) {
 // analyses run here. The graph screen's result.
 i32 ConicRunGraphLoop(GraphContext *ctx, u32 form) {
   GraphMenuFrame menus;
-  GraphMenuEnter(&menus, ctx, kGraphOptVariant, ShiftVariant(form), 0);
+  GraphMenuEnter(&menus, ctx, kGraphOptVariant, ConicShiftVariant(form), 0);
   i32 r = 0;
   u32 key = 0;
   for (;;) {
@@ -508,4 +503,10 @@ u32 ConicAppMain(u32 fromMainMenu, u16 submode) {
     }
     mode = kGraphDrawFuncs;
   }
+}
+
+u16 ConicShiftVariant(u32 form) {
+  if (form <= 4) return 11;
+  if (form <= 6) return 7;
+  return form == 7 ? 12 : 13;
 }

@@ -13,5 +13,8 @@ i32 ConicEditCoefficients(u32 form);
 // Draws (mode 34) or shows again (35) the conic of a form and runs its key
 // loop: an exit code of the graph screen.
 i32 ConicGraphScreen(u32 form, i32 mode);
+// The variant of the SHIFT group a form's graph screen shows: its G-SLV
+// pages hold the analyses of the form's family.
+u16 ConicShiftVariant(u32 form);
 // One analysis on the drawn conic: an exit code, or a key code to hand on.
 i32 ConicGSolve(u32 code, u32 form, GraphContext *ctx);

@@ -102,26 +102,22 @@ u32 EvalCircle(const BcdReal *t, BcdReal *x, BcdReal *y, GraphContext *ctx, i32)
   return 0;
 }
 
-// The radius of form 6: sqrt((B^2 + C^2) / (4A^2) - D/A).
-BcdReal GeneralRadius(const Coef &c) {
-  BcdReal s, q, four = Int(4), r;
-  ConicAdd(&(s = Sq(&c.b)), &(q = Sq(&c.c)), &s);
-  q = Sq(&c.a);
-  ConicMul(&four, &q, &q);
-  ConicDiv(&s, &q, &s);
-  ConicDiv(&c.d, &c.a, &q);
-  ConicSub(&s, &q, &s);
-  r = Sqrt(&s);
-  return r;
-}
+// The centre and radius of form 6 as its analyses give them: 0, or Ma
+// ERROR where either is an error.
+u32 GeneralCircle(const Coef &c, ConicResult *centre, ConicResult *radius);
 
+// Form 6 is drawn around the centre and with the radius its analyses work
+// out scaled: coefficients whose squares or products leave the range
+// still draw.
 u32 EvalGeneralCircle(const BcdReal *t, BcdReal *x, BcdReal *y, GraphContext *ctx, i32) {
   const Coef c = Read();
-  const BcdReal r = GeneralRadius(c);
-  BcdReal cx, cy;
-  ConicAxis(&c.a, &c.b, &cx);
-  ConicAxis(&c.a, &c.c, &cy);
-  Around(&cx, &cy, &r, &r, t, x, y, ctx, false);
+  ConicResult centre, radius;
+  if (GeneralCircle(c, &centre, &radius) != 0) {
+    RealMakeError(kErrMa, x);
+    RealMakeError(kErrMa, y);
+    return 0;
+  }
+  Around(&centre.x[0], &centre.y[0], &radius.value, &radius.value, t, x, y, ctx, false);
   return 0;
 }
 
@@ -171,39 +167,67 @@ u32 EvalHyperY2(const BcdReal *v, BcdReal *out, GraphContext *, i32) {
 
 // ---- analyses -----------------------------------------------------------------
 
-// Each read-out keeps the digits of the value the typed coefficients give:
-// where plain arithmetic could lose them, the sums and products that could
-// cancel are formed on the exact decimals, without rounding, and the value
-// is rounded to 15 digits once, at its end (after at most one square root),
-// so that roots far apart in size, a focus beside a centre of the opposite
-// sign and squares outside the range keep their digits.
+// Each read-out keeps the digits of the value the coefficients hold: where
+// plain arithmetic could lose them, the sums and products that could cancel
+// are formed exactly, without rounding, and the value is rounded to 15
+// digits once, at its end (after at most one square root), so that roots
+// far apart in size, a focus beside a centre of the opposite sign and
+// squares outside the range keep their digits. A coefficient held as a
+// fraction enters as its numerator over its denominator, so a tangent stays
+// one point and an exact zero stays 0.
 
-using X = NumExact;
+// An exact quotient num / den (den > 0) of exact decimals, and what its
+// digits come from: a read-out made only of fractions and whole numbers
+// that comes out rational is shown as a fraction, as the fraction
+// arithmetic shows it.
+enum ExactOrigin : u8 {
+  kFromFraction = 1,  // a coefficient held as a fraction
+  kFromDecimal = 2,   // a coefficient with decimal places, or a root that is not exact
+};
+struct ExactRatio {
+  NumExact num, den;
+  u8 origin;
+};
 
-X ExactOf(const BcdReal &v) {
-  X n;
+// The records are wide (the exact decimals' room) and mostly empty: each
+// operation writes its result in place and copies only the limbs in use.
+void SetOne(NumExact *x) { NumExactSetInt(1, x); }
+
+// A coefficient as its exact value: a fraction as its numerator over its
+// denominator, a decimal over 1.
+void ExactOf(const BcdReal &v, ExactRatio *out) {
   u64 den = 1;
-  if (!NumExactFromReal(&v, &n, &den)) {
-    n = NumExactOfInt(0);
-    n.spilled = 1;
-    return n;
+  out->origin = 0;
+  if (!NumExactFromReal(&v, &out->num, &den)) {
+    NumExactSetInt(0, &out->num);
+    out->num.spilled = 1;
+    SetOne(&out->den);
+    return;
   }
-  if (den == 1) return n;
-  // A fraction: its 15-digit decimal.
-  const BcdReal dec = NumExactRatioToReal(n, NumExactOfInt(static_cast<i64>(den)), 0);
-  if (!NumExactFromReal(&dec, &n, &den)) n.spilled = 1;
-  return n;
+  NumExactSetInt(static_cast<i64>(den), &out->den);
+  out->origin = den != 1 ? kFromFraction : NumExactIsWhole(out->num) ? 0 : kFromDecimal;
+}
+ExactRatio ExactValue(const BcdReal &v) {
+  ExactRatio r;
+  ExactOf(v, &r);
+  return r;
 }
 
-// Each analysis is written once over a number type N and run first on the
-// 15-digit reals (Fast), which note where a digit may have been lost: a
+// Each analysis is written once over a number type N. Decimal coefficients
+// run first on the 15-digit reals (Fast), which note in their run
+// (FastRun, reached from each value) where a digit may have been lost: a
 // sum whose terms cancel more than its leading digit, a product or
-// quotient outside the range. Only then is it run again on the exact decimals (X). Well-
-// conditioned coefficients thus cost what plain arithmetic costs.
-bool gUnsure = false;
+// quotient outside the range; only then is it run again on the exact
+// decimals (NumExact). Well-conditioned coefficients thus cost what plain
+// arithmetic costs. A coefficient of the form held as a fraction sends the
+// analysis to the exact quotients (ExactRatio) at once.
+struct FastRun {
+  bool unsure;
+};
 
 struct Fast {
   BcdReal v;
+  FastRun *run;  // nullptr for a constant
 };
 
 enum Letter : u32 { kA, kB, kC, kD, kH, kK, kR };
@@ -213,25 +237,26 @@ const BcdReal &CoefOf(const Coef &c, Letter l) {
   return *in[l];
 }
 
-// The coefficients of one analysis: as they are, or as exact decimals
+// The coefficients of one analysis: as they are, or as exact quotients
 // converted when first asked for.
 template <class N>
 struct Coefs;
 template <>
 struct Coefs<Fast> {
   const Coef *c;
+  FastRun run;
 };
 template <>
-struct Coefs<X> {
+struct Coefs<ExactRatio> {
   const Coef *c;
   u32 have;
-  X v[7];
+  ExactRatio v[7];
 };
 
-Fast Ex(Coefs<Fast> &e, Letter l) { return Fast{CoefOf(*e.c, l)}; }
-const X &Ex(Coefs<X> &e, Letter l) {
+Fast Ex(Coefs<Fast> &e, Letter l) { return Fast{CoefOf(*e.c, l), &e.run}; }
+const ExactRatio &Ex(Coefs<ExactRatio> &e, Letter l) {
   if ((e.have & (1u << l)) == 0) {
-    e.v[l] = ExactOf(CoefOf(*e.c, l));
+    ExactOf(CoefOf(*e.c, l), &e.v[l]);
     e.have |= 1u << l;
   }
   return e.v[l];
@@ -240,81 +265,238 @@ const X &Ex(Coefs<X> &e, Letter l) {
 template <class N>
 N Lit(i64 k);
 template <>
-X Lit<X>(i64 k) {
-  return NumExactOfInt(k);
+ExactRatio Lit<ExactRatio>(i64 k) {
+  ExactRatio r;
+  NumExactSetInt(k, &r.num);
+  SetOne(&r.den);
+  r.origin = 0;
+  return r;
 }
 // The small integers the formulas use (-2 to 4) are made once.
 template <>
 Fast Lit<Fast>(i64 k) {
-  static const Fast kSmall[7] = {{Int(-2)}, {Int(-1)}, {Int(0)}, {Int(1)}, {Int(2)}, {Int(3)}, {Int(4)}};
-  return k >= -2 && k <= 4 ? kSmall[k + 2] : Fast{Int(static_cast<i32>(k))};
+  static const Fast kSmall[7] = {{Int(-2), nullptr}, {Int(-1), nullptr}, {Int(0), nullptr}, {Int(1), nullptr},
+                                 {Int(2), nullptr},  {Int(3), nullptr},  {Int(4), nullptr}};
+  return k >= -2 && k <= 4 ? kSmall[k + 2] : Fast{Int(static_cast<i32>(k)), nullptr};
 }
 
-X Times(const X &a, const X &b) { return NumExactTimes(a, b); }
-X Times(i64 k, const X &a) { return NumExactTimes(k, a); }
-X Plus(const X &a, const X &b) { return NumExactPlus(a, b); }
-X Minus(const X &a, const X &b) { return NumExactMinus(a, b); }
-X Quot(const X &a, const X &b) {
-  X q;
+// A value made of fractions in lowest terms while it is short, so that its
+// square root is seen to be exact where it is.
+void Keep(ExactRatio *r) {
+  if ((r->origin & kFromFraction) != 0) NumExactReduce(&r->num, &r->den);
+}
+ExactRatio Times(const ExactRatio &a, const ExactRatio &b) {
+  ExactRatio r;
+  NumExactMul(&a.num, &b.num, &r.num);
+  if (NumExactIsOne(a.den)) {
+    NumExactCopy(&b.den, &r.den);
+  } else if (NumExactIsOne(b.den)) {
+    NumExactCopy(&a.den, &r.den);
+  } else {
+    NumExactMul(&a.den, &b.den, &r.den);
+  }
+  r.origin = static_cast<u8>(a.origin | b.origin);
+  return r;
+}
+ExactRatio Times(i64 k, const ExactRatio &a) {
+  ExactRatio r;
+  NumExactMulInt(&a.num, k, &r.num);
+  NumExactCopy(&a.den, &r.den);
+  r.origin = a.origin;
+  return r;
+}
+ExactRatio Sum(const ExactRatio &a, const ExactRatio &b, bool minus) {
+  ExactRatio r;
+  r.origin = static_cast<u8>(a.origin | b.origin);
+  const auto add = [minus](const NumExact *x, const NumExact *y, NumExact *out) {
+    minus ? NumExactSub(x, y, out) : NumExactAdd(x, y, out);
+  };
+  const bool same = a.den.len == b.den.len && a.den.exp == b.den.exp &&
+                    std::memcmp(a.den.limb, b.den.limb, a.den.len * sizeof a.den.limb[0]) == 0;
+  if (same) {
+    add(&a.num, &b.num, &r.num);
+    NumExactCopy(&a.den, &r.den);
+    return r;
+  }
+  NumExact x, y;
+  NumExactMul(&a.num, &b.den, &x);
+  NumExactMul(&b.num, &a.den, &y);
+  add(&x, &y, &r.num);
+  NumExactMul(&a.den, &b.den, &r.den);
+  return r;
+}
+ExactRatio Plus(const ExactRatio &a, const ExactRatio &b) { return Sum(a, b, false); }
+ExactRatio Minus(const ExactRatio &a, const ExactRatio &b) { return Sum(a, b, true); }
+ExactRatio Quot(const ExactRatio &a, const ExactRatio &b) {
+  ExactRatio q;
+  NumExactIsOne(b.den) ? NumExactCopy(&a.num, &q.num) : NumExactMul(&a.num, &b.den, &q.num);
+  NumExactIsOne(a.den) ? NumExactCopy(&b.num, &q.den) : NumExactMul(&a.den, &b.num, &q.den);
+  q.origin = static_cast<u8>(a.origin | b.origin);
+  if (NumExactSign(&q.den) < 0) {
+    q.num.neg ^= q.num.len != 0 ? 1 : 0;
+    q.den.neg = 0;
+  }
+  if (q.den.len == 0) q.num.spilled = 1;  // a quotient by 0
+  return q;
+}
+// sqrt(num / den) as sqrt(num den) / den: exact where num den is the square
+// of a number of at most 18 digits, else to about 18 digits (and no longer
+// a fraction).
+ExactRatio RootOf(const ExactRatio &given) {
+  ExactRatio a;
+  NumExactCopy(&given.num, &a.num);
+  NumExactCopy(&given.den, &a.den);
+  a.origin = given.origin;
+  Keep(&a);
+  NumExact square;
+  NumExactIsOne(a.den) ? NumExactCopy(&a.num, &square) : NumExactMul(&a.num, &a.den, &square);
+  ExactRatio r;
+  r.num = NumExactSqrt(square);
+  NumExactCopy(&a.den, &r.den);
+  // Whether it is exact matters only to a value that may be a fraction.
+  bool exact = false;
+  if (a.origin == kFromFraction) {
+    NumExact back;
+    NumExactMul(&r.num, &r.num, &back);
+    NumExactSub(&back, &square, &back);
+    exact = !back.spilled && NumExactSign(&back) == 0;
+  }
+  r.origin = static_cast<u8>(a.origin | (exact ? 0 : kFromDecimal));
+  return r;
+}
+int SignOf(const ExactRatio &a) { return NumExactSign(&a.num); }
+bool Failed(const ExactRatio &a) { return a.num.spilled != 0 || a.den.spilled != 0; }
+// v rounded once to 15 digits; a rational made of fractions and whole
+// numbers only is the fraction arithmetic's value (a fraction where it fits
+// the form).
+BcdReal Rounded15(const ExactRatio &v) {
+  if (v.origin == kFromFraction && !Failed(v)) {
+    ExactRatio r = v;
+    if (NumExactReduce(&r.num, &r.den)) {
+      BcdReal out;
+      if (NumExactToReal(&r.num, &out)) {
+        BcdReal den;
+        if (NumExactToReal(&r.den, &den) && NumExactIsWhole(r.num)) {
+          BcdReal q;
+          RealDivToFrac(&out, &den, &q);
+          if (!IsErr(q)) return q;
+        }
+      }
+    }
+  }
+  return NumExactRatioToReal(v.num, v.den, 0);
+}
+// The same with the noise of its last digits cleaned, as results are.
+BcdReal Rounded(const ExactRatio &v) {
+  BcdReal out = Rounded15(v);
+  if (!RealIsFrac(&out)) RealNormalize(&out, &out);
+  return out;
+}
+
+// Coefficients that are all decimals run again on the exact decimals
+// alone (no denominator to carry): the same sums and products, a quotient
+// to about 17 digits and a square root to about 18, which keep the digits
+// the rounding once at the end needs.
+template <>
+struct Coefs<NumExact> {
+  const Coef *c;
+  u32 have;
+  NumExact v[7];
+};
+const NumExact &Ex(Coefs<NumExact> &e, Letter l) {
+  if ((e.have & (1u << l)) == 0) {
+    u64 den = 1;
+    if (!NumExactFromReal(&CoefOf(*e.c, l), &e.v[l], &den) || den != 1) {
+      e.v[l] = NumExactOfInt(0);
+      e.v[l].spilled = 1;
+    }
+    e.have |= 1u << l;
+  }
+  return e.v[l];
+}
+template <>
+NumExact Lit<NumExact>(i64 k) {
+  return NumExactOfInt(k);
+}
+NumExact Times(const NumExact &a, const NumExact &b) { return NumExactTimes(a, b); }
+NumExact Times(i64 k, const NumExact &a) { return NumExactTimes(k, a); }
+NumExact Plus(const NumExact &a, const NumExact &b) { return NumExactPlus(a, b); }
+NumExact Minus(const NumExact &a, const NumExact &b) { return NumExactMinus(a, b); }
+NumExact Quot(const NumExact &a, const NumExact &b) {
+  NumExact q;
   NumExactDivApprox(&a, &b, &q);
   return q;
 }
-X RootOf(const X &a) { return NumExactSqrt(a); }
-int SignOf(const X &a) { return NumExactSign(&a); }
-bool Failed(const X &a) { return a.spilled != 0; }
-// v rounded once.
-BcdReal Rounded(const X &v) {
-  BcdReal out = NumExactRatioToReal(v, NumExactOfInt(1), 0);
+NumExact RootOf(const NumExact &a) { return NumExactSqrt(a); }
+int SignOf(const NumExact &a) { return NumExactSign(&a); }
+bool Failed(const NumExact &a) { return a.spilled != 0; }
+BcdReal Rounded15(const NumExact &v) { return NumExactRatioToReal(v, NumExactOfInt(1), 0); }
+BcdReal Rounded(const NumExact &v) {
+  BcdReal out = Rounded15(v);
   RealNormalize(&out, &out);
   return out;
 }
 
 // Once a digit may have been lost the 15-digit run's values are thrown
-// away (the exact decimals run again): its remaining operations pass an
+// away (the exact quotients run again): its remaining operations pass an
 // operand through instead of computing.
+FastRun *RunOf(const Fast &a, const Fast &b) { return a.run != nullptr ? a.run : b.run; }
+bool Unsure(const FastRun *run) { return run != nullptr && run->unsure; }
 int SignOf(const Fast &a) { return IsErr(a.v) ? 0 : Sign(&a.v); }
 bool Failed(const Fast &a) { return IsErr(a.v); }
 // A product, quotient or root is unsure where it left the range: an error,
 // or 0 from operands that are not.
-Fast Checked(const BcdReal &v, bool zeroOk) {
-  if (IsErr(v) || (!zeroOk && Sign(&v) == 0)) gUnsure = true;
-  return Fast{v};
+Fast Checked(const BcdReal &v, bool zeroOk, FastRun *run) {
+  if (run != nullptr && (IsErr(v) || (!zeroOk && Sign(&v) == 0))) run->unsure = true;
+  return Fast{v, run};
 }
 Fast Times(const Fast &a, const Fast &b) {
-  if (gUnsure) return a;
+  FastRun *run = RunOf(a, b);
+  if (Unsure(run)) return a;
   BcdReal v;
   RealMul(&a.v, &b.v, &v);
-  return Checked(v, Sign(&a.v) == 0 || Sign(&b.v) == 0);
+  return Checked(v, Sign(&a.v) == 0 || Sign(&b.v) == 0, run);
 }
 Fast Times(i64 k, const Fast &a) { return Times(Lit<Fast>(k), a); }
 Fast Quot(const Fast &a, const Fast &b) {
-  if (gUnsure) return a;
+  FastRun *run = RunOf(a, b);
+  if (Unsure(run)) return a;
   BcdReal v;
   RealDiv(&a.v, &b.v, &v);
-  return Checked(v, Sign(&a.v) == 0);
+  return Checked(v, Sign(&a.v) == 0, run);
 }
 Fast RootOf(const Fast &a) {
-  if (gUnsure) return a;
+  if (Unsure(a.run)) return a;
   BcdReal v;
   RealSqrtDecimal(&a.v, &v);
-  return Checked(v, false);
+  return Checked(v, false, a.run);
 }
 // A sum is unsure where its terms have opposite signs and its leading digit
 // lies more than one place below the larger term's: digits cancelled (one
 // place lost leaves the 14 the nearest decimal needs).
 Fast Sum(const Fast &a, const Fast &b, bool minus) {
-  if (gUnsure) return a;
+  FastRun *run = RunOf(a, b);
+  if (Unsure(run)) return a;
   BcdReal v;
   minus ? RealSub(&a.v, &b.v, &v) : RealAdd(&a.v, &b.v, &v);
   const int sa = Sign(&a.v), sb = minus ? -Sign(&b.v) : Sign(&b.v);
-  if (IsErr(v) || (sa != 0 && sb != 0 && sa != sb &&
-                   (Sign(&v) == 0 || RealExponent(&v) < std::max(RealExponent(&a.v), RealExponent(&b.v)) - 1))) {
-    gUnsure = true;
+  if (run != nullptr &&
+      (IsErr(v) || (sa != 0 && sb != 0 && sa != sb &&
+                    (Sign(&v) == 0 || RealExponent(&v) < std::max(RealExponent(&a.v), RealExponent(&b.v)) - 1)))) {
+    run->unsure = true;
   }
-  return Fast{v};
+  return Fast{v, run};
 }
 Fast Plus(const Fast &a, const Fast &b) { return Sum(a, b, false); }
 Fast Minus(const Fast &a, const Fast &b) { return Sum(a, b, true); }
+BcdReal Rounded15(const Fast &v) { return v.v; }
+// A 15-digit value at most `edge` is taken as unsure (the exact quotients
+// work it out); an exact one is what it is.
+void DoubtUpTo(const Fast &v, const BcdReal &edge) {
+  if (v.run != nullptr && RealCompare(kRealCmpLe, &v.v, &edge)) v.run->unsure = true;
+}
+void DoubtUpTo(const ExactRatio &, const BcdReal &) {}
+void DoubtUpTo(const NumExact &, const BcdReal &) {}
 BcdReal Rounded(const Fast &v) {
   BcdReal out;
   RealNormalize(&v.v, &out);
@@ -481,11 +663,16 @@ BcdReal AlongAxis(u32 form, Coefs<N> &e, i64 plus) {
 }
 
 // The axis of forms 2 and 4 (and the centre of form 6): -B/(2A), B being
-// `b` (two roundings: no sum is formed).
-BcdReal AxisOf(const Coef &c, const BcdReal &b) {
+// the letter b: on the 15-digit reals in two roundings (no sum is formed),
+// on the exact quotients in one.
+BcdReal AxisOf(Coefs<Fast> &e, Letter b) {
   BcdReal v;
-  ConicAxis(&c.a, &b, &v);
+  ConicAxis(&e.c->a, &CoefOf(*e.c, b), &v);
   return v;
+}
+template <class N>
+BcdReal AxisOf(Coefs<N> &e, Letter b) {
+  return Ratio(Times(-1, Ex(e, b)), Times(2, Ex(e, kA)));
 }
 
 // A parabola's point: its coordinate along the axis and across it.
@@ -493,10 +680,11 @@ void AxisPoint(ConicResult *r, u32 form, const BcdReal &along, const BcdReal &ac
   form == 1 || form == 2 ? Point(r, along, across) : Point(r, across, along);
 }
 
-BcdReal AcrossAxis(u32 form, const Coef &c) {
+template <class N>
+BcdReal AcrossAxis(u32 form, const Coef &c, Coefs<N> &e) {
   if (form == 1) return c.k;
   if (form == 3) return c.h;
-  return AxisOf(c, c.b);
+  return AxisOf(e, kB);
 }
 
 // ---- one function per analysis, each called only for the forms its row
@@ -505,7 +693,7 @@ BcdReal AcrossAxis(u32 form, const Coef &c) {
 template <class N>
 u32 AnalyzeFocus(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   if (form <= 4) {
-    AxisPoint(r, form, AlongAxis<N>(form, e, 1), AcrossAxis(form, c));
+    AxisPoint(r, form, AlongAxis<N>(form, e, 1), AcrossAxis(form, c, e));
     return 0;
   }
   // centre +- sqrt|A^2 - B^2| (ellipse) or +- sqrt(A^2 + B^2).
@@ -531,9 +719,9 @@ u32 AnalyzeFocus(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
 }
 
 template <class N>
-u32 AnalyzeSymmetry(u32 form, const Coef &c, Coefs<N> &, ConicResult *r) {
+u32 AnalyzeSymmetry(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   r->kind = (form == 1 || form == 2) ? kConicLineY : kConicLineX;
-  r->value = AcrossAxis(form, c);
+  r->value = AcrossAxis(form, c, e);
   return 0;
 }
 
@@ -550,7 +738,7 @@ u32 AnalyzeVertex(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   if (form == 1 || form == 3) {
     Point(r, c.h, c.k);
   } else if (form == 2 || form == 4) {
-    AxisPoint(r, form, AlongAxis<N>(form, e, 0), AcrossAxis(form, c));
+    AxisPoint(r, form, AlongAxis<N>(form, e, 0), AcrossAxis(form, c, e));
   } else if (form == 7) {
     ConicAdd(&c.h, &c.a, &v);
     Point(r, v, c.k);
@@ -601,8 +789,21 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
     r->value = SumWithRoot(zero, 1, Minus(Times(big, big), Times(small, small)), big);
     return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
   }
-  // sqrt(A^2 + B^2) / A.
-  r->value = SumWithRoot(zero, 1, Plus(Times(Ex(e, kA), Ex(e, kA)), Times(Ex(e, kB), Ex(e, kB))), Ex(e, kA));
+  // sqrt(A^2 + B^2) / A, taken as 1 + B^2 / (A (A + sqrt(A^2 + B^2))): B^2
+  // is not lost beside A^2 and no difference is formed.
+  const N &a = Ex(e, kA), b2 = Times(Ex(e, kB), Ex(e, kB));
+  // Its 15 digits are kept as they are: cleaning the last ones would take
+  // 1.00000000000005 for 1, a parabola's. Within a unit of the last digit
+  // of 1 the 15-digit run's two roundings may tell 1 from more than 1: the
+  // exact quotients decide.
+  const N v = Plus(Lit<N>(1), Quot(b2, Times(a, Plus(a, RootOf(Plus(Times(a, a), b2))))));
+  static const BcdReal kNextAfterOne = [] {
+    BcdReal x = Int(0);
+    NumParse("1.00000000000001", &x);
+    return x;
+  }();
+  DoubtUpTo(v, kNextAfterOne);
+  r->value = Rounded15(v);
   return RealCompare(kRealCmpLe, &r->value, &one) ? kErrMa : 0;
 }
 
@@ -612,9 +813,9 @@ template <class N>
 u32 AnalyzeYIcpt(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) { return Intercepts<N>(c, e, form, false, r); }
 
 template <class N>
-u32 AnalyzeCenter(u32 form, const Coef &c, Coefs<N> &, ConicResult *r) {
+u32 AnalyzeCenter(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   if (form == 6) {
-    Point(r, AxisOf(c, c.b), AxisOf(c, c.c));
+    Point(r, AxisOf(e, kB), AxisOf(e, kC));
   } else {
     Point(r, c.h, c.k);
   }
@@ -648,18 +849,61 @@ u32 AnalyzeAsymptotes(u32 form, const Coef &c, Coefs<N> &, ConicResult *r) {
 struct AnalysisRow {
   ConicAnalysisRow row;
   u32 (*fast)(u32 form, const Coef &c, Coefs<Fast> &e, ConicResult *r);
-  u32 (*exact)(u32 form, const Coef &c, Coefs<X> &e, ConicResult *r);
+  u32 (*exact)(u32 form, const Coef &c, Coefs<NumExact> &e, ConicResult *r);
+  u32 (*ratio)(u32 form, const Coef &c, Coefs<ExactRatio> &e, ConicResult *r);
 };
 #define CONIC_ANALYSIS_ROW(tag, code, caption, column, forms) \
-  {{code, caption, column, forms}, Analyze##tag<Fast>, Analyze##tag<X>},
+  {{code, caption, column, forms}, Analyze##tag<Fast>, Analyze##tag<NumExact>, Analyze##tag<ExactRatio>},
 constexpr AnalysisRow kAnalyses[] = {CONIC_ANALYSES(CONIC_ANALYSIS_ROW)};
 #undef CONIC_ANALYSIS_ROW
+
+// One analysis of a form's coefficients: on the 15-digit reals, then on
+// the exact quotients where a digit may have been lost there or where a
+// coefficient of the form is held as a fraction (its value is then its
+// numerator over its denominator, not its decimal).
+u32 RunAnalysis(const AnalysisRow &a, u32 form, const Coef &c, ConicResult *out) {
+  static const char kLetterOrder[] = "ABCDHKR";  // the order of Letter
+  bool fraction = false;
+  for (const char *l = ConicLetters(form); *l != 0 && !fraction; ++l) {
+    fraction = RealIsFrac(&CoefOf(c, static_cast<Letter>(std::strchr(kLetterOrder, *l) - kLetterOrder))) != 0;
+  }
+  u32 e;
+  if (fraction) {
+    Coefs<ExactRatio> exact;
+    exact.c = &c;
+    exact.have = 0;
+    e = a.ratio(form, c, exact, out);
+  } else {
+    Coefs<Fast> fast{&c, FastRun{false}};
+    e = a.fast(form, c, fast, out);
+    if (fast.run.unsure) {
+      std::memset(out, 0, sizeof *out);
+      Coefs<NumExact> exact;
+      exact.c = &c;
+      exact.have = 0;
+      e = a.exact(form, c, exact, out);
+    }
+  }
+  if (e != 0) return e;
+  for (u32 i = 0; i < out->count; ++i) {
+    if (IsErr(out->x[i]) || IsErr(out->y[i])) return kErrMa;
+  }
+  if ((out->kind != kConicPoints) && IsErr(out->value)) return kErrMa;
+  return 0;
+}
 
 const AnalysisRow *RowOf(u32 code) {
   for (const AnalysisRow &a : kAnalyses) {
     if (a.row.code == code) return &a;
   }
   return nullptr;
+}
+
+u32 GeneralCircle(const Coef &c, ConicResult *centre, ConicResult *radius) {
+  std::memset(centre, 0, sizeof *centre);
+  std::memset(radius, 0, sizeof *radius);
+  const u32 e = RunAnalysis(*RowOf(kConicCenter), 6, c, centre);
+  return e != 0 ? e : RunAnalysis(*RowOf(kConicRadius), 6, c, radius);
 }
 
 }  // namespace
@@ -685,6 +929,11 @@ void ConicAxis(const BcdReal *a, const BcdReal *b, BcdReal *out) {
   const BcdReal two = Int(2);
   BcdReal t;
   ConicMul(&two, a, &t);
+  if (IsErr(t)) {
+    // 2A beyond the range: one exact quotient.
+    *out = Rounded(Quot(Times(-1, ExactValue(*b)), Times(2, ExactValue(*a))));
+    return;
+  }
   ConicDiv(b, &t, out);
   RealNeg(out, out);
 }
@@ -718,12 +967,11 @@ u32 ConicCheckCoefficients(u32 form) {
     case 4: return Sign(&c.a) == 0 ? 1 : 0;
     case 5: return Sign(&c.r) <= 0 ? 1 : 0;
     case 6: {
+      // B^2 + C^2 > 4AD, exactly: its terms may leave the range.
       if (Sign(&c.a) <= 0) return 1;
-      BcdReal s, q, four = Int(4);
-      ConicAdd(&(s = Sq(&c.b)), &(q = Sq(&c.c)), &s);
-      ConicMul(&four, &c.a, &q);
-      ConicMul(&q, &c.d, &q);
-      return RealCompare(kRealCmpLe, &s, &q) ? 1 : 0;
+      const ExactRatio a = ExactValue(c.a), b = ExactValue(c.b), cc = ExactValue(c.c), d = ExactValue(c.d);
+      const ExactRatio room = Minus(Plus(Times(b, b), Times(cc, cc)), Times(4, Times(a, d)));
+      return Failed(room) || SignOf(room) <= 0 ? 1 : 0;
     }
     case 7:
     case 8:
@@ -782,24 +1030,7 @@ u32 ConicAnalyze(u32 code, u32 form, ConicResult *out) {
   const AnalysisRow *a = RowOf(code);
   if (a == nullptr || form < 1 || form > kConicForms || (a->row.forms & ConicFormBit(form)) == 0) return kErrSyntax;
   const Coef c = Read();
-  // A fraction among the coefficients goes to the exact decimals at once.
-  gUnsure = false;
-  for (u32 l = kA; l <= kR; ++l) gUnsure = gUnsure || RealIsFrac(&CoefOf(c, static_cast<Letter>(l)));
-  Coefs<Fast> fast{&c};
-  u32 e = gUnsure ? 0 : a->fast(form, c, fast, out);
-  if (gUnsure) {
-    std::memset(out, 0, sizeof *out);
-    Coefs<X> exact;
-    exact.c = &c;
-    exact.have = 0;
-    e = a->exact(form, c, exact, out);
-  }
-  if (e != 0) return e;
-  for (u32 i = 0; i < out->count; ++i) {
-    if (IsErr(out->x[i]) || IsErr(out->y[i])) return kErrMa;
-  }
-  if ((out->kind != kConicPoints) && IsErr(out->value)) return kErrMa;
-  return 0;
+  return RunAnalysis(*a, form, c, out);
 }
 
 const ConicAnalysisRow *ConicAnalysisOf(u32 code) {

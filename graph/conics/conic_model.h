@@ -43,7 +43,10 @@ inline constexpr u16 kConicParabolas = 0x00F, kConicCircles = 0x030, kConicEllip
 // that offer it). The code is the graph screen's command (the F-key's code
 // in the family's G-SLV menu); kConic<tag> names it; conic_model.cpp works
 // the analysis out in Analyze<tag>; the caption is shown above the result
-// in the small font at the column.
+// in the small font at the column. The key itself stands on the family's
+// G-SLV page in ui/fkey_groups.cpp (a lower layer, which repeats the
+// code); the conic tests check that every row has its key there and that
+// no key is left without a row.
 #define CONIC_ANALYSES(X)                                                                                   \
   X(Focus, 30248, "FOCUS", 28, kConicParabolas | kConicEllipse | kConicHyperbolas)                          \
   X(Symmetry, 30249, "SYMMETRY", 23, kConicParabolas)                                                       \

@@ -3,6 +3,8 @@
 // pictures of the nine forms.
 #include "graph/conics/conic_model.h"
 
+#include <set>
+
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -12,6 +14,9 @@
 #include "../support/golden.h"
 #include "../support/ref_table.h"
 #include "graph_testutil.h"
+#include "graph/conics/conic_app.h"
+#include "ui/fkey.h"
+#include "ui/fkey_groups.h"
 #include "ui/sysvar.h"
 
 namespace {
@@ -125,8 +130,10 @@ TEST_F(Conic, AnalysesOfEachForm) {
 // absolute path, as the graph tests run in their own folder): roots 1E10
 // apart in size, a focus, vertex or
 // intercept beside a centre of the opposite sign, squares below or above
-// the range. A read-out is right when it has the reference's kind, count
-// and error code, and each value lies within 1E-13 of the reference
+// the range; and coefficients held as fractions (n/d), tangents and exact
+// zeros among them. A read-out is right when it has the reference's kind,
+// count and error code, each fraction n/d of the reference is that
+// fraction, and each other value lies within 1E-13 of the reference
 // relative to itself (the nearest 15-digit decimal, cleaned of the noise of
 // its last digits, is; the screen shows 10), a zero being exactly 0.
 TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
@@ -135,7 +142,16 @@ TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
       {"vertex", kConicVertex}, {"length", kConicLength},             {"eccentricity", kConicEccentricity},
       {"xicpt", kConicXIcpt},   {"yicpt", kConicYIcpt},               {"center", kConicCenter},
       {"radius", kConicRadius}, {"asymptotes", kConicAsymptotes}};
-  const auto close = [](const BcdReal &got, const std::string &ref) {
+  // n/d read as the calculator's fraction n a d.
+  const auto held = [](std::string text) {
+    for (char &ch : text) ch = ch == '/' ? 'a' : ch;
+    return text;
+  };
+  const auto close = [&held](const BcdReal &got, const std::string &ref) {
+    if (ref.find('/') != std::string::npos) {
+      const BcdReal want = R(held(ref).c_str());
+      return RealIsFrac(&got) != 0 && RealIsEqual(&got, &want) == 1;
+    }
     const long double want = std::strtold(ref.c_str(), nullptr);
     const std::string shown = Show(got);
     if (shown[0] == 'E') return false;
@@ -149,8 +165,10 @@ TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
     ++rows;
     const u32 form = static_cast<u32>(std::atoi(w[1].c_str()));
     size_t i = 3;
+    std::vector<std::string> typed;
+    while (w[i] != ";") typed.push_back(held(w[i++]));
     std::vector<const char *> coefs;
-    while (w[i] != ";") coefs.push_back(w[i++].c_str());
+    for (const std::string &t : typed) coefs.push_back(t.c_str());
     const std::string kind = w[i + 1];
     const std::vector<std::string> want(w.begin() + static_cast<long>(i) + 2, w.end());
     Coefs(form, coefs);
@@ -177,6 +195,67 @@ TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
   EXPECT_EQ(wrong, 0) << "of " << rows << " read-outs";
 }
 
+// Coefficients held as fractions (1a3 is 1/3) are worked out from their
+// numerator and denominator: y = (x + 1)^2 / 3 touches the X axis at one
+// point, an exact zero is 0, and a rational read-out stays a fraction.
+TEST_F(Conic, FractionCoefficientsAreTakenExactly) {
+  struct Case {
+    u32 form;
+    std::vector<const char *> coefs;
+    u32 code;
+    const char *result;
+  } cases[] = {
+      {4, {"1a3", "2a3", "1a3"}, kConicXIcpt, "(-1,0)"},
+      {4, {"1a3", "2a3", "1a3"}, kConicVertex, "(-1,0)"},
+      {4, {"1a3", "2a3", "1a3"}, kConicFocus, "(-1,3/4)"},
+      {2, {"-3a2", "7a3", "-49a54"}, kConicYIcpt, "(0,7/9)"},
+      {3, {"1a3", "0", "-3a4"}, kConicFocus, "(0,0)"},
+  };
+  for (const Case &c : cases) {
+    Coefs(c.form, c.coefs);
+    EXPECT_EQ(Run(c.code, c.form), c.result) << "form " << c.form << " code " << c.code;
+  }
+}
+
+// Every analysis row of CONIC_ANALYSES reaches its key: the G-SLV pages of
+// each form's graph screen (the SHIFT group's page behind G-SLV and the
+// pages it turns to) hold a key with the code of every analysis the form
+// offers, and no analysis key the form does not offer.
+TEST_F(Conic, EveryAnalysisRowHasItsKeyOnItsFormsPage) {
+#define CONIC_ROW_CODE(tag, code, caption, column, forms) code,
+  const u32 rows[] = {CONIC_ANALYSES(CONIC_ROW_CODE)};
+#undef CONIC_ROW_CODE
+  for (u32 form = 1; form <= kConicForms; ++form) {
+    u32 count = 0;
+    const FkeyItem *pages = FkeyGroupPages(kFkeyShiftFirst, ConicShiftVariant(form), &count);
+    ASSERT_NE(pages, nullptr) << form;
+    // The G-SLV key on the first page opens the analyses.
+    i32 solve = -1;
+    for (int k = 0; k < 6; ++k) {
+      if (pages[k].kind == kFkeySubMenu) solve = static_cast<i32>(pages[k].value);
+    }
+    ASSERT_GE(solve, kFkeyShiftFirst) << form;
+    std::set<u32> keys;
+    std::set<i32> seen;
+    for (i32 id = solve; id >= kFkeyShiftFirst && id < kFkeyShiftFirst + static_cast<i32>(count) && seen.insert(id).second;) {
+      const FkeyItem *page = pages + 6 * (id - kFkeyShiftFirst);
+      id = -1;
+      for (int k = 0; k < 6; ++k) {
+        if (page[k].kind == kFkeyKeyCode && page[k].value != 0) keys.insert(page[k].value);
+        if (page[k].kind == kFkeySibling) id = static_cast<i32>(page[k].value);
+      }
+    }
+    for (u32 code : rows) {
+      const ConicAnalysisRow *row = ConicAnalysisOf(code);
+      ASSERT_NE(row, nullptr) << code;
+      const bool offered = (row->forms & ConicFormBit(form)) != 0;
+      EXPECT_EQ(keys.count(code) == 1, offered) << "form " << form << ": " << row->caption;
+      keys.erase(code);
+    }
+    EXPECT_TRUE(keys.empty()) << "form " << form << ": a key no analysis row names, code " << *keys.begin();
+  }
+}
+
 TEST_F(Conic, CoefficientsThatCannotBeDrawn) {
   struct Case {
     u32 form;
@@ -187,10 +266,49 @@ TEST_F(Conic, CoefficientsThatCannotBeDrawn) {
       {5, {"0", "0", "-1"}, 1},         {6, {"-1", "0", "0", "-4"}, 1}, {6, {"1", "0", "0", "0"}, 1},
       {6, {"1", "0", "0", "-4"}, 0},    {7, {"1", "0", "0", "0"}, 1}, {8, {"0", "1", "0", "0"}, 1},
       {9, {"1", "1", "0", "0"}, 0},
+      // Form 6 at scales where B^2 + C^2 or 4AD leaves the range: decided
+      // on their exact values.
+      {6, {"1e-50", "0", "0", "-1e-50"}, 0},  {6, {"5e5", "-16", "-1e8", "5e9"}, 0},
+      {6, {"1e50", "1e50", "0", "0"}, 0},     {6, {"1e-50", "0", "0", "1e-50"}, 1},
+      {6, {"1e50", "0", "0", "1e50"}, 1},     {6, {"6e99", "0", "0", "1e99"}, 1},
   };
   for (const Case &c : cases) {
     Coefs(c.form, c.coefs);
     EXPECT_EQ(ConicCheckCoefficients(c.form), c.bad) << c.form;
+  }
+}
+
+// Form 6 whose squares and products leave the range draws the circle its
+// coefficients describe: the picture of the same circle from ordinary
+// coefficients, and the drawing's point at T = 0 (centre + radius).
+TEST_F(Conic, GeneralCirclesDrawAtEveryScale) {
+  struct Case {
+    std::vector<const char *> scaled, plain;
+    const char *atZero;
+  } cases[] = {
+      {{"1e-50", "0", "0", "-1e-50"}, {"1", "0", "0", "-1"}, "(1,0)"},
+      {{"1e50", "1e50", "0", "0"}, {"1", "1", "0", "0"}, "(0,0)"},
+      {{"5e5", "-16", "-1e8", "5e9"}, {"1", "-3.2e-5", "-200", "10000"}, "(0.000032,100)"},
+      {{"6e99", "1e99", "-3e99", "-1e99"}, {"6", "1", "-3", "-1"}, nullptr},  // 2A above the range
+  };
+  for (const Case &c : cases) {
+    std::string pictures[2];
+    for (int k = 0; k < 2; ++k) {
+      Coefs(6, k == 0 ? c.scaled : c.plain);
+      ASSERT_EQ(ConicCheckCoefficients(6), 0u) << c.scaled[0];
+      Open();
+      GraphEntry e[3];
+      ASSERT_EQ(ConicSetupEntry(6, e), 1u);
+      ctx.entries = e;
+      ASSERT_EQ(GraphPlotAll(&ctx), 0u) << c.scaled[0];
+      pictures[k] = Picture(ctx);
+      if (k == 0 && c.atZero != nullptr) {
+        BcdReal t = R("0"), x, y;
+        ASSERT_EQ(e[0].builtinParam(&t, &x, &y, &ctx, 0), 0u);
+        EXPECT_EQ((x.b[0] >> 4) == 0xF ? Show(x) : "(" + Show(x) + "," + Show(y) + ")", c.atZero) << c.scaled[0];
+      }
+    }
+    EXPECT_EQ(pictures[0], pictures[1]) << c.scaled[0];
   }
 }
 

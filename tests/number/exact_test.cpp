@@ -103,8 +103,82 @@ TEST(NumExact, QuotientToSeventeenDigits) {
   EXPECT_EQ(q.spilled, 1);
 }
 
+// A value cut to its leading digits keeps exactly those (toward zero),
+// wherever the cut falls in its limbs, and is itself where it has no more.
+TEST(NumExact, CutKeepsTheLeadingDigits) {
+  const NumExact wide = NumExactPlus(Of("1"), Of("1E-40"));
+  const NumExact big = NumExactTimes(-1, NumExactPlus(Of("1.23456789012345E20"), Of("6.78901234567891")));
+  const NumExact ten = NumExactPlus(Of("1234567890"), Of("0.123456789"));
+  const struct {
+    const NumExact *x;
+    u32 digits;
+    NumExact want;
+  } cases[] = {
+      {&wide, 20, Of("1")},
+      {&wide, 41, wide},
+      {&wide, 100, wide},
+      {&big, 10, Of("-1.23456789E20")},
+      {&big, 25, NumExactTimes(-1, NumExactPlus(Of("1.23456789012345E20"), Of("6.789")))},
+      {&big, 34, NumExactTimes(-1, NumExactPlus(Of("1.23456789012345E20"), Of("6.7890123456789")))},
+      {&big, 35, big},
+      {&ten, 3, Of("1.23E9")},
+      {&ten, 10, Of("1234567890")},
+      {&ten, 12, Of("1234567890.12")},
+      {&ten, 19, ten},
+  };
+  for (const auto &c : cases) {
+    const NumExact got = NumExactCut(*c.x, c.digits);
+    const NumExact diff = NumExactMinus(got, c.want);
+    EXPECT_EQ(got.spilled, 0);
+    EXPECT_EQ(NumExactSign(&diff), 0) << Rounded(*c.x) << " cut to " << c.digits << ": " << Rounded(got);
+  }
+}
+
 // A sum 2,000 places wide does not fit: the result, and all computed from
 // it, is marked spilled.
+// A quotient is rounded to its nearest 15-digit decimal even where its
+// divisor has more digits than the division keeps: (d + 1E-14) / d with
+// d = 2.000000000000004991 is 1.0000000000000049999..., which rounds to 1,
+// not up; an exact tie goes away from zero.
+TEST(NumExact, QuotientsRoundToTheNearestDecimal) {
+  const NumExact d = NumExactPlus(Of("2"), Of("4.991E-15"));
+  const NumExact above = NumExactPlus(d, Of("1E-14"));
+  const NumExact tie = NumExactPlus(Of("1"), Of("5E-15"));  // 1.000000000000005
+  struct Case {
+    NumExact num;
+    const char *want;
+  } cases[] = {
+      {above, "1"},
+      {NumExactTimes(-1, above), "-1"},
+      {NumExactTimes(d, tie), "1.00000000000001"},
+      {NumExactTimes(-1, NumExactTimes(d, tie)), "-1.00000000000001"},
+      {NumExactTimes(d, Of("3.14159265358979")), "3.14159265358979"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(Show(NumExactRatioToReal(c.num, d, 0)), Show(R(c.want))) << c.want;
+}
+
+// A quotient of exact decimals in lowest terms, its powers of ten moved to
+// one side; one too wide to reduce is left as it is. Whole numbers at any
+// exponent are told from those with decimal places.
+TEST(NumExact, QuotientsReduceToLowestTerms) {
+  struct Case {
+    const char *num, *den;
+    int reduced;
+    const char *n, *d;
+  } cases[] = {
+      {"6", "4", 1, "3", "2"},          {"0.5", "1", 1, "1", "2"},     {"-0.25", "7.5", 1, "-1", "30"},
+      {"1E20", "3E18", 1, "100", "3"},  {"0", "7", 1, "0", "1"},      {"1E50", "3", 0, "1E50", "3"},
+  };
+  for (const Case &c : cases) {
+    NumExact n = Of(c.num), d = Of(c.den);
+    EXPECT_EQ(NumExactReduce(&n, &d), c.reduced) << c.num << "/" << c.den;
+    EXPECT_EQ(Rounded(n), Show(R(c.n))) << c.num << "/" << c.den;
+    EXPECT_EQ(Rounded(d), Show(R(c.d))) << c.num << "/" << c.den;
+  }
+  for (const char *whole : {"0", "120", "1E20", "-7"}) EXPECT_TRUE(NumExactIsWhole(Of(whole))) << whole;
+  for (const char *part : {"2.5", "1E-20", "-123456.789"}) EXPECT_FALSE(NumExactIsWhole(Of(part))) << part;
+}
+
 TEST(NumExact, TooWideIsMarkedNotWrong) {
   NumExact huge = Of("1E99"), tiny = Of("1E-99");
   for (int i = 0; i < 4; ++i) {

@@ -343,13 +343,20 @@ class EquaCloseRoots : public EquaSolve {
       worst->ofLargest = std::max(worst->ofLargest, static_cast<double>(err));
       worst->ofRoot = std::max(worst->ofRoot, static_cast<double>(own));
       if (r.im[k] != 0) worst->ofPart = std::max(worst->ofPart, static_cast<double>(std::fabs(dim / r.im[k])));
-      const bool near = own <= perRoot || (r.im[k] == 0 && Sign(im.re) == 0 && IsCleanedNearest(re.re, r.re[k]));
+      // A real root below 1E-99 in size lies between 0 and +-1E-99, the
+      // numbers held around it: either is right.
+      const bool belowRange = r.im[k] == 0 && std::fabs(r.re[k]) < 1e-99L;
+      const long double shown = Num(re.re);
+      const bool near = belowRange ? Sign(im.re) == 0 && (shown == 0 || shown == std::copysign(1e-99L, r.re[k]))
+                                   : own <= perRoot || (r.im[k] == 0 && Sign(im.re) == 0 && IsCleanedNearest(re.re, r.re[k]));
       if (err > 1e-11L || !near || numtest::ShowV(m) != std::to_string(r.mult[k])) o = kWrong;
     }
     *why = "got" + got;
     return o;
   }
-  static void ExpectEveryRowRight(const std::string &set, long double perRoot = 1e-14L) {
+  // refusals: whether a row may be refused (an error, no root shown): only
+  // for the rows the generator found a root beyond the largest number held.
+  static void ExpectEveryRowRight(const std::string &set, long double perRoot = 1e-14L, bool refusals = false) {
     SetupSetItem(kSetupComplexMode, 1);
     const std::vector<Row> rows = Rows(set);
     unsigned count[3] = {0, 0, 0};
@@ -358,7 +365,11 @@ class EquaCloseRoots : public EquaSolve {
       std::string why;
       const Outcome o = Judge(r, &why, &worst, perRoot);
       ++count[o];
-      EXPECT_EQ(o, kRight) << r.line << ": " << why;
+      if (refusals) {
+        EXPECT_NE(o, kWrong) << r.line << ": " << why;
+      } else {
+        EXPECT_EQ(o, kRight) << r.line << ": " << why;
+      }
     }
     std::printf("%s: %u right, %u wrong, %u refused; worst root error %.3g of the largest root, %.3g of itself, "
                 "imaginary parts %.3g of themselves\n",
@@ -377,6 +388,18 @@ TEST_F(EquaCloseRoots, EveryShapeAtEveryScale) { ExpectEveryRowRight("scale"); }
 // or smaller, at every scale the coefficients allow.
 TEST_F(EquaCloseRoots, RootsBesideAFarRoot) { ExpectEveryRowRight("far"); }
 
+// Coefficients at the ends of the range (1E99, 1E-99) beside ordinary
+// ones: roots near 1E99, near 1 and below 1E-99 (shown as the nearest
+// number held, 0 or 1E-99), complex pairs with parts 1E49 or 1E-50 beside
+// a real root near 1, 1E99 or below the range, each shown root a root of
+// the coefficients typed: every one solved. Only where a root lies beyond
+// the largest number held may the equation be refused (Ma ERROR), never
+// shown wrong.
+TEST_F(EquaCloseRoots, CoefficientsAtTheEndsOfTheRange) {
+  ExpectEveryRowRight("edge");
+  ExpectEveryRowRight("beyond", 1e-14L, true);
+}
+
 // Every root of a_0 x^d + ... + a_d lies within Cauchy's bound: the
 // positive root R of |a_0| x^d - |a_1| x^(d-1) - ... - |a_d|. Whatever the
 // solver's estimates lost, no root it shows may lie beyond it, on any row
@@ -384,7 +407,7 @@ TEST_F(EquaCloseRoots, RootsBesideAFarRoot) { ExpectEveryRowRight("far"); }
 TEST_F(EquaCloseRoots, EveryRootWithinCauchysBound) {
   SetupSetItem(kSetupComplexMode, 1);
   unsigned rows = 0;
-  for (const char *set : {"case", "grid", "scale", "far"}) {
+  for (const char *set : {"case", "grid", "scale", "far", "edge", "beyond"}) {
     for (const Row &r : Rows(set)) {
       std::vector<long double> a;
       for (const std::string &c : r.coef) a.push_back(std::fabs(std::strtold(c.c_str(), nullptr)));
@@ -407,7 +430,9 @@ TEST_F(EquaCloseRoots, EveryRootWithinCauchysBound) {
         (above(mid) ? hi : lo) = mid;
       }
       Store(kEquaPolyCoef, 1, r.degree + 1, r.coef);
-      ASSERT_EQ(NumericSolvePolynomial(r.degree), 0u) << r.line;
+      // A refused equation (a root beyond the largest number held) shows no
+      // root.
+      if (NumericSolvePolynomial(r.degree) != 0) continue;
       u32 n = 0, cols = 0;
       ItemMatDims(kEquaPolyResult, &n, &cols);
       for (u32 k = 1; k <= n; ++k) {

@@ -179,6 +179,74 @@ TEST_F(Equa, RepeatedRootShownOnceWithItsMultiplicity) {
   EXPECT_EQ(Shown(), "−0.5+0.8660254038𝑖") << CalcScreenText();
 }
 
+// Two coefficients at the end of the range beside an ordinary last one:
+// the roots near 1E99 and near -1 and the one below 1E-99 (shown as 0, the
+// nearest number held) each come out, in descending order.
+TEST_F(Equa, CubicWithCoefficientsAtTheRangesEndKeepsEveryRoot) {
+  struct Case {
+    std::initializer_list<const char *> coefs;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {{"1", "-1E99", "-1E99", "0.5"}, {"1\u1D07+99", "0", "\u22121"}},
+      {{"1", "-1E99", "-1E99", "0.001"}, {"1\u1D07+99", "0", "\u22121"}},
+      {{"1", "1E99", "-1E99", "-0.5"}, {"1", "0", "\u22121\u1D07+99"}},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(CalcPress("F2 F2"));
+    ASSERT_TRUE(Cells(c.coefs));
+    ASSERT_TRUE(CalcPress("F1"));
+    for (size_t k = 0; k < c.shown.size(); ++k) {
+      if (k > 0) {
+        ASSERT_TRUE(CalcPress("DOWN"));
+      }
+      EXPECT_EQ(Shown(), c.shown[k]) << *c.coefs.begin() << " root " << k << "\n" << CalcScreenText();
+    }
+    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+  }
+}
+
+// A complex pair beside coefficients at the end of the range (a+bi mode):
+// its parts near 1, 1E49 or 1E-50 beside a real root near 1, 1E99 or below
+// 1E-99 (a part below 1E-99 shown as 0, the nearest number held), each
+// shown as the root's digits, in descending order. A long value takes the
+// two lines above the menu.
+TEST_F(Equa, ComplexPairBesideCoefficientsAtTheRangesEndIsSolved) {
+  ASSERT_TRUE(CalcPress("SHIFT MENU DOWN DOWN F2 EXIT"));
+  struct Case {
+    std::initializer_list<const char *> coefs;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {{"1E99", "5E98", "1", "5E98"}, {"0.25+0.6614378278𝑖", "0.25-0.6614378278𝑖", "\u22121"}},
+      {{"1", "-1E98", "-0.333333333333333", "-5E98"},
+       {"1\u1D07+98", "\u22122.666666667\u1D07\u221298+2.236067977𝑖",
+        "\u22122.666666667\u1D07\u221298-2.236067977𝑖"}},
+      {{"1", "-2.5E-7", "5E98", "2.5E-7"},
+       {"1.25\u1D07\u221207+2.236067977\u1D07+49𝑖", "1.25\u1D07\u221207-2.236067977\u1D07+49𝑖", "0"}},
+      {{"1", "1E99", "-2.5E-7", "0.5"},
+       {"2.236067977\u1D07\u221250𝑖", "\u22122.236067977\u1D07\u221250𝑖", "\u22121\u1D07+99"}},
+  };
+  auto value = [] {
+    std::string both = CalcRow(6) + CalcRow(7);
+    both.erase(0, both.find_first_not_of(' '));
+    while (!both.empty() && both.back() == ' ') both.pop_back();
+    const size_t gap = both.find(' ');
+    if (gap != std::string::npos) both.erase(gap, both.find_first_not_of(' ', gap) - gap);
+    return both;
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(CalcPress("F2 F2"));
+    ASSERT_TRUE(Cells(c.coefs));
+    ASSERT_TRUE(CalcPress("F1"));
+    for (size_t k = 0; k < c.shown.size(); ++k) {
+      if (k > 0) {
+        ASSERT_TRUE(CalcPress("DOWN"));
+      }
+      EXPECT_EQ(value(), c.shown[k]) << *c.coefs.begin() << " root " << k << "\n" << CalcScreenText();
+    }
+    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+  }
+}
+
 // Roots that are exact fractions whose improper form needs ten or more
 // digits (1.0001 is 10001/10000) show as fractions on the value line; F<>D
 // turns the shown value into the other form and back, once a press.

@@ -425,6 +425,29 @@ TEST_F(ConicsSystem, CoefficientsThatCannotBeDrawnGiveMaError) {
   }
 }
 
+// AX^2+AY^2+BX+CY+D=0 whose squares and products leave the range draws
+// (its check is exact): the picture is the one of the same circle typed
+// with ordinary coefficients.
+TEST_F(ConicsSystem, GeneralCircleAtEveryScaleIsDrawn) {
+  struct Case {
+    std::vector<const char *> scaled, plain;
+  } cases[] = {
+      {{"1 EXP (-) 5 0", "0", "0", "(-) 1 EXP (-) 5 0"}, {"1", "0", "0", "(-) 1"}},
+      {{"1 EXP 5 0", "1 EXP 5 0", "0", "0"}, {"1", "1", "0", "0"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.scaled[0]);
+    std::string pictures[2];
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_TRUE(TypeAndDraw(6, k == 0 ? c.scaled : c.plain));
+      EXPECT_FALSE(CalcScreenHas("Ma ERROR")) << CalcScreenText();
+      pictures[k] = CalcScreenPicture();
+      ASSERT_TRUE(CalcPress("EXIT EXIT SHIFT EXIT"));  // the editor, the list, its top
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+  }
+}
+
 // Intercepts whose digits a plain formula loses: a root 1E11 times smaller
 // than the other (the sum -B + sqrt(B^2 - 4AC) cancels), and an ellipse
 // whose B^2 lies below the range. Each read-out as shown, and X as RUN-MAT
@@ -456,6 +479,42 @@ TEST_F(ConicsSystem, InterceptsKeepTheirDigits) {
     // X holds the point shown last.
     ASSERT_TRUE(CalcPress("MENU 1 X EXE"));
     EXPECT_TRUE(CalcScreenHas(c.x)) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("MENU 8 SHIFT EXIT"));
+  }
+}
+
+// Coefficients stored as fractions in RUN-MAT are taken as they are held:
+// y = (x + 1)^2 / 3 touches the X axis at -1 alone, its vertex is (-1, 0),
+// and a read-out that is a fraction stays one on the screen and in Y.
+TEST_F(ConicsSystem, FractionCoefficientsFromRunMatAreTakenAsHeld) {
+  struct Case {
+    const char *store;  // typed in RUN-MAT
+    int form;
+    const char *keys;  // after SHIFT F5
+    std::vector<std::string> shown;
+    const char *y;  // Y afterwards, on the RUN-MAT screen
+  } cases[] = {
+      {"1 ab/c 3 -> A EXE 2 ab/c 3 -> B EXE 1 ab/c 3 -> C EXE", 4, "F6 F1", {"X=-1 Y=0"}, "0"},
+      {"1 ab/c 3 -> A EXE 2 ab/c 3 -> B EXE 1 ab/c 3 -> C EXE", 4, "F4", {"X=-1 Y=0"}, "0"},
+      {"(-) 3 ab/c 2 -> A EXE 7 ab/c 3 -> B EXE (-) 4 9 ab/c 5 4 -> C EXE", 2, "F6 F2", {"X=0 Y=0.7777777778"},
+       "7\u231F9"},
+      {"1 ab/c 3 -> A EXE 0 -> H EXE (-) 3 ab/c 4 -> K EXE", 3, "F1", {"X=0 Y=0"}, "0"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.store);
+    ASSERT_TRUE(CalcPress("MENU 1"));
+    ASSERT_TRUE(CalcPress(c.store));
+    ASSERT_TRUE(CalcPress("MENU 8"));
+    for (int i = 1; i < c.form; ++i) ASSERT_TRUE(CalcPress("DOWN"));
+    ASSERT_TRUE(CalcPress("EXE EXE"));  // the form, then DRAW with the values held
+    ASSERT_TRUE(CalcPress(std::string("SHIFT F5 ") + c.keys));
+    for (size_t k = 0; k < c.shown.size(); ++k) {
+      EXPECT_EQ(Readout(), c.shown[k]) << CalcScreenPicture();
+      ASSERT_TRUE(CalcPress("RIGHT"));
+    }
+    EXPECT_EQ(Readout(), c.shown[0]) << "one point only, RIGHT comes back to it";
+    ASSERT_TRUE(CalcPress("MENU 1 AC Y EXE"));
+    EXPECT_EQ(CalcRow(2).substr(CalcRow(2).find_first_not_of(' ')), c.y) << CalcScreenText();
     ASSERT_TRUE(CalcPress("MENU 8 SHIFT EXIT"));
   }
 }
