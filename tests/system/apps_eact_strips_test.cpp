@@ -1,14 +1,16 @@
 // E-activity strips as documents of their own: two strips of one
 // application keep their own functions and ranges through switches, a save
 // and a reopen; a strip saved without data of its own opens on the file's;
-// a switch out of a strip's pop-up leaves the editor's keys working; the
+// the strip keys do nothing while a box or pop-up reads its keys; the
 // Dynamic Graph strip keeps its formula across a switch during Stop&Go.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/system/key_fixture.h"
@@ -17,6 +19,7 @@
 #include "tests/support/list_values.h"
 #include "storage/file.h"
 #include "tests/support/screen_reader.h"
+#include "ui/keys.h"
 
 namespace {
 
@@ -140,10 +143,11 @@ TEST_F(EactStrips, StripWithoutDataOfItsOwnOpensOnTheFilesData) {
   EXPECT_EQ(CalcRow(7).back(), '1') << Screen();
 }
 
-// A strip left while one of its pop-ups is open: the editor's keys work
-// (its own question opens and closes, FILE SAVE saves, so EXIT leaves
-// without asking), and back in the strip the pop-up is as it was and
-// closes onto the strip's screen.
+// SHIFT -> while one of a strip's pop-ups is open does nothing: the strip
+// stays, its pop-up answers its keys and closes onto the strip's screen.
+// The strip left after that: the editor's keys work (its own question
+// opens and closes, FILE SAVE saves, so EXIT leaves without asking), and
+// back in the strip the pop-up opens again.
 struct PopupCase {
   const char *name;
   const char *insert;  // from the strip list, after F2
@@ -157,13 +161,20 @@ void PrintTo(const PopupCase &c, std::ostream *os) { *os << c.name; }
 
 class EactStripPopup : public EactStrips, public testing::WithParamInterface<PopupCase> {};
 
-TEST_P(EactStripPopup, SwitchOutOfAPopupLeavesTheEditorsKeysWorking) {
+TEST_P(EactStripPopup, StripKeysInAPopupDoNothingAndTheEditorsKeysWorkAfter) {
   const PopupCase &c = GetParam();
   ASSERT_TRUE(NewFileAB());
   ASSERT_TRUE(CalcPress(std::string("F2 ") + c.insert + " EXE"));
   const std::string strip_line = CalcScreenPicture();
   ASSERT_TRUE(CalcPress(std::string("EXE ") + c.open));
   ASSERT_TRUE(CalcScreenHas(c.shows)) << Screen();
+  const std::string strip = CalcTitle();
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  EXPECT_EQ(CalcTitle(), strip);
+  EXPECT_TRUE(CalcScreenHas(c.shows)) << Screen();
+  ASSERT_TRUE(CalcPress(c.close));
+  EXPECT_FALSE(CalcScreenHas(c.shows)) << Screen();
+  EXPECT_FALSE(CalcScreenHas("======AB")) << Screen();
   ASSERT_TRUE(ToEditor());
   EXPECT_EQ(CalcScreenPicture(), strip_line) << Screen();
   // The editor's own question, cancelled.
@@ -171,16 +182,15 @@ TEST_P(EactStripPopup, SwitchOutOfAPopupLeavesTheEditorsKeysWorking) {
   EXPECT_TRUE(CalcScreenHas("Save this file?")) << Screen();
   ASSERT_TRUE(CalcPress("AC"));
   EXPECT_EQ(CalcScreenPicture(), strip_line) << Screen();
-  // The strip again: its pop-up, closed onto its own screen.
+  // The strip again: its pop-up opens again and closes onto its screen.
   ASSERT_TRUE(CalcPress("SHIFT ->"));
-  EXPECT_TRUE(CalcScreenHas(c.shows)) << Screen();
-  ASSERT_TRUE(CalcPress(c.close));
-  EXPECT_FALSE(CalcScreenHas(c.shows)) << Screen();
-  EXPECT_FALSE(CalcScreenHas("======AB")) << Screen();
-  // Once more out of the pop-up; the editor's F-keys: FILE SAVE. DOWN and
-  // UP redraw the editor; EXIT, the file saved, leaves for the list.
+  ASSERT_EQ(CalcTitle(), strip);
   ASSERT_TRUE(CalcPress(c.again));
   ASSERT_TRUE(CalcScreenHas(c.shows)) << Screen();
+  ASSERT_TRUE(CalcPress(c.close));
+  EXPECT_FALSE(CalcScreenHas(c.shows)) << Screen();
+  // The editor's F-keys: FILE SAVE. DOWN and UP redraw the editor; EXIT,
+  // the file saved, leaves for the list.
   ASSERT_TRUE(ToEditor());
   ASSERT_TRUE(CalcPress("F1 F1 DOWN UP"));
   EXPECT_EQ(CalcScreenPicture(), strip_line) << Screen();
@@ -427,10 +437,10 @@ TEST_F(EactStripData, NotesStripsKeepTheirOwnText) {
   }
 }
 
-// The editor's leave question, open when SHIFT -> goes to the strip: back
-// in the editor it is open again and answers the keys; after AC the next
-// EXIT asks it again.
-TEST_F(EactStripData, TheLeaveQuestionSurvivesASwitchToTheStrip) {
+// The editor's leave question takes SHIFT -> as a key it does not take:
+// the strip does not open, the question stays open and answers the keys;
+// after AC the next EXIT asks it again.
+TEST_F(EactStripData, TheLeaveQuestionStaysThroughTheStripKeys) {
   ASSERT_TRUE(NewFileAB());
   ASSERT_TRUE(CalcPress("F2 DOWN DOWN DOWN DOWN DOWN DOWN DOWN EXE EXE"));
   ASSERT_EQ(CalcTitle(), "@STAT");
@@ -438,6 +448,8 @@ TEST_F(EactStripData, TheLeaveQuestionSurvivesASwitchToTheStrip) {
   ASSERT_TRUE(CalcPress("EXIT"));
   ASSERT_TRUE(CalcScreenHas("Save this file?")) << Screen();
   ASSERT_TRUE(CalcPress("SHIFT ->"));
+  EXPECT_EQ(CalcTitle(), "@EACT");
+  EXPECT_TRUE(CalcScreenHas("Save this file?")) << Screen();
   ASSERT_TRUE(CalcPress("SHIFT ->"));
   ASSERT_EQ(CalcTitle(), "@EACT");
   EXPECT_TRUE(CalcScreenHas("Save this file?")) << Screen();
@@ -643,5 +655,85 @@ INSTANTIATE_TEST_SUITE_P(
                     TwoStripsCase{"Recursion", 9, "5 EXE", "an=5", "7 EXE", "an=7", ""},
                     TwoStripsCase{"Financial", 15, "F1 5 EXE", "n  =5", "F1 7 EXE", "n  =7", "F1"}),
     [](const testing::TestParamInfo<TwoStripsCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A box, question or screen opened inside the document or its Run strip
+// takes the strip keys as keys it does not take: by every road to a SHIFT
+// -> (alpha lock on or off), the title stays, the box stays on the screen
+// and answers its own keys; once it is closed, SHIFT -> switches again.
+struct ModalCase {
+  const char *name;
+  bool in_strip;         // reads inside the Run strip, not the editor
+  testing::AssertionResult (*open)();
+  const char *shows;     // a text of the box
+  const char *close;     // closes it
+};
+
+void PrintTo(const ModalCase &c, std::ostream *os) { *os << c.name; }
+
+class EactModalStripKeys : public EactStrips,
+                           public testing::WithParamInterface<std::tuple<ModalCase, const char *>> {};
+
+TEST_P(EactModalStripKeys, StripKeysDoNothingWhileABoxReadsItsKeys) {
+  const ModalCase &c = std::get<0>(GetParam());
+  const char *route = std::get<1>(GetParam());
+  const std::string side = c.in_strip ? "@RUNMAT" : "@EACT";
+  const std::string other = c.in_strip ? "@EACT" : "@RUNMAT";
+  ASSERT_TRUE(NewFileAB());
+  // A saved file, a Run strip left, the document again.
+  ASSERT_TRUE(CalcPress("F1 F1 F2 EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  ASSERT_TRUE(ToEditor());
+  if (c.in_strip) {
+    ASSERT_TRUE(CalcPress("SHIFT ->"));
+  }
+  ASSERT_EQ(CalcTitle(), side);
+  ASSERT_TRUE(c.open());
+  ASSERT_TRUE(CalcScreenHas(c.shows)) << Screen();
+  ASSERT_TRUE(CalcPress(route));
+  EXPECT_EQ(CalcTitle(), side);
+  EXPECT_TRUE(CalcScreenHas(c.shows)) << Screen();
+  ASSERT_TRUE(CalcPress(c.close));
+  EXPECT_FALSE(CalcScreenHas(c.shows)) << Screen();
+  EXPECT_EQ(CalcTitle(), side);
+  // The box closed (an alpha lock it left released), the strip keys
+  // switch: there and back.
+  if ((KeyGetModifier() & 0x80) != 0) {
+    ASSERT_TRUE(CalcPress("ALPHA"));
+  }
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  EXPECT_EQ(CalcTitle(), other) << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  EXPECT_EQ(CalcTitle(), side) << Screen();
+}
+
+testing::AssertionResult OpenSaveAs() { return CalcPress("F1 F2"); }
+// SAVE AS L twice: the second asks whether to overwrite.
+testing::AssertionResult OpenOverwrite() { return CalcPress("F1 F2 -> EXE F1 F2 -> EXE"); }
+testing::AssertionResult OpenCapacity() { return CalcPress("F1 F4"); }
+testing::AssertionResult OpenSetup() { return CalcPress("SHIFT MENU"); }
+testing::AssertionResult OpenStripError() { return CalcPress("AC 1 / 0 EXE"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, EactModalStripKeys,
+    testing::Combine(
+        testing::Values(ModalCase{"SaveAsName", false, OpenSaveAs, "e-Activity Name", "EXIT"},
+                        ModalCase{"Overwrite", false, OpenOverwrite, "Overwrite OK?", "F6"},
+                        ModalCase{"Capacity", false, OpenCapacity, "Total Data Size", "EXIT"},
+                        ModalCase{"EditorSetup", false, OpenSetup, "Angle", "EXIT"},
+                        ModalCase{"StripErrorBox", true, OpenStripError, "Ma ERROR", "EXIT"}),
+        // Alpha lock as the box found it, released, set again; there and
+        // back.
+        testing::Values("SHIFT ->", "ALPHA SHIFT ->", "SHIFT ALPHA SHIFT ->", "SHIFT -> SHIFT ->",
+                        "ALPHA SHIFT -> SHIFT ->")),
+    [](const testing::TestParamInfo<std::tuple<ModalCase, const char *>> &info) {
+      std::string route = std::get<1>(info.param);
+      std::string id;
+      for (char ch : route) id += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return std::string(std::get<0>(info.param).name) + "_" + id;
+    });
 
 }  // namespace
