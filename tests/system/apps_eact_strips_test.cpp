@@ -726,9 +726,9 @@ INSTANTIATE_TEST_SUITE_P(
                         ModalCase{"EditorSetup", false, OpenSetup, "Angle", "EXIT"},
                         ModalCase{"StripErrorBox", true, OpenStripError, "Ma ERROR", "EXIT"}),
         // Alpha lock as the box found it, released, set again; there and
-        // back.
+        // back; the strip list key.
         testing::Values("SHIFT ->", "ALPHA SHIFT ->", "SHIFT ALPHA SHIFT ->", "SHIFT -> SHIFT ->",
-                        "ALPHA SHIFT -> SHIFT ->")),
+                        "ALPHA SHIFT -> SHIFT ->", "SHIFT ,")),
     [](const testing::TestParamInfo<std::tuple<ModalCase, const char *>> &info) {
       std::string route = std::get<1>(info.param);
       std::string id;
