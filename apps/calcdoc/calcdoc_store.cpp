@@ -347,7 +347,8 @@ u8 DefaultLineKind() { return std::strcmp(g_doc.name, kDocNameRun) == 0 ? kDocCa
 
 bool IsEact() { return std::strcmp(g_doc.name, kDocNameEact) == 0; }
 
-// Result entry kind filter for the latest-result searches.
+// The last result of kind `want` (1 a number, 2 a list, 3 a matrix) among
+// the entries before `end`; -1 when there is none.
 i32 FindResultBefore(u32 end, int want) {
   u32 size = 0;
   const u8 *data = Doc(&size);
