@@ -193,15 +193,14 @@ void RepostShift() {
   if (KeyGetModifier() == kModShift) KeyPost(kKeyShift);
 }
 
-// The strip keys act only at the editor's or the strip application's own
-// key reads: a box, question, error box or catalog reading keys (an open
-// pop-up), or any read of the editor other than its own (the name box of
-// SAVE AS, a screen opened from a line), takes them as keys it does not
-// take (they reach it as they would outside a document). Left by a switch,
-// such a read would go on taking keys under the other side's screen.
+// On the editor's side the strip keys act at its own key reads and in its
+// pop-ups (a pop-up is drawn again when its side comes back), not at a read
+// of a box or screen it opened (the name box of SAVE AS, SET UP): left by a
+// switch, such a read would go on taking keys under the editor's redrawn
+// screen. They take the strip keys as keys they do not take.
 bool StripKeysAct() {
-  if (PopupOpenMask() != 0) return false;
-  return g_task_flag == 1 || g_editor_read != kSysEditorBusy;
+  if (g_task_flag == 1 || PopupOpenMask() != 0) return true;
+  return g_editor_read != kSysEditorBusy;
 }
 
 }  // namespace

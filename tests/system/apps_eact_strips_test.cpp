@@ -1,7 +1,8 @@
 // E-activity strips as documents of their own: two strips of one
 // application keep their own functions and ranges through switches, a save
 // and a reopen; a strip saved without data of its own opens on the file's;
-// the strip keys do nothing while a box or pop-up reads its keys; the
+// a switch out of a strip's pop-up leaves the editor's keys working, and
+// the strip keys do nothing while a box the editor opened reads its keys; the
 // Dynamic Graph strip keeps its formula across a switch during Stop&Go.
 #include <gtest/gtest.h>
 
@@ -143,11 +144,10 @@ TEST_F(EactStrips, StripWithoutDataOfItsOwnOpensOnTheFilesData) {
   EXPECT_EQ(CalcRow(7).back(), '1') << Screen();
 }
 
-// SHIFT -> while one of a strip's pop-ups is open does nothing: the strip
-// stays, its pop-up answers its keys and closes onto the strip's screen.
-// The strip left after that: the editor's keys work (its own question
-// opens and closes, FILE SAVE saves, so EXIT leaves without asking), and
-// back in the strip the pop-up opens again.
+// A strip left while one of its pop-ups is open: the editor's keys work
+// (its own question opens and closes, FILE SAVE saves, so EXIT leaves
+// without asking), and back in the strip the pop-up is as it was and
+// closes onto the strip's screen.
 struct PopupCase {
   const char *name;
   const char *insert;  // from the strip list, after F2
@@ -161,20 +161,13 @@ void PrintTo(const PopupCase &c, std::ostream *os) { *os << c.name; }
 
 class EactStripPopup : public EactStrips, public testing::WithParamInterface<PopupCase> {};
 
-TEST_P(EactStripPopup, StripKeysInAPopupDoNothingAndTheEditorsKeysWorkAfter) {
+TEST_P(EactStripPopup, SwitchOutOfAPopupLeavesTheEditorsKeysWorking) {
   const PopupCase &c = GetParam();
   ASSERT_TRUE(NewFileAB());
   ASSERT_TRUE(CalcPress(std::string("F2 ") + c.insert + " EXE"));
   const std::string strip_line = CalcScreenPicture();
   ASSERT_TRUE(CalcPress(std::string("EXE ") + c.open));
   ASSERT_TRUE(CalcScreenHas(c.shows)) << Screen();
-  const std::string strip = CalcTitle();
-  ASSERT_TRUE(CalcPress("SHIFT ->"));
-  EXPECT_EQ(CalcTitle(), strip);
-  EXPECT_TRUE(CalcScreenHas(c.shows)) << Screen();
-  ASSERT_TRUE(CalcPress(c.close));
-  EXPECT_FALSE(CalcScreenHas(c.shows)) << Screen();
-  EXPECT_FALSE(CalcScreenHas("======AB")) << Screen();
   ASSERT_TRUE(ToEditor());
   EXPECT_EQ(CalcScreenPicture(), strip_line) << Screen();
   // The editor's own question, cancelled.
@@ -182,15 +175,16 @@ TEST_P(EactStripPopup, StripKeysInAPopupDoNothingAndTheEditorsKeysWorkAfter) {
   EXPECT_TRUE(CalcScreenHas("Save this file?")) << Screen();
   ASSERT_TRUE(CalcPress("AC"));
   EXPECT_EQ(CalcScreenPicture(), strip_line) << Screen();
-  // The strip again: its pop-up opens again and closes onto its screen.
+  // The strip again: its pop-up, closed onto its own screen.
   ASSERT_TRUE(CalcPress("SHIFT ->"));
-  ASSERT_EQ(CalcTitle(), strip);
-  ASSERT_TRUE(CalcPress(c.again));
-  ASSERT_TRUE(CalcScreenHas(c.shows)) << Screen();
+  EXPECT_TRUE(CalcScreenHas(c.shows)) << Screen();
   ASSERT_TRUE(CalcPress(c.close));
   EXPECT_FALSE(CalcScreenHas(c.shows)) << Screen();
-  // The editor's F-keys: FILE SAVE. DOWN and UP redraw the editor; EXIT,
-  // the file saved, leaves for the list.
+  EXPECT_FALSE(CalcScreenHas("======AB")) << Screen();
+  // Once more out of the pop-up; the editor's F-keys: FILE SAVE. DOWN and
+  // UP redraw the editor; EXIT, the file saved, leaves for the list.
+  ASSERT_TRUE(CalcPress(c.again));
+  ASSERT_TRUE(CalcScreenHas(c.shows)) << Screen();
   ASSERT_TRUE(ToEditor());
   ASSERT_TRUE(CalcPress("F1 F1 DOWN UP"));
   EXPECT_EQ(CalcScreenPicture(), strip_line) << Screen();
@@ -437,10 +431,10 @@ TEST_F(EactStripData, NotesStripsKeepTheirOwnText) {
   }
 }
 
-// The editor's leave question takes SHIFT -> as a key it does not take:
-// the strip does not open, the question stays open and answers the keys;
-// after AC the next EXIT asks it again.
-TEST_F(EactStripData, TheLeaveQuestionStaysThroughTheStripKeys) {
+// The editor's leave question, open when SHIFT -> goes to the strip: back
+// in the editor it is open again and answers the keys; after AC the next
+// EXIT asks it again.
+TEST_F(EactStripData, TheLeaveQuestionSurvivesASwitchToTheStrip) {
   ASSERT_TRUE(NewFileAB());
   ASSERT_TRUE(CalcPress("F2 DOWN DOWN DOWN DOWN DOWN DOWN DOWN EXE EXE"));
   ASSERT_EQ(CalcTitle(), "@STAT");
@@ -448,8 +442,6 @@ TEST_F(EactStripData, TheLeaveQuestionStaysThroughTheStripKeys) {
   ASSERT_TRUE(CalcPress("EXIT"));
   ASSERT_TRUE(CalcScreenHas("Save this file?")) << Screen();
   ASSERT_TRUE(CalcPress("SHIFT ->"));
-  EXPECT_EQ(CalcTitle(), "@EACT");
-  EXPECT_TRUE(CalcScreenHas("Save this file?")) << Screen();
   ASSERT_TRUE(CalcPress("SHIFT ->"));
   ASSERT_EQ(CalcTitle(), "@EACT");
   EXPECT_TRUE(CalcScreenHas("Save this file?")) << Screen();
@@ -660,13 +652,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// A box, question or screen opened inside the document or its Run strip
-// takes the strip keys as keys it does not take: by every road to a SHIFT
-// -> (alpha lock on or off), the title stays, the box stays on the screen
-// and answers its own keys; once it is closed, SHIFT -> switches again.
+// A box or screen the document opened that is no pop-up (the SAVE AS name
+// box, SET UP) takes the strip keys as keys it does not take: by every road
+// to a SHIFT -> (alpha lock on or off), the title stays, the box stays on
+// the screen and answers its own keys; once it is closed, SHIFT -> switches
+// again. (A pop-up is left by the switch and drawn again on the way back.)
 struct ModalCase {
   const char *name;
-  bool in_strip;         // reads inside the Run strip, not the editor
   testing::AssertionResult (*open)();
   const char *shows;     // a text of the box
   const char *close;     // closes it
@@ -680,16 +672,13 @@ class EactModalStripKeys : public EactStrips,
 TEST_P(EactModalStripKeys, StripKeysDoNothingWhileABoxReadsItsKeys) {
   const ModalCase &c = std::get<0>(GetParam());
   const char *route = std::get<1>(GetParam());
-  const std::string side = c.in_strip ? "@RUNMAT" : "@EACT";
-  const std::string other = c.in_strip ? "@EACT" : "@RUNMAT";
+  const std::string side = "@EACT";
+  const std::string other = "@RUNMAT";
   ASSERT_TRUE(NewFileAB());
   // A saved file, a Run strip left, the document again.
   ASSERT_TRUE(CalcPress("F1 F1 F2 EXE EXE"));
   ASSERT_EQ(CalcTitle(), "@RUNMAT");
   ASSERT_TRUE(ToEditor());
-  if (c.in_strip) {
-    ASSERT_TRUE(CalcPress("SHIFT ->"));
-  }
   ASSERT_EQ(CalcTitle(), side);
   ASSERT_TRUE(c.open());
   ASSERT_TRUE(CalcScreenHas(c.shows)) << Screen();
@@ -711,20 +700,13 @@ TEST_P(EactModalStripKeys, StripKeysDoNothingWhileABoxReadsItsKeys) {
 }
 
 testing::AssertionResult OpenSaveAs() { return CalcPress("F1 F2"); }
-// SAVE AS L twice: the second asks whether to overwrite.
-testing::AssertionResult OpenOverwrite() { return CalcPress("F1 F2 -> EXE F1 F2 -> EXE"); }
-testing::AssertionResult OpenCapacity() { return CalcPress("F1 F4"); }
 testing::AssertionResult OpenSetup() { return CalcPress("SHIFT MENU"); }
-testing::AssertionResult OpenStripError() { return CalcPress("AC 1 / 0 EXE"); }
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, EactModalStripKeys,
     testing::Combine(
-        testing::Values(ModalCase{"SaveAsName", false, OpenSaveAs, "e-Activity Name", "EXIT"},
-                        ModalCase{"Overwrite", false, OpenOverwrite, "Overwrite OK?", "F6"},
-                        ModalCase{"Capacity", false, OpenCapacity, "Total Data Size", "EXIT"},
-                        ModalCase{"EditorSetup", false, OpenSetup, "Angle", "EXIT"},
-                        ModalCase{"StripErrorBox", true, OpenStripError, "Ma ERROR", "EXIT"}),
+        testing::Values(ModalCase{"SaveAsName", OpenSaveAs, "e-Activity Name", "EXIT"},
+                        ModalCase{"EditorSetup", OpenSetup, "Angle", "EXIT"}),
         // Alpha lock as the box found it, released, set again; there and
         // back; the strip list key.
         testing::Values("SHIFT ->", "ALPHA SHIFT ->", "SHIFT ALPHA SHIFT ->", "SHIFT -> SHIFT ->",

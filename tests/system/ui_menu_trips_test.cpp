@@ -58,9 +58,6 @@ std::vector<std::string> StripRows() {
   return rows;
 }
 
-// The row of the strip list whose strip opens on an error box.
-constexpr int kStatGraphRow = 10;
-
 std::vector<Group> Groups() {
   // e-ACT: file A holds a calculation line, file S a Run strip and file T a
   // strip of every kind. The list's cursor is left on A, and each trip puts
@@ -98,11 +95,8 @@ std::vector<Group> Groups() {
     const std::string run = "DOWN DOWN EXE" + Times("DOWN", k) + " EXE";
     const std::string name = "Strip" + std::to_string(k);
     std::vector<Trip> &trips = strips.back().screens[0].trips;
-    // The statistics graph strip opens on an error box (no lists): the
-    // strip keys do nothing until EXIT closes it.
-    const std::string leave = std::string(k == kStatGraphRow ? "EXIT " : "") + "SHIFT -> EXIT F6 UP UP";
-    trips.push_back({name, run, leave});
-    trips.push_back({name + "MenuBack", run + " MENU 3", leave});
+    trips.push_back({name, run, "SHIFT -> EXIT F6 UP UP"});
+    trips.push_back({name + "MenuBack", run + " MENU 3", "SHIFT -> EXIT F6 UP UP"});
   }
   strips.back().screens[0].trips.push_back({"StripMenuOther", "DOWN DOWN EXE EXE MENU 1", "MENU 3 EXIT"});
   // Each application's SET UP, left by EXIT and by SHIFT EXIT.
