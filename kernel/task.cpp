@@ -62,6 +62,8 @@ SysCallback g_main_callback = nullptr;
 SysCallback g_child_callback = nullptr;
 u8 g_saved_screen[1024];
 u32 g_eact_work_flag = 0;
+// Where the e-activity editor's key reads stand (SysEditorRead).
+u8 g_editor_read = kSysEditorAbsent;
 // The strip's screen while the e-activity editor shows.
 u8 g_strip_screen[1024];
 bool g_strip_screen_held = false;
@@ -191,6 +193,16 @@ void RepostShift() {
   if (KeyGetModifier() == kModShift) KeyPost(kKeyShift);
 }
 
+// On the editor's side the strip keys act at its own key reads and in its
+// pop-ups (a pop-up is drawn again when its side comes back), not at a read
+// of a box or screen it opened (the name box of SAVE AS, SET UP): left by a
+// switch, such a read would go on taking keys under the editor's redrawn
+// screen. They take the strip keys as keys they do not take.
+bool StripKeysAct() {
+  if (g_task_flag == 1 || PopupOpenMask() != 0) return true;
+  return g_editor_read != kSysEditorBusy;
+}
+
 }  // namespace
 
 // ---- kernel state ---------------------------------------------------------------
@@ -203,6 +215,7 @@ u8 SysGetSavedState() { return g_saved_state; }
 void SysSetSavedState(u8 state) { g_saved_state = state; }
 u8 SysGetStripState() { return g_strip; }
 void SysEnableStripSwitch() { g_strip = 1; }
+void SysEditorRead(u8 state) { g_editor_read = state; }
 u8 SysInMainMenu() { return g_in_menu.load(); }
 void SysSetInMainMenu(u8 flag) {
   if (g_in_menu.exchange(flag) != flag) UpdateTitle();
@@ -301,12 +314,14 @@ u32 SysKeyHook(i32 *column, i32 *row) {
   }
   if (*column == 2 && *row == 6 && in_menu == 0) {  // strip switch
     if (!(modifier == 1 && SysIsEactMain() == 1 && g_strip >= 2)) return 1;
+    if (!StripKeysAct()) return 1;
     if (g_task_flag == 1) JumpTo(&g_main_resume, kSysJumpStripLeave);
     if (SysStripEnter() != 0) JumpTo(&g_child_resume, kSysJumpStripEnter);
     return 0;
   }
   if (*column == 3 && *row == 6 && in_menu == 0 && modifier == 1) {  // strip list
     if (SysIsEactMain() == 1 && g_task_flag == 1) {
+      if (!StripKeysAct()) return 1;
       KeySetModifier(0);
       JumpTo(&g_main_resume, kSysJumpStripSwitch);
     }
@@ -389,6 +404,7 @@ void SysResetForLaunch() {
   LcdClearVram();
   FkeyResetGroups();
   PopupResetCaptureBoxes();
+  g_editor_read = kSysEditorAbsent;
   SetupSetItem(kSetupMode, 0);
   McsDeleteAllOfKind(0xFF);
   KeySetModifier(0);

@@ -15,6 +15,7 @@
 #include "data/fkey_icon_codes.h"
 #include "memory/token_len.h"
 #include "kernel/apps.h"
+#include "kernel/task.h"
 #include "memory/item_clip.h"
 #include "memory/mcs_api.h"
 #include "ui/errbox.h"
@@ -95,8 +96,11 @@ u32 ReadKey(u32 *key) {
   CalcDocState &d = Doc();
   d.modifier = KeyGetModifier();
   // A paste from the PC onto a text line keeps the text as written; the
-  // kind of line goes with this read alone.
+  // kind of line goes with this read alone. The strip keys switch at this
+  // read only, never inside a box or screen the document opened.
+  if (IsEact()) SysEditorRead(kSysEditorReading);
   const u32 r = KeyGetKeyPastingInto(key, IsTextKind(CurrentKind()) ? kCharsetIntoProse : kCharsetIntoFormula);
+  if (IsEact()) SysEditorRead(kSysEditorBusy);
   if (r == 1 && *key == kTokAssign && d.modifier == kModShift && IsEact()) *key = 0;
   return r;
 }

@@ -50,10 +50,13 @@ bool SameNumber(const Value &a, const Value &b) {
   return std::memcmp(&x.re, &y.re, sizeof x.re) == 0 && std::memcmp(&x.im, &y.im, sizeof x.im) == 0;
 }
 
-// Whether Ans, List Ans or Mat Ans (by the value's kind) holds the value:
-// the same number, or the same elements in the same shape.
-bool AnsHolds(const Value &v) {
+// Whether Ans, List Ans or Mat Ans (by the value's kind) holds the result
+// at index: the document's last result of that kind, which made it, with
+// Ans still holding its value (the same number, or the same elements in the
+// same shape). An older result equal in value made nothing.
+bool AnsHolds(u32 index, const Value &v) {
   const int kind = ValKind(&v);
+  if (CalcDocIsLatestResult(index, kind) != 1) return false;
   Value ans{};
   if (kind == kValKindScalar) return SameNumber(v, *SysReadVariable(kTokAns, &ans));
   if ((kind == kValKindList ? ListFromMemory(0, 0, &ans) : MatFromMemory(0, &ans)) != 1) return false;
@@ -207,7 +210,7 @@ void CalcDocConvertResult(u32 index, u32 key) {
   const bool frac = HoldsFraction(v);
   // F<>D changes how a result is shown, not which result is Ans: Ans takes
   // the converted value only when it holds this result already.
-  const bool was_ans = key == kKeyFracDec && AnsHolds(v);
+  const bool was_ans = key == kKeyFracDec && AnsHolds(index, v);
   // The value converted by one of the value operations (element by element
   // for a list or matrix); as it was when the conversion fails.
   const auto convert = [&v](Value *(*op)(const Value *, Value *)) {

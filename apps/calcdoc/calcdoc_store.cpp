@@ -347,13 +347,14 @@ u8 DefaultLineKind() { return std::strcmp(g_doc.name, kDocNameRun) == 0 ? kDocCa
 
 bool IsEact() { return std::strcmp(g_doc.name, kDocNameEact) == 0; }
 
-// Result entry kind filter for the latest-result searches.
-i32 FindResultAbove(int want) {
+// The last result of kind `want` (1 a number, 2 a list, 3 a matrix) among
+// the entries before `end`; -1 when there is none.
+i32 FindResultBefore(u32 end, int want) {
   u32 size = 0;
   const u8 *data = Doc(&size);
   if (data == nullptr) return -1;
   const u32 n = Get32(data);
-  u32 from = g_doc.current < n ? g_doc.current : n;
+  u32 from = end < n ? end : n;
   while (from-- > 0) {
     if (DocKindOf(EntryWord(data, from)) != kDocResult) continue;
     u32 off = 0, len = 0;
@@ -364,6 +365,8 @@ i32 FindResultAbove(int want) {
   }
   return -1;
 }
+
+i32 FindResultAbove(int want) { return FindResultBefore(g_doc.current, want); }
 
 // The latest list (2) or matrix (3) result above the current line; a
 // Memory ERROR value when there is none.
@@ -742,6 +745,11 @@ u32 CalcDocGetLastAns(Value *out) {
   const i32 at = FindResultAbove(1);
   if (at >= 0) std::memcpy(out, CalcDocEntryData(static_cast<u32>(at)), sizeof *out);
   return 1;
+}
+
+u32 CalcDocIsLatestResult(u32 index, int kind) {
+  if (DocKindOf(CalcDocEntryType(index)) != kDocResult) return 0;
+  return FindResultBefore(0xFFFFFFFFu, kind) == static_cast<i32>(index) ? 1 : 0;
 }
 
 u32 CalcDocFindLastList(Value *out) { return LastResultOf(2, out); }

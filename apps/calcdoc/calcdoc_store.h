@@ -162,6 +162,10 @@ u32 CalcDocHasRoom(u32 bytes);
 u32 CalcDocGetLastAns(Value *out);
 u32 CalcDocFindLastList(Value *out);
 u32 CalcDocFindLastMatrix(Value *out);
+// 1 when the entry at index is the document's last result of its kind (1
+// a number, 2 a list, 3 a matrix: the value kinds): the result whose EXE
+// made Ans, List Ans or Mat Ans.
+u32 CalcDocIsLatestResult(u32 index, int kind);
 // Stores a result as Ans, List Ans or Mat Ans; 1, or 0 with Memory ERROR.
 u32 CalcDocStoreAns(Value *value);
 // The offset in "EACT1" of the current strip's data area, or -1.

@@ -815,16 +815,22 @@ TEST_F(CalcDocRun, AListHoldingAComplexNumberKeepsTheDocument) {
 namespace {
 
 // F<>D on an older result changes how it is shown, not Ans: Ans, List Ans
-// and Mat Ans stay the latest result. F<>D on the latest result leaves Ans
-// its value.
+// and Mat Ans stay the latest result, also when the older result is equal
+// in value to the latest (Ans keeps the form the latest line shows). F<>D
+// on the latest result leaves Ans its value.
 TEST_F(CalcDocRun, FdOnAnOlderResultLeavesAnsTheLatest) {
+  const char *const kHalfList = "SHIFT * ab/c 1 DOWN 2 RIGHT , 1 SHIFT /";
+  const char *const kHalfMatrix = "SHIFT + SHIFT + ab/c 1 DOWN 2 RIGHT , 1 SHIFT - SHIFT -";
   const struct {
     const char *older, *latest;
   } cases[] = {
       {"1 . 5", "2 . 5"},
-      {"SHIFT * ab/c 1 DOWN 2 RIGHT , 1 SHIFT /", "SHIFT * ab/c 1 DOWN 3 RIGHT , 5 , 7 SHIFT /"},
-      {"SHIFT + SHIFT + ab/c 1 DOWN 2 RIGHT , 1 SHIFT - SHIFT -",
-       "SHIFT + SHIFT + ab/c 1 DOWN 3 RIGHT , 5 SHIFT - SHIFT -"},
+      {kHalfList, "SHIFT * ab/c 1 DOWN 3 RIGHT , 5 , 7 SHIFT /"},
+      {kHalfMatrix, "SHIFT + SHIFT + ab/c 1 DOWN 3 RIGHT , 5 SHIFT - SHIFT -"},
+      {"1 . 5", "1 . 5"},
+      {kHalfList, kHalfList},
+      {kHalfMatrix, kHalfMatrix},
+      {"0 . 5 + SHIFT 0", "0 . 5 + SHIFT 0"},
   };
   const auto ans = [] {
     return std::vector<std::vector<std::string>>{{CalcAnsValue()}, CalcListValues(0), CalcMatValues(0)};

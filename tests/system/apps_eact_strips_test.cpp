@@ -1,14 +1,17 @@
 // E-activity strips as documents of their own: two strips of one
 // application keep their own functions and ranges through switches, a save
 // and a reopen; a strip saved without data of its own opens on the file's;
-// a switch out of a strip's pop-up leaves the editor's keys working; the
+// a switch out of a strip's pop-up leaves the editor's keys working, and
+// the strip keys do nothing while a box the editor opened reads its keys; the
 // Dynamic Graph strip keeps its formula across a switch during Stop&Go.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/system/key_fixture.h"
@@ -17,6 +20,7 @@
 #include "tests/support/list_values.h"
 #include "storage/file.h"
 #include "tests/support/screen_reader.h"
+#include "ui/keys.h"
 
 namespace {
 
@@ -643,5 +647,75 @@ INSTANTIATE_TEST_SUITE_P(
                     TwoStripsCase{"Recursion", 9, "5 EXE", "an=5", "7 EXE", "an=7", ""},
                     TwoStripsCase{"Financial", 15, "F1 5 EXE", "n  =5", "F1 7 EXE", "n  =7", "F1"}),
     [](const testing::TestParamInfo<TwoStripsCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A box or screen the document opened that is no pop-up (the SAVE AS name
+// box, SET UP) takes the strip keys as keys it does not take: by every road
+// to a SHIFT -> (alpha lock on or off), the title stays, the box stays on
+// the screen and answers its own keys; once it is closed, SHIFT -> switches
+// again. (A pop-up is left by the switch and drawn again on the way back.)
+struct ModalCase {
+  const char *name;
+  testing::AssertionResult (*open)();
+  const char *shows;     // a text of the box
+  const char *close;     // closes it
+};
+
+void PrintTo(const ModalCase &c, std::ostream *os) { *os << c.name; }
+
+class EactModalStripKeys : public EactStrips,
+                           public testing::WithParamInterface<std::tuple<ModalCase, const char *>> {};
+
+TEST_P(EactModalStripKeys, StripKeysDoNothingWhileABoxReadsItsKeys) {
+  const ModalCase &c = std::get<0>(GetParam());
+  const char *route = std::get<1>(GetParam());
+  const std::string side = "@EACT";
+  const std::string other = "@RUNMAT";
+  ASSERT_TRUE(NewFileAB());
+  // A saved file, a Run strip left, the document again.
+  ASSERT_TRUE(CalcPress("F1 F1 F2 EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  ASSERT_TRUE(ToEditor());
+  ASSERT_EQ(CalcTitle(), side);
+  ASSERT_TRUE(c.open());
+  ASSERT_TRUE(CalcScreenHas(c.shows)) << Screen();
+  ASSERT_TRUE(CalcPress(route));
+  EXPECT_EQ(CalcTitle(), side);
+  EXPECT_TRUE(CalcScreenHas(c.shows)) << Screen();
+  ASSERT_TRUE(CalcPress(c.close));
+  EXPECT_FALSE(CalcScreenHas(c.shows)) << Screen();
+  EXPECT_EQ(CalcTitle(), side);
+  // The box closed (an alpha lock it left released), the strip keys
+  // switch: there and back.
+  if ((KeyGetModifier() & 0x80) != 0) {
+    ASSERT_TRUE(CalcPress("ALPHA"));
+  }
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  EXPECT_EQ(CalcTitle(), other) << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  EXPECT_EQ(CalcTitle(), side) << Screen();
+}
+
+testing::AssertionResult OpenSaveAs() { return CalcPress("F1 F2"); }
+testing::AssertionResult OpenSetup() { return CalcPress("SHIFT MENU"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, EactModalStripKeys,
+    testing::Combine(
+        testing::Values(ModalCase{"SaveAsName", OpenSaveAs, "e-Activity Name", "EXIT"},
+                        ModalCase{"EditorSetup", OpenSetup, "Angle", "EXIT"}),
+        // Alpha lock as the box found it, released, set again; there and
+        // back; the strip list key.
+        testing::Values("SHIFT ->", "ALPHA SHIFT ->", "SHIFT ALPHA SHIFT ->", "SHIFT -> SHIFT ->",
+                        "ALPHA SHIFT -> SHIFT ->", "SHIFT ,")),
+    [](const testing::TestParamInfo<std::tuple<ModalCase, const char *>> &info) {
+      std::string route = std::get<1>(info.param);
+      std::string id;
+      for (char ch : route) id += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return std::string(std::get<0>(info.param).name) + "_" + id;
+    });
 
 }  // namespace
