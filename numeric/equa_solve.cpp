@@ -950,15 +950,22 @@ namespace {
 // as it does unscaled. A real root that read 0 in y (below the range
 // there) may be held in x where y was scaled down: it comes again from
 // Newton's steps from 0 on the exact polynomial in x (below the range in
-// x as well it stays 0). false for a refusal.
-bool Unscale(u32 degree, const BcdReal *list, i32 scale, Value *r) {
+// x as well it stays 0). A complex pair that read 0 in y, or two roots
+// that did, are refused: their parts are not known. false for a refusal.
+bool Unscale(u32 degree, const BcdReal *list, i32 scale, u8 complexFlag, Value *r) {
   bool small = false;
   for (u32 k = 0; k < degree; ++k) {
     CplxPair p;
     ValSplit(&r[k], &p);
     const BcdReal re = realvalue::Scale(p.re, scale), im = realvalue::Scale(p.im, scale);
     if (IsErr(re) || IsErr(im)) return false;
-    small = small || (Sign(re) == 0 && Sign(im) == 0);
+    const bool zero = Sign(re) == 0 && Sign(im) == 0;
+    const bool ofPair = complexFlag == 2 && k < 2;  // the pair comes first
+    if (zero && ofPair && scale > 0) return false;
+    // Two roots that read 0 in y: the steps from 0 would find one of them
+    // twice.
+    if (zero && small && scale > 0) return false;
+    small = small || zero;
     r[k] = ValIsComplex(&r[k]) == 1 ? FromParts(re, im) : FromReal(re);
   }
   if (!small || scale < 0) return true;
@@ -992,7 +999,7 @@ int RootsAt(u32 degree, const BcdReal *list, i32 scale, Value *roots, Value *mul
     return 0;
   };
   if (!ok) return fail(r[0]);
-  if (scale != 0 && !Unscale(degree, list, scale, r)) return fail(FromReal(Error(kErrMa)));
+  if (scale != 0 && !Unscale(degree, list, scale, flag, r)) return fail(FromReal(Error(kErrMa)));
   u32 count = degree;
   if (!complexMode && flag == 2) {
     if (degree == 2) {
