@@ -1068,20 +1068,27 @@ u32 NumericSolvePolynomial(u32 degree) {
   if (ValErrorCode(&lead) != 0) return ValErrorCode(&lead);
   if (Sign(lead.re) == 0) return kErrMa;
   BcdReal list[3], coef[3];
-  bool beyond = false;
+  bool above = false, below = false;
   for (u32 k = 1; k <= degree; ++k) {
     Value c;
     if (ItemMatGet(kEquaPolyCoef, 1, k + 1, &c) != 0) return kErrMemory;
     if (ValIsComplex(&c) == 1) return kErrNonReal;
     if (u8 code = ValErrorCode(&c)) return code;
     coef[k - 1] = c.re;
-    const BcdReal f = Cleaned(c.re, lead.re);
-    // A quotient beyond the range, above it or below, is taken scaled.
-    if (IsErr(f) || (Sign(f) == 0 && Sign(c.re) != 0)) beyond = true;
-    else list[k - 1] = f;
+    list[k - 1] = Cleaned(c.re, lead.re);
+    above = above || IsErr(list[k - 1]);
+    below = below || (Sign(list[k - 1]) == 0 && Sign(c.re) != 0);
   }
+  // A quotient beyond the range, above it or below, is taken scaled. Where
+  // no scale holds every one, those below the range count as 0, as they
+  // do unscaled; those above refuse the equation.
   i32 scale = 0;
-  if (beyond && !ScaledMonic(degree, lead.re, coef, list, &scale)) return kErrMa;
+  BcdReal scaled[3];
+  if ((above || below) && ScaledMonic(degree, lead.re, coef, scaled, &scale)) {
+    std::memcpy(list, scaled, sizeof list);
+  } else if (above) {
+    return kErrMa;
+  }
   if (KeyBreakPoll() != 0) return kErrBreak;
   Value roots, mults;
   if (RootsAt(degree, list, scale, &roots, &mults) != 1) return ValErrorCode(&roots);

@@ -605,9 +605,11 @@ def edge_cases():
                        ("1E-99", ("1E99", "1E99", "1E99")), ("2.5E-99", ("7", "1E50", "1E-99")),
                        ("1E-99", ("1E-99", "1", "1E99")), ("1E-99", ("1", "1E99", "1E99")),
                        ("1E99", ("1", "1", "1E-99")), ("1E99", ("1", "1E-99")), ("1E99", ("1E-99", "1E-99", "1E-99")),
-                       ("1E99", ("1E99", "1", "1E-99"))):
+                       ("1E99", ("1E99", "1", "1E-99")), ("1E99", ("1E-99", "1E99")), ("1E60", ("1E-99", "0", "1"))):
         for signs in range(1 << len(rest)):
-            coef = [lead] + [("-" if signs >> k & 1 and rest[k] != "0" else "") + rest[k] for k in range(len(rest))]
+            if any(signs >> k & 1 and rest[k] == "0" for k in range(len(rest))):
+                continue
+            coef = [lead] + [("-" if signs >> k & 1 else "") + rest[k] for k in range(len(rest))]
             if not all(fits_range(c, lead) for c in coef if c != "0"):
                 put_edge(coef)
 
