@@ -1077,7 +1077,7 @@ u32 NumericSolvePolynomial(u32 degree) {
     coef[k - 1] = c.re;
     list[k - 1] = Cleaned(c.re, lead.re);
     above = above || IsErr(list[k - 1]);
-    below = below || (Sign(list[k - 1]) == 0 && Sign(c.re) != 0);
+    below = below || (RealSign(&list[k - 1]) == 0 && RealSign(&c.re) != 0);
   }
   // A quotient beyond the range, above it or below, is taken scaled. Where
   // no scale holds every one, those below the range count as 0, as they
