@@ -4,6 +4,8 @@
 // of the roots of the equation as cleaned, at any scale.
 #include "numeric/equa_solve.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -562,6 +564,70 @@ BcdReal Cleaned(const BcdReal &c, const BcdReal &lead) {
   return nq;
 }
 
+// The monic coefficients of y = x / 10^scale, for an equation whose monic
+// coefficients in x leave the range (a small leading coefficient beside
+// large ones, or the reverse) while its roots need not: each coef / lead
+// rounded and cleaned as in x, since scaling by a power of ten moves no
+// digit. The scale puts the roots' sizes, as the coefficients' sizes give
+// them, around 1, within what keeps every coefficient in the range.
+// false where no scale does.
+bool ScaledMonic(u32 degree, const BcdReal &lead, const BcdReal *coef, BcdReal *list, i32 *scale) {
+  const i32 el = RealExponent(&lead);
+  const BcdReal unitLead = realvalue::Scale(lead, -el);
+  BcdReal q[3];
+  i32 e[4] = {0, 0, 0, 0};
+  bool held[4] = {true, false, false, false};
+  for (u32 i = 1; i <= degree; ++i) {
+    const BcdReal &c = coef[i - 1];
+    if (Sign(c) == 0) continue;
+    // The quotient of the two at exponent 0: a fraction is small, so it is
+    // divided as it is held.
+    const i32 ec = RealIsFrac(&c) ? 0 : RealExponent(&c);
+    q[i - 1] = DivFrac(ec == 0 ? c : realvalue::Scale(c, -ec), unitLead);
+    if (IsErr(q[i - 1]) || Sign(q[i - 1]) == 0) return false;
+    e[i] = ec - el + RealExponent(&q[i - 1]);
+    held[i] = true;
+  }
+  // The largest root is about 10^hi, the smallest nonzero one about 10^lo
+  // (from the sizes of the coefficients, as for the reversed polynomial).
+  double hi = -1000, lo = 1000;
+  u32 last = 0;
+  for (u32 i = 1; i <= degree; ++i) {
+    if (!held[i]) continue;
+    hi = std::max(hi, static_cast<double>(e[i]) / i);
+    last = i;
+  }
+  if (last == 0) return false;
+  for (u32 j = 0; j < last; ++j) {
+    if (held[j]) lo = std::min(lo, static_cast<double>(e[last] - e[j]) / (last - j));
+  }
+  // Roots below the range read 0 whatever the scale: only those above
+  // count.
+  i32 s = static_cast<i32>(std::lround((hi + std::max(lo, -99.0)) / 2));
+  i32 least = -1000, most = 1000;
+  for (u32 i = 1; i <= degree; ++i) {
+    if (!held[i]) continue;
+    const i32 n = static_cast<i32>(i);
+    // e[i] - n s within [-99, 99] (a cleaning that carries past 99 fails
+    // below).
+    least = std::max(least, static_cast<i32>(std::ceil(static_cast<double>(e[i] - 99) / n)));
+    most = std::min(most, static_cast<i32>(std::floor(static_cast<double>(e[i] + 99) / n)));
+  }
+  if (least > most) return false;
+  s = std::clamp(s, least, most);
+  for (u32 i = 1; i <= degree; ++i) {
+    if (!held[i]) {
+      RealSetZero(&list[i - 1]);
+      continue;
+    }
+    const BcdReal y = realvalue::Scale(q[i - 1], e[i] - RealExponent(&q[i - 1]) - static_cast<i32>(i) * s);
+    if (IsErr(y) || Sign(y) == 0) return false;
+    RealNormalize(&y, &list[i - 1]);
+  }
+  *scale = s;
+  return true;
+}
+
 }  // namespace
 
 int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
@@ -877,7 +943,52 @@ u32 PolyGroupRoots(Value *values, BcdReal *counts, u32 n, const BcdReal *toleran
   return m;
 }
 
-int PolySolveRoots(u32 degree, const BcdReal *list, Value *roots, Value *mults) {
+namespace {
+
+// The roots r of the monic equation in y = x / 10^scale with coefficients
+// list, in x. A root beyond the largest number held refuses the equation,
+// as it does unscaled. A real root that read 0 in y (below the range
+// there) may be held in x where y was scaled down: it comes again from
+// Newton's steps from 0 on the exact polynomial in x (below the range in
+// x as well it stays 0). A complex pair that read 0 in y, or two roots
+// that did, are refused: their parts are not known. false for a refusal.
+bool Unscale(u32 degree, const BcdReal *list, i32 scale, u8 complexFlag, Value *r) {
+  bool small = false;
+  for (u32 k = 0; k < degree; ++k) {
+    CplxPair p;
+    ValSplit(&r[k], &p);
+    const BcdReal re = realvalue::Scale(p.re, scale), im = realvalue::Scale(p.im, scale);
+    if (IsErr(re) || IsErr(im)) return false;
+    const bool zero = Sign(re) == 0 && Sign(im) == 0;
+    const bool ofPair = complexFlag == 2 && k < 2;  // the pair comes first
+    if (zero && ofPair && scale > 0) return false;
+    // Two roots that read 0 in y: the steps from 0 would find one of them
+    // twice.
+    if (zero && small && scale > 0) return false;
+    small = small || zero;
+    r[k] = ValIsComplex(&r[k]) == 1 ? FromParts(re, im) : FromReal(re);
+  }
+  if (!small || scale < 0) return true;
+  ExactPoly f;
+  bool whole = true;
+  Value err[1];
+  if (!ExactOf(degree, list, &f, &whole, err)) return false;
+  for (u32 i = 1; i <= degree; ++i) NumExactScale10(&f.k[i], static_cast<i32>(i) * scale);
+  const ExactPoly df = Derivative(f);
+  BcdReal zero;
+  RealSetZero(&zero);
+  const int sigma = SignAt(df, zero);
+  for (u32 k = 0; k < degree; ++k) {
+    CplxPair p;
+    ValSplit(&r[k], &p);
+    if (Sign(p.re) == 0 && Sign(p.im) == 0) r[k] = FromReal(NearestRoot(f, df, zero, sigma));
+  }
+  return true;
+}
+
+// The roots of the monic equation in y = x / 10^scale with coefficients
+// list, given in x.
+int RootsAt(u32 degree, const BcdReal *list, i32 scale, Value *roots, Value *mults) {
   const bool complexMode = SetupGetItem(kSetupComplexMode) != 0;
   Value r[3];
   u8 flag = 0;
@@ -888,6 +999,7 @@ int PolySolveRoots(u32 degree, const BcdReal *list, Value *roots, Value *mults) 
     return 0;
   };
   if (!ok) return fail(r[0]);
+  if (scale != 0 && !Unscale(degree, list, scale, flag, r)) return fail(FromReal(Error(kErrMa)));
   u32 count = degree;
   if (!complexMode && flag == 2) {
     if (degree == 2) {
@@ -940,6 +1052,12 @@ int PolySolveRoots(u32 degree, const BcdReal *list, Value *roots, Value *mults) 
   return 1;
 }
 
+}  // namespace
+
+int PolySolveRoots(u32 degree, const BcdReal *list, Value *roots, Value *mults) {
+  return RootsAt(degree, list, 0, roots, mults);
+}
+
 u32 NumericSolvePolynomial(u32 degree) {
   ItemMatDelete(kEquaPolyResult);
   ItemMatDelete(kEquaPolyMult);
@@ -949,18 +1067,31 @@ u32 NumericSolvePolynomial(u32 degree) {
   if (ValIsComplex(&lead) == 1) return kErrNonReal;
   if (ValErrorCode(&lead) != 0) return ValErrorCode(&lead);
   if (Sign(lead.re) == 0) return kErrMa;
-  BcdReal list[3];
+  BcdReal list[3], coef[3];
+  bool above = false, below = false;
   for (u32 k = 1; k <= degree; ++k) {
     Value c;
     if (ItemMatGet(kEquaPolyCoef, 1, k + 1, &c) != 0) return kErrMemory;
     if (ValIsComplex(&c) == 1) return kErrNonReal;
-    const BcdReal f = Cleaned(c.re, lead.re);
-    if (u8 code = ValErrorCode(&f)) return code;
-    list[k - 1] = f;
+    if (u8 code = ValErrorCode(&c)) return code;
+    coef[k - 1] = c.re;
+    list[k - 1] = Cleaned(c.re, lead.re);
+    above = above || IsErr(list[k - 1]);
+    below = below || (RealSign(&list[k - 1]) == 0 && RealSign(&c.re) != 0);
+  }
+  // A quotient beyond the range, above it or below, is taken scaled. Where
+  // no scale holds every one, those below the range count as 0, as they
+  // do unscaled; those above refuse the equation.
+  i32 scale = 0;
+  BcdReal scaled[3];
+  if ((above || below) && ScaledMonic(degree, lead.re, coef, scaled, &scale)) {
+    std::memcpy(list, scaled, sizeof list);
+  } else if (above) {
+    return kErrMa;
   }
   if (KeyBreakPoll() != 0) return kErrBreak;
   Value roots, mults;
-  if (PolySolveRoots(degree, list, &roots, &mults) != 1) return ValErrorCode(&roots);
+  if (RootsAt(degree, list, scale, &roots, &mults) != 1) return ValErrorCode(&roots);
   const ArrInfo ri = ArrInfoOf(&roots);
   const u32 m = ri.rows, cols = ri.complex ? 2 : 1;
   u32 code = 0;

@@ -544,6 +544,8 @@ def put_edge(coef):
             groups.append([+re, +im, 1])
     if sum(1 for g in groups if abs(g[0]) + abs(g[1]) < mpmath.mpf("1e-99")) > 1:
         return  # two roots below the range: both would read 0
+    if any(g[1] != 0 and max(abs(g[0]), abs(g[1])) < mpmath.mpf("1e-99") for g in groups):
+        return  # a complex pair whose parts both lie below the range
     groups.sort(key=lambda g: (-g[0], -g[1]))
     largest = mpmath.mpf("9.99999999999999e99")
     kind = "beyond" if any(mpmath.hypot(g[0], g[1]) > largest for g in groups) else "edge"
@@ -594,6 +596,22 @@ def edge_cases():
         coef += [("-" if edge.random() < 0.5 else "") + edge.choice(pool) for _ in range(3)]
         if all(fits_range(c, coef[0]) for c in coef):
             put_edge(coef)
+    # A small leading coefficient beside large ones (or a large one beside
+    # small ones): the monic coefficients leave the range while the roots
+    # need not, in every sign pattern.
+    for lead, rest in (("1E-99", ("1", "1", "1E99")), ("1E-99", ("1", "1E99")), ("1E-99", ("1E99", "1")),
+                       ("1E-99", ("0.5", "1E99")), ("1E-99", ("1", "1E-99", "1E99")), ("1E-99", ("1", "0", "1E99")),
+                       ("1E-99", ("3", "1E99", "7")), ("1E-99", ("1", "2", "3")), ("1E-50", ("1E50", "1E50", "1E99")),
+                       ("1E-99", ("1E99", "1E99", "1E99")), ("2.5E-99", ("7", "1E50", "1E-99")),
+                       ("1E-99", ("1E-99", "1", "1E99")), ("1E-99", ("1", "1E99", "1E99")),
+                       ("1E99", ("1", "1", "1E-99")), ("1E99", ("1", "1E-99")), ("1E99", ("1E-99", "1E-99", "1E-99")),
+                       ("1E99", ("1E99", "1", "1E-99")), ("1E99", ("1E-99", "1E99")), ("1E60", ("1E-99", "0", "1"))):
+        for signs in range(1 << len(rest)):
+            if any(signs >> k & 1 and rest[k] == "0" for k in range(len(rest))):
+                continue
+            coef = [lead] + [("-" if signs >> k & 1 else "") + rest[k] for k in range(len(rest))]
+            if not all(fits_range(c, lead) for c in coef if c != "0"):
+                put_edge(coef)
 
 
 def main():

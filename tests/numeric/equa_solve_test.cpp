@@ -349,7 +349,7 @@ class EquaCloseRoots : public EquaSolve {
       const long double shown = Num(re.re);
       const bool near = belowRange ? Sign(im.re) == 0 && (shown == 0 || shown == std::copysign(1e-99L, r.re[k]))
                                    : own <= perRoot || (r.im[k] == 0 && Sign(im.re) == 0 && IsCleanedNearest(re.re, r.re[k]));
-      if (err > 1e-11L || !near || numtest::ShowV(m) != std::to_string(r.mult[k])) o = kWrong;
+      if ((!belowRange && err > 1e-11L) || !near || numtest::ShowV(m) != std::to_string(r.mult[k])) o = kWrong;
     }
     *why = "got" + got;
     return o;

@@ -190,6 +190,9 @@ TEST_F(Equa, CubicWithCoefficientsAtTheRangesEndKeepsEveryRoot) {
       {{"1", "-1E99", "-1E99", "0.5"}, {"1\u1D07+99", "0", "\u22121"}},
       {{"1", "-1E99", "-1E99", "0.001"}, {"1\u1D07+99", "0", "\u22121"}},
       {{"1", "1E99", "-1E99", "-0.5"}, {"1", "0", "\u22121\u1D07+99"}},
+      // A small leading coefficient: the monic ones (3E99, 1E198, 7E99)
+      // leave the range, the roots do not.
+      {{"1E-99", "3", "1E99", "7"}, {"\u22127\u1D07\u221299", "\u22123.819660113\u1D07+98", "\u22122.618033989\u1D07+99"}},
   };
   for (const Case &c : cases) {
     ASSERT_TRUE(CalcPress("F2 F2"));
@@ -224,6 +227,8 @@ TEST_F(Equa, ComplexPairBesideCoefficientsAtTheRangesEndIsSolved) {
        {"1.25\u1D07\u221207+2.236067977\u1D07+49𝑖", "1.25\u1D07\u221207-2.236067977\u1D07+49𝑖", "0"}},
       {{"1", "1E99", "-2.5E-7", "0.5"},
        {"2.236067977\u1D07\u221250𝑖", "\u22122.236067977\u1D07\u221250𝑖", "\u22121\u1D07+99"}},
+      // Monic coefficients 1E99, 1E99 and 1E198: the last beyond the range.
+      {{"1E-99", "1", "1", "1E99"}, {"3.16227766\u1D07+49𝑖", "\u22123.16227766\u1D07+49𝑖", "\u22121\u1D07+99"}},
   };
   auto value = [] {
     std::string both = CalcRow(6) + CalcRow(7);
