@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -90,6 +91,45 @@ TEST(FkeyIconNames, StopsOnAMissingOrDuplicateName) {
     EXPECT_NE(r.status, 0) << c.table;
     EXPECT_NE(r.errors.find(c.error), std::string::npos) << c.table << "\n" << r.errors;
   }
+}
+
+// Every message names the line at fault: of two icons with one name the
+// later line (the one a newcomer adds, whatever its number), and the
+// "blank" or "picture" line that names an icon wrongly.
+TEST(FkeyIconNames, EachStopNamesTheLineAtFault) {
+  struct Case {
+    const char *table;
+    const char *error;
+  };
+  const Case cases[] = {
+      {"9 DEL DELGrid\n56 DEL\n0 DELGrid\n",
+       "fkey_labels.txt:3: icon 0 \"DELGrid\": the name DELGrid is taken by icon 9 \"DEL\" (line 1)"},
+      {"0 DELGrid\n56 DEL\n9 DEL DELGrid\n",
+       "fkey_labels.txt:3: icon 9 \"DEL\": the name DELGrid is taken by icon 0 \"DELGrid\" (line 1)"},
+      {"picture 5 r\xE2\x88\xA0\xCE\xB8\n1 GRPH\n", "fkey_labels.txt:1: picture: icon 5 has no caption"},
+      {"1 GRPH\npicture 1 AB\npicture 1 CD\n", "fkey_labels.txt:3: picture: icon 1 has a picture already (line 2)"},
+      {"1 GRPH\npicture 1 AB CD\n", "fkey_labels.txt:2: expected: picture number text"},
+      {"1 GRPH\nblank 1 1014\n", "fkey_labels.txt:2: blank: \"1014\" is no icon number (0 to 1013)"},
+      {"blank 1 x2 3\n1 GRPH\n3 TEST\n", "fkey_labels.txt:1: blank: \"x2\" is no icon number"},
+      {"blank -1\n1 GRPH\n", "fkey_labels.txt:1: blank: \"-1\" is no icon number"},
+      {"1 GRPH\n\nblank 2\n", "fkey_labels.txt:3: blank: icon 2 has no caption"},
+      {"1 GRPH\nblank 1\nblank 1\n", "fkey_labels.txt:3: blank: icon 1 is listed blank already (line 2)"},
+  };
+  for (const Case &c : cases) {
+    const GenRun r = Generate(c.table);
+    EXPECT_NE(r.status, 0) << c.table;
+    EXPECT_NE(r.errors.find(c.error), std::string::npos) << c.table << "\n" << r.errors;
+  }
+  // On the real table: a line added at its end whose caption derives a name
+  // an old line gives is named, not the old line.
+  const std::string table = ReadAll(std::string(CORVANTA_DATA_DIR) + "/fkey_labels.txt") + "\n";
+  const int added_line = static_cast<int>(std::count(table.begin(), table.end(), '\n')) + 1;
+  const GenRun r = Generate(table + "0 DELGrid\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.errors.find("fkey_labels.txt:" + std::to_string(added_line) +
+                          ": icon 0 \"DELGrid\": the name DELGrid is taken by icon 9 \"DEL\""),
+            std::string::npos)
+      << r.errors;
 }
 
 // The names the pages use stand for the icons whose captions they are made
