@@ -140,14 +140,16 @@ function(corvanta_claimed_sources dir out)
 endfunction()
 
 # Stops the configuration when a source of the tree is compiled by no target
-# and not named in `left_out`: such a file would silently stay out of the
+# and not named in `left_out` or `not_built`: such a file would silently stay out of the
 # build (a .cc among .cpp files, a .cpp in a folder no CMakeLists.txt reads,
 # a new top-level folder). Sources are .cpp .cc .cxx .c; a header (.h .hh .hpp
 # .hxx .inc) counts as claimed when a compiled source lies beside it. Each
-# entry of `left_out` is a path from the top of the tree: a file, or a folder
-# ending in "/" for everything below it. Build folders (build*/, and any
+# entry of both lists is a path from the top of the tree: a file, or a folder
+# ending in "/" for everything below it. An entry of `left_out` must leave
+# out a source; `not_built` names the parts an option of this configuration
+# does not build, which may be compiled in part all the same. Build folders (build*/, and any
 # holding a CMakeCache.txt) are not read. The look is redone at each build.
-function(corvanta_check_sources_claimed left_out)
+function(corvanta_check_sources_claimed left_out not_built)
   set(claimed "")
   corvanta_claimed_sources(${CMAKE_SOURCE_DIR} claimed)
   set(claimed_dirs "")
@@ -180,7 +182,7 @@ function(corvanta_check_sources_claimed left_out)
         continue()
       endif()
       set(named FALSE)
-      foreach(entry IN LISTS left_out)
+      foreach(entry IN LISTS left_out not_built)
         string(FIND "${file}" "${entry}" at)
         if(file STREQUAL entry OR (entry MATCHES "/$" AND at EQUAL 0))
           set(named TRUE)
