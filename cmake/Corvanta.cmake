@@ -36,26 +36,6 @@ function(corvanta_add_source_dir target dir)
   endif()
 endfunction()
 
-# Stops the configuration when a .cpp below `parent` lies in none of the
-# listed folders (a file directly in it, or in a folder the list lacks): such
-# a file would silently not be compiled. The look is redone at each build.
-function(corvanta_check_listed_dirs parent listed)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${parent}/*.cpp)
-  foreach(src IN LISTS srcs)
-    set(found FALSE)
-    foreach(dir IN LISTS listed)
-      string(FIND "${src}" "${dir}/" at)
-      if(at EQUAL 0)
-        set(found TRUE)
-      endif()
-    endforeach()
-    if(NOT found)
-      message(FATAL_ERROR "${src} is in no folder the build compiles: move it into one of "
-                          "the folders listed in CORVANTA_SYSTEM_DIRS (CMakeLists.txt), or list its folder there")
-    endif()
-  endforeach()
-endfunction()
-
 # The CTest label of a test folder: its first path element (apps/calc -> apps).
 function(corvanta_label_of dir out)
   string(REGEX REPLACE "/.*" "" label ${dir})
@@ -130,4 +110,103 @@ function(corvanta_add_test_dir dir)
     get_filename_component(name ${src} NAME_WE)
     corvanta_add_test(NAME ${stem}_${name} LABEL ${label} SOURCES ${src})
   endforeach()
+endfunction()
+
+# The sources of every target defined in `dir` and the folders below it,
+# absolute paths appended to the list named `out`.
+function(corvanta_claimed_sources dir out)
+  set(found ${${out}})
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    get_target_property(base ${t} SOURCE_DIR)
+    foreach(src IN LISTS srcs)
+      if(src MATCHES "^\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${base} NORMALIZE OUTPUT_VARIABLE abs)
+      list(APPEND found ${abs})
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    corvanta_claimed_sources(${sub} found)
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Stops the configuration when a source of the tree is compiled by no target
+# and not named in `left_out` or `not_built`: such a file would silently stay out of the
+# build (a .cc among .cpp files, a .cpp in a folder no CMakeLists.txt reads,
+# a new top-level folder). Sources are .cpp .cc .cxx .c; a header (.h .hh .hpp
+# .hxx .inc) counts as claimed when a compiled source lies beside it. Each
+# entry of both lists is a path from the top of the tree: a file, or a folder
+# ending in "/" for everything below it. An entry of `left_out` must leave
+# out a source; `not_built` names the parts an option of this configuration
+# does not build, which may be compiled in part all the same. Build folders (build*/, and any
+# holding a CMakeCache.txt) are not read. The look is redone at each build.
+function(corvanta_check_sources_claimed left_out not_built)
+  set(claimed "")
+  corvanta_claimed_sources(${CMAKE_SOURCE_DIR} claimed)
+  set(claimed_dirs "")
+  foreach(src IN LISTS claimed)
+    cmake_path(GET src PARENT_PATH dir)
+    list(APPEND claimed_dirs ${dir})
+  endforeach()
+  list(REMOVE_DUPLICATES claimed_dirs)
+  file(GLOB tops RELATIVE ${CMAKE_SOURCE_DIR} LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/*)
+  set(missing "")
+  set(used "")
+  foreach(top IN LISTS tops)
+    set(abs ${CMAKE_SOURCE_DIR}/${top})
+    if(NOT IS_DIRECTORY ${abs} OR top MATCHES "^(build|\\.)" OR EXISTS ${abs}/CMakeCache.txt)
+      continue()
+    endif()
+    set(patterns "")
+    foreach(ext IN ITEMS cpp cc cxx c h hh hpp hxx inc)
+      list(APPEND patterns ${abs}/*.${ext})
+    endforeach()
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${patterns})
+    foreach(file IN LISTS files)
+      set(path ${CMAKE_SOURCE_DIR}/${file})
+      cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${path} NORMALIZE in_build)
+      if(in_build OR path IN_LIST claimed)
+        continue()
+      endif()
+      cmake_path(GET path PARENT_PATH dir)
+      if(file MATCHES "\\.(h|hh|hpp|hxx|inc)$" AND dir IN_LIST claimed_dirs)
+        continue()
+      endif()
+      set(named FALSE)
+      foreach(entry IN LISTS left_out not_built)
+        string(FIND "${file}" "${entry}" at)
+        if(file STREQUAL entry OR (entry MATCHES "/$" AND at EQUAL 0))
+          set(named TRUE)
+          list(APPEND used ${entry})
+        endif()
+      endforeach()
+      if(NOT named)
+        list(APPEND missing ${file})
+      endif()
+    endforeach()
+  endforeach()
+  # An entry that leaves nothing out (a file since compiled, moved or
+  # removed) would leave out a later file of that name unseen.
+  foreach(entry IN LISTS left_out)
+    if(NOT entry IN_LIST used)
+      message(FATAL_ERROR "CORVANTA_LEFT_OUT (CMakeLists.txt) names ${entry}, which leaves out no source "
+                          "(it is compiled by a target, or no longer there): remove it from the list.")
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing "\n  " lines)
+    message(FATAL_ERROR "compiled by no target and named in no leave-out list:\n  ${lines}\n"
+                        "Put each in a folder the build compiles (CORVANTA_SYSTEM_DIRS in CMakeLists.txt "
+                        "lists the calculator's; those folders compile their .cpp files), add it to a "
+                        "target, or name it in CORVANTA_LEFT_OUT (CMakeLists.txt) with the reason it is left out.")
+  endif()
 endfunction()

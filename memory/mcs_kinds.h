@@ -17,7 +17,10 @@
 // for store items), true when the data is an item as its owner writes it.
 //
 // Rows are matched in order, so an exact name comes before a row of the
-// same folder that takes any name.
+// same folder that takes any name. A list written apart from this table
+// (tests/memory/mcs_group_test.cpp) holds each kind's place, group and
+// conversion code as made, and the rows' order: a new row may go anywhere,
+// and moving or changing one is made there too, on purpose.
 //
 // The same rows say which memory group writes the kind's items to a group
 // file (memory/mcs_group.cpp builds its plain groups' item lists and finds

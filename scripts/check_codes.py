@@ -22,7 +22,11 @@ without being listed here:
     MsgText(id, text), LinkDrawLines(ids) calling MsgText(ids[r], ...)).
 A function declared in a header serves every file; one a .cpp file declares
 or defines itself (a file-local Line(what, row)) stands for that file alone.
-HELPERS below adds the few whose names or parameters say less.
+HELPERS below may add a parameter to every function of a name when neither
+its name nor its calls say it takes a code or message id: an entry only adds
+to what is found, and the check fails on an entry that names a function no
+source declares, a parameter a declaration of it does not have, a kind other
+than "error code" or "message id", or one the check finds by itself.
 
 At each call of a helper, the argument in a code's or message id's place
 fails the check when, with casts and parentheses taken off, it is an integer
@@ -60,15 +64,11 @@ import os
 import re
 import sys
 
-# Helpers the naming rules above do not find: name -> {argument index: kind}.
-HELPERS = {
-    "EvalErrorCodeInto": {1: "error code"},
-    "RealMakeError": {0: "error code"},
-    "BcdMakeError": {0: "error code"},
-    "BcdExtMakeError": {0: "error code"},
-    "ListSetSixErrors": {0: "error code"},
-    "Error": {0: "error code"},  # number/real_value.h: a real holding an error
-}
+# Parameters the rules above do not find: function name -> {argument index:
+# kind}, the kind "error code" or "message id". Each entry adds its parameter
+# to every function of that name, beside what is found; none is needed today.
+HELPERS: dict = {}
+KINDS = ("error code", "message id")
 
 # Files whose bare codes are listed but do not fail the check, each for the
 # reason given; a file leaves this list once its codes are named.
@@ -329,7 +329,7 @@ def param_names(params):
 
 def definitions(text):
     """Function declarations and definitions of a stripped source text:
-    (name, parameter names, body or None)."""
+    (name, parameter names, body or None, result type, offset of the name)."""
     for m in DECL.finditer(text):
         # A type word, '*', '&' or '>' right before the name.
         before = text[max(0, m.start() - 80):m.start()].rstrip()
@@ -354,7 +354,7 @@ def definitions(text):
                     body = text[open_at:brace.end()]
                     break
         rtype = re.search(r"(" + IDENT + r"|[*&>])$", before).group(1)
-        yield m.group(1), param_names(",".join(args)), body, rtype
+        yield m.group(1), param_names(",".join(args)), body, rtype, m.start()
 
 
 def calls_in(body):
@@ -400,17 +400,25 @@ class Helpers:
     """The helpers of the sources. One declared in a header serves every
     file; a function a .cpp file declares or defines itself (a file-local
     PrintMsg, say) stands for that file alone and hides a header's function
-    of the same name there."""
+    of the same name there. The listed entries (HELPERS) add their
+    parameters to every function of their name and take none away."""
 
-    def __init__(self):
-        self.shared = dict(HELPERS)
+    def __init__(self, listed):
+        self.listed = listed
+        self.shared = {}
         self.own = {}      # file -> {name: {index: kind}}
 
     def resolve(self, rel, name):
         own = self.own.get(rel, {})
-        if name in own:
-            return own[name]
-        return self.shared.get(name)
+        found = own[name] if name in own else self.shared.get(name)
+        if name in self.listed:
+            return {**self.listed[name], **(found or {})}
+        return found
+
+    def count(self):
+        """How many helpers there are (a name in each scope it has)."""
+        total = sum(1 for name in self.shared if self.resolve("", name))
+        return total + sum(1 for rel, own in self.own.items() for name in own if self.resolve(rel, name))
 
     def add(self, rel, name, helper):
         table = self.shared if rel.endswith(".h") else self.own.setdefault(rel, {})
@@ -432,28 +440,26 @@ def by_name(name, names):
     return found
 
 
-def find_helpers(texts):
+def find_helpers(texts, listed=None):
     """The helpers declared or defined in the sources, found by their names
     and parameters, then by what they do: a function that hands one of its
     parameters on as a helper's code or message id is a helper too
-    (TextPrintMessageRow(id, row) calling MsgText(id, text))."""
-    helpers = Helpers()
+    (TextPrintMessageRow(id, row) calling MsgText(id, text)); the listed
+    entries (HELPERS when None) add theirs."""
+    helpers = Helpers(HELPERS if listed is None else listed)
     bodies = []
     header_arity = {}
     for rel, text in texts.items():
-        for name, names, body, _ in definitions(text):
+        for name, names, body, _, _ in definitions(text):
             if rel.endswith(".h"):
                 header_arity[name] = len(names)
             if body is not None:
                 bodies.append((rel, name, names, body, calls_in(body)))
-            if name not in HELPERS:
-                helpers.add(rel, name, by_name(name, names))
+            helpers.add(rel, name, by_name(name, names))
     grown = True
     while grown:
         grown = False
         for rel, name, names, body, calls in bodies:
-            if name in HELPERS:
-                continue
             known = helpers.resolve(rel, name) or {}
             for k, pname in enumerate(names):
                 if not pname or k in known:
@@ -496,7 +502,7 @@ def code_functions(texts, helpers):
     or stored in a variable named err, error, err_code or error_code). name -> [(file, body offset, body)] of each."""
     bodies = {}
     for rel, text in texts.items():
-        for name, _, body, rtype in definitions(text):
+        for name, _, body, rtype, _ in definitions(text):
             if body is not None and rtype in CODE_TYPES:
                 bodies.setdefault(name, []).append((rel, text.find(body), body))
     codes = set()
@@ -593,12 +599,12 @@ def returned_bare(rel, text, offset, body, known):
     return found
 
 
-def bare_numbers(sources):
+def bare_numbers(sources, listed=None):
     """The bare numbers handed to helpers in sources (relative path ->
     text): lines "path:line: Helper(...) takes a bare kind: argument", and
-    the number of helpers found."""
+    the number of helpers found. listed stands for HELPERS."""
     texts = {rel: strip_comments_and_strings(text) for rel, text in sources.items()}
-    helpers = find_helpers(texts)
+    helpers = find_helpers(texts, listed)
     found = []
     for rel, text in sorted(texts.items()):
         for m in CALL.finditer(text):
@@ -627,20 +633,43 @@ def bare_numbers(sources):
                 if (rel, line, expr) not in seen:
                     seen.add((rel, line, expr))
                     found.append(f"{rel}:{line}: {name} returns a bare error code: {' '.join(expr.split())}")
-    count = sum(1 for h in helpers.shared.values() if h)
-    count += sum(1 for own in helpers.own.values() for h in own.values() if h)
-    return found, count
+    return found, helpers.count()
 
 
-def stale_helpers(sources, listed=None):
-    """The names HELPERS lists (or `listed`) that no source declares or
-    defines: a helper removed from the tree leaves its entry behind."""
+def entry_faults(sources, listed=None):
+    """What is wrong with the entries of HELPERS (or `listed`), one line
+    each naming the entry and the declaration at fault: a name no source
+    declares (a helper removed from the tree leaves its entry behind), a
+    parameter a declaration of that name does not have, a kind the check
+    does not know, or a parameter the check finds by itself."""
     listed = HELPERS if listed is None else listed
-    declared = set()
-    for text in sources.values():
-        for name, _, _, _ in definitions(strip_comments_and_strings(text)):
-            declared.add(name)
-    return sorted(name for name in listed if name not in declared)
+    texts = {rel: strip_comments_and_strings(text) for rel, text in sources.items()}
+    declared = {}
+    for rel, text in sorted(texts.items()):
+        for name, names, _, _, at in definitions(text):
+            if name in listed:
+                declared.setdefault(name, []).append((rel, text.count("\n", 0, at) + 1, names))
+    found = find_helpers(texts, {})
+    faults = []
+    here = "scripts/check_codes.py: HELPERS"
+    for name, entry in sorted(listed.items()):
+        if name not in declared:
+            faults.append(f"{here} lists {name}, which no source declares: remove it")
+            continue
+        for index, kind in sorted(entry.items(), key=lambda item: str(item[0])):
+            if kind not in KINDS:
+                faults.append(f"{here} gives {name} parameter {index} the kind '{kind}': "
+                              f"write {' or '.join(repr(k) for k in KINDS)}")
+            short = [(rel, line, names) for rel, line, names in declared[name]
+                     if not isinstance(index, int) or not 0 <= index < len(names)]
+            for rel, line, names in short:
+                faults.append(f"{rel}:{line}: {name} takes {len(names)} parameter(s), but {here} "
+                              f"names its parameter {index} (counted from 0): name one it has")
+            if not short and all((found.resolve(rel, name) or {}).get(index) == kind
+                                 for rel, _, _ in declared[name]):
+                faults.append(f"{here} gives {name} parameter {index} ({kind}), which the check "
+                              "finds by itself: remove the entry")
+    return faults
 
 
 def main():
@@ -650,11 +679,9 @@ def main():
     for path in source_files(root):
         with open(path, encoding="utf-8", errors="replace") as f:
             sources[os.path.relpath(path, root)] = f.read()
-    stale = stale_helpers(sources)
-    for name in stale:
-        print(f"scripts/check_codes.py: HELPERS lists {name}, which no source declares: remove it")
-    if stale:
-        return 1
+    faults = entry_faults(sources)
+    for fault in faults:
+        print(fault)
     found, helpers = bare_numbers(sources)
     allowed = [f for f in found if f.split(":", 1)[0] in ALLOWED]
     found = [f for f in found if f.split(":", 1)[0] not in ALLOWED]
@@ -662,9 +689,12 @@ def main():
         print(f"allowed ({ALLOWED[f.split(':', 1)[0]]}): {f}")
     for f in found:
         print(f)
+    if faults:
+        print(f"{len(faults)} fault(s) in the entries of HELPERS")
     if found:
         print(f"{len(found)} bare number(s) passed as an error code or message id: "
               "use the names of ui/errcode.h and data/msg_ids.h")
+    if faults or found:
         return 1
     print(f"error codes and message ids named ({helpers} helpers, {len(sources)} files read)")
     return 0

@@ -2,12 +2,13 @@
 """Tests the check of named codes (check_codes.py): a small tree with an
 error box, a message fetcher and a few callers passes it; then each kind of
 bare number is planted in a copy of the tree, one at a time, and the check
-must fail on it and name the line."""
+must fail on it and name the line. Wrong entries of HELPERS are planted the
+same way: each is named with its place, and none hides a bare number."""
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_codes import bare_numbers, stale_helpers  # noqa: E402
+from check_codes import bare_numbers, entry_faults  # noqa: E402
 
 TREE = {
     "ui/errbox.h": "#pragma once\nint ErrBox(int code);\n",
@@ -108,6 +109,80 @@ PLANTED = [
      "takes a bare error code: p.code"),
 ]
 
+# Two files of a tree with functions of a common name: graph/plot.cpp's own
+# Fail takes its code third, and a newcomer's apps/sheet.cpp adds a Fail whose
+# parameter says nothing, with an entry of HELPERS for it.
+COMMON_NAME = {
+    "graph/plot.cpp": """#include "numeric/calc.h"
+#include "ui/errcode.h"
+namespace {
+void Fail(Value *out, int row, unsigned char code) { (void)out; (void)row; (void)code; }
+}  // namespace
+void Plot(Value *out) {
+  Fail(out, 1, kErrMa);
+  Fail(out, 2, 4);
+}
+""",
+    "apps/sheet.cpp": """#include "ui/errcode.h"
+namespace {
+int gLast;
+void Fail(int why) { gLast = why; }
+}  // namespace
+void Sheet() { Fail(kErrMa); Fail(3); }
+""",
+}
+
+# Entries of HELPERS a newcomer might write: (what, entries, a part of the
+# line naming the fault, a part of the line of a bare number that must still
+# be found, files added to the tree, a call planted as in PLANTED or None).
+ENTRIES = [
+    ("a parameter the helper does not have", {"CalcFail": {5: "error code"}},
+     "numeric/calc.h:3: CalcFail takes 2 parameter(s), but scripts/check_codes.py: HELPERS names its parameter 5",
+     "CalcFail(...) takes a bare error code: 3", {}, "CalcFail(out, 3);"),
+    ("a parameter one of the namesakes lacks", {"Fail": {1: "error code"}},
+     "apps/sheet.cpp:4: Fail takes 1 parameter(s), but scripts/check_codes.py: HELPERS names its parameter 1",
+     "graph/plot.cpp:8: Fail(...) takes a bare error code: 4", COMMON_NAME, None),
+    ("an entry for a common name", {"Fail": {0: "error code"}}, None,
+     "graph/plot.cpp:8: Fail(...) takes a bare error code: 4", COMMON_NAME, None),
+    ("an entry that adds its parameter", {"Fail": {0: "error code"}}, None,
+     "apps/sheet.cpp:6: Fail(...) takes a bare error code: 3", COMMON_NAME, None),
+    ("a helper removed from the tree", {"GoneMessageAt": {2: "message id"}},
+     "HELPERS lists GoneMessageAt, which no source declares: remove it", None, {}, None),
+    ("a kind the check does not know", {"CalcFail": {1: "code"}},
+     "HELPERS gives CalcFail parameter 1 the kind 'code'", "CalcFail(...) takes a bare error code: 3", {},
+     "CalcFail(out, 3);"),
+    ("a parameter the check finds by itself", {"ErrBox": {0: "error code"}},
+     "HELPERS gives ErrBox parameter 0 (error code), which the check finds by itself", None, {}, None),
+]
+
+
+def check_entries():
+    """Each wrong entry is named with its place; no entry hides a bare number
+    or a helper the check finds without it. The number of failures."""
+    failures = 0
+    for name, listed, fault, bare, files, planted in ENTRIES:
+        tree = {**TREE, **files}
+        if planted:
+            tree["apps/screen.cpp"] += f"\nvoid Planted(Value *out) {{\n  {planted}\n}}\n"
+        faults = entry_faults(tree, listed)
+        found, helpers = bare_numbers(tree, listed)
+        _, alone = bare_numbers(tree, {})
+        wrong = []
+        if fault is None and faults:
+            wrong.append("an entry faulted that is sound")
+        if fault is not None and not any(fault in line for line in faults):
+            wrong.append(f"expected a line with '{fault}'")
+        if bare is not None and not any(bare in line for line in found):
+            wrong.append(f"the entry hid '{bare}'")
+        if helpers < alone:
+            wrong.append(f"the entry took helpers away ({alone} found without it, {helpers} with it)")
+        if wrong:
+            print(f"WRONG ENTRY PASSED: {name}:", *wrong, *faults, *found, sep="\n  ")
+            failures += 1
+        else:
+            print(f"wrong entry caught: {name}")
+    return failures
+
 
 def main():
     found, _ = bare_numbers(TREE)
@@ -124,14 +199,7 @@ def main():
         else:
             print(f"BARE NUMBER PASSED: {name} (expected a line with '{expected}')", *found, sep="\n  ")
             failures += 1
-    # A helper listed by hand that the tree no longer has is named.
-    listed = {"ErrBox": {0: "error code"}, "CalcFail": {1: "error code"}, "GoneMessageAt": {2: "message id"}}
-    stale = stale_helpers(TREE, listed)
-    if stale == ["GoneMessageAt"]:
-        print("stale helper caught")
-    else:
-        print(f"STALE HELPER MISSED: expected ['GoneMessageAt'], got {stale}")
-        failures += 1
+    failures += check_entries()
     if failures:
         print(f"check_codes_test: {failures} planted faults passed the check")
         return 1

@@ -25,6 +25,8 @@ run_suite() {
     echo "== layer check"
     bash scripts/check-layers.sh "$dir"
     bash scripts/check-layers-test.sh
+    echo "== every source compiled or named as left out"
+    bash scripts/check-sources-test.sh
     echo "== error codes and message ids by name"
     bash scripts/check-codes.sh
     python3 scripts/check_codes_test.py

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -30,6 +31,18 @@ GenRun Generate(const std::string &table) {
   const GenRun r = RunGenerator(CORVANTA_FKEY_GEN, d, d, "fkey_icon_codes.h");
   std::system(("rm -rf " + d).c_str());
   return r;
+}
+
+// An icon table the generator must refuse, and a part of its message.
+struct Stop {
+  const char *table;
+  const char *error;
+};
+
+void ExpectStop(const Stop &c) {
+  const GenRun r = Generate(c.table);
+  EXPECT_NE(r.status, 0) << c.table;
+  EXPECT_NE(r.errors.find(c.error), std::string::npos) << c.table << "\n" << r.errors;
 }
 
 TEST(FkeyIconNames, NamedFromCaptionsAndTheirOwnNames) {
@@ -65,11 +78,7 @@ TEST(FkeyIconNames, NamedFromCaptionsAndTheirOwnNames) {
 }
 
 TEST(FkeyIconNames, StopsOnAMissingOrDuplicateName) {
-  struct Case {
-    const char *table;
-    const char *error;
-  };
-  const Case cases[] = {
+  const Stop cases[] = {
       {"1 GRPH\n48 □\n", "fkey_labels.txt:2: icon 48 \"□\" needs a name: the character \"□\" has no word"},
       {"196 .,,,\n", "icon 196 \".,,,\" needs a name: no letter or word in it"},
       {"48 □ Box\n49 ・ Box\n", "fkey_labels.txt:2: icon 49 \"・\": the name Box is taken by icon 48"},
@@ -85,11 +94,38 @@ TEST(FkeyIconNames, StopsOnAMissingOrDuplicateName) {
       {"9 DEL DELGrid\n56 DEL\n57 DEL\n", "icons 56 \"DEL\", 57 \"DEL\" all derive the name DEL"},
       {"56 DEL\n9 DEL DEL\n", "its name DEL is the one the rule derives; leave it out"},
   };
-  for (const Case &c : cases) {
-    const GenRun r = Generate(c.table);
-    EXPECT_NE(r.status, 0) << c.table;
-    EXPECT_NE(r.errors.find(c.error), std::string::npos) << c.table << "\n" << r.errors;
-  }
+  for (const Stop &c : cases) ExpectStop(c);
+}
+
+// Every message names the line at fault: of two icons with one name the
+// later line (the one a newcomer adds, whatever its number), and the
+// "blank" or "picture" line that names an icon wrongly.
+TEST(FkeyIconNames, EachStopNamesTheLineAtFault) {
+  const Stop cases[] = {
+      {"9 DEL DELGrid\n56 DEL\n0 DELGrid\n",
+       "fkey_labels.txt:3: icon 0 \"DELGrid\": the name DELGrid is taken by icon 9 \"DEL\" (line 1)"},
+      {"0 DELGrid\n56 DEL\n9 DEL DELGrid\n",
+       "fkey_labels.txt:3: icon 9 \"DEL\": the name DELGrid is taken by icon 0 \"DELGrid\" (line 1)"},
+      {"picture 5 r\xE2\x88\xA0\xCE\xB8\n1 GRPH\n", "fkey_labels.txt:1: picture: icon 5 has no caption"},
+      {"1 GRPH\npicture 1 AB\npicture 1 CD\n", "fkey_labels.txt:3: picture: icon 1 has a picture already (line 2)"},
+      {"1 GRPH\npicture 1 AB CD\n", "fkey_labels.txt:2: expected: picture number text"},
+      {"1 GRPH\nblank 1 1014\n", "fkey_labels.txt:2: blank: \"1014\" is no icon number (0 to 1013)"},
+      {"blank 1 x2 3\n1 GRPH\n3 TEST\n", "fkey_labels.txt:1: blank: \"x2\" is no icon number"},
+      {"blank -1\n1 GRPH\n", "fkey_labels.txt:1: blank: \"-1\" is no icon number"},
+      {"1 GRPH\n\nblank 2\n", "fkey_labels.txt:3: blank: icon 2 has no caption"},
+      {"1 GRPH\nblank 1\nblank 1\n", "fkey_labels.txt:3: blank: icon 1 is listed blank already (line 2)"},
+  };
+  for (const Stop &c : cases) ExpectStop(c);
+  // On the real table: a line added at its end whose caption derives a name
+  // an old line gives is named, not the old line.
+  const std::string table = ReadAll(std::string(CORVANTA_DATA_DIR) + "/fkey_labels.txt") + "\n";
+  const int added_line = static_cast<int>(std::count(table.begin(), table.end(), '\n')) + 1;
+  const GenRun r = Generate(table + "0 DELGrid\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.errors.find("fkey_labels.txt:" + std::to_string(added_line) +
+                          ": icon 0 \"DELGrid\": the name DELGrid is taken by icon 9 \"DEL\""),
+            std::string::npos)
+      << r.errors;
 }
 
 // The names the pages use stand for the icons whose captions they are made

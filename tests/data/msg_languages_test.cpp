@@ -54,9 +54,11 @@ TEST(MsgLanguages, OneBlockForEachRowAndNoMessageFileLeftOut) {
   for (i32 n = 0; n < kMsgLanguageCount; ++n) ASSERT_NE(MsgLanguageBlock(n), nullptr) << n;
   EXPECT_EQ(MsgLanguageBlock(kMsgLanguageCount), nullptr);
 
-  const GenRun stray = Generate({{"it.txt", "0: Italiano\n"}});
+  // A file name with a '-' is no row's: a row's file is also part of a C++
+  // name (kMsgTexts_<file>), so no language added later takes it.
+  const GenRun stray = Generate({{"stray-file.txt", "0: Italiano\n"}});
   EXPECT_NE(stray.status, 0);
-  EXPECT_NE(stray.errors.find("it.txt:0: a message file of no language: add its row to data/msg_languages.h"),
+  EXPECT_NE(stray.errors.find("stray-file.txt:0: a message file of no language: add its row to data/msg_languages.h"),
             std::string::npos)
       << stray.errors;
   // Files of other kinds beside them are no languages.

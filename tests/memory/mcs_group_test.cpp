@@ -326,13 +326,14 @@ TEST(McsGroupTable, AgreesWithTheKindsTableAndKeepsEveryConversionCode) {
     EXPECT_EQ(McsItemConvertCode(c.type, c.folder, c.name), c.code) << c.folder << " " << c.name;
 }
 
-// Every kind of item as the kinds table first had it: where a file finds it,
-// the group whose files carry it (by title; null for none) and the
-// conversion code of its data in a host file. Written once, apart from the
-// table: a change of a kind's group or code changes what its group files
-// hold and how their bytes read, so it must be made here too, on purpose.
+// Every kind of item as the kinds table first had it, in the table's order:
+// where a file finds it, the group whose files carry it (by title; null for
+// none) and the conversion code of its data in a host file. Written once,
+// apart from the table: a change of a kind's group or code changes what its
+// group files hold and how their bytes read, and a change of the kinds'
+// order changes the order a plain group file lists its items in and which
+// row a name meets first, so each must be made here too, on purpose.
 struct KindAsMade {
-  u32 kind;
   const char *folder, *name;
   McsNameRule rule;
   u16 low, high;
@@ -342,69 +343,80 @@ struct KindAsMade {
 };
 
 const KindAsMade kKindsAsMade[] = {
-    {kMcsItemAlphaMem, "$GLOBAL", "ALPHAMEM", kMcsNameExact, 0, 0, 0x00, "ALPHA MEM", 1},
-    {kMcsItemSetup, "$GLOBAL", "SETUP", kMcsNameExact, 0, 0, 0x00, "SETUP", 0x8000},
-    {kMcsItemListFile, "main", "", kMcsNameListFile, 1, 26, 0x8A, "LISTFILE", 10},
-    {kMcsItemStatVarList, "main", "STATV", kMcsNameNumbered, 1, 2, 0x8A, "STAT", 10},
-    {kMcsItemStatList, "main", "STAT", kMcsNameNumbered, 0, 3, 0x8A, "STAT", 10},
-    {kMcsItemMatrix, "main", "MAT_", kMcsNameLetter, 0, 0, 0x8C, "MATRIX", 19},
-    {kMcsItemMatrixAns, "main", "MAT_ANS", kMcsNameExact, 0, 0, 0x8C, "MATRIX", 19},
-    {kMcsItemSolverEquation, "main", "EQU_SOLV", kMcsNameExact, 0, 0, 0x85, "EQUATION", 0x801A},
-    {kMcsItemPolyCoef, "main", "POLYCOEF", kMcsNameExact, 0, 0, 0x8C, "EQUATION", 19},
-    {kMcsItemPolyResult, "main", "POLYRSLT", kMcsNameExact, 0, 0, 0x8C, "EQUATION", 19},
-    {kMcsItemSimulCoef, "main", "SIMLCOEF", kMcsNameExact, 0, 0, 0x8C, "EQUATION", 19},
-    {kMcsItemSimulResult, "main", "SIMLRSLT", kMcsNameExact, 0, 0, 0x8C, "EQUATION", 19},
-    {kMcsItemSolverBounds, "@EQUA", "EQSLVLMT", kMcsNameExact, 0, 0, 0xD4, "EQUATION", 48},
-    {kMcsItemGraphTable, "main", "GRAPHTBL", kMcsNameExact, 0, 0, 0x8C, "TABLE", 19},
-    {kMcsItemRecurTable, "main", "RECURTBL", kMcsNameExact, 0, 0, 0x8C, "RECURSION", 19},
-    {kMcsItemProgram, "system", "", kMcsNameAny, 0, 0, 0xC7, "PROGRAM", 0x8002},
-    {kMcsItemFuncMem, "main", "FMEM", kMcsNameNumbered, 1, 20, 0x85, "F-MEM", 0x801A},
-    {kMcsItemClip, "@REV2", "CLIP", kMcsNameExact, 0, 0, 0xCD, "SYSTEM", 0x8005},
-    {kMcsItemNatClip, "@REV2", "NAT_CLIP", kMcsNameExact, 0, 0, 0xCD, "SYSTEM", 0x8006},
-    {kMcsItemReplay, "@RUNMAT", "REPLAY", kMcsNameExact, 0, 0, 0xD4, "SYSTEM", 0x8024},
-    {kMcsItemAppName, "$GLOBAL", "SYSTEM", kMcsNameExact, 0, 0, 0x00, "SYSTEM", 0x8007},
-    {kMcsItemRunDocument, "@RUNMAT", "RUN2D1", kMcsNameExact, 0, 0, 0xD4, nullptr, 37},
-    {kMcsItemEactDocument, "@EACT", "EACT1", kMcsNameExact, 0, 0, 0xD4, nullptr, 54},
-    {kMcsItemGraphFunc, "main", "", kMcsNameNumbered, 1, 20, 0xC8, "Y=DATA", 3},
-    {kMcsItemRecurFormulaA, "main", "AN", kMcsNameExact, 0, 0, 0xC8, "Y=DATA", 3},
-    {kMcsItemRecurFormulaB, "main", "BN", kMcsNameExact, 0, 0, 0xC8, "Y=DATA", 3},
-    {kMcsItemRecurFormulaC, "main", "CN", kMcsNameExact, 0, 0, 0xC8, "Y=DATA", 3},
-    {kMcsItemVwin, "main", "VWIN", kMcsNameExact, 0, 0, 0x8A, "DRAW MEM", 15},
-    {kMcsItemVwinRight, "main", "VWINR", kMcsNameExact, 0, 0, 0x8A, "DRAW MEM", 15},
-    {kMcsItemVwinMem, "main", "VMEM", kMcsNameNumbered, 1, 6, 0x8A, "V-WIN", 17},
-    {kMcsItemZoomFactors, "main", "FACTOR", kMcsNameExact, 0, 0, 0x8A, "DRAW MEM", 18},
-    {kMcsItemPicture, "main", "PICT", kMcsNameNumbered, 1, 20, 0xCE, "PICTURE", 0x801A},
-    {kMcsItemGraphMem, "@GRAPH", "GMEM", kMcsNameNumbered, 1, 20, 0xD4, "G-MEM", 42},
-    {kMcsItemTableRange, "@TABLE", "RANGE", kMcsNameExact, 0, 0, 0xD4, "TABLE", 46},
-    {kMcsItemDynaMem, "@DYNA", "D_MEM", kMcsNameExact, 0, 0, 0xD4, "DYNA MEM", 43},
-    {kMcsItemDynaFrames, "@DYNA", "D_MEMG", kMcsNameExact, 0, 0, 0xD4, "DYNA MEM", 45},
-    {kMcsItemDynaCondition, "@DYNA", "COND", kMcsNameExact, 0, 0, 0xD4, "DYNA MEM", 45},
-    {kMcsItemRecurRange, "@RECUR", "RECRG", kMcsNameExact, 0, 0, 0xD4, "RECURSION", 47},
-    {kMcsItemConicsForm, "@CONICS", "conicmem", kMcsNameExact, 0, 0, 0xD4, "CONICS", 55},
-    {kMcsItemStatSettings, "@STAT", "STATap", kMcsNameExact, 0, 0, 0xD4, "STAT", 41},
-    {kMcsItemFinanceRecord, "@FINANCE", "fina_mem", kMcsNameExact, 0, 0, 0xD4, "FINANCIAL", 49},
-    {kMcsItemSheetCurrentName, "@SSHEET", "@SNAME", kMcsNameExact, 0, 0, 0xD4, "S-SHEET", 53},
-    {kMcsItemSheetGraphCond, "@SSHEET", "@SG_CND", kMcsNameExact, 0, 0, 0xD4, "S-SHEET", 53},
-    {kMcsItemSheetCalcCond, "@SSHEET", "@SC_CND", kMcsNameExact, 0, 0, 0xD4, "S-SHEET", 53},
-    {kMcsItemSheet, "@SSHEET", "", kMcsNameAny, 0, 0, 0xD4, "S-SHEET", 53},
+    {"$GLOBAL", "ALPHAMEM", kMcsNameExact, 0, 0, 0x00, "ALPHA MEM", 1},
+    {"$GLOBAL", "SETUP", kMcsNameExact, 0, 0, 0x00, "SETUP", 0x8000},
+    {"main", "", kMcsNameListFile, 1, 26, 0x8A, "LISTFILE", 10},
+    {"main", "STATV", kMcsNameNumbered, 1, 2, 0x8A, "STAT", 10},
+    {"main", "STAT", kMcsNameNumbered, 0, 3, 0x8A, "STAT", 10},
+    {"main", "MAT_", kMcsNameLetter, 0, 0, 0x8C, "MATRIX", 19},
+    {"main", "MAT_ANS", kMcsNameExact, 0, 0, 0x8C, "MATRIX", 19},
+    {"main", "EQU_SOLV", kMcsNameExact, 0, 0, 0x85, "EQUATION", 0x801A},
+    {"main", "POLYCOEF", kMcsNameExact, 0, 0, 0x8C, "EQUATION", 19},
+    {"main", "POLYRSLT", kMcsNameExact, 0, 0, 0x8C, "EQUATION", 19},
+    {"main", "SIMLCOEF", kMcsNameExact, 0, 0, 0x8C, "EQUATION", 19},
+    {"main", "SIMLRSLT", kMcsNameExact, 0, 0, 0x8C, "EQUATION", 19},
+    {"@EQUA", "EQSLVLMT", kMcsNameExact, 0, 0, 0xD4, "EQUATION", 48},
+    {"main", "GRAPHTBL", kMcsNameExact, 0, 0, 0x8C, "TABLE", 19},
+    {"main", "RECURTBL", kMcsNameExact, 0, 0, 0x8C, "RECURSION", 19},
+    {"system", "", kMcsNameAny, 0, 0, 0xC7, "PROGRAM", 0x8002},
+    {"main", "FMEM", kMcsNameNumbered, 1, 20, 0x85, "F-MEM", 0x801A},
+    {"@REV2", "CLIP", kMcsNameExact, 0, 0, 0xCD, "SYSTEM", 0x8005},
+    {"@REV2", "NAT_CLIP", kMcsNameExact, 0, 0, 0xCD, "SYSTEM", 0x8006},
+    {"@RUNMAT", "REPLAY", kMcsNameExact, 0, 0, 0xD4, "SYSTEM", 0x8024},
+    {"$GLOBAL", "SYSTEM", kMcsNameExact, 0, 0, 0x00, "SYSTEM", 0x8007},
+    {"@RUNMAT", "RUN2D1", kMcsNameExact, 0, 0, 0xD4, nullptr, 37},
+    {"@EACT", "EACT1", kMcsNameExact, 0, 0, 0xD4, nullptr, 54},
+    {"main", "", kMcsNameNumbered, 1, 20, 0xC8, "Y=DATA", 3},
+    {"main", "AN", kMcsNameExact, 0, 0, 0xC8, "Y=DATA", 3},
+    {"main", "BN", kMcsNameExact, 0, 0, 0xC8, "Y=DATA", 3},
+    {"main", "CN", kMcsNameExact, 0, 0, 0xC8, "Y=DATA", 3},
+    {"main", "VWIN", kMcsNameExact, 0, 0, 0x8A, "DRAW MEM", 15},
+    {"main", "VWINR", kMcsNameExact, 0, 0, 0x8A, "DRAW MEM", 15},
+    {"main", "VMEM", kMcsNameNumbered, 1, 6, 0x8A, "V-WIN", 17},
+    {"main", "FACTOR", kMcsNameExact, 0, 0, 0x8A, "DRAW MEM", 18},
+    {"main", "PICT", kMcsNameNumbered, 1, 20, 0xCE, "PICTURE", 0x801A},
+    {"@GRAPH", "GMEM", kMcsNameNumbered, 1, 20, 0xD4, "G-MEM", 42},
+    {"@TABLE", "RANGE", kMcsNameExact, 0, 0, 0xD4, "TABLE", 46},
+    {"@DYNA", "D_MEM", kMcsNameExact, 0, 0, 0xD4, "DYNA MEM", 43},
+    {"@DYNA", "D_MEMG", kMcsNameExact, 0, 0, 0xD4, "DYNA MEM", 45},
+    {"@DYNA", "COND", kMcsNameExact, 0, 0, 0xD4, "DYNA MEM", 45},
+    {"@RECUR", "RECRG", kMcsNameExact, 0, 0, 0xD4, "RECURSION", 47},
+    {"@CONICS", "conicmem", kMcsNameExact, 0, 0, 0xD4, "CONICS", 55},
+    {"@STAT", "STATap", kMcsNameExact, 0, 0, 0xD4, "STAT", 41},
+    {"@FINANCE", "fina_mem", kMcsNameExact, 0, 0, 0xD4, "FINANCIAL", 49},
+    {"@SSHEET", "@SNAME", kMcsNameExact, 0, 0, 0xD4, "S-SHEET", 53},
+    {"@SSHEET", "@SG_CND", kMcsNameExact, 0, 0, 0xD4, "S-SHEET", 53},
+    {"@SSHEET", "@SC_CND", kMcsNameExact, 0, 0, 0xD4, "S-SHEET", 53},
+    {"@SSHEET", "", kMcsNameAny, 0, 0, 0xD4, "S-SHEET", 53},
 };
 
-// The kinds of rows whose place, group or conversion code differs from
-// the kinds as made; a kind added after them is free.
+// What differs between rows and the kinds as made: a kind no row holds any
+// more (found by its folder, name and rule), one whose place, group or
+// conversion code changed, and two kinds that now stand in the other order.
+// A kind added anywhere is free.
 std::vector<std::string> KindsChangedSinceMade(const std::vector<McsFileItemRow> &rows) {
   std::vector<std::string> changed;
+  const KindAsMade *before = nullptr;
+  size_t before_at = 0;
   for (const KindAsMade &k : kKindsAsMade) {
     const std::string what = std::string(k.folder) + " " + k.name;
-    if (k.kind >= rows.size()) {
+    size_t at = 0;
+    while (at < rows.size() && (std::strcmp(rows[at].folder, k.folder) || std::strcmp(rows[at].name, k.name) ||
+                                rows[at].rule != k.rule))
+      ++at;
+    if (at == rows.size()) {
       changed.push_back(what + ": gone");
       continue;
     }
-    const McsFileItemRow &r = rows[k.kind];
+    const McsFileItemRow &r = rows[at];
     const char *group = McsGroupTitle(r.group);
     const bool same_group = (group == nullptr) == (k.group == nullptr) && (!group || !std::strcmp(group, k.group));
-    if (std::strcmp(r.folder, k.folder) || std::strcmp(r.name, k.name) || r.rule != k.rule || r.low != k.low ||
-        r.high != k.high || r.type != k.type || !same_group || r.convert != k.convert)
+    if (r.low != k.low || r.high != k.high || r.type != k.type || !same_group || r.convert != k.convert)
       changed.push_back(what);
+    if (before != nullptr && at < before_at)
+      changed.push_back(what + ": now before " + before->folder + " " + before->name);
+    before = &k;
+    before_at = at;
   }
   return changed;
 }
@@ -439,6 +451,36 @@ TEST(McsGroupTable, EveryKindKeepsTheGroupAndCodeItWasMadeWith) {
     if (p.convert != 0) rows[p.kind].convert = p.convert;
     EXPECT_EQ(KindsChangedSinceMade(rows), std::vector<std::string>{p.changed});
   }
+}
+
+// The order of the rows is held too: two rows swapped, or one moved away
+// from its place, is named; a row added anywhere is not taken for a move.
+TEST(McsGroupTable, EveryKindKeepsItsPlaceAmongTheOthers) {
+  struct Plant {
+    const char *what;
+    u32 from, to;  // the row at `from` is moved to stand at `to`
+    std::vector<std::string> changed;
+  };
+  const Plant plants[] = {
+      {"two rows of a group swapped", kMcsItemPolyCoef, kMcsItemPolyResult, {"main POLYRSLT: now before main POLYCOEF"}},
+      {"a row moved to the end", kMcsItemAlphaMem, kMcsItemKindCount - 1, {"$GLOBAL SETUP: now before $GLOBAL ALPHAMEM"}},
+      {"the row that takes any name moved before an exact name", kMcsItemSheet, kMcsItemSheetCurrentName,
+       {"@SSHEET : now before @SSHEET @SC_CND"}},
+  };
+  for (const Plant &p : plants) {
+    SCOPED_TRACE(p.what);
+    std::vector<McsFileItemRow> rows = KindRows();
+    const McsFileItemRow moved = rows[p.from];
+    rows.erase(rows.begin() + p.from);
+    rows.insert(rows.begin() + p.to, moved);
+    EXPECT_EQ(KindsChangedSinceMade(rows), p.changed);
+  }
+  std::vector<McsFileItemRow> rows = KindRows();
+  McsFileItemRow added = rows[kMcsItemPolyCoef];
+  added.name = "POLYNEW";
+  rows.insert(rows.begin() + kMcsItemPolyResult, added);
+  rows.insert(rows.begin(), added);
+  EXPECT_EQ(KindsChangedSinceMade(rows), std::vector<std::string>{});
 }
 
 // The member list of a numbered group is what its members give one by one,

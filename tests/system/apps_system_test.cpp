@@ -24,7 +24,9 @@
 #include "tests/system/apps_prog_fixture.h"
 #include "tests/support/key_screens.h"
 #include "tests/support/screen_reader.h"
+#include "ui/charset.h"
 #include "ui/keycodes.h"
+#include "ui/msg.h"
 #include "ui/setup.h"
 
 namespace {
@@ -115,12 +117,30 @@ TEST_F(System, MenuPowerOffAndALanguageForTheNextErrorBox) {
   ASSERT_TRUE(CalcPress("EXIT F3"));
   EXPECT_EQ(CalcRow(1), "Message Language") << Screen();
   EXPECT_EQ(CalcRow(2), "[English]") << Screen();
-  // Each language by its own name, as its messages spell it.
+  // Each language of the rows (data/msg_languages.h) by its own name, as its
+  // messages spell it; the first ones spell theirs so. The list shows five
+  // at a time.
+  const i32 count = kMsgLanguageCount;
+  auto name_of = [](i32 n) {
+    const char *own = SysLanguageName(0, n);
+    char utf8[64] = {};
+    if (own != nullptr) CharsetToUtf8(own, static_cast<u32>(std::strlen(own)), utf8, sizeof utf8);
+    return std::string(utf8);
+  };
   const char *names[] = {"English", "Espa\xC3\xB1ol", "Deutsch", "Fran\xC3\xA7" "ais", "Portugu\xC3\xAAs"};
-  for (int r = 0; r < 5; ++r) {
+  for (i32 n = 0; n < count && n < static_cast<i32>(std::size(names)); ++n) {
+    EXPECT_EQ(name_of(n), names[n]) << n;
+  }
+  for (int r = 0; r < 5 && r < count; ++r) {
     std::string row = CalcRow(3 + r);
+    // More than five: the last row shown carries the arrow down.
+    const std::string down = "\xE2\x86\x93";
+    if (r == 4 && count > 5) {
+      ASSERT_TRUE(row.ends_with(down)) << Screen();
+      row.erase(row.size() - down.size());
+    }
     row.erase(row.find_last_not_of(' ') + 1);
-    EXPECT_EQ(row, std::string(" ") + names[r]) << Screen();
+    EXPECT_EQ(row, " " + name_of(r)) << Screen();
   }
   ASSERT_TRUE(CalcPress("DOWN DOWN F1"));
   EXPECT_NE(RowWith("Deutsch"), 0) << Screen();
@@ -129,9 +149,10 @@ TEST_F(System, MenuPowerOffAndALanguageForTheNextErrorBox) {
   // UP from the first wraps to the last.
   ASSERT_TRUE(CalcPress("UP UP UP"));
   ASSERT_TRUE(CalcPress("EXE"));
-  EXPECT_NE(RowWith("Portugu\xC3\xAAs"), 0) << Screen();
+  EXPECT_NE(RowWith(name_of(count - 1)), 0) << Screen();
   ASSERT_TRUE(CalcPress("EXIT UP EXE EXIT"));
-  EXPECT_EQ(CalcRow(2), "[Fran\xC3\xA7" "ais]") << Screen();
+  EXPECT_EQ(CalcRow(2), "[" + name_of(count - 2) + "]") << Screen();
+  // Four down from the last but one is the third, whatever the count.
   ASSERT_TRUE(CalcPress("DOWN DOWN DOWN DOWN F1 EXIT"));
   EXPECT_EQ(CalcRow(2), "[Deutsch]") << Screen();
   ASSERT_TRUE(CalcPress("EXIT"));

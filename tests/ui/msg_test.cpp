@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,10 @@
 #include "ui/setup.h"
 
 namespace {
+
+// The languages: one a row of data/msg_languages.h, whatever their number.
+const std::vector<std::string> kLanguageRows = {MSG_LANGUAGES(MSG_LANGUAGE_FILE)};
+const i32 kRows = static_cast<i32>(kLanguageRows.size());
 
 std::string Text(i32 id) {
   const char *t = nullptr;
@@ -42,23 +48,31 @@ class MsgTest : public ::testing::Test {
 };
 
 TEST_F(MsgTest, LanguagesAndSelection) {
-  EXPECT_EQ(MsgLanguageCount(), 5);
+  EXPECT_EQ(MsgLanguageCount(), kRows);
   EXPECT_EQ(MsgAltLanguageCount(), 1);
-  const std::string names[5] = {"English", "Espa\xE6\x0Fol", "Deutsch", "Fran\xE6\x06" "ais",
-                                "Portugu\xE6\x09s"};
-  for (i32 n = 0; n < 5; ++n) {
+  // Each language gives its own name as message 0; the first ones spell
+  // theirs so.
+  const std::string names[] = {"English", "Espa\xE6\x0Fol", "Deutsch", "Fran\xE6\x06" "ais",
+                               "Portugu\xE6\x09s"};
+  std::vector<std::string> seen;
+  for (i32 n = 0; n < kRows; ++n) {
     ASSERT_EQ(MsgSelectLanguage(n), 1);
     EXPECT_EQ(MsgGetLanguage(), n);
-    EXPECT_EQ(Text(0), names[n]) << n;
+    const std::string name = Text(0);
+    if (n < static_cast<i32>(std::size(names))) {
+      EXPECT_EQ(name, names[n]) << kLanguageRows[n];
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), name), 0) << kLanguageRows[n] << " takes the name of another";
+    seen.push_back(name);
   }
   MsgSelectLanguage(2);
-  EXPECT_EQ(MsgSelectLanguage(5), 0);
+  EXPECT_EQ(MsgSelectLanguage(kRows), 0);
   EXPECT_EQ(MsgSelectLanguage(-1), 0);
   EXPECT_EQ(MsgGetLanguage(), 2);
   EXPECT_EQ(Text(0), "Deutsch");
   EXPECT_EQ(MsgSelectDefaultLanguage(), MsgLanguageBlock(0));
   EXPECT_EQ(Text(0), "English");
-  EXPECT_EQ(MsgLanguageBlock(5), nullptr);
+  EXPECT_EQ(MsgLanguageBlock(kRows), nullptr);
   EXPECT_EQ(MsgAltLanguageBlock(0), nullptr);
 }
 
@@ -91,7 +105,7 @@ TEST_F(MsgTest, LanguageInfoComesFromSelectedBlock) {
   EXPECT_EQ(info.lowest_id, 0);
   EXPECT_EQ(info.highest_id, 718);
   EXPECT_EQ(info.name[8], 0);
-  EXPECT_EQ(MsgGetLanguageInfo(5, &info), 0);
+  EXPECT_EQ(MsgGetLanguageInfo(kRows, &info), 0);
 }
 
 TEST_F(MsgTest, EnglishRowsAsStored) {

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Tests that every source of the tree is compiled or named as left out: a
+# copy of the tree configures cleanly, then one stray source at a time is
+# planted where a newcomer might put it, and the configuration must stop
+# and name the file. One plant is added after the configuration and must
+# stop the next build, as the look is redone at each build.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+tree=$work/tree
+mkdir -p "$tree"
+# The tracked files and the new ones not ignored, as they are in the tree now.
+(cd "$root" && git ls-files -z --cached --others --exclude-standard) |
+  (cd "$root" && tar -cf - --null -T -) | tar -xf - -C "$tree"
+
+configure() {
+  cmake -S "$tree" -B "$tree/build" -G Ninja "$@" 2>&1
+}
+
+out=$(configure) || { echo "check-sources-test: the clean tree does not configure:"; echo "$out"; exit 1; }
+echo "clean tree configures"
+
+failures=0
+# expect_stop NAME TEXT OUT RC: the configuration must have failed naming TEXT.
+expect_stop() {
+  local name=$1 expected=$2 out=$3 rc=$4
+  # CMake wraps its messages: the words are compared, not the lines.
+  if [ "$rc" != 0 ] && tr -s ' \n' '  ' <<<"$out" | grep -qF -- "$expected"; then
+    echo "stray source caught: $name"
+  else
+    echo "STRAY SOURCE PASSED: $name (exit $rc, expected a line with '$expected')"
+    echo "$out" | tail -20 | sed 's/^/  /'
+    failures=$((failures + 1))
+  fi
+}
+
+# plant NAME FILE: FILE (from the top of the tree) is written, the tree is
+# configured again, and FILE must be named; then FILE goes.
+plant() {
+  local name=$1 file=$2 out rc=0 made
+  made=$(cd "$tree" && d=$(dirname "$file"); while [ ! -d "$d" ]; do top=$d; d=$(dirname "$d"); done; echo "${top:-}")
+  mkdir -p "$tree/$(dirname "$file")"
+  echo "int StrayValue() { return 1; }" >"$tree/$file"
+  out=$(configure) || rc=$?
+  expect_stop "$name" " $file " "$out" "$rc"
+  rm -f "$tree/$file"
+  [ -z "$made" ] || rm -rf "${tree:?}/$made"
+}
+
+plant "a .cc among an application's .cpp files" apps/calc/stray.cc
+plant "a .cpp directly in apps/" apps/stray.cpp
+plant "a .cpp in an application folder no list names" apps/newapp/stray.cpp
+plant "a .cpp in a new folder of data/" data/newsub/stray.cpp
+plant "a .cpp in a new top-level folder" newtop/stray.cpp
+plant "a header alone in a new top-level folder" newtop/stray.h
+plant "a .c file in a library folder" number/stray.c
+plant "a .cxx in a folder of the library" graph/conics/stray.cxx
+plant "a test in a folder of tests/ no area names" tests/newarea/stray_test.cpp
+plant "a file in a subfolder of the test support" tests/support/sub/stray.cpp
+plant "a .cpp in a subfolder of the window" shell/sub/stray.cpp
+plant "a fuzz target no line adds" fuzz/stray.cpp
+plant "a tool no line adds" tools/stray.cpp
+plant "a benchmark written as .cc" bench/stray.cc
+
+# A file named in the leave-out list passes; the entry naming nothing fails.
+cp "$tree/CMakeLists.txt" "$work/CMakeLists.txt"
+sed -i 's|^set(CORVANTA_LEFT_OUT "")|set(CORVANTA_LEFT_OUT tools/scratch.cpp)|' "$tree/CMakeLists.txt"
+grep -q "CORVANTA_LEFT_OUT tools/scratch.cpp" "$tree/CMakeLists.txt" || { echo "check-sources-test: no leave-out list found"; exit 1; }
+echo "int Scratch() { return 1; }" >"$tree/tools/scratch.cpp"
+if out=$(configure); then
+  echo "a source named in the leave-out list passes"
+else
+  echo "NAMED SOURCE STOPPED THE CONFIGURATION: tools/scratch.cpp"; echo "$out" | tail -20 | sed 's/^/  /'
+  failures=$((failures + 1))
+fi
+rm "$tree/tools/scratch.cpp"
+rc=0; out=$(configure) || rc=$?
+expect_stop "an entry of the leave-out list that leaves out nothing" \
+  "CORVANTA_LEFT_OUT (CMakeLists.txt) names tools/scratch.cpp, which leaves out no source" "$out" "$rc"
+cp "$work/CMakeLists.txt" "$tree/CMakeLists.txt"
+configure >/dev/null
+
+# Added after the configuration: the next build looks again and stops.
+echo "int StrayValue() { return 1; }" >"$tree/apps/calc/late.cc"
+rc=0; out=$(cmake --build "$tree/build" --target build.ninja 2>&1) || rc=$?
+expect_stop "a source added after the configuration, at the next build" " apps/calc/late.cc " "$out" "$rc"
+
+if [ "$failures" != 0 ]; then
+  echo "check-sources-test: $failures stray sources passed"
+  exit 1
+fi
+echo "check-sources-test: every stray source stops the configuration"
