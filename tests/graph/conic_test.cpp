@@ -38,6 +38,21 @@ class Conic : public graphtest::Fixture {
       SysStoreVariable(static_cast<u8>(letters[i]), &v);
     }
   }
+  // One analysis of a form over its coefficients, and its read-out as Run
+  // gives it.
+  struct ReadOut {
+    u32 form;
+    std::vector<const char *> coefs;
+    u32 code;
+    const char *result;
+  };
+  template <size_t N>
+  static void ExpectReadOuts(const ReadOut (&cases)[N]) {
+    for (const ReadOut &c : cases) {
+      Coefs(c.form, c.coefs);
+      EXPECT_EQ(Run(c.code, c.form), c.result) << "form " << c.form << " code " << c.code;
+    }
+  }
   // The points of an analysis as "(x,y) (x,y)", a line as "X=v", a value
   // as "e=v", or "E<code>".
   static std::string Run(u32 code, u32 form) {
@@ -58,12 +73,7 @@ class Conic : public graphtest::Fixture {
 };
 
 TEST_F(Conic, AnalysesOfEachForm) {
-  struct Case {
-    u32 form;
-    std::vector<const char *> coefs;
-    u32 code;
-    const char *result;
-  } cases[] = {
+  const ReadOut cases[] = {
       {4, {"2", "-4", "1"}, kConicVertex, "(1,-1)"},
       {4, {"2", "-4", "1"}, kConicFocus, "(1,-0.875)"},
       {4, {"2", "-4", "1"}, kConicDirectrix, "Y=-1.125"},
@@ -118,10 +128,7 @@ TEST_F(Conic, AnalysesOfEachForm) {
       {5, {"1", "-2", "3"}, kConicFocus, "E2"},
       {4, {"2", "-4", "1"}, kConicRadius, "E2"},
   };
-  for (const Case &c : cases) {
-    Coefs(c.form, c.coefs);
-    EXPECT_EQ(Run(c.code, c.form), c.result) << "form " << c.form << " code " << c.code;
-  }
+  ExpectReadOuts(cases);
 }
 
 // Every analysis of every form over ill-conditioned and extreme coefficient
@@ -199,22 +206,14 @@ TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
 // numerator and denominator: y = (x + 1)^2 / 3 touches the X axis at one
 // point, an exact zero is 0, and a rational read-out stays a fraction.
 TEST_F(Conic, FractionCoefficientsAreTakenExactly) {
-  struct Case {
-    u32 form;
-    std::vector<const char *> coefs;
-    u32 code;
-    const char *result;
-  } cases[] = {
+  const ReadOut cases[] = {
       {4, {"1a3", "2a3", "1a3"}, kConicXIcpt, "(-1,0)"},
       {4, {"1a3", "2a3", "1a3"}, kConicVertex, "(-1,0)"},
       {4, {"1a3", "2a3", "1a3"}, kConicFocus, "(-1,3/4)"},
       {2, {"-3a2", "7a3", "-49a54"}, kConicYIcpt, "(0,7/9)"},
       {3, {"1a3", "0", "-3a4"}, kConicFocus, "(0,0)"},
   };
-  for (const Case &c : cases) {
-    Coefs(c.form, c.coefs);
-    EXPECT_EQ(Run(c.code, c.form), c.result) << "form " << c.form << " code " << c.code;
-  }
+  ExpectReadOuts(cases);
 }
 
 // Every analysis row of CONIC_ANALYSES reaches its key: the G-SLV pages of

@@ -146,6 +146,26 @@ class GroupFileTest : public storage_test::StorageTest {
     out.write(reinterpret_cast<const char *>(b.data()), static_cast<std::streamsize>(b.size()));
   }
 
+  // A backup saved over an existing one: the old file, the storage image
+  // holding it (put back before each cut), the new file (Q stored as q
+  // between the two saves) and the number of the new save's writes.
+  struct BackupOverBackup {
+    std::vector<u8> old, image, fresh;
+    int writes = 0;
+  };
+  void SaveBackupOverBackup(i32 q, BackupOverBackup *out) {
+    Fill();
+    const auto path = W("\\\\fls0\\BACKUP.MCS");
+    ASSERT_EQ(McsSaveBackup(path.data()), 0);
+    out->old = StorageFile("\\\\fls0\\BACKUP.MCS");
+    out->image = storage_test::Image();
+    SysStoreVariable('Q', &(tmp_ = Real(q)));
+    const int w0 = storage_test::g_writes;
+    ASSERT_EQ(McsSaveBackup(path.data(), 1), 0);
+    out->writes = storage_test::g_writes - w0;
+    out->fresh = StorageFile("\\\\fls0\\BACKUP.MCS");
+    ASSERT_NE(out->fresh, out->old);
+  }
   Value tmp_{};
 };
 
@@ -958,17 +978,11 @@ namespace {
 // and the next save into the same folder: the backup reads as the old file
 // or the new one, never neither, never both.
 TEST_F(GroupFileTest, ABackupSavedOverAnotherAndCutAtAnyWriteLeavesTheOldOrTheNew) {
-  Fill();
   const auto path = W("\\\\fls0\\BACKUP.MCS");
-  ASSERT_EQ(McsSaveBackup(path.data()), 0);
-  const std::vector<u8> old = StorageFile("\\\\fls0\\BACKUP.MCS");
-  const std::vector<u8> image = storage_test::Image();
-  SysStoreVariable('Q', &(tmp_ = Real(4242)));
-  const int w0 = storage_test::g_writes;
-  ASSERT_EQ(McsSaveBackup(path.data(), 1), 0);
-  const int writes = storage_test::g_writes - w0;
-  const std::vector<u8> fresh = StorageFile("\\\\fls0\\BACKUP.MCS");
-  ASSERT_NE(fresh, old);
+  BackupOverBackup over;
+  ASSERT_NO_FATAL_FAILURE(SaveBackupOverBackup(4242, &over));
+  const std::vector<u8> &old = over.old, &image = over.image, &fresh = over.fresh;
+  const int writes = over.writes;
   for (int k = 0; k < writes; ++k) {
     for (int tear = 0; tear <= storage_test::kCutTears; ++tear) {
       SCOPED_TRACE(testing::Message() << "cut at write " << k << " of " << writes << ", tear " << tear);
@@ -995,17 +1009,11 @@ TEST_F(GroupFileTest, ABackupSavedOverAnotherAndCutAtAnyWriteLeavesTheOldOrTheNe
 // writes on: in that run the backup reads as the old file or the new one
 // (the new one when the save was reported done), and so after the start.
 TEST_F(GroupFileTest, ABackupSavedOverAnotherWhoseWritesFailForGoodIsReadInThatRun) {
-  Fill();
   const auto path = W("\\\\fls0\\BACKUP.MCS");
-  ASSERT_EQ(McsSaveBackup(path.data()), 0);
-  const std::vector<u8> old = StorageFile("\\\\fls0\\BACKUP.MCS");
-  const std::vector<u8> image = storage_test::Image();
-  SysStoreVariable('Q', &(tmp_ = Real(4243)));
-  const int w0 = storage_test::g_writes;
-  ASSERT_EQ(McsSaveBackup(path.data(), 1), 0);
-  const int writes = storage_test::g_writes - w0;
-  const std::vector<u8> fresh = StorageFile("\\\\fls0\\BACKUP.MCS");
-  ASSERT_NE(fresh, old);
+  BackupOverBackup over;
+  ASSERT_NO_FATAL_FAILURE(SaveBackupOverBackup(4243, &over));
+  const std::vector<u8> &old = over.old, &image = over.image, &fresh = over.fresh;
+  const int writes = over.writes;
   for (int k = 0; k < writes; ++k) {
     SCOPED_TRACE(testing::Message() << "writes fail from " << k << " of " << writes);
     storage_test::PutImage(image);

@@ -302,18 +302,7 @@ class XvfbWalk : public ::testing::Test {
     }
   }
   // The width of a window, 0 when it cannot be read.
-  int WindowWidth(const std::string &window) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(display_));
-    p.setProcessEnvironment(env);
-    p.start("xdotool", {"getwindowgeometry", "--shell", QString::fromStdString(window)});
-    p.waitForFinished(10000);
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
-      if (line.startsWith("WIDTH=")) return line.mid(6).toInt();
-    }
-    return 0;
-  }
+  int WindowWidth(const std::string &window) { return WindowRect(window).width(); }
   // The profile's text as the program wrote it.
   std::string Profile() { return ShellTestReadFile(home_ + "/config/ORVEK/Corvanta.conf"); }
 

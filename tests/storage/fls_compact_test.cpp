@@ -122,6 +122,22 @@ void Write(const std::string &path, const std::vector<u8> &data, size_t parts) {
   ASSERT_EQ(FileClose(h), 0);
 }
 
+// A save as the random storage tests make it: the entry, then the data in
+// one write; a file that cannot be written whole is deleted again. 0 or the
+// error.
+i32 SaveWhole(const std::string &path, const std::vector<u8> &data) {
+  i32 r = FileCreateEntry(W(path).data(), 1);
+  if (r < 0) return r;
+  const i32 h = FileOpen(W(path).data());
+  r = FileWrite(h, data.data(), static_cast<i32>(data.size()));
+  FileClose(h);
+  if (r != static_cast<i32>(data.size())) {
+    FileDelete(W(path).data());
+    return r < 0 ? r : FlsErrShortIo;
+  }
+  return 0;
+}
+
 // Folders and files of every type over three data sectors and more, with
 // deleted files, fragments and a deleted folder among them in each sector.
 void BuildMixedStorage() {
@@ -736,18 +752,7 @@ TEST_F(FlsCompactTest, AfterOptimizationBytesFreeIsRoomTheNextSavesFind) {
     std::advance(it, pick(static_cast<u32>(model.size())));
     return it->first;
   };
-  auto save = [&](const std::string &path, const std::vector<u8> &data) {
-    i32 r = FileCreateEntry(W(path).data(), 1);
-    if (r < 0) return r;
-    const i32 h = FileOpen(W(path).data());
-    r = FileWrite(h, data.data(), static_cast<i32>(data.size()));
-    FileClose(h);
-    if (r != static_cast<i32>(data.size())) {
-      FileDelete(W(path).data());
-      return r < 0 ? r : FlsErrShortIo;
-    }
-    return 0;
-  };
+  const auto save = SaveWhole;
   ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\FOLD").data(), 5), 0);
   u32 made = 0;
   int checked = 0;
@@ -915,18 +920,7 @@ namespace {
 // compacts as often as it needs and that gives room back.
 TEST_F(FlsCompactTest, ASaveAfterOptimizationFindsTheRunFurtherCompactionsReach) {
   const char *const exts[] = {".TXT", ".MCS", ".LNG", ".UFX", ".EAC", ""};
-  auto save = [](const std::string &path, const std::vector<u8> &data) {
-    i32 r = FileCreateEntry(W(path).data(), 1);
-    if (r < 0) return r;
-    const i32 h = FileOpen(W(path).data());
-    r = FileWrite(h, data.data(), static_cast<i32>(data.size()));
-    FileClose(h);
-    if (r != static_cast<i32>(data.size())) {
-      FileDelete(W(path).data());
-      return r < 0 ? r : FlsErrShortIo;
-    }
-    return 0;
-  };
+  const auto save = SaveWhole;
   int further = 0;  // checks where a second compaction found a longer run
   for (u32 seed : {3u, 17u, 29u, 41u}) {
     SCOPED_TRACE(seed);

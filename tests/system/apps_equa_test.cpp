@@ -60,6 +60,28 @@ class Equa : public CalcSystemTest {
     const size_t first = s.find_first_not_of(' ');
     return first == std::string::npos ? "" : s.substr(first);
   }
+  // Cubics typed from the polynomial menu (F2 F2) and solved: each root,
+  // DOWN from one to the next, as `read` shows it, against the texts
+  // expected; EXIT back to the type menu.
+  struct ShownRoots {
+    std::initializer_list<const char *> coefs;
+    std::vector<std::string> shown;
+  };
+  template <size_t N, class Read>
+  static void ExpectRootsShown(const ShownRoots (&cases)[N], Read read) {
+    for (const ShownRoots &c : cases) {
+      ASSERT_TRUE(CalcPress("F2 F2"));
+      ASSERT_TRUE(Cells(c.coefs));
+      ASSERT_TRUE(CalcPress("F1"));
+      for (size_t k = 0; k < c.shown.size(); ++k) {
+        if (k > 0) {
+          ASSERT_TRUE(CalcPress("DOWN"));
+        }
+        EXPECT_EQ(read(), c.shown[k]) << *c.coefs.begin() << " root " << k << "\n" << CalcScreenText();
+      }
+      ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+    }
+  }
   static bool HasResult(u8 matrix) {
     u32 r = 0, c = 0;
     return ItemMatDims(matrix, &r, &c) == 0;
@@ -183,10 +205,7 @@ TEST_F(Equa, RepeatedRootShownOnceWithItsMultiplicity) {
 // the roots near 1E99 and near -1 and the one below 1E-99 (shown as 0, the
 // nearest number held) each come out, in descending order.
 TEST_F(Equa, CubicWithCoefficientsAtTheRangesEndKeepsEveryRoot) {
-  struct Case {
-    std::initializer_list<const char *> coefs;
-    std::vector<std::string> shown;
-  } cases[] = {
+  const ShownRoots cases[] = {
       {{"1", "-1E99", "-1E99", "0.5"}, {"1\u1D07+99", "0", "\u22121"}},
       {{"1", "-1E99", "-1E99", "0.001"}, {"1\u1D07+99", "0", "\u22121"}},
       {{"1", "1E99", "-1E99", "-0.5"}, {"1", "0", "\u22121\u1D07+99"}},
@@ -194,18 +213,7 @@ TEST_F(Equa, CubicWithCoefficientsAtTheRangesEndKeepsEveryRoot) {
       // leave the range, the roots do not.
       {{"1E-99", "3", "1E99", "7"}, {"\u22127\u1D07\u221299", "\u22123.819660113\u1D07+98", "\u22122.618033989\u1D07+99"}},
   };
-  for (const Case &c : cases) {
-    ASSERT_TRUE(CalcPress("F2 F2"));
-    ASSERT_TRUE(Cells(c.coefs));
-    ASSERT_TRUE(CalcPress("F1"));
-    for (size_t k = 0; k < c.shown.size(); ++k) {
-      if (k > 0) {
-        ASSERT_TRUE(CalcPress("DOWN"));
-      }
-      EXPECT_EQ(Shown(), c.shown[k]) << *c.coefs.begin() << " root " << k << "\n" << CalcScreenText();
-    }
-    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
-  }
+  ExpectRootsShown(cases, Shown);
 }
 
 // A complex pair beside coefficients at the end of the range (a+bi mode):
@@ -215,10 +223,7 @@ TEST_F(Equa, CubicWithCoefficientsAtTheRangesEndKeepsEveryRoot) {
 // two lines above the menu.
 TEST_F(Equa, ComplexPairBesideCoefficientsAtTheRangesEndIsSolved) {
   ASSERT_TRUE(CalcPress("SHIFT MENU DOWN DOWN F2 EXIT"));
-  struct Case {
-    std::initializer_list<const char *> coefs;
-    std::vector<std::string> shown;
-  } cases[] = {
+  const ShownRoots cases[] = {
       {{"1E99", "5E98", "1", "5E98"}, {"0.25+0.6614378278𝑖", "0.25-0.6614378278𝑖", "\u22121"}},
       {{"1", "-1E98", "-0.333333333333333", "-5E98"},
        {"1\u1D07+98", "\u22122.666666667\u1D07\u221298+2.236067977𝑖",
@@ -238,18 +243,7 @@ TEST_F(Equa, ComplexPairBesideCoefficientsAtTheRangesEndIsSolved) {
     if (gap != std::string::npos) both.erase(gap, both.find_first_not_of(' ', gap) - gap);
     return both;
   };
-  for (const Case &c : cases) {
-    ASSERT_TRUE(CalcPress("F2 F2"));
-    ASSERT_TRUE(Cells(c.coefs));
-    ASSERT_TRUE(CalcPress("F1"));
-    for (size_t k = 0; k < c.shown.size(); ++k) {
-      if (k > 0) {
-        ASSERT_TRUE(CalcPress("DOWN"));
-      }
-      EXPECT_EQ(value(), c.shown[k]) << *c.coefs.begin() << " root " << k << "\n" << CalcScreenText();
-    }
-    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
-  }
+  ExpectRootsShown(cases, value);
 }
 
 // Roots that are exact fractions whose improper form needs ten or more

@@ -44,6 +44,17 @@ testing::AssertionResult Type(const std::vector<u16> &codes) {
   return testing::AssertionSuccess();
 }
 
+// From the main menu: e-ACT, a new file AB, the cursor on its empty text
+// line under the title.
+void NewEactFileOnItsTextLine() {
+  ASSERT_TRUE(CalcBootToMenu());
+  ASSERT_TRUE(CalcPress("3"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_TRUE(CalcPress("F2"));
+  ASSERT_TRUE(CalcPostCodes({'A', 'B'}));
+  ASSERT_TRUE(CalcPress("EXE"));
+}
+
 // The bytes of codes as token text.
 std::string Bytes(const std::vector<u16> &codes) {
   std::string b;
@@ -357,12 +368,7 @@ TEST_F(UiPasteTokens, GraphFunctionsPasteAsTheMenuTypesThem) {
 // "E" among numbers included; the same text on a calculation line is a
 // calculation, its blanks beside operators dropped.
 TEST_F(UiPasteTokens, TextLineOfEactKeepsThePastedProse) {
-  ASSERT_TRUE(CalcBootToMenu());
-  ASSERT_TRUE(CalcPress("3"));
-  ASSERT_EQ(CalcTitle(), "@EACT");
-  ASSERT_TRUE(CalcPress("F2"));
-  ASSERT_TRUE(CalcPostCodes({'A', 'B'}));
-  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_NO_FATAL_FAILURE(NewEactFileOnItsTextLine());
   // The empty text line under the title takes the paste.
   ASSERT_TRUE(PastePc("Hello, world. Note: A - B = 3! (see 2 E 3)"));
   // CLIP, F1 takes the whole line as it stands.
@@ -383,12 +389,7 @@ TEST_F(UiPasteTokens, TextLineOfEactKeepsThePastedProse) {
 // copied out whole with CLIP and pasted back from the PC onto another text
 // line: the same bytes, each token as itself and every blank kept.
 TEST_F(UiPasteTokens, TextLineComesBackAsTyped) {
-  ASSERT_TRUE(CalcBootToMenu());
-  ASSERT_TRUE(CalcPress("3"));
-  ASSERT_EQ(CalcTitle(), "@EACT");
-  ASSERT_TRUE(CalcPress("F2"));
-  ASSERT_TRUE(CalcPostCodes({'A', 'B'}));
-  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_NO_FATAL_FAILURE(NewEactFileOnItsTextLine());
   const std::vector<u16> line = {'5', kTokFactorial, ' ', kTokNot, '0', ' ', kTokBaseNot, '5', ' ', 'W', 'o', 'w', '!',
                                  ' ', '3', '!', '=', '6', ' ', kTokGraphY, '1', ' ', 'Y', '1', ' ', 'o', 'f', kTokGraphR,
                                  '2', '0', '!', kTokGraphX, '3', ' ', kTokGraphXt, '1'};
