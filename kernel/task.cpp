@@ -62,8 +62,9 @@ SysCallback g_main_callback = nullptr;
 SysCallback g_child_callback = nullptr;
 u8 g_saved_screen[1024];
 u32 g_eact_work_flag = 0;
-// Where the e-activity editor's key reads stand (SysEditorRead).
-u8 g_editor_read = kSysEditorAbsent;
+// The e-activity editor open and elsewhere than at its own key read
+// (SysEditorBusy).
+bool g_editor_busy = false;
 // The strip's screen while the e-activity editor shows.
 u8 g_strip_screen[1024];
 bool g_strip_screen_held = false;
@@ -199,8 +200,7 @@ void RepostShift() {
 // switch, such a read would go on taking keys under the editor's redrawn
 // screen. They take the strip keys as keys they do not take.
 bool StripKeysAct() {
-  if (g_task_flag == 1 || PopupOpenMask() != 0) return true;
-  return g_editor_read != kSysEditorBusy;
+  return g_task_flag == 1 || PopupOpenMask() != 0 || !g_editor_busy;
 }
 
 }  // namespace
@@ -215,7 +215,7 @@ u8 SysGetSavedState() { return g_saved_state; }
 void SysSetSavedState(u8 state) { g_saved_state = state; }
 u8 SysGetStripState() { return g_strip; }
 void SysEnableStripSwitch() { g_strip = 1; }
-void SysEditorRead(u8 state) { g_editor_read = state; }
+void SysEditorBusy(bool busy) { g_editor_busy = busy; }
 u8 SysInMainMenu() { return g_in_menu.load(); }
 void SysSetInMainMenu(u8 flag) {
   if (g_in_menu.exchange(flag) != flag) UpdateTitle();
@@ -321,7 +321,6 @@ u32 SysKeyHook(i32 *column, i32 *row) {
   }
   if (*column == 3 && *row == 6 && in_menu == 0 && modifier == 1) {  // strip list
     if (SysIsEactMain() == 1 && g_task_flag == 1) {
-      if (!StripKeysAct()) return 1;
       KeySetModifier(0);
       JumpTo(&g_main_resume, kSysJumpStripSwitch);
     }
@@ -404,7 +403,7 @@ void SysResetForLaunch() {
   LcdClearVram();
   FkeyResetGroups();
   PopupResetCaptureBoxes();
-  g_editor_read = kSysEditorAbsent;
+  g_editor_busy = false;
   SetupSetItem(kSetupMode, 0);
   McsDeleteAllOfKind(0xFF);
   KeySetModifier(0);

@@ -37,12 +37,11 @@ u8 SysGetSavedState();
 void SysSetSavedState(u8 state);
 u8 SysGetStripState();
 void SysEnableStripSwitch();      // strip state 1
-// The e-activity editor tells where its key reads stand: open and reading
-// a key of its own, open and anywhere else (a box or screen it opened), or
-// closed. While it is open the strip keys switch from its side only at its
-// own reads and in its pop-ups; on a strip's side at every read.
-enum SysEditorReadState : u8 { kSysEditorAbsent = 0, kSysEditorBusy = 1, kSysEditorReading = 2 };
-void SysEditorRead(u8 state);
+// The e-activity editor says whether it is busy elsewhere than at a key read
+// of its own (in a box or screen it opened): then the strip keys do not
+// switch from its side, but for a pop-up. At its own reads, on a strip's
+// side and with no editor open they switch at every read.
+void SysEditorBusy(bool busy);
 u8 SysInMainMenu();               // 1 while the main menu runs (any thread)
 void SysSetInMainMenu(u8 flag);
 u16 SysGetMenuTopRow();

@@ -32,6 +32,12 @@ using namespace calcdoc;
 
 namespace {
 
+// RUN-MAT's document gives way to the linear screen after a SET UP (its own
+// or the matrix editor's) chose linear input or Base-N mode.
+bool RunLeavesDocument() { return IsRun() && !SetupMathInput(); }
+bool IsTextDoc() { return std::strcmp(Doc().name, kDocNameText) == 0; }
+bool IsEditable(u8 k) { return k == kDocCalc || IsTextKind(k); }
+
 // ---- function-key pages -----------------------------------------------------------
 
 constexpr FkeyItem B = kFkeyBlankItem;
@@ -98,10 +104,11 @@ u32 ReadKey(u32 *key) {
   // A paste from the PC onto a text line keeps the text as written; the
   // kind of line goes with this read alone. The strip keys switch at this
   // read only, never inside a box or screen the document opened.
-  if (IsEact()) SysEditorRead(kSysEditorReading);
+  const bool eact = IsEact();
+  if (eact) SysEditorBusy(false);
   const u32 r = KeyGetKeyPastingInto(key, IsTextKind(CurrentKind()) ? kCharsetIntoProse : kCharsetIntoFormula);
-  if (IsEact()) SysEditorRead(kSysEditorBusy);
-  if (r == 1 && *key == kTokAssign && d.modifier == kModShift && IsEact()) *key = 0;
+  if (eact) SysEditorBusy(true);
+  if (r == 1 && *key == kTokAssign && d.modifier == kModShift && eact) *key = 0;
   return r;
 }
 

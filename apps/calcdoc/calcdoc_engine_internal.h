@@ -12,7 +12,6 @@
 #include "apps/calcdoc/calcdoc_store.h"
 #include "kernel/types.h"
 #include "number/value.h"
-#include "ui/setup_screen.h"
 
 namespace calcdoc {
 
@@ -22,7 +21,6 @@ inline u8 KindAt(u32 i) { return DocKindOf(CalcDocEntryType(i)); }
 inline u8 CurrentKind() { return KindAt(Doc().current); }
 
 inline bool IsTextKind(u8 k) { return k == kDocText || k == kDocTemplateText; }
-inline bool IsEditable(u8 k) { return k == kDocCalc || IsTextKind(k); }
 
 inline bool EmptyText(u32 i) {
   const u8 *t = CalcDocEntryText(i);
@@ -30,11 +28,7 @@ inline bool EmptyText(u32 i) {
 }
 
 inline bool IsRun() { return std::strcmp(Doc().name, kDocNameRun) == 0; }
-// RUN-MAT's document gives way to the linear screen after a SET UP (its own
-// or the matrix editor's) chose linear input or Base-N mode.
-inline bool RunLeavesDocument() { return IsRun() && !SetupMathInput(); }
 inline bool IsEact() { return std::strcmp(Doc().name, kDocNameEact) == 0; }
-inline bool IsTextDoc() { return std::strcmp(Doc().name, kDocNameText) == 0; }
 
 // Reads a key as KeyGetKey does. In the e-activity editor SHIFT -> is the
 // strip switch: before any strip has run the kernel hands it on to the

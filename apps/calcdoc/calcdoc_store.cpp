@@ -748,7 +748,7 @@ u32 CalcDocGetLastAns(Value *out) {
 }
 
 u32 CalcDocIsLatestResult(u32 index, int kind) {
-  if (DocKindOf(CalcDocEntryType(index)) != kDocResult) return 0;
+  // The search gives only a result entry of that kind, or -1.
   return FindResultBefore(0xFFFFFFFFu, kind) == static_cast<i32>(index) ? 1 : 0;
 }
 

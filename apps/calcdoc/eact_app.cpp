@@ -403,10 +403,9 @@ void EactCarryState(u32 mode) {
   if (g_editor.held) {
     g_editor.held = false;
     Apply(g_editor);
-    // The strip keys do not switch while a pop-up reads its keys (the
-    // kernel's key hook); should one be open all the same, it is on the
-    // screen put back, waiting for its keys: the document is not drawn
-    // over it.
+    // A pop-up of the editor (its leave question) left open by the switch
+    // is on the screen put back, waiting for its keys: the document is not
+    // drawn over it.
     if (g_editor.popups == 0) Redraw();
   }
   KeepStripLetters();
@@ -427,9 +426,9 @@ u32 EactEditorMain() {
   FkeySavePages(0, 12, pages);
   const u16 mask = KeyGetMenuMask();
   EactInstallMenus();
-  SysEditorRead(kSysEditorBusy);
+  SysEditorBusy(true);
   const u32 key = CalcDocEngine(first);
-  SysEditorRead(kSysEditorAbsent);
+  SysEditorBusy(false);
   // The file's strips close with it: the strip switch has none to enter
   // until a strip of the next file runs.
   SysEnableStripSwitch();
