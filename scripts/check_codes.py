@@ -643,6 +643,8 @@ def entry_faults(sources, listed=None):
     parameter a declaration of that name does not have, a kind the check
     does not know, or a parameter the check finds by itself."""
     listed = HELPERS if listed is None else listed
+    if not listed:
+        return []
     texts = {rel: strip_comments_and_strings(text) for rel, text in sources.items()}
     declared = {}
     for rel, text in sorted(texts.items()):

@@ -425,6 +425,7 @@ u16 RelationAt(const char *text, u32 i, u32 len) {
 constexpr u16 kNumberedLetters = 0xFFFF;
 u16 GraphFunctionAt(const char *text, u32 i, u32 len, bool prose, bool marked, u32 *used, u32 *digits) {
   const u8 c = static_cast<u8>(text[i]);
+  if (i > 0 && Joined(static_cast<u8>(text[i - 1]), c)) return 0;
   const PcForm *form = nullptr;
   u32 m = 0;
   for (const PcForm &f : kPcForms) {
@@ -435,7 +436,7 @@ u16 GraphFunctionAt(const char *text, u32 i, u32 len, bool prose, bool marked, u
       m = n;
     }
   }
-  if (form == nullptr || (i > 0 && Joined(static_cast<u8>(text[i - 1]), c))) return 0;
+  if (form == nullptr) return 0;
   // The number's digits, splits between them passed over ("Y1\u200B2" is
   // Y and 12, so no graph function).
   u32 k = i + m, count = 0, number = 0;
