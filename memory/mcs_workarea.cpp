@@ -709,8 +709,13 @@ u32 SysSaveAppAreas(u32 mask, const u16 *path) {
     // Without a current strip there is no strip data to keep.
     char folder[9] = {};
     if (SysGlueStripFolder(folder)) {
-      const u32 reserve = std::strcmp(folder, g_side_folder) == 0 ? g_side_need : 0;
-      if (u32 r = SaveStrip(folder, StripForm{StripCarriesWholeMain(folder), true}, reserve)) return ShowBox(r);
+      // The strip entered is the one left: its form was read from its data
+      // at the entry, and the document's record of it does not change while
+      // it runs.
+      const bool entered = std::strcmp(folder, g_side_folder) == 0;
+      const u32 reserve = entered ? g_side_need : 0;
+      const bool whole = entered ? g_side_form.whole_main : StripCarriesWholeMain(folder);
+      if (u32 r = SaveStrip(folder, StripForm{whole, true}, reserve)) return ShowBox(r);
     }
   }
   // The editor's state goes last when a strip is entered, after the strip
