@@ -128,21 +128,28 @@ void EndClipState() {
 bool Paste(u8 *buf, u32 size, u32 *cursor) {
   const char *clip = ItemClipData();
   if (!clip) return false;
-  u32 n = 0;
-  for (u32 i = 0, len = ItemClipLength(); i < len;) {
-    const u32 step = TokLenAt(clip + i);
-    if (step == 0) break;
-    i += step;
-    if (TokCodeAt(clip + i - step) != kTokNewline) n = i;
-  }
-  for (u32 i = 0; i < n;) {
-    const u32 len = TokLenAt(clip + i);
-    const u16 code = static_cast<u16>(TokCodeAt(clip + i));
-    if (len == 0) break;
+  // Line breaks wait until a token after them comes: the ones at the end
+  // are never put.
+  // Puts one token; false when the line is full.
+  auto put = [&](u16 code) {
     const u32 at = EditPutCharAt(buf, size, *cursor, code, 1);
-    if (at == *cursor) return true;  // full
+    if (at == *cursor) return false;
     *cursor = at;
+    return true;
+  };
+  u32 held = 0;
+  for (u32 i = 0, n = ItemClipLength(); i < n;) {
+    const u32 len = TokLenAt(clip + i);
+    if (len == 0) break;
+    const u16 code = static_cast<u16>(TokCodeAt(clip + i));
     i += len;
+    if (code == kTokNewline) {
+      ++held;
+      continue;
+    }
+    for (; held > 0; --held)
+      if (!put(kTokNewline)) return true;
+    if (!put(code)) return true;
   }
   return false;
 }
