@@ -393,17 +393,14 @@ struct FormStarts {
   bool relation[256];
   bool numbered[256];
 };
-const FormStarts &Starts() {
-  static const FormStarts starts = [] {
-    FormStarts f{};
-    for (const PcForm &form : kPcForms) {
-      if (form.kind == kFormRelation) f.relation[static_cast<u8>(form.pc[0])] = true;
-      if (form.kind == kFormNumbered) f.numbered[static_cast<u8>(form.pc[0])] = true;
-    }
-    return f;
-  }();
-  return starts;
-}
+constexpr FormStarts kStarts = [] {
+  FormStarts f{};
+  for (const PcForm &form : kPcForms) {
+    if (form.kind == kFormRelation) f.relation[static_cast<u8>(form.pc[0])] = true;
+    if (form.kind == kFormNumbered) f.numbered[static_cast<u8>(form.pc[0])] = true;
+  }
+  return f;
+}();
 
 // The relation a PC user writes with two characters at text[i] (kFormRelation
 // forms), or 0.
@@ -511,10 +508,10 @@ PasteRead ReadAt(const char *utf8, u32 len, u32 i, const PasteState &s) {
   } else if (IsMinusSignAt(utf8, i, len)) {
     r.code = MinusSignToken(s.prev, in_text);
     r.used = kMinusSignBytes;
-  } else if (!in_text && Starts().relation[b] && (doc = RelationAt(utf8, i, len)) != 0) {
+  } else if (!in_text && kStarts.relation[b] && (doc = RelationAt(utf8, i, len)) != 0) {
     r.code = doc;
     r.used = 2;
-  } else if (Starts().numbered[b] &&
+  } else if (kStarts.numbered[b] &&
              (doc = GraphFunctionAt(utf8, i, len, s.prose, s.after_split, &r.used, &r.tail)) != 0) {
     r.code = doc == kNumberedLetters ? b : doc;
   } else if (MatchTokenName(utf8, i, len, in_text ? kNamesInText : kNamesAll, &r.code, &r.used, &r.space_before)) {
