@@ -410,11 +410,8 @@ BcdReal NumExactRatioToReal(const NumExact &num, const NumExact &den, i32 shift)
   top.neg = bottom.neg = c.neg = 0;
   NumExactScale10(&top, shift);
   const i32 e = NumExactExponent(&c);
-  const bool power = NumExactSign(&c) > 0 && [&c] {
-    NumExact p = NumExactOfInt(1);
-    NumExactScale10(&p, NumExactExponent(&c));
-    return NumExactMinus(c, p).len == 0;
-  }();
+  // Trimmed, a power of ten is a single limb holding a power of ten.
+  const bool power = c.len == 1 && c.limb[0] == kPow10[DigitsOf(c.limb[0]) - 1];
   NumExact halfUp = NumExactOfInt(5), halfDown = NumExactOfInt(5);
   NumExactScale10(&halfUp, e - 15);
   NumExactScale10(&halfDown, e - 15 - (power ? 1 : 0));
@@ -447,7 +444,8 @@ namespace {
 constexpr u128 kWideLimit = static_cast<u128>(1000000000000000000ull) * 1000000000000000000ull;  // 10^36
 
 // |x| as m x 10^e with m a whole number below 10^36 and no trailing zero:
-// false when it has more digits.
+// false when it has more digits. Four limbs, each below 10^9, stay below
+// 10^36.
 bool WideOf(const NumExact &x, u128 *m, i32 *e) {
   if (x.spilled || x.len > 4) return false;
   u128 v = 0;
@@ -457,7 +455,6 @@ bool WideOf(const NumExact &x, u128 *m, i32 *e) {
     v /= 10;
     ++exp;
   }
-  if (v >= kWideLimit) return false;
   *m = v;
   *e = exp;
   return true;

@@ -376,7 +376,7 @@ BcdReal Rounded15(const ExactRatio &v) {
       BcdReal out;
       if (NumExactToReal(&r.num, &out)) {
         BcdReal den;
-        if (NumExactToReal(&r.den, &den) && NumExactIsWhole(r.num)) {
+        if (NumExactToReal(&r.den, &den)) {
           BcdReal q;
           RealDivToFrac(&out, &den, &q);
           if (!IsErr(q)) return q;
@@ -385,12 +385,6 @@ BcdReal Rounded15(const ExactRatio &v) {
     }
   }
   return NumExactRatioToReal(v.num, v.den, 0);
-}
-// The same with the noise of its last digits cleaned, as results are.
-BcdReal Rounded(const ExactRatio &v) {
-  BcdReal out = Rounded15(v);
-  if (!RealIsFrac(&out)) RealNormalize(&out, &out);
-  return out;
 }
 
 // Coefficients that are all decimals run again on the exact decimals
@@ -431,11 +425,6 @@ NumExact RootOf(const NumExact &a) { return NumExactSqrt(a); }
 int SignOf(const NumExact &a) { return NumExactSign(&a); }
 bool Failed(const NumExact &a) { return a.spilled != 0; }
 BcdReal Rounded15(const NumExact &v) { return NumExactRatioToReal(v, NumExactOfInt(1), 0); }
-BcdReal Rounded(const NumExact &v) {
-  BcdReal out = Rounded15(v);
-  RealNormalize(&out, &out);
-  return out;
-}
 
 // Once a digit may have been lost the 15-digit run's values are thrown
 // away (the exact quotients run again): its remaining operations pass an
@@ -497,9 +486,12 @@ void DoubtUpTo(const Fast &v, const BcdReal &edge) {
 }
 void DoubtUpTo(const ExactRatio &, const BcdReal &) {}
 void DoubtUpTo(const NumExact &, const BcdReal &) {}
-BcdReal Rounded(const Fast &v) {
-  BcdReal out;
-  RealNormalize(&v.v, &out);
+// v rounded to 15 digits with the noise of its last digits cleaned, as
+// results are (a fraction passes the clean-up unchanged).
+template <class N>
+BcdReal Rounded(const N &v) {
+  BcdReal out = Rounded15(v);
+  RealNormalize(&out, &out);
   return out;
 }
 
