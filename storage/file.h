@@ -26,14 +26,22 @@ inline i32 FileHandleDevice(i32 handle) { return static_cast<i32>((static_cast<u
 
 // The names a save writes its new file under, in the folder of the file it
 // saves, before FileReplace puts it in that file's place: one of these
-// stems with any extension (or none). A file of such a name is no file of
-// the user's; the start deletes one that a cut save left.
-inline constexpr char kFileSaveTempStem[] = "_WRITE_";
-inline constexpr char kFileEactTempStem[] = "_EACTWR_";
+// stems with any extension (or none). Each holds the mark 0x7F, which no
+// name box takes and no item name holds, so that no file a user named can
+// bear one: the start deletes a file of such a name as a cut save's
+// leftover.
+inline constexpr char kFileSaveTempMark = '\x7F';
+inline constexpr char kFileSaveTempStem[] = "\x7F" "WRITE" "\x7F";
+inline constexpr char kFileEactTempStem[] = "\x7F" "EACTWR" "\x7F";
 // The temporary names of the group-file and backup saves and of the
 // e-activity save.
-inline constexpr char kFileSaveTempMcs[] = "_WRITE_.MCS";
-inline constexpr char kFileSaveTempEac[] = "_EACTWR_.EAC";
+inline constexpr char kFileSaveTempMcs[] = "\x7F" "WRITE" "\x7F" ".MCS";
+inline constexpr char kFileSaveTempEac[] = "\x7F" "EACTWR" "\x7F" ".EAC";
+// The stems earlier builds wrote their temporaries under. Names boxes took
+// them from a paste, so a file of such a name may be the user's: it is kept
+// and listed, never deleted by a start.
+inline constexpr char kFileEarlierSaveTempStem[] = "_WRITE_";
+inline constexpr char kFileEarlierEactTempStem[] = "_EACTWR_";
 
 // Opens an existing file read-write (mode is not read): a handle or negative
 // (storage: -1 missing, -8 no slot or open; host: -16 missing).

@@ -40,14 +40,29 @@ void EntryName(u32 n, u16 *name12) {
   for (i32 i = 0; i < kFlsFileNameMax; ++i) name12[i] = kWstrBlank;
 }
 
-// Whether name12 is a name a save writes its file under before it takes
-// its place: a temporary stem, with any extension or none.
-bool IsSaveTempName(const u16 *name12) {
-  u16 stem[kFlsFileNameMax + 1];
+// The stem of name12: its characters before the extension's dot.
+void NameStem(const u16 *name12, u16 *stem) {
   WstrCopyField(stem, name12, kFlsFileNameMax);
   stem[kFlsFileNameMax] = kWstrEnd;
   if (const i32 dot = FileNameDot(stem, WstrLength(stem)); dot >= 0) stem[dot] = kWstrEnd;
+}
+
+// Whether name12 is a name a save of this build writes its file under
+// before it takes its place: a temporary stem, with any extension or none.
+// Only these are known for no file of the user's.
+bool IsSaveTempName(const u16 *name12) {
+  u16 stem[kFlsFileNameMax + 1];
+  NameStem(name12, stem);
   return FlsNameIs(stem, kFileSaveTempStem) || FlsNameIs(stem, kFileEactTempStem);
+}
+
+// The same, or a stem an earlier build's saves wrote: a name to give way
+// to another name of the same file, never a file to delete.
+bool IsAnySaveTempName(const u16 *name12) {
+  u16 stem[kFlsFileNameMax + 1];
+  NameStem(name12, stem);
+  return IsSaveTempName(name12) || FlsNameIs(stem, kFileEarlierSaveTempStem) ||
+         FlsNameIs(stem, kFileEarlierEactTempStem);
 }
 
 bool IsOpenEntry(u32 entry) {
@@ -119,8 +134,9 @@ i32 SettleSealed(u32 n) {
 // files or one file's data: a rename or a save cut on an earlier build (its
 // new entry written before the old one went). Deleting either would empty
 // the other. The entry written last stays (the new name), unless it has a
-// save's temporary name and another has not; the others go, the data
-// staying with the one kept.
+// save's temporary name (this build's or an earlier one's) and another has
+// not; the others go, the data staying with the one kept: a name dropped
+// here takes no data with it.
 i32 DropSharedEntries() {
   // Keys (owner word, entry) of the live folder and file entries.
   static u64 keys[kFlsMaxEntries];
@@ -138,7 +154,7 @@ i32 DropSharedEntries() {
       for (u32 k = end; k-- > i;) {
         u16 name[kFlsFileNameMax];
         EntryName(static_cast<u32>(keys[k] & 0xFFFF), name);
-        if (!IsSaveTempName(name)) {
+        if (!IsAnySaveTempName(name)) {
           keep = static_cast<u32>(keys[k] & 0xFFFF);
           break;
         }

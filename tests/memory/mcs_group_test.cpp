@@ -966,7 +966,7 @@ TEST_F(GroupFileTest, WritersKeepOldFilesUntilTheNewOneIsWhole) {
   storage_test::g_fail_write = -1;
   EXPECT_EQ(StorageFile("\\\\fls0\\BACKUP.MCS"), old);
   FileFindInfo info;
-  EXPECT_LT(FileGetInfo(W("\\\\fls0\\_WRITE_.MCS").data(), &info), 0);
+  EXPECT_LT(FileGetInfo(W(std::string("\\\\fls0\\") + kFileSaveTempMcs).data(), &info), 0);
 }
 
 }  // namespace
@@ -998,7 +998,7 @@ TEST_F(GroupFileTest, ABackupSavedOverAnotherAndCutAtAnyWriteLeavesTheOldOrTheNe
       const std::vector<u8> now = StorageFile("\\\\fls0\\BACKUP.MCS");
       EXPECT_TRUE(now == old || now == fresh) << now.size() << " bytes";
       FileFindInfo info;
-      EXPECT_LT(FileGetInfo(W("\\\\fls0\\_WRITE_.MCS").data(), &info), 0) << "the temporary file is left";
+      EXPECT_LT(FileGetInfo(W(std::string("\\\\fls0\\") + kFileSaveTempMcs).data(), &info), 0) << "the temporary file is left";
       ASSERT_EQ(McsSaveBackup(W("\\\\fls0\\OTHER.MCS").data(), 1), 0);
       EXPECT_EQ(StorageFile("\\\\fls0\\BACKUP.MCS"), now);
     }

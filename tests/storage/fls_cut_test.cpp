@@ -215,7 +215,7 @@ struct Operation {
   std::function<i32()> run;
   // A temporary file of the operation: it may stay listed in the run that
   // was cut or failed, never after a start.
-  const char *temp;
+  std::string temp;
   Change expect;
 };
 
@@ -244,29 +244,29 @@ const std::vector<Operation> &Operations() {
       {"replace", Populate, [] { return FileReplace(W("\\\\fls0\\PROG.TXT").data(), W("\\\\fls0\\BACKUP.MCS").data()); },
        "", Replaced("PROG.TXT", "BACKUP.MCS")},
       {"save over a file", Populate,
-       [] { return SaveOver("\\\\fls0\\_WRITE_.MCS", "\\\\fls0\\BACKUP.MCS", Pattern(6000, 7)); }, "\\\\fls0\\_WRITE_.MCS",
+       [] { return SaveOver(kRoot + kFileSaveTempMcs, "\\\\fls0\\BACKUP.MCS", Pattern(6000, 7)); }, kRoot + kFileSaveTempMcs,
        Put("BACKUP.MCS", 3, Pattern(6000, 7))},
       {"save over a file in a folder", Populate,
-       [] { return SaveOver("\\\\fls0\\DOCS\\_EACTWR_.EAC", "\\\\fls0\\DOCS\\B.MCS", Pattern(2500, 8)); },
-       "\\\\fls0\\DOCS\\_EACTWR_.EAC", Put("DOCS\\B.MCS", 3, Pattern(2500, 8))},
+       [] { return SaveOver(kRoot + "DOCS\\" + kFileSaveTempEac, "\\\\fls0\\DOCS\\B.MCS", Pattern(2500, 8)); },
+       kRoot + "DOCS\\" + kFileSaveTempEac, Put("DOCS\\B.MCS", 3, Pattern(2500, 8))},
       {"save over a file through a temporary of its extension", Populate,
-       [] { return SaveOver("\\\\fls0\\_WRITE_.TXT", "\\\\fls0\\PROG.TXT", Pattern(1800, 16)); }, "\\\\fls0\\_WRITE_.TXT",
+       [] { return SaveOver(kRoot + kFileSaveTempStem + ".TXT", "\\\\fls0\\PROG.TXT", Pattern(1800, 16)); }, kRoot + kFileSaveTempStem + ".TXT",
        Put("PROG.TXT", 1, Pattern(1800, 16))},
       {"first save on an empty storage", [] {},
-       [] { return SaveOver("\\\\fls0\\_WRITE_.MCS", "\\\\fls0\\FIRST.MCS", Pattern(3000, 12)); }, "\\\\fls0\\_WRITE_.MCS",
+       [] { return SaveOver(kRoot + kFileSaveTempMcs, "\\\\fls0\\FIRST.MCS", Pattern(3000, 12)); }, kRoot + kFileSaveTempMcs,
        Put("FIRST.MCS", 3, Pattern(3000, 12))},
       {"save a new file", Populate,
-       [] { return SaveOver("\\\\fls0\\_WRITE_.MCS", "\\\\fls0\\NEW.MCS", Pattern(1500, 9)); }, "\\\\fls0\\_WRITE_.MCS",
+       [] { return SaveOver(kRoot + kFileSaveTempMcs, "\\\\fls0\\NEW.MCS", Pattern(1500, 9)); }, kRoot + kFileSaveTempMcs,
        Put("NEW.MCS", 3, Pattern(1500, 9))},
       {"save that compacts", PopulateFull,
-       [] { return SaveOver("\\\\fls0\\_WRITE_.MCS", "\\\\fls0\\BACKUP.MCS", Pattern(90000, 11)); },
-       "\\\\fls0\\_WRITE_.MCS", Put("BACKUP.MCS", 3, Pattern(90000, 11))},
+       [] { return SaveOver(kRoot + kFileSaveTempMcs, "\\\\fls0\\BACKUP.MCS", Pattern(90000, 11)); },
+       kRoot + kFileSaveTempMcs, Put("BACKUP.MCS", 3, Pattern(90000, 11))},
       {"browser copy into a folder", Populate,
        [] { return BrowseCopyFile(W("\\\\fls0\\DOCS\\").data(), W("\\\\fls0\\PROG.TXT").data()); },
-       "\\\\fls0\\DOCS\\_WRITE_.TXT", Copied("PROG.TXT", "DOCS\\PROG.TXT")},
+       kRoot + "DOCS\\" + kFileSaveTempStem + ".TXT", Copied("PROG.TXT", "DOCS\\PROG.TXT")},
       {"browser copy that compacts", PopulateFull,
        [] { return BrowseCopyFile(W("\\\\fls0\\DOCS\\").data(), W("\\\\fls0\\BIG1.MCS").data()); },
-       "\\\\fls0\\DOCS\\_WRITE_.MCS", Copied("BIG1.MCS", "DOCS\\BIG1.MCS")},
+       kRoot + "DOCS\\" + kFileSaveTempMcs, Copied("BIG1.MCS", "DOCS\\BIG1.MCS")},
   };
   return ops;
 }
@@ -457,6 +457,8 @@ TEST_F(FlsCutTest, TwoEntriesOfOneFileLeftByAnEarlierBuildKeepOneOwner) {
        Renamed("DOCS", "PAPERS"), {"DOCS"}},
       {"a temporary name written after the user's", [] { WriteEntryLike("BACKUP.MCS", "_WRITE_.MCS"); },
        [] { return 0; }, kUnchanged, {"_WRITE_.MCS"}},
+      {"today's temporary name written after the user's",
+       [] { WriteEntryLike("BACKUP.MCS", kFileSaveTempMcs); }, [] { return 0; }, kUnchanged, {kFileSaveTempMcs}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
