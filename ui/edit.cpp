@@ -122,34 +122,22 @@ void EndClipState() {
 }
 
 // Inserts the text of "CLIP" at the cursor, as much of it as the line has
-// room for. True when the rest did not fit. The line breaks at the text's
-// end stay out (a line copied from a PC editor often ends in one): a line
-// of one row has no place for them.
-bool Paste(u8 *buf, u32 size, u32 *cursor) {
+// room for: every character `accepts` takes (all when it is null). True
+// when the rest did not fit. A line break never goes in, wherever it stands
+// (a line copied from a PC editor often ends in one, and a text of several
+// lines is read as one): a line of one row has no place for it.
+bool Paste(u8 *buf, u32 size, u32 *cursor, u32 (*accepts)(u32)) {
   const char *clip = ItemClipData();
   if (!clip) return false;
-  // Line breaks wait until a token after them comes: the ones at the end
-  // are never put.
-  // Puts one token; false when the line is full.
-  auto put = [&](u16 code) {
-    const u32 at = EditPutCharAt(buf, size, *cursor, code, 1);
-    if (at == *cursor) return false;
-    *cursor = at;
-    return true;
-  };
-  u32 held = 0;
   for (u32 i = 0, n = ItemClipLength(); i < n;) {
     const u32 len = TokLenAt(clip + i);
     if (len == 0) break;
     const u16 code = static_cast<u16>(TokCodeAt(clip + i));
     i += len;
-    if (code == kTokNewline) {
-      ++held;
-      continue;
-    }
-    for (; held > 0; --held)
-      if (!put(kTokNewline)) return true;
-    if (!put(code)) return true;
+    if (code == kTokNewline || (accepts && !accepts(code))) continue;
+    const u32 at = EditPutCharAt(buf, size, *cursor, code, 1);
+    if (at == *cursor) return true;
+    *cursor = at;
   }
   return false;
 }
@@ -192,7 +180,8 @@ i32 Select(u8 *buf, u32 *start, u32 *cursor, u32 *key, i32 col, i32 row, i32 wid
   }
 }
 
-i32 ApplyKey(u8 *buf, u32 size, u32 *start, u32 *cursor, u32 *key, i32 col, i32 row, i32 width, bool select) {
+i32 ApplyKey(u8 *buf, u32 size, u32 *start, u32 *cursor, u32 *key, i32 col, i32 row, i32 width, bool select,
+             u32 (*accepts)(u32) = nullptr) {
   const u32 len = TokTextLen(buf);
   if (*cursor > len) *cursor = len;
   switch (*key) {
@@ -217,7 +206,7 @@ i32 ApplyKey(u8 *buf, u32 size, u32 *start, u32 *cursor, u32 *key, i32 col, i32 
       }
       break;
     case kKeyPaste:
-      if (Paste(buf, size, cursor)) {
+      if (Paste(buf, size, cursor, accepts)) {
         // The user sees the line as pasted, then the notice over it.
         *start = Redraw(buf, *start, *cursor, col, row, width, 0, 0);
         EditPasteCutNotice();
@@ -449,6 +438,11 @@ i32 EditMoveCursor(u8 *buf, u32 size, u32 *start, u32 *cursor, u32 *key, i32 col
 
 i32 EditMoveCursorIn(u8 *buf, u32 size, u32 *start, u32 *cursor, u32 key, i32 col, i32 row, i32 columns) {
   return ApplyKey(buf, size, start, cursor, &key, col, row, columns, false);
+}
+
+i32 EditNameFieldKey(u8 *buf, u32 size, u32 *start, u32 *cursor, u32 key, i32 col, i32 row, i32 columns,
+                     u32 (*accepts)(u32)) {
+  return ApplyKey(buf, size, start, cursor, &key, col, row, columns, false, accepts);
 }
 
 u32 EditRedrawLine(const u8 *buf, u32 start, u32 cursor, i32 col, i32 row) {

@@ -44,8 +44,8 @@ bool EditPasteCutTake();
 //   AC empties the line; LEFT and RIGHT move over one character (they stop
 //   at the ends); DEL deletes the character before the cursor in insert mode,
 //   the one at the cursor in overwrite mode (the last one at the end);
-//   paste (30036) inserts the text of "CLIP", as much as fits (the rest
-//   is dropped with EditPasteCutNotice).
+//   paste (30036) inserts the text of "CLIP" without its line breaks, as
+//   much as fits (the rest is dropped with EditPasteCutNotice).
 //   The CLIP-state arrows (30042, 30043) select from the cursor: the editor
 //   then reads keys itself, moving the selection's end with them, until
 //   COPY (30035) or CUT (30051) takes the selection into "CLIP", or another
@@ -58,6 +58,12 @@ i32 EditMoveCursor(u8 *buf, u32 size, u32 *start, u32 *cursor, u32 *key, i32 col
 // The small field of the name and password dialogs: EditMoveCursorEx on a
 // field of `columns` columns, the key passed by value (no CLIP selection).
 i32 EditMoveCursorIn(u8 *buf, u32 size, u32 *start, u32 *cursor, u32 key, i32 col, i32 row, i32 columns);
+// EditMoveCursorIn for a name field, whose typed characters pass the rule
+// `accepts` (1 for a character a name may hold): a paste puts in only the
+// characters of the clipboard that pass it, as keys would, and drops the
+// others.
+i32 EditNameFieldKey(u8 *buf, u32 size, u32 *start, u32 *cursor, u32 key, i32 col, i32 row, i32 columns,
+                     u32 (*accepts)(u32));
 
 // Shows the line from window start at column col of row up to column 21
 // (blanks after the text), scrolled so that the cursor is in view, and puts

@@ -247,7 +247,7 @@ u32 FieldRead(NameField *f) {
       case kKeyPaste:
       case kKeyClipLeft:
       case kKeyClipRight:
-        EditMoveCursorIn(f->text, kProgNameMax, &f->start, &f->cursor, key, 2, f->row, 8);
+        EditNameFieldKey(f->text, kProgNameMax, &f->start, &f->cursor, key, 2, f->row, 8, ProgEditIsNameChar);
         break;
       default:
         if (key < 30000) return key;

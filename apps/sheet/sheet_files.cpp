@@ -165,7 +165,7 @@ i32 SheetNameInput(char *out, u32 saveAs) {
       }
       default:
         if (key == kKeyAc || key == kKeyLeft || key == kKeyRight || key == kKeyDel || key == kKeyPaste)
-          EditMoveCursorIn(buf, 8, &start, &cursor, key, 2, 2, 8);
+          EditNameFieldKey(buf, 8, &start, &cursor, key, 2, 2, 8, ProgEditIsNameChar);
         break;
     }
   }

@@ -14,6 +14,7 @@
 #include "data/msg_ids.h"
 #include "kernel/keyqueue.h"
 #include "memory/mcs_group.h"
+#include "memory/str.h"
 #include "storage/file.h"
 #include "storage/fls.h"
 #include "storage/wstr.h"
@@ -309,21 +310,27 @@ void RowText(const BrowseList *list, u32 index, char *out) {
   char size[7];
   BrowseEntrySizeText(&e, size);
   const bool items = (list->kind & 0x0F) == 0;
+  if (!BrowseEntryGetField(&e, kBrowseFieldFolder) && list->hideExt) {
+    const i32 dot = FileNameDot(name, static_cast<i32>(std::strlen(name)));
+    if (dot >= 0) name[dot] = 0;
+  }
+  // An item's name, and the name of a file made from one, may hold the
+  // tokens a name takes ("A+B", r, theta): shown by their names, as PROG's
+  // list shows them, and fitted by columns.
+  char shown[13 * kStrTokenNameMax];
+  StrTokenNames(name, shown);
+  char field[32];
   if (BrowseEntryGetField(&e, kBrowseFieldFolder)) {
     if (items) {
-      char inner[16];
-      std::snprintf(inner, sizeof inner, "<%s>", name);
-      std::snprintf(out, 48, " %-12s:%s", inner, size);
+      char inner[13 * kStrTokenNameMax + 2];
+      std::snprintf(inner, sizeof inner, "<%s>", shown);
+      std::snprintf(out, 48, " %s:%s", TextFitColumns(inner, 12, field, sizeof field), size);
     } else {
       std::snprintf(out, 48, " [%s]", name);
     }
     return;
   }
-  if (list->hideExt) {
-    const i32 dot = FileNameDot(name, static_cast<i32>(std::strlen(name)));
-    if (dot >= 0) name[dot] = 0;
-  }
-  std::snprintf(out, 48, " %-12s:%s", name, size);
+  std::snprintf(out, 48, " %s:%s", TextFitColumns(shown, 12, field, sizeof field), size);
 }
 
 // Column 1 of a row: the entry's mark (a group: all or part of its members).
@@ -660,7 +667,7 @@ u32 NameInput(i32 title_msg, char name[9], u32 (*accepts)(u32)) {
       if (std::strlen(reinterpret_cast<char *>(text)) < 8) pos = EditPutChar(text, 8, pos, c);
     } else if (key == kKeyLeft || key == kKeyRight || key == kKeyDel || key == kKeyPaste || key == kKeyClipLeft ||
                key == kKeyClipRight) {
-      EditMoveCursorIn(text, 8, &start, &pos, key, 2, 2, 8);
+      EditNameFieldKey(text, 8, &start, &pos, key, 2, 2, 8, accepts);
     }
   }
   std::memcpy(name, text, 9);

@@ -187,6 +187,9 @@ void SysMgrLanguage() {
 
 // ---- version and user name -------------------------------------------------------------
 
+// The characters a user name holds, typed or pasted: digits and capitals.
+u32 UserNameChar(u32 c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ? 1 : 0; }
+
 // 0 on EXE (the name kept), or EXIT / SHIFT+EXIT.
 u32 SysMgrUserName() {
   PageScope scope(nullptr, kMenuPage + 1);
@@ -203,8 +206,7 @@ u32 SysMgrUserName() {
     FkeyDrawRow();
     u32 key = 0;
     if (KeyGetKey(&key)) {
-      const bool ok = (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z');
-      if (ok && std::strlen(reinterpret_cast<char *>(text)) < 8) pos = EditPutChar(text, 8, pos, key);
+      if (UserNameChar(key) && std::strlen(reinterpret_cast<char *>(text)) < 8) pos = EditPutChar(text, 8, pos, key);
       continue;
     }
     if (key == kKeyExe) {
@@ -217,7 +219,7 @@ u32 SysMgrUserName() {
     }
     if (key == kKeyLeft || key == kKeyRight || key == kKeyDel || key == kKeyPaste || key == kKeyClipLeft ||
         key == kKeyClipRight)
-      EditMoveCursorIn(text, 8, &start, &pos, key, 2, 2, 8);
+      EditNameFieldKey(text, 8, &start, &pos, key, 2, 2, 8, UserNameChar);
   }
   KeySetModifier(kModNone);
   TextCursorOff();
