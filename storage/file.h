@@ -26,17 +26,16 @@ inline i32 FileHandleDevice(i32 handle) { return static_cast<i32>((static_cast<u
 
 // The names a save writes its new file under, in the folder of the file it
 // saves, before FileReplace puts it in that file's place: one of these
-// stems with any extension (or none). Each holds the mark 0x7F, which no
-// name box takes and no item name holds, so that no file a user named can
-// bear one: the start deletes a file of such a name as a cut save's
-// leftover.
-inline constexpr char kFileSaveTempMark = '\x7F';
-inline constexpr char kFileSaveTempStem[] = "\x7F" "WRITE" "\x7F";
-inline constexpr char kFileEactTempStem[] = "\x7F" "EACTWR" "\x7F";
+// stems with any extension (or none). Each holds the byte 0xFF, which no
+// name box takes and no item name holds (and a host file name may), so that
+// no file a user named can bear one: the start deletes a file of such a
+// name as a cut save's leftover.
+inline constexpr char kFileSaveTempStem[] = "\xFF" "WRITE" "\xFF";
+inline constexpr char kFileEactTempStem[] = "\xFF" "EACTWR" "\xFF";
 // The temporary names of the group-file and backup saves and of the
 // e-activity save.
-inline constexpr char kFileSaveTempMcs[] = "\x7F" "WRITE" "\x7F" ".MCS";
-inline constexpr char kFileSaveTempEac[] = "\x7F" "EACTWR" "\x7F" ".EAC";
+inline constexpr char kFileSaveTempMcs[] = "\xFF" "WRITE" "\xFF" ".MCS";
+inline constexpr char kFileSaveTempEac[] = "\xFF" "EACTWR" "\xFF" ".EAC";
 // The stems earlier builds wrote their temporaries under. Names boxes took
 // them from a paste, so a file of such a name may be the user's: it is kept
 // and listed, never deleted by a start.

@@ -90,7 +90,7 @@ TEST_F(WorkAreaTest, FileHasItsFrameAndReadsBackIntoTheSameMemory) {
   // empty), then "main" with the list and the matrix.
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(file.data() + 16 + kEactContextSize)), "@EACT");
   // The temporary file was put in place, not left beside it.
-  EXPECT_TRUE(StorageFile(std::string("\\\\fls0\\") + kFileSaveTempEac).empty());
+  EXPECT_TRUE(StorageFile((std::string("\\\\fls0\\") + kFileSaveTempEac).c_str()).empty());
 
   McsWorkEmptyEact();
   ASSERT_NE(CalcMemoryBytes(), before);
