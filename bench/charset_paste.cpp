@@ -1,10 +1,13 @@
 // The PC text's road in and out: Ctrl+V of a long program (the text the
-// window pastes, converted at the key) and the copy of one to the PC.
+// window pastes, converted at the key) and the copy of one to the PC; the
+// copy of clips of every size up to the largest main memory can hold, whose
+// time grows with the length alone.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "memory/token_len.h"
 #include "ui/charset.h"
 
 namespace {
@@ -47,5 +50,39 @@ void BM_CopyLongProgram(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_CopyLongProgram);
+
+// Calculator text of `bytes` bytes: the long program's tokens repeated, or
+// the byte 0xFF (a character no reading takes apart, copied as "?").
+std::string ClipText(size_t bytes, bool program) {
+  if (!program) return std::string(bytes, '\xFF');
+  const std::string pc = LongProgram();
+  std::vector<char> text(4096);
+  const u32 n = CharsetFromUtf8(pc.data(), static_cast<u32>(pc.size()), text.data(), static_cast<u32>(text.size()));
+  std::string out;
+  while (out.size() + n <= bytes) out.append(text.data(), n);
+  // Whole tokens only up to the size asked.
+  for (u32 i = 0; i < n && out.size() < bytes;) {
+    const u32 step = TokLenAt(reinterpret_cast<const u8 *>(text.data()) + i);
+    if (out.size() + step > bytes) break;
+    out.append(text.data() + i, step);
+    i += step;
+  }
+  return out;
+}
+
+// A copy to the PC of a clip of state.range(0) bytes: range(1) 1 program
+// text, 0 the byte 0xFF.
+void BM_CopyClip(benchmark::State &state) {
+  const std::string text = ClipText(static_cast<size_t>(state.range(0)), state.range(1) != 0);
+  std::vector<char> out(text.size() * kCharsetUtf8PerChar + 1);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        CharsetToPcText(text.data(), static_cast<u32>(text.size()), out.data(), static_cast<u32>(out.size())));
+  }
+  state.SetBytesProcessed(static_cast<i64>(state.iterations()) * static_cast<i64>(text.size()));
+}
+BENCHMARK(BM_CopyClip)
+    ->ArgsProduct({{1000, 4000, 16000, 32000, 64000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

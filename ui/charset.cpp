@@ -101,8 +101,10 @@ u16 OperatorToken(u8 b) {
 //    logical Not, "not" the Base-N Not, whose name the logical Not shares):
 //    read outside text, and anywhere right after a zero-width space, which
 //    the copy always writes in front of it so that it comes back the same
-//    in a calculation and on a text line. Outside text, the name right
-//    before a zero-width space is its characters ("!" typed as itself).
+//    in a calculation and on a text line. Outside text, the one-character
+//    form right before a zero-width space is that character ("!" typed as
+//    itself); a name there ("Not", "not") is its token, as any name before
+//    a zero-width space is.
 //  - kFormNumbered: a graph function's name before its number 1-20, which
 //    stays digits ("Y1", "Xt3"); before any other number the name is its
 //    letters ("Y21", "Xt0"). A one-letter name is read only before its
@@ -202,8 +204,8 @@ bool IsSplitAt(const char *text, u32 i, u32 len) {
   return len - i >= kSplitBytes && std::memcmp(text + i, kSplit, kSplitBytes) == 0;
 }
 
-// Which names the paste reads where it stands: outside text every name (a
-// meant form right before a zero-width space stays its characters), inside
+// Which names the paste reads where it stands: outside text every name (the
+// meant form "!" right before a zero-width space stays a character), inside
 // a string, a comment or prose all but the meant forms, and right after a
 // zero-width space (the copy's mark) the meant forms alone, anywhere.
 enum NamesRead : u8 { kNamesAll, kNamesInText, kNamesMeant };
@@ -225,7 +227,7 @@ __attribute__((always_inline)) inline bool MatchTokenName(const char *text, u32 
     const u32 m = static_cast<u32>(n.core.size());
     if (m <= best || m > len - i || (m > 1 && text[i + 1] != n.core[1]) ||
         std::memcmp(text + i, n.core.data(), m) != 0 || (which == kNamesMeant && !n.meant) ||
-        (which == kNamesInText && n.meant) || (which == kNamesAll && n.meant && IsSplitAt(text, i + m, len)))
+        (which == kNamesInText && n.meant) || (which == kNamesAll && n.meant && m == 1 && IsSplitAt(text, i + m, len)))
       continue;
     const u8 first = static_cast<u8>(n.core.front()), last = static_cast<u8>(n.core.back());
     if (i > 0 && Joined(static_cast<u8>(text[i - 1]), first)) continue;
@@ -856,10 +858,17 @@ u32 CharsetToPcText(const char *text, u32 len, char *dst, u32 cap) {
   // paste would read it: where the paste would read a token as something
   // else because of what stands beside it, a zero-width split goes in after
   // or before its reading so that the paste reads the same token back.
+  //
+  // work holds the readings only some way ahead of the piece checked, so
+  // that a split put in moves a short tail, never the rest of a long text:
+  // the copy's time grows with the text's length alone. The paste looks
+  // ahead of where it stands by at most a name or a glyph's reading, a
+  // number's few digits and the splits between them, well within kAhead.
   struct Piece {
     u16 code;
-    u32 at, n;
+    u32 n;
   };
+  static const u32 kAhead = 4 * (CharsetLongestReading() + 4 * kSplitBytes) + 64;
   std::vector<Piece> pieces;
   std::string work;
   pieces.reserve(len);
@@ -867,11 +876,16 @@ u32 CharsetToPcText(const char *text, u32 len, char *dst, u32 cap) {
   const CopyReadings &readings = CopyReadingTable();
   u32 i = 0;
   u16 code = 0;
-  while (NextCode(text, len, &i, &code)) {
-    const u32 at_len = readings.at_len[code];
-    pieces.push_back({code, static_cast<u32>(work.size()), at_len & 0xF});
-    work.append(readings.text.data() + (at_len >> 4), at_len & 0xF);
-  }
+  while (NextCode(text, len, &i, &code)) pieces.push_back({code, readings.at_len[code] & 0xF});
+  // Appends the readings of the pieces not yet in work until it holds
+  // `bytes` bytes or every piece.
+  size_t filled = 0;
+  auto fill = [&](size_t bytes) {
+    for (; filled < pieces.size() && work.size() < bytes; ++filled) {
+      const u32 at_len = readings.at_len[pieces[filled].code];
+      work.append(readings.text.data() + (at_len >> 4), at_len & 0xF);
+    }
+  };
   // Each piece's end in work once the splits are in (a split between two
   // pieces belongs to the piece before it, so that each takes at most one),
   // and where the paste stood and what it knew as it came to the piece.
@@ -889,6 +903,7 @@ u32 CharsetToPcText(const char *text, u32 len, char *dst, u32 cap) {
   for (size_t k = 0; k < pieces.size();) {
     const Piece &pc = pieces[k];
     u32 p = k == 0 ? 0 : ends[k - 1];
+    if (filled < pieces.size()) fill(static_cast<size_t>(std::max(p, pasted)) + kAhead);
     stands[k] = {s, pasted};
     // Most readings come back as they went whatever stands beside them: the
     // paste is run only on the others.

@@ -207,6 +207,12 @@ TEST(CharsetPaste, PcFormsReadAsTheCalculatorMeansThem) {
       {"! right before a zero-width space is the character", "5!\u200B+3!\u200B=6", "5!\x89" "3!=6"},
       {"! right after one is the factorial, before = too", "A\u200B!=B", "A" + fact + "=B"},
       {"Not and not right after one are the tokens", "\u200BNot \u200Bnot 5", "\x7F\xB3\xA7" "5"},
+      // A name before a zero-width space is its token, as sin is; only the
+      // one character ! there is itself.
+      {"Not right before one is the token", "Not\u200B0", "\x7F\xB3" "0"},
+      {"not right before one is the Base-N Not", "not\u200B5", "\xA7" "5"},
+      {"Not and not before one inside a calculation", "1+Not\u200B(not\u200BA)", "1\x89\x7F\xB3(\xA7" "A)"},
+      {"sin before one, as before", "sin\u200B30", sin + "30"},
       {"Xt and Yt take the numbers 1-20 as Y does", "Xt21+Yt0+Xt20+Yt1+Xt", "Xt21\x89Yt0\x89" + gxt + "20\x89" + gyt +
        "1\x89" + gxt},
       {"the minus after it is the negation sign", "A\u200B\u22121", "A" + neg + "1"},
