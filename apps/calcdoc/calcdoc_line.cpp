@@ -305,8 +305,17 @@ u32 CalcDocEditLine(u32 first, bool first_is_char, u16 start_cursor) {
         continue;
       } else if (is_char) {
         const u16 token = static_cast<u16>(key);
-        if (d.fresh && kind == kDocCalc && buf[0] == 0 && CalcDocIsOperatorToken(token)) AnsPrefix(buf, &cursor);
-        cursor = MprintDrawAt(buf, kMprTextMax, cursor, token, KeyGetInsertMode());
+        if (d.fresh && kind == kDocCalc && buf[0] == 0 && token == kTokXRoot) {
+          // The x-th root typed first under a result takes Ans for its
+          // index, as Ans before it does in linear input: the template goes
+          // in with Ans in its index box and the cursor in its radicand.
+          cursor = MprintDrawAt(buf, kMprTextMax, cursor, token, KeyGetInsertMode());
+          AnsPrefix(buf, &cursor);
+          MprintEditKey(buf, kMprTextMax, &cursor, kKeyRight);
+        } else {
+          if (d.fresh && kind == kDocCalc && buf[0] == 0 && CalcDocIsOperatorToken(token)) AnsPrefix(buf, &cursor);
+          cursor = MprintDrawAt(buf, kMprTextMax, cursor, token, KeyGetInsertMode());
+        }
         d.fresh = 0;
       } else if (key == kKeyXThetaT) {
         cursor = MprintDrawAt(buf, kMprTextMax, cursor, SetupGraphVarChar(), KeyGetInsertMode());
