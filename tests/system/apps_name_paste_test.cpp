@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "data/token_codes.h"
-#include "kernel/host.h"
 #include "tests/support/harness.h"
 #include "tests/system/key_fixture.h"
 #include "ui/keycodes.h"
@@ -20,12 +19,6 @@ namespace {
 class NamePaste : public CalcFreshBoot<testing::Test> {};
 
 std::string Screen() { return "\n" + CalcScreenText(); }
-
-testing::AssertionResult PastePc(const std::string &text) {
-  HostClipboardPut(text.c_str());
-  if (!CalcPost(-1, -1, kKeyPaste)) return testing::AssertionFailure() << "paste refused";
-  return CalcWaitIdle();
-}
 
 // The name on a list row: its text from the first character to the blanks
 // before its ':' (a row without one: to its end).
@@ -88,7 +81,7 @@ TEST_F(NamePaste, ABoxTakesFromAPasteWhatItsKeysCouldType) {
       SCOPED_TRACE(std::string(box.name) + ", pasted " + shown_text);
       ASSERT_TRUE(CalcPutStorageBytes(storage));
       ASSERT_TRUE(CalcOpenFresh(box.open)) << Screen();
-      ASSERT_TRUE(PastePc(p.text));
+      ASSERT_TRUE(CalcPastePc(p.text));
       ASSERT_TRUE(CalcKeys(box.close)) << Screen();
       const std::string expected = box.tokens ? p.prog : p.other;
       std::vector<std::string> names = ListedNames();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/calc_ram.h"
+#include "kernel/host.h"
 #include "tests/support/harness.h"
 #include "ui/keycodes.h"
 
@@ -81,4 +82,12 @@ inline testing::AssertionResult CalcOpenFresh(const std::string &open) {
   }
   if (auto r = CalcPress("9 MENU"); !r) return r;
   return CalcKeys(open);
+}
+
+// The window's paste of `text` from the PC clipboard (SHIFT 9 on the PC's
+// text), waiting until the calculator is idle after it.
+inline testing::AssertionResult CalcPastePc(const std::string &text) {
+  HostClipboardPut(text.c_str());
+  if (!CalcPost(-1, -1, kKeyPaste)) return testing::AssertionFailure() << "paste refused";
+  return CalcWaitIdle();
 }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "kernel/host.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
 #include "tests/system/key_fixture.h"
@@ -23,30 +22,16 @@ class StorageSaveNames : public CalcFreshBoot<testing::Test> {};
 
 std::string Screen() { return "\n" + CalcScreenText(); }
 
-// The window's paste of `text` from the PC clipboard.
-testing::AssertionResult PastePc(const std::string &text) {
-  HostClipboardPut(text.c_str());
-  if (!CalcPost(-1, -1, kKeyPaste)) return testing::AssertionFailure() << "paste refused";
-  return CalcWaitIdle();
-}
-
-// Keys as CalcKeys reads them, where a word "<TEXT>" pastes TEXT ('~'
-// stands for a line feed).
+// Keys as CalcKeys reads them, where "<TEXT>" pastes TEXT.
 testing::AssertionResult Do(const std::string &keys) {
   size_t at = 0;
   while (at < keys.size()) {
-    size_t end = keys.find(' ', at);
-    if (end == std::string::npos) end = keys.size();
-    const std::string word = keys.substr(at, end - at);
-    at = end + 1;
-    if (word.size() > 2 && word.front() == '<' && word.back() == '>') {
-      std::string text = word.substr(1, word.size() - 2);
-      for (char &c : text)
-        if (c == '~') c = '\n';
-      if (auto r = PastePc(text); !r) return r;
-    } else if (auto r = CalcKeys(word); !r) {
-      return r;
-    }
+    const size_t open = keys.find('<', at);
+    if (auto r = CalcKeys(keys.substr(at, open == std::string::npos ? std::string::npos : open - at)); !r) return r;
+    if (open == std::string::npos) break;
+    const size_t close = keys.find('>', open);
+    if (auto r = CalcPastePc(keys.substr(open + 1, close - open - 1)); !r) return r;
+    at = close + 1;
   }
   return testing::AssertionSuccess();
 }

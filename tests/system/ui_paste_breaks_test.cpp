@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "apps/sheet/sheet_store.h"
-#include "kernel/host.h"
 #include "number/numtext.h"
 #include "number/value.h"
 #include "tests/support/harness.h"
@@ -22,12 +21,6 @@ namespace {
 class UiPasteBreaks : public CalcFreshBoot<testing::Test> {};
 
 std::string Screen() { return "\n" + CalcScreenText(); }
-
-testing::AssertionResult PastePc(const std::string &text) {
-  HostClipboardPut(text.c_str());
-  if (!CalcPost(-1, -1, kKeyPaste)) return testing::AssertionFailure() << "paste refused";
-  return CalcWaitIdle();
-}
 
 std::string Trimmed(const std::string &s) {
   const size_t first = s.find_first_not_of(' ');
@@ -83,7 +76,7 @@ TEST_F(UiPasteBreaks, ASheetCellTakesNoLineBreak) {
     ASSERT_TRUE(CalcOpenFresh("F"));
     ASSERT_EQ(CalcTitle(), "@SSHEET") << Screen();
     ASSERT_TRUE(CalcPostCodes({'='}));
-    ASSERT_TRUE(PastePc(text));
+    ASSERT_TRUE(CalcPastePc(text));
     ASSERT_TRUE(CalcPress("EXE"));
     EXPECT_EQ(ErrorShown(), "");
     char *formula = nullptr;
@@ -115,7 +108,7 @@ TEST_F(UiPasteBreaks, ATextNearTheLinesEndKeepsNoBreak) {
     SCOPED_TRACE(Printable(c.text.substr(250)));
     ASSERT_TRUE(CalcOpenFresh("F"));
     ASSERT_TRUE(CalcPostCodes({'='}));
-    ASSERT_TRUE(PastePc(c.text));
+    ASSERT_TRUE(CalcPastePc(c.text));
     EXPECT_EQ(ErrorShown(), c.notice);
     ASSERT_TRUE(CalcPress("EXE"));
     EXPECT_EQ(ErrorShown(), "");
@@ -144,7 +137,7 @@ TEST_F(UiPasteBreaks, AnEquationCoefficientTakesNoLineBreak) {
       ASSERT_TRUE(CalcPress("F1"));
     }
     ASSERT_TRUE(CalcPress("1"));
-    ASSERT_TRUE(PastePc(text));
+    ASSERT_TRUE(CalcPastePc(text));
     ASSERT_TRUE(CalcPress("EXE"));
     EXPECT_EQ(ErrorShown(), "");
     ASSERT_TRUE(CalcPress("LEFT"));
@@ -169,7 +162,7 @@ TEST_F(UiPasteBreaks, NotBeforeAZeroWidthSpaceIsTheToken) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
     ASSERT_TRUE(CalcOpenFresh("1"));
-    ASSERT_TRUE(PastePc(c.text));
+    ASSERT_TRUE(CalcPastePc(c.text));
     ASSERT_TRUE(CalcPress("EXE"));
     EXPECT_EQ(ErrorShown(), "");
     EXPECT_EQ(AnsText(), c.ans);
