@@ -142,17 +142,17 @@ TEST_F(CalcDocRun, AnOperatorFirstTakesTheResultAbove) {
   EXPECT_GE(RowLeft("7"), 0) << Screen();
 }
 
-// A template typed first under a result takes Ans only where the template
-// takes its first operand from the left: the x-th root brings its own index
-// box (the 3 typed is the index, nothing multiplies the root), the power
-// (by ^ or x²) raises Ans.
-TEST_F(CalcDocRun, ATemplateWithItsOwnFirstBoxTakesNoAns) {
+// A template typed first under a result takes Ans where linear input puts
+// it: the power (by ^ or x²) raises Ans, the x-th root takes Ans for its
+// index (the 3 2 typed is the radicand: the 5th root of 32), nothing
+// multiplying the root.
+TEST_F(CalcDocRun, ATemplateTypedFirstTakesAnsWhereLinearInputPutsIt) {
   const struct {
     const char *keys;
     const char *result;
     bool ans;  // the line starts with Ans
   } cases[] = {
-      {"SHIFT ^ 3 RIGHT 2 7", "3", false},
+      {"SHIFT ^ 3 2", "2", true},
       {"^ 2", "25", true},
       // x² enters the power template with its 2 filled in.
       {"^2", "25", true},
