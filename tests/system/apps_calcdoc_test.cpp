@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,11 +13,14 @@
 #include "apps/calcdoc/calcdoc_store.h"
 #include "kernel/calc_ram.h"
 #include "kernel/heap.h"
+#include "number/numtext.h"
+#include "number/value.h"
 #include "tests/support/harness.h"
 #include "tests/support/key_screens.h"
 #include "tests/support/list_values.h"
 #include "tests/support/screen_reader.h"
 #include "ui/keycodes.h"
+#include "ui/sysvar.h"
 
 namespace {
 
@@ -169,6 +174,46 @@ TEST_F(CalcDocRun, ATemplateTypedFirstTakesAnsWhereLinearInputPutsIt) {
     // A fresh document (DEL-A, yes).
     ASSERT_TRUE(CalcPress("AC F2 F2 F1"));
   }
+}
+
+// The x-th root typed first under a result takes Ans for its index, as
+// linear input's Ans x-root radicand: the number typed after it is the
+// radicand.
+TEST_F(CalcDocRun, TheXthRootTypedFirstTakesAnsForItsIndex) {
+  auto ans_text = [] {
+    Value ans;
+    SysReadVariable(kTokAns, &ans);
+    char text[kNumTextSize];
+    NumToText(&ans, text);
+    const std::string t(text);
+    return t.substr(t.find_first_not_of(' '));
+  };
+  auto digits = [](const char *n) {
+    std::string keys;
+    for (const char *p = n; *p; ++p) keys += std::string(1, *p) + " ";
+    return keys;
+  };
+  const struct {
+    const char *result;    // the result above: Ans, the index
+    const char *radicand;  // typed after the root key
+    const char *ans;       // index-th root of the radicand
+  } cases[] = {
+      {"2", "9", "3"}, {"3", "27", "3"}, {"4", "16", "2"}, {"5", "32", "2"}, {"0.5", "3", "9"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.result) + " then x-root " + c.radicand);
+    ASSERT_TRUE(CalcPress(digits(c.result) + "EXE SHIFT ^ " + digits(c.radicand) + "EXE"));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << "\n" << CalcScreenText();
+    if (CalcScreenHas("ERROR")) {
+      ASSERT_TRUE(CalcPress("EXIT"));
+    }
+    EXPECT_EQ(ans_text(), c.ans);
+  }
+  // 5 then the root of 8: 8^(1/5) = 1.5157165665...
+  ASSERT_TRUE(CalcPress("5 EXE SHIFT ^ 8 EXE"));
+  char want[32];
+  std::snprintf(want, sizeof want, "%.9f", std::pow(8.0, 0.2));
+  EXPECT_EQ(ans_text().substr(0, 11), std::string(want)) << "\n" << CalcScreenText();
 }
 
 // A line above edited and run again: the lines below it run again with the
