@@ -700,6 +700,12 @@ i32 RunScreenDeleteSelection(RunScreen *rs) {
   if (!rs->selecting) return 0;
   u32 lo = 0, hi = 0;
   SelectedRange(rs, &lo, &hi);
+  // The line may lose many rows at once: the rows it takes now are blanked
+  // first, so that none of them is left behind under the shorter line.
+  const i32 firstRow = RowOfLine(rs, 1);
+  const i32 lastRow = RowOfLine(rs, WalkTo(rs, rs->disp_end).line);
+  for (i32 r = firstRow < 1 ? 1 : firstRow; r <= lastRow && r <= static_cast<i32>(kRunScreenRows); ++r)
+    BlankRow(rs->screen[r - 1]);
   std::memmove(rs->tok + lo - 1, rs->tok + hi - 1, rs->tok_end - hi + 1);
   rs->tok_end -= hi - lo;
   Fit(&rs->tok, &rs->tok_cap, LineBytes(rs));

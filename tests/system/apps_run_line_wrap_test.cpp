@@ -11,6 +11,7 @@
 #include "memory/mcs_store.h"
 #include "tests/eval/eval_testutil.h"
 #include "tests/support/harness.h"
+#include "ui/keycodes.h"
 
 namespace {
 
@@ -70,6 +71,22 @@ TEST_F(RunLineWrap, RunMatLineFromRowSeven) {
     EXPECT_EQ(Rows(), LastSeven(rows)) << CalcScreenText();
     above = rows;
   }
+}
+
+// A selection over the last two rows of a three-row line, deleted with
+// DEL: the rows the line no longer takes are blank.
+TEST_F(RunLineWrap, ASelectionOverRowsDeletedLeavesNoRowBehind) {
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  std::string shown;
+  ASSERT_TRUE(CalcPress(Ones(43, &shown)));
+  EXPECT_EQ(Rows(), shown.substr(0, 21) + "|" + shown.substr(21, 21) + "|" + shown.substr(42) + "||||");
+  ASSERT_TRUE(CalcPostCodes({kKeyClip}));
+  ASSERT_TRUE(CalcPress("UP UP DEL"));
+  EXPECT_EQ(Rows(), shown.substr(0, 21) + "||||||") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXE"));
+  // A line of a full row puts its value under the row after it.
+  EXPECT_EQ(Rows(), shown.substr(0, 21) + "||" + Right("11") + "||||") << CalcScreenText();
 }
 
 // For 1->I To 6: "LINE": Next: "LONGPROMPT"?->A: the prompt on row 7, the
