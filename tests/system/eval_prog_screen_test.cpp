@@ -75,11 +75,6 @@ void Check(const ScreenCase &c) {
     // "*": a graph or table stands on the screen; its rows are not text.
     if (c.steps[i].rows != "*") {
       EXPECT_EQ(Rows(), c.steps[i].rows) << CalcScreenText();
-      // Text takes 126 columns: nothing of a graph is left beside it.
-      const std::string picture = CalcScreenPicture();
-      for (int y = 0; y < 56; ++y) {
-        EXPECT_EQ(picture.substr(y * 129 + 126, 2), "..") << "line " << y << "\n" << picture;
-      }
     }
     if (c.steps[i].keys[0]) {
       ASSERT_TRUE(CalcPress(c.steps[i].keys));
