@@ -361,6 +361,7 @@ u32 ProgRun(const u8 **text, u32 lineMode, Value *result, ProgRunContext *ctx) {
   ctx->displayForm = 0;
   ctx->outputMode = kProgOutDone;
   ctx->screenChanged = 0;
+  ctx->textHidden = 0;
   ctx->errorOffset = 0;
   run.shown = false;
   const u8 *orig = *text;
@@ -424,6 +425,7 @@ u32 ProgRun(const u8 **text, u32 lineMode, Value *result, ProgRunContext *ctx) {
   ProgUnwindAll(&run);
   // The Ans the run stored last reaches the shell.
   HostFlushAnswer();
+  ctx->textHidden = 0;
   ProgRedrawText(ctx);
   if (ctx->screenChanged) {
     TextLocate(1, 8);

@@ -44,6 +44,8 @@ struct ProgRunContext {
   u32 outputMode;      // ProgOutputMode
   u32 displayForm;     // 0, or 1-7 the conversion ending the statement
   u32 screenChanged;   // 1 after a full-screen display
+  u32 textHidden;      // 1 while a result screen left with EXE stands over the
+                       // text rows: the next text output shows them again first
   u32 captureNumber;   // operand of RclCapt
   u32 errorOffset;     // byte offset of the failing statement in that text
   Value last;          // the value of the last expression statement

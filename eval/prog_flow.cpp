@@ -513,6 +513,14 @@ u32 ReadLabel(ProgRunState *run, u8 *label) {
 }  // namespace
 
 u32 ProgGoto(ProgRunState *run, u32 tok) {
+  // The Goto itself (a one-byte token before run->p): a label it cannot
+  // reach is its own error, reported where it stands, not after the
+  // statement end it has passed.
+  const u8 *statement = run->p - 1;
+  const auto goError = [run, statement]() {
+    run->p = statement;
+    return ProgFail(run, kErrGo);
+  };
   u8 label = 0;
   if (!ReadLabel(run, &label)) return 0;
   if (tok == kTokLbl) return ProgStatementEnd(run);
@@ -559,7 +567,7 @@ u32 ProgGoto(ProgRunState *run, u32 tok) {
       }
       q = ScanStep(q);
     }
-    if (!target || n > sizeof kinds) return ProgFail(run, kErrGo);
+    if (!target || n > sizeof kinds) return goError();
     if (n <= sizeof cached.kinds) {
       cached.target = static_cast<u32>(target - lv->start);
       cached.depth = static_cast<u8>(n);
@@ -569,7 +577,7 @@ u32 ProgGoto(ProgRunState *run, u32 tok) {
   // The kinds of the blocks open now, outermost first.
   u8 open[256];
   u32 m = lv->depth;
-  if (m > sizeof open) return ProgFail(run, kErrGo);
+  if (m > sizeof open) return goError();
   {
     ProgBlock b = lv->block;
     for (u32 i = m; i > 0; --i) {
@@ -580,7 +588,7 @@ u32 ProgGoto(ProgRunState *run, u32 tok) {
   u32 same = 0;
   while (same < m && same < n && open[same] == kinds[same]) ++same;
   for (u32 i = same; i < n; ++i) {
-    if (kinds[i] != kProgBlockIf) return ProgFail(run, kErrGo);
+    if (kinds[i] != kProgBlockIf) return goError();
   }
   while (lv->depth > same) ProgPopBlock(lv);
   for (u32 i = same; i < n; ++i) {

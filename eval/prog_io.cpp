@@ -118,7 +118,10 @@ u32 ProgDispWait(ProgRunState *run, u32 valueRows) {
         result = ProgFail(run, code);
         break;
       }
-      if (exitKey == kKeyExe) break;
+      if (exitKey == kKeyExe) {
+        ctx->textHidden = 1;
+        break;
+      }
       if (exitKey == kKeyAc) {
         result = ProgFail(run, kErrBreak);
         break;
@@ -144,7 +147,10 @@ u32 ProgShowResult(ProgRunState *run, bool textGoesOn) {
   u32 key = kKeyExit;
   if (const u32 code = ProgGlueShowResult(ctx, &key)) return ProgFail(run, code);
   if (key == kKeyExe || key == kKeyAc) ctx->outputMode = kProgOutNothing;
-  if (key == kKeyExe) return 2;
+  if (key == kKeyExe) {
+    ctx->textHidden = 1;
+    return 2;
+  }
   ProgRedrawText(ctx);
   if (key == kKeyAc) return textGoesOn ? ProgFail(run, kErrBreak) : 1;
   ctx->outputMode = kProgOutDone;

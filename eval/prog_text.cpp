@@ -5,6 +5,7 @@
 #include "eval/prog_internal.h"
 #include "memory/str.h"
 #include "memory/token_len.h"
+#include "ui/lcd.h"
 #include "ui/text.h"
 
 namespace {
@@ -45,7 +46,20 @@ void EncodeRow(const u16 cells[kColumns], u8 *row) {
   }
 }
 
-void DrawRow(const ProgRunContext *ctx, u32 row) {
+void DrawRow(ProgRunContext *ctx, u32 row);
+
+// A graph, table or viewer left with EXE stays on the display until the
+// program shows text again: then the whole text screen comes back as the
+// program left it, before the new text goes on it.
+void ShowTextScreen(ProgRunContext *ctx) {
+  if (!ctx->textHidden) return;
+  ctx->textHidden = 0;
+  LcdClearVram();
+  for (u32 r = 1; r <= kProgTextRows; ++r) DrawRow(ctx, r);
+}
+
+void DrawRow(ProgRunContext *ctx, u32 row) {
+  ShowTextScreen(ctx);
   char buf[kProgRowBytes + 1];
   std::memcpy(buf, ctx->text[row - 1], kProgRowBytes);
   buf[kProgRowBytes] = 0;
@@ -117,6 +131,10 @@ void ProgClearText(ProgRunContext *ctx) {
   std::memset(ctx->text, 0, sizeof ctx->text);
   ctx->row = 1;
   ctx->screenChanged = 0;
+  if (ctx->textHidden) {
+    ctx->textHidden = 0;
+    LcdClearVram();
+  }
   ProgRedrawText(ctx);
 }
 

@@ -97,8 +97,9 @@ struct Pos {
 
 bool Before(Pos a, Pos b) { return a.line < b.line || (a.line == b.line && a.col < b.col); }
 
-// Where display character d (1-based; disp_end for the end) goes.
-Pos DispPos(const RunScreen *rs, u32 d) {
+// Where the walk of the display text stands after the characters before d
+// (1-based): column 22 after a full row, not yet wrapped.
+Pos WalkTo(const RunScreen *rs, u32 d) {
   Pos p{1, 1};
   const u8 *t = Disp(rs);
   for (u32 i = 1; i < d && i < rs->disp_end;) {
@@ -111,6 +112,12 @@ Pos DispPos(const RunScreen *rs, u32 d) {
     }
     i += TokStepAt(t + i - 1);
   }
+  return p;
+}
+
+// Where display character d (1-based; disp_end for the end) goes.
+Pos DispPos(const RunScreen *rs, u32 d) {
+  Pos p = WalkTo(rs, d);
   if (p.col > kRunScreenCols) p = {p.line + 1, 1};
   return p;
 }
@@ -157,11 +164,15 @@ void DrawRows(RunScreen *rs, u32 from) {
 }
 
 // Writes the line into the screen copy from its first shown row down, marks
-// the selection, blanks the rows below the line and draws them.
-void Render(RunScreen *rs) {
+// the selection and draws it. The rows the line takes are blanked first, and
+// the one row after its end: a line that lost a row leaves no trace, and
+// what stands further down (a program's text drawn there) stays.
+void Render(RunScreen *rs, bool allRows = false) {
   std::memset(g_reverse, 0, sizeof g_reverse);
   const i32 first = RowOfLine(rs, 1);
-  for (i32 r = first < 1 ? 1 : first; r <= static_cast<i32>(kRunScreenRows); ++r) BlankRow(rs->screen[r - 1]);
+  const i32 last = RowOfLine(rs, WalkTo(rs, rs->disp_end).line) + 1;
+  for (i32 r = first < 1 ? 1 : first; r <= last && r <= static_cast<i32>(kRunScreenRows); ++r)
+    BlankRow(rs->screen[r - 1]);
   u32 lo = 0, hi = 0;
   if (rs->selecting) {
     lo = rs->sel_anchor_disp < rs->sel_end_disp ? rs->sel_anchor_disp : rs->sel_end_disp;
@@ -191,7 +202,7 @@ void Render(RunScreen *rs) {
     }
     i += n;
   }
-  DrawRows(rs, first < 1 ? 1 : static_cast<u32>(first));
+  DrawRows(rs, first < 1 || allRows ? 1 : static_cast<u32>(first));
 }
 
 void ScrollCopyUp(RunScreen *rs) {
@@ -212,17 +223,21 @@ void PlaceCursor(RunScreen *rs) {
   rs->disp_cursor = DispIndexOf(rs, rs->tok_cursor);
   const Pos p = DispPos(rs, rs->disp_cursor);
   i32 row = RowOfLine(rs, p.line);
+  // The rows above the line move with it on the display too.
+  bool scrolled = false;
   while (row > static_cast<i32>(kRunScreenRows)) {
     ScrollCopyUp(rs);
     --row;
+    scrolled = true;
   }
   while (row < 1) {
     ScrollCopyDown(rs);
     ++row;
+    scrolled = true;
   }
   rs->col = p.col;
   rs->row = static_cast<u32>(row);
-  Render(rs);
+  Render(rs, scrolled);
 }
 
 bool RowHasText(const RunScreen *rs, u32 row) {
@@ -685,6 +700,12 @@ i32 RunScreenDeleteSelection(RunScreen *rs) {
   if (!rs->selecting) return 0;
   u32 lo = 0, hi = 0;
   SelectedRange(rs, &lo, &hi);
+  // The line may lose many rows at once: the rows it takes now are blanked
+  // first, so that none of them is left behind under the shorter line.
+  const i32 firstRow = RowOfLine(rs, 1);
+  const i32 lastRow = RowOfLine(rs, WalkTo(rs, rs->disp_end).line);
+  for (i32 r = firstRow < 1 ? 1 : firstRow; r <= lastRow && r <= static_cast<i32>(kRunScreenRows); ++r)
+    BlankRow(rs->screen[r - 1]);
   std::memmove(rs->tok + lo - 1, rs->tok + hi - 1, rs->tok_end - hi + 1);
   rs->tok_end -= hi - lo;
   Fit(&rs->tok, &rs->tok_cap, LineBytes(rs));

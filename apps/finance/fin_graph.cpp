@@ -161,8 +161,10 @@ u32 Trace(u32 count, PointFn point, const u8 *screen) {
     Readout r;
     std::memset(&r, 0, sizeof r);
     point(k, &r);
-    FinShowReadout(r);
+    // The cursor first: the read-out's rows are cleared and written over
+    // it, so that the read-out reads whole wherever the point lies.
     DrawCursor(r.x, r.y);
+    FinShowReadout(r);
     u32 key = 0;
     if (KeyGetKey(&key)) continue;
     if (key == kKeyExit || key == kKeyQuit) return key;

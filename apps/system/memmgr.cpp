@@ -269,6 +269,22 @@ void MemMgrDeleteMarked(BrowseList *list) {
     BrowseShowAt(list, BrowseStep(0, list, 0), 1);
 }
 
+// SRC: the entry found is shown on its own level, as the walk shows it, under
+// the title of the group it lies in; a group or plain entry found from inside
+// a group leaves that group.
+void MemMgrSearch(BrowseList *list) {
+  BrowseSearch(list);
+  if (list->count == 0) return;
+  u32 g = list->current;
+  const bool member = BrowseEntryGetField(&list->entries[g], kBrowseFieldMember) != 0;
+  while (member && g > 0 && BrowseEntryGetField(&list->entries[g], kBrowseFieldMember)) --g;
+  char folder[13] = {};
+  if (member) std::memcpy(folder, list->entries[g].name, 12);
+  if (std::memcmp(folder, list->folder, sizeof folder) == 0) return;
+  std::memcpy(list->folder, folder, sizeof folder);
+  BrowseShowAt(list, list->current, 1);
+}
+
 }  // namespace
 
 u32 MemMgrItemBrowser(i32 title_msg, const FkeyItem *page, BrowseList *list, u16 *result) {
@@ -327,7 +343,7 @@ u32 MemMgrItemBrowser(i32 title_msg, const FkeyItem *page, BrowseList *list, u16
       case kKeyDown: BrowseMoveDown(list); break;
       case kBrowseSel: BrowseToggleMark(list); break;
       case kBrowseAll: BrowseMarkAll(list); break;
-      case kBrowseSrc: BrowseSearch(list); break;
+      case kBrowseSrc: MemMgrSearch(list); break;
       case kBrowseCopy: MemMgrCopyMarked(list); break;
       case kKeyDel:
       case kBrowseDel: MemMgrDeleteMarked(list); break;

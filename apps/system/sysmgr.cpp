@@ -12,6 +12,7 @@
 #include "kernel/boot.h"
 #include "kernel/keyqueue.h"
 #include "memory/mcs_api.h"
+#include "memory/token_len.h"
 #include "storage/file.h"
 #include "ui/edit.h"
 #include "ui/fkey.h"
@@ -275,6 +276,36 @@ void Subjects(u32 kind, i32 row) {
   }
 }
 
+// A message inside the frame of a size-5 box: its words from column 3 on
+// rows row and row + 1, at most 17 columns each (the frame stands on both
+// sides of them), a word longer than a row cut at the row's end.
+void PrintInBox(i32 id, i32 row) {
+  constexpr u32 kColumns = 17;
+  char text[64] = "";
+  MsgTextPlain(id, text, sizeof text);
+  const char *p = text;
+  for (i32 r = row; r < row + 2 && *p; ++r) {
+    while (*p == ' ') ++p;
+    // The longest run of whole words that fits, or the first word cut.
+    const char *end = p;
+    const char *fit = nullptr;
+    u32 used = 0;
+    while (*end && used < kColumns) {
+      end += TokStepAt(end);
+      ++used;
+      if (*end == ' ' || *end == 0) fit = end;
+    }
+    if (*end == 0) fit = end;
+    if (fit == nullptr) fit = end;
+    char line[64];
+    std::memcpy(line, p, static_cast<size_t>(fit - p));
+    line[fit - p] = 0;
+    TextLocate(3, r);
+    TextPrint(line);
+    p = fit;
+  }
+}
+
 void FormatStorage() {
   const u16 device[] = {'f', 'l', 's', '0', 0};
   FileFormatStorage(device, 1);
@@ -303,10 +334,7 @@ void Confirm(u32 kind) {
     if (kind == kResetCard) {
       TextPrintMessage(kMsgNoCard, 1, 3);
     } else {
-      char text[64] = "";
-      MsgText(kMsgNoDataInMemory, text);
-      TextLocate(2, 3);
-      TextPrint(text);
+      PrintInBox(kMsgNoDataInMemory, 3);
     }
     TextPrintMessage(kMsgPressExit, 1, 6);
     SysMgrWaitExit();

@@ -15,6 +15,7 @@
 #include "graph/engine/graph_context.h"
 #include "graph/memory/gmem_func.h"
 #include "graph/memory/gmem_graphmem.h"
+#include "graph/memory/gmem_record.h"
 #include "graph/table/graph_table.h"
 #include "kernel/keyqueue.h"
 #include "kernel/task.h"
@@ -578,7 +579,14 @@ i32 TableSettingScreen() {
       if (e != 0) continue;
       RealFracToDecimal(&v, &v);
       *RangeField(&r, line) = v;
-      if (TableWriteRange(&r) != 0) ErrBox(static_cast<i32>(kErrMemory));
+      if (TableWriteRange(&r) != 0) {
+        ErrBox(static_cast<i32>(kErrMemory));
+      } else {
+        // The table made from the range before is not this range's: it is
+        // made again (or its error shown) when the table is next shown, in
+        // every screen layout.
+        GmemForgetGraphTable();
+      }
       if (line < 3) ++line;
     }
   }

@@ -188,9 +188,6 @@ const BcdReal &SmallInt(i32 n) {
   return table.v[n & 0xFF];
 }
 
-const BcdReal &DotWidth(const GraphView *view, u32 flags) {
-  return (flags & kGraphRunHalf) ? view->xdotHalf : view->xdot;
-}
 
 // A plain stored number (well formed, no error, no fraction, exponent -8
 // to 36) as the nearest double: its 15 digits make an exact whole number
@@ -312,7 +309,7 @@ i32 DotsFrom(const BcdReal *value, const BcdReal *origin, const BcdReal *dot, in
 
 u32 ToColumn(const BcdReal *x, i32 *col, const GraphView *view, u32 flags, i32 lo, i32 hi) {
   i32 n = 0;
-  const i32 r = DotsFrom(x, &view->xmin, &DotWidth(view, flags), 0, &n);
+  const i32 r = DotsFrom(x, &view->xmin, &GraphDotWidth(view, flags), 0, &n);
   if (r == 2) return kGraphDotXError;
   if (r == 1) return kGraphDotRight;
   if (r == -1) return kGraphDotLeft;
@@ -371,6 +368,10 @@ u32 GraphXToColumn(const BcdReal *x, i32 *col, const GraphView *view, u32 flags)
 
 u32 GraphYToRow(const BcdReal *y, i32 *row, const GraphView *view) { return ToRow(y, row, view, 1, kGraphLastRow); }
 
+const BcdReal &GraphDotWidth(const GraphView *view, u32 flags) {
+  return (flags & kGraphRunHalf) ? view->xdotHalf : view->xdot;
+}
+
 u32 GraphXToColumnWide(const BcdReal *x, i32 *col, const GraphView *view, u32 flags) {
   return (flags & kGraphRunHalf) ? ToColumn(x, col, view, flags, -63, 127) : ToColumn(x, col, view, flags, -127, 255);
 }
@@ -401,7 +402,7 @@ thread_local ColumnValues g_columns;
 ColumnValues *ColumnsOf(const GraphView *view, u32 flags) {
   ColumnValues *c = &g_columns;
   const bool half = (flags & kGraphRunHalf) != 0;
-  const BcdReal *dot = &DotWidth(view, flags);
+  const BcdReal *dot = &GraphDotWidth(view, flags);
   if (c->half != half || std::memcmp(&c->key[0], &view->xmin, sizeof(BcdReal)) != 0 ||
       std::memcmp(&c->key[1], &view->xmax, sizeof(BcdReal)) != 0 ||
       std::memcmp(&c->key[2], dot, sizeof(BcdReal)) != 0 ||
@@ -436,10 +437,10 @@ void GraphColumnToX(BcdReal *x, i32 col, const GraphView *view, u32 flags) {
   }
   BcdReal t;
   if (col >= 1 && col <= 256) {
-    RealMul(&SmallInt(col - 1), &DotWidth(view, flags), &t);
+    RealMul(&SmallInt(col - 1), &GraphDotWidth(view, flags), &t);
   } else {
     NumFromInt32(col - 1, RealSetZero(&t));
-    RealMul(&t, &DotWidth(view, flags), &t);
+    RealMul(&t, &GraphDotWidth(view, flags), &t);
   }
   RealNormalize(&t, &t);
   RealAdd(&view->xmin, &t, &t);

@@ -253,6 +253,9 @@ u32 GraphXToColumn(const BcdReal *x, i32 *col, const GraphView *view, u32 flags)
 u32 GraphYToRow(const BcdReal *y, i32 *row, const GraphView *view);
 // Wide forms for clipping: columns -127..255 (-63..127), rows -63..127.
 u32 GraphXToColumnWide(const BcdReal *x, i32 *col, const GraphView *view, u32 flags);
+// The x width of a dot: the half screen's or the full screen's (signed as
+// Xmax - Xmin).
+const BcdReal &GraphDotWidth(const GraphView *view, u32 flags);
 u32 GraphYToRowWide(const BcdReal *y, i32 *row, const GraphView *view);
 // x of a dot column; the last column gives Xmax exactly.
 void GraphColumnToX(BcdReal *x, i32 col, const GraphView *view, u32 flags);

@@ -890,7 +890,17 @@ void AreaColumns(GraphContext *ctx, const GraphEntry *e, i32 *c0, i32 *c1) {
     const u32 code = GraphXToColumnWide(&b[i], &cols[i], &ctx->view, ctx->runFlags);
     if (code == kGraphDotLeft) cols[i] = -10000;
     if (code == kGraphDotRight) cols[i] = 10000;
-    if (code & kGraphDotXError) cols[i] = -10000;
+    if (code & kGraphDotXError) {
+      // A bound so far out that its dots from Xmin overflow (a critical
+      // value of 1E+99) lies beyond the edge on its own side; an error
+      // bound stays on the left.
+      cols[i] = -10000;
+      BcdReal zero;
+      RealSetZero(&zero);
+      const bool beyondXmin = RealErrorCode(&b[i]) == 0 && RealCompare(kRealCmpGt, &b[i], &ctx->view.xmin) == 1;
+      const bool dotsGrow = RealCompare(kRealCmpGt, &GraphDotWidth(&ctx->view, ctx->runFlags), &zero) == 1;
+      if (RealErrorCode(&b[i]) == 0 && beyondXmin == dotsGrow) cols[i] = 10000;
+    }
   }
   *c0 = swap ? cols[1] : cols[0];
   *c1 = swap ? cols[0] : cols[1];
@@ -930,7 +940,7 @@ void GraphPrepareArea(GraphContext *ctx, i32 idx) {
     BcdReal w, dot;
     RealSub(&e->areaBounds[1], &e->areaBounds[0], &w);
     RealAbs(&w, &w);
-    RealAbs((ctx->runFlags & kGraphRunHalf) ? &ctx->view.xdotHalf : &ctx->view.xdot, &dot);
+    RealAbs(&GraphDotWidth(&ctx->view, ctx->runFlags), &dot);
     BcdReal two;
     RealMul(&dot, RealSetTwo(&two), &two);
     if (RealCompare(kRealCmpLt, &w, &dot) == 1 || (RealCompare(kRealCmpLt, &w, &two) == 1 && c1 - c0 < 1)) {

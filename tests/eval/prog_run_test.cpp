@@ -261,7 +261,7 @@ TEST_F(ProgTable, ErrorsNameTheirProgramAndOffset) {
   ASSERT_EQ(ProgTestStore("SUB", sub), 0u);
   EXPECT_EQ(RunProgram("MAIN"), 5u);
   EXPECT_STREQ(ctx.name, "SUB");
-  EXPECT_EQ(ctx.errorOffset, sub.find('\x0D', 5) + 1);  // after "Goto 5" and its newline
+  EXPECT_EQ(ctx.errorOffset, sub.find('\xEC'));  // at "Goto 5", the statement that failed
 
   ProgContextClear(&ctx);
   ASSERT_EQ(ProgTestStore("MAIN", ProgTok("1->A\n{Next}")), 0u);

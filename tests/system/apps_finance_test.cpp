@@ -425,6 +425,49 @@ TEST_F(Finance, CompoundGraphOfAHugeTermEndsAtOnce) {
 
 }  // namespace
 
+// The trace's read-out reads whole at every point of every graph: the
+// cursor never crosses it. Each read-out row is a label, '=' and a number.
+TEST_F(Finance, TraceReadOutsReadWholeAtEveryPoint) {
+  // List 1 for the cash flow, typed in RUN-MAT.
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(CalcPress("SHIFT * (-) 1 0 0 0 , 5 0 0 , 5 0 0 , 5 0 0 SHIFT / -> SHIFT 1 1 EXE MENU"));
+  ASSERT_TRUE(Open());
+  struct Graph {
+    const char *name;
+    const char *open;
+    std::initializer_list<const char *> values;
+    const char *draw;
+    int points;  // RIGHT presses that visit every point
+  } graphs[] = {
+      {"simple interest", "F1", {"90", "7", "1000"}, "F1 F6", 3},
+      {"compound interest", "F2", {"12", "5", "1000", "-100", "0"}, "F3 F6", 13},
+      {"cash flow", "F3", {"10"}, "F1 F6", 4},
+      {"amortization", "F4", {"1", "1", "12", "12", "1000", "-100"}, "F1 F6", 12},
+  };
+  // A read-out field: up to five label characters, '=', a number.
+  const auto whole = [](const std::string &s) {
+    const size_t eq = s.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 >= s.size()) return false;
+    for (size_t i = eq + 1; i < s.size(); ++i)
+      if (std::string("0123456789.-E").find(s[i]) == std::string::npos) return false;
+    return true;
+  };
+  for (const Graph &g : graphs) {
+    SCOPED_TRACE(g.name);
+    ASSERT_TRUE(CalcPress(g.open));
+    ASSERT_TRUE(EnterAll(g.values));
+    ASSERT_TRUE(CalcPress(std::string(g.draw) + " F1"));
+    for (int k = 0; k <= g.points; ++k) {
+      SCOPED_TRACE(k);
+      const std::string left = gapp::MiniCell(1, 8);
+      EXPECT_TRUE(whole(left)) << left << "\n" << CalcScreenPicture();
+      ASSERT_TRUE(CalcPress("RIGHT"));
+    }
+    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+    ASSERT_EQ(CalcRow(1), "Financial(1/2)") << CalcScreenText();
+  }
+}
+
 // Every graph labels its axes "CASH" and "TIME" while SET UP's Label is on
 // (FINANCE's own list has the row); with Label off (a fresh calculator's)
 // none does.

@@ -1,0 +1,58 @@
+// The Add-In reset's answer box in each message language, keyed from the
+// SYSTEM menu: its message stands inside the box's frame, whole, the frame
+// unbroken on both sides of it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "data/msg_ids.h"
+#include "tests/support/harness.h"
+#include "ui/charset.h"
+#include "ui/msg.h"
+
+namespace {
+
+class SystemResetBox : public CalcSystemTest {};
+
+// The words of a row from column 3 (inside the frame), outer blanks dropped.
+std::string Inside(int row) {
+  std::string s = CalcRow(row);
+  size_t at = 0;
+  for (int col = 1; col < 3 && at < s.size(); ++col) {
+    const unsigned char c = static_cast<unsigned char>(s[at]);
+    at += c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  }
+  s.erase(0, at);
+  s.erase(s.find_last_not_of(' ') + 1);
+  s.erase(0, s.find_first_not_of(' '));
+  return s;
+}
+
+TEST_F(SystemResetBox, TheNoDataMessageSitsInsideTheFrameInEveryLanguage) {
+  ASSERT_TRUE(CalcBootToMenu());
+  // The languages in the order the language list shows them.
+  const char *names[] = {"English", "Espa\xC3\xB1ol", "Deutsch", "Fran\xC3\xA7" "ais", "Portugu\xC3\xAAs"};
+  for (int n = 0; n < 5; ++n) {
+    SCOPED_TRACE(names[n]);
+    ASSERT_TRUE(CalcPress("MENU E"));
+    ASSERT_EQ(CalcTitle(), "@SYSTEM");
+    // The list opens on the language in use; the next one is one row down.
+    ASSERT_TRUE(CalcPress(n == 0 ? "F3 F1 EXIT" : "F3 DOWN F1 EXIT"));
+    ASSERT_EQ(CalcRow(2), std::string("[") + names[n] + "]") << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT F5 F3 F1"));
+    char text[64] = "", utf8[128] = "";
+    MsgTextPlainIn(n, kMsgNoDataInMemory, text, sizeof text);
+    CharsetToUtf8(text, static_cast<u32>(std::strlen(text)), utf8, sizeof utf8);
+    std::string shown = Inside(3);
+    if (!Inside(4).empty()) shown += " " + Inside(4);
+    EXPECT_EQ(shown, utf8) << CalcScreenText();
+    // The frame's sides beside both rows of the message.
+    const std::string picture = CalcScreenPicture();
+    for (int y = 16; y < 32; ++y)
+      for (int x : {9, 117}) EXPECT_EQ(picture[y * 129 + x], '#') << x << "," << y << "\n" << picture;
+    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+  }
+}
+
+}  // namespace
