@@ -1380,7 +1380,7 @@ TEST_F(XvfbSmallScreenWalk, AProfileOfALargerScreenThenZoom5WithTheMainWindowCen
   QRect main = WindowRect(id);
   Save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "small_screen_1_start.png");
   EXPECT_TRUE(screen.contains(main)) << "main window at " << main.x() << "," << main.y();
-  EXPECT_TRUE(PlacementIsGood(screen, main, PlacementKeysAt(main.topLeft()), shown));
+  EXPECT_TRUE(PlacementIsGood(screen, main, main.topLeft(), shown));
 
   Xdotool({"windowmove", "--sync", QString::fromStdString(id), "460", "68"});
   QThread::msleep(300);
@@ -1396,7 +1396,7 @@ TEST_F(XvfbSmallScreenWalk, AProfileOfALargerScreenThenZoom5WithTheMainWindowCen
   }
   ASSERT_TRUE(display_window_at(5, &shown)) << "the display window did not go to zoom 5";
   Save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "small_screen_2_zoom5_centred.png");
-  EXPECT_TRUE(PlacementIsGood(screen, main, PlacementKeysAt(main.topLeft()), shown));
+  EXPECT_TRUE(PlacementIsGood(screen, main, main.topLeft(), shown));
   for (const QRect &k : PlacementKeysAt(main.topLeft())) {
     EXPECT_FALSE(shown.intersects(k)) << "display window at " << shown.x() << "," << shown.y() << " over the key at "
                                       << k.x() << "," << k.y();
