@@ -478,7 +478,8 @@ TEST_F(ToolsTest, DisplayWindowClosedEveryWayOpensAgainFromTheMenu) {
 TEST_F(ToolsTest, DisplayWindowPassesKeysOnAndOpensBesideTheMainWindow) {
   const std::vector<std::pair<Qt::Key, const char *>> keys = {
       {Qt::Key_Tab, "Tab"}, {Qt::Key_9, "9"}, {Qt::Key_Return, "Enter"},
-      {Qt::Key_F1, "F1"},   {Qt::Key_Up, "Up"}, {Qt::Key_Backspace, "Backspace"}};
+      {Qt::Key_F1, "F1"},   {Qt::Key_Up, "Up"}, {Qt::Key_Backspace, "Backspace"},
+      {Qt::Key_Escape, "Esc"}};
   std::vector<ShellKeyEvent> from_main;
   for (const auto &[key, name] : keys) QTest::keyClick(view_, key);
   from_main.swap(sent_);
@@ -563,18 +564,29 @@ TEST_F(ToolsTest, WindowKeysDoTheSameInBothWindows) {
   view_->RunCommand(kCmdDisplayWindow);
   ShellDisplayWindow *display = view_->DisplayWindow();
   ASSERT_NE(display, nullptr);
-  for (QWidget *target : {static_cast<QWidget *>(view_), static_cast<QWidget *>(display)}) {
-    const char *where = target == view_ ? "main window" : "display window";
+  // The keys go to the window that has the focus, or to the display window
+  // while the main window stays the active one, as under a window manager
+  // that gives the keys to the window under the pointer.
+  struct Target {
+    const char *where;
+    QWidget *keys_to;
+    QWidget *active;
+  } targets[] = {
+      {"main window", view_, frame_},
+      {"display window", display, display},
+      {"display window under the pointer", display, frame_},
+  };
+  for (const Target &target : targets) {
     for (const Case &c : cases) {
-      SCOPED_TRACE(std::string(c.name) + " in the " + where);
+      SCOPED_TRACE(std::string(c.name) + " in the " + target.where);
       for (const auto &entry : std::filesystem::directory_iterator(folder_))
         if (entry.path().filename() != "step.txt") std::filesystem::remove(entry.path());
       view_->SendKey(74, 0x0037);  // clears the status text
       sent_.clear();
       c.before();
-      QApplication::setActiveWindow(target->window());
-      target->setFocus();
-      QTest::keyClick(target, c.key, c.modifiers);
+      QApplication::setActiveWindow(target.active);
+      if (target.active == target.keys_to->window()) target.keys_to->setFocus();
+      QTest::keyClick(target.keys_to, c.key, c.modifiers);
       QTest::qWait(10);
       c.check();
       EXPECT_TRUE(sent_.empty()) << "key at " << (sent_.empty() ? 0 : sent_[0].column) << ","
@@ -582,9 +594,9 @@ TEST_F(ToolsTest, WindowKeysDoTheSameInBothWindows) {
       ASSERT_EQ(view_->DisplayWindow(), display);  // no key closed it
     }
   }
-  // Shift+F5 in the display window quits as the close box does.
-  QApplication::setActiveWindow(display);
-  display->setFocus();
+  // Shift+F5 in the display window under the pointer quits as the close
+  // box does.
+  QApplication::setActiveWindow(frame_);
   QTest::keyClick(display, Qt::Key_F5, Qt::ShiftModifier);
   EXPECT_FALSE(frame_->isVisible());
   EXPECT_TRUE(sent_.empty());
@@ -628,6 +640,88 @@ TEST_F(ToolsTest, DisplayWindowIsPlacedAgainAtEveryZoom) {
     w->close();
     QTest::qWait(10);
   }
+}
+
+// A click on the function-key labels presses that function key, in the
+// main window and in the display window at every zoom; a click elsewhere
+// on the display presses nothing, and only the left button presses.
+TEST_F(ToolsTest, ClickOnTheLabelsPressesTheFunctionKeyInEitherWindow) {
+  view_->RunCommand(kCmdDisplayWindow);
+  ShellDisplayWindow *display = view_->DisplayWindow();
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(display));
+  struct Click {
+    int dot_x, dot_y;  // the display dot clicked
+    Qt::MouseButton button;
+    int function_key;  // 1-6, 0 for none
+  } clicks[] = {
+      {0, 60, Qt::LeftButton, 1},    {10, 56, Qt::LeftButton, 1},  {20, 63, Qt::LeftButton, 1},
+      {21, 60, Qt::LeftButton, 2},   {50, 58, Qt::LeftButton, 3},  {70, 60, Qt::LeftButton, 4},
+      {100, 62, Qt::LeftButton, 5},  {110, 60, Qt::LeftButton, 6}, {125, 60, Qt::LeftButton, 6},
+      {126, 60, Qt::LeftButton, 0},  {60, 54, Qt::LeftButton, 0},  {60, 30, Qt::LeftButton, 0},
+      {60, 60, Qt::RightButton, 0},
+  };
+  const i16 kFunctionKeys[] = {79, 69, 59, 49, 39, 29};
+  for (int zoom : {2, 3, 4, 6}) {
+    view_->RunCommand(kCmdZoom2 + zoom - 2);
+    for (bool in_display : {false, true}) {
+      for (const Click &c : clicks) {
+        SCOPED_TRACE(std::string(in_display ? "display window" : "main window") + " at dot " +
+                     std::to_string(c.dot_x) + "," + std::to_string(c.dot_y) + ", zoom " + std::to_string(zoom));
+        QWidget *target = in_display ? static_cast<QWidget *>(display) : static_cast<QWidget *>(view_);
+        const QPoint at = in_display ? QPoint(c.dot_x * zoom + zoom / 2, c.dot_y * zoom + zoom / 2)
+                                     : QPoint(kLcdLeft + 2 * c.dot_x + 1, kLcdTop + 2 * c.dot_y + 1);
+        sent_.clear();
+        QTest::mousePress(target, c.button, Qt::NoModifier, at);
+        EXPECT_EQ(view_->PressedKey(), c.function_key == 0 ? 0 : kFunctionKeys[c.function_key - 1]);
+        QTest::mouseRelease(target, c.button, Qt::NoModifier, at);
+        EXPECT_EQ(view_->PressedKey(), 0);
+        if (c.function_key == 0) {
+          EXPECT_TRUE(sent_.empty());
+          continue;
+        }
+        ASSERT_EQ(sent_.size(), 1u);
+        i32 column = 0, row = 0;
+        ASSERT_TRUE(ShellMapKey(kFunctionKeys[c.function_key - 1], &column, &row));
+        EXPECT_EQ(sent_[0].column, column);
+        EXPECT_EQ(sent_[0].row, row);
+        EXPECT_EQ(sent_[0].code, 0x3B00 + 0x100 * (c.function_key - 1));
+      }
+    }
+  }
+  display->close();
+  QTest::qWait(10);
+}
+
+// Where the room to the right of the main window is a few pixels short of
+// the display window and its gap, the window goes to the left: moved onto
+// the screen on the right it would touch the main window or come closer
+// than the gap.
+TEST_F(ToolsTest, TheDisplayWindowKeepsItsGapFromTheMainWindow) {
+  const QRect avail = frame_->screen()->availableGeometry();
+  ASSERT_GE(avail.width(), 1400) << "the offscreen screen is not the wide one of offscreen_screen.json";
+  view_->RunCommand(kCmdZoom2 + 3);  // zoom 5
+  view_->RunCommand(kCmdDisplayWindow);
+  ShellDisplayWindow *w = view_->DisplayWindow();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  const int width = w->frameGeometry().width();
+  for (int short_by : {1, 3, 8}) {
+    SCOPED_TRACE("short by " + std::to_string(short_by));
+    const QRect outer = frame_->frameGeometry();
+    frame_->move(avail.right() + 1 - (width + 8 - short_by) - outer.width(), avail.top());
+    QTest::qWait(10);
+    view_->RunCommand(kCmdZoom2 + 3);  // placed again
+    QTest::qWait(10);
+    const QRect main = frame_->frameGeometry();
+    const QRect shown = w->frameGeometry();
+    EXPECT_TRUE(avail.contains(shown));
+    EXPECT_FALSE(shown.adjusted(-8, -8, 8, 8).intersects(main))
+        << "display window at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+        << ", main window at " << main.x() << "," << main.y() << " " << main.width() << "x" << main.height();
+  }
+  w->close();
+  QTest::qWait(10);
 }
 
 // The places the display window takes on screens large and small, worked
