@@ -2,6 +2,7 @@
 #include "shell/placement.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "kernel/types.h"
@@ -119,47 +120,52 @@ QPoint ShellPlaceDisplayWindow(const QRect &avail, const ShellMainWindowParts &m
   const QRect &outer = main.outer;
   const QRect &keys = main.keys;
   const QRect &band = main.band;
-  // Just below the title bar: a window over the main window starts here.
-  const i64 below_title = main.title.isEmpty() ? i64{outer.top()} : i64{main.title.bottom()} + 1;
   struct At {
     i64 x, y;
   };
-  // Beside the main window.
-  const At beside[] = {
-      {i64{outer.right()} + 1 + kGap, outer.top()},
-      {i64{outer.left()} - kGap - w, outer.top()},
-      {outer.left(), i64{outer.top()} - kGap - h},
-      {outer.left(), i64{outer.bottom()} + 1 + kGap},
-  };
-  // Over the main window: over the display as high as needed to clear
-  // `lowest` (the labels, or the keys), beside the labels, beside the keys,
-  // below the keys.
-  auto over = [&](const QRect &lowest) {
+  // Beside the main window, `g` away.
+  auto beside = [&](i64 g) {
     return std::vector<At>{
-        {outer.left(), std::min(below_title, i64{lowest.top()} - kGap - h)},
-        {i64{band.right()} + 1 + kGap, below_title},
-        {i64{keys.right()} + 1 + kGap, below_title},
-        {i64{band.left()} - kGap - w, below_title},
-        {i64{keys.left()} - kGap - w, below_title},
-        {outer.left(), i64{keys.bottom()} + 1 + kGap},
+        {i64{outer.right()} + 1 + g, outer.top()},
+        {i64{outer.left()} - g - w, outer.top()},
+        {outer.left(), i64{outer.top()} - g - h},
+        {outer.left(), i64{outer.bottom()} + 1 + g},
+    };
+  };
+  // Over the main window, `g` away from what it keeps clear of: below the
+  // title bar over the display, as high as needed to clear `lowest` (the
+  // labels, or the keys); beside the labels; beside the keys; below the
+  // keys. (The gap below the title bar also clears a window manager's
+  // border, which some draw round the frame the window system reports.)
+  auto over = [&](const QRect &lowest) {
+    return [&outer, &main, &band, &keys, &lowest, w, h](i64 g) {
+      const i64 top = main.title.isEmpty() ? i64{outer.top()} : i64{main.title.bottom()} + 1 + g;
+      return std::vector<At>{
+          {outer.left(), std::min(top, i64{lowest.top()} - g - h)},
+          {i64{band.right()} + 1 + g, top},
+          {i64{keys.right()} + 1 + g, top},
+          {i64{band.left()} - g - w, top},
+          {i64{keys.left()} - g - w, top},
+          {outer.left(), i64{keys.bottom()} + 1 + g},
+      };
     };
   };
   struct Stage {
-    std::vector<At> places;
+    std::function<std::vector<At>(i64)> places;
     std::vector<Keep> keep;
   };
   const Stage stages[] = {
-      {{std::begin(beside), std::end(beside)}, {{outer, kGap}}},
-      {over(band), {{main.title, 0}, {band, kGap}, {keys, kGap}}},
-      {over(keys), {{main.title, 0}, {keys, kGap}}},
+      {beside, {{outer, kGap}}},
+      {over(band), {{main.title, kGap}, {band, kGap}, {keys, kGap}}},
+      {over(keys), {{main.title, kGap}, {keys, kGap}}},
       {over(keys), {{keys, kGap}}},
   };
-  // Each stage's places are tried first a gap away from what it keeps
-  // clear of, then merely clear of it: a place moved onto the screen may
-  // have come closer than the gap.
+  // Each stage's places are tried first the gap away from what it keeps
+  // clear of, then merely clear of it: where the room is short of the gap,
+  // touching beats covering.
   for (const Stage &stage : stages) {
     for (bool with_gap : {true, false}) {
-      for (const At &p : stage.places) {
+      for (const At &p : stage.places(with_gap ? kGap : 0)) {
         const QPoint at = ClampInto(avail, p.x, p.y, size);
         if (ClearOf(at, size, stage.keep, with_gap)) return at;
       }

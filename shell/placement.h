@@ -35,9 +35,9 @@ ShellMainWindowParts ShellMainWindowPartsAt(const QRect &outer, QPoint view_orig
 //  - beside the main window, a small gap away: to its right, else to its
 //    left, else above it, else below it; else touching it;
 //  - else over the main window, keeping clear of its title bar, its
-//    function-key labels and its keys; else of its title bar and keys;
-//    else of its keys: over the display above the keys, beside the labels
-//    or the keys, below the keys;
+//    function-key labels and its keys (the gap away where the screen has
+//    room); else of its title bar and keys; else of its keys: over the
+//    display above the keys, beside the labels or the keys, below the keys;
 //  - else (the screen is too small for any place clear of the keys) where
 //    it covers the least of the keys.
 // The window is always wholly inside `avail` when it fits there.

@@ -788,14 +788,14 @@ TEST(DisplayWindowPlace, TitleBarLabelsAndTheGapKeptWhereTheScreenAllows) {
     int zoom;
     QPoint expected;
   } cases[] = {
-      // Right of the labels, below the title bar, above the keys.
-      {"1280x800, zoom 4", QRect(0, 0, 1280, 800), {460, 20}, framed, 4, {768, 41}},
+      // Right of the labels, the gap below the title bar, above the keys.
+      {"1280x800, zoom 4", QRect(0, 0, 1280, 800), {460, 20}, framed, 4, {768, 49}},
       // No place clears the title bar and the keys: over the display.
       {"1280x800, zoom 5", QRect(0, 0, 1280, 800), {460, 20}, framed, 5, {460, 6}},
       // Over the display between the title bar and the labels.
-      {"800x600, zoom 2", QRect(0, 0, 800, 600), {218, 0}, framed, 2, {218, 21}},
+      {"800x600, zoom 2", QRect(0, 0, 800, 600), {218, 0}, framed, 2, {218, 29}},
       // Right of the labels, the keys being lower than the window.
-      {"1024x768, zoom 3", QRect(0, 0, 1024, 768), {330, 13}, framed, 3, {638, 34}},
+      {"1024x768, zoom 3", QRect(0, 0, 1024, 768), {330, 13}, framed, 3, {638, 42}},
       // Beside the main window with the gap, not touching it on the right.
       {"1920x1080, right edge touching", QRect(0, 0, 1920, 1080), {916, 0}, framed, 5, {268, 0}},
       {"1920x1080, bare, right edge touching", QRect(0, 0, 1920, 1080), {920, 0}, QMargins(), 5, {272, 0}},
