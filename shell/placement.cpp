@@ -57,21 +57,26 @@ i64 LeastCoveringStart(i64 lo, i64 hi, i64 len, i64 key_lo, i64 key_hi, i64 pref
   return to_first <= to_last ? first : last;
 }
 
-// A part of the main window a place keeps clear of, and the room it keeps
-// from it.
-struct Keep {
-  QRect part;
-  i64 gap;
+// The room a place keeps from the title bar and from the rest of what it
+// keeps clear of.
+struct Gaps {
+  i64 title, other;
 };
 
-// Whether the window at `at` of `size` stays `gap` away from every part
+// A part of the main window a place keeps clear of.
+struct Keep {
+  QRect part;
+  bool title;
+};
+
+// Whether the window at `at` of `size` stays the gaps away from every part
 // (an empty part is nowhere).
-bool ClearOf(QPoint at, QSize size, const std::vector<Keep> &keep, bool with_gap) {
+bool ClearOf(QPoint at, QSize size, const std::vector<Keep> &keep, Gaps gaps) {
   const i64 left = at.x(), top = at.y();
   const i64 right = left + size.width() - 1, bottom = top + size.height() - 1;
   for (const Keep &k : keep) {
     if (k.part.isEmpty()) continue;
-    const i64 g = with_gap ? k.gap : 0;
+    const i64 g = k.title ? gaps.title : gaps.other;
     if (right + g >= k.part.left() && left - g <= k.part.right() && bottom + g >= k.part.top() &&
         top - g <= k.part.bottom()) {
       return false;
@@ -123,51 +128,52 @@ QPoint ShellPlaceDisplayWindow(const QRect &avail, const ShellMainWindowParts &m
   struct At {
     i64 x, y;
   };
-  // Beside the main window, `g` away.
-  auto beside = [&](i64 g) {
+  // Beside the main window, the gap away.
+  auto beside = [&](Gaps g) {
     return std::vector<At>{
-        {i64{outer.right()} + 1 + g, outer.top()},
-        {i64{outer.left()} - g - w, outer.top()},
-        {outer.left(), i64{outer.top()} - g - h},
-        {outer.left(), i64{outer.bottom()} + 1 + g},
+        {i64{outer.right()} + 1 + g.other, outer.top()},
+        {i64{outer.left()} - g.other - w, outer.top()},
+        {outer.left(), i64{outer.top()} - g.other - h},
+        {outer.left(), i64{outer.bottom()} + 1 + g.other},
     };
   };
-  // Over the main window, `g` away from what it keeps clear of: below the
-  // title bar over the display, as high as needed to clear `lowest` (the
-  // labels, or the keys); beside the labels; beside the keys; below the
-  // keys. (The gap below the title bar also clears a window manager's
+  // Over the main window, the gaps away from what it keeps clear of: below
+  // the title bar over the display, as high as needed to clear `lowest`
+  // (the labels, or the keys); beside the labels; beside the keys; below
+  // the keys. (The gap below the title bar also clears a window manager's
   // border, which some draw round the frame the window system reports.)
   auto over = [&](const QRect &lowest) {
-    return [&outer, &main, &band, &keys, &lowest, w, h](i64 g) {
-      const i64 top = main.title.isEmpty() ? i64{outer.top()} : i64{main.title.bottom()} + 1 + g;
+    return [&outer, &main, &band, &keys, &lowest, w, h](Gaps g) {
+      const i64 top = main.title.isEmpty() ? i64{outer.top()} : i64{main.title.bottom()} + 1 + g.title;
       return std::vector<At>{
-          {outer.left(), std::min(top, i64{lowest.top()} - g - h)},
-          {i64{band.right()} + 1 + g, top},
-          {i64{keys.right()} + 1 + g, top},
-          {i64{band.left()} - g - w, top},
-          {i64{keys.left()} - g - w, top},
-          {outer.left(), i64{keys.bottom()} + 1 + g},
+          {outer.left(), std::min(top, i64{lowest.top()} - g.other - h)},
+          {i64{band.right()} + 1 + g.other, top},
+          {i64{keys.right()} + 1 + g.other, top},
+          {i64{band.left()} - g.other - w, top},
+          {i64{keys.left()} - g.other - w, top},
+          {outer.left(), i64{keys.bottom()} + 1 + g.other},
       };
     };
   };
   struct Stage {
-    std::function<std::vector<At>(i64)> places;
+    std::function<std::vector<At>(Gaps)> places;
     std::vector<Keep> keep;
   };
   const Stage stages[] = {
-      {beside, {{outer, kGap}}},
-      {over(band), {{main.title, kGap}, {band, kGap}, {keys, kGap}}},
-      {over(keys), {{main.title, kGap}, {keys, kGap}}},
-      {over(keys), {{keys, kGap}}},
+      {beside, {{outer, false}}},
+      {over(band), {{main.title, true}, {band, false}, {keys, false}}},
+      {over(keys), {{main.title, true}, {keys, false}}},
+      {over(keys), {{keys, false}}},
   };
-  // Each stage's places are tried first the gap away from what it keeps
-  // clear of, then merely clear of it: where the room is short of the gap,
-  // touching beats covering.
+  // Each stage's places are tried first the gap away from everything it
+  // keeps clear of, then the gap below the title bar only, then merely
+  // clear: where the room is short of a gap, touching beats covering.
+  const Gaps passes[] = {{kGap, kGap}, {kGap, 0}, {0, 0}};
   for (const Stage &stage : stages) {
-    for (bool with_gap : {true, false}) {
-      for (const At &p : stage.places(with_gap ? kGap : 0)) {
+    for (const Gaps &gaps : passes) {
+      for (const At &p : stage.places(gaps)) {
         const QPoint at = ClampInto(avail, p.x, p.y, size);
-        if (ClearOf(at, size, stage.keep, with_gap)) return at;
+        if (ClearOf(at, size, stage.keep, gaps)) return at;
       }
     }
   }

@@ -1464,15 +1464,23 @@ class XvfbFramedWalk : public XvfbSmallScreenWalk {
   }
 
   // The window's outer rectangle: the frame the window manager put round
-  // it, with its border.
-  QRect FrameRect(const std::string &window) {
+  // it, with its border (*border wide, when asked).
+  QRect FrameRect(const std::string &window, int *border_width = nullptr) {
     const std::string line = WindowInfo(window, "-tree", "Parent window id:");
     if (line.empty() || line.find("(the root window)") != std::string::npos) return WindowRect(window);
     const std::string parent = line.substr(0, line.find(' '));
     auto number = [&](const char *field) { return std::atoi(WindowInfo(parent, "", field).c_str()); };
     const int border = number("Border width:");
+    if (border_width != nullptr) *border_width = border;
     return QRect(number("Absolute upper-left X:") - border, number("Absolute upper-left Y:") - border,
                  number("Width:") + 2 * border, number("Height:") + 2 * border);
+  }
+
+  // Where the window's own area (the calculator picture, in the main
+  // window) starts on the screen.
+  QPoint ClientOrigin(const std::string &window) {
+    return QPoint(std::atoi(WindowInfo(window, "", "Absolute upper-left X:").c_str()),
+                  std::atoi(WindowInfo(window, "", "Absolute upper-left Y:").c_str()));
   }
 
   // The display window's id, once both windows stand still for a moment
@@ -1538,30 +1546,35 @@ TEST_F(XvfbFramedWalk, BothFramesOnTheScreenAndTheMainWindowsTitleAndLabelsFree)
     const std::string display = SettledDisplayWindow(id, s.zoom);
     ASSERT_FALSE(display.empty()) << "no display window at zoom " << s.zoom;
     const QRect main = FrameRect(id);
-    const QRect shown = FrameRect(display);
-    const QPoint view_origin = WindowRect(id).topLeft();
+    int border = 0;
+    const QRect framed = FrameRect(display, &border);
+    const QPoint view_origin = ClientOrigin(id);
     Save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
          ("framed_" + std::to_string(++n) + ".png").c_str());
     EXPECT_GT(view_origin.y(), main.top()) << "no title bar: the window manager did not frame the window";
     EXPECT_TRUE(screen.contains(main)) << "main window's frame at " << main.x() << "," << main.y() << " "
                                        << main.width() << "x" << main.height();
+    EXPECT_TRUE(screen.contains(framed)) << "display window's frame at " << framed.x() << "," << framed.y();
+    // twm draws a frame's border outside the frame it tells the window
+    // system of, so the display window is placed as if its border were
+    // not there: its place is checked without it.
+    const QRect shown = framed.adjusted(border, border, -border, -border);
     EXPECT_TRUE(PlacementIsGood(screen, main, view_origin, shown));
     ASSERT_NO_FATAL_FAILURE(Quit(id));
   }
 }
 
-// With the display window open over the main window's labels (no place on
-// the screen is clear of them and the title bar): in the e-activity list a
-// click on NEW in the display window opens the name box, Esc with the
-// pointer resting on the display window (never clicked) is EXIT and leaves
-// the window open, and Shift+F5 there quits.
+// With the display window open beside the main window: in the
+// e-activity list a click on NEW in the display window opens the name box,
+// Esc with the pointer resting on the display window (never clicked) is
+// EXIT and leaves the window open, and Shift+F5 there quits.
 TEST_F(XvfbFramedWalk, LabelsEscAndTheWindowKeysInTheDisplayWindowUnderThePointer) {
   std::filesystem::create_directories(home_ + "/config/ORVEK");
   ShellTestWriteFile(home_ + "/config/ORVEK/Corvanta.conf",
-                     "[TZ841]\nPOS_LEFT=460\nPOS_TOP=68\nLCDDISP=1\nDISPZOOM=5\n");
+                     "[TZ841]\nPOS_LEFT=200\nPOS_TOP=20\nLCDDISP=1\nDISPZOOM=4\n");
   std::string id;
   ASSERT_NO_FATAL_FAILURE(StartAsNewUser(&id));
-  const std::string display = SettledDisplayWindow(id, 5);
+  const std::string display = SettledDisplayWindow(id, 4);
   ASSERT_FALSE(display.empty()) << "no display window";
   ASSERT_TRUE(WaitForScreen("boot notice", [](const u8 *v) { return Shows(v, "MAIN MEMORIES"); }));
   // The keys go where the pointer is: on the main window after a click.
@@ -1573,8 +1586,8 @@ TEST_F(XvfbFramedWalk, LabelsEscAndTheWindowKeysInTheDisplayWindowUnderThePointe
   ASSERT_TRUE(WaitForScreen("e-activity list", [](const u8 *v) { return Shows(v, "e-Act List"); }));
   // NEW is the second label: display dots 21-41 of the bottom row.
   BeforeInput();
-  Xdotool({"mousemove", "--window", QString::fromStdString(display), QString::number(31 * 5 + 2),
-           QString::number(60 * 5 + 2)});
+  Xdotool({"mousemove", "--window", QString::fromStdString(display), QString::number(31 * 4 + 2),
+           QString::number(60 * 4 + 2)});
   Xdotool({"click", "1"});
   QImage shot;
   ASSERT_TRUE(WaitForScreen("name box", [](const u8 *v) { return Shows(v, "e-Activity Name"); }, &shot));
