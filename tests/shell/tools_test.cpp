@@ -565,8 +565,12 @@ TEST_F(ToolsTest, WindowKeysDoTheSameInBothWindows) {
   ShellDisplayWindow *display = view_->DisplayWindow();
   ASSERT_NE(display, nullptr);
   // The keys go to the window that has the focus, or to the display window
-  // while the main window stays the active one, as under a window manager
-  // that gives the keys to the window under the pointer.
+  // while another window is the active one, as under a window manager that
+  // gives the keys to the window under the pointer.
+  QWidget elsewhere;
+  elsewhere.resize(40, 40);
+  elsewhere.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
   struct Target {
     const char *where;
     QWidget *keys_to;
@@ -574,7 +578,7 @@ TEST_F(ToolsTest, WindowKeysDoTheSameInBothWindows) {
   } targets[] = {
       {"main window", view_, frame_},
       {"display window", display, display},
-      {"display window under the pointer", display, frame_},
+      {"display window under the pointer", display, &elsewhere},
   };
   for (const Target &target : targets) {
     for (const Case &c : cases) {
@@ -596,7 +600,7 @@ TEST_F(ToolsTest, WindowKeysDoTheSameInBothWindows) {
   }
   // Shift+F5 in the display window under the pointer quits as the close
   // box does.
-  QApplication::setActiveWindow(frame_);
+  QApplication::setActiveWindow(&elsewhere);
   QTest::keyClick(display, Qt::Key_F5, Qt::ShiftModifier);
   EXPECT_FALSE(frame_->isVisible());
   EXPECT_TRUE(sent_.empty());
