@@ -41,10 +41,8 @@ ShellFrame::ShellFrame(bool run_calculator) {
     if (left == none) left = 0;
     move(left, top);
     KeepOnScreen();
-    keep_on_screen_at_show_ = true;
   }
 
-  view_->InstallWindowKeys(this);
   view_->on_status_changed = [this] { RefreshStatus(); };
   view_->setFocus();
 }
@@ -57,14 +55,39 @@ void ShellFrame::KeepOnScreen() {
   if (at != outer.topLeft()) move(at);
 }
 
+bool ShellFrameChanged(const QWidget *w, QMargins *known) {
+  const QRect outer = w->frameGeometry();
+  const QRect inner = w->geometry();
+  const QMargins now(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom());
+  if (now == *known) return false;
+  *known = now;
+  return true;
+}
+
+// The frame comes when the window shows, or later when a window manager
+// framed it: whenever it changes, the window with its whole frame is kept
+// on the screen, and the display window stands beside it again. A move of
+// the user's never changes the frame, so it is left where the user put it.
+void ShellFrame::CheckFrame() {
+  if (!ShellFrameChanged(this, &frame_)) return;
+  KeepOnScreen();
+  view_->MainWindowPlaced();
+}
+
 void ShellFrame::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
-  // The window's frame is known once it is shown: the stored position is
-  // checked again with the window's whole outer size.
-  if (keep_on_screen_at_show_) {
-    keep_on_screen_at_show_ = false;
-    KeepOnScreen();
-  }
+  CheckFrame();
+}
+
+void ShellFrame::moveEvent(QMoveEvent *event) {
+  QMainWindow::moveEvent(event);
+  CheckFrame();
+}
+
+void ShellFrame::resizeEvent(QResizeEvent *event) {
+  QMainWindow::resizeEvent(event);
+  CheckFrame();
 }
 
 void ShellFrame::SetStatusText(const QString &text) { status_->setText(text); }

@@ -2,6 +2,7 @@
 // holding the view and a status bar, at the position kept in the profile.
 #pragma once
 #include <QMainWindow>
+#include <QMargins>
 
 class QLabel;
 class ShellView;
@@ -26,17 +27,29 @@ class ShellFrame : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void moveEvent(QMoveEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
  private:
-  // Moves the window the least that brings it wholly onto the nearest
-  // screen the system has.
+  // Moves the window with its frame the least that brings it wholly onto
+  // the nearest screen the system has.
   void KeepOnScreen();
+  // The frame round the window changed (it shows, or a window manager has
+  // framed it): the window with its frame is kept on the screen again.
+  void CheckFrame();
 
   ShellView *view_;
   QLabel *status_;
   QString calc_status_;
-  bool keep_on_screen_at_show_ = false;  // a stored position is checked again at the first show
+  QMargins frame_;  // the frame round the window when last kept on the screen
 };
+
+// Whether the frame round the top-level window `w` (its title bar and
+// borders, none before it shows or without a window manager) differs from
+// `*known`; *known takes the frame it has now. A window manager frames a
+// window after the window asked to be shown, so the frame is checked again
+// as the window moves or changes size.
+bool ShellFrameChanged(const QWidget *w, QMargins *known);
 
 // The idle status text.
 QString ShellIdleText();

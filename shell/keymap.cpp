@@ -159,8 +159,9 @@ ShellKeyRect ShellSkinKeysBounds() {
 }
 
 void ShellRemapLabelBand(i32 *x, i32 *y) {
-  if (*y >= 194 && *y < 211 && *x >= 45 && *x < 298) {
-    *x = 44 + 43 * ((*x - 45) / 42);
+  const ShellKeyRect &b = kShellLabelBand;
+  if (*y >= b.top && *y <= b.bottom && *x >= b.left && *x <= b.right) {
+    *x = 44 + 43 * ((*x - b.left) / 42);
     *y = 304;
   }
 }

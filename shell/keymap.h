@@ -37,6 +37,10 @@ const ShellKeyRect *ShellSkinKeyRect(i16 key);
 // The smallest rectangle holding every skin key (key and code 0).
 ShellKeyRect ShellSkinKeysBounds();
 
+// The function-key label band: the display's bottom rows, where the
+// function keys' labels show (skin pixels, bounds inclusive; key and code 0).
+constexpr ShellKeyRect kShellLabelBand = {0, 0, 45, 194, 297, 210};
+
 // A click in the function-key label band under the display moves onto the
 // function-key row; any other point is left alone.
 void ShellRemapLabelBand(i32 *x, i32 *y);

@@ -16,8 +16,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <fstream>
@@ -126,7 +126,13 @@ void ShellView::LoadKeyTable() {
 }
 
 void ShellView::RestoreDisplayWindow() {
-  if (options_.lcd_disp != 0) SetDisplayWindow(true);
+  if (options_.lcd_disp == 0) return;
+  const QWindow *main = window()->windowHandle();
+  if (painted_ || (main != nullptr && main->isExposed())) {
+    SetDisplayWindow(true);
+  } else {
+    restore_display_window_ = true;  // at the first paint
+  }
 }
 
 void ShellView::OnTimer() {
@@ -162,6 +168,12 @@ void ShellView::paintEvent(QPaintEvent *) {
     // The first paint starts the 500 ms timer and the calculator thread.
     painted_ = true;
     blink_timer_ = PlatformStartTimer(500, [this] { OnTimer(); });
+    if (restore_display_window_) {
+      // The main window shows where it finally stands, framed by the
+      // window manager: the display window opens beside it, after this paint.
+      restore_display_window_ = false;
+      QTimer::singleShot(0, this, [this] { SetDisplayWindow(true); });
+    }
     if (run_calculator_ && !ShellBridgeStart()) {
       PlatformMessageBox(this, "The calculator could not be started.", kBoxError);
     }
@@ -242,24 +254,40 @@ void ShellView::PressAt(i32 x, i32 y, bool remap_band) {
   SendKey(r->key, r->code);
 }
 
+// A left press presses the key under the point (a label of the function
+// keys presses its function key); the second press of a double-click
+// presses only a key of the picture; any release lets the key go. Mouse
+// events of the main window and the display window both come here.
+bool ShellView::MouseAt(const QMouseEvent *event, QPoint pt) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (event->button() != Qt::LeftButton) return false;
+      PressAt(pt.x(), pt.y(), event->type() == QEvent::MouseButtonPress);
+      return true;
+    case QEvent::MouseButtonRelease:
+      ReleasePressed();
+      return false;
+    default:
+      return false;
+  }
+}
+
 void ShellView::mousePressEvent(QMouseEvent *event) {
-  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-  QPoint pt = event->position().toPoint();
-  PressAt(pt.x(), pt.y(), true);
+  if (!MouseAt(event, event->position().toPoint())) QWidget::mousePressEvent(event);
 }
 
 void ShellView::mouseDoubleClickEvent(QMouseEvent *event) {
-  if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
-  QPoint pt = event->position().toPoint();
-  PressAt(pt.x(), pt.y(), false);
+  if (!MouseAt(event, event->position().toPoint())) QWidget::mouseDoubleClickEvent(event);
 }
 
 void ShellView::mouseReleaseEvent(QMouseEvent *event) {
-  ReleasePressed();
+  MouseAt(event, event->position().toPoint());
   QWidget::mouseReleaseEvent(event);
 }
 
 void ShellView::keyPressEvent(QKeyEvent *event) {
+  if (RunWindowKey(event)) return;
   const bool keypad = event->modifiers() & Qt::KeypadModifier;
   const i32 vkey = ShellVirtualKeyOf(event->key(), keypad);
   if (key_log_ != nullptr && vkey >= kVkF1 && vkey <= kVkF7) {
@@ -314,38 +342,44 @@ void ShellView::TypeCharacter(u32 ch) {
 
 // ---- the window's own keys ----
 
-// The window's keys come before the key tables in every window the user
-// types into (the main window and the display window), so each does the
-// same wherever the focus is: F8, F9 and F12 are tool keys, Shift+F5 quits
-// exactly as the close box does.
-void ShellView::InstallWindowKeys(QWidget *window) {
-  struct Accel {
-    QKeyCombination keys;
-    i32 command;
-  };
-  static const Accel kAccels[] = {
-      {Qt::CTRL | Qt::Key_C, kCmdDisplayCopy},  {Qt::CTRL | Qt::Key_Insert, kCmdDisplayCopy},
-      {Qt::CTRL | Qt::Key_V, kCmdPaste},        {Qt::SHIFT | Qt::Key_Insert, kCmdPaste},
-      {QKeyCombination(Qt::Key_F12), kCmdCapture}, {QKeyCombination(Qt::Key_F9), kCmdAnswer},
-      {QKeyCombination(Qt::Key_F8), kCmdReplayNext}, {Qt::SHIFT | Qt::Key_F5, kCmdQuit},
-  };
-  for (const Accel &a : kAccels) {
-    auto *shortcut = new QShortcut(QKeySequence(a.keys), window);
-    shortcut->setContext(Qt::WindowShortcut);
-    const i32 command = a.command;
-    connect(shortcut, &QShortcut::activated, this, [this, command] { RunCommand(command); });
+namespace {
+
+// A key of the window and the command it runs; 0 for the keys of commands
+// that nothing serves (new, open, save, cut, undo, the previous pane): the
+// key does nothing, it never reaches the calculator as the key it names
+// alone.
+struct WindowKey {
+  QKeyCombination keys;
+  i32 command;
+};
+const WindowKey kWindowKeys[] = {
+    {Qt::CTRL | Qt::Key_C, kCmdDisplayCopy},     {Qt::CTRL | Qt::Key_Insert, kCmdDisplayCopy},
+    {Qt::CTRL | Qt::Key_V, kCmdPaste},           {Qt::SHIFT | Qt::Key_Insert, kCmdPaste},
+    {QKeyCombination(Qt::Key_F12), kCmdCapture}, {QKeyCombination(Qt::Key_F9), kCmdAnswer},
+    {QKeyCombination(Qt::Key_F8), kCmdReplayNext}, {Qt::SHIFT | Qt::Key_F5, kCmdQuit},
+    {Qt::CTRL | Qt::Key_N, 0},                   {Qt::CTRL | Qt::Key_O, 0},
+    {Qt::CTRL | Qt::Key_S, 0},                   {Qt::CTRL | Qt::Key_X, 0},
+    {Qt::CTRL | Qt::Key_Z, 0},                   {Qt::SHIFT | Qt::Key_Delete, 0},
+    {Qt::ALT | Qt::Key_Backspace, 0},            {Qt::SHIFT | Qt::Key_F6, 0},
+};
+
+}  // namespace
+
+// The window's keys come before the key tables and reach this one road
+// from every window the user types into (the main window, the display
+// window), so each does the same wherever the keys go, whether the window
+// was clicked or the pointer rests on it: F8, F9 and F12 are tool keys,
+// Shift+F5 quits exactly as the close box does.
+bool ShellView::RunWindowKey(const QKeyEvent *event) {
+  const Qt::KeyboardModifiers held =
+      event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const QKeyCombination pressed(held, static_cast<Qt::Key>(event->key()));
+  for (const WindowKey &k : kWindowKeys) {
+    if (k.keys != pressed) continue;
+    if (k.command != 0) RunCommand(k.command);
+    return true;
   }
-  // The keys of commands that nothing serves (new, open, save, cut, undo,
-  // the previous pane): the command stays disabled and the key does nothing,
-  // it never reaches the calculator as the key it names alone.
-  static const QKeyCombination kDeadKeys[] = {
-      Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_O,          Qt::CTRL | Qt::Key_S,     Qt::CTRL | Qt::Key_X,
-      Qt::CTRL | Qt::Key_Z, Qt::SHIFT | Qt::Key_Delete,    Qt::ALT | Qt::Key_Backspace, Qt::SHIFT | Qt::Key_F6,
-  };
-  for (const QKeyCombination keys : kDeadKeys) {
-    auto *shortcut = new QShortcut(QKeySequence(keys), window);
-    shortcut->setContext(Qt::WindowShortcut);
-  }
+  return false;
 }
 
 // ---- pop-up menu and commands ----
@@ -525,15 +559,19 @@ void ShellView::DisplayCopy() {
 }
 
 // The display window opens beside the main window where the screen has
-// room, else over the main window's display, never over the calculator
-// picture's keys while any place on the screen leaves them free.
+// room, else over the main window clear of its title bar, labels and keys,
+// never over the calculator picture's keys while any place on the screen
+// leaves them free.
 void ShellView::PlaceBesideFrame(QWidget *w) {
   const QScreen *screen = window()->screen();
   const QRect avail = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
-  const ShellKeyRect k = ShellSkinKeysBounds();
-  const QRect keys(mapToGlobal(QPoint(k.left, k.top)), mapToGlobal(QPoint(k.right, k.bottom)));
-  // The window's outer size: its frame, once shown, goes round the display.
-  w->move(ShellPlaceDisplayWindow(avail, window()->frameGeometry(), keys, w->frameGeometry().size()));
+  const ShellMainWindowParts main = ShellMainWindowPartsAt(window()->frameGeometry(), mapToGlobal(QPoint(0, 0)));
+  // The window's outer size: its frame, once known, goes round the display.
+  w->move(ShellPlaceDisplayWindow(avail, main, w->frameGeometry().size()));
+}
+
+void ShellView::MainWindowPlaced() {
+  if (display_window_ != nullptr) PlaceBesideFrame(display_window_);
 }
 
 void ShellView::SetDisplayWindow(bool open) {
@@ -551,12 +589,13 @@ void ShellView::SetDisplayWindow(bool open) {
         [this](QKeyEvent *event) {
           if (event->type() == QEvent::KeyPress) keyPressEvent(event);
           else keyReleaseEvent(event);
-        });
-    InstallWindowKeys(display_window_);
+        },
+        [this](QMouseEvent *event, QPoint at) { MouseAt(event, at); });
+    // Placed again whenever its own frame becomes known (once shown, or
+    // when a window manager has framed it).
+    display_window_->on_frame_changed = [this] { PlaceBesideFrame(display_window_); };
     PlaceBesideFrame(display_window_);
     display_window_->show();
-    // Placed again with the frame the window has once shown.
-    PlaceBesideFrame(display_window_);
     options_.lcd_disp = 1;
   } else if (!open && display_window_ != nullptr) {
     display_window_->close();

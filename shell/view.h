@@ -79,8 +79,14 @@ class ShellView : public QWidget {
   // The key whose pressed image is shown, 0 for none.
   i16 PressedKey() const { return pressed_key_; }
 
-  // Opens the display window when the profile says it was open.
+  // Opens the display window when the profile says it was open: at once
+  // when the main window shows already, else once it first shows, where
+  // the window manager has put it.
   void RestoreDisplayWindow();
+
+  // The main window has moved itself onto the screen again (its frame came
+  // late): the display window is placed beside it again.
+  void MainWindowPlaced();
 
   // The frame is closing: the options are written now, while the display
   // window still shows, and the windows the program closes on its way out
@@ -89,10 +95,6 @@ class ShellView : public QWidget {
 
   // Repaints the display (and the display window) from the shadow.
   void RefreshDisplay();
-
-  // Gives a window the user types into (the main window, the display
-  // window) the window's own keys: each runs its command there.
-  void InstallWindowKeys(QWidget *window);
 
   // Runs a menu or accelerator command.
   void RunCommand(i32 command);
@@ -151,6 +153,10 @@ class ShellView : public QWidget {
   };
 
   void PressAt(i32 x, i32 y, bool remap_band);
+  // A mouse event at `pt` on the picture; true when it pressed a key.
+  bool MouseAt(const QMouseEvent *event, QPoint pt);
+  // Runs the window's own key of a key press; true when it is one.
+  bool RunWindowKey(const QKeyEvent *event);
   void ShowPressed(i16 key);
   void ReleasePressed();
   void TypeCharacter(u32 ch);
@@ -174,6 +180,7 @@ class ShellView : public QWidget {
   KeySink sink_;
   bool run_calculator_ = false;
   bool painted_ = false;
+  bool restore_display_window_ = false;  // the display window opens at the first paint
   ShellKeyTable key_table_;
   i32 blink_timer_ = 0;
   ShellBlinkState blink_;

@@ -12,9 +12,14 @@
 std::vector<QRect> PlacementKeysAt(QPoint view_origin);
 
 // The display window `shown` on the screen area `avail` beside the main
-// window `main` with the keys `keys`: wholly on the screen; clear of the
-// main window when some place on the screen is; else clear of every key
-// when some place is; else covering no more of the keys' block than any
-// other place on the screen would.
-testing::AssertionResult PlacementIsGood(const QRect &avail, const QRect &main, const std::vector<QRect> &keys,
+// window whose frame is `main` and whose calculator picture starts at
+// `view_origin` (the frame above the picture is the title bar):
+//  - wholly on the screen;
+//  - where some place on the screen keeps the gap (8 pixels) from the main
+//    window, it keeps the gap; else where some place is clear of it, clear;
+//  - else, where some place is clear of the title bar, the function-key
+//    labels and every key, clear of them; else of the title bar and every
+//    key; else of every key;
+//  - else covering no more of the keys' block than any other place would.
+testing::AssertionResult PlacementIsGood(const QRect &avail, const QRect &main, QPoint view_origin,
                                          const QRect &shown);

@@ -32,8 +32,7 @@ class SmallScreenTest : public ::testing::Test {
     ShellView *view = frame->View();
     ShellDisplayWindow *w = view->DisplayWindow();
     if (w == nullptr) return testing::AssertionFailure() << "no display window";
-    return PlacementIsGood(avail_, frame->frameGeometry(), PlacementKeysAt(view->mapToGlobal(QPoint(0, 0))),
-                           w->frameGeometry());
+    return PlacementIsGood(avail_, frame->frameGeometry(), view->mapToGlobal(QPoint(0, 0)), w->frameGeometry());
   }
   QRect avail_;
 };

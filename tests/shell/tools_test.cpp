@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include "shell/display_window.h"
 #include "shell/frame.h"
@@ -401,9 +402,10 @@ TEST_F(ToolsTest, DisplayWindowShowsTheDisplayAtItsZoom) {
   EXPECT_EQ(view_->Options().zoom, 6);
 }
 
-// However the user closes the display window (Escape, its close box or the
-// pop-up menu), the menu item's check, the setting and the window agree, and
-// the menu opens it again.
+// However the user closes the display window (its close box or the pop-up
+// menu), the menu item's check, the setting and the window agree, and the
+// menu opens it again. Esc does not close it: Esc is the calculator's EXIT
+// there as in the main window.
 TEST_F(ToolsTest, DisplayWindowClosedEveryWayOpensAgainFromTheMenu) {
   auto menu_item = [this]() -> std::pair<QAction *, std::unique_ptr<QMenu>> {
     std::unique_ptr<QMenu> menu(view_->BuildPopupMenu(false));
@@ -438,22 +440,30 @@ TEST_F(ToolsTest, DisplayWindowClosedEveryWayOpensAgainFromTheMenu) {
   };
   struct Case {
     const char *how;
-    std::function<void(ShellDisplayWindow *)> close;
+    std::function<void(ShellDisplayWindow *)> act;
+    bool closes;
   } cases[] = {
-      {"Escape", [](ShellDisplayWindow *w) { QTest::keyClick(w, Qt::Key_Escape); }},
-      {"close box", [](ShellDisplayWindow *w) { w->close(); }},
-      {"menu", [&](ShellDisplayWindow *) { open_from_menu(); }},
+      {"Escape", [](ShellDisplayWindow *w) { QTest::keyClick(w, Qt::Key_Escape); }, false},
+      {"close box", [](ShellDisplayWindow *w) { w->close(); }, true},
+      {"menu", [&](ShellDisplayWindow *) { open_from_menu(); }, true},
   };
   for (const Case &c : cases) {
-    open_from_menu();
+    if (view_->DisplayWindow() == nullptr) open_from_menu();
     expect_state(true, c.how);
     ShellDisplayWindow *w = view_->DisplayWindow();
     ASSERT_NE(w, nullptr) << c.how;
     QApplication::setActiveWindow(w);
     w->setFocus();
-    c.close(w);
+    sent_.clear();
+    c.act(w);
     QTest::qWait(10);
-    expect_state(false, c.how);
+    expect_state(!c.closes, c.how);
+    if (!c.closes) {
+      // EXIT went to the calculator.
+      ASSERT_EQ(sent_.size(), 1u) << c.how;
+      EXPECT_EQ(sent_[0].column, 4) << c.how;
+      EXPECT_EQ(sent_[0].row, 8) << c.how;
+    }
   }
   open_from_menu();
   expect_state(true, "opened again");
@@ -468,7 +478,8 @@ TEST_F(ToolsTest, DisplayWindowClosedEveryWayOpensAgainFromTheMenu) {
 TEST_F(ToolsTest, DisplayWindowPassesKeysOnAndOpensBesideTheMainWindow) {
   const std::vector<std::pair<Qt::Key, const char *>> keys = {
       {Qt::Key_Tab, "Tab"}, {Qt::Key_9, "9"}, {Qt::Key_Return, "Enter"},
-      {Qt::Key_F1, "F1"},   {Qt::Key_Up, "Up"}, {Qt::Key_Backspace, "Backspace"}};
+      {Qt::Key_F1, "F1"},   {Qt::Key_Up, "Up"}, {Qt::Key_Backspace, "Backspace"},
+      {Qt::Key_Escape, "Esc"}};
   std::vector<ShellKeyEvent> from_main;
   for (const auto &[key, name] : keys) QTest::keyClick(view_, key);
   from_main.swap(sent_);
@@ -553,18 +564,33 @@ TEST_F(ToolsTest, WindowKeysDoTheSameInBothWindows) {
   view_->RunCommand(kCmdDisplayWindow);
   ShellDisplayWindow *display = view_->DisplayWindow();
   ASSERT_NE(display, nullptr);
-  for (QWidget *target : {static_cast<QWidget *>(view_), static_cast<QWidget *>(display)}) {
-    const char *where = target == view_ ? "main window" : "display window";
+  // The keys go to the window that has the focus, or to the display window
+  // while another window is the active one, as under a window manager that
+  // gives the keys to the window under the pointer.
+  QWidget elsewhere;
+  elsewhere.resize(40, 40);
+  elsewhere.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+  struct Target {
+    const char *where;
+    QWidget *keys_to;
+    QWidget *active;
+  } targets[] = {
+      {"main window", view_, frame_},
+      {"display window", display, display},
+      {"display window under the pointer", display, &elsewhere},
+  };
+  for (const Target &target : targets) {
     for (const Case &c : cases) {
-      SCOPED_TRACE(std::string(c.name) + " in the " + where);
+      SCOPED_TRACE(std::string(c.name) + " in the " + target.where);
       for (const auto &entry : std::filesystem::directory_iterator(folder_))
         if (entry.path().filename() != "step.txt") std::filesystem::remove(entry.path());
       view_->SendKey(74, 0x0037);  // clears the status text
       sent_.clear();
       c.before();
-      QApplication::setActiveWindow(target->window());
-      target->setFocus();
-      QTest::keyClick(target, c.key, c.modifiers);
+      QApplication::setActiveWindow(target.active);
+      if (target.active == target.keys_to->window()) target.keys_to->setFocus();
+      QTest::keyClick(target.keys_to, c.key, c.modifiers);
       QTest::qWait(10);
       c.check();
       EXPECT_TRUE(sent_.empty()) << "key at " << (sent_.empty() ? 0 : sent_[0].column) << ","
@@ -572,9 +598,9 @@ TEST_F(ToolsTest, WindowKeysDoTheSameInBothWindows) {
       ASSERT_EQ(view_->DisplayWindow(), display);  // no key closed it
     }
   }
-  // Shift+F5 in the display window quits as the close box does.
-  QApplication::setActiveWindow(display);
-  display->setFocus();
+  // Shift+F5 in the display window under the pointer quits as the close
+  // box does.
+  QApplication::setActiveWindow(&elsewhere);
   QTest::keyClick(display, Qt::Key_F5, Qt::ShiftModifier);
   EXPECT_FALSE(frame_->isVisible());
   EXPECT_TRUE(sent_.empty());
@@ -620,12 +646,95 @@ TEST_F(ToolsTest, DisplayWindowIsPlacedAgainAtEveryZoom) {
   }
 }
 
+// A click on the function-key labels presses that function key, in the
+// main window and in the display window at every zoom; a click elsewhere
+// on the display presses nothing, and only the left button presses.
+TEST_F(ToolsTest, ClickOnTheLabelsPressesTheFunctionKeyInEitherWindow) {
+  view_->RunCommand(kCmdDisplayWindow);
+  ShellDisplayWindow *display = view_->DisplayWindow();
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(display));
+  struct Click {
+    int dot_x, dot_y;  // the display dot clicked
+    Qt::MouseButton button;
+    int function_key;  // 1-6, 0 for none
+  } clicks[] = {
+      {0, 60, Qt::LeftButton, 1},    {10, 56, Qt::LeftButton, 1},  {20, 63, Qt::LeftButton, 1},
+      {21, 60, Qt::LeftButton, 2},   {50, 58, Qt::LeftButton, 3},  {70, 60, Qt::LeftButton, 4},
+      {100, 62, Qt::LeftButton, 5},  {110, 60, Qt::LeftButton, 6}, {125, 60, Qt::LeftButton, 6},
+      {126, 60, Qt::LeftButton, 0},  {60, 54, Qt::LeftButton, 0},  {60, 30, Qt::LeftButton, 0},
+      {60, 60, Qt::RightButton, 0},
+  };
+  const i16 kFunctionKeys[] = {79, 69, 59, 49, 39, 29};
+  for (int zoom : {2, 3, 4, 6}) {
+    view_->RunCommand(kCmdZoom2 + zoom - 2);
+    for (bool in_display : {false, true}) {
+      for (const Click &c : clicks) {
+        SCOPED_TRACE(std::string(in_display ? "display window" : "main window") + " at dot " +
+                     std::to_string(c.dot_x) + "," + std::to_string(c.dot_y) + ", zoom " + std::to_string(zoom));
+        QWidget *target = in_display ? static_cast<QWidget *>(display) : static_cast<QWidget *>(view_);
+        const QPoint at = in_display ? QPoint(c.dot_x * zoom + zoom / 2, c.dot_y * zoom + zoom / 2)
+                                     : QPoint(kLcdLeft + 2 * c.dot_x + 1, kLcdTop + 2 * c.dot_y + 1);
+        sent_.clear();
+        QTest::mousePress(target, c.button, Qt::NoModifier, at);
+        EXPECT_EQ(view_->PressedKey(), c.function_key == 0 ? 0 : kFunctionKeys[c.function_key - 1]);
+        QTest::mouseRelease(target, c.button, Qt::NoModifier, at);
+        EXPECT_EQ(view_->PressedKey(), 0);
+        if (c.function_key == 0) {
+          EXPECT_TRUE(sent_.empty());
+          continue;
+        }
+        ASSERT_EQ(sent_.size(), 1u);
+        i32 column = 0, row = 0;
+        ASSERT_TRUE(ShellMapKey(kFunctionKeys[c.function_key - 1], &column, &row));
+        EXPECT_EQ(sent_[0].column, column);
+        EXPECT_EQ(sent_[0].row, row);
+        EXPECT_EQ(sent_[0].code, 0x3B00 + 0x100 * (c.function_key - 1));
+      }
+    }
+  }
+  display->close();
+  QTest::qWait(10);
+}
+
+// Where the room to the right of the main window is a few pixels short of
+// the display window and its gap, the window goes to the left: moved onto
+// the screen on the right it would touch the main window or come closer
+// than the gap.
+TEST_F(ToolsTest, TheDisplayWindowKeepsItsGapFromTheMainWindow) {
+  const QRect avail = frame_->screen()->availableGeometry();
+  ASSERT_GE(avail.width(), 1400) << "the offscreen screen is not the wide one of offscreen_screen.json";
+  view_->RunCommand(kCmdZoom2 + 3);  // zoom 5
+  view_->RunCommand(kCmdDisplayWindow);
+  ShellDisplayWindow *w = view_->DisplayWindow();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  const int width = w->frameGeometry().width();
+  for (int short_by : {1, 3, 8}) {
+    SCOPED_TRACE("short by " + std::to_string(short_by));
+    const QRect outer = frame_->frameGeometry();
+    frame_->move(avail.right() + 1 - (width + 8 - short_by) - outer.width(), avail.top());
+    QTest::qWait(10);
+    view_->RunCommand(kCmdZoom2 + 3);  // placed again
+    QTest::qWait(10);
+    const QRect main = frame_->frameGeometry();
+    const QRect shown = w->frameGeometry();
+    EXPECT_TRUE(avail.contains(shown));
+    EXPECT_FALSE(shown.adjusted(-8, -8, 8, 8).intersects(main))
+        << "display window at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+        << ", main window at " << main.x() << "," << main.y() << " " << main.width() << "x" << main.height();
+  }
+  w->close();
+  QTest::qWait(10);
+}
+
 // The places the display window takes on screens large and small, worked
 // out for a main window anywhere on them: beside the main window where the
-// screen has room, else clear of its keys, else covering the least of them;
-// always wholly on the screen. The main window's outer rectangle and where
-// its view starts inside it: bare as under a plain X server, or with a
-// title bar and a thin border.
+// screen has room, else clear of its title bar, labels and keys, else of
+// its keys, else covering the least of them; always wholly on the screen.
+// The main window's outer rectangle and where its view starts inside it:
+// bare as under a plain X server, or with the title bars and borders
+// window managers draw.
 TEST(DisplayWindowPlace, WhollyOnScreenAndOffTheKeysWhereTheScreenAllows) {
   struct Screen {
     const char *name;
@@ -635,11 +744,17 @@ TEST(DisplayWindowPlace, WhollyOnScreenAndOffTheKeysWhereTheScreenAllows) {
       {"1920x1080", QRect(0, 0, 1920, 1080)},
       {"1366x768 with a panel on top", QRect(0, 27, 1366, 741)},
       {"1280x800 right of a wider screen", QRect(1920, 0, 1280, 800)},
+      {"1024x768", QRect(0, 0, 1024, 768)},
+      {"800x600", QRect(0, 0, 800, 600)},
   };
   struct Frame {
     const char *name;
     QMargins margins;
-  } frames[] = {{"bare", QMargins()}, {"titled", QMargins(1, 29, 1, 1)}};
+  } frames[] = {{"bare", QMargins()},
+                {"thin borders", QMargins(2, 2, 2, 2)},
+                {"titled", QMargins(1, 29, 1, 1)},
+                {"title and borders", QMargins(2, 21, 2, 2)},
+                {"thick frame", QMargins(5, 38, 5, 5)}};
   for (const Screen &sc : screens) {
     for (const Frame &f : frames) {
       const QSize outer = QSize(kFrameWidth, kFrameHeight).grownBy(f.margins);
@@ -649,17 +764,57 @@ TEST(DisplayWindowPlace, WhollyOnScreenAndOffTheKeysWhereTheScreenAllows) {
                           sc.avail.top() + fy * std::max(0, sc.avail.height() - outer.height()) / 2);
           const QRect main(at, outer);
           const QPoint view_origin = at + QPoint(f.margins.left(), f.margins.top());
-          const std::vector<QRect> keys = PlacementKeysAt(view_origin);
-          const QRect block = QRect(QPoint(44, 293), QPoint(308, 649)).translated(view_origin);
           for (int zoom = 2; zoom <= 6; ++zoom) {
             const QSize size(128 * zoom, 64 * zoom);
-            const QRect shown(ShellPlaceDisplayWindow(sc.avail, main, block, size), size);
-            EXPECT_TRUE(PlacementIsGood(sc.avail, main, keys, shown))
+            const QRect shown(ShellPlaceDisplayWindow(sc.avail, ShellMainWindowPartsAt(main, view_origin), size),
+                              size);
+            EXPECT_TRUE(PlacementIsGood(sc.avail, main, view_origin, shown))
                 << sc.name << ", " << f.name << " main window at " << at.x() << "," << at.y() << ", zoom " << zoom;
           }
         }
       }
     }
+  }
+}
+
+// Where the display window must lie over the main window, a title bar and
+// border round it: clear of the title bar and the labels under the
+// display where the screen has such a place, else of the title bar, else
+// only of the keys; and a window moved onto the screen beside the main
+// window still keeps its gap from it.
+TEST(DisplayWindowPlace, TitleBarLabelsAndTheGapKeptWhereTheScreenAllows) {
+  const QMargins framed(2, 21, 2, 2);
+  struct Case {
+    const char *what;
+    QRect avail;
+    QPoint main_at;
+    QMargins margins;
+    int zoom;
+    QPoint expected;
+  } cases[] = {
+      // Right of the labels, the gap below the title bar, above the keys.
+      {"1280x800, zoom 4", QRect(0, 0, 1280, 800), {460, 20}, framed, 4, {768, 49}},
+      // No place clears the title bar and the keys: over the display.
+      {"1280x800, zoom 5", QRect(0, 0, 1280, 800), {460, 20}, framed, 5, {460, 6}},
+      // Over the display between the title bar and the labels.
+      {"800x600, zoom 2", QRect(0, 0, 800, 600), {218, 0}, framed, 2, {218, 29}},
+      // Right of the labels, the keys being lower than the window.
+      {"1024x768, zoom 3", QRect(0, 0, 1024, 768), {330, 13}, framed, 3, {638, 42}},
+      // Beside the main window with the gap, not touching it on the right.
+      {"1920x1080, right edge touching", QRect(0, 0, 1920, 1080), {916, 0}, framed, 5, {268, 0}},
+      {"1920x1080, bare, right edge touching", QRect(0, 0, 1920, 1080), {920, 0}, QMargins(), 5, {272, 0}},
+      {"1920x1080, 3 pixels short of the gap", QRect(0, 0, 1920, 1080), {911, 0}, framed, 5, {263, 0}},
+      // Room for the window but not for the gap: touching beats covering.
+      {"1280x800, room only to touch", QRect(0, 0, 1280, 800), {640, 0}, QMargins(), 5, {0, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRect main(c.main_at, QSize(kFrameWidth, kFrameHeight).grownBy(c.margins));
+    const QPoint view_origin = c.main_at + QPoint(c.margins.left(), c.margins.top());
+    const QSize size(128 * c.zoom, 64 * c.zoom);
+    const QPoint got = ShellPlaceDisplayWindow(c.avail, ShellMainWindowPartsAt(main, view_origin), size);
+    EXPECT_EQ(got, c.expected) << got.x() << "," << got.y();
+    EXPECT_TRUE(PlacementIsGood(c.avail, main, view_origin, QRect(got, size)));
   }
 }
 
@@ -696,23 +851,59 @@ TEST(DisplayWindowPlace, MainWindowOpensWhollyOnTheNearestScreen) {
   }
 }
 
+// Positions at the integer limits, as only an edited or damaged profile
+// holds them: the window goes to the screen nearest to where they point,
+// with a primary screen and one to its left, and with its frame.
+TEST(DisplayWindowPlace, SavedPositionsAtTheIntegerLimits) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  const std::vector<QRect> two = {QRect(0, 0, 1920, 1080), QRect(-1280, 0, 1280, 1024)};
+  const std::vector<QRect> left_first = {QRect(-1280, 0, 1280, 1024), QRect(0, 0, 1920, 1080)};
+  struct Case {
+    const char *what;
+    std::vector<QRect> screens;
+    QPoint saved;
+    QSize outer;
+    QPoint expected;
+  } cases[] = {
+      {"largest left", two, {kMax, 100}, {360, 732}, {1560, 100}},
+      {"largest left, less half a window", two, {kMax - 180, 100}, {360, 732}, {1560, 100}},
+      {"largest left, framed", two, {kMax, 100}, {364, 755}, {1556, 100}},
+      {"smallest left", two, {kMin, 100}, {360, 732}, {-1280, 100}},
+      {"largest top", two, {100, kMax}, {360, 732}, {100, 348}},
+      {"smallest top", two, {100, kMin}, {360, 732}, {100, 0}},
+      {"both largest", two, {kMax, kMax}, {360, 732}, {1560, 348}},
+      {"both smallest", two, {kMin, kMin}, {360, 732}, {-1280, 0}},
+      {"both largest, the left screen listed first", left_first, {kMax, kMax}, {364, 755}, {1556, 325}},
+      {"largest left, smallest top", two, {kMax, kMin}, {360, 732}, {1560, 0}},
+  };
+  for (const Case &c : cases) {
+    const QPoint got = ShellPlaceOnScreen(c.screens, c.saved, c.outer);
+    EXPECT_EQ(got, c.expected) << c.what << ": " << got.x() << "," << got.y();
+  }
+}
+
 // A start with the position and zoom saved on a 1920 x 1080 screen, on a
-// 1280 x 800 screen: the main window and the display window at every zoom
-// wholly on the screen, the display window off the keys.
+// 1280 x 800 screen: the main window with its frame and the display window
+// at every zoom wholly on the screen, the display window off the keys.
 TEST(DisplayWindowPlace, AStartWithASavedPositionFromALargerScreen) {
   const QRect small(0, 0, 1280, 800);
-  for (QPoint saved : {QPoint(1560, 0), QPoint(1560, 348), QPoint(0, 348), QPoint(780, 200)}) {
-    const QRect main(ShellPlaceOnScreen({small}, saved, QSize(kFrameWidth, kFrameHeight)),
-                     QSize(kFrameWidth, kFrameHeight));
-    ASSERT_TRUE(small.contains(main)) << saved.x() << "," << saved.y();
-    const std::vector<QRect> keys = PlacementKeysAt(main.topLeft());
-    const QRect block = QRect(QPoint(44, 293), QPoint(308, 649)).translated(main.topLeft());
-    for (int zoom = 2; zoom <= 6; ++zoom) {
-      const QSize size(128 * zoom, 64 * zoom);
-      const QRect shown(ShellPlaceDisplayWindow(small, main, block, size), size);
-      EXPECT_TRUE(PlacementIsGood(small, main, keys, shown)) << "saved at " << saved.x() << "," << saved.y()
-                                                             << ", zoom " << zoom;
-      for (const QRect &k : keys) EXPECT_FALSE(shown.intersects(k)) << "zoom " << zoom;
+  for (const QMargins &margins : {QMargins(), QMargins(2, 21, 2, 2)}) {
+    const QSize outer = QSize(kFrameWidth, kFrameHeight).grownBy(margins);
+    for (QPoint saved : {QPoint(1560, 0), QPoint(1560, 348), QPoint(0, 348), QPoint(780, 200)}) {
+      const QRect main(ShellPlaceOnScreen({small}, saved, outer), outer);
+      ASSERT_TRUE(small.contains(main)) << saved.x() << "," << saved.y();
+      const QPoint view_origin = main.topLeft() + QPoint(margins.left(), margins.top());
+      for (int zoom = 2; zoom <= 6; ++zoom) {
+        const QSize size(128 * zoom, 64 * zoom);
+        const QRect shown(ShellPlaceDisplayWindow(small, ShellMainWindowPartsAt(main, view_origin), size), size);
+        EXPECT_TRUE(PlacementIsGood(small, main, view_origin, shown)) << "saved at " << saved.x() << ","
+                                                                      << saved.y() << ", zoom " << zoom;
+        // Bare, the window finds room off the keys at every zoom.
+        if (margins.isNull()) {
+          for (const QRect &k : PlacementKeysAt(view_origin)) EXPECT_FALSE(shown.intersects(k)) << "zoom " << zoom;
+        }
+      }
     }
   }
 }

@@ -1380,7 +1380,7 @@ TEST_F(XvfbSmallScreenWalk, AProfileOfALargerScreenThenZoom5WithTheMainWindowCen
   QRect main = WindowRect(id);
   Save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "small_screen_1_start.png");
   EXPECT_TRUE(screen.contains(main)) << "main window at " << main.x() << "," << main.y();
-  EXPECT_TRUE(PlacementIsGood(screen, main, PlacementKeysAt(main.topLeft()), shown));
+  EXPECT_TRUE(PlacementIsGood(screen, main, main.topLeft(), shown));
 
   Xdotool({"windowmove", "--sync", QString::fromStdString(id), "460", "68"});
   QThread::msleep(300);
@@ -1396,7 +1396,7 @@ TEST_F(XvfbSmallScreenWalk, AProfileOfALargerScreenThenZoom5WithTheMainWindowCen
   }
   ASSERT_TRUE(display_window_at(5, &shown)) << "the display window did not go to zoom 5";
   Save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "small_screen_2_zoom5_centred.png");
-  EXPECT_TRUE(PlacementIsGood(screen, main, PlacementKeysAt(main.topLeft()), shown));
+  EXPECT_TRUE(PlacementIsGood(screen, main, main.topLeft(), shown));
   for (const QRect &k : PlacementKeysAt(main.topLeft())) {
     EXPECT_FALSE(shown.intersects(k)) << "display window at " << shown.x() << "," << shown.y() << " over the key at "
                                       << k.x() << "," << k.y();
@@ -1404,6 +1404,206 @@ TEST_F(XvfbSmallScreenWalk, AProfileOfALargerScreenThenZoom5WithTheMainWindowCen
   Xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
   Key("shift+F5");
   ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
+}
+
+// The same on a 1280 x 800 screen under a small window manager (twm) that
+// frames each window with a title bar and borders, gives the keys to the
+// window under the pointer and places a window with no position itself.
+// Skipped when twm is not installed.
+class XvfbFramedWalk : public XvfbSmallScreenWalk {
+ protected:
+  void SetUp() override {
+    XvfbSmallScreenWalk::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (QStandardPaths::findExecutable("twm").isEmpty()) {
+      GTEST_SKIP() << "twm is not installed (scripts/deps.sh installs it)";
+    }
+    // twm exits when its fonts cannot be loaded: the fixed font of the
+    // X server's own fonts is named, and windows with no position are put
+    // somewhere without waiting for a click.
+    const std::string rc = home_ + "/twmrc";
+    ShellTestWriteFile(rc,
+                       "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
+                       "IconManagerFont \"fixed\"\nRandomPlacement\nNoGrabServer\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display_));
+    env.insert("HOME", QString::fromStdString(home_));
+    manager_.setProcessEnvironment(env);
+    manager_.setProcessChannelMode(QProcess::MergedChannels);
+    manager_.start("twm", {"-f", QString::fromStdString(rc)});
+    ASSERT_TRUE(manager_.waitForStarted(kStepLimitMs)) << "twm did not start";
+    // twm has taken the screen once the root window's event mask holds
+    // its redirection; a short wait, then it must still run.
+    QThread::msleep(700);
+    ASSERT_EQ(manager_.state(), QProcess::Running) << "twm ended: " << manager_.readAll().toStdString();
+  }
+  void TearDown() override {
+    if (manager_.state() != QProcess::NotRunning) {
+      manager_.terminate();
+      if (!manager_.waitForFinished(5000)) manager_.kill();
+      manager_.waitForFinished(5000);
+    }
+    XvfbSmallScreenWalk::TearDown();
+  }
+
+  // A line of xwininfo's report on `window` ("" when it has none).
+  std::string WindowInfo(const std::string &window, const char *args, const char *field) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display_));
+    p.setProcessEnvironment(env);
+    QStringList list = {"-id", QString::fromStdString(window)};
+    if (args[0] != '\0') list << args;
+    p.start("xwininfo", list);
+    p.waitForFinished(10000);
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+      const QByteArray trimmed = line.trimmed();
+      if (trimmed.startsWith(field)) return trimmed.mid(static_cast<int>(std::strlen(field))).trimmed().toStdString();
+    }
+    return "";
+  }
+
+  // The window's outer rectangle: the frame the window manager put round
+  // it, with its border (*border wide, when asked).
+  QRect FrameRect(const std::string &window, int *border_width = nullptr) {
+    const std::string line = WindowInfo(window, "-tree", "Parent window id:");
+    if (line.empty() || line.find("(the root window)") != std::string::npos) return WindowRect(window);
+    const std::string parent = line.substr(0, line.find(' '));
+    auto number = [&](const char *field) { return std::atoi(WindowInfo(parent, "", field).c_str()); };
+    const int border = number("Border width:");
+    if (border_width != nullptr) *border_width = border;
+    return QRect(number("Absolute upper-left X:") - border, number("Absolute upper-left Y:") - border,
+                 number("Width:") + 2 * border, number("Height:") + 2 * border);
+  }
+
+  // Where the window's own area (the calculator picture, in the main
+  // window) starts on the screen.
+  QPoint ClientOrigin(const std::string &window) {
+    return QPoint(std::atoi(WindowInfo(window, "", "Absolute upper-left X:").c_str()),
+                  std::atoi(WindowInfo(window, "", "Absolute upper-left Y:").c_str()));
+  }
+
+  // The display window's id, once both windows stand still for a moment
+  // (the window manager framed them, the program placed them again).
+  std::string SettledDisplayWindow(const std::string &main, int zoom) {
+    QElapsedTimer t;
+    t.start();
+    std::string display;
+    QRect last_main, last_display;
+    QElapsedTimer still;
+    still.start();
+    while (t.elapsed() < kStepLimitMs) {
+      for (const std::string &w : CorvantaWindows()) {
+        if (w != main && WindowRect(w).size() == QSize(128 * zoom, 64 * zoom)) display = w;
+      }
+      if (!display.empty()) {
+        const QRect m = FrameRect(main), d = FrameRect(display);
+        if (m != last_main || d != last_display) {
+          last_main = m;
+          last_display = d;
+          still.restart();
+        } else if (still.elapsed() >= 1000) {
+          return display;
+        }
+      }
+      QThread::msleep(50);
+    }
+    return display;
+  }
+
+  void Quit(const std::string &window) {
+    Xdotool({"mousemove", "--window", QString::fromStdString(window), "10", "10"});
+    Xdotool({"key", "--clearmodifiers", "shift+F5"});
+    ASSERT_TRUE(program_.waitForFinished(kStepLimitMs)) << "the program did not end";
+  }
+
+  QProcess manager_;
+};
+
+// Profiles with the position of a larger screen, the display window open
+// at several zooms, and one with no position at all: each start puts both
+// windows with their frames wholly on the screen, the display window beside
+// the main window where that finally stands, else off the main window's
+// title bar, labels and keys where the screen leaves such a place.
+TEST_F(XvfbFramedWalk, BothFramesOnTheScreenAndTheMainWindowsTitleAndLabelsFree) {
+  struct Start {
+    const char *profile;
+    int zoom;
+  } starts[] = {
+      {"POS_LEFT=460\nPOS_TOP=68\nLCDDISP=1\nDISPZOOM=5\n", 5},
+      {"POS_LEFT=460\nPOS_TOP=20\nLCDDISP=1\nDISPZOOM=4\n", 4},
+      {"POS_LEFT=1560\nPOS_TOP=348\nLCDDISP=1\nDISPZOOM=3\n", 3},
+      {"LCDDISP=1\nDISPZOOM=2\n", 2},
+  };
+  const QRect screen(0, 0, 1280, 800);
+  int n = 0;
+  for (const Start &s : starts) {
+    SCOPED_TRACE(s.profile);
+    std::filesystem::create_directories(home_ + "/config/ORVEK");
+    ShellTestWriteFile(home_ + "/config/ORVEK/Corvanta.conf", std::string("[TZ841]\n") + s.profile);
+    std::string id;
+    ASSERT_NO_FATAL_FAILURE(StartAsNewUser(&id));
+    const std::string display = SettledDisplayWindow(id, s.zoom);
+    ASSERT_FALSE(display.empty()) << "no display window at zoom " << s.zoom;
+    const QRect main = FrameRect(id);
+    int border = 0;
+    const QRect framed = FrameRect(display, &border);
+    const QPoint view_origin = ClientOrigin(id);
+    Save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+         ("framed_" + std::to_string(++n) + ".png").c_str());
+    EXPECT_GT(view_origin.y(), main.top()) << "no title bar: the window manager did not frame the window";
+    EXPECT_TRUE(screen.contains(main)) << "main window's frame at " << main.x() << "," << main.y() << " "
+                                       << main.width() << "x" << main.height();
+    EXPECT_TRUE(screen.contains(framed)) << "display window's frame at " << framed.x() << "," << framed.y();
+    // twm draws a frame's border outside the frame it tells the window
+    // system of, so the display window is placed as if its border were
+    // not there: its place is checked without it.
+    const QRect shown = framed.adjusted(border, border, -border, -border);
+    EXPECT_TRUE(PlacementIsGood(screen, main, view_origin, shown));
+    ASSERT_NO_FATAL_FAILURE(Quit(id));
+  }
+}
+
+// With the display window open beside the main window: in the
+// e-activity list a click on NEW in the display window opens the name box,
+// Esc with the pointer resting on the display window (never clicked) is
+// EXIT and leaves the window open, and Shift+F5 there quits.
+TEST_F(XvfbFramedWalk, LabelsEscAndTheWindowKeysInTheDisplayWindowUnderThePointer) {
+  std::filesystem::create_directories(home_ + "/config/ORVEK");
+  ShellTestWriteFile(home_ + "/config/ORVEK/Corvanta.conf",
+                     "[TZ841]\nPOS_LEFT=200\nPOS_TOP=20\nLCDDISP=1\nDISPZOOM=4\n");
+  std::string id;
+  ASSERT_NO_FATAL_FAILURE(StartAsNewUser(&id));
+  const std::string display = SettledDisplayWindow(id, 4);
+  ASSERT_FALSE(display.empty()) << "no display window";
+  ASSERT_TRUE(WaitForScreen("boot notice", [](const u8 *v) { return Shows(v, "MAIN MEMORIES"); }));
+  // The keys go where the pointer is: on the main window after a click.
+  ASSERT_NO_FATAL_FAILURE(Click(id, "MENU"));
+  ASSERT_TRUE(WaitForScreen("storage notice", [](const u8 *v) { return Shows(v, "STORAGE MEMORIES"); }));
+  ASSERT_NO_FATAL_FAILURE(Click(id, "MENU"));
+  ASSERT_TRUE(WaitForScreen("main menu", [](const u8 *v) { return MainMenu(v); }));
+  Key("3");
+  ASSERT_TRUE(WaitForScreen("e-activity list", [](const u8 *v) { return Shows(v, "e-Act List"); }));
+  // NEW is the second label: display dots 21-41 of the bottom row.
+  BeforeInput();
+  Xdotool({"mousemove", "--window", QString::fromStdString(display), QString::number(31 * 4 + 2),
+           QString::number(60 * 4 + 2)});
+  Xdotool({"click", "1"});
+  QImage shot;
+  ASSERT_TRUE(WaitForScreen("name box", [](const u8 *v) { return Shows(v, "e-Activity Name"); }, &shot));
+  Save(shot, "framed_label_clicked.png");
+  // Esc with the pointer on the display window: EXIT, the window stays.
+  Xdotool({"mousemove", "--window", QString::fromStdString(display), "40", "40"});
+  Key("Escape");
+  ASSERT_TRUE(WaitForScreen("e-activity list again", [](const u8 *v) {
+    return Shows(v, "e-Act List") && !Shows(v, "e-Activity Name");
+  }));
+  QThread::msleep(300);
+  EXPECT_EQ(CorvantaWindows().size(), 2u) << "Esc closed the display window";
+  // Shift+F5 with the pointer on the display window quits.
+  Xdotool({"mousemove", "--window", QString::fromStdString(display), "40", "40"});
+  Xdotool({"key", "--clearmodifiers", "shift+F5"});
+  EXPECT_TRUE(program_.waitForFinished(10000)) << "Shift+F5 in the display window did not quit";
 }
 
 // Whether display dot (x 0-127, y 0-63) is lit.
