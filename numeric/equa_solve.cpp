@@ -147,32 +147,43 @@ struct ExactPoly {
   NumExact k[4];
 };
 
-// The exact polynomial of x^d + list[0] x^(d-1) + ... + list[d-1]; *whole
-// tells whether every coefficient is a decimal (no fraction). 1, or 0 with
-// the first error value in r[0].
-int ExactOf(u32 degree, const BcdReal *list, ExactPoly *p, bool *whole, Value *r) {
-  u64 den[3];
+// The exact polynomial of c[0] x^d + c[1] x^(d-1) + ... + c[d] (c[0] not
+// 0) with its denominators cleared and its leading coefficient made
+// positive; *whole tells whether every coefficient is a decimal (no
+// fraction). 1, or 0 with the first error value in r[0].
+int ExactOfCoefs(u32 degree, const BcdReal *c, ExactPoly *p, bool *whole, Value *r) {
+  u64 den[4];
   p->degree = degree;
-  p->k[0] = NumExactOfInt(1);
   *whole = true;
-  for (u32 i = 0; i < degree; ++i) {
-    if (!NumExactFromReal(&list[i], &p->k[i + 1], &den[i])) {
-      r[0] = FromReal(IsErr(list[i]) ? list[i] : Error(kErrMa));
+  for (u32 i = 0; i <= degree; ++i) {
+    if (!NumExactFromReal(&c[i], &p->k[i], &den[i])) {
+      r[0] = FromReal(IsErr(c[i]) ? c[i] : Error(kErrMa));
       return 0;
     }
     *whole = *whole && den[i] == 1;
   }
-  if (*whole) return 1;
-  // Each coefficient times every denominator but its own; the leading one
-  // is their product.
-  for (u32 i = 0; i < degree; ++i) {
-    if (den[i] == 1) continue;
-    const NumExact d = NumExactOfInt(static_cast<i64>(den[i]));
-    for (u32 j = 0; j <= degree; ++j) {
-      if (j != i + 1) p->k[j] = NumExactTimes(p->k[j], d);
+  if (!*whole) {
+    // Each coefficient times every denominator but its own.
+    for (u32 i = 0; i <= degree; ++i) {
+      if (den[i] == 1) continue;
+      const NumExact d = NumExactOfInt(static_cast<i64>(den[i]));
+      for (u32 j = 0; j <= degree; ++j) {
+        if (j != i) p->k[j] = NumExactTimes(p->k[j], d);
+      }
     }
   }
+  if (NumExactSign(&p->k[0]) < 0) {
+    for (u32 i = 0; i <= degree; ++i) p->k[i] = NumExactTimes(-1, p->k[i]);
+  }
   return 1;
+}
+
+// The exact polynomial of x^d + list[0] x^(d-1) + ... + list[d-1].
+int ExactOf(u32 degree, const BcdReal *list, ExactPoly *p, bool *whole, Value *r) {
+  BcdReal c[4];
+  c[0] = Int(1);
+  for (u32 i = 0; i < degree; ++i) c[i + 1] = list[i];
+  return ExactOfCoefs(degree, c, p, whole, r);
 }
 
 ExactPoly Derivative(const ExactPoly &p) {
@@ -219,11 +230,7 @@ BcdReal SqrtOfRatio(const NumExact &num, const NumExact &den) {
 
 // Whether v is exactly num / den.
 bool IsExactly(const BcdReal &v, const NumExact &num, const NumExact &den) {
-  NumExact vn;
-  u64 vd = 0;
-  if (IsErr(v) || !NumExactFromReal(&v, &vn, &vd)) return false;
-  const NumExact diff = NumExactMinus(NumExactTimes(vn, den), NumExactTimes(num, NumExactOfInt(static_cast<i64>(vd))));
-  return diff.spilled == 0 && NumExactSign(&diff) == 0;
+  return !IsErr(v) && NumExactIsRatio(&v, num, den);
 }
 
 // v where it is exactly num / den (the fraction arithmetic's value, which
@@ -571,7 +578,7 @@ BcdReal Cleaned(const BcdReal &c, const BcdReal &lead) {
 // digit. The scale puts the roots' sizes, as the coefficients' sizes give
 // them, around 1, within what keeps every coefficient in the range.
 // false where no scale does.
-bool ScaledMonic(u32 degree, const BcdReal &lead, const BcdReal *coef, BcdReal *list, i32 *scale) {
+bool ScaledMonic(u32 degree, const BcdReal &lead, const BcdReal *coef, BcdReal *list, i32 *scale, ExactPoly *exact) {
   const i32 el = RealExponent(&lead);
   const BcdReal unitLead = realvalue::Scale(lead, -el);
   BcdReal q[3];
@@ -613,16 +620,29 @@ bool ScaledMonic(u32 degree, const BcdReal &lead, const BcdReal *coef, BcdReal *
     least = std::max(least, static_cast<i32>(std::ceil(static_cast<double>(e[i] - 99) / n)));
     most = std::min(most, static_cast<i32>(std::floor(static_cast<double>(e[i] + 99) / n)));
   }
-  if (least > most) return false;
-  s = std::clamp(s, least, most);
+  // Where no scale holds every coefficient, one that would leave the range
+  // above refuses the scale, while one below it (a term negligible beside
+  // the others at the roots' size) reads 0 there: the roots found are
+  // checked on the exact equation, which keeps it.
+  s = least > most ? std::max(s, least) : std::clamp(s, least, most);
+  exact->degree = degree;
+  exact->k[0] = NumExactOfInt(1);
   for (u32 i = 1; i <= degree; ++i) {
     if (!held[i]) {
       RealSetZero(&list[i - 1]);
+      exact->k[i] = NumExactOfInt(0);
       continue;
     }
     const BcdReal y = realvalue::Scale(q[i - 1], e[i] - RealExponent(&q[i - 1]) - static_cast<i32>(i) * s);
-    if (IsErr(y) || Sign(y) == 0) return false;
+    if (IsErr(y)) return false;
     RealNormalize(&y, &list[i - 1]);
+    // The same cleaned digits at their own exponent, kept where y reads 0.
+    BcdReal digits;
+    u64 den = 1;
+    const BcdReal decimal = realvalue::Decimal(q[i - 1]);
+    RealNormalize(&decimal, &digits);
+    if (!NumExactFromReal(&digits, &exact->k[i], &den) || den != 1) return false;
+    NumExactScale10(&exact->k[i], e[i] - RealExponent(&digits));
   }
   *scale = s;
   return true;
@@ -986,9 +1006,186 @@ bool Unscale(u32 degree, const BcdReal *list, i32 scale, u8 complexFlag, Value *
   return true;
 }
 
+// ---- every root shown checked on the equation ----
+//
+// The closed forms work at a scale where a term far below the others may
+// read 0, on estimates that may have lost digits: what they give is
+// checked on the equation itself (the monic coefficients as cleaned),
+// exactly. A root shown is the 15-digit value whose residual is the least
+// of those around it (the values one unit of the last digit away in each
+// part); a real root that is not is settled on the equation, a complex one
+// walked to the neighbour of least residual; where that does not end in
+// such a value, or the solver counts other real roots than the equation
+// has, the equation is refused.
+
+// The distinct real roots of the exact polynomial, from the signs of its
+// discriminant (and of P = 3AC - B^2 for a cubic's triple root); -1 when a
+// product does not fit.
+int RealRootCount(const ExactPoly &f) {
+  const NumExact &A = f.k[0], &B = f.k[1], &C = f.k[2];
+  if (f.degree == 2) {
+    const NumExact disc = NumExactMinus(NumExactTimes(B, B), NumExactTimes(4, NumExactTimes(A, C)));
+    if (disc.spilled) return -1;
+    const int sd = NumExactSign(&disc);
+    return sd > 0 ? 2 : sd == 0 ? 1 : 0;
+  }
+  const NumExact &D = f.k[3];
+  const NumExact AC = NumExactTimes(A, C), BB = NumExactTimes(B, B), BC = NumExactTimes(B, C), AD = NumExactTimes(A, D);
+  NumExact disc = NumExactMinus(NumExactTimes(BC, BC), NumExactTimes(4, NumExactTimes(AC, NumExactTimes(C, C))));
+  disc = NumExactMinus(disc, NumExactTimes(4, NumExactTimes(NumExactTimes(BB, B), D)));
+  disc = NumExactMinus(disc, NumExactTimes(27, NumExactTimes(AD, AD)));
+  disc = NumExactPlus(disc, NumExactTimes(18, NumExactTimes(AD, BC)));
+  const NumExact P = NumExactMinus(NumExactTimes(3, AC), BB);
+  if (disc.spilled || P.spilled) return -1;
+  const int sd = NumExactSign(&disc);
+  return sd > 0 ? 3 : sd < 0 ? 1 : NumExactSign(&P) == 0 ? 1 : 2;
+}
+
+// A part of a root as an exact decimal with the two values held around it
+// (one unit of its 15th digit away; toward zero from a power of ten the
+// unit is a tenth of that; around 0 the smallest numbers held). false for
+// an error or a part that cannot be read.
+struct PartAround {
+  NumExact at, below, above;
+  bool belowHeld = true, aboveHeld = true;
+};
+
+bool AroundOf(const BcdReal &v, PartAround *p) {
+  u64 den = 1;
+  BcdReal x = v;
+  if (IsErr(x)) return false;
+  if (RealIsFrac(&x)) x = realvalue::Decimal(x);
+  if (IsErr(x) || !NumExactFromReal(&x, &p->at, &den) || den != 1) return false;
+  NumDecimal d;
+  NumExact unit = NumExactOfInt(1);
+  if (NumGetDecimal(&x, &d) == 0) {
+    NumExactScale10(&unit, -99);
+    p->above = unit;
+    p->below = NumExactTimes(-1, unit);
+    return true;
+  }
+  bool power = d.d[0] == 1;
+  for (int i = 1; i < 15 && power; ++i) power = d.d[i] == 0;
+  NumExactScale10(&unit, d.exp - 14);
+  NumExact fine = unit;
+  if (power && d.exp > -99) NumExactScale10(&fine, -1);
+  // Toward zero from +-1E-99 lies 0; away from 9.99...E99 nothing is held.
+  const NumExact down = d.sign > 0 ? fine : unit, up = d.sign > 0 ? unit : fine;
+  p->below = NumExactMinus(p->at, down);
+  p->above = NumExactPlus(p->at, up);
+  if (d.exp == -99 && power) (d.sign > 0 ? p->below : p->above) = NumExactOfInt(0);
+  if (d.exp == 99) {
+    bool top = true;
+    for (int i = 0; i < 15 && top; ++i) top = d.d[i] == 9;
+    if (top) (d.sign > 0 ? p->aboveHeld : p->belowHeld) = false;
+  }
+  return true;
+}
+
+// |f(x)| for a real x, exactly.
+NumExact AbsResidual(const ExactPoly &f, const NumExact &x) {
+  const NumExact v = ValueAt(f, x, 1);
+  return NumExactSign(&v) < 0 ? NumExactTimes(-1, v) : v;
+}
+
+// 1 where the real x has the least residual of the values around it and a
+// root lies within a unit of it, 0 where a neighbour has less (given in
+// *better, where asked for), -2 where no root lies within a unit, -1 where
+// that cannot be told (a value that does not fit).
+int LeastAtReal(const ExactPoly &f, const BcdReal &x, NumExact *better = nullptr) {
+  NumExact n;
+  u64 den = 1;
+  if (RealIsFrac(&x) && NumExactFromReal(&x, &n, &den)) {
+    const NumExact v = ValueAt(f, n, den);
+    if (v.spilled == 0 && NumExactSign(&v) == 0) return 1;  // a fraction that is the root exactly
+  }
+  PartAround p;
+  if (!AroundOf(x, &p)) return -1;
+  NumExact least = AbsResidual(f, p.at);
+  if (least.spilled) return -1;
+  if (NumExactSign(&least) == 0) return 1;
+  // A root lies within a unit of x: f changes sign between the values
+  // around it (at the end of the range, between x and the one held).
+  int moved = 0, signs[2] = {0, 0};
+  for (int side = 0; side < 2; ++side) {
+    if (!(side == 0 ? p.belowHeld : p.aboveHeld)) continue;
+    const NumExact &at = side == 0 ? p.below : p.above;
+    const NumExact v = ValueAt(f, at, 1);
+    if (v.spilled) return -1;
+    signs[side] = NumExactSign(&v);
+    const NumExact there = signs[side] < 0 ? NumExactTimes(-1, v) : v;
+    if (Compare(there, least) < 0) {
+      least = there;
+      moved = 1;
+      if (better != nullptr) *better = at;
+    }
+  }
+  if (p.belowHeld && p.aboveHeld && signs[0] * signs[1] > 0) return -2;
+  return moved ? 0 : 1;
+}
+
+// x walked on f to the value of least residual among those around it,
+// one unit at a time; an error value where that takes more than a few
+// steps.
+BcdReal WalkedReal(const ExactPoly &f, BcdReal x) {
+  for (int step = 0; step < 8; ++step) {
+    NumExact better;
+    const int least = LeastAtReal(f, x, &better);
+    if (least == -2) return Error(kErrMa);
+    if (least != 0) return x;
+    if (NumExactSign(&better) == 0) RealSetZero(&x);
+    else if (!NumExactToReal(&better, &x)) return Error(kErrMa);
+  }
+  return Error(kErrMa);
+}
+
+// The real root x settled on f: x itself where its residual is the least,
+// else the nearest root from x (Newton's steps and bisection on the exact
+// values) walked to the value of least residual (a root below the range
+// lies between 0 and +-1E-99); an error value where none is found.
+BcdReal SettledReal(const ExactPoly &f, const ExactPoly &df, const BcdReal &x) {
+  const int least = LeastAtReal(f, x);
+  if (least == 1 || least == -1) return x;
+  const BcdReal from = RealIsFrac(&x) ? realvalue::Decimal(x) : x;
+  const int sigma = SignAt(df, from);
+  return WalkedReal(f, NearestRoot(f, df, from, sigma != 0 ? sigma : 1));
+}
+
+// The roots r (complexFlag 2: a complex pair first) checked and settled on
+// the equation f. false for a refusal.
+bool SettleOnEquation(const ExactPoly &f, u8 complexFlag, Value *r) {
+  const u32 degree = f.degree;
+  const u32 pair = complexFlag == 2 ? 2 : 0;
+  // The distinct real roots the solver found against those f has.
+  u32 distinct = 0;
+  for (u32 k = pair; k < degree; ++k) {
+    bool seen = false;
+    for (u32 j = pair; j < k && !seen; ++j) seen = SameValue(r[j], r[k]);
+    distinct += seen ? 0 : 1;
+  }
+  const int want = RealRootCount(f);
+  if (want >= 0 && static_cast<u32>(want) != distinct) return false;
+  // A root the solver gives m times is a simple root of the (m-1)-th
+  // derivative, where the sign changes.
+  ExactPoly d[4];
+  d[0] = f;
+  for (u32 i = 1; i <= degree; ++i) d[i] = Derivative(d[i - 1]);
+  for (u32 k = pair; k < degree; ++k) {
+    u32 times = 0;
+    for (u32 j = pair; j < degree; ++j) times += SameValue(r[j], r[k]) ? 1 : 0;
+    CplxPair p;
+    ValSplit(&r[k], &p);
+    const BcdReal x = SettledReal(d[times - 1], d[times], p.re);
+    if (IsErr(x)) return false;
+    if (RealIsEqual(&x, &p.re) != 1) r[k] = FromReal(x);
+  }
+  return true;
+}
+
 // The roots of the monic equation in y = x / 10^scale with coefficients
-// list, given in x.
-int RootsAt(u32 degree, const BcdReal *list, i32 scale, Value *roots, Value *mults) {
+// list, given in x, each settled on the exact equation `checked` where one
+// is given.
+int RootsAt(u32 degree, const BcdReal *list, i32 scale, const ExactPoly *checked, Value *roots, Value *mults) {
   const bool complexMode = SetupGetItem(kSetupComplexMode) != 0;
   Value r[3];
   u8 flag = 0;
@@ -1000,6 +1197,7 @@ int RootsAt(u32 degree, const BcdReal *list, i32 scale, Value *roots, Value *mul
   };
   if (!ok) return fail(r[0]);
   if (scale != 0 && !Unscale(degree, list, scale, flag, r)) return fail(FromReal(Error(kErrMa)));
+  if (checked != nullptr && !SettleOnEquation(*checked, flag, r)) return fail(FromReal(Error(kErrMa)));
   u32 count = degree;
   if (!complexMode && flag == 2) {
     if (degree == 2) {
@@ -1055,7 +1253,7 @@ int RootsAt(u32 degree, const BcdReal *list, i32 scale, Value *roots, Value *mul
 }  // namespace
 
 int PolySolveRoots(u32 degree, const BcdReal *list, Value *roots, Value *mults) {
-  return RootsAt(degree, list, 0, roots, mults);
+  return RootsAt(degree, list, 0, nullptr, roots, mults);
 }
 
 u32 NumericSolvePolynomial(u32 degree) {
@@ -1084,14 +1282,21 @@ u32 NumericSolvePolynomial(u32 degree) {
   // do unscaled; those above refuse the equation.
   i32 scale = 0;
   BcdReal scaled[3];
-  if ((above || below) && ScaledMonic(degree, lead.re, coef, scaled, &scale)) {
+  // The equation every root shown is checked on: the monic coefficients as
+  // cleaned, exact, also where the scaled ones read 0.
+  ExactPoly monic;
+  if ((above || below) && ScaledMonic(degree, lead.re, coef, scaled, &scale, &monic)) {
     std::memcpy(list, scaled, sizeof list);
   } else if (above) {
     return kErrMa;
+  } else {
+    bool whole = true;
+    Value bad[1];
+    if (!ExactOf(degree, list, &monic, &whole, bad)) return ValErrorCode(&bad[0]);
   }
   if (KeyBreakPoll() != 0) return kErrBreak;
   Value roots, mults;
-  if (RootsAt(degree, list, scale, &roots, &mults) != 1) return ValErrorCode(&roots);
+  if (RootsAt(degree, list, scale, &monic, &roots, &mults) != 1) return ValErrorCode(&roots);
   const ArrInfo ri = ArrInfoOf(&roots);
   const u32 m = ri.rows, cols = ri.complex ? 2 : 1;
   u32 code = 0;

@@ -369,6 +369,11 @@ bool Failed(const ExactRatio &a) { return a.num.spilled != 0 || a.den.spilled !=
 // v rounded once to 15 digits; a rational made of fractions and whole
 // numbers only is the fraction arithmetic's value (a fraction where it fits
 // the form).
+// Only a fraction that is the value exactly is shown as one: a numerator or
+// denominator of more than 15 digits rounds on its way to the fraction
+// arithmetic (7E13 beside 4/3 gives 1120000000000003 / 840000000000000,
+// not 4/3), and a quotient the fraction form cannot hold comes out as a
+// decimal rounded twice; both take the exact value rounded once.
 BcdReal Rounded15(const ExactRatio &v) {
   if (v.origin == kFromFraction && !Failed(v)) {
     ExactRatio r = v;
@@ -379,7 +384,7 @@ BcdReal Rounded15(const ExactRatio &v) {
         if (NumExactToReal(&r.den, &den)) {
           BcdReal q;
           RealDivToFrac(&out, &den, &q);
-          if (!IsErr(q)) return q;
+          if (!IsErr(q) && RealIsFrac(&q) && NumExactIsRatio(&q, r.num, r.den)) return q;
         }
       }
     }
