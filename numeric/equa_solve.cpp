@@ -147,34 +147,38 @@ struct ExactPoly {
   NumExact k[4];
 };
 
+// p's coefficients k[i] / den[i] made whole: each times every denominator
+// but its own, the leading one made positive. Whether every den was 1.
+bool ClearDenominators(u32 degree, const u64 *den, ExactPoly *p) {
+  p->degree = degree;
+  bool whole = true;
+  for (u32 i = 0; i <= degree; ++i) {
+    if (den[i] == 1) continue;
+    whole = false;
+    const NumExact d = NumExactOfInt(static_cast<i64>(den[i]));
+    for (u32 j = 0; j <= degree; ++j) {
+      if (j != i) p->k[j] = NumExactTimes(p->k[j], d);
+    }
+  }
+  if (NumExactSign(&p->k[0]) < 0) {
+    for (u32 i = 0; i <= degree; ++i) p->k[i] = NumExactTimes(-1, p->k[i]);
+  }
+  return whole;
+}
+
 // The exact polynomial of c[0] x^d + c[1] x^(d-1) + ... + c[d] (c[0] not
 // 0) with its denominators cleared and its leading coefficient made
 // positive; *whole tells whether every coefficient is a decimal (no
 // fraction). 1, or 0 with the first error value in r[0].
 int ExactOfCoefs(u32 degree, const BcdReal *c, ExactPoly *p, bool *whole, Value *r) {
   u64 den[4];
-  p->degree = degree;
-  *whole = true;
   for (u32 i = 0; i <= degree; ++i) {
     if (!NumExactFromReal(&c[i], &p->k[i], &den[i])) {
       r[0] = FromReal(IsErr(c[i]) ? c[i] : Error(kErrMa));
       return 0;
     }
-    *whole = *whole && den[i] == 1;
   }
-  if (!*whole) {
-    // Each coefficient times every denominator but its own.
-    for (u32 i = 0; i <= degree; ++i) {
-      if (den[i] == 1) continue;
-      const NumExact d = NumExactOfInt(static_cast<i64>(den[i]));
-      for (u32 j = 0; j <= degree; ++j) {
-        if (j != i) p->k[j] = NumExactTimes(p->k[j], d);
-      }
-    }
-  }
-  if (NumExactSign(&p->k[0]) < 0) {
-    for (u32 i = 0; i <= degree; ++i) p->k[i] = NumExactTimes(-1, p->k[i]);
-  }
+  *whole = ClearDenominators(degree, den, p);
   return 1;
 }
 
@@ -226,6 +230,19 @@ BcdReal SqrtOfRatio(const NumExact &num, const NumExact &den) {
   if (root.spilled) return Error(kErrMa);
   BcdReal out;
   return NumExactToReal(&root, &out) ? out : Error(kErrMa);
+}
+
+// Half the square root of num / den (both positive), rounded once: the
+// root of num itself where den is 1 (its last digit a mark of what was cut,
+// so the rounding goes the way the true root's does), halved exactly.
+BcdReal HalfRootOf(const NumExact &num, const NumExact &den) {
+  if (!NumExactIsOne(den)) return SqrtOfRatio(num, NumExactTimes(4, den));
+  NumExact half = NumExactSqrt(num);
+  if (half.spilled) return Error(kErrMa);
+  NumExactMulInt(&half, 5, &half);
+  NumExactScale10(&half, -1);
+  BcdReal out;
+  return NumExactToReal(&half, &out) ? out : Error(kErrMa);
 }
 
 // Whether v is exactly num / den.
@@ -578,7 +595,7 @@ BcdReal Cleaned(const BcdReal &c, const BcdReal &lead) {
 // digit. The scale puts the roots' sizes, as the coefficients' sizes give
 // them, around 1, within what keeps every coefficient in the range.
 // false where no scale does.
-bool ScaledMonic(u32 degree, const BcdReal &lead, const BcdReal *coef, BcdReal *list, i32 *scale, ExactPoly *exact) {
+bool ScaledMonic(u32 degree, const BcdReal &lead, const BcdReal *coef, BcdReal *list, i32 *scale) {
   const i32 el = RealExponent(&lead);
   const BcdReal unitLead = realvalue::Scale(lead, -el);
   BcdReal q[3];
@@ -625,26 +642,45 @@ bool ScaledMonic(u32 degree, const BcdReal &lead, const BcdReal *coef, BcdReal *
   // the others at the roots' size) reads 0 there: the roots found are
   // checked on the exact equation, which keeps it.
   s = least > most ? std::max(s, least) : std::clamp(s, least, most);
-  exact->degree = degree;
-  exact->k[0] = NumExactOfInt(1);
   for (u32 i = 1; i <= degree; ++i) {
     if (!held[i]) {
       RealSetZero(&list[i - 1]);
-      exact->k[i] = NumExactOfInt(0);
       continue;
     }
     const BcdReal y = realvalue::Scale(q[i - 1], e[i] - RealExponent(&q[i - 1]) - static_cast<i32>(i) * s);
     if (IsErr(y)) return false;
     RealNormalize(&y, &list[i - 1]);
-    // The same cleaned digits at their own exponent, kept where y reads 0.
-    BcdReal digits;
-    u64 den = 1;
-    const BcdReal decimal = realvalue::Decimal(q[i - 1]);
-    RealNormalize(&decimal, &digits);
-    if (!NumExactFromReal(&digits, &exact->k[i], &den) || den != 1) return false;
-    NumExactScale10(&exact->k[i], e[i] - RealExponent(&digits));
   }
   *scale = s;
+  return true;
+}
+
+// The monic equation as cleaned, exactly: each coefficient as the solver
+// takes it unscaled (list, a fraction where Cleaned made one), and where
+// that leaves the range, above it or below, the same cleaned 15 digits of
+// coef / lead at their own exponent. false where a quotient cannot be
+// formed.
+bool MonicExact(u32 degree, const BcdReal &lead, const BcdReal *coef, const BcdReal *list, ExactPoly *out) {
+  u64 den[4] = {1, 1, 1, 1};
+  out->k[0] = NumExactOfInt(1);
+  const i32 el = RealExponent(&lead);
+  const BcdReal unitLead = realvalue::Scale(lead, -el);
+  for (u32 i = 1; i <= degree; ++i) {
+    const BcdReal &c = coef[i - 1], &held = list[i - 1];
+    if (Sign(c) == 0 || (!IsErr(held) && Sign(held) != 0)) {
+      if (!NumExactFromReal(Sign(c) == 0 ? &c : &held, &out->k[i], &den[i])) return false;
+      continue;
+    }
+    const i32 ec = RealIsFrac(&c) ? 0 : RealExponent(&c);
+    const BcdReal q = realvalue::Decimal(DivFrac(ec == 0 ? c : realvalue::Scale(c, -ec), unitLead));
+    if (IsErr(q) || Sign(q) == 0) return false;
+    BcdReal digits;
+    RealNormalize(&q, &digits);
+    u64 one = 1;
+    if (!NumExactFromReal(&digits, &out->k[i], &one) || one != 1) return false;
+    NumExactScale10(&out->k[i], ec - el);
+  }
+  ClearDenominators(degree, den, out);
   return true;
 }
 
@@ -675,11 +711,17 @@ int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
   const NumExact size = sd < 0 ? NumExactTimes(-1, disc) : disc;
   BcdReal root;
   const BcdReal d = whole ? Error(kErrMa) : Sub(Mul(p, p), Mul(two, Mul(two, q)));
-  if (IsExactly(d, disc, den)) root = Sqrt(Abs(d));
+  const bool exactRoot = IsExactly(d, disc, den);
+  if (exactRoot) root = Sqrt(Abs(d));
   else root = SqrtOfRatio(size, den);
   if (sd < 0) {
     *complexFlag = 2;
-    const BcdReal re = DivFrac(Neg(p), two), im = DivFrac(root, two);
+    // Each part rounded once from its exact value: -p / 2, and half the
+    // root (a perfect square's root is exact, a fraction's stays one).
+    const NumExact twoLead = NumExactTimes(2, f.k[0]);
+    const BcdReal re = ExactOr(DivFrac(Neg(p), two), NumExactTimes(-1, f.k[1]), twoLead);
+    const BcdReal im = exactRoot && IsExactly(Mul(root, root), size, den) ? DivFrac(root, two)
+                                                                           : HalfRootOf(size, den);
     r[0] = FromParts(re, im);
     r[1] = FromParts(re, Neg(im));
     return CheckRoots(r, 2);
@@ -1104,23 +1146,29 @@ int LeastAtReal(const ExactPoly &f, const BcdReal &x, NumExact *better = nullptr
   NumExact least = AbsResidual(f, p.at);
   if (least.spilled) return -1;
   if (NumExactSign(&least) == 0) return 1;
-  // A root lies within a unit of x: f changes sign between the values
-  // around it (at the end of the range, between x and the one held).
-  int moved = 0, signs[2] = {0, 0};
+  // A root lies within a unit of x where f changes sign between x and a
+  // value around it (or x is the root): of x and that value the one of
+  // less residual is the root shown.
+  const NumExact here = ValueAt(f, p.at, 1);
+  const int sx = NumExactSign(&here);
+  bool across = false;
+  int moved = 0;
   for (int side = 0; side < 2; ++side) {
     if (!(side == 0 ? p.belowHeld : p.aboveHeld)) continue;
     const NumExact &at = side == 0 ? p.below : p.above;
     const NumExact v = ValueAt(f, at, 1);
     if (v.spilled) return -1;
-    signs[side] = NumExactSign(&v);
-    const NumExact there = signs[side] < 0 ? NumExactTimes(-1, v) : v;
+    const int sv = NumExactSign(&v);
+    if (sv != 0 && sv == sx) continue;
+    across = true;
+    const NumExact there = sv < 0 ? NumExactTimes(-1, v) : v;
     if (Compare(there, least) < 0) {
       least = there;
       moved = 1;
       if (better != nullptr) *better = at;
     }
   }
-  if (p.belowHeld && p.aboveHeld && signs[0] * signs[1] > 0) return -2;
+  if (!across) return -2;
   return moved ? 0 : 1;
 }
 
@@ -1146,9 +1194,67 @@ BcdReal WalkedReal(const ExactPoly &f, BcdReal x) {
 BcdReal SettledReal(const ExactPoly &f, const ExactPoly &df, const BcdReal &x) {
   const int least = LeastAtReal(f, x);
   if (least == 1 || least == -1) return x;
+  if (least == 0) {
+    // A unit or two off: the walk finds it.
+    const BcdReal near = WalkedReal(f, x);
+    if (!IsErr(near)) return near;
+  }
   const BcdReal from = RealIsFrac(&x) ? realvalue::Decimal(x) : x;
   const int sigma = SignAt(df, from);
   return WalkedReal(f, NearestRoot(f, df, from, sigma != 0 ? sigma : 1));
+}
+
+// The complex pair of f (degree 2 or 3; for a cubic, beside its real root
+// x), each part rounded once from the exact coefficients. A quadratic's: -B
+// / 2A and half the root of the negated discriminant over A^2. A cubic's
+// real part -V / 2A, with V = A x + B the real root of
+// G(v) = A^2 f((v - B) / A) = v^3 - 2B v^2 + (B^2 + AC) v + (A^2 D - ABC):
+// it is found on G itself, so that a real part far smaller than the pair
+// (x cancelling -B / A) keeps its digits; the imaginary part from the
+// discriminant, -4 im^2 (A f'(X))^2 (as the solver takes it). false where
+// a part cannot be formed: the pair is then left as the solver gave it.
+bool PairOf(const ExactPoly &f, const BcdReal &x, BcdReal *re, BcdReal *im) {
+  const NumExact &A = f.k[0], &B = f.k[1], &C = f.k[2];
+  if (f.degree == 2) {
+    const NumExact negDisc = NumExactMinus(NumExactTimes(4, NumExactTimes(A, C)), NumExactTimes(B, B));
+    if (negDisc.spilled || NumExactSign(&negDisc) <= 0) return false;
+    *re = NumExactRatioToReal(NumExactTimes(-1, B), NumExactTimes(2, A), 0);
+    *im = HalfRootOf(negDisc, NumExactTimes(A, A));
+    return !IsErr(*re) && !IsErr(*im);
+  }
+  const NumExact &D = f.k[3];
+  NumExact X;
+  u64 den = 1;
+  if (IsErr(x) || !NumExactFromReal(&x, &X, &den) || den != 1) return false;
+  ExactPoly g;
+  g.degree = 3;
+  g.k[0] = NumExactOfInt(1);
+  g.k[1] = NumExactTimes(-2, B);
+  g.k[2] = NumExactPlus(NumExactTimes(B, B), NumExactTimes(A, C));
+  g.k[3] = NumExactMinus(NumExactTimes(NumExactTimes(A, A), D), NumExactTimes(A, NumExactTimes(B, C)));
+  const NumExact v0 = NumExactPlus(NumExactTimes(A, X), B);
+  BcdReal start;
+  if (v0.spilled || g.k[3].spilled) return false;
+  if (NumExactSign(&v0) == 0) RealSetZero(&start);
+  else if (!NumExactToReal(&v0, &start)) return false;
+  const ExactPoly dg = Derivative(g);
+  const BcdReal v = NearestRoot(g, dg, start, 1);
+  if (LeastAtReal(g, v) != 1) return false;
+  const NumExact V = WideRoot(g, dg, v);
+  if (V.spilled) return false;
+  *re = NumExactRatioToReal(NumExactTimes(-1, V), NumExactTimes(2, A), 0);
+  // The discriminant and the slope at the real root to about 60 digits.
+  const NumExact AC = NumExactTimes(A, C), BB = NumExactTimes(B, B), BC = NumExactTimes(B, C), AD = NumExactTimes(A, D);
+  NumExact disc = NumExactMinus(NumExactTimes(BC, BC), NumExactTimes(4, NumExactTimes(AC, NumExactTimes(C, C))));
+  disc = NumExactMinus(disc, NumExactTimes(4, NumExactTimes(NumExactTimes(BB, B), D)));
+  disc = NumExactMinus(disc, NumExactTimes(27, NumExactTimes(AD, AD)));
+  disc = NumExactPlus(disc, NumExactTimes(18, NumExactTimes(AD, BC)));
+  const ExactPoly df = Derivative(f);
+  const NumExact W = WideRoot(f, df, x);
+  if (disc.spilled || W.spilled || NumExactSign(&disc) >= 0) return false;
+  const NumExact slope = NumExactCut(NumExactTimes(A, ValueAt(df, W, 1)), kWideDigits);
+  *im = SqrtOfRatio(NumExactTimes(-1, disc), NumExactTimes(4, NumExactTimes(slope, slope)));
+  return !IsErr(*re) && !IsErr(*im);
 }
 
 // The roots r (complexFlag 2: a complex pair first) checked and settled on
@@ -1178,6 +1284,20 @@ bool SettleOnEquation(const ExactPoly &f, u8 complexFlag, Value *r) {
     const BcdReal x = SettledReal(d[times - 1], d[times], p.re);
     if (IsErr(x)) return false;
     if (RealIsEqual(&x, &p.re) != 1) r[k] = FromReal(x);
+  }
+  if (pair != 0) {
+    CplxPair real;
+    ValSplit(&r[degree - 1], &real);
+    BcdReal re, im;
+    if (PairOf(f, real.re, &re, &im)) {
+      // A part the solver gave exactly (a fraction) stays as it is.
+      CplxPair given;
+      ValSplit(&r[0], &given);
+      if (RealIsFrac(&given.re) && RealIsEqual(&given.re, &re) == 1) re = given.re;
+      if (RealIsFrac(&given.im) && RealIsEqual(&given.im, &im) == 1) im = given.im;
+      r[0] = FromParts(re, im);
+      r[1] = FromParts(re, Neg(im));
+    }
   }
   return true;
 }
@@ -1285,14 +1405,11 @@ u32 NumericSolvePolynomial(u32 degree) {
   // The equation every root shown is checked on: the monic coefficients as
   // cleaned, exact, also where the scaled ones read 0.
   ExactPoly monic;
-  if ((above || below) && ScaledMonic(degree, lead.re, coef, scaled, &scale, &monic)) {
+  if (!MonicExact(degree, lead.re, coef, list, &monic)) return kErrMa;
+  if ((above || below) && ScaledMonic(degree, lead.re, coef, scaled, &scale)) {
     std::memcpy(list, scaled, sizeof list);
   } else if (above) {
     return kErrMa;
-  } else {
-    bool whole = true;
-    Value bad[1];
-    if (!ExactOf(degree, list, &monic, &whole, bad)) return ValErrorCode(&bad[0]);
   }
   if (KeyBreakPoll() != 0) return kErrBreak;
   Value roots, mults;

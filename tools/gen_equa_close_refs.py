@@ -37,7 +37,7 @@ root beyond the largest number held (9.99999999999999E99) are the set
 Usage: /usr/bin/python3 tools/gen_equa_close_refs.py > tests/data/equa_close_refs.txt
 """
 import random
-from decimal import ROUND_CEILING, ROUND_FLOOR, Context, Decimal, getcontext
+from decimal import ROUND_CEILING, ROUND_FLOOR, ROUND_HALF_UP, Context, Decimal, getcontext
 from fractions import Fraction
 
 import mpmath
@@ -647,7 +647,7 @@ def around(x):
         return [Fraction(0)]
     if abs(x) < mpmath.mpf("1e-99"):
         return [Fraction(0), TINY if x > 0 else -TINY]
-    d = Decimal(mpmath.nstr(x, 60, min_fixed=1, max_fixed=0).replace("e", "E"))
+    d = Decimal(mpmath.nstr(x, 600, min_fixed=1, max_fixed=0).replace("e", "E"))
     out = set()
     for rounding in (ROUND_FLOOR, ROUND_CEILING):
         out.add(Fraction(Context(prec=15, rounding=rounding, Emax=10 ** 6, Emin=-10 ** 6).plus(d)))
@@ -704,8 +704,8 @@ def nearest(x):
     range, whichever is nearer."""
     if abs(x) < mpmath.mpf("1e-99"):
         return Fraction(0) if abs(x) < mpmath.mpf("5e-100") else (TINY if x > 0 else -TINY)
-    d = Decimal(mpmath.nstr(x, 60, min_fixed=1, max_fixed=0).replace("e", "E"))
-    return Fraction(Context(prec=15, Emax=10 ** 6, Emin=-10 ** 6).plus(d))
+    d = Decimal(mpmath.nstr(x, 600, min_fixed=1, max_fixed=0).replace("e", "E"))
+    return Fraction(Context(prec=15, rounding=ROUND_HALF_UP, Emax=10 ** 6, Emin=-10 ** 6).plus(d))
 
 
 def put_random(coef_text):
@@ -746,7 +746,7 @@ def put_random(coef_text):
 
 def random_sets():
     rng = random.Random(118)
-    for n in range(3000):
+    for n in range(4200):
         degree = 2 if n % 3 == 0 else 3
         # Two in three at every scale, the rest ordinary.
         wide = n % 3 != 2

@@ -492,9 +492,16 @@ class EquaRandomRoots : public EquaSolve {
     return x;
   }
   // Whether the part shown is the reference decimal, or that decimal with
-  // the noise of its last four digits cleaned.
+  // the noise of its last four digits cleaned. A part below 1E-99 in size
+  // lies between 0 and +-1E-99, the numbers held around it: the reference
+  // gives the nearer, the solver may show either.
   static bool PartIs(const BcdReal &got, const std::string &ref) {
     const BcdReal want = Parsed(ref);
+    if (ref == "1E-99" || ref == "-1E-99" || ref == "0") {
+      BcdReal zero;
+      RealSetZero(&zero);
+      if (RealIsEqual(&got, &zero) == 1) return true;
+    }
     BcdReal cleaned;
     RealNormalize(&want, &cleaned);
     return RealIsEqual(&got, &want) == 1 || RealIsEqual(&got, &cleaned) == 1;
@@ -520,13 +527,22 @@ class EquaRandomRoots : public EquaSolve {
     ItemMatDims(kEquaPolyResult, &rows, &cols);
     std::string got;
     bool right = rows == want.size();
+    // Each root shown is one of the references not matched yet (a part
+    // shown as 0 for one below the range may change the order).
+    std::vector<bool> used(want.size(), false);
     for (u32 k = 0; k < rows; ++k) {
       Value re, im;
       ItemMatGet(kEquaPolyResult, k + 1, 1, &re);
       if (cols == 2) ItemMatGet(kEquaPolyResult, k + 1, 2, &im);
       else RealSetZero(&im.re);
       got += " " + numtest::ShowV(re) + (cols == 2 ? "," + numtest::ShowV(im) : "");
-      if (k < want.size() && !(PartIs(re.re, r.re[want[k]]) && PartIs(im.re, r.im[want[k]]))) right = false;
+      bool found = false;
+      for (size_t j = 0; j < want.size() && !found; ++j) {
+        if (used[j] || !PartIs(re.re, r.re[want[j]]) || !PartIs(im.re, r.im[want[j]])) continue;
+        used[j] = true;
+        found = true;
+      }
+      right = right && found;
     }
     return right ? "" : "got" + got;
   }
