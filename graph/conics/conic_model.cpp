@@ -491,6 +491,12 @@ void DoubtUpTo(const Fast &v, const BcdReal &edge) {
 }
 void DoubtUpTo(const ExactRatio &, const BcdReal &) {}
 void DoubtUpTo(const NumExact &, const BcdReal &) {}
+// Likewise a value at least `edge`.
+void DoubtFrom(const Fast &v, const BcdReal &edge) {
+  if (v.run != nullptr && RealCompare(kRealCmpGe, &v.v, &edge)) v.run->unsure = true;
+}
+void DoubtFrom(const ExactRatio &, const BcdReal &) {}
+void DoubtFrom(const NumExact &, const BcdReal &) {}
 // v rounded to 15 digits with the noise of its last digits cleaned, as
 // results are (a fraction passes the clean-up unchanged).
 template <class N>
@@ -770,7 +776,6 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   r->kind = kConicValue;
   r->name = 'e';
   const BcdReal one = Int(1);
-  const N zero = Lit<N>(0);
   if (form <= 4) {
     r->value = one;
     return 0;
@@ -780,10 +785,38 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
       r->value = Int(0);
       return 0;
     }
-    // sqrt(big^2 - small^2) / big.
+    // sqrt(big^2 - small^2) / big, taken as
+    // 1 - small^2 / (big (big + sqrt(big^2 - small^2))): small^2 is not lost
+    // beside big^2 (a flat ellipse's e lies a few units of the 15th digit
+    // below 1), and no difference of nearly equal numbers is formed but the
+    // last. Within a unit of the 14th digit of 1 the exact decimals decide,
+    // and only an e that rounds to 1 is refused (the cleaning of the last
+    // digits, which would take 0.999999999999996 for 1, is not applied
+    // there).
     const bool aLarger = RealCompare(kRealCmpGt, &c.a, &c.b) != 0;
     const N &big = aLarger ? Ex(e, kA) : Ex(e, kB), &small = aLarger ? Ex(e, kB) : Ex(e, kA);
-    r->value = SumWithRoot(zero, 1, Minus(Times(big, big), Times(small, small)), big);
+    const N s2 = Times(small, small);
+    // Where small is more than half big, e lies below 0.87 and the root's
+    // own form keeps its digits (the difference of the squares cancels
+    // exactly on the exact decimals); the other form would cancel there.
+    const BcdReal &bigHeld = aLarger ? c.a : c.b, &smallHeld = aLarger ? c.b : c.a;
+    BcdReal twiceSmall;
+    const BcdReal two = Int(2);
+    RealMul(&two, &smallHeld, &twiceSmall);
+    if (RealCompare(kRealCmpGt, &twiceSmall, &bigHeld)) {
+      r->value = SumWithRoot(Lit<N>(0), 1, Minus(Times(big, big), s2), big);
+      return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
+    }
+    const N v = Minus(Lit<N>(1), Quot(s2, Times(big, Plus(big, RootOf(Minus(Times(big, big), s2))))));
+    static const BcdReal kNearOne = [] {
+      BcdReal x = Int(0);
+      NumParse("0.99999999999999", &x);
+      return x;
+    }();
+    DoubtFrom(v, kNearOne);
+    const BcdReal held = Rounded15(v);
+    r->value = Rounded(v);
+    if (RealCompare(kRealCmpEq, &r->value, &one) && !RealCompare(kRealCmpEq, &held, &one)) r->value = held;
     return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
   }
   // sqrt(A^2 + B^2) / A, taken as 1 + B^2 / (A (A + sqrt(A^2 + B^2))): B^2
