@@ -109,10 +109,32 @@ u32 GeneralCircle(const Coef &c, ConicResult *centre, ConicResult *radius);
 // Form 6 is drawn around the centre and with the radius its analyses work
 // out scaled: coefficients whose squares or products leave the range
 // still draw.
+// Every point of one curve shares the centre and radius, which cost more
+// than the point: those of the last coefficients drawn are kept with them
+// (calculator thread only) and worked out again when a coefficient differs.
+struct CircleMemo {
+  bool valid;
+  BcdReal a, b, c, d;
+  u32 error;
+  ConicResult centre, radius;
+};
+CircleMemo g_circleMemo{};
+
+bool SameBytes(const BcdReal &x, const BcdReal &y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+
 u32 EvalGeneralCircle(const BcdReal *t, BcdReal *x, BcdReal *y, GraphContext *ctx, i32) {
   const Coef c = Read();
-  ConicResult centre, radius;
-  if (GeneralCircle(c, &centre, &radius) != 0) {
+  CircleMemo &m = g_circleMemo;
+  if (!m.valid || !SameBytes(m.a, c.a) || !SameBytes(m.b, c.b) || !SameBytes(m.c, c.c) || !SameBytes(m.d, c.d)) {
+    m.error = GeneralCircle(c, &m.centre, &m.radius);
+    m.a = c.a;
+    m.b = c.b;
+    m.c = c.c;
+    m.d = c.d;
+    m.valid = true;
+  }
+  const ConicResult &centre = m.centre, &radius = m.radius;
+  if (m.error != 0) {
     RealMakeError(kErrMa, x);
     RealMakeError(kErrMa, y);
     return 0;
@@ -370,21 +392,23 @@ bool Failed(const ExactRatio &a) { return a.num.spilled != 0 || a.den.spilled !=
 // numbers only is the fraction arithmetic's value (a fraction where it fits
 // the form).
 // Only a fraction that is the value exactly is shown as one: a numerator or
-// denominator of more than 15 digits rounds on its way to the fraction
-// arithmetic (7E13 beside 4/3 gives 1120000000000003 / 840000000000000,
-// not 4/3), and a quotient the fraction form cannot hold comes out as a
-// decimal rounded twice; both take the exact value rounded once.
+// denominator of more than 15 digits would round on its way to the
+// fraction arithmetic (7E13 beside 4/3 gives 1120000000000003 /
+// 840000000000000, not 4/3), so such a value takes the exact quotient
+// rounded once.
 BcdReal Rounded15(const ExactRatio &v) {
   if (v.origin == kFromFraction && !Failed(v)) {
     ExactRatio r = v;
-    if (NumExactReduce(&r.num, &r.den)) {
+    // Reduced, both are whole: below 10^15 each is held exactly.
+    const auto held = [](const NumExact &x) { return NumExactSign(&x) == 0 || NumExactExponent(&x) < 15; };
+    if (NumExactReduce(&r.num, &r.den) && held(r.num) && held(r.den)) {
       BcdReal out;
       if (NumExactToReal(&r.num, &out)) {
         BcdReal den;
         if (NumExactToReal(&r.den, &den)) {
           BcdReal q;
           RealDivToFrac(&out, &den, &q);
-          if (!IsErr(q) && RealIsFrac(&q) && NumExactIsRatio(&q, r.num, r.den)) return q;
+          if (!IsErr(q)) return q;
         }
       }
     }
