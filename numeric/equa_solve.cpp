@@ -1232,16 +1232,26 @@ bool PairOf(const ExactPoly &f, const BcdReal &x, BcdReal *re, BcdReal *im) {
   g.k[1] = NumExactTimes(-2, B);
   g.k[2] = NumExactPlus(NumExactTimes(B, B), NumExactTimes(A, C));
   g.k[3] = NumExactMinus(NumExactTimes(NumExactTimes(A, A), D), NumExactTimes(A, NumExactTimes(B, C)));
-  const NumExact v0 = NumExactPlus(NumExactTimes(A, X), B);
-  BcdReal start;
-  if (v0.spilled || g.k[3].spilled) return false;
-  if (NumExactSign(&v0) == 0) RealSetZero(&start);
-  else if (!NumExactToReal(&v0, &start)) return false;
-  const ExactPoly dg = Derivative(g);
-  const BcdReal v = NearestRoot(g, dg, start, 1);
-  if (LeastAtReal(g, v) != 1) return false;
-  const NumExact V = WideRoot(g, dg, v);
+  // V from the real root to about 60 digits, where it keeps more than 20 of
+  // them (A x and B cancel less than 40), else as G's root.
+  const ExactPoly df = Derivative(f);
+  const NumExact W = WideRoot(f, df, x);
+  if (W.spilled) return false;
+  const NumExact AW = NumExactTimes(A, W);
+  NumExact V = NumExactPlus(AW, B);
   if (V.spilled) return false;
+  if (NumExactSign(&V) == 0 || NumExactExponent(&V) < NumExactExponent(&AW) - 40) {
+    const NumExact v0 = NumExactPlus(NumExactTimes(A, X), B);
+    BcdReal start;
+    if (v0.spilled || g.k[3].spilled) return false;
+    if (NumExactSign(&v0) == 0) RealSetZero(&start);
+    else if (!NumExactToReal(&v0, &start)) return false;
+    const ExactPoly dg = Derivative(g);
+    const BcdReal v = NearestRoot(g, dg, start, 1);
+    if (LeastAtReal(g, v) != 1) return false;
+    V = WideRoot(g, dg, v);
+    if (V.spilled) return false;
+  }
   *re = NumExactRatioToReal(NumExactTimes(-1, V), NumExactTimes(2, A), 0);
   // The discriminant and the slope at the real root to about 60 digits.
   const NumExact AC = NumExactTimes(A, C), BB = NumExactTimes(B, B), BC = NumExactTimes(B, C), AD = NumExactTimes(A, D);
@@ -1249,19 +1259,49 @@ bool PairOf(const ExactPoly &f, const BcdReal &x, BcdReal *re, BcdReal *im) {
   disc = NumExactMinus(disc, NumExactTimes(4, NumExactTimes(NumExactTimes(BB, B), D)));
   disc = NumExactMinus(disc, NumExactTimes(27, NumExactTimes(AD, AD)));
   disc = NumExactPlus(disc, NumExactTimes(18, NumExactTimes(AD, BC)));
-  const ExactPoly df = Derivative(f);
-  const NumExact W = WideRoot(f, df, x);
-  if (disc.spilled || W.spilled || NumExactSign(&disc) >= 0) return false;
+  if (disc.spilled || NumExactSign(&disc) >= 0) return false;
   const NumExact slope = NumExactCut(NumExactTimes(A, ValueAt(df, W, 1)), kWideDigits);
   *im = SqrtOfRatio(NumExactTimes(-1, disc), NumExactTimes(4, NumExactTimes(slope, slope)));
   return !IsErr(*re) && !IsErr(*im);
 }
 
+// The complex pair r[0], r[1] worked out again on f from the real root
+// r[degree - 1]; a part the solver gave exactly (a fraction) stays as it
+// is. true (a pair that cannot be formed is left as the solver gave it).
+bool SettledPair(const ExactPoly &f, Value *r) {
+  CplxPair real;
+  ValSplit(&r[f.degree - 1], &real);
+  BcdReal re, im;
+  if (!PairOf(f, real.re, &re, &im)) return true;
+  CplxPair given;
+  ValSplit(&r[0], &given);
+  if (RealIsFrac(&given.re) && RealIsEqual(&given.re, &re) == 1) re = given.re;
+  if (RealIsFrac(&given.im) && RealIsEqual(&given.im, &im) == 1) im = given.im;
+  r[0] = FromParts(re, im);
+  r[1] = FromParts(re, Neg(im));
+  return true;
+}
+
+// Whether the solver's cubic pair r[0], r[1] beside the real root r[2] may
+// have lost digits: its real part, formed from the real root and the
+// coefficients, far below the real root (or 0), where their sum cancelled.
+bool PairMayHaveCancelled(const Value *r) {
+  CplxPair pair, real;
+  ValSplit(&r[0], &pair);
+  ValSplit(&r[2], &real);
+  if (Sign(pair.re) == 0 || Sign(real.re) == 0) return true;
+  return RealExponent(&pair.re) < RealExponent(&real.re) - 30;
+}
+
 // The roots r (complexFlag 2: a complex pair first) checked and settled on
 // the equation f. false for a refusal.
-bool SettleOnEquation(const ExactPoly &f, u8 complexFlag, Value *r) {
+bool SettleOnEquation(const ExactPoly &f, u8 complexFlag, bool full, Value *r) {
   const u32 degree = f.degree;
   const u32 pair = complexFlag == 2 ? 2 : 0;
+  // The solver settles each real root on this very equation where it
+  // solved it unscaled with no term read as 0: only a cubic's pair, which
+  // it forms from the real root, is worked out again.
+  if (!full) return pair == 0 || degree == 2 || !PairMayHaveCancelled(r) || SettledPair(f, r);
   // The distinct real roots the solver found against those f has.
   u32 distinct = 0;
   for (u32 k = pair; k < degree; ++k) {
@@ -1285,27 +1325,14 @@ bool SettleOnEquation(const ExactPoly &f, u8 complexFlag, Value *r) {
     if (IsErr(x)) return false;
     if (RealIsEqual(&x, &p.re) != 1) r[k] = FromReal(x);
   }
-  if (pair != 0) {
-    CplxPair real;
-    ValSplit(&r[degree - 1], &real);
-    BcdReal re, im;
-    if (PairOf(f, real.re, &re, &im)) {
-      // A part the solver gave exactly (a fraction) stays as it is.
-      CplxPair given;
-      ValSplit(&r[0], &given);
-      if (RealIsFrac(&given.re) && RealIsEqual(&given.re, &re) == 1) re = given.re;
-      if (RealIsFrac(&given.im) && RealIsEqual(&given.im, &im) == 1) im = given.im;
-      r[0] = FromParts(re, im);
-      r[1] = FromParts(re, Neg(im));
-    }
-  }
-  return true;
+  return pair == 0 || SettledPair(f, r);
 }
 
 // The roots of the monic equation in y = x / 10^scale with coefficients
 // list, given in x, each settled on the exact equation `checked` where one
 // is given.
-int RootsAt(u32 degree, const BcdReal *list, i32 scale, const ExactPoly *checked, Value *roots, Value *mults) {
+int RootsAt(u32 degree, const BcdReal *list, i32 scale, const ExactPoly *checked, bool full, Value *roots,
+            Value *mults) {
   const bool complexMode = SetupGetItem(kSetupComplexMode) != 0;
   Value r[3];
   u8 flag = 0;
@@ -1317,7 +1344,7 @@ int RootsAt(u32 degree, const BcdReal *list, i32 scale, const ExactPoly *checked
   };
   if (!ok) return fail(r[0]);
   if (scale != 0 && !Unscale(degree, list, scale, flag, r)) return fail(FromReal(Error(kErrMa)));
-  if (checked != nullptr && !SettleOnEquation(*checked, flag, r)) return fail(FromReal(Error(kErrMa)));
+  if (checked != nullptr && !SettleOnEquation(*checked, flag, full || scale != 0, r)) return fail(FromReal(Error(kErrMa)));
   u32 count = degree;
   if (!complexMode && flag == 2) {
     if (degree == 2) {
@@ -1373,7 +1400,7 @@ int RootsAt(u32 degree, const BcdReal *list, i32 scale, const ExactPoly *checked
 }  // namespace
 
 int PolySolveRoots(u32 degree, const BcdReal *list, Value *roots, Value *mults) {
-  return RootsAt(degree, list, 0, nullptr, roots, mults);
+  return RootsAt(degree, list, 0, nullptr, false, roots, mults);
 }
 
 u32 NumericSolvePolynomial(u32 degree) {
@@ -1413,7 +1440,7 @@ u32 NumericSolvePolynomial(u32 degree) {
   }
   if (KeyBreakPoll() != 0) return kErrBreak;
   Value roots, mults;
-  if (RootsAt(degree, list, scale, &monic, &roots, &mults) != 1) return ValErrorCode(&roots);
+  if (RootsAt(degree, list, scale, &monic, below, &roots, &mults) != 1) return ValErrorCode(&roots);
   const ArrInfo ri = ArrInfoOf(&roots);
   const u32 m = ri.rows, cols = ri.complex ? 2 : 1;
   u32 code = 0;
