@@ -795,6 +795,13 @@ u32 AnalyzeLength(u32, const Coef &c, Coefs<N> &, ConicResult *r) {
   return 0;
 }
 
+// The number a text reads as.
+BcdReal Parsed(const char *text) {
+  BcdReal x = Int(0);
+  NumParse(text, &x);
+  return x;
+}
+
 template <class N>
 u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   r->kind = kConicValue;
@@ -832,11 +839,7 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
       return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
     }
     const N v = Minus(Lit<N>(1), Quot(s2, Times(big, Plus(big, RootOf(Minus(Times(big, big), s2))))));
-    static const BcdReal kNearOne = [] {
-      BcdReal x = Int(0);
-      NumParse("0.99999999999999", &x);
-      return x;
-    }();
+    static const BcdReal kNearOne = Parsed("0.99999999999999");
     DoubtFrom(v, kNearOne);
     const BcdReal held = Rounded15(v);
     r->value = Rounded(v);
@@ -851,11 +854,7 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   // of 1 the 15-digit run's two roundings may tell 1 from more than 1: the
   // exact quotients decide.
   const N v = Plus(Lit<N>(1), Quot(b2, Times(a, Plus(a, RootOf(Plus(Times(a, a), b2))))));
-  static const BcdReal kNextAfterOne = [] {
-    BcdReal x = Int(0);
-    NumParse("1.00000000000001", &x);
-    return x;
-  }();
+  static const BcdReal kNextAfterOne = Parsed("1.00000000000001");
   DoubtUpTo(v, kNextAfterOne);
   r->value = Rounded15(v);
   return RealCompare(kRealCmpLe, &r->value, &one) ? kErrMa : 0;

@@ -82,6 +82,16 @@ class Equa : public CalcSystemTest {
       ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
     }
   }
+  // A value that may take the two rows above the menu (a long complex
+  // value), as one text with the break between them closed.
+  static std::string BothRows() {
+    std::string both = CalcRow(6) + CalcRow(7);
+    both.erase(0, both.find_first_not_of(' '));
+    while (!both.empty() && both.back() == ' ') both.pop_back();
+    const size_t gap = both.find(' ');
+    if (gap != std::string::npos) both.erase(gap, both.find_first_not_of(' ', gap) - gap);
+    return both;
+  }
   static bool HasResult(u8 matrix) {
     u32 r = 0, c = 0;
     return ItemMatDims(matrix, &r, &c) == 0;
@@ -235,15 +245,7 @@ TEST_F(Equa, ComplexPairBesideCoefficientsAtTheRangesEndIsSolved) {
       // Monic coefficients 1E99, 1E99 and 1E198: the last beyond the range.
       {{"1E-99", "1", "1", "1E99"}, {"3.16227766\u1D07+49𝑖", "\u22123.16227766\u1D07+49𝑖", "\u22121\u1D07+99"}},
   };
-  auto value = [] {
-    std::string both = CalcRow(6) + CalcRow(7);
-    both.erase(0, both.find_first_not_of(' '));
-    while (!both.empty() && both.back() == ' ') both.pop_back();
-    const size_t gap = both.find(' ');
-    if (gap != std::string::npos) both.erase(gap, both.find_first_not_of(' ', gap) - gap);
-    return both;
-  };
-  ExpectRootsShown(cases, value);
+  ExpectRootsShown(cases, BothRows);
 }
 
 // A negligible term beside a large one (a coefficient far below the others
@@ -271,15 +273,7 @@ TEST_F(Equa, NegligibleTermBesideALargeOneKeepsTheRoots) {
        {"1.027802394\u1D07\u221235", "\u22125.139011971\u1D07\u221236+8.901029835\u1D07\u221236\U0001D456",
         "\u22125.139011971\u1D07\u221236-8.901029835\u1D07\u221236\U0001D456"}},
   };
-  auto value = [] {
-    std::string both = CalcRow(6) + CalcRow(7);
-    both.erase(0, both.find_first_not_of(' '));
-    while (!both.empty() && both.back() == ' ') both.pop_back();
-    const size_t gap = both.find(' ');
-    if (gap != std::string::npos) both.erase(gap, both.find_first_not_of(' ', gap) - gap);
-    return both;
-  };
-  ExpectRootsShown(complex, value);
+  ExpectRootsShown(complex, BothRows);
 }
 
 // Roots that are exact fractions whose improper form needs ten or more
