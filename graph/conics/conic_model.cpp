@@ -827,14 +827,22 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
     const bool aLarger = RealCompare(kRealCmpGt, &c.a, &c.b) != 0;
     const N &big = aLarger ? Ex(e, kA) : Ex(e, kB), &small = aLarger ? Ex(e, kB) : Ex(e, kA);
     const N s2 = Times(small, small);
-    // Where small is more than half big, e lies below 0.87 and the root's
-    // own form keeps its digits (the difference of the squares cancels
-    // exactly on the exact decimals); the other form would cancel there.
+    // Where small is above a hundredth of big (its leading digit at most
+    // one place below big's), e lies below 0.99995 and the root's own form
+    // keeps its digits (the difference of the squares cancels exactly on
+    // the exact decimals); the other form would cancel where small nears
+    // big. Fractions compare by value.
     const BcdReal &bigHeld = aLarger ? c.a : c.b, &smallHeld = aLarger ? c.b : c.a;
-    BcdReal twiceSmall;
-    const BcdReal two = Int(2);
-    RealMul(&two, &smallHeld, &twiceSmall);
-    if (RealCompare(kRealCmpGt, &twiceSmall, &bigHeld)) {
+    bool rootForm;
+    if (RealIsFrac(&bigHeld) || RealIsFrac(&smallHeld)) {
+      BcdReal twiceSmall;
+      const BcdReal two = Int(2);
+      RealMul(&two, &smallHeld, &twiceSmall);
+      rootForm = RealCompare(kRealCmpGt, &twiceSmall, &bigHeld) != 0;
+    } else {
+      rootForm = RealExponent(&smallHeld) >= RealExponent(&bigHeld) - 1;
+    }
+    if (rootForm) {
       r->value = SumWithRoot(Lit<N>(0), 1, Minus(Times(big, big), s2), big);
       return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
     }
