@@ -529,3 +529,14 @@ NumExact NumExactSqrt(const NumExact &x) {
   }
   return out;
 }
+
+bool NumExactIsRatio(const BcdReal *v, const NumExact &num, const NumExact &den) {
+  NumExact vn;
+  u64 vd = 1;
+  if (!NumExactFromReal(v, &vn, &vd)) return false;
+  NumExact lhs, rhs;
+  NumExactMul(&vn, &den, &lhs);
+  NumExactMulInt(&num, static_cast<i64>(vd), &rhs);
+  NumExactSub(&lhs, &rhs, &lhs);
+  return lhs.spilled == 0 && NumExactSign(&lhs) == 0;
+}

@@ -76,6 +76,10 @@ i32 NumExactExponent(const NumExact *x);
 // no more), so that a value worked to a precision keeps a bounded length.
 NumExact NumExactCut(const NumExact &x, u32 digits);
 
+// Whether the stored number or fraction v is exactly num / den (den not 0;
+// false for an error value or a spilled operand).
+bool NumExactIsRatio(const BcdReal *v, const NumExact &num, const NumExact &den);
+
 // Whether x is exactly 1.
 bool NumExactIsOne(const NumExact &x);
 // Whether x is a whole number (0 included; false when spilled).

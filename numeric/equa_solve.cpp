@@ -147,32 +147,47 @@ struct ExactPoly {
   NumExact k[4];
 };
 
-// The exact polynomial of x^d + list[0] x^(d-1) + ... + list[d-1]; *whole
-// tells whether every coefficient is a decimal (no fraction). 1, or 0 with
-// the first error value in r[0].
-int ExactOf(u32 degree, const BcdReal *list, ExactPoly *p, bool *whole, Value *r) {
-  u64 den[3];
+// p's coefficients k[i] / den[i] made whole: each times every denominator
+// but its own, the leading one made positive. Whether every den was 1.
+bool ClearDenominators(u32 degree, const u64 *den, ExactPoly *p) {
   p->degree = degree;
-  p->k[0] = NumExactOfInt(1);
-  *whole = true;
-  for (u32 i = 0; i < degree; ++i) {
-    if (!NumExactFromReal(&list[i], &p->k[i + 1], &den[i])) {
-      r[0] = FromReal(IsErr(list[i]) ? list[i] : Error(kErrMa));
-      return 0;
-    }
-    *whole = *whole && den[i] == 1;
-  }
-  if (*whole) return 1;
-  // Each coefficient times every denominator but its own; the leading one
-  // is their product.
-  for (u32 i = 0; i < degree; ++i) {
+  bool whole = true;
+  for (u32 i = 0; i <= degree; ++i) {
     if (den[i] == 1) continue;
+    whole = false;
     const NumExact d = NumExactOfInt(static_cast<i64>(den[i]));
     for (u32 j = 0; j <= degree; ++j) {
-      if (j != i + 1) p->k[j] = NumExactTimes(p->k[j], d);
+      if (j != i) p->k[j] = NumExactTimes(p->k[j], d);
     }
   }
+  if (NumExactSign(&p->k[0]) < 0) {
+    for (u32 i = 0; i <= degree; ++i) p->k[i] = NumExactTimes(-1, p->k[i]);
+  }
+  return whole;
+}
+
+// The exact polynomial of c[0] x^d + c[1] x^(d-1) + ... + c[d] (c[0] not
+// 0) with its denominators cleared and its leading coefficient made
+// positive; *whole tells whether every coefficient is a decimal (no
+// fraction). 1, or 0 with the first error value in r[0].
+int ExactOfCoefs(u32 degree, const BcdReal *c, ExactPoly *p, bool *whole, Value *r) {
+  u64 den[4];
+  for (u32 i = 0; i <= degree; ++i) {
+    if (!NumExactFromReal(&c[i], &p->k[i], &den[i])) {
+      r[0] = FromReal(IsErr(c[i]) ? c[i] : Error(kErrMa));
+      return 0;
+    }
+  }
+  *whole = ClearDenominators(degree, den, p);
   return 1;
+}
+
+// The exact polynomial of x^d + list[0] x^(d-1) + ... + list[d-1].
+int ExactOf(u32 degree, const BcdReal *list, ExactPoly *p, bool *whole, Value *r) {
+  BcdReal c[4];
+  c[0] = Int(1);
+  for (u32 i = 0; i < degree; ++i) c[i + 1] = list[i];
+  return ExactOfCoefs(degree, c, p, whole, r);
 }
 
 ExactPoly Derivative(const ExactPoly &p) {
@@ -217,13 +232,22 @@ BcdReal SqrtOfRatio(const NumExact &num, const NumExact &den) {
   return NumExactToReal(&root, &out) ? out : Error(kErrMa);
 }
 
+// Half the square root of num / den (both positive), rounded once: the
+// root of num itself where den is 1 (its last digit a mark of what was cut,
+// so the rounding goes the way the true root's does), halved exactly.
+BcdReal HalfRootOf(const NumExact &num, const NumExact &den) {
+  if (!NumExactIsOne(den)) return SqrtOfRatio(num, NumExactTimes(4, den));
+  NumExact half = NumExactSqrt(num);
+  if (half.spilled) return Error(kErrMa);
+  NumExactMulInt(&half, 5, &half);
+  NumExactScale10(&half, -1);
+  BcdReal out;
+  return NumExactToReal(&half, &out) ? out : Error(kErrMa);
+}
+
 // Whether v is exactly num / den.
 bool IsExactly(const BcdReal &v, const NumExact &num, const NumExact &den) {
-  NumExact vn;
-  u64 vd = 0;
-  if (IsErr(v) || !NumExactFromReal(&v, &vn, &vd)) return false;
-  const NumExact diff = NumExactMinus(NumExactTimes(vn, den), NumExactTimes(num, NumExactOfInt(static_cast<i64>(vd))));
-  return diff.spilled == 0 && NumExactSign(&diff) == 0;
+  return !IsErr(v) && NumExactIsRatio(&v, num, den);
 }
 
 // v where it is exactly num / den (the fraction arithmetic's value, which
@@ -613,18 +637,50 @@ bool ScaledMonic(u32 degree, const BcdReal &lead, const BcdReal *coef, BcdReal *
     least = std::max(least, static_cast<i32>(std::ceil(static_cast<double>(e[i] - 99) / n)));
     most = std::min(most, static_cast<i32>(std::floor(static_cast<double>(e[i] + 99) / n)));
   }
-  if (least > most) return false;
-  s = std::clamp(s, least, most);
+  // Where no scale holds every coefficient, one that would leave the range
+  // above refuses the scale, while one below it (a term negligible beside
+  // the others at the roots' size) reads 0 there: the roots found are
+  // checked on the exact equation, which keeps it.
+  s = least > most ? std::max(s, least) : std::clamp(s, least, most);
   for (u32 i = 1; i <= degree; ++i) {
     if (!held[i]) {
       RealSetZero(&list[i - 1]);
       continue;
     }
     const BcdReal y = realvalue::Scale(q[i - 1], e[i] - RealExponent(&q[i - 1]) - static_cast<i32>(i) * s);
-    if (IsErr(y) || Sign(y) == 0) return false;
+    if (IsErr(y)) return false;
     RealNormalize(&y, &list[i - 1]);
   }
   *scale = s;
+  return true;
+}
+
+// The monic equation as cleaned, exactly: each coefficient as the solver
+// takes it unscaled (list, a fraction where Cleaned made one), and where
+// that leaves the range, above it or below, the same cleaned 15 digits of
+// coef / lead at their own exponent. false where a quotient cannot be
+// formed.
+bool MonicExact(u32 degree, const BcdReal &lead, const BcdReal *coef, const BcdReal *list, ExactPoly *out) {
+  u64 den[4] = {1, 1, 1, 1};
+  out->k[0] = NumExactOfInt(1);
+  const i32 el = RealExponent(&lead);
+  const BcdReal unitLead = realvalue::Scale(lead, -el);
+  for (u32 i = 1; i <= degree; ++i) {
+    const BcdReal &c = coef[i - 1], &held = list[i - 1];
+    if (Sign(c) == 0 || (!IsErr(held) && Sign(held) != 0)) {
+      if (!NumExactFromReal(Sign(c) == 0 ? &c : &held, &out->k[i], &den[i])) return false;
+      continue;
+    }
+    const i32 ec = RealIsFrac(&c) ? 0 : RealExponent(&c);
+    const BcdReal q = realvalue::Decimal(DivFrac(ec == 0 ? c : realvalue::Scale(c, -ec), unitLead));
+    if (IsErr(q) || Sign(q) == 0) return false;
+    BcdReal digits;
+    RealNormalize(&q, &digits);
+    u64 one = 1;
+    if (!NumExactFromReal(&digits, &out->k[i], &one) || one != 1) return false;
+    NumExactScale10(&out->k[i], ec - el);
+  }
+  ClearDenominators(degree, den, out);
   return true;
 }
 
@@ -655,11 +711,17 @@ int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
   const NumExact size = sd < 0 ? NumExactTimes(-1, disc) : disc;
   BcdReal root;
   const BcdReal d = whole ? Error(kErrMa) : Sub(Mul(p, p), Mul(two, Mul(two, q)));
-  if (IsExactly(d, disc, den)) root = Sqrt(Abs(d));
+  const bool exactRoot = IsExactly(d, disc, den);
+  if (exactRoot) root = Sqrt(Abs(d));
   else root = SqrtOfRatio(size, den);
   if (sd < 0) {
     *complexFlag = 2;
-    const BcdReal re = DivFrac(Neg(p), two), im = DivFrac(root, two);
+    // Each part rounded once from its exact value: -p / 2, and half the
+    // root (a perfect square's root is exact, a fraction's stays one).
+    const NumExact twoLead = NumExactTimes(2, f.k[0]);
+    const BcdReal re = ExactOr(DivFrac(Neg(p), two), NumExactTimes(-1, f.k[1]), twoLead);
+    const BcdReal im = exactRoot && IsExactly(Mul(root, root), size, den) ? DivFrac(root, two)
+                                                                           : HalfRootOf(size, den);
     r[0] = FromParts(re, im);
     r[1] = FromParts(re, Neg(im));
     return CheckRoots(r, 2);
@@ -986,9 +1048,291 @@ bool Unscale(u32 degree, const BcdReal *list, i32 scale, u8 complexFlag, Value *
   return true;
 }
 
+// ---- every root shown checked on the equation ----
+//
+// The closed forms work at a scale where a term far below the others may
+// read 0, on estimates that may have lost digits: what they give is
+// checked on the equation itself (the monic coefficients as cleaned),
+// exactly. A root shown is the 15-digit value whose residual is the least
+// of those around it (the values one unit of the last digit away in each
+// part); a real root that is not is settled on the equation, a complex one
+// walked to the neighbour of least residual; where that does not end in
+// such a value, or the solver counts other real roots than the equation
+// has, the equation is refused.
+
+// The distinct real roots of the exact polynomial, from the signs of its
+// discriminant (and of P = 3AC - B^2 for a cubic's triple root); -1 when a
+// product does not fit.
+int RealRootCount(const ExactPoly &f) {
+  const NumExact &A = f.k[0], &B = f.k[1], &C = f.k[2];
+  if (f.degree == 2) {
+    const NumExact disc = NumExactMinus(NumExactTimes(B, B), NumExactTimes(4, NumExactTimes(A, C)));
+    if (disc.spilled) return -1;
+    const int sd = NumExactSign(&disc);
+    return sd > 0 ? 2 : sd == 0 ? 1 : 0;
+  }
+  const NumExact &D = f.k[3];
+  const NumExact AC = NumExactTimes(A, C), BB = NumExactTimes(B, B), BC = NumExactTimes(B, C), AD = NumExactTimes(A, D);
+  NumExact disc = NumExactMinus(NumExactTimes(BC, BC), NumExactTimes(4, NumExactTimes(AC, NumExactTimes(C, C))));
+  disc = NumExactMinus(disc, NumExactTimes(4, NumExactTimes(NumExactTimes(BB, B), D)));
+  disc = NumExactMinus(disc, NumExactTimes(27, NumExactTimes(AD, AD)));
+  disc = NumExactPlus(disc, NumExactTimes(18, NumExactTimes(AD, BC)));
+  const NumExact P = NumExactMinus(NumExactTimes(3, AC), BB);
+  if (disc.spilled || P.spilled) return -1;
+  const int sd = NumExactSign(&disc);
+  return sd > 0 ? 3 : sd < 0 ? 1 : NumExactSign(&P) == 0 ? 1 : 2;
+}
+
+// A part of a root as an exact decimal with the two values held around it
+// (one unit of its 15th digit away; toward zero from a power of ten the
+// unit is a tenth of that; around 0 the smallest numbers held). false for
+// an error or a part that cannot be read.
+struct PartAround {
+  NumExact at, below, above;
+  bool belowHeld = true, aboveHeld = true;
+};
+
+bool AroundOf(const BcdReal &v, PartAround *p) {
+  u64 den = 1;
+  BcdReal x = v;
+  if (IsErr(x)) return false;
+  if (RealIsFrac(&x)) x = realvalue::Decimal(x);
+  if (IsErr(x) || !NumExactFromReal(&x, &p->at, &den) || den != 1) return false;
+  NumDecimal d;
+  NumExact unit = NumExactOfInt(1);
+  if (NumGetDecimal(&x, &d) == 0) {
+    NumExactScale10(&unit, -99);
+    p->above = unit;
+    p->below = NumExactTimes(-1, unit);
+    return true;
+  }
+  bool power = d.d[0] == 1;
+  for (int i = 1; i < 15 && power; ++i) power = d.d[i] == 0;
+  NumExactScale10(&unit, d.exp - 14);
+  NumExact fine = unit;
+  if (power && d.exp > -99) NumExactScale10(&fine, -1);
+  // Toward zero from +-1E-99 lies 0; away from 9.99...E99 nothing is held.
+  const NumExact down = d.sign > 0 ? fine : unit, up = d.sign > 0 ? unit : fine;
+  p->below = NumExactMinus(p->at, down);
+  p->above = NumExactPlus(p->at, up);
+  if (d.exp == -99 && power) (d.sign > 0 ? p->below : p->above) = NumExactOfInt(0);
+  if (d.exp == 99) {
+    bool top = true;
+    for (int i = 0; i < 15 && top; ++i) top = d.d[i] == 9;
+    if (top) (d.sign > 0 ? p->aboveHeld : p->belowHeld) = false;
+  }
+  return true;
+}
+
+// |f(x)| for a real x, exactly.
+NumExact AbsResidual(const ExactPoly &f, const NumExact &x) {
+  const NumExact v = ValueAt(f, x, 1);
+  return NumExactSign(&v) < 0 ? NumExactTimes(-1, v) : v;
+}
+
+// 1 where the real x has the least residual of the values around it and a
+// root lies within a unit of it, 0 where a neighbour has less (given in
+// *better, where asked for), -2 where no root lies within a unit, -1 where
+// that cannot be told (a value that does not fit).
+int LeastAtReal(const ExactPoly &f, const BcdReal &x, NumExact *better = nullptr) {
+  NumExact n;
+  u64 den = 1;
+  if (RealIsFrac(&x) && NumExactFromReal(&x, &n, &den)) {
+    const NumExact v = ValueAt(f, n, den);
+    if (v.spilled == 0 && NumExactSign(&v) == 0) return 1;  // a fraction that is the root exactly
+  }
+  PartAround p;
+  if (!AroundOf(x, &p)) return -1;
+  NumExact least = AbsResidual(f, p.at);
+  if (least.spilled) return -1;
+  if (NumExactSign(&least) == 0) return 1;
+  // A root lies within a unit of x where f changes sign between x and a
+  // value around it (or x is the root): of x and that value the one of
+  // less residual is the root shown.
+  const NumExact here = ValueAt(f, p.at, 1);
+  const int sx = NumExactSign(&here);
+  bool across = false;
+  int moved = 0;
+  for (int side = 0; side < 2; ++side) {
+    if (!(side == 0 ? p.belowHeld : p.aboveHeld)) continue;
+    const NumExact &at = side == 0 ? p.below : p.above;
+    const NumExact v = ValueAt(f, at, 1);
+    if (v.spilled) return -1;
+    const int sv = NumExactSign(&v);
+    if (sv != 0 && sv == sx) continue;
+    across = true;
+    const NumExact there = sv < 0 ? NumExactTimes(-1, v) : v;
+    if (Compare(there, least) < 0) {
+      least = there;
+      moved = 1;
+      if (better != nullptr) *better = at;
+    }
+  }
+  if (!across) return -2;
+  return moved ? 0 : 1;
+}
+
+// x walked on f to the value of least residual among those around it,
+// one unit at a time; an error value where that takes more than a few
+// steps.
+BcdReal WalkedReal(const ExactPoly &f, BcdReal x) {
+  for (int step = 0; step < 8; ++step) {
+    NumExact better;
+    const int least = LeastAtReal(f, x, &better);
+    if (least == -2) return Error(kErrMa);
+    if (least != 0) return x;
+    if (NumExactSign(&better) == 0) RealSetZero(&x);
+    else if (!NumExactToReal(&better, &x)) return Error(kErrMa);
+  }
+  return Error(kErrMa);
+}
+
+// The real root x settled on f: x itself where its residual is the least,
+// else the nearest root from x (Newton's steps and bisection on the exact
+// values) walked to the value of least residual (a root below the range
+// lies between 0 and +-1E-99); an error value where none is found.
+BcdReal SettledReal(const ExactPoly &f, const ExactPoly &df, const BcdReal &x) {
+  const int least = LeastAtReal(f, x);
+  if (least == 1 || least == -1) return x;
+  if (least == 0) {
+    // A unit or two off: the walk finds it.
+    const BcdReal near = WalkedReal(f, x);
+    if (!IsErr(near)) return near;
+  }
+  const BcdReal from = RealIsFrac(&x) ? realvalue::Decimal(x) : x;
+  const int sigma = SignAt(df, from);
+  return WalkedReal(f, NearestRoot(f, df, from, sigma != 0 ? sigma : 1));
+}
+
+// The complex pair of f (degree 2 or 3; for a cubic, beside its real root
+// x), each part rounded once from the exact coefficients. A quadratic's: -B
+// / 2A and half the root of the negated discriminant over A^2. A cubic's
+// real part -V / 2A, with V = A x + B the real root of
+// G(v) = A^2 f((v - B) / A) = v^3 - 2B v^2 + (B^2 + AC) v + (A^2 D - ABC):
+// it is found on G itself, so that a real part far smaller than the pair
+// (x cancelling -B / A) keeps its digits; the imaginary part from the
+// discriminant, -4 im^2 (A f'(X))^2 (as the solver takes it). false where
+// a part cannot be formed: the pair is then left as the solver gave it.
+bool PairOf(const ExactPoly &f, const BcdReal &x, BcdReal *re, BcdReal *im) {
+  const NumExact &A = f.k[0], &B = f.k[1], &C = f.k[2];
+  if (f.degree == 2) {
+    const NumExact negDisc = NumExactMinus(NumExactTimes(4, NumExactTimes(A, C)), NumExactTimes(B, B));
+    if (negDisc.spilled || NumExactSign(&negDisc) <= 0) return false;
+    *re = NumExactRatioToReal(NumExactTimes(-1, B), NumExactTimes(2, A), 0);
+    *im = HalfRootOf(negDisc, NumExactTimes(A, A));
+    return !IsErr(*re) && !IsErr(*im);
+  }
+  const NumExact &D = f.k[3];
+  NumExact X;
+  u64 den = 1;
+  if (IsErr(x) || !NumExactFromReal(&x, &X, &den) || den != 1) return false;
+  ExactPoly g;
+  g.degree = 3;
+  g.k[0] = NumExactOfInt(1);
+  g.k[1] = NumExactTimes(-2, B);
+  g.k[2] = NumExactPlus(NumExactTimes(B, B), NumExactTimes(A, C));
+  g.k[3] = NumExactMinus(NumExactTimes(NumExactTimes(A, A), D), NumExactTimes(A, NumExactTimes(B, C)));
+  // V from the real root to about 60 digits, where it keeps more than 20 of
+  // them (A x and B cancel less than 40), else as G's root.
+  const ExactPoly df = Derivative(f);
+  const NumExact W = WideRoot(f, df, x);
+  if (W.spilled) return false;
+  const NumExact AW = NumExactTimes(A, W);
+  NumExact V = NumExactPlus(AW, B);
+  if (V.spilled) return false;
+  if (NumExactSign(&V) == 0 || NumExactExponent(&V) < NumExactExponent(&AW) - 40) {
+    const NumExact v0 = NumExactPlus(NumExactTimes(A, X), B);
+    BcdReal start;
+    if (v0.spilled || g.k[3].spilled) return false;
+    if (NumExactSign(&v0) == 0) RealSetZero(&start);
+    else if (!NumExactToReal(&v0, &start)) return false;
+    const ExactPoly dg = Derivative(g);
+    const BcdReal v = NearestRoot(g, dg, start, 1);
+    if (LeastAtReal(g, v) != 1) return false;
+    V = WideRoot(g, dg, v);
+    if (V.spilled) return false;
+  }
+  *re = NumExactRatioToReal(NumExactTimes(-1, V), NumExactTimes(2, A), 0);
+  // The discriminant and the slope at the real root to about 60 digits.
+  const NumExact AC = NumExactTimes(A, C), BB = NumExactTimes(B, B), BC = NumExactTimes(B, C), AD = NumExactTimes(A, D);
+  NumExact disc = NumExactMinus(NumExactTimes(BC, BC), NumExactTimes(4, NumExactTimes(AC, NumExactTimes(C, C))));
+  disc = NumExactMinus(disc, NumExactTimes(4, NumExactTimes(NumExactTimes(BB, B), D)));
+  disc = NumExactMinus(disc, NumExactTimes(27, NumExactTimes(AD, AD)));
+  disc = NumExactPlus(disc, NumExactTimes(18, NumExactTimes(AD, BC)));
+  if (disc.spilled || NumExactSign(&disc) >= 0) return false;
+  const NumExact slope = NumExactCut(NumExactTimes(A, ValueAt(df, W, 1)), kWideDigits);
+  *im = SqrtOfRatio(NumExactTimes(-1, disc), NumExactTimes(4, NumExactTimes(slope, slope)));
+  return !IsErr(*re) && !IsErr(*im);
+}
+
+// The complex pair r[0], r[1] worked out again on f from the real root
+// r[degree - 1]; a part the solver gave exactly (a fraction) stays as it
+// is. true (a pair that cannot be formed is left as the solver gave it).
+bool SettledPair(const ExactPoly &f, Value *r) {
+  CplxPair real;
+  ValSplit(&r[f.degree - 1], &real);
+  BcdReal re, im;
+  if (!PairOf(f, real.re, &re, &im)) return true;
+  CplxPair given;
+  ValSplit(&r[0], &given);
+  if (RealIsFrac(&given.re) && RealIsEqual(&given.re, &re) == 1) re = given.re;
+  if (RealIsFrac(&given.im) && RealIsEqual(&given.im, &im) == 1) im = given.im;
+  r[0] = FromParts(re, im);
+  r[1] = FromParts(re, Neg(im));
+  return true;
+}
+
+// Whether the solver's cubic pair r[0], r[1] beside the real root r[2] may
+// have lost digits: its real part, formed from the real root and the
+// coefficients, far below the real root (or 0), where their sum cancelled.
+bool PairMayHaveCancelled(const Value *r) {
+  CplxPair pair, real;
+  ValSplit(&r[0], &pair);
+  ValSplit(&r[2], &real);
+  if (Sign(pair.re) == 0 || Sign(real.re) == 0) return true;
+  return RealExponent(&pair.re) < RealExponent(&real.re) - 30;
+}
+
+// The roots r (complexFlag 2: a complex pair first) checked and settled on
+// the equation f. false for a refusal.
+bool SettleOnEquation(const ExactPoly &f, u8 complexFlag, bool full, Value *r) {
+  const u32 degree = f.degree;
+  const u32 pair = complexFlag == 2 ? 2 : 0;
+  // The solver settles each real root on this very equation where it
+  // solved it unscaled with no term read as 0: only a cubic's pair, which
+  // it forms from the real root, is worked out again.
+  if (!full) return pair == 0 || degree == 2 || !PairMayHaveCancelled(r) || SettledPair(f, r);
+  // The distinct real roots the solver found against those f has.
+  u32 distinct = 0;
+  for (u32 k = pair; k < degree; ++k) {
+    bool seen = false;
+    for (u32 j = pair; j < k && !seen; ++j) seen = SameValue(r[j], r[k]);
+    distinct += seen ? 0 : 1;
+  }
+  const int want = RealRootCount(f);
+  if (want >= 0 && static_cast<u32>(want) != distinct) return false;
+  // A root the solver gives m times is a simple root of the (m-1)-th
+  // derivative, where the sign changes.
+  ExactPoly d[4];
+  d[0] = f;
+  for (u32 i = 1; i <= degree; ++i) d[i] = Derivative(d[i - 1]);
+  for (u32 k = pair; k < degree; ++k) {
+    u32 times = 0;
+    for (u32 j = pair; j < degree; ++j) times += SameValue(r[j], r[k]) ? 1 : 0;
+    CplxPair p;
+    ValSplit(&r[k], &p);
+    const BcdReal x = SettledReal(d[times - 1], d[times], p.re);
+    if (IsErr(x)) return false;
+    if (RealIsEqual(&x, &p.re) != 1) r[k] = FromReal(x);
+  }
+  return pair == 0 || SettledPair(f, r);
+}
+
 // The roots of the monic equation in y = x / 10^scale with coefficients
-// list, given in x.
-int RootsAt(u32 degree, const BcdReal *list, i32 scale, Value *roots, Value *mults) {
+// list, given in x, each settled on the exact equation `checked` where one
+// is given.
+int RootsAt(u32 degree, const BcdReal *list, i32 scale, const ExactPoly *checked, bool full, Value *roots,
+            Value *mults) {
   const bool complexMode = SetupGetItem(kSetupComplexMode) != 0;
   Value r[3];
   u8 flag = 0;
@@ -1000,6 +1344,7 @@ int RootsAt(u32 degree, const BcdReal *list, i32 scale, Value *roots, Value *mul
   };
   if (!ok) return fail(r[0]);
   if (scale != 0 && !Unscale(degree, list, scale, flag, r)) return fail(FromReal(Error(kErrMa)));
+  if (checked != nullptr && !SettleOnEquation(*checked, flag, full || scale != 0, r)) return fail(FromReal(Error(kErrMa)));
   u32 count = degree;
   if (!complexMode && flag == 2) {
     if (degree == 2) {
@@ -1055,7 +1400,7 @@ int RootsAt(u32 degree, const BcdReal *list, i32 scale, Value *roots, Value *mul
 }  // namespace
 
 int PolySolveRoots(u32 degree, const BcdReal *list, Value *roots, Value *mults) {
-  return RootsAt(degree, list, 0, roots, mults);
+  return RootsAt(degree, list, 0, nullptr, false, roots, mults);
 }
 
 u32 NumericSolvePolynomial(u32 degree) {
@@ -1084,6 +1429,10 @@ u32 NumericSolvePolynomial(u32 degree) {
   // do unscaled; those above refuse the equation.
   i32 scale = 0;
   BcdReal scaled[3];
+  // The equation every root shown is checked on: the monic coefficients as
+  // cleaned, exact, also where the scaled ones read 0.
+  ExactPoly monic;
+  if (!MonicExact(degree, lead.re, coef, list, &monic)) return kErrMa;
   if ((above || below) && ScaledMonic(degree, lead.re, coef, scaled, &scale)) {
     std::memcpy(list, scaled, sizeof list);
   } else if (above) {
@@ -1091,7 +1440,7 @@ u32 NumericSolvePolynomial(u32 degree) {
   }
   if (KeyBreakPoll() != 0) return kErrBreak;
   Value roots, mults;
-  if (RootsAt(degree, list, scale, &roots, &mults) != 1) return ValErrorCode(&roots);
+  if (RootsAt(degree, list, scale, &monic, below, &roots, &mults) != 1) return ValErrorCode(&roots);
   const ArrInfo ri = ArrInfoOf(&roots);
   const u32 m = ri.rows, cols = ri.complex ? 2 : 1;
   u32 code = 0;

@@ -289,7 +289,7 @@ def ellipse(k, name):
             return "V 0"
         big, small = (A, B) if A > B else (B, A)
         e = sqrt(1 - sq(small / big))
-        return "E 3" if round15(e.mp()) == 1 else "V " + fmt(e)
+        return "E 3" if round15(e.mp(), clean=False) == 1 else "V " + fmt(e)
     on_x = name == "xicpt"
     # On X: (x - H)^2 = A^2 (1 - K^2/B^2); on Y the roles swap.
     along, across = (k["A"], k["B"]) if on_x else (k["B"], k["A"])
@@ -460,6 +460,13 @@ for a, b, h, kk in [
     ("1E99", "9E98", "-1E98", "5E98"),
     ("2E-99", "1E-99", "1E-99", "-5E-99"),
     ("4", "1E-60", "-4.0000000001", "1E-61"),
+    # Flat ellipses: e a few units of the 15th digit below 1, not 1.
+    ("56882.6011663599", "0.00537143354601029", "0", "0"),
+    ("0.00537143354601029", "56882.6011663599", "1", "-1"),
+    ("1", "9E-8", "0", "0"),
+    ("3E40", "2E33", "-1E40", "5"),
+    ("1", "1.4E-7", "0", "0"),                # e = 1 - 9.8E-15
+    ("1", "4E-8", "0", "0"),                  # e = 1 - 8E-16: 0.999999999999999
 ]:
     add(7, a, b, h, kk)
 
@@ -497,6 +504,12 @@ FRACTIONS = {
     8: [("3/7", "2/9", "1/11", "3/7"), ("3/7", "4/7", "5/7", "1/3"), ("1/2", "1/3", "-1/4", "2/5"),
         ("3/4", "1", "-5/4", "3/4"), ("1/5", "0.1", "1/5", "0")],
 }
+# Fractions beside a large whole number: a read-out such as H + 1/(4A) is
+# rational but its fraction does not fit the fraction form, and the small
+# term must not be dropped to show the fraction H.
+FRACTIONS[1] += [("7E13", "1/9", "4/3"), ("3E14", "-2/7", "1/3"), ("-123456789012", "5/7", "1/11"),
+                 ("5E15", "1/3", "-1/6")]
+FRACTIONS[2] += [("9E13", "1/3", "2/7"), ("-4E14", "3", "1/3"), ("7E13", "1/9", "4/3")]
 FRACTIONS[3] = FRACTIONS[1]
 FRACTIONS[4] = FRACTIONS[2]
 FRACTIONS[9] = FRACTIONS[8]

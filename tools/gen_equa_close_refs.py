@@ -37,7 +37,7 @@ root beyond the largest number held (9.99999999999999E99) are the set
 Usage: /usr/bin/python3 tools/gen_equa_close_refs.py > tests/data/equa_close_refs.txt
 """
 import random
-from decimal import Decimal, getcontext
+from decimal import ROUND_CEILING, ROUND_FLOOR, ROUND_HALF_UP, Context, Decimal, getcontext
 from fractions import Fraction
 
 import mpmath
@@ -614,6 +614,160 @@ def edge_cases():
                 put_edge(coef)
 
 
+# ---- random sets at every scale: the root with the smallest residual ----
+#
+# Quadratics and cubics with coefficients of every size (exponents -99 to
+# 99 drawn apart, so that terms of every relative size meet) and ordinary
+# ones. The equation is the one the calculator solves: the monic
+# coefficients (each quotient by the leading one rounded to 15 digits and
+# cleaned, at whatever size, even beyond the range). For each real root
+# the line gives the 15-digit decimal whose residual, computed exactly, is
+# the smallest of the two around the root; for a complex root each part
+# rounded to 15 digits (a residual cannot judge a part far smaller than
+# the root's size: the other part's rounding outweighs it). The calculator
+# shows those or refuses the equation. A part below 1E-99 in size is 0 or
+# +-1E-99. The roots come from the closed forms at 1,300 digits, polished
+# by Newton's steps there.
+
+TINY = Fraction(1, 10 ** 99)
+
+
+def residual(coef, re, im):
+    """|p(re + im i)|^2, exactly."""
+    vr, vi = Fraction(0), Fraction(0)
+    for c in coef:
+        vr, vi = vr * re - vi * im + c, vr * im + vi * re
+    return vr * vr + vi * vi
+
+
+def around(x):
+    """The 15-digit decimals around the real x (an mpf): x's floor and
+    ceiling on the 15-digit grid; 0 and +-1E-99 below the range."""
+    if x == 0:
+        return [Fraction(0)]
+    if abs(x) < mpmath.mpf("1e-99"):
+        return [Fraction(0), TINY if x > 0 else -TINY]
+    d = Decimal(mpmath.nstr(x, 600, min_fixed=1, max_fixed=0).replace("e", "E"))
+    out = set()
+    for rounding in (ROUND_FLOOR, ROUND_CEILING):
+        out.add(Fraction(Context(prec=15, rounding=rounding, Emax=10 ** 6, Emin=-10 ** 6).plus(d)))
+    return sorted(out)
+
+
+def discriminant(c):
+    if len(c) == 3:
+        return c[1] * c[1] - 4 * c[0] * c[2]
+    a, b, cc, d = c
+    return b * b * cc * cc - 4 * a * cc ** 3 - 4 * b ** 3 * d - 27 * a * a * d * d + 18 * a * b * cc * d
+
+
+def closed_roots(coef):
+    """The roots of the exact coefficients at 1,300 digits (their sizes may
+    lie 10^400 apart)."""
+    with mpmath.workdps(1300):
+        cs = [mpmath.mpf(c.numerator) / c.denominator for c in coef]
+        if len(cs) == 3:
+            a, b, c = cs
+            s = mpmath.sqrt(mpmath.mpc(b * b - 4 * a * c))
+            return [(-b + s) / (2 * a), (-b - s) / (2 * a)]
+        a, b, c, d = cs
+        p = (3 * a * c - b * b) / (3 * a * a)
+        q = (2 * b ** 3 - 9 * a * b * c + 27 * a * a * d) / (27 * a ** 3)
+        s = mpmath.sqrt(mpmath.mpc(q * q / 4 + p ** 3 / 27))
+        u = -q / 2 + s if abs(-q / 2 + s) >= abs(-q / 2 - s) else -q / 2 - s
+        k3 = mpmath.root(u, 3)
+        w = mpmath.mpc(-0.5, mpmath.sqrt(3) / 2)
+        out = []
+        for k in range(3):
+            t = k3 * w ** k
+            z = (t - p / (3 * t) if t != 0 else mpmath.mpc(0)) - b / (3 * a)
+            for _ in range(3):
+                fz = ((a * z + b) * z + c) * z + d
+                dz = (3 * a * z + 2 * b) * z + c
+                if dz == 0 or fz == 0:
+                    break
+                z = z - fz / dz
+            out.append(z)
+        return out
+
+
+def dtext(f):
+    """A Fraction that is a 15-digit decimal, as text."""
+    if f == 0:
+        return "0"
+    d = Decimal(f.numerator) / Decimal(f.denominator)
+    return format(d.normalize(), "E").replace("E+", "E")
+
+
+def nearest(x):
+    """The real x (an mpf) rounded to 15 digits; 0 or +-1E-99 below the
+    range, whichever is nearer."""
+    if abs(x) < mpmath.mpf("1e-99"):
+        return Fraction(0) if abs(x) < mpmath.mpf("5e-100") else (TINY if x > 0 else -TINY)
+    d = Decimal(mpmath.nstr(x, 600, min_fixed=1, max_fixed=0).replace("e", "E"))
+    return Fraction(Context(prec=15, rounding=ROUND_HALF_UP, Emax=10 ** 6, Emin=-10 ** 6).plus(d))
+
+
+def put_random(coef_text):
+    """One line of the set `random` (or `randbeyond`, a root beyond the
+    largest number held: refused)."""
+    typed_coef = [Decimal(c) for c in coef_text]
+    quotients = [r15(c / typed_coef[0]) for c in typed_coef[1:]]
+    if any(near_fraction(q) for q in quotients):
+        return  # taken for a short fraction: another equation
+    coef = [Fraction(1)] + [Fraction(clean(q)) for q in quotients]
+    disc = discriminant(coef)
+    if disc == 0:
+        return
+    nreal = (1 if disc < 0 else 3) if len(coef) == 4 else (0 if disc < 0 else 2)
+    zs = sorted(closed_roots(coef), key=lambda z: abs(z.imag))
+    head = " %d %s" % (len(coef) - 1, " ".join(coef_text))
+    if any(abs(z) > mpmath.mpf("9.99999999999999e99") for z in zs):
+        OUT.append("randbeyond" + head)
+        return
+    if sum(1 for z in zs if abs(z) < mpmath.mpf("1e-99")) > 1:
+        return  # two roots below the range: both would read 0
+    shown = []
+    for i, z in enumerate(zs):
+        if i >= nreal:
+            shown.append((nearest(z.real), nearest(z.imag)))
+            continue
+        scored = [(residual(coef, a, Fraction(0)), a) for a in around(z.real)]
+        least = min(s[0] for s in scored)
+        best = [a for s, a in scored if s == least]
+        if len(best) != 1:
+            return  # two decimals equally near: either is the root
+        shown.append((best[0], Fraction(0)))
+    if len(set(shown)) < len(shown):
+        return  # distinct roots that the 15 digits do not tell apart
+    shown.sort(key=lambda s: (-s[0], -s[1]))
+    OUT.append("random" + head + "".join(" ; %s %s 1" % (dtext(a), dtext(b)) for a, b in shown))
+
+
+def random_sets():
+    rng = random.Random(118)
+    for n in range(4200):
+        degree = 2 if n % 3 == 0 else 3
+        # Two in three at every scale, the rest ordinary.
+        wide = n % 3 != 2
+        coef = []
+        for k in range(degree + 1):
+            if k > 0 and rng.random() < 0.08:
+                coef.append("0")
+                continue
+            digits = rng.randint(1, 6)
+            mant = str(rng.randint(10 ** (digits - 1), 10 ** digits - 1))
+            e = rng.randint(-99, 99) if wide else rng.randint(-6, 6)
+            body = mant[0] + ("." + mant[1:].rstrip("0") if mant[1:].rstrip("0") else "")
+            coef.append("%s%sE%d" % ("-" if rng.random() < 0.5 else "", body, e))
+        put_random(coef)
+    # The equations a user met: a negligible term beside a large one.
+    for coef in (["1E98", "1E-98", "-1", "-1E-4"], ["1E99", "1E-99", "1", "1E-50"],
+                 ["-5.79888E87", "-5.79263E-83", "-1", "6.29612E-18"],
+                 ["1.71068E98", "7.5727E-95", "-6.86643E3", "9.89609E-82"], ["1E98", "0", "-1", "-1E-4"]):
+        put_random(coef)
+
+
 def main():
     cases()
     grid()
@@ -623,6 +777,7 @@ def main():
     far_scales()
     far_grid()
     edge_cases()
+    random_sets()
     print("\n".join(OUT))
 
 

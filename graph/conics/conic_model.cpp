@@ -109,10 +109,32 @@ u32 GeneralCircle(const Coef &c, ConicResult *centre, ConicResult *radius);
 // Form 6 is drawn around the centre and with the radius its analyses work
 // out scaled: coefficients whose squares or products leave the range
 // still draw.
+// Every point of one curve shares the centre and radius, which cost more
+// than the point: those of the last coefficients drawn are kept with them
+// (calculator thread only) and worked out again when a coefficient differs.
+struct CircleMemo {
+  bool valid;
+  BcdReal a, b, c, d;
+  u32 error;
+  ConicResult centre, radius;
+};
+CircleMemo g_circleMemo{};
+
+bool SameBytes(const BcdReal &x, const BcdReal &y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+
 u32 EvalGeneralCircle(const BcdReal *t, BcdReal *x, BcdReal *y, GraphContext *ctx, i32) {
   const Coef c = Read();
-  ConicResult centre, radius;
-  if (GeneralCircle(c, &centre, &radius) != 0) {
+  CircleMemo &m = g_circleMemo;
+  if (!m.valid || !SameBytes(m.a, c.a) || !SameBytes(m.b, c.b) || !SameBytes(m.c, c.c) || !SameBytes(m.d, c.d)) {
+    m.error = GeneralCircle(c, &m.centre, &m.radius);
+    m.a = c.a;
+    m.b = c.b;
+    m.c = c.c;
+    m.d = c.d;
+    m.valid = true;
+  }
+  const ConicResult &centre = m.centre, &radius = m.radius;
+  if (m.error != 0) {
     RealMakeError(kErrMa, x);
     RealMakeError(kErrMa, y);
     return 0;
@@ -369,10 +391,17 @@ bool Failed(const ExactRatio &a) { return a.num.spilled != 0 || a.den.spilled !=
 // v rounded once to 15 digits; a rational made of fractions and whole
 // numbers only is the fraction arithmetic's value (a fraction where it fits
 // the form).
+// Only a fraction that is the value exactly is shown as one: a numerator or
+// denominator of more than 15 digits would round on its way to the
+// fraction arithmetic (7E13 beside 4/3 gives 1120000000000003 /
+// 840000000000000, not 4/3), so such a value takes the exact quotient
+// rounded once.
 BcdReal Rounded15(const ExactRatio &v) {
   if (v.origin == kFromFraction && !Failed(v)) {
     ExactRatio r = v;
-    if (NumExactReduce(&r.num, &r.den)) {
+    // Reduced, both are whole: below 10^15 each is held exactly.
+    const auto held = [](const NumExact &x) { return NumExactSign(&x) == 0 || NumExactExponent(&x) < 15; };
+    if (NumExactReduce(&r.num, &r.den) && held(r.num) && held(r.den)) {
       BcdReal out;
       if (NumExactToReal(&r.num, &out)) {
         BcdReal den;
@@ -486,6 +515,12 @@ void DoubtUpTo(const Fast &v, const BcdReal &edge) {
 }
 void DoubtUpTo(const ExactRatio &, const BcdReal &) {}
 void DoubtUpTo(const NumExact &, const BcdReal &) {}
+// Likewise a value at least `edge`.
+void DoubtFrom(const Fast &v, const BcdReal &edge) {
+  if (v.run != nullptr && RealCompare(kRealCmpGe, &v.v, &edge)) v.run->unsure = true;
+}
+void DoubtFrom(const ExactRatio &, const BcdReal &) {}
+void DoubtFrom(const NumExact &, const BcdReal &) {}
 // v rounded to 15 digits with the noise of its last digits cleaned, as
 // results are (a fraction passes the clean-up unchanged).
 template <class N>
@@ -760,12 +795,18 @@ u32 AnalyzeLength(u32, const Coef &c, Coefs<N> &, ConicResult *r) {
   return 0;
 }
 
+// The number a text reads as.
+BcdReal Parsed(const char *text) {
+  BcdReal x = Int(0);
+  NumParse(text, &x);
+  return x;
+}
+
 template <class N>
 u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   r->kind = kConicValue;
   r->name = 'e';
   const BcdReal one = Int(1);
-  const N zero = Lit<N>(0);
   if (form <= 4) {
     r->value = one;
     return 0;
@@ -775,10 +816,42 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
       r->value = Int(0);
       return 0;
     }
-    // sqrt(big^2 - small^2) / big.
+    // sqrt(big^2 - small^2) / big, taken as
+    // 1 - small^2 / (big (big + sqrt(big^2 - small^2))): small^2 is not lost
+    // beside big^2 (a flat ellipse's e lies a few units of the 15th digit
+    // below 1), and no difference of nearly equal numbers is formed but the
+    // last. Within a unit of the 14th digit of 1 the exact decimals decide,
+    // and only an e that rounds to 1 is refused (the cleaning of the last
+    // digits, which would take 0.999999999999996 for 1, is not applied
+    // there).
     const bool aLarger = RealCompare(kRealCmpGt, &c.a, &c.b) != 0;
     const N &big = aLarger ? Ex(e, kA) : Ex(e, kB), &small = aLarger ? Ex(e, kB) : Ex(e, kA);
-    r->value = SumWithRoot(zero, 1, Minus(Times(big, big), Times(small, small)), big);
+    const N s2 = Times(small, small);
+    // Where small is above a hundredth of big (its leading digit at most
+    // one place below big's), e lies below 0.99995 and the root's own form
+    // keeps its digits (the difference of the squares cancels exactly on
+    // the exact decimals); the other form would cancel where small nears
+    // big. Fractions compare by value.
+    const BcdReal &bigHeld = aLarger ? c.a : c.b, &smallHeld = aLarger ? c.b : c.a;
+    bool rootForm;
+    if (RealIsFrac(&bigHeld) || RealIsFrac(&smallHeld)) {
+      BcdReal twiceSmall;
+      const BcdReal two = Int(2);
+      RealMul(&two, &smallHeld, &twiceSmall);
+      rootForm = RealCompare(kRealCmpGt, &twiceSmall, &bigHeld) != 0;
+    } else {
+      rootForm = RealExponent(&smallHeld) >= RealExponent(&bigHeld) - 1;
+    }
+    if (rootForm) {
+      r->value = SumWithRoot(Lit<N>(0), 1, Minus(Times(big, big), s2), big);
+      return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
+    }
+    const N v = Minus(Lit<N>(1), Quot(s2, Times(big, Plus(big, RootOf(Minus(Times(big, big), s2))))));
+    static const BcdReal kNearOne = Parsed("0.99999999999999");
+    DoubtFrom(v, kNearOne);
+    const BcdReal held = Rounded15(v);
+    r->value = Rounded(v);
+    if (RealCompare(kRealCmpEq, &r->value, &one) && !RealCompare(kRealCmpEq, &held, &one)) r->value = held;
     return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
   }
   // sqrt(A^2 + B^2) / A, taken as 1 + B^2 / (A (A + sqrt(A^2 + B^2))): B^2
@@ -789,11 +862,7 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   // of 1 the 15-digit run's two roundings may tell 1 from more than 1: the
   // exact quotients decide.
   const N v = Plus(Lit<N>(1), Quot(b2, Times(a, Plus(a, RootOf(Plus(Times(a, a), b2))))));
-  static const BcdReal kNextAfterOne = [] {
-    BcdReal x = Int(0);
-    NumParse("1.00000000000001", &x);
-    return x;
-  }();
+  static const BcdReal kNextAfterOne = Parsed("1.00000000000001");
   DoubtUpTo(v, kNextAfterOne);
   r->value = Rounded15(v);
   return RealCompare(kRealCmpLe, &r->value, &one) ? kErrMa : 0;

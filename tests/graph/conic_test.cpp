@@ -140,7 +140,7 @@ TEST_F(Conic, AnalysesOfEachForm) {
 // the range; and coefficients held as fractions (n/d), tangents and exact
 // zeros among them. A read-out is right when it has the reference's kind,
 // count and error code, each fraction n/d of the reference is that
-// fraction, and each other value lies within 1E-13 of the reference
+// fraction, and each other value is no fraction and lies within 1E-13 of the reference
 // relative to itself (the nearest 15-digit decimal, cleaned of the noise of
 // its last digits, is; the screen shows 10), a zero being exactly 0.
 TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
@@ -159,6 +159,9 @@ TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
       const BcdReal want = R(held(ref).c_str());
       return RealIsFrac(&got) != 0 && RealIsEqual(&got, &want) == 1;
     }
+    // A read-out shown as a fraction is that fraction exactly: a decimal
+    // reference is never met by one.
+    if (RealIsFrac(&got) != 0) return false;
     const long double want = std::strtold(ref.c_str(), nullptr);
     const std::string shown = Show(got);
     if (shown[0] == 'E') return false;

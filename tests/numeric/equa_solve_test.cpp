@@ -22,6 +22,7 @@
 #include "number/numparse.h"
 #include "number/realop.h"
 #include "numeric/list_mem.h"
+#include "ui/errcode.h"
 #include "ui/setup.h"
 
 namespace {
@@ -446,6 +447,122 @@ TEST_F(EquaCloseRoots, EveryRootWithinCauchysBound) {
     }
   }
   std::printf("%u rows within the bound\n", rows);
+}
+
+}  // namespace
+
+namespace {
+
+// Random quadratics and cubics at every scale (tools/gen_equa_close_refs.py,
+// sets `random` and `randbeyond`): coefficients with exponents -99 to 99
+// drawn apart, so that a negligible term meets a large one in every place,
+// and ordinary ones. The generator gives for each root the 15-digit decimal
+// whose residual on the typed coefficients, computed exactly, is the
+// smallest of the decimals around the root. In a+bi mode the solver shows
+// every root as that decimal (the clean-up of its last four digits
+// allowed) or refuses the equation with Ma ERROR; in Real mode it shows the
+// real ones alike and no other, or No Real Roots for a quadratic without
+// any. A root beyond the largest number held refuses the equation.
+class EquaRandomRoots : public EquaSolve {
+ protected:
+  struct Row {
+    std::string line;
+    u32 degree;
+    std::vector<std::string> coef, re, im;
+  };
+  static std::vector<Row> Rows(const std::string &set) {
+    std::vector<Row> rows;
+    for (const reftable::Row &words : reftable::RowsOfKind(reftable::Rows("equa_close_refs.txt"), set)) {
+      Row r;
+      r.line = reftable::Joined(words);
+      r.degree = static_cast<u32>(std::atoi(words[1].c_str()));
+      size_t i = 2;
+      while (i < words.size() && words[i] != ";") r.coef.push_back(words[i++]);
+      for (; i + 3 < words.size(); i += 4) {
+        r.re.push_back(words[i + 1]);
+        r.im.push_back(words[i + 2]);
+      }
+      rows.push_back(r);
+    }
+    return rows;
+  }
+  static BcdReal Parsed(const std::string &text) {
+    BcdReal x;
+    NumParse(text.c_str(), &x);
+    return x;
+  }
+  // Whether the part shown is the reference decimal, or that decimal with
+  // the noise of its last four digits cleaned. A part below 1E-99 in size
+  // lies between 0 and +-1E-99, the numbers held around it: the reference
+  // gives the nearer, the solver may show either.
+  static bool PartIs(const BcdReal &got, const std::string &ref) {
+    const BcdReal want = Parsed(ref);
+    if (ref == "1E-99" || ref == "-1E-99" || ref == "0") {
+      BcdReal zero;
+      RealSetZero(&zero);
+      if (RealIsEqual(&got, &zero) == 1) return true;
+    }
+    BcdReal cleaned;
+    RealNormalize(&want, &cleaned);
+    return RealIsEqual(&got, &want) == 1 || RealIsEqual(&got, &cleaned) == 1;
+  }
+  // "" when the row is right in the mode, else what was shown.
+  static std::string Judge(const Row &r, bool complexMode, bool *refused) {
+    SetupSetItem(kSetupComplexMode, complexMode ? 1 : 0);
+    Store(kEquaPolyCoef, 1, r.degree + 1, r.coef);
+    const u32 code = NumericSolvePolynomial(r.degree);
+    std::vector<size_t> want;
+    for (size_t k = 0; k < r.re.size(); ++k) {
+      if (complexMode || r.im[k] == "0") want.push_back(k);
+    }
+    *refused = false;
+    if (code != 0) {
+      if (code == kErrMa || (!complexMode && want.empty() && code == kErrNoRealRoots)) {
+        *refused = code == kErrMa;
+        return "";
+      }
+      return "error " + std::to_string(code);
+    }
+    u32 rows = 0, cols = 0;
+    ItemMatDims(kEquaPolyResult, &rows, &cols);
+    std::string got;
+    bool right = rows == want.size();
+    // Each root shown is one of the references not matched yet (a part
+    // shown as 0 for one below the range may change the order).
+    std::vector<bool> used(want.size(), false);
+    for (u32 k = 0; k < rows; ++k) {
+      Value re, im;
+      ItemMatGet(kEquaPolyResult, k + 1, 1, &re);
+      if (cols == 2) ItemMatGet(kEquaPolyResult, k + 1, 2, &im);
+      else RealSetZero(&im.re);
+      got += " " + numtest::ShowV(re) + (cols == 2 ? "," + numtest::ShowV(im) : "");
+      bool found = false;
+      for (size_t j = 0; j < want.size() && !found; ++j) {
+        if (used[j] || !PartIs(re.re, r.re[want[j]]) || !PartIs(im.re, r.im[want[j]])) continue;
+        used[j] = true;
+        found = true;
+      }
+      right = right && found;
+    }
+    return right ? "" : "got" + got;
+  }
+};
+
+TEST_F(EquaRandomRoots, EveryRootShownHasTheLeastResidualOrTheEquationIsRefused) {
+  unsigned rows = 0, refused[2] = {0, 0};
+  for (const Row &r : Rows("random")) {
+    for (const bool complexMode : {true, false}) {
+      bool no = false;
+      EXPECT_EQ(Judge(r, complexMode, &no), "") << (complexMode ? "a+bi: " : "Real: ") << r.line;
+      refused[complexMode ? 1 : 0] += no ? 1 : 0;
+    }
+    ++rows;
+  }
+  for (const Row &r : Rows("randbeyond")) {
+    Store(kEquaPolyCoef, 1, r.degree + 1, r.coef);
+    EXPECT_EQ(NumericSolvePolynomial(r.degree), kErrMa) << r.line;
+  }
+  std::printf("%u random equations; refused %u in Real mode, %u in a+bi\n", rows, refused[0], refused[1]);
 }
 
 }  // namespace

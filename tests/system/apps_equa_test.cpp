@@ -82,6 +82,16 @@ class Equa : public CalcSystemTest {
       ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
     }
   }
+  // A value that may take the two rows above the menu (a long complex
+  // value), as one text with the break between them closed.
+  static std::string BothRows() {
+    std::string both = CalcRow(6) + CalcRow(7);
+    both.erase(0, both.find_first_not_of(' '));
+    while (!both.empty() && both.back() == ' ') both.pop_back();
+    const size_t gap = both.find(' ');
+    if (gap != std::string::npos) both.erase(gap, both.find_first_not_of(' ', gap) - gap);
+    return both;
+  }
   static bool HasResult(u8 matrix) {
     u32 r = 0, c = 0;
     return ItemMatDims(matrix, &r, &c) == 0;
@@ -235,15 +245,35 @@ TEST_F(Equa, ComplexPairBesideCoefficientsAtTheRangesEndIsSolved) {
       // Monic coefficients 1E99, 1E99 and 1E198: the last beyond the range.
       {{"1E-99", "1", "1", "1E99"}, {"3.16227766\u1D07+49𝑖", "\u22123.16227766\u1D07+49𝑖", "\u22121\u1D07+99"}},
   };
-  auto value = [] {
-    std::string both = CalcRow(6) + CalcRow(7);
-    both.erase(0, both.find_first_not_of(' '));
-    while (!both.empty() && both.back() == ' ') both.pop_back();
-    const size_t gap = both.find(' ');
-    if (gap != std::string::npos) both.erase(gap, both.find_first_not_of(' ', gap) - gap);
-    return both;
+  ExpectRootsShown(cases, BothRows);
+}
+
+// A negligible term beside a large one (a coefficient far below the others
+// at the roots' size): the roots shown are those of the whole equation, in
+// Real mode only the real ones, in a+bi mode the pair beside them.
+TEST_F(Equa, NegligibleTermBesideALargeOneKeepsTheRoots) {
+  const ShownRoots real[] = {
+      {{"1E98", "1E-98", "-1", "-1E-4"}, {"1\u1D07\u221234"}},
+      {{"1E99", "1E-99", "1", "1E-50"}, {"\u22129.216989942\u1D07\u221251"}},
+      {{"-5.79888E87", "-5.79263E-83", "-1", "6.29612E-18"}, {"1.027802394\u1D07\u221235"}},
+      {{"1.71068E98", "7.5727E-95", "-6.86643E3", "9.89609E-82"},
+       {"6.335503126\u1D07\u221248", "1.441227829\u1D07\u221285", "\u22126.335503126\u1D07\u221248"}},
+      {{"1E98", "0", "-1", "-1E-4"}, {"1\u1D07\u221234"}},
   };
-  ExpectRootsShown(cases, value);
+  ExpectRootsShown(real, Shown);
+  ASSERT_TRUE(CalcPress("SHIFT MENU DOWN DOWN F2 EXIT"));
+  const ShownRoots complex[] = {
+      {{"1E98", "1E-98", "-1", "-1E-4"},
+       {"1\u1D07\u221234", "\u22125\u1D07\u221235+8.660254038\u1D07\u221235\U0001D456",
+        "\u22125\u1D07\u221235-8.660254038\u1D07\u221235\U0001D456"}},
+      {{"1E99", "1E-99", "1", "1E-50"},
+       {"4.608494971\u1D07\u221251+3.261463901\u1D07\u221250\U0001D456",
+        "4.608494971\u1D07\u221251-3.261463901\u1D07\u221250\U0001D456", "\u22129.216989942\u1D07\u221251"}},
+      {{"-5.79888E87", "-5.79263E-83", "-1", "6.29612E-18"},
+       {"1.027802394\u1D07\u221235", "\u22125.139011971\u1D07\u221236+8.901029835\u1D07\u221236\U0001D456",
+        "\u22125.139011971\u1D07\u221236-8.901029835\u1D07\u221236\U0001D456"}},
+  };
+  ExpectRootsShown(complex, BothRows);
 }
 
 // Roots that are exact fractions whose improper form needs ten or more
