@@ -9,8 +9,10 @@
 #include "apps/calcdoc/calcdoc_engine_internal.h"
 #include "eval/prog.h"
 #include "eval/prog_matlist.h"
+#include "eval/run_state.h"
 #include "kernel/heap.h"
 #include "kernel/keyqueue.h"
+#include "kernel/task.h"
 #include "memory/token_len.h"
 #include "number/value.h"
 #include "numeric/list_mem.h"
@@ -113,14 +115,20 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
   TextCursorOff();
   KeyBreakArm();
   LcdShowBusyIndicator();
-  SetupSetByte(kSetupEvalFlags, static_cast<u8>(SetupGetByte(kSetupEvalFlags) | 8));
+  SetupSetByte(kSetupEvalFlags, static_cast<u8>(SetupGetByte(kSetupEvalFlags) | kEvalFlagDocAns));
   RunMatRunState run;
   std::memset(&run, 0, sizeof run);
   run.row = 1;
   run.keep_arrays = 1;
   const bool command = ProgStatementClass(linear) == kProgClsMatList;
+  // The strip keys switch at the line's own key reads ('?', "- Disp -"):
+  // the line waits with its run state and goes on with it when its side
+  // comes back.
+  const bool eact = IsEact();
+  if (eact) SysEditorBusy(false);
   const u32 ok = command ? RunListMatrixCommand(linear, &run.result, &run.stop) : RunMatRunLine(linear, &run);
-  SetupSetByte(kSetupEvalFlags, static_cast<u8>(SetupGetByte(kSetupEvalFlags) & ~8));
+  if (eact) SysEditorBusy(true);
+  SetupSetByte(kSetupEvalFlags, static_cast<u8>(SetupGetByte(kSetupEvalFlags) & ~kEvalFlagDocAns));
   if (ok == 1) {
     *out = run.result;
     // A list or matrix result stands as List Ans or Mat Ans when the run
