@@ -5,6 +5,7 @@
 // text, input line and Ans.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -173,5 +174,134 @@ TEST_F(WaitingRun, TheStripKeySwitchesAtADocumentLinesPromptAndPause) {
     EXPECT_TRUE(ShowsRight(c.shown)) << Screen();
   }
 }
+
+}  // namespace
+
+namespace {
+
+// ---- every way a waiting run is left x every place a later Ans is read ----
+
+// Where a run is left waiting and how it is left: keys from the main menu,
+// ending at the main menu.
+struct Leave {
+  const char *name;
+  const char *open;            // CalcOpenFresh words: the application
+  bool strip;                  // a new e-activity file with a Run strip first
+  bool document;               // the run on a document line under the strip
+  std::vector<u16> line;       // typed after "7 EXE"
+  const char *leave;           // while it waits
+};
+
+const Leave kLeaves[] = {
+    {"RUN-MAT ? MENU", "1", false, false, kAskC, "MENU"},
+    {"RUN-MAT ? EXIT MENU", "1", false, false, kAskC, "EXIT MENU"},
+    {"RUN-MAT ? AC MENU", "1", false, false, kAskC, "AC MENU"},
+    {"RUN-MAT Disp MENU", "1", false, false, kPause, "MENU"},
+    {"RUN-MAT Disp EXIT MENU", "1", false, false, kPause, "EXIT MENU"},
+    {"RUN-MAT Disp AC MENU", "1", false, false, kPause, "AC MENU"},
+    {"RUN-MAT nothing waits", "1", false, false, {'8'}, "MENU"},
+    {"strip ? MENU", "", true, false, kAskC, "MENU"},
+    {"strip ? SHIFT-> MENU", "", true, false, kAskC, "SHIFT -> MENU"},
+    {"strip Disp SHIFT-> MENU", "", true, false, kPause, "SHIFT -> MENU"},
+    {"strip ? SHIFT-> another file", "", true, false, kAskC, "SHIFT -> EXIT F6 MENU"},
+    {"line ? MENU", "", true, true, kAskC, "MENU"},
+    {"line Disp MENU", "", true, true, kPause, "MENU"},
+    {"line ? SHIFT-> MENU", "", true, true, kAskC, "SHIFT -> MENU"},
+    {"line Disp SHIFT-> MENU", "", true, true, kPause, "SHIFT -> MENU"},
+    {"line ? AC MENU", "", true, true, kAskC, "AC MENU"},
+};
+
+testing::AssertionResult LeaveWaiting(const Leave &l, int n) {
+  if (auto r = CalcOpenFresh(l.open); !r) return r;
+  if (l.strip) {
+    const std::string name = std::string("L") + static_cast<char>('A' + n);
+    if (auto r = NewFileWithRunStrip(name); !r) return r;
+    if (l.document) {
+      if (auto r = ToDocumentLine(); !r) return r;
+    }
+  }
+  if (auto r = CalcPress("7 EXE"); !r) return r;
+  if (auto r = Codes(l.line); !r) return r;
+  if (auto r = CalcPress("EXE"); !r) return r;
+  const bool waits = l.line.size() > 1;
+  if (waits && !CalcScreenHas("?") && !CalcScreenHas("- Disp -"))
+    return testing::AssertionFailure() << "the run does not wait" << Screen();
+  if (auto r = CalcKeys(l.leave); !r) return r;
+  if (!CalcMainMenuShown()) return testing::AssertionFailure() << "not at the main menu" << Screen();
+  return testing::AssertionSuccess();
+}
+
+// A row of the text screen, its blanks cut.
+bool RowShows(const std::string &text) {
+  for (int r = 1; r <= 7; ++r) {
+    std::string row = CalcRow(r);
+    row.erase(0, row.find_first_not_of(' '));
+    if (row == text) return true;
+  }
+  return false;
+}
+
+// Shown: the text on a row of the screen, or a failure with the screen.
+testing::AssertionResult Shown(const std::string &text) {
+  if (RowShows(text)) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "no " << text << " on" << Screen();
+}
+
+// Where a later Ans is read: success when it shows what a fresh start
+// shows there.
+struct Place {
+  const char *name;
+  testing::AssertionResult (*read)();
+};
+
+// The program 5:Ans+100 run from the program list.
+testing::AssertionResult ReadInProgram() {
+  if (auto r = CalcOpenFresh("A"); !r) return r;
+  if (CalcTitle() != "@PROG") return testing::AssertionFailure() << "title " << CalcTitle();
+  if (auto r = CalcPress("EXE"); !r) return r;
+  return Shown("105");
+}
+
+// RUN-MAT in linear input: 5, then Ans+1.
+testing::AssertionResult ReadInRunMatLinear() {
+  if (auto r = CalcOpenFresh("1"); !r) return r;
+  if (auto r = CalcSetupChoose("Input Mode", "F2"); !r) return r;
+  if (auto r = CalcPress("AC 5 EXE"); !r) return r;
+  if (auto r = Codes({kTokAns, kTokAdd, '1'}); !r) return r;
+  if (auto r = CalcPress("EXE"); !r) return r;
+  const testing::AssertionResult shown = Shown("6");
+  // Back to Math input for the next round.
+  if (auto r = CalcSetupChoose("Input Mode", "F1"); !r) return r;
+  return shown;
+}
+
+const Place kPlaces[] = {
+    {"a program", ReadInProgram},
+    {"RUN-MAT linear", ReadInRunMatLinear},
+};
+
+class LaterAns : public WaitingRun, public testing::WithParamInterface<Place> {};
+
+TEST_P(LaterAns, IsAFreshStartsWhateverWayAWaitingRunWasLeft) {
+  const Place &p = GetParam();
+  const std::string program = std::string(10, '\0') + "5:\xC0\x89" "100" + '\0';
+  ASSERT_EQ(McsCreateByKind(kMcsKindProgram, "PA", static_cast<u32>(program.size()), program.data()), 0u);
+  // A fresh start first.
+  ASSERT_TRUE(p.read());
+  int n = 0;
+  for (const Leave &l : kLeaves) {
+    SCOPED_TRACE(l.name);
+    ASSERT_TRUE(LeaveWaiting(l, n++));
+    EXPECT_TRUE(p.read());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, LaterAns, testing::ValuesIn(kPlaces),
+                         [](const testing::TestParamInfo<Place> &info) {
+                           std::string s;
+                           for (const char *c = info.param.name; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) s += *c;
+                           return s;
+                         });
 
 }  // namespace
