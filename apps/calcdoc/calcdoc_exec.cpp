@@ -126,7 +126,16 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
   // comes back.
   const bool eact = IsEact();
   if (eact) SysEditorBusy(false);
+  // The document's commands are no keys of the line's: at its '?' and its
+  // "- Disp -" the function keys offer none of them (a SAVE taken there
+  // would save nothing and report nothing).
+  const FkeyItem *pages[kFkeyAppLast - kFkeyAppFirst + 1];
+  FkeySavePages(kFkeyAppFirst, kFkeyAppLast, pages);
+  static constexpr FkeyItem kNoCommands[6] = {};
+  for (i32 id = kFkeyAppFirst; id <= kFkeyAppLast; ++id) FkeySetPage(id, kNoCommands);
   const u32 ok = command ? RunListMatrixCommand(linear, &run.result, &run.stop) : RunMatRunLine(linear, &run);
+  FkeyRestorePages(kFkeyAppFirst, kFkeyAppLast, pages);
+  KeyForgetDrawnRow();
   if (eact) SysEditorBusy(true);
   SetupSetByte(kSetupEvalFlags, static_cast<u8>(SetupGetByte(kSetupEvalFlags) & ~kEvalFlagDocAns));
   if (ok == 1) {

@@ -175,6 +175,47 @@ TEST_F(WaitingRun, TheStripKeySwitchesAtADocumentLinesPromptAndPause) {
   }
 }
 
+// The FILE menu's SAVE and SAVE AS pressed while a document line waits at
+// "- Disp -" or "?": the line takes neither (no graph screen, no name typed
+// into the answer) and goes on to its result; the file is asked about on
+// EXIT as an unsaved one, saved with Yes, and listed afterwards.
+TEST_F(WaitingRun, SaveWhileADocumentLineWaitsLeavesNoFileLost) {
+  const struct {
+    const char *name;
+    std::vector<u16> line;
+    const char *file_keys;  // while the line waits
+    const char *answer;
+    const char *shown;
+  } cases[] = {
+      {"Disp, nothing", kPause, "", "EXE", "8"},
+      {"Disp, SAVE", kPause, "F1 F1", "EXE", "8"},
+      {"Disp, SAVE AS", kPause, "F1 F2", "EXE", "8"},
+      {"?, SAVE", kAskC, "F1 F1", "4 EXE", "4"},
+      {"?, SAVE AS", kAskC, "F1 F2", "4 EXE", "4"},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("Q") + static_cast<char>('A' + n++);
+    ASSERT_TRUE(CalcOpenFresh("3 F2"));
+    ASSERT_TRUE(CalcPostCodes({static_cast<u16>(name[0]), static_cast<u16>(name[1])}));
+    ASSERT_TRUE(CalcPress("EXE F3"));
+    ASSERT_TRUE(Codes(c.line));
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_TRUE(CalcKeys(c.file_keys));
+    EXPECT_EQ(CalcTitle(), "@EACT");
+    EXPECT_FALSE(CalcScreenHas("File Name")) << Screen();
+    ASSERT_TRUE(CalcPress(c.answer));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+    EXPECT_TRUE(ShowsRight(c.shown)) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    ASSERT_TRUE(CalcScreenHas("Save this file?")) << Screen();
+    ASSERT_TRUE(CalcPress("F1"));
+    EXPECT_TRUE(CalcScreenHas(name)) << Screen();
+    EXPECT_FALSE(CalcScreenHas("No Files")) << Screen();
+  }
+}
+
 }  // namespace
 
 namespace {
