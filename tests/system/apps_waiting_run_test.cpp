@@ -101,6 +101,45 @@ TEST_F(WaitingRun, AStripsPromptKeepsItsLineWhileADocumentLineAsksAndIsAnswered)
   }
 }
 
+// Both wait: the strip at ?->C:C+1, the document's line at ?->D:D+2. The
+// strip, answered 5, ends first (6); back at the line, 1 gives 3: the line
+// kept its text and blocks while the strip's run ended and freed its own.
+// And the other way round: the line answered first, then the strip.
+TEST_F(WaitingRun, TwoWaitingCalculationsEndInEitherOrder) {
+  const std::vector<u16> ask_d = {'?', kTokAssign, 'D', ':', 'D', kTokAdd, '2'};
+  const struct {
+    const char *name;
+    const char *first;   // from the line's prompt
+    const char *second;
+  } cases[] = {
+      {"strip first", "SHIFT -> 5 EXE", "SHIFT -> 1 EXE"},
+      {"line first", "1 EXE SHIFT ->", "5 EXE SHIFT ->"},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    for (int round = 0; round < 5; ++round) {
+      SCOPED_TRACE(std::string(c.name) + " round " + std::to_string(round));
+      ASSERT_TRUE(CalcOpenFresh(""));
+      ASSERT_TRUE(NewFileWithRunStrip(std::string("E") + static_cast<char>('A' + n++)));
+      ASSERT_TRUE(Codes(kAskCPlusOne));
+      ASSERT_TRUE(CalcPress("EXE"));
+      ASSERT_TRUE(ToDocumentLine());
+      ASSERT_TRUE(Codes(ask_d));
+      ASSERT_TRUE(CalcPress("EXE"));
+      ASSERT_TRUE(CalcKeys(c.first));
+      ASSERT_TRUE(CalcKeys(c.second));
+      // In the editor, the line's result; then the strip's.
+      ASSERT_TRUE(CalcTitle() == "@EACT" || CalcPress("SHIFT ->"));
+      EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+      EXPECT_TRUE(ShowsRight("3")) << Screen();
+      ASSERT_TRUE(CalcPress("SHIFT ->"));
+      ASSERT_EQ(CalcTitle(), "@RUNMAT");
+      EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+      EXPECT_TRUE(ShowsRight("6")) << Screen();
+    }
+  }
+}
+
 // A calculation waiting at ?->C:C+Ans goes on with the Ans of its own side,
 // whatever the other side computed meanwhile: 5 plus the last answer 10.
 TEST_F(WaitingRun, AWaitingCalculationGoesOnWithItsOwnSidesAns) {
