@@ -30,6 +30,22 @@ bool ShowsRight(const std::string &text) {
   return false;
 }
 
+// A row of the text screen, its blanks cut.
+bool RowShows(const std::string &text) {
+  for (int r = 1; r <= 7; ++r) {
+    std::string row = CalcRow(r);
+    row.erase(0, row.find_first_not_of(' '));
+    if (row == text) return true;
+  }
+  return false;
+}
+
+// Shown: the text on a row of the screen, or a failure with the screen.
+testing::AssertionResult Shown(const std::string &text) {
+  if (RowShows(text)) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "no " << text << " on" << Screen();
+}
+
 testing::AssertionResult Codes(const std::vector<u16> &codes) {
   for (u16 c : codes)
     if (auto r = CalcPostCodes({c}); !r) return r;
@@ -214,6 +230,51 @@ TEST_F(WaitingRun, TheStripKeySwitchesAtADocumentLinesPromptAndPause) {
   }
 }
 
+// A strip left waiting at "?" by SHIFT ->, then a second Run strip started
+// from the editor and set to linear input: 4, then Ans+1 gives 5, as in a
+// file where nothing waited; the same after the file is saved and opened
+// again.
+TEST_F(WaitingRun, AStripLeftWaitingLeavesALaterStripsAnsAlone) {
+  const struct {
+    const char *name;
+    std::vector<u16> first;  // run in the first strip
+  } cases[] = {{"nothing waits", {'7'}}, {"? waits", kAskC}, {"- Disp - waits", kPause}};
+  const auto four_then_ans_plus_one = []() -> testing::AssertionResult {
+    if (auto r = CalcPress("AC 4 EXE"); !r) return r;
+    if (auto r = Codes({kTokAns, kTokAdd, '1'}); !r) return r;
+    if (auto r = CalcPress("EXE"); !r) return r;
+    return Shown("5");
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("R") + static_cast<char>('A' + n++);
+    ASSERT_TRUE(CalcOpenFresh(""));
+    ASSERT_TRUE(NewFileWithRunStrip(name));
+    ASSERT_TRUE(CalcPress("7 EXE"));
+    ASSERT_TRUE(Codes(c.first));
+    ASSERT_TRUE(CalcPress("EXE SHIFT ->"));
+    ASSERT_EQ(CalcTitle(), "@EACT");
+    ASSERT_TRUE(CalcPress("DOWN F2 EXE EXE"));
+    ASSERT_EQ(CalcTitle(), "@RUNMAT");
+    ASSERT_TRUE(CalcSetupChoose("Input Mode", "F2"));
+    EXPECT_TRUE(four_then_ans_plus_one());
+    // Saved, closed and opened again.
+    ASSERT_TRUE(CalcPress("SHIFT ->"));
+    ASSERT_EQ(CalcTitle(), "@EACT");
+    ASSERT_TRUE(CalcPress("EXIT"));
+    if (CalcScreenHas("Save this file?")) {
+      ASSERT_TRUE(CalcPress("F1"));
+    }
+    ASSERT_TRUE(CalcScreenHas(name)) << Screen();
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_EQ(CalcTitle(), "@EACT");
+    ASSERT_TRUE(CalcPress("DOWN F2 EXE EXE"));
+    ASSERT_EQ(CalcTitle(), "@RUNMAT");
+    EXPECT_TRUE(four_then_ans_plus_one());
+  }
+}
+
 // The FILE menu's SAVE and SAVE AS pressed while a document line waits at
 // "- Disp -" or "?": the line takes neither (no graph screen, no name typed
 // into the answer) and goes on to its result; the file is asked about on
@@ -309,22 +370,6 @@ testing::AssertionResult LeaveWaiting(const Leave &l, int n) {
   if (auto r = CalcKeys(l.leave); !r) return r;
   if (!CalcMainMenuShown()) return testing::AssertionFailure() << "not at the main menu" << Screen();
   return testing::AssertionSuccess();
-}
-
-// A row of the text screen, its blanks cut.
-bool RowShows(const std::string &text) {
-  for (int r = 1; r <= 7; ++r) {
-    std::string row = CalcRow(r);
-    row.erase(0, row.find_first_not_of(' '));
-    if (row == text) return true;
-  }
-  return false;
-}
-
-// Shown: the text on a row of the screen, or a failure with the screen.
-testing::AssertionResult Shown(const std::string &text) {
-  if (RowShows(text)) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "no " << text << " on" << Screen();
 }
 
 // Where a later Ans is read: success when it shows what a fresh start
