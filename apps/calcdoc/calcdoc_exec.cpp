@@ -31,6 +31,9 @@ namespace {
 
 constexpr u32 kRunMaxEntries = 62;
 constexpr u32 kLinearMax = 1024;
+// The function-key pages a document installs (the e-activity editor's 13,
+// the others' fewer).
+constexpr i32 kDocPageCount = 13;
 
 // The latest results above line i become Ans, List Ans and Mat Ans, so a
 // line reads the results of the lines above it wherever it stands.
@@ -129,12 +132,12 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
   // The document's commands are no keys of the line's: at its '?' and its
   // "- Disp -" the function keys offer none of them (a SAVE taken there
   // would save nothing and report nothing).
-  const FkeyItem *pages[kFkeyAppLast - kFkeyAppFirst + 1];
-  FkeySavePages(kFkeyAppFirst, kFkeyAppLast, pages);
+  const FkeyItem *pages[kDocPageCount];
+  FkeySavePages(kFkeyAppFirst, kFkeyAppFirst + kDocPageCount - 1, pages);
   static constexpr FkeyItem kNoCommands[6] = {};
-  for (i32 id = kFkeyAppFirst; id <= kFkeyAppLast; ++id) FkeySetPage(id, kNoCommands);
+  for (i32 id = 0; id < kDocPageCount; ++id) FkeySetPage(kFkeyAppFirst + id, kNoCommands);
   const u32 ok = command ? RunListMatrixCommand(linear, &run.result, &run.stop) : RunMatRunLine(linear, &run);
-  FkeyRestorePages(kFkeyAppFirst, kFkeyAppLast, pages);
+  FkeyRestorePages(kFkeyAppFirst, kFkeyAppFirst + kDocPageCount - 1, pages);
   KeyForgetDrawnRow();
   if (eact) SysEditorBusy(true);
   SetupSetByte(kSetupEvalFlags, static_cast<u8>(SetupGetByte(kSetupEvalFlags) & ~kEvalFlagDocAns));
