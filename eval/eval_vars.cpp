@@ -3,6 +3,7 @@
 
 #include "eval/eval.h"
 #include "eval/eval_glue.h"
+#include "eval/run_state.h"
 #include "graph/memory/gmem_recur.h"
 #include "graph/memory/gmem_vwin.h"
 #include "kernel/host.h"
@@ -131,7 +132,7 @@ u32 EvalSheetAbsCell(EvalCell *result, TokPos *pos, EvalCell *tok, EvalStackArea
 }
 
 u32 EvalAns(EvalCell *result) {
-  if (SetupGetByte(kSetupEvalFlags) & 8) {
+  if (SetupGetByte(kSetupEvalFlags) & kEvalFlagDocAns) {
     EvalGlueDocLastAns(result);
     return ValErrorCode(result) == 0;
   }

@@ -328,21 +328,6 @@ u32 ProgExecStatement(ProgRunState *run) {
   return ExecStatement(run, cls);
 }
 
-namespace {
-
-// Which handle-heap slots hold a block: the run frees only the blocks taken
-// after it began, never a caller's.
-void HeapMark(bool used[kMemSlotCount]) {
-  for (u32 n = 0; n < kMemSlotCount; ++n) used[n] = MemDeref(kMemSlotBase + 4 * n) != nullptr;
-}
-
-void HeapRelease(const bool used[kMemSlotCount]) {
-  for (u32 n = 0; n < kMemSlotCount; ++n) {
-    if (!used[n]) MemFree(kMemSlotBase + 4 * n);
-  }
-}
-
-}  // namespace
 
 void ProgContextClear(ProgRunContext *ctx) {
   std::memset(ctx, 0, sizeof *ctx);
@@ -353,8 +338,9 @@ void ProgContextClear(ProgRunContext *ctx) {
 u32 ProgRun(const u8 **text, u32 lineMode, Value *result, ProgRunContext *ctx) {
   TextCursorOff();
   std::memset(result, 0, sizeof *result);
-  bool used[kMemSlotCount];
-  HeapMark(used);
+  // The run frees only the blocks it took, never a caller's.
+  MemMark mark;
+  MemMarkTake(&mark);
   ProgRunState run{};
   run.ctx = ctx;
   run.result = result;
@@ -433,7 +419,7 @@ u32 ProgRun(const u8 **text, u32 lineMode, Value *result, ProgRunContext *ctx) {
     ctx->screenChanged = 0;
   }
   if (ctx->outputMode >= kProgOutMatrix && ctx->outputMode <= kProgOutPlot) ctx->outputMode = kProgOutDone;
-  HeapRelease(used);
+  MemFreeSince(mark);
   if (!ProgIsScalar(&ctx->last)) {
     EvalArrayHeader h;
     ValGetHeader(&ctx->last, &h);

@@ -84,11 +84,37 @@ MemHandle MemRealloc(MemHandle h, u32 size) {
   return h;
 }
 
+namespace {
+// Checked builds fill a block with a pattern as it is freed, so a stale read
+// through a handle kept past the free gives garbage at once instead of the
+// old bytes the allocator happens to leave there.
+void Release(MemSlot *s) {
+#ifndef NDEBUG
+  std::memset(s->addr, 0xDB, s->size ? s->size : 1);
+#endif
+  std::free(s->addr);
+  *s = {nullptr, 0, 0};
+}
+}  // namespace
+
 void MemFree(MemHandle h) {
   MemSlot *s = SlotOf(h);
   if (!s || !s->addr) return;
-  std::free(s->addr);
-  *s = {nullptr, 0, 0};
+  Release(s);
+}
+
+void MemMarkTake(MemMark *mark) {
+  for (u32 n = 0; n < kMemSlotCount; ++n) mark->used[n] = g_slots[n].addr != nullptr;
+}
+
+void MemFreeSince(const MemMark &mark) {
+  const u8 owner = SysHeapOwner();
+  for (u32 n = 0; n < kMemSlotCount; ++n) {
+    MemSlot &s = g_slots[n];
+    if (mark.used[n] || s.addr == nullptr) continue;
+    if (owner != 0 && s.owner != 0 && s.owner != owner) continue;
+    Release(&s);
+  }
 }
 
 u32 MemBlocksInUse() {
@@ -98,18 +124,15 @@ u32 MemBlocksInUse() {
 }
 
 void MemFreeAll() {
-  for (MemSlot &s : g_slots) {
-    std::free(s.addr);
-    s = {nullptr, 0, 0};
-  }
+  for (MemSlot &s : g_slots)
+    if (s.addr != nullptr) Release(&s);
 }
 
 void MemFreeOwned(u8 owner) {
   if (owner == 0) return;
   for (MemSlot &s : g_slots) {
     if (s.addr == nullptr || s.owner != owner) continue;
-    std::free(s.addr);
-    s = {nullptr, 0, 0};
+    Release(&s);
   }
 }
 

@@ -37,6 +37,16 @@ u32 MemBlocksInUse();
 // Frees the blocks taken while the application of a task ran (owner as
 // SysHeapOwner gives it): the task is being started afresh.
 void MemFreeOwned(u8 owner);
+// The slots holding a block at one moment, so that a run can free what it
+// took since and nothing else.
+struct MemMark {
+  bool used[kMemSlotCount];
+};
+void MemMarkTake(MemMark *mark);
+// Frees the blocks taken since `mark` by the task running now (SysHeapOwner;
+// blocks of no task too): a run of the other task that waits meanwhile keeps
+// the blocks it took while this one waited.
+void MemFreeSince(const MemMark &mark);
 // Empties the table when main memory is cleared; the dropped blocks are
 // freed as well.
 void MemClearTable();

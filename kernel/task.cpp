@@ -414,6 +414,8 @@ void SysResetForLaunch() {
   KeySetRootRowHook({nullptr, nullptr});
   // The StatGraph screens count their nesting to put their menus back.
   SysGlueResetStatGraphMenus();
+  // A calculation left waiting by MENU leaves its run's state behind.
+  SysGlueRunStateClear();
 }
 
 u32 SysLaunchApp(u32 use_child, u32 from_main_menu, u16 submode) {
@@ -548,6 +550,9 @@ u32 SysStripEnter() {
   const bool strip_screen = g_strip_screen_held;
   const u32 ok = EnterStripAreas();
   if (ok == 1) {
+    // A calculation of either side may wait: each goes on with its own.
+    SysGlueRunStateKeep(kSysTaskMain);
+    SysGlueRunStateResume(kSysTaskChild);
     const SysChildApp *row = SysChildAppRow(g_run_child.id);
     if (row != nullptr) SysSetAppName(row->name);
   }
@@ -567,6 +572,8 @@ u32 SysStripLeave() {
   SysRestoreAppAreas(kAreaCarry, nullptr);
   const u32 saved = SysSaveAppAreas(kAreaStrip, nullptr);
   const u32 restored = SysRestoreAppAreas(kAreaEactSide, nullptr);
+  SysGlueRunStateKeep(kSysTaskChild);
+  SysGlueRunStateResume(kSysTaskMain);
   if (g_run_main.id < kSysMainMenuCount) SysSetAppName(SysMainMenuRow(g_run_main.id)->name);
   ShellUpdateDisplay();
   RepostShift();
@@ -589,6 +596,8 @@ void SysEactRestore() {
 // A strip started from the editor: as entering it, on a fresh CHLD task.
 u32 SysEactReenter() {
   g_strip_screen_held = false;
+  // The editor's run state waits for its side; the strip starts with none.
+  SysGlueRunStateKeep(kSysTaskMain);
   SysGlueEactCarry(2);
   return EnterStripAreas();
 }

@@ -10,6 +10,7 @@
 #include "apps/stat/statgraph.h"
 #include "apps/system/memmgr.h"
 #include "apps/system/progress.h"
+#include "eval/run_state.h"
 #include "graph/conics/conic_model.h"
 #include "graph/dyna/dyna_cond.h"
 #include "graph/dyna/dyna_mem.h"
@@ -44,6 +45,10 @@ SysAppEntry SysGlueChildEntry(u32 index) { return index < kSysChildAppCount ? kC
 u32 SysGlueSelectStripApp(SysChildApp *out) { return EactSelectStripApp(out); }
 
 void SysGlueResetStatGraphMenus() { StatGraphMenusReset(); }
+
+void SysGlueRunStateKeep(u32 task) { EvalRunStateKeep(task); }
+void SysGlueRunStateResume(u32 task) { EvalRunStateResume(task); }
+void SysGlueRunStateClear() { EvalRunStateClear(); }
 
 void SysGlueShowProgress(const u16 *path, i32 done, i32 total) { BrowseShowProgress(path, done, total); }
 void SysGlueCloseProgress() { BrowseCloseProgress(); }

@@ -14,6 +14,12 @@ SysAppEntry SysGlueChildEntry(u32 index);
 u32 SysGlueSelectStripApp(SysChildApp *out);
 // Forgets the StatGraph screens counted as open, at an application's start.
 void SysGlueResetStatGraphMenus();
+// A calculation's run state (eval/run_state.h): the current one kept as the
+// task's, the task's kept one made current, and none (an application starts
+// where a run may have been left waiting).
+void SysGlueRunStateKeep(u32 task);
+void SysGlueRunStateResume(u32 task);
+void SysGlueRunStateClear();
 
 // ---- for the group files of main memory ----
 

@@ -583,6 +583,9 @@ u32 McsWorkPackEact(std::vector<u8> *out) {
   if (McsAreaAddress() == nullptr || VarSlots() == nullptr) return kWorkMainUnreadable;
   out->assign(kEactFrameHead, 0);
   out->insert(out->end(), SetupItemAddress(0), SetupItemAddress(0) + kMcsSetupSize);
+  // A line saved while it waits at a '?' or a pause leaves its run's flags
+  // out of the file.
+  (*out)[kEactFrameHead + kSetupEvalFlags] &= static_cast<u8>(~kSetupRunFlags);
   out->insert(out->end(), VarSlots(), VarSlots() + kMcsAlphaMemSize);
   u32 folders = 0;
   auto add = [&](McsFolderRecord *record) {
@@ -655,6 +658,9 @@ u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
   Take(&g_undo);
   McsWorkEmptyEact();
   std::memcpy(SetupItemAddress(0), context, kMcsSetupSize);
+  // No run of this session is the file's, whatever run flags an older file
+  // kept.
+  SetupSetByte(kSetupEvalFlags, static_cast<u8>(context[kSetupEvalFlags] & ~kSetupRunFlags));
   std::memcpy(VarSlots(), context + kMcsSetupSize, kMcsAlphaMemSize);
   u32 r = 0;
   for (u32 f = 0; f < folders.size() && r == 0; ++f) {

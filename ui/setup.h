@@ -59,6 +59,11 @@ enum SetupItem : u8 {
   kSetupImageSet = 90,     // 1 Off, else Auto
 };
 
+// The bits of item 59 that a calculation's run sets for itself (1 inside a
+// stored text, 2 a relation ends an operand, 8 Ans is the document's last
+// result; eval/run_state.h): they hold for that run alone, never in a file.
+inline constexpr u8 kSetupRunFlags = 1 | 2 | 8;
+
 // Byte n of the array. Indexes of 100 and above are refused: the getter
 // answers 0 and the setter stores nothing.
 u8 SetupGetByte(u8 n);

@@ -12,6 +12,7 @@
 #include "graph/recur/recur_web.h"
 #include "graph/screen/graph_screen.h"
 #include "graph/table/table_screen.h"
+#include "kernel/task.h"
 #include "memory/token_len.h"
 #include "number/value.h"
 #include "ui/errbox.h"
@@ -46,14 +47,16 @@ void GiveBack(RunScreen *rs, ProgRunContext *ctx, u8 *text) {
 namespace {
 // The input line's record, outside the frame for the same reason as the
 // calculation screen's: a jump out of the key wait leaves its buffers here,
-// and the next input frees them.
-RunScreen g_input;
+// and the next input frees them. Each task has its own: a strip's line can
+// wait at its '?' while the document's line asks and is answered, and each
+// goes on with what was typed on it.
+RunScreen g_input[2];
 }  // namespace
 
 u32 RunMatProgInput(const u8 **pos, Value *status, ProgRunContext *ctx, u8 *text) {
-  RunScreenFree(&g_input);
-  g_input = RunScreen{};
-  RunScreen &rs = g_input;
+  RunScreen &rs = g_input[SysGetTaskFlag() != 0 ? 1 : 0];
+  RunScreenFree(&rs);
+  rs = RunScreen{};
   const bool reedit = ValErrorCode(status) != 0 && text[0] != 0;
   rs.disp = nullptr;
   rs.tok = nullptr;

@@ -9,8 +9,10 @@
 #include "apps/calcdoc/calcdoc_engine_internal.h"
 #include "eval/prog.h"
 #include "eval/prog_matlist.h"
+#include "eval/run_state.h"
 #include "kernel/heap.h"
 #include "kernel/keyqueue.h"
+#include "kernel/task.h"
 #include "memory/token_len.h"
 #include "number/value.h"
 #include "numeric/list_mem.h"
@@ -29,20 +31,9 @@ namespace {
 
 constexpr u32 kRunMaxEntries = 62;
 constexpr u32 kLinearMax = 1024;
-
-// Heap blocks taken while a line runs: the run's temporaries.
-struct HeapMark {
-  bool used[kMemSlotCount];
-};
-
-void MarkHeap(HeapMark *m) {
-  for (u32 i = 0; i < kMemSlotCount; ++i) m->used[i] = MemSize(kMemSlotBase + 4 * i) != 0;
-}
-
-void FreeSince(const HeapMark &m) {
-  for (u32 i = 0; i < kMemSlotCount; ++i)
-    if (!m.used[i] && MemSize(kMemSlotBase + 4 * i) != 0) MemFree(kMemSlotBase + 4 * i);
-}
+// The function-key pages a document installs (the e-activity editor's 13,
+// the others' fewer).
+constexpr i32 kDocPageCount = 13;
 
 // The latest results above line i become Ans, List Ans and Mat Ans, so a
 // line reads the results of the lines above it wherever it stands.
@@ -116,7 +107,10 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
     *at = MprintResultPosition();
     return 0;
   }
-  static u8 linear[kLinearMax];
+  // The line's text and its run record are the run's own, in its frame: a
+  // line of the other task (a strip and the document) can run while this
+  // one waits at a '?' or a pause.
+  u8 linear[kLinearMax];
   if (MprintToLinear(text, linear, sizeof linear, 0, kMprLinearWhole) < 0) {
     *error = kErrMemory;
     return 0;
@@ -124,14 +118,29 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
   TextCursorOff();
   KeyBreakArm();
   LcdShowBusyIndicator();
-  SetupSetByte(kSetupEvalFlags, static_cast<u8>(SetupGetByte(kSetupEvalFlags) | 8));
-  static RunMatRunState run;
+  SetupSetByte(kSetupEvalFlags, static_cast<u8>(SetupGetByte(kSetupEvalFlags) | kEvalFlagDocAns));
+  RunMatRunState run;
   std::memset(&run, 0, sizeof run);
   run.row = 1;
   run.keep_arrays = 1;
   const bool command = ProgStatementClass(linear) == kProgClsMatList;
+  // The strip keys switch at the line's own key reads ('?', "- Disp -"):
+  // the line waits with its run state and goes on with it when its side
+  // comes back.
+  const bool eact = IsEact();
+  if (eact) SysEditorBusy(false);
+  // The document's commands are no keys of the line's: at its '?' and its
+  // "- Disp -" the function keys offer none of them (a SAVE taken there
+  // would save nothing and report nothing).
+  const FkeyItem *pages[kDocPageCount];
+  FkeySavePages(kFkeyAppFirst, kFkeyAppFirst + kDocPageCount - 1, pages);
+  static constexpr FkeyItem kNoCommands[6] = {};
+  for (i32 id = 0; id < kDocPageCount; ++id) FkeySetPage(kFkeyAppFirst + id, kNoCommands);
   const u32 ok = command ? RunListMatrixCommand(linear, &run.result, &run.stop) : RunMatRunLine(linear, &run);
-  SetupSetByte(kSetupEvalFlags, static_cast<u8>(SetupGetByte(kSetupEvalFlags) & ~8));
+  FkeyRestorePages(kFkeyAppFirst, kFkeyAppFirst + kDocPageCount - 1, pages);
+  KeyForgetDrawnRow();
+  if (eact) SysEditorBusy(true);
+  SetupSetByte(kSetupEvalFlags, static_cast<u8>(SetupGetByte(kSetupEvalFlags) & ~kEvalFlagDocAns));
   if (ok == 1) {
     *out = run.result;
     // A list or matrix result stands as List Ans or Mat Ans when the run
@@ -150,7 +159,7 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
   if (code == 0) code = kErrSyntax;
   if (code == 1) HostClearKeyQueue();
   *error = code;
-  static u8 scratch[kLinearMax];
+  u8 scratch[kLinearMax];
   MprintToLinear(text, scratch, sizeof scratch, run.stop, kMprLinearStop);
   *at = MprintResultPosition();
   return 0;
@@ -194,14 +203,15 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
     MprintCopyText(CalcDocEntryText(i), text);
     AnsFromAbove(i);
     d.current = i;
-    HeapMark mark;
-    MarkHeap(&mark);
+    // Heap blocks taken while the line runs are the run's temporaries.
+    MemMark mark;
+    MemMarkTake(&mark);
     Value v{};
     u16 form = 0;
     i32 error = 0;
     u16 at = 0;
     if (!CalcDocExecuteLine(text, &v, &form, &error, &at)) {
-      FreeSince(mark);
+      MemFreeSince(mark);
       d.current = i;
       RefreshScreen();
       ErrBox(error);
@@ -212,7 +222,7 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
     // A result that does not fit as Ans is Memory ERROR: the old Ans must
     // not pass for the new one.
     const bool stored = StoreResult(i, &v, form) && CalcDocStoreAns(&v);
-    FreeSince(mark);
+    MemFreeSince(mark);
     if (!stored) {
       d.current = i;
       ErrBox(kErrMemory);
