@@ -697,6 +697,11 @@ i32 Resume() {
   return RunSteps(layout) ? 2 : FlsErrShortIo;
 }
 
+// An entry number the caller holds follows its entry.
+void FollowEntry(const Layout &layout, u32 *entry) {
+  if (entry && *entry < kFlsMaxEntries && layout.new_entry[*entry]) *entry = layout.new_entry[*entry];
+}
+
 // Open and find slots follow their entries; a slot whose entry went is freed.
 void FollowEntries(const Layout &layout, u32 *entry) {
   for (auto &s : g_fls_open) {
@@ -715,7 +720,7 @@ void FollowEntries(const Layout &layout, u32 *entry) {
     u32 before = static_cast<u32>(std::upper_bound(layout.old_entry, layout.old_entry + layout.kept, f.last) - layout.old_entry);
     f.last = static_cast<u16>(kFlsFirstEntry - 1 + before);
   }
-  if (entry && *entry < kFlsMaxEntries && layout.new_entry[*entry]) *entry = layout.new_entry[*entry];
+  FollowEntry(layout, entry);
 }
 
 }  // namespace
@@ -758,9 +763,16 @@ i32 FlsFinishMarkedCompaction(u32 *entry) {
   if (r < 0) return r;
   g_fls_entry_count = FlsCountEntries();
   // Slots follow the plan finished; after the staged copy alone their old
-  // numbers are not known any more.
-  if (r == 2) FollowEntries(g_layout, entry);
-  else FlsResetSlots();
+  // numbers are not known any more. Slots that follow it already (a sketch
+  // finished it first) keep their numbers.
+  if (g_fls_slots_ahead) {
+    if (r == 2) FollowEntry(g_layout, entry);
+  } else if (r == 2) {
+    FollowEntries(g_layout, entry);
+  } else {
+    FlsResetSlots();
+  }
+  g_fls_slots_ahead = FlsImageSketching();
   return 0;
 }
 

@@ -11,6 +11,9 @@
 // reported done is there at the next start. And images an earlier build's
 // cuts leave: two entries on one file, a fragment record cut before its
 // length.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 #include <map>
@@ -213,8 +216,8 @@ struct Operation {
   const char *name;
   void (*setup)();
   std::function<i32()> run;
-  // A temporary file of the operation: it may stay listed in the run that
-  // was cut or failed, never after a start.
+  // A temporary file of the operation: never listed after a start, nor in
+  // a run whose writes failed.
   const char *temp;
   Change expect;
 };
@@ -271,11 +274,6 @@ const std::vector<Operation> &Operations() {
   return ops;
 }
 
-Record Without(Record r, const std::string &temp) {
-  r.erase(temp);
-  return r;
-}
-
 std::string Show(const Record &r) {
   std::string s;
   for (const auto &[path, it] : r) s += path + "(" + std::to_string(it.bytes.size()) + (it.attribute ? "" : " a") + ") ";
@@ -328,13 +326,35 @@ TEST_F(FlsCutTest, EveryOperationCutAtAnyWriteLeavesTheOldStateOrTheNewOneWhole)
   }
 }
 
-// Writes that fail for good from the k-th write of an operation on: in that
-// run every name listed reads the old state or the new one (the new one
-// when the operation was reported done), or the storage refuses the read;
-// every file reads its own bytes or an error, never other bytes; a save
-// made after it in the same run is found at the next start when it was
-// reported done; the next start finds each file as before or as the
-// operation finishes it.
+// The storage area as the medium holds it (whatever reads see in the run).
+std::vector<u8> MediumBytes(const std::string &image) {
+  std::vector<u8> bytes(kFlsCapacity);
+  const int fd = ::open(image.c_str(), O_RDONLY);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(::pread(fd, bytes.data(), kFlsCapacity, kFlsImageBase), static_cast<ssize_t>(kFlsCapacity));
+  ::close(fd);
+  return bytes;
+}
+
+// Each listed file's information agrees with what it reads.
+std::string InfoDiffers(const Record &r) {
+  std::string out;
+  for (const auto &[path, item] : r) {
+    FileFindInfo info;
+    if (FileGetInfo(W(path).data(), &info) != 0) out += path + " has no information; ";
+    else if (info.type != item.type || info.size != item.bytes.size()) out += path + " information differs; ";
+  }
+  return out;
+}
+
+// Writes that fail for good from the k-th write of an operation on: that
+// run lists, opens and reads every name as the next start finds it, with
+// the same Bytes Free and no temporary, and never refuses the read; that is
+// the old state or the new one (the new one when the operation was reported
+// done); every file reads its own bytes, never other bytes; a save made
+// after it in the same run is found at the next start when it was reported
+// done; the next start finds each file as before or as the operation
+// finishes it.
 TEST_F(FlsCutTest, WritesFailingForGoodNeverShowOtherBytesNorLoseASaveReportedDone) {
   std::vector<Operation> cases = Operations();
   cases.push_back({"optimization", PopulateFull, [] { return FileOptimizeStorage(W("fls0").data()); }, "", kUnchanged});
@@ -362,14 +382,18 @@ TEST_F(FlsCutTest, WritesFailingForGoodNeverShowOtherBytesNorLoseASaveReportedDo
       Remount();
       g_fail_from = g_writes + k;
       const i32 done = c.run();
+      const auto medium = MediumBytes(image_);
       // Every name as the browser lists it, in the same run.
       bool refused = false;
-      const Record seen = Without(List(&refused), c.temp);
+      const Record seen = List(&refused);
+      const u32 seen_free = Free();
+      EXPECT_FALSE(refused) << "a read refused in the run";
+      EXPECT_EQ(InfoDiffers(seen), "");
+      EXPECT_FALSE(*c.temp && seen.count(c.temp)) << "the temporary is listed";
       if (done == 0) {
-        EXPECT_FALSE(refused) << "reported done, then refused";
         EXPECT_TRUE(seen == after) << "reported done, listed " << Show(seen);
       } else {
-        EXPECT_TRUE(refused || seen == before || seen == after) << "listed " << Show(seen);
+        EXPECT_TRUE(seen == before || seen == after) << "listed " << Show(seen);
       }
       // Every file of either state reads its bytes, or the read is refused.
       std::set<std::string> paths;
@@ -402,6 +426,12 @@ TEST_F(FlsCutTest, WritesFailingForGoodNeverShowOtherBytesNorLoseASaveReportedDo
       if (done == 0) {
         EXPECT_TRUE(now == after) << "reported done, found " << Show(now);
       }
+      // The run saw what the next start finds.
+      PutImage(medium);
+      Remount();
+      const Record started = List();
+      EXPECT_TRUE(seen == started) << "the run listed " << Show(seen) << "\nthe start finds " << Show(started);
+      EXPECT_EQ(seen_free, Free()) << "Bytes Free of the run and of the next start";
     }
   }
 }
