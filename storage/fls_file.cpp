@@ -787,6 +787,9 @@ i32 FlsReadWorkFile(void *buf, i32 size, i32 position) {
 }
 
 i32 FlsEraseWorkArea(i32 n) {
+  // Reads that see a sketch of the start's work: the medium does it first.
+  if (FlsImageSketchShown())
+    if (const i32 ready = FlsReady(true); ready < 0) return ready;
   for (i32 k = 2; k >= 1; --k) {
     if (n != 0 && n != k) continue;
     i32 idx = FlsWorkSectorIndex(static_cast<u32>(k));

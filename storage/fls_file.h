@@ -104,5 +104,6 @@ i32 FlsFindClose(i32 slot);
 // The work file "\\fls0\EACTWORK.TMP" over two work sectors.
 i32 FlsWriteWorkFile(const void *buf, i32 size, i32 position);
 i32 FlsReadWorkFile(void *buf, i32 size, i32 position);
-// Erases work sector n, or sectors 2 and 1 when n is 0: 0.
+// Erases work sector n, or sectors 2 and 1 when n is 0: 0, or negative
+// when writes that a sketch (FlsReady) waits for still fail.
 i32 FlsEraseWorkArea(i32 n);

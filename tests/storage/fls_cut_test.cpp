@@ -436,6 +436,54 @@ TEST_F(FlsCutTest, WritesFailingForGoodNeverShowOtherBytesNorLoseASaveReportedDo
   }
 }
 
+// Writes that fail for good from the k-th write of a compaction or a save,
+// and come back after it: a file open before reads on where it was, through
+// the run's reads that see the next start's storage; the first write after
+// does the start's work on the medium, and the run then lists what it
+// listed with the new file beside it, as the next start does.
+TEST_F(FlsCutTest, AFileOpenAcrossFailedWritesReadsOnAndWritesThatComeBackFinishTheWork) {
+  std::vector<Operation> cases;
+  for (const auto &op : Operations())
+    for (const char *name : {"save over a file", "save that compacts", "browser copy that compacts"})
+      if (!std::strcmp(op.name, name)) cases.push_back(op);
+  cases.push_back({"optimization", PopulateFull, [] { return FileOptimizeStorage(W("fls0").data()); }, "", kUnchanged});
+  const auto homework = Pattern(400, 5), later = Pattern(3000, 22);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
+    Remount();
+    c.setup();
+    Remount();
+    const auto image = Image();
+    const int w0 = g_writes;
+    ASSERT_EQ(c.run(), 0);
+    const int writes = g_writes - w0;
+    for (int k = 0; k < writes; ++k) {
+      SCOPED_TRACE(testing::Message() << "writes fail from " << k << " of " << writes);
+      PutImage(image);
+      Remount();
+      const i32 h = FileOpen(W("\\\\fls0\\HOMEWORK.TXT").data());
+      ASSERT_GE(h, 0);
+      std::vector<u8> got(200);
+      ASSERT_EQ(FileRead(h, got.data(), 100, 0), 100);
+      g_fail_from = g_writes + k;
+      c.run();
+      ASSERT_EQ(FileRead(h, got.data() + 100, 100, -1), 100);
+      EXPECT_TRUE(std::equal(got.begin(), got.end(), homework.begin())) << "the open file reads other bytes";
+      EXPECT_EQ(FileClose(h), 0);
+      const Record seen = List();
+      g_fail_from = -1;
+      EXPECT_EQ(MakeFile("\\\\fls0\\LATER.TXT", later, 1), 0);
+      const Record run = List();
+      EXPECT_TRUE(run == Changed(seen, Put("LATER.TXT", 1, later))) << "listed " << Show(seen) << "\nthen " << Show(run);
+      const u32 free = Free();
+      Remount();
+      EXPECT_TRUE(List() == run) << "the start finds " << Show(List());
+      EXPECT_EQ(Free(), free);
+    }
+  }
+}
+
 // Writes a live folder or file entry as an earlier build's rename did before
 // it deleted the old one: the kind word (kind, id, attribute) and folder of
 // the entry at `from`, under `name`.
