@@ -30,7 +30,17 @@
 namespace storage_test {
 namespace {
 
-class FlsCutTest : public MountedStorageTest {};
+class FlsCutTest : public MountedStorageTest {
+ protected:
+  // The storage a case of the tables below starts from, mounted.
+  template <class Case>
+  void StartFrom(const Case &c) {
+    ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
+    Remount();
+    c.setup();
+    Remount();
+  }
+};
 
 // A folder or file as the user sees it: kind, attribute and bytes.
 struct Item {
@@ -225,6 +235,11 @@ struct Operation {
 i32 Rename(const std::string &from, const std::string &to) { return FileRename(W(kRoot + from).data(), W(kRoot + to).data()); }
 i32 SetAttribute(const std::string &path) { return FileSetAttribute(W(kRoot + path).data(), 0); }
 
+// Optimization, which changes no file.
+Operation Optimization() {
+  return {"optimization", PopulateFull, [] { return FileOptimizeStorage(W("fls0").data()); }, "", kUnchanged};
+}
+
 const std::vector<Operation> &Operations() {
   static const std::vector<Operation> ops = {
       {"rename", Populate, [] { return Rename("PROG.TXT", "PROG2.TXT"); }, "", Renamed("PROG.TXT", "PROG2.TXT")},
@@ -283,10 +298,7 @@ std::string Show(const Record &r) {
 TEST_F(FlsCutTest, EveryOperationCutAtAnyWriteLeavesTheOldStateOrTheNewOneWhole) {
   for (const auto &op : Operations()) {
     SCOPED_TRACE(op.name);
-    ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
-    Remount();
-    op.setup();
-    Remount();
+    StartFrom(op);
     const auto image = Image();
     const Record before = List();
     const u32 free_before = Free();
@@ -357,14 +369,11 @@ std::string InfoDiffers(const Record &r) {
 // finishes it.
 TEST_F(FlsCutTest, WritesFailingForGoodNeverShowOtherBytesNorLoseASaveReportedDone) {
   std::vector<Operation> cases = Operations();
-  cases.push_back({"optimization", PopulateFull, [] { return FileOptimizeStorage(W("fls0").data()); }, "", kUnchanged});
+  cases.push_back(Optimization());
   const auto saved = Pattern(3000, 21);
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
-    Remount();
-    c.setup();
-    Remount();
+    StartFrom(c);
     const auto image = Image();
     const Record before = List();
     const int w0 = g_writes;
@@ -446,14 +455,11 @@ TEST_F(FlsCutTest, AFileOpenAcrossFailedWritesReadsOnAndWritesThatComeBackFinish
   for (const auto &op : Operations())
     for (const char *name : {"save over a file", "save that compacts", "browser copy that compacts"})
       if (!std::strcmp(op.name, name)) cases.push_back(op);
-  cases.push_back({"optimization", PopulateFull, [] { return FileOptimizeStorage(W("fls0").data()); }, "", kUnchanged});
+  cases.push_back(Optimization());
   const auto homework = Pattern(400, 5), later = Pattern(3000, 22);
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
-    Remount();
-    c.setup();
-    Remount();
+    StartFrom(c);
     const auto image = Image();
     const int w0 = g_writes;
     ASSERT_EQ(c.run(), 0);
@@ -582,10 +588,7 @@ TEST_F(FlsCutTest, AFragmentRecordCutBeforeItsLengthIsNoFragment) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
-    Remount();
-    c.setup();
-    Remount();
+    StartFrom(c);
     const auto image = Image();
     const Record before = List();
     const u32 free_before = Free();
