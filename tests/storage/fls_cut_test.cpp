@@ -392,10 +392,11 @@ TEST_F(FlsCutTest, WritesFailingForGoodNeverShowOtherBytesNorLoseASaveReportedDo
       g_fail_from = g_writes + k;
       const i32 done = c.run();
       const auto medium = MediumBytes(image_);
-      // Every name as the browser lists it, in the same run.
+      // Bytes Free asked first, then every name as the browser lists it,
+      // in the same run.
+      const u32 seen_free = Free();
       bool refused = false;
       const Record seen = List(&refused);
-      const u32 seen_free = Free();
       EXPECT_FALSE(refused) << "a read refused in the run";
       EXPECT_EQ(InfoDiffers(seen), "");
       EXPECT_FALSE(*c.temp && seen.count(c.temp)) << "the temporary is listed";
