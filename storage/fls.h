@@ -101,6 +101,11 @@ i32 FlsWriteNamedEntry(u32 n, u32 word, u32 parent, const u16 *name12);
 // a sealed entry not yet in place of the ones it replaces, an unsealed one,
 // or fragments that no file reads any more (their file's entry went first).
 extern bool g_fls_unsettled;
+// Set when a write failed that left work the start does (a compaction to
+// finish, an entry to settle, a file to delete that may be a refused save's
+// temporary): reads see the storage as the start leaves it until a write
+// has done that work (FlsReady); a start clears it.
+extern bool g_fls_left_undone;
 // Finishes that work: a sealed entry takes the place of the live entries it
 // replaces (FlsPlaceTakenFrom) and becomes live, an unsealed one is
 // deleted; of two live entries of one folder or file (an earlier build's
@@ -119,8 +124,13 @@ i32 FlsDropLeftovers();
 // Finishes what a cut or failed write left undone before a file is read or
 // written: a compaction whose mark stands (slots follow their entries; a
 // read waits only for one whose first step is done, as the old directory
-// tells where every byte is until then), then FlsSettleEntries. 0, or the
-// code of the write that still fails: the read or write is then refused.
+// tells where every byte is until then), then FlsSettleEntries. Where the
+// writes fail (a compaction that cannot be finished, a file that could not
+// be deleted), reads see the storage as the next start leaves it, through
+// a sketch of the start's work (fls_image.h), and the next write does that
+// work on the medium first. 0, or the code of the write that still fails
+// (the write is then refused), or -31 when the image holds no directory or
+// a compaction cannot be finished even on the sketch (the read is refused).
 i32 FlsReady(bool write);
 // Whether the mark of a running compaction stands in the directory / and
 // its first step is done.
@@ -146,7 +156,7 @@ i32 FlsMatchPattern(const u16 *pattern, const u16 *name12);
 // Free bytes that files can still be given: the free units of the data
 // sectors and the sectors that can still become data sectors, as they are
 // once the storage is compacted (a create or write that needs the room
-// compacts by itself).
+// compacts by itself). 0, or negative as a read (FlsReady) is refused.
 i32 FlsFreeSpace(u32 *bytes);
 // Optimisation: erases the work sectors, deletes the work file and compacts
 // the storage: 0, or the negative code of the compaction.

@@ -697,6 +697,33 @@ i32 Resume() {
   return RunSteps(layout) ? 2 : FlsErrShortIo;
 }
 
+// After the staged copy alone the old numbers are not known: an open file
+// follows its file by id (a compaction keeps ids), a search ends.
+void FollowIds() {
+  for (auto &s : g_fls_open) {
+    if (s.state == 255) continue;
+    u32 found = 0;
+    for (u32 n = kFlsFirstEntry; n < g_fls_entry_count && !found; ++n) {
+      const u32 w = FlsEntryKindWord(n);
+      if (FlsIsLive(w, kFlsKindFile) && FlsOwnerWord(w) == FlsOwnerWord(s.kind)) found = n;
+    }
+    if (found) {
+      s.entry = found;
+    } else {
+      std::memset(&s, 0, sizeof s);
+      s.state = 255;
+      s.position = kFlsNoPosition;
+    }
+  }
+  for (auto &f : g_fls_find)
+    if (f.last != kFlsFindFree) f.last = static_cast<u16>(g_fls_entry_count - 1);
+}
+
+// An entry number the caller holds follows its entry.
+void FollowEntry(const Layout &layout, u32 *entry) {
+  if (entry && *entry < kFlsMaxEntries && layout.new_entry[*entry]) *entry = layout.new_entry[*entry];
+}
+
 // Open and find slots follow their entries; a slot whose entry went is freed.
 void FollowEntries(const Layout &layout, u32 *entry) {
   for (auto &s : g_fls_open) {
@@ -715,7 +742,7 @@ void FollowEntries(const Layout &layout, u32 *entry) {
     u32 before = static_cast<u32>(std::upper_bound(layout.old_entry, layout.old_entry + layout.kept, f.last) - layout.old_entry);
     f.last = static_cast<u16>(kFlsFirstEntry - 1 + before);
   }
-  if (entry && *entry < kFlsMaxEntries && layout.new_entry[*entry]) *entry = layout.new_entry[*entry];
+  FollowEntry(layout, entry);
 }
 
 }  // namespace
@@ -757,15 +784,25 @@ i32 FlsFinishMarkedCompaction(u32 *entry) {
   const i32 r = Resume();
   if (r < 0) return r;
   g_fls_entry_count = FlsCountEntries();
-  // Slots follow the plan finished; after the staged copy alone their old
-  // numbers are not known any more.
-  if (r == 2) FollowEntries(g_layout, entry);
-  else FlsResetSlots();
+  // Slots follow the plan finished, or their files' ids after the staged
+  // copy alone. Slots that follow it already (a sketch finished it first)
+  // keep their numbers.
+  if (g_fls_slots_ahead) {
+    if (r == 2) FollowEntry(g_layout, entry);
+  } else if (r == 2) {
+    FollowEntries(g_layout, entry);
+  } else {
+    FollowIds();
+  }
+  g_fls_slots_ahead = FlsImageSketching();
   return 0;
 }
 
 i32 FlsCompact(u32 *entry) {
   Layout &layout = g_layout;
+  // Reads that see a sketch of the start's work: the medium does it first.
+  if (FlsImageSketchShown())
+    if (const i32 ready = FlsReady(true); ready < 0) return ready;
   // A compaction stopped part way is finished first; the plan is made only
   // from a directory whose entries are all settled (an entry waiting to
   // replace another is no live entry, and would be dropped).

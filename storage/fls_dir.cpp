@@ -696,6 +696,9 @@ i32 FlsAppendFragments(u32 owner, u16 type, const u8 *data, u32 n, u32 *size_bef
 }
 
 i32 FlsFreeSpace(u32 *bytes) {
+  // The room as the files a read finds lie: a compaction that writes could
+  // not finish counts as finished, as at the next start.
+  if (const i32 ready = FlsReady(false); ready < 0) return ready;
   u32 units = 0, missing = 0, free = 0;
   // A storage that compaction cannot follow (a damaged one) counts its
   // room as it lies.

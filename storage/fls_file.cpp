@@ -15,6 +15,8 @@
 FlsOpenSlot g_fls_open[kFlsOpenSlots];
 FlsFindSlot g_fls_find[kFlsFindSlots];
 bool g_fls_unsettled = false;
+bool g_fls_left_undone = false;
+bool g_fls_slots_ahead = false;
 
 namespace {
 
@@ -106,7 +108,10 @@ i32 DeleteFragments(u32 owner) {
 // deleted before the next file is made.
 i32 DeleteFile(u32 entry, u32 owner) {
   i32 r = FlsDeleteEntry(entry);
-  if (r < 0) return r;
+  if (r < 0) {
+    g_fls_left_undone = true;
+    return r;
+  }
   if (DeleteFragments(owner) < 0) g_fls_unsettled = true;
   return 0;
 }
@@ -300,7 +305,65 @@ i32 FlsDropLeftovers() {
   return 0;
 }
 
+namespace {
+
+// Reads see the storage as the next start leaves it: the start's work is
+// done on a sketch (fls_image.h) that reads see until a write comes. Open
+// and find slots follow the compaction the sketch finishes. 0, or `code`
+// (-31 when none) when even the sketch cannot finish a compaction (a
+// damaged storage): the sketch is then dropped and reads are refused.
+i32 ShowAsStarted(i32 code) {
+  FlsImageSketch();
+  FlsFinishMarkedCompaction(nullptr);
+  if (FlsCompactionMarked()) {
+    FlsImageDropSketch();
+    g_fls_entry_count = FlsCountEntries();
+    return code < 0 ? code : FlsErrShortIo;
+  }
+  // The start frees every slot; the run keeps its open files and searches.
+  static FlsOpenSlot open[kFlsOpenSlots];
+  static FlsFindSlot find[kFlsFindSlots];
+  std::memcpy(open, g_fls_open, sizeof open);
+  std::memcpy(find, g_fls_find, sizeof find);
+  const bool ahead = g_fls_slots_ahead, left_undone = g_fls_left_undone;
+  FlsResetOpenFiles();
+  std::memcpy(g_fls_open, open, sizeof open);
+  std::memcpy(g_fls_find, find, sizeof find);
+  g_fls_slots_ahead = ahead;
+  g_fls_left_undone = left_undone;
+  FlsImageShowSketch();
+  return 0;
+}
+
+// Before a write, after a sketch was shown or a delete failed: the
+// medium's bytes come back and the start's work that the sketch showed done
+// is done on the medium. 0, or the code of the write that still fails (a
+// sketch shown is then made again and the write refused).
+i32 FinishStartWork() {
+  const bool shown = FlsImageSketchShown();
+  FlsImageDropSketch();
+  g_fls_entry_count = FlsCountEntries();
+  i32 r = FlsFinishMarkedCompaction(nullptr);
+  if (r == 0) r = FlsSettleEntries();
+  if (r == 0 && g_fls_left_undone) r = FlsDropLeftovers();
+  if (r < 0) {
+    g_fls_unsettled = true;
+    if (shown) ShowAsStarted(r);
+    return r;
+  }
+  g_fls_left_undone = false;
+  return 0;
+}
+
+}  // namespace
+
 i32 FlsReady(bool write) {
+  if (FlsImageSketchShown() && !write) return 0;
+  // An image that holds no directory cannot be read.
+  if (!FlsImageBytes(FlsSectorAddress(0), kFlsSectorSize)) return FlsErrShortIo;
+  if (write && (FlsImageSketchShown() || g_fls_left_undone)) {
+    if (const i32 r = FinishStartWork(); r < 0) return r;
+  }
   // Before a compaction's first step is done the old directory still tells
   // where every byte is: a read may go on, a write would change the plan.
   i32 r = write || FlsCompactionStarted() ? FlsFinishMarkedCompaction(nullptr) : 0;
@@ -309,10 +372,15 @@ i32 FlsReady(bool write) {
     // An entry not yet in place hides no bytes from a read.
     if (!write) r = 0;
   }
+  // Work that writes could not finish (a compaction, an entry to settle, a
+  // file to delete): reads see what the next start finds.
+  if (r < 0) g_fls_left_undone = true;
+  if (!write && g_fls_left_undone) return ShowAsStarted(r);
   return r;
 }
 
 void FlsResetSlots() {
+  g_fls_slots_ahead = false;
   for (auto &s : g_fls_open) {
     std::memset(&s, 0, sizeof s);
     s.state = 255;
@@ -735,6 +803,9 @@ i32 FlsReadWorkFile(void *buf, i32 size, i32 position) {
 }
 
 i32 FlsEraseWorkArea(i32 n) {
+  // Reads that see a sketch of the start's work: the medium does it first.
+  if (FlsImageSketchShown())
+    if (const i32 ready = FlsReady(true); ready < 0) return ready;
   for (i32 k = 2; k >= 1; --k) {
     if (n != 0 && n != k) continue;
     i32 idx = FlsWorkSectorIndex(static_cast<u32>(k));

@@ -39,6 +39,11 @@ struct FlsFindSlot {
 extern FlsOpenSlot g_fls_open[kFlsOpenSlots];
 extern FlsFindSlot g_fls_find[kFlsFindSlots];
 
+// Set while the open and find slots already follow a compaction that only
+// a sketch (fls_image.h) has finished: the entry numbers they hold are the
+// ones the medium's directory gets once that compaction is finished there.
+extern bool g_fls_slots_ahead;
+
 // Frees every open-file slot (without commit) and every find slot.
 void FlsResetSlots();
 
@@ -99,5 +104,6 @@ i32 FlsFindClose(i32 slot);
 // The work file "\\fls0\EACTWORK.TMP" over two work sectors.
 i32 FlsWriteWorkFile(const void *buf, i32 size, i32 position);
 i32 FlsReadWorkFile(void *buf, i32 size, i32 position);
-// Erases work sector n, or sectors 2 and 1 when n is 0: 0.
+// Erases work sector n, or sectors 2 and 1 when n is 0: 0, or negative
+// when writes that a sketch (FlsReady) waits for still fail.
 i32 FlsEraseWorkArea(i32 n);

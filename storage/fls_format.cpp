@@ -29,9 +29,12 @@ i32 WriteDescriptor(u32 i, u32 counter) {
 
 i32 FlsFormat(i32 mode) {
   if (mode < 0 || mode > 2) return FlsErrBadArg;
+  // A format writes the medium whatever a sketch shows.
+  FlsImageDropSketch();
   FlsResetSlots();
   g_fls_entry_count = 0;
   g_fls_unsettled = false;
+  g_fls_left_undone = false;
   u32 counter[kFlsSectorCount];
   for (u32 i = 0; i < kFlsSectorCount; ++i) {
     counter[i] = kFlsBlankWord;
@@ -69,6 +72,7 @@ i32 FlsResetOpenFiles() {
   FlsResetSlots();
   // A storage the check refuses is formatted before it is used.
   g_fls_unsettled = false;
+  g_fls_left_undone = false;
   FlsFinishCompaction();
   g_fls_entry_count = FlsCountEntries();
   if (FlsCheck() == 0) {

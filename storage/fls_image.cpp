@@ -50,6 +50,11 @@ bool g_owned = false;
 // The storage area as the file holds it; g_present bytes of it exist in the file.
 u8 g_image[kFlsCapacity];
 u32 g_present = 0;
+// A sketch in g_image, and the medium's bytes set aside for it.
+enum SketchState : u8 { kNoSketch, kSketching, kSketchShown };
+SketchState g_sketch = kNoSketch;
+u8 g_medium[kFlsCapacity];
+u32 g_medium_present = 0;
 
 bool InArea(u32 offset, u32 len) {
   return offset >= kFlsImageBase && len <= kFlsCapacity && offset - kFlsImageBase <= kFlsCapacity - len;
@@ -57,8 +62,8 @@ bool InArea(u32 offset, u32 len) {
 
 // Writes through to the file and mirrors what was written.
 i32 WriteThrough(u32 offset, const void *buf, u32 len) {
-  if (g_fd < 0) return -1;
-  i32 n = g_platform->write_at(g_fd, offset, buf, len);
+  if (g_fd < 0 || g_sketch == kSketchShown) return -1;
+  i32 n = g_sketch == kSketching ? static_cast<i32>(len) : g_platform->write_at(g_fd, offset, buf, len);
   if (n <= 0) return n < 0 ? -1 : 0;
   u32 rel = offset - kFlsImageBase;
   // A write past the end of the file leaves a gap that the file reads as zeros.
@@ -80,6 +85,7 @@ i32 FlsImageAttach(i32 fd) {
   i32 n = g_platform->read_at(fd, kFlsImageBase, g_image, kFlsCapacity);
   if (n < 0) return FlsErrShortIo;
   g_fd = fd;
+  g_sketch = kNoSketch;
   g_present = static_cast<u32>(n);
   std::memset(g_image + g_present, 0xFF, kFlsCapacity - g_present);
   FlsResetSlots();
@@ -100,6 +106,7 @@ i32 FlsImageOpen(const char *path) {
 
 void FlsImageDetach() {
   g_fd = -1;
+  g_sketch = kNoSketch;
   g_owned = false;
   g_present = 0;
   FlsResetSlots();
@@ -111,6 +118,28 @@ void FlsImageClose() {
 }
 
 bool FlsImageAttached() { return g_fd >= 0; }
+
+void FlsImageSketch() {
+  if (g_sketch == kNoSketch) {
+    std::memcpy(g_medium, g_image, kFlsCapacity);
+    g_medium_present = g_present;
+  }
+  g_sketch = kSketching;
+}
+
+void FlsImageShowSketch() {
+  if (g_sketch != kNoSketch) g_sketch = kSketchShown;
+}
+
+void FlsImageDropSketch() {
+  if (g_sketch == kNoSketch) return;
+  std::memcpy(g_image, g_medium, kFlsCapacity);
+  g_present = g_medium_present;
+  g_sketch = kNoSketch;
+}
+
+bool FlsImageSketching() { return g_sketch == kSketching; }
+bool FlsImageSketchShown() { return g_sketch == kSketchShown; }
 
 i32 FlsRawRead(u32 offset, void *buf, u32 len) {
   if (!InArea(offset, len)) return -1;

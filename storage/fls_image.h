@@ -39,6 +39,20 @@ void FlsImageDetach();
 void FlsImageClose();
 bool FlsImageAttached();
 
+// A sketch: the in-memory copy shows the storage as work that writes could
+// not do would leave it (what the next start makes of it), while the medium
+// keeps its bytes. FlsImageSketch sets the medium's bytes aside: from then
+// on writes change the in-memory copy only. FlsImageShowSketch keeps the
+// sketch for reads and refuses every write (-1), so no byte of it reaches
+// the medium. FlsImageDropSketch puts the medium's bytes back. Attaching or
+// detaching an image drops a sketch.
+void FlsImageSketch();
+void FlsImageShowSketch();
+void FlsImageDropSketch();
+// A sketch is being made / is shown.
+bool FlsImageSketching();
+bool FlsImageSketchShown();
+
 // Raw access by image offset. Reads answer the bytes that the image holds
 // (short at the end of the file, -1 outside the storage area). Writes take
 // even offsets and even lengths only (else 0 bytes); -1 outside the storage

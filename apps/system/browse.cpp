@@ -44,6 +44,10 @@ void Narrow(const u16 *w, char *out, u32 cap) {
   out[i] = 0;
 }
 
+// Whether a search ended where its matches end (or on the card, which has
+// no files to search), not at a read the storage refused.
+bool BrowseSearchEnded(i32 r) { return r == 0 || r == FlsErrNotFound || r == FlsErrWrongDevice; }
+
 void Widen(const char *s, u16 *out) {
   u32 i = 0;
   for (; s[i] && i + 1 < kBrowsePathMax; ++i) out[i] = static_cast<u8>(s[i]);
@@ -512,12 +516,17 @@ i32 BrowseChooseFolder(u8 device, u16 *out) {
   i32 fh = -1;
   u16 name[16];
   FileFindInfo info;
-  for (i32 r = FileFindFirst(pattern, &fh, name, &info); r == 0 && count < 100; r = FileFindNext(fh, name, &info)) {
+  i32 r = FileFindFirst(pattern, &fh, name, &info);
+  for (; r == 0 && count < 100; r = FileFindNext(fh, name, &info)) {
     if (info.type != 0) continue;
     Narrow(name, names[count], 9);
     ++count;
   }
   if (fh >= 0) FileFindClose(fh);
+  if (!BrowseSearchEnded(r)) {
+    ErrBox(kErrMemory);
+    return -1;
+  }
   std::qsort(names + 1, count - 1, 9, [](const void *a, const void *b) {
     return static_cast<int>(FileCollateNames(static_cast<const u8 *>(a), static_cast<const u8 *>(b)));
   });
@@ -734,8 +743,10 @@ int CompareNames(const void *a, const void *b) {
 }
 
 // Lists the folder (pattern path: prefix, folder and "\\" when in one,
-// pattern): folders first at the root, then the files, each sorted.
-void BrowseBuildList(const char *path, const char *prefix, BrowseList *list) {
+// pattern): folders first at the root, then the files, each sorted. 0, or
+// the code of a search or of Bytes Free the storage refused (the list is
+// then no list of the folder).
+i32 BrowseBuildList(const char *path, const char *prefix, BrowseList *list) {
   const u32 capacity = list->count;
   const bool document = (list->kind & kBrowseDocument) != 0;
   list->shown = document ? 6 : 5;
@@ -750,7 +761,8 @@ void BrowseBuildList(const char *path, const char *prefix, BrowseList *list) {
     char all[40];
     std::snprintf(all, sizeof all, "%s*", prefix);
     Widen(all, wide);
-    for (i32 r = FileFindFirst(wide, &fh, name, &info); r == 0 && n < capacity; r = FileFindNext(fh, name, &info)) {
+    i32 r = FileFindFirst(wide, &fh, name, &info);
+    for (; r == 0 && n < capacity; r = FileFindNext(fh, name, &info)) {
       if (info.type != 0) continue;
       BrowseEntry &e = list->entries[n++];
       std::memset(&e, 0, sizeof e);
@@ -762,12 +774,17 @@ void BrowseBuildList(const char *path, const char *prefix, BrowseList *list) {
     }
     if (fh >= 0) FileFindClose(fh);
     fh = -1;
+    if (!BrowseSearchEnded(r)) {
+      PopupCloseKind5();
+      return r;
+    }
     std::qsort(list->entries, n, sizeof(BrowseEntry), CompareNames);
   }
   const u32 folders = n;
   u32 sum = 0;
   Widen(path, wide);
-  for (i32 r = FileFindFirst(wide, &fh, name, &info); r == 0 && n < capacity; r = FileFindNext(fh, name, &info)) {
+  i32 r = FileFindFirst(wide, &fh, name, &info);
+  for (; r == 0 && n < capacity; r = FileFindNext(fh, name, &info)) {
     if (info.type == 0) continue;
     BrowseEntry &e = list->entries[n++];
     std::memset(&e, 0, sizeof e);
@@ -779,6 +796,10 @@ void BrowseBuildList(const char *path, const char *prefix, BrowseList *list) {
     BuildBox(static_cast<i32>(n), static_cast<i32>(capacity));
   }
   if (fh >= 0) FileFindClose(fh);
+  if (!BrowseSearchEnded(r)) {
+    PopupCloseKind5();
+    return r;
+  }
   std::qsort(list->entries + folders, n - folders, sizeof(BrowseEntry), CompareNames);
   list->count = static_cast<u16>(n);
   list->bytes = sum;
@@ -786,9 +807,16 @@ void BrowseBuildList(const char *path, const char *prefix, BrowseList *list) {
     u32 free_bytes = 0;
     u16 dev[8];
     Widen(prefix, dev);
-    list->bytes = FileGetFreeSpace(dev, &free_bytes) >= 0 ? free_bytes : 0;
+    r = FileGetFreeSpace(dev, &free_bytes);
+    // The card has no back end: no room to show.
+    if (r < 0 && r != FlsErrWrongDevice) {
+      PopupCloseKind5();
+      return r;
+    }
+    list->bytes = r >= 0 ? free_bytes : 0;
   }
   PopupCloseKind5();
+  return 0;
 }
 
 }  // namespace
@@ -960,19 +988,31 @@ struct Browser {
   u8 kind;
 };
 
-void ListPath(const Browser &b, const char *pattern, char *out) {
-  if (b.list->folder[0]) std::snprintf(out, 64, "%s%s\\%s", BrowseDevicePrefix(b.kind), b.list->folder, pattern);
-  else std::snprintf(out, 64, "%s%s", BrowseDevicePrefix(b.kind), pattern);
+// Lists `folder` (the root when empty) by pattern in place of the list
+// shown. A search the storage refuses is no empty folder: Memory ERROR, and
+// the list shown stays. True when listed.
+bool Relist(const Browser &b, const char *folder, const char *pattern) {
+  BrowseList fresh;
+  BrowseListInit(&fresh, b.kind);
+  BrowseListReset(&fresh, b.kind);
+  std::snprintf(fresh.folder, sizeof fresh.folder, "%s", folder);
+  char path[64];
+  if (folder[0]) std::snprintf(path, sizeof path, "%s%s\\%s", BrowseDevicePrefix(b.kind), folder, pattern);
+  else std::snprintf(path, sizeof path, "%s%s", BrowseDevicePrefix(b.kind), pattern);
+  if (BrowseBuildList(path, BrowseDevicePrefix(b.kind), &fresh) < 0) {
+    BrowseListFree(&fresh);
+    ErrBox(kErrMemory);
+    return false;
+  }
+  BrowseListFree(b.list);
+  *b.list = fresh;
+  return true;
 }
 
 void Rebuild(const Browser &b, const char *pattern) {
   char folder[13];
   std::memcpy(folder, b.list->folder, 13);
-  BrowseListReset(b.list, b.kind);
-  std::memcpy(b.list->folder, folder, 13);
-  char path[64];
-  ListPath(b, pattern, path);
-  BrowseBuildList(path, BrowseDevicePrefix(b.kind), b.list);
+  Relist(b, folder, pattern);
 }
 
 void SetPageForPlace(const Browser &b) {
@@ -1036,13 +1076,16 @@ i32 DeleteEntry(const BrowseList *list, u32 index) {
       i32 fh = -1;
       u16 found[16];
       FileFindInfo info;
-      for (i32 r = FileFindFirst(wide, &fh, found, &info); r == 0; r = FileFindNext(fh, found, &info)) {
+      i32 r = FileFindFirst(wide, &fh, found, &info);
+      for (; r == 0; r = FileFindNext(fh, found, &info)) {
         if (info.type == 0) continue;
         char text[16];
         Narrow(found, text, sizeof text);
         files.emplace_back(text);
       }
       if (fh >= 0) FileFindClose(fh);
+      // A folder whose files cannot all be listed is not emptied.
+      if (!BrowseSearchEnded(r)) return r;
     }
     for (const std::string &f : files) {
       char file[64];
@@ -1140,21 +1183,14 @@ void BrowseOpenFolder(const Browser &b) {
   if (!BrowseEntryGetField(&e, kBrowseFieldFolder)) return;
   char name[13];
   BrowseEntryName(&e, name);
-  BrowseListReset(list, b.kind);
-  std::snprintf(list->folder, sizeof list->folder, "%s", name);
-  char path[64];
-  ListPath(b, b.pattern, path);
-  BrowseBuildList(path, BrowseDevicePrefix(b.kind), list);
-  if (list->count) BrowseShowAt(list, 0, 1);
+  if (Relist(b, name, b.pattern) && list->count) BrowseShowAt(list, 0, 1);
 }
 
 // Leaves a folder for the root, the cursor on the folder left.
 void LeaveFolder(const Browser &b) {
   char left[13];
   std::memcpy(left, b.list->folder, 13);
-  b.list->folder[0] = 0;
-  std::memset(b.list->folder, 0, sizeof b.list->folder);
-  Rebuild(b, b.pattern);
+  if (!Relist(b, "", b.pattern)) return;
   if (b.list->count && !BrowseSelectByName(b.list, nullptr, left, 1)) BrowseShowAt(b.list, 0, 1);
 }
 
@@ -1198,15 +1234,22 @@ u32 BrowseFiles(i32 title_msg, const char *pattern, const FkeyItem *page, Browse
     char current[13] = "";
     // A list kept from the last visit comes back as it was, marks and all.
     const bool keep = (list->kind == device) && BrowseListIsValid(list);
+    bool listed = true;
     if (keep) {
       BrowseEntryName(&list->entries[list->current], current);
     } else {
       BrowseListReset(list, device);
       char path[64];
       std::snprintf(path, sizeof path, "%s%s", BrowseDevicePrefix(device), pattern);
-      BrowseBuildList(path, BrowseDevicePrefix(device), list);
+      listed = BrowseBuildList(path, BrowseDevicePrefix(device), list) >= 0;
     }
-    if (list->count) {
+    // With no list to show, the box is all the browser shows: it ends as by EXIT.
+    if (!listed) {
+      list->count = 0;
+      ErrBox(kErrMemory);
+      ended = kKeyExit;
+    }
+    if (listed && list->count) {
       char want[40] = "";
       if (result) Narrow(result, want, sizeof want);
       const char *slash = std::strrchr(want, '\\');
@@ -1218,7 +1261,7 @@ u32 BrowseFiles(i32 title_msg, const char *pattern, const FkeyItem *page, Browse
           !(current[0] && BrowseSelectByName(list, nullptr, current, list->shown)))
         BrowseShowAt(list, 0, 1);
     }
-    for (;;) {
+    while (listed) {
       Draw(b);
       FkeyDrawRow();
       u32 key = 0;

@@ -116,7 +116,8 @@ i32 OverwriteBox(const char *name);
 void BrowseShowComplete();
 void BrowseShowNoCard();
 // A folder of the device (1 storage, 2 card) for copies: 0 with out the
-// device root, 1 with out the root and the folder, -1 when cancelled.
+// device root, 1 with out the root and the folder, -1 when cancelled or
+// when the folders cannot be listed (after Memory ERROR).
 i32 BrowseChooseFolder(u8 device, u16 *out);
 
 // The page the browser shows (a copy of the caller's, keys removed as the

@@ -11,6 +11,9 @@
 // reported done is there at the next start. And images an earlier build's
 // cuts leave: two entries on one file, a fragment record cut before its
 // length.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 #include <map>
@@ -27,7 +30,17 @@
 namespace storage_test {
 namespace {
 
-class FlsCutTest : public MountedStorageTest {};
+class FlsCutTest : public MountedStorageTest {
+ protected:
+  // The storage a case of the tables below starts from, mounted.
+  template <class Case>
+  void StartFrom(const Case &c) {
+    ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
+    Remount();
+    c.setup();
+    Remount();
+  }
+};
 
 // A folder or file as the user sees it: kind, attribute and bytes.
 struct Item {
@@ -213,14 +226,19 @@ struct Operation {
   const char *name;
   void (*setup)();
   std::function<i32()> run;
-  // A temporary file of the operation: it may stay listed in the run that
-  // was cut or failed, never after a start.
+  // A temporary file of the operation: never listed after a start, nor in
+  // a run whose writes failed.
   std::string temp;
   Change expect;
 };
 
 i32 Rename(const std::string &from, const std::string &to) { return FileRename(W(kRoot + from).data(), W(kRoot + to).data()); }
 i32 SetAttribute(const std::string &path) { return FileSetAttribute(W(kRoot + path).data(), 0); }
+
+// Optimization, which changes no file.
+Operation Optimization() {
+  return {"optimization", PopulateFull, [] { return FileOptimizeStorage(W("fls0").data()); }, "", kUnchanged};
+}
 
 const std::vector<Operation> &Operations() {
   static const std::vector<Operation> ops = {
@@ -271,11 +289,6 @@ const std::vector<Operation> &Operations() {
   return ops;
 }
 
-Record Without(Record r, const std::string &temp) {
-  r.erase(temp);
-  return r;
-}
-
 std::string Show(const Record &r) {
   std::string s;
   for (const auto &[path, it] : r) s += path + "(" + std::to_string(it.bytes.size()) + (it.attribute ? "" : " a") + ") ";
@@ -285,10 +298,7 @@ std::string Show(const Record &r) {
 TEST_F(FlsCutTest, EveryOperationCutAtAnyWriteLeavesTheOldStateOrTheNewOneWhole) {
   for (const auto &op : Operations()) {
     SCOPED_TRACE(op.name);
-    ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
-    Remount();
-    op.setup();
-    Remount();
+    StartFrom(op);
     const auto image = Image();
     const Record before = List();
     const u32 free_before = Free();
@@ -328,23 +338,42 @@ TEST_F(FlsCutTest, EveryOperationCutAtAnyWriteLeavesTheOldStateOrTheNewOneWhole)
   }
 }
 
-// Writes that fail for good from the k-th write of an operation on: in that
-// run every name listed reads the old state or the new one (the new one
-// when the operation was reported done), or the storage refuses the read;
-// every file reads its own bytes or an error, never other bytes; a save
-// made after it in the same run is found at the next start when it was
-// reported done; the next start finds each file as before or as the
-// operation finishes it.
+// The storage area as the medium holds it (whatever reads see in the run).
+std::vector<u8> MediumBytes(const std::string &image) {
+  std::vector<u8> bytes(kFlsCapacity);
+  const int fd = ::open(image.c_str(), O_RDONLY);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(::pread(fd, bytes.data(), kFlsCapacity, kFlsImageBase), static_cast<ssize_t>(kFlsCapacity));
+  ::close(fd);
+  return bytes;
+}
+
+// Each listed file's information agrees with what it reads.
+std::string InfoDiffers(const Record &r) {
+  std::string out;
+  for (const auto &[path, item] : r) {
+    FileFindInfo info;
+    if (FileGetInfo(W(path).data(), &info) != 0) out += path + " has no information; ";
+    else if (info.type != item.type || info.size != item.bytes.size()) out += path + " information differs; ";
+  }
+  return out;
+}
+
+// Writes that fail for good from the k-th write of an operation on: that
+// run lists, opens and reads every name as the next start finds it, with
+// the same Bytes Free and no temporary, and never refuses the read; that is
+// the old state or the new one (the new one when the operation was reported
+// done); every file reads its own bytes, never other bytes; a save made
+// after it in the same run is found at the next start when it was reported
+// done; the next start finds each file as before or as the operation
+// finishes it.
 TEST_F(FlsCutTest, WritesFailingForGoodNeverShowOtherBytesNorLoseASaveReportedDone) {
   std::vector<Operation> cases = Operations();
-  cases.push_back({"optimization", PopulateFull, [] { return FileOptimizeStorage(W("fls0").data()); }, "", kUnchanged});
+  cases.push_back(Optimization());
   const auto saved = Pattern(3000, 21);
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
-    Remount();
-    c.setup();
-    Remount();
+    StartFrom(c);
     const auto image = Image();
     const Record before = List();
     const int w0 = g_writes;
@@ -362,14 +391,19 @@ TEST_F(FlsCutTest, WritesFailingForGoodNeverShowOtherBytesNorLoseASaveReportedDo
       Remount();
       g_fail_from = g_writes + k;
       const i32 done = c.run();
-      // Every name as the browser lists it, in the same run.
+      const auto medium = MediumBytes(image_);
+      // Bytes Free asked first, then every name as the browser lists it,
+      // in the same run.
+      const u32 seen_free = Free();
       bool refused = false;
-      const Record seen = Without(List(&refused), c.temp);
+      const Record seen = List(&refused);
+      EXPECT_FALSE(refused) << "a read refused in the run";
+      EXPECT_EQ(InfoDiffers(seen), "");
+      EXPECT_FALSE(!c.temp.empty() && seen.count(c.temp)) << "the temporary is listed";
       if (done == 0) {
-        EXPECT_FALSE(refused) << "reported done, then refused";
         EXPECT_TRUE(seen == after) << "reported done, listed " << Show(seen);
       } else {
-        EXPECT_TRUE(refused || seen == before || seen == after) << "listed " << Show(seen);
+        EXPECT_TRUE(seen == before || seen == after) << "listed " << Show(seen);
       }
       // Every file of either state reads its bytes, or the read is refused.
       std::set<std::string> paths;
@@ -402,6 +436,57 @@ TEST_F(FlsCutTest, WritesFailingForGoodNeverShowOtherBytesNorLoseASaveReportedDo
       if (done == 0) {
         EXPECT_TRUE(now == after) << "reported done, found " << Show(now);
       }
+      // The run saw what the next start finds.
+      PutImage(medium);
+      Remount();
+      const Record started = List();
+      EXPECT_TRUE(seen == started) << "the run listed " << Show(seen) << "\nthe start finds " << Show(started);
+      EXPECT_EQ(seen_free, Free()) << "Bytes Free of the run and of the next start";
+    }
+  }
+}
+
+// Writes that fail for good from the k-th write of a compaction or a save,
+// and come back after it: a file open before reads on where it was, through
+// the run's reads that see the next start's storage; the first write after
+// does the start's work on the medium, and the run then lists what it
+// listed with the new file beside it, as the next start does.
+TEST_F(FlsCutTest, AFileOpenAcrossFailedWritesReadsOnAndWritesThatComeBackFinishTheWork) {
+  std::vector<Operation> cases;
+  for (const auto &op : Operations())
+    for (const char *name : {"save over a file", "save that compacts", "browser copy that compacts"})
+      if (!std::strcmp(op.name, name)) cases.push_back(op);
+  cases.push_back(Optimization());
+  const auto homework = Pattern(400, 5), later = Pattern(3000, 22);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    StartFrom(c);
+    const auto image = Image();
+    const int w0 = g_writes;
+    ASSERT_EQ(c.run(), 0);
+    const int writes = g_writes - w0;
+    for (int k = 0; k < writes; ++k) {
+      SCOPED_TRACE(testing::Message() << "writes fail from " << k << " of " << writes);
+      PutImage(image);
+      Remount();
+      const i32 h = FileOpen(W("\\\\fls0\\HOMEWORK.TXT").data());
+      ASSERT_GE(h, 0);
+      std::vector<u8> got(200);
+      ASSERT_EQ(FileRead(h, got.data(), 100, 0), 100);
+      g_fail_from = g_writes + k;
+      c.run();
+      ASSERT_EQ(FileRead(h, got.data() + 100, 100, -1), 100);
+      EXPECT_TRUE(std::equal(got.begin(), got.end(), homework.begin())) << "the open file reads other bytes";
+      EXPECT_EQ(FileClose(h), 0);
+      const Record seen = List();
+      g_fail_from = -1;
+      EXPECT_EQ(MakeFile("\\\\fls0\\LATER.TXT", later, 1), 0);
+      const Record run = List();
+      EXPECT_TRUE(run == Changed(seen, Put("LATER.TXT", 1, later))) << "listed " << Show(seen) << "\nthen " << Show(run);
+      const u32 free = Free();
+      Remount();
+      EXPECT_TRUE(List() == run) << "the start finds " << Show(List());
+      EXPECT_EQ(Free(), free);
     }
   }
 }
@@ -506,10 +591,7 @@ TEST_F(FlsCutTest, AFragmentRecordCutBeforeItsLengthIsNoFragment) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
-    Remount();
-    c.setup();
-    Remount();
+    StartFrom(c);
     const auto image = Image();
     const Record before = List();
     const u32 free_before = Free();

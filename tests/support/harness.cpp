@@ -119,11 +119,29 @@ void CalcStop() {
     std::_Exit(1);
   }
   FlsImageClose();
+  FlsSetPlatform(nullptr);
   if (!g_image_path.empty()) unlink(g_image_path.c_str());
   g_image_path.clear();
   // The next run starts in linear input again unless its test asks for Math:
   // a case must not inherit the input mode of the one before it.
   g_math_input = false;
+}
+
+namespace {
+
+i32 UnreadableAt(i32, u32, void *, u32) { return -1; }
+
+}  // namespace
+
+void CalcStorageUnreadable() {
+  // The image opened again with reads that fail: the storage is left
+  // without a medium it can read, as at a start whose medium fails.
+  static FlsPlatform unreadable;
+  unreadable = *FlsPosixPlatform();
+  unreadable.read_at = UnreadableAt;
+  FlsImageClose();
+  FlsSetPlatform(&unreadable);
+  FlsImageOpen(g_image_path.c_str());
 }
 
 std::vector<u8> CalcStorageBytes() {

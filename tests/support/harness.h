@@ -50,6 +50,11 @@ void CalcStop();
 // for a key at the main menu.
 std::vector<u8> CalcStorageBytes();
 testing::AssertionResult CalcPutStorageBytes(const std::vector<u8> &bytes);
+// A fault: from now until CalcStop the storage memory's medium cannot be
+// read (the image is opened again through reads that fail), so every search,
+// open and Bytes Free the storage makes is refused. Only while the
+// calculator waits for a key.
+void CalcStorageUnreadable();
 // The bytes of a storage-memory file ("\\fls0\NAME.EXT"), empty when it
 // cannot be read whole. Only while the calculator waits for a key.
 std::vector<u8> CalcStorageFile(const u16 *path);

@@ -472,4 +472,61 @@ TEST_F(Memory, FilesOfProgramsWithADotAreListedFoundLoadedAndDeleted) {
   EXPECT_FALSE(exists("\\\\fls0\\G\\.A.MCS"));
 }
 
+// A storage whose medium can no longer be read: each list the browser
+// would build anew (a folder opened, a folder left, the browser opened
+// again) gives Memory ERROR, and the list shown before stays, never an
+// empty folder nor an empty storage. A browser with no list shown yet ends
+// after the box.
+class UnreadableStorage : public Memory {
+ protected:
+  void SetUp() override {
+    Memory::SetUp();
+    auto wide = [](const std::string &text) { return std::u16string(text.begin(), text.end()); };
+    ASSERT_EQ(FileCreateEntry(reinterpret_cast<const u16 *>(wide("\\\\fls0\\F").c_str()), 5), 0);
+    ASSERT_GE(FileCreate(reinterpret_cast<const u16 *>(wide("\\\\fls0\\F\\NOTE.TXT").c_str()), 16), 0);
+    ASSERT_GE(FileCreate(reinterpret_cast<const u16 *>(wide("\\\\fls0\\P1.MCS").c_str()), 16), 0);
+    ASSERT_TRUE(Open("D", "@MEMORY"));
+    ASSERT_TRUE(CalcPress("F2"));
+    ASSERT_NE(RowWith("[F]"), 0) << Screen();
+    ASSERT_NE(RowWith("P1.MCS"), 0) << Screen();
+  }
+  // The box the read gives, closed: the list shown then.
+  static void ExpectMemoryError(const char *keys) {
+    SCOPED_TRACE(keys);
+    CalcStorageUnreadable();
+    ASSERT_TRUE(CalcPress(keys));
+    EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT"));
+  }
+};
+
+TEST_F(UnreadableStorage, AFolderOpenedOrTheBrowserOpenedAgainGivesMemoryErrorNotAnEmptyList) {
+  // EXE on [F] (the cursor's first row).
+  ExpectMemoryError("EXE");
+  EXPECT_EQ(CalcRow(1).substr(0, 11), "Storage Mem") << Screen();
+  EXPECT_NE(RowWith("[F]"), 0) << Screen();
+  EXPECT_NE(RowWith("P1.MCS"), 0) << Screen();
+  EXPECT_EQ(RowWith("No Data"), 0) << Screen();
+  // The browser left and opened again keeps its list from the last visit;
+  // after the main memory's list it has no list to show: the box, then
+  // MEMORY's menu as before the browser.
+  ASSERT_TRUE(CalcPress("EXIT F2"));
+  EXPECT_NE(RowWith("P1.MCS"), 0) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT F1 EXIT F2"));
+  EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(RowWith("No Data"), 0) << Screen();
+  EXPECT_EQ(RowWith("Storage Mem"), 0) << Screen();
+  EXPECT_EQ(CalcTitle(), "@MEMORY");
+}
+
+TEST_F(UnreadableStorage, AFolderLeftGivesMemoryErrorAndItsListStays) {
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_NE(RowWith("NOTE.TXT"), 0) << Screen();
+  ExpectMemoryError("EXIT");
+  EXPECT_NE(CalcRow(1).find("[F"), std::string::npos) << Screen();
+  EXPECT_NE(RowWith("NOTE.TXT"), 0) << Screen();
+  EXPECT_EQ(RowWith("No Data"), 0) << Screen();
+}
+
 }  // namespace
