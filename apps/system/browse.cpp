@@ -488,7 +488,7 @@ i32 OverwriteBox(const char *name) {
     char text[64];
     MsgTextPlain(id, text, sizeof text);
     TextLocate(3, row++);
-    TextPrintField(text, 17);
+    TextPrintField(text, 19);
   }
   TextPrintMessage(kMsgYesF1, 1, 5);
   TextPrintMessage(kMsgNoF6, 1, 6);
