@@ -99,7 +99,9 @@ TEST_F(SystemResetBox, MemoryBoxesSpeakTheLanguageInsideTheirFrames) {
     title.erase(title.find_last_not_of(' ') + 1);
     EXPECT_EQ(title, plain(n, kMsgSearch)) << CalcScreenText();
     // Every language has a word of its own for it.
-    if (n > 0) EXPECT_NE(title, plain(0, kMsgSearch)) << CalcScreenText();
+    if (n > 0) {
+      EXPECT_NE(title, plain(0, kMsgSearch)) << CalcScreenText();
+    }
     ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
     for (const Box &b : boxes) {
       SCOPED_TRACE(b.what);
