@@ -29,17 +29,24 @@ std::string Inside(int row) {
   return s;
 }
 
+// The languages in the order the language list shows them.
+const char *const kLanguages[] = {"English", "Espa\xC3\xB1ol", "Deutsch", "Fran\xC3\xA7" "ais", "Portugu\xC3\xAAs"};
+
+// Chooses language n in SYSTEM: the list opens on the language in use, the
+// next one is one row down. Leaves SYSTEM's language screen open.
+testing::AssertionResult ChooseLanguage(int n) {
+  if (auto r = CalcPress("MENU E"); !r) return r;
+  if (CalcTitle() != "@SYSTEM") return testing::AssertionFailure() << CalcTitle();
+  if (auto r = CalcPress(n == 0 ? "F3 F1 EXIT" : "F3 DOWN F1 EXIT"); !r) return r;
+  if (CalcRow(2) != std::string("[") + kLanguages[n] + "]") return testing::AssertionFailure() << CalcScreenText();
+  return testing::AssertionSuccess();
+}
+
 TEST_F(SystemResetBox, TheNoDataMessageSitsInsideTheFrameInEveryLanguage) {
   ASSERT_TRUE(CalcBootToMenu());
-  // The languages in the order the language list shows them.
-  const char *names[] = {"English", "Espa\xC3\xB1ol", "Deutsch", "Fran\xC3\xA7" "ais", "Portugu\xC3\xAAs"};
   for (int n = 0; n < 5; ++n) {
-    SCOPED_TRACE(names[n]);
-    ASSERT_TRUE(CalcPress("MENU E"));
-    ASSERT_EQ(CalcTitle(), "@SYSTEM");
-    // The list opens on the language in use; the next one is one row down.
-    ASSERT_TRUE(CalcPress(n == 0 ? "F3 F1 EXIT" : "F3 DOWN F1 EXIT"));
-    ASSERT_EQ(CalcRow(2), std::string("[") + names[n] + "]") << CalcScreenText();
+    SCOPED_TRACE(kLanguages[n]);
+    ASSERT_TRUE(ChooseLanguage(n));
     ASSERT_TRUE(CalcPress("EXIT F5 F3 F1"));
     char text[64] = "", utf8[128] = "";
     MsgTextPlainIn(n, kMsgNoDataInMemory, text, sizeof text);
@@ -64,7 +71,6 @@ namespace {
 // sides unbroken beside its rows.
 TEST_F(SystemResetBox, MemoryBoxesSpeakTheLanguageInsideTheirFrames) {
   ASSERT_TRUE(CalcBootToMenu());
-  const char *names[] = {"English", "Espa\xC3\xB1ol", "Deutsch", "Fran\xC3\xA7" "ais", "Portugu\xC3\xAAs"};
   struct Box {
     const char *what;
     const char *open;   // from the main menu
@@ -88,11 +94,8 @@ TEST_F(SystemResetBox, MemoryBoxesSpeakTheLanguageInsideTheirFrames) {
     return s;
   };
   for (int n = 0; n < 5; ++n) {
-    SCOPED_TRACE(names[n]);
-    ASSERT_TRUE(CalcPress("MENU E"));
-    ASSERT_EQ(CalcTitle(), "@SYSTEM");
-    ASSERT_TRUE(CalcPress(n == 0 ? "F3 F1 EXIT" : "F3 DOWN F1 EXIT"));
-    ASSERT_EQ(CalcRow(2), std::string("[") + names[n] + "]") << CalcScreenText();
+    SCOPED_TRACE(kLanguages[n]);
+    ASSERT_TRUE(ChooseLanguage(n));
     // The search's title.
     ASSERT_TRUE(CalcPress("MENU D F1 F3"));
     std::string title = CalcRow(1);
