@@ -152,6 +152,14 @@ u32 FinGraphInit(bool axes_off) {
   return 0;
 }
 
+// The graph with its labels, as the screen shows it below the rows SHIFT
+// and OPTN open over its bottom; and the screen as it stands, the trace's
+// cursor and read-out over the graph while a trace runs, which comes back
+// whenever a row or another screen opened over it closes.
+u8 g_screen[kGraphPlaneBytes];
+u8 g_shown[kGraphPlaneBytes];
+void PutGraphBack(void *) { std::memcpy(LcdVramAddress(), g_shown, sizeof g_shown); }
+
 // The trace: LEFT and RIGHT step over the points with wrap-around; EXIT and
 // SHIFT+EXIT end it. Returns the key that ended it.
 u32 Trace(u32 count, PointFn point, const u8 *screen) {
@@ -165,6 +173,7 @@ u32 Trace(u32 count, PointFn point, const u8 *screen) {
     // it, so that the read-out reads whole wherever the point lies.
     DrawCursor(r.x, r.y);
     FinShowReadout(r);
+    std::memcpy(g_shown, LcdVramAddress(), sizeof g_shown);
     u32 key = 0;
     if (KeyGetKey(&key)) continue;
     if (key == kKeyExit || key == kKeyQuit) return key;
@@ -173,15 +182,11 @@ u32 Trace(u32 count, PointFn point, const u8 *screen) {
   }
 }
 
-// The graph with its labels, as the screen shows it below the rows SHIFT
-// and OPTN open over its bottom.
-u8 g_screen[kGraphPlaneBytes];
-void PutGraphBack(void *) { std::memcpy(LcdVramAddress(), g_screen, sizeof g_screen); }
-
 void ShowGraph() {
   ShowPlanes();
   FinDrawAxisLabels();
   std::memcpy(g_screen, LcdVramAddress(), sizeof g_screen);
+  std::memcpy(g_shown, g_screen, sizeof g_shown);
 }
 
 // Shows the drawn graph with the axes' labels and runs its keys; st->key is

@@ -491,10 +491,15 @@ i32 OverwriteBox(const char *name) {
   std::snprintf(line, sizeof line, "[%-12.12s]", name);
   TextLocate(3, 2);
   TextPrint(line);
-  TextLocate(3, 3);
-  TextPrint("Already Exists");
-  TextLocate(3, 4);
-  TextPrint("Overwrite OK?");
+  // The messages in the selected language, each kept inside the frame
+  // (columns 3-19).
+  i32 row = 3;
+  for (i32 id : {kMsgAlreadyExists, kMsgOverwriteOk}) {
+    char text[64];
+    MsgTextPlain(id, text, sizeof text);
+    TextLocate(3, row++);
+    TextPrintField(text, 19);
+  }
   TextPrintMessage(kMsgYesF1, 1, 5);
   TextPrintMessage(kMsgNoF6, 1, 6);
   const u32 key = PopupWaitKey({kKeyF1, kKeyF6, kKeyExit, kKeyQuit});
@@ -694,30 +699,52 @@ u32 NameInput(i32 title_msg, char name[9], u32 (*accepts)(u32)) {
 
 u32 BrowseNameInput(i32 title_msg, char name[9]) { return NameInput(title_msg, name, EactIsNameChar); }
 
+namespace {
+
+// The search box takes every character an item's name may hold, and '=',
+// which a group's name holds (Y=DATA).
+u32 SearchNameChar(u32 c) { return c == '=' || ProgEditIsNameChar(c); }
+
+// A name as the list shows it: each token by its display text (the minus
+// key types the subtraction token, which shows as the hyphen a name holds),
+// without the spaces after its last character.
+std::string ShownName(const char *name) {
+  char text[13 * kStrTokenNameMax];
+  std::string s = StrTokenNames(name, text);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
 void BrowseSearch(BrowseList *list) {
   // The names searched for are items' names and the files made of them
   // ("A." and "A..MCS"): the search takes every character an item's name
   // may hold.
   char name[9];
-  if (NameInput(kMsgSearch, name, ProgEditIsNameChar) != 0) return;
+  if (NameInput(kMsgSearch, name, SearchNameChar) != 0) return;
   const bool device = (list->kind & 0x0F) != 0;
+  const std::string typed = ShownName(name);
+  // A name longer than the box is found by the part the box holds.
+  const bool full = std::strlen(name) >= 8 && !typed.empty();
   u16 pattern[16], entry[16];
   char pat[16];
-  std::snprintf(pat, sizeof pat, "%s.*", name);
+  std::snprintf(pat, sizeof pat, "%s.*", typed.c_str());
   Widen(pat, pattern);
-  for (u32 i = 0; i < list->count; ++i) {
-    char e[13];
-    BrowseEntryName(&list->entries[i], e);
-    bool hit;
-    if (device) {
-      Widen(e, entry);
-      hit = FlsMatchPattern(pattern, entry) != 0 || !std::strcmp(e, name);
-    } else {
-      hit = !std::strcmp(e, name);
-    }
-    if (hit) {
-      BrowseShowAt(list, i, 1);
-      return;
+  for (u32 pass = 0; pass < (full ? 2u : 1u); ++pass) {
+    for (u32 i = 0; i < list->count; ++i) {
+      char e[13];
+      BrowseEntryName(&list->entries[i], e);
+      const std::string shown = ShownName(e);
+      bool hit = pass == 0 ? shown == typed : shown.compare(0, typed.size(), typed) == 0;
+      if (device && pass == 0) {
+        Widen(e, entry);
+        hit = hit || FlsMatchPattern(pattern, entry) != 0;
+      }
+      if (hit) {
+        BrowseShowAt(list, i, 1);
+        return;
+      }
     }
   }
   MsgBox4(kMsgBoxBlankAbove, kMsgNotFound, kMsgBoxBlankBelow, kMsgPressExit);

@@ -719,3 +719,23 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+// A Financial strip's graph traced, then SHIFT -> to the document and back:
+// the trace's screen comes back whole, its read-out rows with it.
+TEST_F(EactStrips, AFinancialTraceComesBackWithItsReadOut) {
+  ASSERT_TRUE(NewFileAB());
+  ASSERT_TRUE(CalcPress("F2 DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN EXE EXE"));
+  ASSERT_TRUE(CalcPress("F1 9 0 EXE 7 EXE 1 0 0 0 EXE F1 F6 F1 RIGHT"));
+  const std::string trace = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  ASSERT_EQ(CalcTitle(), "@EACT") << Screen();
+  ASSERT_TRUE(CalcPress("SHIFT ->"));
+  EXPECT_EQ(CalcScreenPicture(), trace) << Screen();
+  // The trace goes on from the point it stood on.
+  ASSERT_TRUE(CalcPress("LEFT RIGHT"));
+  EXPECT_EQ(CalcScreenPicture(), trace) << Screen();
+}
+
+}  // namespace

@@ -92,4 +92,69 @@ TEST_F(MemorySearch, TheFoundEntryIsShownOnItsOwnLevel) {
   EXPECT_EQ(CalcRow(1), "Memory Manager") << CalcScreenText();
 }
 
+// Keys typed in the name box, which opens under the alpha lock: a capital
+// letter is its letter key alone (the lock is on), "_" the space (the point
+// key under the lock), anything else a key name for CalcPress.
+testing::AssertionResult TypeKeys(std::initializer_list<const char *> keys) {
+  for (const char *k : keys) {
+    const std::string key = k;
+    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') {
+      i32 c = 0, r = 0;
+      if (!CalcLetterPosition(key[0], &c, &r) || !CalcPost(c, r)) return testing::AssertionFailure() << key;
+      testing::AssertionResult w = CalcWaitIdle();
+      if (!w) return w;
+      continue;
+    }
+    testing::AssertionResult p = CalcPress(key == "_" ? "." : key);
+    if (!p) return p;
+  }
+  return testing::AssertionSuccess();
+}
+
+// The list row (2..6) drawn reversed, the entry under the cursor; 0 for none.
+int CurrentRow() {
+  for (int r = 2; r <= 6; ++r)
+    if (CalcDot(60, (r - 1) * 8 + 7)) return r;
+  return 0;
+}
+
+// Each name as the list shows it, typed as a user types it: a name longer
+// than the box (nine letters), a space inside it or after it, the hyphen
+// (the minus key types the subtraction sign) and '=' (SHIFT and the point
+// key, the alpha lock left first).
+TEST_F(MemorySearch, AGroupIsFoundByTheNameTheListShows) {
+  // A program A, a variable (ALPHA MEM), a graph function (Y=DATA), a
+  // FINANCE value (FINANCIAL) and the spreadsheet's file (S-SHEET).
+  MakeProgram("A");
+  ASSERT_TRUE(CalcPress("MENU 1 1 -> A EXE MENU 4 XtT EXE MENU B F1 1 EXE MENU F"));
+  ASSERT_EQ(CalcTitle(), "@SSHEET");
+  struct Case {
+    const char *shown;  // the row's text that the found entry shows
+    std::initializer_list<const char *> keys;
+  };
+  const Case cases[] = {
+      {" ALPHA MEM ", {"A", "L", "P", "H", "A", "_", "M", "E", "M"}},
+      {" FINANCIAL ", {"F", "I", "N", "A", "N", "C", "I", "A", "L"}},
+      {"<S-SHEET>", {"S", "ALPHA", "-", "SHIFT ALPHA", "S", "H", "E", "E", "T"}},
+      {" Y=DATA ", {"Y", "ALPHA", "SHIFT .", "SHIFT ALPHA", "D", "A", "T", "A"}},
+      {" A ", {"A", "_"}},
+      {" SETUP ", {"S", "E", "T", "U", "P"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_TRUE(CalcPress("MENU D"));
+    ASSERT_EQ(CalcTitle(), "@MEMORY");
+    ASSERT_TRUE(CalcPress("F1 F3"));
+    ASSERT_TRUE(TypeKeys(c.keys));
+    ASSERT_TRUE(CalcPress("EXE"));
+    const int row = CurrentRow();
+    EXPECT_NE(row, 0) << CalcScreenText();
+    if (row != 0) {
+      EXPECT_NE((" " + CalcRow(row)).find(c.shown), std::string::npos) << CalcScreenText();
+    }
+    EXPECT_FALSE(CalcScreenHas("Not Found")) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+  }
+}
+
 }  // namespace

@@ -29,17 +29,24 @@ std::string Inside(int row) {
   return s;
 }
 
+// The languages in the order the language list shows them.
+const char *const kLanguages[] = {"English", "Espa\xC3\xB1ol", "Deutsch", "Fran\xC3\xA7" "ais", "Portugu\xC3\xAAs"};
+
+// Chooses language n in SYSTEM: the list opens on the language in use, the
+// next one is one row down. Leaves SYSTEM's language screen open.
+testing::AssertionResult ChooseLanguage(int n) {
+  if (auto r = CalcPress("MENU E"); !r) return r;
+  if (CalcTitle() != "@SYSTEM") return testing::AssertionFailure() << CalcTitle();
+  if (auto r = CalcPress(n == 0 ? "F3 F1 EXIT" : "F3 DOWN F1 EXIT"); !r) return r;
+  if (CalcRow(2) != std::string("[") + kLanguages[n] + "]") return testing::AssertionFailure() << CalcScreenText();
+  return testing::AssertionSuccess();
+}
+
 TEST_F(SystemResetBox, TheNoDataMessageSitsInsideTheFrameInEveryLanguage) {
   ASSERT_TRUE(CalcBootToMenu());
-  // The languages in the order the language list shows them.
-  const char *names[] = {"English", "Espa\xC3\xB1ol", "Deutsch", "Fran\xC3\xA7" "ais", "Portugu\xC3\xAAs"};
   for (int n = 0; n < 5; ++n) {
-    SCOPED_TRACE(names[n]);
-    ASSERT_TRUE(CalcPress("MENU E"));
-    ASSERT_EQ(CalcTitle(), "@SYSTEM");
-    // The list opens on the language in use; the next one is one row down.
-    ASSERT_TRUE(CalcPress(n == 0 ? "F3 F1 EXIT" : "F3 DOWN F1 EXIT"));
-    ASSERT_EQ(CalcRow(2), std::string("[") + names[n] + "]") << CalcScreenText();
+    SCOPED_TRACE(kLanguages[n]);
+    ASSERT_TRUE(ChooseLanguage(n));
     ASSERT_TRUE(CalcPress("EXIT F5 F3 F1"));
     char text[64] = "", utf8[128] = "";
     MsgTextPlainIn(n, kMsgNoDataInMemory, text, sizeof text);
@@ -52,6 +59,66 @@ TEST_F(SystemResetBox, TheNoDataMessageSitsInsideTheFrameInEveryLanguage) {
     for (int y = 16; y < 32; ++y)
       for (int x : {9, 117}) EXPECT_EQ(picture[y * 129 + x], '#') << x << "," << y << "\n" << picture;
     ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// MEMORY's boxes and the search's title in each message language: each
+// message in the selected language, read whole from column 3, the frame's
+// sides unbroken beside its rows.
+TEST_F(SystemResetBox, MemoryBoxesSpeakTheLanguageInsideTheirFrames) {
+  ASSERT_TRUE(CalcBootToMenu());
+  struct Box {
+    const char *what;
+    const char *open;   // from the main menu
+    const char *close;  // back to the main menu's reach
+    int first, last;    // the message rows
+    std::initializer_list<i32> ids;
+  };
+  // A backup saved once, then again over the first: the Overwrite box. A
+  // search for a name nothing holds: the Not Found box.
+  const Box boxes[] = {
+      {"Overwrite", "MENU D F4 F1 1 EXE EXIT F1 1 EXE", "F6 EXIT EXIT EXIT", 3, 4,
+       {kMsgAlreadyExists, kMsgOverwriteOk}},
+      {"NotFound", "MENU D F1 F3 8 EXE", "EXIT EXIT EXIT", 3, 3, {kMsgNotFound}},
+  };
+  auto plain = [](int n, i32 id) {
+    char text[64] = "", utf8[128] = "";
+    MsgTextPlainIn(n, id, text, sizeof text);
+    CharsetToUtf8(text, static_cast<u32>(std::strlen(text)), utf8, sizeof utf8);
+    std::string s = utf8;
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+  };
+  for (int n = 0; n < 5; ++n) {
+    SCOPED_TRACE(kLanguages[n]);
+    ASSERT_TRUE(ChooseLanguage(n));
+    // The search's title.
+    ASSERT_TRUE(CalcPress("MENU D F1 F3"));
+    std::string title = CalcRow(1);
+    title.erase(title.find_last_not_of(' ') + 1);
+    EXPECT_EQ(title, plain(n, kMsgSearch)) << CalcScreenText();
+    // Every language has a word of its own for it.
+    if (n > 0) {
+      EXPECT_NE(title, plain(0, kMsgSearch)) << CalcScreenText();
+    }
+    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+    for (const Box &b : boxes) {
+      SCOPED_TRACE(b.what);
+      ASSERT_TRUE(CalcPress(b.open));
+      int row = b.first;
+      for (i32 id : b.ids) {
+        EXPECT_EQ(Inside(row), plain(n, id)) << CalcScreenText();
+        ++row;
+      }
+      const std::string picture = CalcScreenPicture();
+      for (int y = (b.first - 1) * 8; y < b.last * 8; ++y)
+        for (int x : {9, 117}) EXPECT_EQ(picture[y * 129 + x], '#') << x << "," << y << "\n" << picture;
+      ASSERT_TRUE(CalcPress(b.close));
+    }
   }
 }
 
