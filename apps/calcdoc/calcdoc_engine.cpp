@@ -522,8 +522,11 @@ u32 CalcDocEngine(u32 first_command) {
       case kDocCmdListEditor:
         TextCursorOff();
         if (key == kDocCmdMatEditor) {
-          MatEditMain();
+          if (IsEact()) EactRunEditor(0, MatEditMain);
+          else MatEditMain();
           if (RunLeavesDocument()) return kKeySetup;
+        } else if (IsEact()) {
+          EactRunEditor(1, [] { StatRunMode10(); });
         } else {
           StatRunMode10();
         }
