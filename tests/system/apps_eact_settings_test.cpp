@@ -156,32 +156,34 @@ struct StripSetting {
 };
 
 TEST_F(EactSettings, SetUpChangedInAStripStaysWithTheStrip) {
-  const char *const kSin = "sin 9 0 EXE";
+  const char *const kSin = "cos 6 0 EXE";
   const char *const kThird = "2 / 3 EXE";
   const StripSetting kCases[] = {
-      {"Run", 0, "@RUNMAT", "Angle", "F2", ":Rad", kSin, "1"},
-      {"Graph Editor", 2, "@GRAPH", "Angle", "F2", ":Rad", kSin, "1"},
+      {"Run", 0, "@RUNMAT", "Angle", "F2", ":Rad", kSin, "0.5"},
+      {"Graph Editor", 2, "@GRAPH", "Angle", "F2", ":Rad", kSin, "0.5"},
       {"Graph Editor", 2, "@GRAPH", "Display", "F1 2 EXE", ":Fix2", kThird, "0.6666666667"},
-      {"Table", 3, "@TABLE", "Angle", "F2", ":Rad", kSin, "1"},
-      {"Conics Editor", 5, "@CONICS", "Angle", "F2", ":Rad", kSin, "1"},
-      {"List Editor", 7, "@STAT", "Angle", "F2", ":Rad", kSin, "1"},
-      {"Solver", 8, "@EQUA", "Angle", "F2", ":Rad", kSin, "1"},
-      {"Recursion", 9, "@RECUR", "Angle", "F2", ":Rad", kSin, "1"},
-      {"Matrix Editor", 11, "@RUNMAT", "Angle", "F2", ":Rad", kSin, "1"},
-      {"Matrix Editor", 11, "@RUNMAT", "Frac Result", "F2", ":ab/c", "7 ab/c 2 EXE", "7_2"},
-      {"Simultaneous", 12, "@EQUA", "Complex Mode", "F2", ":a+bi", kSin, "1"},
-      {"Polynomial", 13, "@EQUA", "Angle", "F2", ":Rad", kSin, "1"},
-      {"Dynamic Graph", 14, "@DYNA", "Angle", "F2", ":Rad", kSin, "1"},
+      {"Table", 3, "@TABLE", "Angle", "F2", ":Rad", kSin, "0.5"},
+      {"Conics Editor", 5, "@CONICS", "Angle", "F2", ":Rad", kSin, "0.5"},
+      {"List Editor", 7, "@STAT", "Angle", "F2", ":Rad", kSin, "0.5"},
+      {"Solver", 8, "@EQUA", "Angle", "F2", ":Rad", kSin, "0.5"},
+      {"Recursion", 9, "@RECUR", "Angle", "F2", ":Rad", kSin, "0.5"},
+      {"Matrix Editor", 11, "@RUNMAT", "Angle", "F2", ":Rad", kSin, "0.5"},
+      {"Matrix Editor", 11, "@RUNMAT", "Display", "F1 2 EXE", ":Fix2", kThird, "0.6666666667"},
+      {"Simultaneous", 12, "@EQUA", "Complex Mode", "F2", ":a+bi", kSin, "0.5"},
+      {"Polynomial", 13, "@EQUA", "Angle", "F2", ":Rad", kSin, "0.5"},
+      {"Dynamic Graph", 14, "@DYNA", "Angle", "F2", ":Rad", kSin, "0.5"},
       {"Financial", 15, "@FINANCE", "Display", "F1 2 EXE", ":Fix2", kThird, "0.6666666667"},
-      {"Spreadsheet", 16, "@SSHEET", "Angle", "F2", ":Rad", kSin, "1"},
+      {"Spreadsheet", 16, "@SSHEET", "Angle", "F2", ":Rad", kSin, "0.5"},
   };
   ASSERT_TRUE(CalcPress("3"));
   char second = 'A';
   for (const StripSetting &c : kCases) {
-    SCOPED_TRACE(std::string(c.strip) + " " + c.row);
+    SCOPED_TRACE(testing::Message() << c.strip << " strip, " << c.row);
     ASSERT_TRUE(NewFile('S', second++));
     ASSERT_TRUE(CalcPress(std::string("F3 ") + c.line));
     ASSERT_EQ(DocResults(c.result), 1) << Screen();
+    const std::string document = SetupRow(c.row);
+    ASSERT_NE(document, "");
     std::string insert = "F2";
     for (int i = 0; i < c.downs; ++i) insert += " DOWN";
     ASSERT_TRUE(CalcPress(insert + " EXE EXE"));
@@ -194,8 +196,9 @@ TEST_F(EactSettings, SetUpChangedInAStripStaysWithTheStrip) {
     EXPECT_EQ(DocResults(c.result), 1) << Screen();
     ASSERT_TRUE(CalcPress(std::string("DOWN ") + c.line));
     EXPECT_EQ(DocResults(c.result), 2) << Screen();
-    EXPECT_NE(SetupRow(c.row), std::string()) << "the document's SET UP";
+    EXPECT_EQ(SetupRow(c.row), document);
     ASSERT_TRUE(SaveAndReopen());
+    EXPECT_EQ(SetupRow(c.row), document);
     ASSERT_TRUE(CalcPress("EXE"));  // the first line and all below run again
     EXPECT_EQ(DocResults(c.result), 2) << Screen();
     ASSERT_TRUE(CalcPress("UP UP UP EXE"));  // the strip
