@@ -213,4 +213,106 @@ TEST_F(EactSettings, SetUpChangedInAStripStaysWithTheStrip) {
   }
 }
 
+// The document's own editors (MAT and LIST from a calculation line): a
+// setting changed in their SET UP stays with the editor, opened again it
+// still has it; the document's lines compute and show as before, also
+// after a save and a reopen. Every Base-N mode from the matrix editor, the
+// angle from the list editor.
+struct EditorSetting {
+  const char *editor;  // from a calculation line
+  const char *row;
+  const char *keys;
+  const char *shown;
+  const char *line;    // the document's line, keys
+  const char *result;  // its result
+};
+
+TEST_F(EactSettings, SetUpChangedInTheDocumentsEditorsStaysWithTheEditor) {
+  const char *const kHalves = "1 0 / 4 EXE";
+  const EditorSetting kCases[] = {
+      {"F6 F3", "Mode", "F2", ":Dec", kHalves, "2.5"},
+      {"F6 F3", "Mode", "F3", ":Hex", kHalves, "2.5"},
+      {"F6 F3", "Mode", "F4", ":Bin", kHalves, "2.5"},
+      {"F6 F3", "Mode", "F5", ":Oct", kHalves, "2.5"},
+      {"F6 F3", "Display", "F1 2 EXE", ":Fix2", "2 / 3 EXE", "0.6666666667"},
+      {"F6 F4", "Angle", "F2", ":Rad", "cos 6 0 EXE", "0.5"},
+  };
+  ASSERT_TRUE(CalcPress("3"));
+  char second = 'A';
+  for (const EditorSetting &c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.editor << ", " << c.row << " " << c.shown);
+    ASSERT_TRUE(NewFile('E', second++));
+    ASSERT_TRUE(CalcPress(std::string("F3 ") + c.line));
+    ASSERT_EQ(DocResults(c.result), 1) << Screen();
+    const std::string document = SetupRow(c.row);
+    ASSERT_TRUE(CalcPress(c.editor));
+    ASSERT_NE(SetupRow(c.row, c.keys), "") << Screen();
+    ASSERT_NE(SetupRow(c.row).find(c.shown), std::string::npos) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_EQ(CalcTitle(), "@EACT");
+    EXPECT_EQ(DocResults(c.result), 1) << Screen();
+    ASSERT_TRUE(CalcPress(c.line));
+    EXPECT_EQ(DocResults(c.result), 2) << Screen();
+    EXPECT_EQ(SetupRow(c.row), document);
+    // The editor again: its setting.
+    ASSERT_TRUE(CalcPress(c.editor));
+    EXPECT_NE(SetupRow(c.row).find(c.shown), std::string::npos) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_EQ(DocResults(c.result), 2) << Screen();
+    ASSERT_TRUE(SaveAndReopen());
+    EXPECT_EQ(SetupRow(c.row), document);
+    ASSERT_TRUE(CalcPress("EXE"));
+    EXPECT_EQ(DocResults(c.result), 2) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    if (CalcScreenHas("Save this file?")) {
+      ASSERT_TRUE(CalcPress("F6"));
+    }
+  }
+}
+
+// Two Graph Editor strips, one set to Rad with the grid on, the other left
+// in Deg with the grid off: each keeps its own, in either order, after a
+// save and a reopen; the document keeps Deg and no grid setting of theirs.
+TEST_F(EactSettings, TwoStripsOfOneApplicationKeepTheirOwnSettings) {
+  ASSERT_TRUE(CalcPress("3"));
+  ASSERT_TRUE(NewFile('G', 'G'));
+  ASSERT_TRUE(CalcPress("F3 cos 6 0 EXE"));
+  const std::string angle = SetupRow("Angle"), grid = SetupRow("Grid");
+  ASSERT_NE(angle.find(":Deg"), std::string::npos);
+  // The first strip: Rad, Grid On.
+  ASSERT_TRUE(CalcPress("F2 DOWN DOWN EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  ASSERT_NE(SetupRow("Angle", "F2"), "");
+  ASSERT_NE(SetupRow("Grid", "F1"), "");
+  ASSERT_TRUE(ToEditor());
+  // The second, below it: Deg, Grid Off.
+  ASSERT_TRUE(CalcPress("DOWN F2 DOWN DOWN EXE EXE"));
+  ASSERT_EQ(CalcTitle(), "@GRAPH");
+  ASSERT_NE(SetupRow("Angle", "F1"), "");
+  ASSERT_NE(SetupRow("Grid", "F2"), "");
+  ASSERT_TRUE(ToEditor());
+  const auto strip_has = [&](const char *keys, const char *a, const char *g) {
+    SCOPED_TRACE(keys);
+    ASSERT_TRUE(CalcPress(keys));
+    ASSERT_EQ(CalcTitle(), "@GRAPH");
+    EXPECT_NE(SetupRow("Angle").find(a), std::string::npos);
+    EXPECT_NE(SetupRow("Grid").find(g), std::string::npos);
+    ASSERT_TRUE(ToEditor());
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    // On the second strip's line.
+    strip_has("UP EXE", ":Rad", ":On");
+    strip_has("DOWN EXE", ":Deg", ":Off");
+    strip_has("UP EXE", ":Rad", ":On");
+    EXPECT_EQ(SetupRow("Angle"), angle);
+    EXPECT_EQ(SetupRow("Grid"), grid);
+    ASSERT_TRUE(CalcPress("F1 F1 EXIT EXE"));  // saved, opened again on the first line
+    ASSERT_EQ(CalcTitle(), "@EACT");
+    EXPECT_EQ(SetupRow("Angle"), angle);
+    EXPECT_EQ(SetupRow("Grid"), grid);
+    ASSERT_TRUE(CalcPress("DOWN DOWN DOWN"));
+  }
+}
+
 }  // namespace
