@@ -1,0 +1,78 @@
+// E-activity lines as a user types them: a line holding a template with an
+// empty box stays on the screen, reachable and editable, through EXE, the
+// arrows, a save and a reopen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/harness.h"
+#include "tests/system/key_fixture.h"
+
+namespace {
+
+class EactLines : public CalcFreshBoot<::testing::Test> {
+ protected:
+  static std::string Screen() { return "\n" + CalcScreenPicture(); }
+  // Dots of the document area's pixel rows y0..y1, columns 1..20 (left of
+  // them the line cursor may stand).
+  static int Ink(int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = 1; x <= 20; ++x) n += CalcDot(x, y) ? 1 : 0;
+    return n;
+  }
+};
+
+// A fraction whose denominator box is empty (ab/c 1), typed on the first
+// line of a new file as text and as a calculation: EXE keeps it drawn (a
+// calculation shows Syntax ERROR first), and so do LEFT, UP and DOWN onto
+// it, and a save and a reopen. The fraction stands at rows 8-23: the 1, its
+// bar and the hollow box.
+TEST_F(EactLines, ALineWithAnEmptyBoxStaysOnTheScreen) {
+  const struct {
+    const char *name;
+    const char *keys;  // on the new file's first line
+    bool error;        // EXE shows Syntax ERROR
+    const char *after; // the keys that leave the line and come back
+  } kCases[] = {
+      {"text line", "ab/c 1 EXE", false, "LEFT"},
+      {"text line, up", "ab/c 1 EXE", false, "UP"},
+      {"calculation line", "F3 ab/c 1 EXE", true, "EXIT DOWN UP"},
+  };
+  ASSERT_TRUE(CalcPress("3"));
+  char second = 'A';
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(CalcPress("F2"));
+    ASSERT_TRUE(CalcPostCodes({'T', static_cast<u16>(second++)}));
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_TRUE(CalcPress(c.keys));
+    EXPECT_EQ(CalcScreenHas("Syntax ERROR"), c.error) << Screen();
+    if (!c.error) {
+      EXPECT_GE(Ink(8, 23), 20) << Screen();
+    }
+    ASSERT_TRUE(CalcPress(c.after));
+    EXPECT_GE(Ink(8, 23), 20) << Screen();
+    ASSERT_TRUE(CalcPress("F1 F1"));  // FILE SAVE
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    if (CalcScreenHas("Save this file?")) {
+      ASSERT_TRUE(CalcPress("F1"));
+    }
+    ASSERT_TRUE(CalcPress("EXE"));  // the file again, on its first line
+    ASSERT_EQ(CalcTitle(), "@EACT");
+    EXPECT_GE(Ink(8, 23), 20) << Screen();
+    ASSERT_TRUE(CalcPress("DOWN"));
+    EXPECT_GE(Ink(8, 23), 20) << Screen();
+    ASSERT_TRUE(CalcPress("DOWN"));
+    EXPECT_GE(Ink(8, 23), 20) << Screen();
+    ASSERT_TRUE(CalcPress("UP UP"));
+    EXPECT_GE(Ink(8, 23), 20) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    if (CalcScreenHas("Save this file?")) {
+      ASSERT_TRUE(CalcPress("F6"));
+    }
+  }
+}
+
+}  // namespace
