@@ -593,8 +593,9 @@ TEST_F(EactStripData, AFileOfThePreviousBuildWithAComplexListOpens) {
 }
 
 // A Run strip's Hex mode carried into the document: the document's lines
-// compute in Comp (10÷4 is 2.5 again, 7÷2 is 3.5), the strip is still in
-// Hex (10 is 00000010); saved and opened again, the same (9÷2 is 4.5).
+// compute in Comp (10÷4 is 2.5 again, 7÷2 is 3.5); saved and opened again
+// before the strip ran, the strip is still in Hex (10 is 00000010); and
+// again the same (9÷2 is 4.5).
 TEST_F(EactStripData, AFileOfThePreviousBuildWithABaseNModeComputesInComp) {
   const auto half = [](const std::string &text) {
     int n = 0;
@@ -617,17 +618,18 @@ TEST_F(EactStripData, AFileOfThePreviousBuildWithABaseNModeComputesInComp) {
     ASSERT_TRUE(CalcPress(r.keys));
     EXPECT_GE(half(r.result), 1) << Screen();
     EXPECT_FALSE(CalcScreenHas("0000")) << Screen();
-    // The strip, the third line: in Hex.
-    ASSERT_TRUE(CalcPress("F6 F1 F1"));  // JUMP TOP
+    // Saved and opened again (the first time before the strip ran), the
+    // strip, the third line: in Hex.
+    ASSERT_TRUE(CalcPress("F1 F1"));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT EXE"));
+    ASSERT_EQ(CalcTitle(), "@EACT");
     ASSERT_TRUE(CalcPress("DOWN DOWN EXE"));
     ASSERT_EQ(CalcTitle(), "@RUNMAT");
     ASSERT_TRUE(CalcPress("1 0 EXE"));
     EXPECT_TRUE(CalcScreenHas("00000010")) << Screen();
     ASSERT_TRUE(ToEditor());
-    ASSERT_TRUE(CalcPress("F1 F1"));
-    EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
-    ASSERT_TRUE(CalcPress("EXIT EXE"));
-    ASSERT_EQ(CalcTitle(), "@EACT");
+    ASSERT_TRUE(CalcPress("F6 F1 F1"));  // JUMP TOP
   }
 }
 
