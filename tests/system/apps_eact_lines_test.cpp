@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/harness.h"
+#include "tests/support/screen_reader.h"
 #include "tests/system/key_fixture.h"
 
 namespace {
@@ -73,6 +75,56 @@ TEST_F(EactLines, ALineWithAnEmptyBoxStaysOnTheScreen) {
       ASSERT_TRUE(CalcPress("F6"));
     }
   }
+}
+
+// Paging over a document of lines of two heights (fractions of 18 rows
+// beside lines of 8): page down from the top and page up from the bottom
+// show every result on the way, none passed over; TOP shows the title line
+// above the first line again, however far the document was scrolled.
+TEST_F(EactLines, PagingShowsEveryLineAndTopShowsTheTitle) {
+  const auto shown = [](const std::string &text) {
+    const int n = static_cast<int>(text.size());
+    for (int y = 0; y <= 48; ++y)
+      if (ScreenTextAt(128 - 6 * n, y, n) == text) return true;
+    return false;
+  };
+  const auto title = [] { return ScreenTextAt(1, 0, 21) == "======PG      ======="; };
+  ASSERT_TRUE(CalcPress("3 F2"));
+  ASSERT_TRUE(CalcPostCodes({'P', 'G'}));
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_TRUE(CalcPostCodes({'T', 'E', 'X', 'T'}));
+  ASSERT_TRUE(CalcPress("EXE F3"));
+  std::vector<std::string> results;
+  for (int k = 1; k <= 12; ++k) {
+    const std::string d = std::to_string(k);
+    if (k % 2 == 1) {  // k/1000 + 0.5, a fraction line
+      std::string keys = "ab/c";
+      for (char c : d) keys += std::string(" ") + c;
+      ASSERT_TRUE(CalcPress(keys + " DOWN 1 0 0 0 RIGHT + 0 . 5 EXE"));
+      results.push_back("0.5" + std::string(k < 10 ? "0" : "") + d);
+    } else {  // k.001, a line of one row
+      std::string keys;
+      for (char c : d) keys += std::string(" ") + c;
+      ASSERT_TRUE(CalcPress(keys + " . 0 0 1 EXE"));
+      results.push_back(d + ".001");
+    }
+  }
+  ASSERT_TRUE(CalcPress("F6 F1 F1"));  // JUMP TOP
+  EXPECT_TRUE(title()) << Screen();
+  for (const char *direction : {"SHIFT DOWN", "SHIFT UP"}) {
+    SCOPED_TRACE(direction);
+    std::vector<bool> seen(results.size(), false);
+    for (int page = 0; page < 20; ++page) {
+      for (size_t i = 0; i < results.size(); ++i) seen[i] = seen[i] || shown(results[i]);
+      ASSERT_TRUE(CalcPress(direction));
+    }
+    for (size_t i = 0; i < results.size(); ++i) EXPECT_TRUE(seen[i]) << results[i];
+  }
+  // Scrolled to the end and back to the top: the title shows again.
+  ASSERT_TRUE(CalcPress("F6 F1 F2"));  // JUMP BTM
+  EXPECT_FALSE(title()) << Screen();
+  ASSERT_TRUE(CalcPress("F6 F1 F1"));
+  EXPECT_TRUE(title()) << Screen();
 }
 
 }  // namespace
