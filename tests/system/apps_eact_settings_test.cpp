@@ -315,4 +315,31 @@ TEST_F(EactSettings, TwoStripsOfOneApplicationKeepTheirOwnSettings) {
   }
 }
 
+// A result shows as it was made: a Display setting chosen after it (Fix 2,
+// Fix 4) leaves it as it is, and a line run after the change shows in
+// the new setting; a save and a reopen change nothing of it.
+TEST_F(EactSettings, AResultKeepsTheDisplayItWasMadeIn) {
+  const struct {
+    const char *keys;   // on SET UP's Display row
+    const char *after;  // 2÷3 made under the new setting
+  } kCases[] = {{"F1 2 EXE", "0.67"}, {"F1 4 EXE", "0.6667"}};
+  ASSERT_TRUE(CalcPress("3"));
+  char second = 'A';
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(NewFile('D', second++));
+    ASSERT_TRUE(CalcPress("F3 2 / 3 EXE"));
+    ASSERT_EQ(DocResults("0.6666666667"), 1) << Screen();
+    ASSERT_NE(SetupRow("Display", c.keys), "");
+    EXPECT_EQ(DocResults("0.6666666667"), 1) << Screen();
+    ASSERT_TRUE(CalcPress("2 / 3 EXE"));
+    EXPECT_EQ(DocResults("0.6666666667"), 1) << Screen();
+    EXPECT_EQ(DocResults(c.after), 1) << Screen();
+    ASSERT_TRUE(SaveAndReopen());
+    EXPECT_EQ(DocResults("0.6666666667"), 1) << Screen();
+    EXPECT_EQ(DocResults(c.after), 1) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT"));
+  }
+}
+
 }  // namespace
