@@ -456,7 +456,17 @@ u32 CalcDocEngine(u32 first_command) {
             edit_cursor = o.cursor;
             continue;
           }
-          if (o.view) CalcDocViewResult(d.current);
+          if (o.view) {
+            CalcDocViewResult(d.current);
+            // The viewer the run opened by itself: typing goes on in the
+            // empty line under the result, as after any other result.
+            const u32 next = d.current + 1;
+            if (next < CalcDocEntryCount() && KindAt(next) == kDocCalc && EmptyText(next)) {
+              d.row += static_cast<i32>(CalcDocEntryHeight(d.current));
+              d.current = next;
+              d.fresh = 1;
+            }
+          }
         } else if (kind == kDocResult) {
           CalcDocViewResult(d.current);
         } else if (kind == kDocStrip) {

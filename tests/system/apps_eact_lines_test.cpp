@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/calc_ram.h"
 #include "tests/support/harness.h"
 #include "tests/support/screen_reader.h"
 #include "tests/system/key_fixture.h"
@@ -126,5 +127,43 @@ TEST_F(EactLines, PagingShowsEveryLineAndTopShowsTheTitle) {
   ASSERT_TRUE(CalcPress("F6 F1 F1"));
   EXPECT_TRUE(title()) << Screen();
 }
+
+// A list of 25 elements opens its viewer by itself after EXE: EXIT, and the
+// keys typed next make the next calculation (7 EXE shows 7), in RUN-MAT's
+// Math input and in an e-activity alike.
+class ViewerThenTyping : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    HostFreeCalcRam();
+    if (!GetParam()) CalcUseMathInput();
+    CalcStart(true);
+    ASSERT_TRUE(CalcBootToMenu());
+  }
+  void TearDown() override { CalcStop(); }
+};
+
+TEST_P(ViewerThenTyping, KeysAfterTheViewerStartTheNextCalculation) {
+  const bool eact = GetParam();
+  if (eact) {
+    ASSERT_TRUE(CalcPress("3 F2"));
+    ASSERT_TRUE(CalcPostCodes({'V', 'W'}));
+    ASSERT_TRUE(CalcPress("EXE F3"));
+  } else {
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_EQ(CalcTitle(), "@RUNMAT");
+  }
+  ASSERT_TRUE(CalcPostCodes({0x7F2C, 'X', ',', 'X', ',', '1', ',', '2', '5', ',', '1', ')'}));
+  ASSERT_TRUE(CalcPress("EXE"));
+  ASSERT_EQ(CalcRow(7), std::string(20, ' ') + "1") << CalcScreenText();  // the viewer
+  ASSERT_TRUE(CalcPress("EXIT 7"));
+  ASSERT_TRUE(CalcPress("EXE"));
+  EXPECT_NE(CalcRow(7), std::string(20, ' ') + "1") << CalcScreenText();  // no viewer again
+  bool seven = false;
+  for (int y = 0; y <= 48; ++y) seven = seven || ScreenTextAt(122, y, 1) == "7";
+  EXPECT_TRUE(seven) << "\n" << CalcScreenPicture();
+}
+
+INSTANTIATE_TEST_SUITE_P(RunMatAndEact, ViewerThenTyping, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &i) { return i.param ? "Eact" : "RunMatMath"; });
 
 }  // namespace
