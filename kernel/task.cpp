@@ -433,6 +433,9 @@ u32 SysLaunchApp(u32 use_child, u32 from_main_menu, u16 submode) {
     if (created != 0 && created != 66) return 1;
   }
   SysResetForLaunch();
+  // An e-activity's strip starts on the settings it keeps (its Base-N mode
+  // among them).
+  if (use_child != 0 && from_main_menu == 0 && SysIsEactMain() == 1) SysGlueEactCarry(3);
   SysInitLinkState();
   g_state = 0;
   g_saved_state = 0;

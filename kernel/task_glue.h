@@ -39,7 +39,8 @@ bool SysGlueStripFolder(char out[9]);
 i32 SysGlueStripDataOffset();
 void SysGlueShiftStripOffsets(i32 delta);
 // The e-activity editor's and strip's states around a strip switch: 1
-// entering, 0 leaving, 2 a strip started afresh.
+// entering, 0 leaving, 2 a strip started afresh, 3 its application
+// launched (after the launch reset).
 void SysGlueEactCarry(u32 mode);
 // The check of an item read from a file, by its kind in the file item
 // table (memory/mcs_kinds.h): its owner's verdict on the bytes; false for a

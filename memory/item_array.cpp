@@ -368,10 +368,12 @@ char *PutUnsigned(char *p, unsigned n) {
 namespace {
 
 // The elements after the header of an item whose header counts n of them:
-// real or complex by the size, each a number.
+// real or complex by the size, each a number (a complex item's real parts
+// read as its readers read them).
 bool ElementsOk(const u8 *data, u32 size, u32 n) {
-  if (size != ItemArrayBytes(n, false) && size != ItemArrayBytes(n, true)) return false;
-  return RealsAreScalarForm(data + kItemArrayHeader, (size - kItemArrayHeader) / 12) != 0;
+  const bool complex = size == ItemArrayBytes(n, true);
+  if (size != ItemArrayBytes(n, false) && !complex) return false;
+  return RealArrayCellsAreScalarForm(data + kItemArrayHeader, n, complex) != 0;
 }
 
 }  // namespace

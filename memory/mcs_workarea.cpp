@@ -302,6 +302,12 @@ u32 WriteFileSafely(const u16 *path, const std::vector<u8> &bytes) {
 //   keeps what it then shows as its own note.
 
 constexpr u32 kStripFolders = 0x80000000u;
+// A strip's own settings: the block "$GLOBAL" (the folder that stands for
+// the system's areas in files) holding the one item "SETUP", the SET UP
+// array as the strip left it. A strip saved before strips kept settings of
+// their own has none: it opens on the settings its file was saved with.
+constexpr char kSetupItem[] = "SETUP";
+constexpr u32 kSetupBlock = kFolderHead + kItemHead + kMcsSetupSize;
 constexpr char kMainFolder[] = "main";
 constexpr char kTextStripFolder[] = "@EACT";
 constexpr char kNoteFolder[] = "@RUNMAT";
@@ -314,6 +320,40 @@ struct StripForm {
 };
 
 StripForm g_side_form;  // the parts the blocks of area 2048 hold
+
+// The current strip's settings: read from its data at its entry, handed
+// back at its leave and written with its data.
+u8 g_strip_setup[kMcsSetupSize];
+bool g_strip_setup_held;
+// SET UP as the open file was saved with it (for its strips without
+// settings of their own); not held for a new file.
+u8 g_file_setup[kMcsSetupSize];
+bool g_file_setup_held;
+
+// Appends the settings block of `setup`.
+void AppendSetupBlock(const u8 *setup, std::vector<u8> *out) {
+  const size_t at = out->size();
+  out->resize(at + kSetupBlock, 0);
+  u8 *h = out->data() + at;
+  std::memcpy(h, kMcsGlobalFolder, std::strlen(kMcsGlobalFolder));
+  Put16(h + 10, 1);
+  Put32(h + 12, kItemHead + kMcsSetupSize);
+  std::memcpy(h + kFolderHead, kSetupItem, sizeof kSetupItem - 1);
+  Put32(h + kFolderHead + 8, kMcsSetupSize);
+  std::memcpy(h + kFolderHead + kItemHead, setup, kMcsSetupSize);
+}
+
+// Whether the block at h (size bytes left) is a sound settings block.
+bool SetupBlockOk(const u8 *h, u32 size) {
+  if (size < kSetupBlock || std::memcmp(h, kMcsGlobalFolder, std::strlen(kMcsGlobalFolder) + 1) != 0) return false;
+  if (Get16(h + 8) != 0 || Get16(h + 10) != 1 || Get32(h + 12) != kItemHead + kMcsSetupSize) return false;
+  const u8 *it = h + kFolderHead;
+  if (std::memcmp(it, kSetupItem, sizeof kSetupItem) != 0 || Get32(it + 8) != kMcsSetupSize || Get32(it + 12) != 0)
+    return false;
+  for (u32 i = sizeof kSetupItem; i < 8; ++i)
+    if (it[i] != 0) return false;
+  return McsSetupItemOk(it + kItemHead, kMcsSetupSize);
+}
 
 // One part of what a strip carries: a folder's items the filter takes.
 struct Carried {
@@ -374,15 +414,24 @@ u32 PackCarried(const char *app, const StripForm &form, std::vector<u8> *out) {
 // Checks folder blocks filling exactly size bytes, each of a carried part
 // of `app` at most once and holding only items the part takes (a "main"
 // block of the earlier form also the document's named data), none an
-// "EACT1".
+// "EACT1"; a settings block, at most once, points `setup` (when given) at
+// its SET UP array.
 bool ParseCarried(const char *app, const u8 *data, u32 size, std::vector<FolderRef> *folders,
-                  std::vector<ItemRef> *items) {
+                  std::vector<ItemRef> *items, const u8 **setup = nullptr) {
   Carried parts[3];
   const u32 n = CarriedParts(app, StripForm{}, parts);
   u32 at = 0;
+  bool settings = false;
   while (at < size) {
     if (size - at < kFolderHead) return false;
     const u8 *h = data + at;
+    if (std::memcmp(h, kMcsGlobalFolder, std::strlen(kMcsGlobalFolder) + 1) == 0) {
+      if (settings || !SetupBlockOk(h, size - at)) return false;
+      settings = true;
+      if (setup != nullptr) *setup = h + kFolderHead + kItemHead;
+      at += kSetupBlock;
+      continue;
+    }
     FolderRef ref{};
     if (!McsNameFieldOk(h, ref.name) || h[9] != 0 || h[8] > 1) return false;
     ref.flags = h[8];
@@ -441,7 +490,7 @@ bool StripData(u32 *offset, u8 **item, u32 *item_size) {
 // with kStripFolders, its blocks; else the items of the oldest form. False
 // when it is unsound.
 bool ReadStrip(const char *folder, u32 *word, std::vector<u8> *data, std::vector<FolderRef> *folders,
-               std::vector<ItemRef> *items) {
+               std::vector<ItemRef> *items, const u8 **setup = nullptr) {
   u32 at = 0, size = 0;
   u8 *item = nullptr;
   if (!StripData(&at, &item, &size)) return false;
@@ -450,7 +499,7 @@ bool ReadStrip(const char *folder, u32 *word, std::vector<u8> *data, std::vector
   if (len > size - at - 4) return false;
   // The data is copied out: placing items moves "EACT1".
   data->assign(item + at + 4, item + at + 4 + len);
-  if ((*word & kStripFolders) != 0) return ParseCarried(folder, data->data(), len, folders, items);
+  if ((*word & kStripFolders) != 0) return ParseCarried(folder, data->data(), len, folders, items, setup);
   if (!ParseItems(data->data(), len, 0xFFFFFFFFu, 0, folder, items)) return false;
   for (const ItemRef &it : *items)
     if (std::strcmp(it.name, "EACT1") == 0) return false;
@@ -496,6 +545,7 @@ u32 SaveStrip(const char *folder, const StripForm &form, u32 reserve) {
   const std::vector<u8> old(item + at, item + at + old_span);
   std::vector<u8> data(4, 0);
   PackCarried(folder, form, &data);
+  if (g_strip_setup_held) AppendSetupBlock(g_strip_setup, &data);
   const u32 len = static_cast<u32>(data.size() - 4);
   if (len >= kStripFolders) return kWorkStripTooLarge;
   Put32(data.data(), len | kStripFolders);
@@ -531,7 +581,13 @@ u32 RestoreStrip(const char *folder) {
   std::vector<u8> data;
   std::vector<FolderRef> folders;
   std::vector<ItemRef> items;
-  if (!ReadStrip(folder, &word, &data, &folders, &items)) return kWorkBadStrip;
+  const u8 *setup = nullptr;
+  if (!ReadStrip(folder, &word, &data, &folders, &items, &setup)) return kWorkBadStrip;
+  // Its settings: its own, else (saved before strips kept their own) the
+  // file's as it was opened; a strip never left has none and takes the
+  // document's.
+  g_strip_setup_held = setup != nullptr || (word != 0 && g_file_setup_held);
+  if (g_strip_setup_held) std::memcpy(g_strip_setup, setup != nullptr ? setup : g_file_setup, kMcsSetupSize);
   Take(&g_undo);
   u32 r = 0;
   if ((word & kStripFolders) != 0) {
@@ -616,6 +672,7 @@ u32 McsWorkPackEact(std::vector<u8> *out) {
 }
 
 void McsWorkEmptyEact() {
+  g_file_setup_held = false;
   McsResetItems();
   std::memset(VarSlots(), 0, kMcsAlphaMemSize);
   SetupResetAll();
@@ -662,6 +719,8 @@ u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
   // kept.
   SetupSetByte(kSetupEvalFlags, static_cast<u8>(context[kSetupEvalFlags] & ~kSetupRunFlags));
   std::memcpy(VarSlots(), context + kMcsSetupSize, kMcsAlphaMemSize);
+  std::memcpy(g_file_setup, context, kMcsSetupSize);
+  g_file_setup_held = true;
   u32 r = 0;
   for (u32 f = 0; f < folders.size() && r == 0; ++f) {
     r = PlaceItems(folders[f].name, items, f);
@@ -671,8 +730,45 @@ u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
   if (r == 0 && McsCheckArea(&bad) != 0) r = 1;
   if (r != 0) {
     PutBack(&g_undo);
+    g_file_setup_held = false;
     return kWorkNoMemory;
   }
+  return 0;
+}
+
+bool McsWorkStripSettings(u8 *out) {
+  if (g_strip_setup_held) std::memcpy(out, g_strip_setup, kMcsSetupSize);
+  return g_strip_setup_held;
+}
+
+void McsWorkKeepStripSettings(const u8 *setup) {
+  std::memcpy(g_strip_setup, setup, kMcsSetupSize);
+  g_strip_setup_held = true;
+}
+
+u32 McsWorkSettleStrip() {
+  if (!g_file_setup_held) return 0;
+  u32 at = 0, size = 0;
+  u8 *item = nullptr;
+  if (!StripData(&at, &item, &size)) return 0;
+  const u32 word = Get32(item + at);
+  // A strip never left has nothing yet; the oldest form has no blocks.
+  if ((word & kStripFolders) == 0) return 0;
+  char folder[9] = {};
+  if (!SysGlueStripFolder(folder)) return 0;
+  u32 w = 0;
+  std::vector<u8> data;
+  std::vector<FolderRef> folders;
+  std::vector<ItemRef> items;
+  const u8 *setup = nullptr;
+  if (!ReadStrip(folder, &w, &data, &folders, &items, &setup) || setup != nullptr) return 0;
+  std::vector<u8> block;
+  AppendSetupBlock(g_file_setup, &block);
+  const u32 len = word & ~kStripFolders;
+  if (len + kSetupBlock >= kStripFolders) return kWorkStripTooLarge;
+  if (McsInsertInFolder("@EACT", "EACT1", kSetupBlock, block.data(), at + 4 + len) != 0) return kWorkStripNoMemory;
+  if (McsOpenInFolderPtr("@EACT", "EACT1", &size, &item) == 0) Put32(item + at, (len + kSetupBlock) | kStripFolders);
+  SysGlueShiftStripOffsets(static_cast<i32>(kSetupBlock));
   return 0;
 }
 

@@ -28,8 +28,11 @@
 // size, u8 type, u8 flags, u16 0} and its size bytes. A strip's data is a
 // u32 word, then its folders as the file has them (bit 31 of the word set,
 // the low bits their byte count): its application's folder, the workspace
-// items of "main" (memory/mcs_group.h, McsItemIsWorkspace) and for the text
-// strip "@RUNMAT" holding "TEXT1". A "main" block written when strips
+// items of "main" (memory/mcs_group.h, McsItemIsWorkspace), for the text
+// strip "@RUNMAT" holding "TEXT1", and its settings: a "$GLOBAL" block of
+// the one item "SETUP" (type 0, 100 bytes), the SET UP array as the strip
+// was left. A strip without that block (saved before strips kept settings
+// of their own) opens on the settings of its file. A "main" block written when strips
 // carried all of "main" also holds the strip's lists and matrices: such a
 // strip keeps carrying all of "main" (the document's named data waits
 // aside while it runs), so each keeps its own. A text strip written before
@@ -96,6 +99,17 @@ u32 McsWorkUnpackEact(const u8 *bytes, u32 size);
 // Empty e-activity areas: no items but the applications' folders, the
 // variables 0, SET UP reset.
 void McsWorkEmptyEact();
+// The settings of the strip entered last (a SET UP array): its own as its
+// data keeps them, or for a strip saved before strips kept their own the
+// settings its file was opened with; false for a strip that has none yet.
+bool McsWorkStripSettings(u8 *out);
+// The settings the current strip is left with: written with its data.
+void McsWorkKeepStripSettings(const u8 *setup);
+// Gives the current strip, saved before strips kept settings of their own,
+// the settings its file was opened with as its own, so that they stay its
+// own when the file is saved again: 0, or kWorkStripTooLarge or
+// kWorkStripNoMemory with the strip as it was.
+u32 McsWorkSettleStrip();
 // The user's main memory aside (kAreaUser) is held.
 bool McsWorkUserHeld();
 // Runs work(arg) on the user's own main memory and returns its answer:

@@ -80,6 +80,11 @@ int RealIsScalarForm(const BcdReal *x);
 // bytes each, on any alignment: an item's bytes read from outside) passes
 // RealIsScalarForm.
 int RealsAreScalarForm(const void *p, u32 count);
+// The same for the element cells of a list or matrix of n elements laid
+// out from p: n reals, and for a complex array n imaginary parts after
+// them. A complex array's real parts may carry the complex bit, which its
+// readers take off: they are checked without it.
+int RealArrayCellsAreScalarForm(const void *p, u32 n, bool complex);
 // Whether the eight bytes after byte 0 of a stored real (the exponent's low
 // digit and d1..d15, read as one little-endian word) hold decimal digits
 // only: a nibble above 9 carries into bit 4 of its byte once 6 is added.

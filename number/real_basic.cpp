@@ -115,6 +115,18 @@ int RealsAreScalarForm(const void *p, u32 count) {
   return 1;
 }
 
+int RealArrayCellsAreScalarForm(const void *p, u32 n, bool complex) {
+  if (!complex) return RealsAreScalarForm(p, n);
+  const u8 *b = static_cast<const u8 *>(p);
+  for (u32 i = 0; i < n; ++i) {
+    BcdReal x;
+    std::memcpy(&x, b + 12 * i, sizeof x);
+    x.b[0] &= 0x7F;
+    if (!RealIsScalarForm(&x)) return 0;
+  }
+  return RealsAreScalarForm(b + 12 * n, n);
+}
+
 void ValSplit(const Value *v, CplxPair *out) {
   if (ValErrorCode(v) != 0) {
     std::memcpy(out->re.b, v->re.b, 12);

@@ -343,6 +343,18 @@ bool Apply(const Row &row, const Choice &c, u8 *value) {
 
 bool SetupMathInput() { return SetupGetItem(kSetupInputMode) != kInputLinear && SetupGetItem(kSetupMode) == kModeComp; }
 
+bool SetupIsSetting(u8 item) {
+  if (item == kSetupReplayBaseN) return true;
+  for (const Row *row : kAllRows)
+    if (row->item == item) return true;
+  return false;
+}
+
+void SetupCopySettings(u8 *to, const u8 *from) {
+  for (u8 item = 0; item < kSetupItemCount; ++item)
+    if (SetupIsSetting(item)) to[item] = from[item];
+}
+
 const char *SetupValueText(u8 item, u8 value, char out[16]) {
   if (item == kSetupDisplay) {
     const char *eng = (value & kDisplayEng) ? "Eng" : "";

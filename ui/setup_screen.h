@@ -36,6 +36,14 @@ enum SetupDisplayBits : u8 {
 // when it returns. Returns 0.
 i32 SetupScreen(const char *app, u32 *changed);
 
+// The items a place with settings of its own keeps (an e-activity's
+// document, each of its strips, the document's editors): every item a SET UP
+// row sets, and the mark of the mode the run history was written in, which
+// goes with Mode.
+bool SetupIsSetting(u8 item);
+// Copies those items of a 100-byte SET UP array; the others stay.
+void SetupCopySettings(u8 *to, const u8 *from);
+
 // The text of item's current value as the screen shows it (at most 8
 // characters), for the items the screen lists; null for any other item.
 const char *SetupValueText(u8 item, u8 value, char out[16]);

@@ -79,8 +79,14 @@ u32 EactStripFolder(char out[9]);
 // The editor's and the strip's states (document record, menus) around a
 // strip switch: entering keeps the editor's and brings back the strip's,
 // leaving the reverse; a fresh strip start forgets the strip's.
-enum : u32 { kEactCarryLeave = 0, kEactCarryEnter = 1, kEactCarryFresh = 2 };
+// A strip's application starting afresh (launch) takes the settings the
+// strip keeps.
+enum : u32 { kEactCarryLeave = 0, kEactCarryEnter = 1, kEactCarryFresh = 2, kEactCarryLaunch = 3 };
 void EactCarryState(u32 mode);
+// Runs one of the document's own editors (0 the matrix editor, 1 the list
+// editor) on its own settings: what its SET UP changes stays with it for
+// the open file, and the document's settings are as before afterwards.
+void EactRunEditor(u32 which, void (*editor)());
 
 // True when a token typed first on a fresh line needs Ans in front of it.
 bool CalcDocIsOperatorToken(u16 token);

@@ -168,10 +168,47 @@ void CalcDocMoveLine(u32 key) {
       d.row += h;
       break;
     case kDocCmdTop:
+      // The top of the document: a title stays in sight above the first line.
       to = KindAt(0) == kDocTitle && n > 1 ? 1 : 0;
-      d.row = 0;
+      d.row = to == 1 ? static_cast<i32>(CalcDocEntryHeight(0)) : 0;
       ResetKeyState();
       break;
+    case kKeyPageDown: {
+      // The line that starts at the bottom edge (row 56), else the one the
+      // edge runs through, else the last line: shown at row 0. Nothing
+      // shown before is passed over.
+      i32 top = d.row;
+      to = d.current;
+      while (to + 1 < n && top + static_cast<i32>(CalcDocEntryHeight(to)) <= 56) {
+        top += static_cast<i32>(CalcDocEntryHeight(to));
+        ++to;
+        if (top == 56) break;
+      }
+      if (to == d.current && to + 1 < n) ++to;
+      if (to == d.current) return;
+      d.row = 0;
+      break;
+    }
+    case kKeyPageUp: {
+      // The line the top edge runs through (or the first line), shown with
+      // its bottom at row 56.
+      const u32 first = KindAt(0) == kDocTitle && n > 1 ? 1 : 0;
+      i32 top = d.row;
+      to = d.current;
+      while (to > first && top >= 0) {
+        --to;
+        top -= static_cast<i32>(CalcDocEntryHeight(to));
+      }
+      if (to == d.current) {
+        if (to == first) {
+          d.row = first == 1 ? static_cast<i32>(CalcDocEntryHeight(0)) : 0;
+          return;
+        }
+        --to;
+      }
+      d.row = 56 - static_cast<i32>(CalcDocEntryHeight(to));
+      break;
+    }
     case kDocCmdBottom: {
       to = n - 1;
       const i32 nh = static_cast<i32>(CalcDocEntryHeight(to));
@@ -419,7 +456,17 @@ u32 CalcDocEngine(u32 first_command) {
             edit_cursor = o.cursor;
             continue;
           }
-          if (o.view) CalcDocViewResult(d.current);
+          if (o.view) {
+            CalcDocViewResult(d.current);
+            // The viewer the run opened by itself: typing goes on in the
+            // empty line under the result, as after any other result.
+            const u32 next = d.current + 1;
+            if (next < CalcDocEntryCount() && KindAt(next) == kDocCalc && EmptyText(next)) {
+              d.row += static_cast<i32>(CalcDocEntryHeight(d.current));
+              d.current = next;
+              d.fresh = 1;
+            }
+          }
         } else if (kind == kDocResult) {
           CalcDocViewResult(d.current);
         } else if (kind == kDocStrip) {
@@ -483,12 +530,10 @@ u32 CalcDocEngine(u32 first_command) {
         if (key == kDocCmdTop || key == kDocCmdBottom) FkeyRestoreLevelRoot();
         break;
       case kKeyPageUp:
-      case kKeyPageDown: {
-        const u32 steps = 56 / 8;
-        for (u32 s = 0; s < steps; ++s) CalcDocMoveLine(key == kKeyPageUp ? kDocCmdLineUp : kDocCmdLineDown);
+      case kKeyPageDown:
+        CalcDocMoveLine(key);
         FkeyRestoreLevelRoot();
         break;
-      }
       case kKeyFracDec:
       case kKeyFracForm:
       case kKeyDms:
@@ -522,8 +567,11 @@ u32 CalcDocEngine(u32 first_command) {
       case kDocCmdListEditor:
         TextCursorOff();
         if (key == kDocCmdMatEditor) {
-          MatEditMain();
+          if (IsEact()) EactRunEditor(0, MatEditMain);
+          else MatEditMain();
           if (RunLeavesDocument()) return kKeySetup;
+        } else if (IsEact()) {
+          EactRunEditor(1, [] { StatRunMode10(); });
         } else {
           StatRunMode10();
         }

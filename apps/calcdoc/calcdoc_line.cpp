@@ -190,9 +190,18 @@ void CalcDocToggleCase() {
 }
 
 // EXE on a text line: the text after the cursor becomes a new text line
-// below, which the edit goes on in with the cursor at its start.
+// below, which the edit goes on in with the cursor at its start. A cursor
+// inside a template first moves to the template's end: a template is never
+// cut in two (neither half could be laid out, and the line would show
+// nothing).
 void CalcDocSplitTextLine(u8 *buf, u16 *cursor) {
   CalcDocState &d = Doc();
+  for (u32 at = 0; buf[at] != 0 && at < *cursor;) {
+    const u32 len = MprintClassify(buf + at) == kMprHead ? MprintTemplateLength(buf + at) : TokLenAt(buf + at);
+    if (len == 0) break;
+    if (at + len > *cursor) *cursor = static_cast<u16>(at + len);
+    at += len;
+  }
   u8 tail[kMprTextBuf];
   MprintCopyText(buf + *cursor, tail);
   buf[*cursor] = 0;

@@ -125,19 +125,22 @@ void EngStep(u32 index, const Value &v, bool up) {
   Doc().modified = 1;
 }
 
-// Runs fn under the fraction-result setting (mixed or improper) a result
-// shows: for form 8 the other one than the result was made under, for any
-// other form the setting as it stands.
+// Runs fn under the settings a result was made with, as its format record
+// keeps them (display format, fraction result, complex mode, angle): a
+// result shows as it did when it was made, whatever the settings are now.
+// Form 8 shows the other fraction result than the one it was made under.
 template <typename Fn>
-void UnderResultFracSetting(const CalcDocResultFormat &format, Fn fn) {
-  if (format.form != 8) {
-    fn();
-    return;
-  }
-  const u8 kept = SetupGetItem(kSetupFracResult);
-  SetupSetItem(kSetupFracResult, (format.packed & 3) == 1 ? 0 : 1);
+void UnderResultSettings(const CalcDocResultFormat &format, Fn fn) {
+  static constexpr u8 kItems[4] = {kSetupDisplay, kSetupFracResult, kSetupComplexMode, kSetupAngle};
+  u8 kept[4];
+  for (u32 i = 0; i < 4; ++i) kept[i] = SetupGetItem(kItems[i]);
+  const u8 frac = format.packed & 3;
+  SetupSetItem(kSetupDisplay, format.display);
+  SetupSetItem(kSetupFracResult, format.form == 8 ? (frac == 1 ? 0 : 1) : frac);
+  SetupSetItem(kSetupComplexMode, (format.packed >> 2) & 7);
+  SetupSetItem(kSetupAngle, (format.packed >> 5) & 7);
   fn();
-  SetupSetItem(kSetupFracResult, kept);
+  for (u32 i = 0; i < 4; ++i) SetupSetItem(kItems[i], kept[i]);
 }
 
 }  // namespace
@@ -291,7 +294,7 @@ u32 CalcDocResultTokens(const Value *value, const CalcDocResultFormat &format, u
   tokens[0] = 0;
   if (format.form != 0 && format.form != 8) return 0;
   u32 n = 0;
-  UnderResultFracSetting(format, [&] { n = MprintFromValue(value, tokens, kMprTextMax + 1); });
+  UnderResultSettings(format, [&] { n = MprintFromValue(value, tokens, kMprTextMax + 1); });
   return n;
 }
 
@@ -299,24 +302,26 @@ void CalcDocValueToText(const Value *value, const CalcDocResultFormat &format, c
   Value v = *value;
   char text[kNumTextSize];
   text[0] = 0;
-  switch (format.form) {
-    case 5: KeyConvertValue(kKeyDms, &v, text); break;
-    case 8: UnderResultFracSetting(format, [&] { NumToText(&v, text); }); break;
-    case 9:
-    case 10: {
-      // The step that made the shown form, taken again from its start.
-      const EngState kept = GetEngState();
-      SetEngState({format.conv0, format.eng_re0, format.eng_im0});
-      NumToTextEng(&v, text, format.form == 10 ? 1 : 0);
-      SetEngState(kept);
-      break;
+  UnderResultSettings(format, [&] {
+    switch (format.form) {
+      case 5: KeyConvertValue(kKeyDms, &v, text); break;
+      case 8: NumToText(&v, text); break;
+      case 9:
+      case 10: {
+        // The step that made the shown form, taken again from its start.
+        const EngState kept = GetEngState();
+        SetEngState({format.conv0, format.eng_re0, format.eng_im0});
+        NumToTextEng(&v, text, format.form == 10 ? 1 : 0);
+        SetEngState(kept);
+        break;
+      }
+      default: {
+        const u16 form = format.form == 6 || format.form == 7 ? format.form : 0;
+        NumToTextOpt(&v, text, &form);
+        break;
+      }
     }
-    default: {
-      const u16 form = format.form == 6 || format.form == 7 ? format.form : 0;
-      NumToTextOpt(&v, text, &form);
-      break;
-    }
-  }
+  });
   std::strncpy(out, text, 63);
   out[63] = 0;
 }

@@ -115,16 +115,8 @@ bool ResultOk(const u8 *d, u32 size) {
       return false;
     if (k != kValRealList && k != kValComplexList && k != kValRealMatrix && k != kValComplexMatrix) return false;
     if (size != kDocResultHead + CellBytes(v)) return false;
-    // A complex array's real parts may carry the complex bit, which its
-    // readers take off (ArrGet); its imaginary parts follow them.
-    const u32 real_end = IsComplexKind(k) ? kDocResultHead + (size - kDocResultHead) / 2 : size;
-    for (u32 at = kDocResultHead; at < size; at += 12) {
-      BcdReal x;
-      std::memcpy(&x, d + at, sizeof x);
-      if (at < real_end) x.b[0] &= 0x7F;
-      if (!RealIsScalarForm(&x)) return false;
-    }
-    return true;
+    const u32 n = list ? h.count : u32{h.count} * h.cols;
+    return RealArrayCellsAreScalarForm(d + kDocResultHead, n, IsComplexKind(k)) != 0;
   }
   if (size != kDocResultHead) return false;
   if (ValErrorCode(&v)) return false;

@@ -27,6 +27,7 @@
 #include "ui/msg.h"
 #include "ui/popup.h"
 #include "ui/setup.h"
+#include "ui/setup_screen.h"
 #include "ui/text.h"
 
 namespace {
@@ -108,10 +109,11 @@ void Redraw() {
 // ---- the two sides of a strip switch ------------------------------------------------
 //
 // The editor and the strip's application share the open-document record,
-// the function-key pages, the menu state and the Base-N mode (every
-// application starts in Comp; a mode chosen in a strip's SET UP is the
-// strip's, and the document's lines compute in the mode they had): each
-// side's copy waits here while the other runs. The painter of the F-key
+// the function-key pages, the menu state and the settings (SET UP: what a
+// strip's SET UP changes is the strip's, and the document's lines compute
+// and show as they did before the visit; the strip keeps its settings in
+// its data, memory/mcs_workarea.h): each side's copy waits here while the
+// other runs. The painter of the F-key
 // row's root (a graph screen paints its graph back there) goes with its
 // side: left installed, it would paint the strip's graph over the editor
 // whenever the editor's row changed.
@@ -125,7 +127,7 @@ struct Side {
   u16 mask;
   u32 popups;  // the open-pop-up mask: menus stay shut while a pop-up is open
   KeyRootRow root_row;
-  u8 mode;  // SET UP Mode
+  u8 setup[kSetupItemCount];  // the side's settings (SetupIsSetting)
 };
 Side g_editor, g_strip;
 
@@ -137,7 +139,7 @@ void Capture(Side *s) {
   s->mask = KeyGetMenuMask();
   s->popups = PopupOpenMask();
   s->root_row = KeySetRootRowHook({nullptr, nullptr});
-  s->mode = SetupGetItem(kSetupMode);
+  std::memcpy(s->setup, SetupItemAddress(0), sizeof s->setup);
   s->held = true;
 }
 
@@ -150,7 +152,7 @@ void Apply(const Side &s) {
   PopupMarkClosed(PopupOpenMask());
   PopupMarkOpen(s.popups);
   KeySetRootRowHook(s.root_row);
-  SetupSetItem(kSetupMode, s.mode);
+  SetupCopySettings(SetupItemAddress(0), s.setup);
 }
 
 }  // namespace
@@ -391,6 +393,13 @@ void EactCarryState(u32 mode) {
     g_strip.held = false;
     return;
   }
+  if (mode == kEactCarryLaunch) {
+    // The strip's application starts on the settings the strip keeps (a
+    // strip without any yet starts on the document's, in Comp).
+    u8 own[kSetupItemCount];
+    if (McsWorkStripSettings(own)) SetupCopySettings(SetupItemAddress(0), own);
+    return;
+  }
   if (mode == kEactCarryEnter) {
     // A strip started afresh has no state of its own held yet.
     if (!g_strip.held) PutBackStripLetters();
@@ -400,6 +409,7 @@ void EactCarryState(u32 mode) {
     return;
   }
   Capture(&g_strip);
+  McsWorkKeepStripSettings(g_strip.setup);
   if (g_editor.held) {
     g_editor.held = false;
     Apply(g_editor);
@@ -411,6 +421,48 @@ void EactCarryState(u32 mode) {
   KeepStripLetters();
 }
 
+namespace {
+
+// The settings of the document's own editors (the matrix and list
+// editors its lines open): what their SET UP changes is theirs, kept for
+// the open file; the document's lines compute and show as before.
+struct EditorSettings {
+  bool held;
+  u8 setup[kSetupItemCount];
+};
+EditorSettings g_editor_settings[2];
+
+// A file opened: its lines compute in Comp whatever Mode the file was saved
+// with (an older build let a strip's mode into the document); its strips
+// saved before strips kept settings of their own take the file's settings
+// as their own; its editors start on the document's settings.
+void OpenSettings() {
+  CalcDocState &d = Doc();
+  const u32 strip = d.strip;
+  for (u32 i = 0; i < CalcDocEntryCount(); ++i) {
+    if (DocKindOf(CalcDocEntryType(i)) != kDocStrip) continue;
+    d.strip = i;
+    McsWorkSettleStrip();
+  }
+  d.strip = strip;
+  SetupSetItem(kSetupMode, 0);
+  for (EditorSettings &e : g_editor_settings) e.held = false;
+}
+
+}  // namespace
+
+void EactRunEditor(u32 which, void (*editor)()) {
+  if (which >= 2) return;
+  EditorSettings &e = g_editor_settings[which];
+  u8 document[kSetupItemCount];
+  std::memcpy(document, SetupItemAddress(0), sizeof document);
+  if (e.held) SetupCopySettings(SetupItemAddress(0), e.setup);
+  editor();
+  std::memcpy(e.setup, SetupItemAddress(0), sizeof e.setup);
+  e.held = true;
+  SetupCopySettings(SetupItemAddress(0), document);
+}
+
 u32 EactEditorMain() {
   char name[13];
   PathName(g_path, name);
@@ -420,6 +472,7 @@ u32 EactEditorMain() {
     ErrBox(kErrMemory);
     return kKeyExit;
   }
+  OpenSettings();
   u16 groups[6];
   FkeySaveGroups(groups);
   const FkeyItem *pages[13];

@@ -354,6 +354,19 @@ TEST_F(ItemArray, StoreValuesFromHeapBlocks) {
   };
   char name[9];
   EXPECT_TRUE(item_ok(ItemListName(0, 0, name), ItemListItemOk));
+  // Stored by an older build, the complex element's real part still carried
+  // the complex bit: the check reads it as the readers do and passes it; a
+  // real part that is no number still fails.
+  {
+    u32 size = 0;
+    u8 *data = nullptr;
+    ASSERT_EQ(McsOpenInFolderPtr("main", ItemListName(0, 0, name), &size, &data), 0u);
+    std::vector<u8> bytes(data, data + size);
+    bytes[kItemArrayHeader + 12] |= 0x80;
+    EXPECT_TRUE(ItemListItemOk(bytes.data(), size));
+    bytes[kItemArrayHeader + 13] = 0xAA;
+    EXPECT_FALSE(ItemListItemOk(bytes.data(), size));
+  }
 
   // The same block as a 1 x 2 matrix into Mat Ans.
   hdr.kind = kValComplexMatrix;

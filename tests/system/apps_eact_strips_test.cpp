@@ -565,6 +565,74 @@ TEST_F(EactStripData, EveryStripOfAFileOfThePreviousBuildShowsWhatItWasSavedWith
   EXPECT_EQ(CalcListValues(1), kDocumentList);
 }
 
+// Files the build before saved in states it should not have left
+// (tests/data/eact-complex-list-previous-build.txt and
+// eact-hex-leak-previous-build.txt say how they were made): each opens, its
+// document computes as a new one would, its strip as it was saved, and so
+// again after a save and a reopen.
+//
+// A complex list stored by a Run strip: the file opens, the list reads
+// {1+i, 2} in the editor and in the strip.
+TEST_F(EactStripData, AFileOfThePreviousBuildWithAComplexListOpens) {
+  const std::vector<std::string> kList{"1+\x7FP", "2"};
+  PutDataFile("eact-complex-list-previous-build.EAC");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(CalcPress(round == 0 ? "3 EXE" : "EXE"));
+    ASSERT_EQ(CalcTitle(), "@EACT");
+    ASSERT_FALSE(CalcScreenHas("Invalid")) << Screen();
+    EXPECT_EQ(CalcListValues(1), kList);
+    ASSERT_TRUE(CalcPress("EXE"));  // the strip, the file's first line
+    ASSERT_EQ(CalcTitle(), "@RUNMAT");
+    EXPECT_EQ(CalcListValues(1), kList);
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("F1 F1"));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT"));
+  }
+}
+
+// A Run strip's Hex mode carried into the document: the document's lines
+// compute in Comp (10÷4 is 2.5 again, 7÷2 is 3.5); saved and opened again
+// before the strip ran, the strip is still in Hex (10 is 00000010); and
+// again the same (9÷2 is 4.5).
+TEST_F(EactStripData, AFileOfThePreviousBuildWithABaseNModeComputesInComp) {
+  const auto half = [](const std::string &text) {
+    int n = 0;
+    for (int y = 0; y <= 48; ++y) n += ScreenTextAt(128 - 6 * static_cast<int>(text.size()), y, static_cast<int>(text.size())) == text;
+    return n;
+  };
+  PutDataFile("eact-hex-leak-previous-build.EAC");
+  ASSERT_TRUE(CalcPress("3 EXE"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  const struct {
+    const char *keys;  // a line typed at the end, after the file's lines ran again
+    const char *result;
+  } kRounds[] = {{"7 / 2 EXE", "3.5"}, {"9 / 2 EXE", "4.5"}};
+  for (const auto &r : kRounds) {
+    SCOPED_TRACE(r.keys);
+    ASSERT_TRUE(CalcPress("EXE"));  // from the first line down
+    EXPECT_GE(half("2.5"), 1) << Screen();
+    EXPECT_FALSE(CalcScreenHas("0000")) << Screen();
+    ASSERT_TRUE(CalcPress(r.keys));
+    EXPECT_GE(half(r.result), 1) << Screen();
+    EXPECT_FALSE(CalcScreenHas("0000")) << Screen();
+    // Saved and opened again (the first time before the strip ran), the
+    // strip, the third line: in Hex.
+    ASSERT_TRUE(CalcPress("F1 F1"));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+    ASSERT_TRUE(CalcPress("EXIT EXE"));
+    ASSERT_EQ(CalcTitle(), "@EACT");
+    ASSERT_TRUE(CalcPress("DOWN DOWN EXE"));
+    ASSERT_EQ(CalcTitle(), "@RUNMAT");
+    ASSERT_TRUE(CalcPress("1 0 EXE"));
+    EXPECT_TRUE(CalcScreenHas("00000010")) << Screen();
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("F6 F1 F1"));  // JUMP TOP
+  }
+}
+
 // A Conics strip started again from its line after a line of the document
 // stored 9 in A: its own A=2 is back. (Switched back to with SHIFT ->
 // instead, a running strip takes the letters as the document has them.)
