@@ -467,7 +467,7 @@ i32 GraphMemPopup(i32 recall) {
   PopupCloseKind5();
   if (r == 0) {
     const u32 e = recall ? GmemRecallGraphMem(n) : GmemStoreGraphMem(n);
-    if (e != 0) ErrBox(static_cast<i32>(kErrMemory));
+    if (e != 0) ErrBox(kErrMemory);
   }
   return r;
 }
@@ -539,7 +539,7 @@ i32 TableSettingScreen() {
   i32 result = 0;
   TableRange r;
   if (TableReadRange(&r) != 0) {
-    ErrBox(static_cast<i32>(kErrMemory));
+    ErrBox(kErrMemory);
   } else {
     LcdClearVram();
     TextPrintMessagePlain(kMsgTableSetting, 1, 1);
@@ -578,7 +578,7 @@ i32 TableSettingScreen() {
       if (e != 0) continue;
       RealFracToDecimal(&v, &v);
       *RangeField(&r, line) = v;
-      if (TableWriteRange(&r) != 0) ErrBox(static_cast<i32>(kErrMemory));
+      if (TableWriteRange(&r) != 0) ErrBox(kErrMemory);
       if (line < 3) ++line;
     }
   }
