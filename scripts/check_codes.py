@@ -302,6 +302,12 @@ PICKS = re.compile(r"^(?:std\s*::\s*)?(max|min|clamp)\s*(?:<[^<>]*>)?\s*\(")
 ARITHMETIC = re.compile(r"^[\s()+\-*/%<>&|^~]*$")
 
 
+def stores(name, body):
+    """The assignments to the variable `name` in body (`e = 4;`, `u32 e =
+    F();`): matches whose group 1 is the value stored."""
+    return re.finditer(r"(?<![A-Za-z0-9_.>])" + re.escape(name) + r"\s*=(?!=)\s*([^;]+);", body)
+
+
 def local_values(name, text, at):
     """What the function around offset `at` of text stores in the local
     `name` before `at` (`int c = 4;`, `c = 4;`, `int c{4};`)."""
@@ -321,7 +327,7 @@ def local_values(name, text, at):
     if body_start is None:
         return []
     body = text[body_start:at]
-    values = [a.group(1) for a in re.finditer(r"(?<![A-Za-z0-9_.>])" + name + r"\s*=(?!=)\s*([^;]+);", body)]
+    values = [a.group(1) for a in stores(name, body)]
     values += [a.group(1) for a in re.finditer(r"\b" + IDENT + r"[\s*&]+" + name + r"\s*\{([^{};]*)\}\s*;", body)]
     return values
 
@@ -613,7 +619,7 @@ def code_functions(texts, helpers):
                     returned = r.group(1).strip()
                     if not inner and re.fullmatch(IDENT, returned):
                         # return e; after e = F(...) or u32 e = F(...)
-                        for a in re.finditer(r"(?<![A-Za-z0-9_.>])" + returned + r"\s*=(?!=)\s*([^;]+);", body):
+                        for a in stores(returned, body):
                             inner = called_name(a.group(1))
                             if inner and inner not in codes:
                                 codes.add(inner)
@@ -674,7 +680,7 @@ def returned_bare(rel, text, offset, body, known):
             found.append((where, expr))
             continue
         if re.match(r"^" + IDENT + r"$", expr):
-            for a in re.finditer(r"(?<![A-Za-z0-9_.>])" + expr + r"\s*=(?!=)\s*([^;]+);", body):
+            for a in stores(expr, body):
                 if is_bare(a.group(1), text, floor=1, known=known):
                     found.append((offset + a.start(), f"{expr} = {a.group(1).strip()}"))
     return found
