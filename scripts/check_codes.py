@@ -70,7 +70,8 @@ found fails the check.
 
 Usage: check_codes.py [SOURCE_ROOT]
   Reads every .cpp and .h under SOURCE_ROOT (default: this repository)
-  except tests/ and build folders; prints each bare number found with its
+  except tests/, build/ and folders holding a CMakeCache.txt; prints each
+  bare number found with its
   file and line and exits 1 when there is one.
 """
 import os
@@ -95,7 +96,7 @@ MESSAGE_PARAMS = {"id", "ids", "msg", "msg_id", "first_msg", "message"}
 # A parameter named so is a message id whatever its function is called.
 MESSAGE_PARAM = re.compile(r"^(msg|msg_\w+|\w+_msg)$")
 
-SKIP_DIRS = {"tests", ".git"}
+SKIP_DIRS = {"tests", ".git", "build"}
 # The type of an error code, and the one file that may make one from a number.
 CODE_TYPE = "CalcErrorCode"
 CODE_TABLE = os.path.join("ui", "errcode.h")
@@ -380,7 +381,9 @@ def source_files(root):
     for dirpath, dirnames, filenames in os.walk(root):
         rel = os.path.relpath(dirpath, root)
         top = rel.split(os.sep)[0]
-        if rel != "." and (top in SKIP_DIRS or top.startswith("build")):
+        # The build folder and any folder holding a build of its own, as the
+        # sources check of the configuration skips them.
+        if rel != "." and (top in SKIP_DIRS or "CMakeCache.txt" in filenames):
             dirnames[:] = []
             continue
         dirnames.sort()
