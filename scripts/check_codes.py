@@ -71,8 +71,7 @@ found fails the check.
 Usage: check_codes.py [SOURCE_ROOT]
   Reads every .cpp and .h under SOURCE_ROOT (default: this repository)
   except tests/, build/ and folders holding a CMakeCache.txt; prints each
-  bare number found with its
-  file and line and exits 1 when there is one.
+  bare number found with its file and line and exits 1 when there is one.
 """
 import os
 import re
