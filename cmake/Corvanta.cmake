@@ -139,16 +139,23 @@ function(corvanta_claimed_sources dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# The endings GCC compiles as C++ or C, and those of headers. A header counts
+# as claimed when a compiled source lies beside it.
+set(CORVANTA_SOURCE_ENDINGS cpp cc cxx c C CPP c++ cp)
+set(CORVANTA_HEADER_ENDINGS h hh hpp hxx inc H hp HPP h++ tcc ipp tpp)
+
 # Stops the configuration when a source of the tree is compiled by no target
-# and not named in `left_out` or `not_built`: such a file would silently stay out of the
-# build (a .cc among .cpp files, a .cpp in a folder no CMakeLists.txt reads,
-# a new top-level folder). Sources are .cpp .cc .cxx .c; a header (.h .hh .hpp
-# .hxx .inc) counts as claimed when a compiled source lies beside it. Each
-# entry of both lists is a path from the top of the tree: a file, or a folder
-# ending in "/" for everything below it. An entry of `left_out` must leave
-# out a source; `not_built` names the parts an option of this configuration
-# does not build, which may be compiled in part all the same. Build folders (build*/, and any
-# holding a CMakeCache.txt) are not read. The look is redone at each build.
+# and not named in `left_out` or `not_built`: such a file would silently stay
+# out of the build (a .cc among .cpp files, a .cpp in a folder no
+# CMakeLists.txt reads, a new top-level folder, a file at the top of the
+# tree). Sources and headers are the endings listed above. Each entry of
+# `left_out` is the path of one file from the top of the tree, so a file
+# added beside it later is seen; an entry must leave out a source. Entries of
+# `not_built` (the parts an option of this configuration does not build,
+# which may be compiled in part all the same) are files or folders ending in
+# "/". Only the build folder the README names (build/, whose builds sit in
+# build/release, build/asan, ...), .git and folders holding a CMakeCache.txt
+# are not read. The look is redone at each build.
 function(corvanta_check_sources_claimed left_out not_built)
   set(claimed "")
   corvanta_claimed_sources(${CMAKE_SOURCE_DIR} claimed)
@@ -158,41 +165,95 @@ function(corvanta_check_sources_claimed left_out not_built)
     list(APPEND claimed_dirs ${dir})
   endforeach()
   list(REMOVE_DUPLICATES claimed_dirs)
+  # A left-out entry names one file: a folder would leave out, unseen, every
+  # file added below it later.
+  foreach(entry IN LISTS left_out)
+    string(REGEX REPLACE "/+$" "" bare "${entry}")
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${bare} OR entry MATCHES "/$")
+      message(FATAL_ERROR "CORVANTA_LEFT_OUT (CMakeLists.txt) names the folder ${entry}: name each file it "
+                          "leaves out, with the reason, so a source added there later is not left out unseen.")
+    endif()
+  endforeach()
+  set(endings "")
+  set(header_endings "")
+  foreach(ext IN LISTS CORVANTA_SOURCE_ENDINGS CORVANTA_HEADER_ENDINGS)
+    string(REPLACE "+" "\\+" escaped ${ext})
+    list(APPEND endings ${escaped})
+    if(ext IN_LIST CORVANTA_HEADER_ENDINGS)
+      list(APPEND header_endings ${escaped})
+    endif()
+  endforeach()
+  list(JOIN endings "|" endings)
+  list(JOIN header_endings "|" header_endings)
   file(GLOB tops RELATIVE ${CMAKE_SOURCE_DIR} LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/*)
-  set(missing "")
-  set(used "")
+  set(files "")
   foreach(top IN LISTS tops)
     set(abs ${CMAKE_SOURCE_DIR}/${top})
-    if(NOT IS_DIRECTORY ${abs} OR top MATCHES "^(build|\\.)" OR EXISTS ${abs}/CMakeCache.txt)
+    if(NOT IS_DIRECTORY ${abs})
+      # A file at the top of the tree.
+      if(top MATCHES "\\.(${endings})$")
+        list(APPEND files ${top})
+      endif()
       continue()
     endif()
-    set(patterns "")
-    foreach(ext IN ITEMS cpp cc cxx c h hh hpp hxx inc)
-      list(APPEND patterns ${abs}/*.${ext})
+    if(top STREQUAL "build" OR top STREQUAL ".git" OR EXISTS ${abs}/CMakeCache.txt)
+      continue()
+    endif()
+    set(globs ${abs}/CMakeCache.txt)
+    foreach(ext IN LISTS CORVANTA_SOURCE_ENDINGS CORVANTA_HEADER_ENDINGS)
+      list(APPEND globs ${abs}/*.${ext})
     endforeach()
-    file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${patterns})
-    foreach(file IN LISTS files)
-      set(path ${CMAKE_SOURCE_DIR}/${file})
-      cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${path} NORMALIZE in_build)
-      if(in_build OR path IN_LIST claimed)
-        continue()
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${globs})
+    # A folder below that holds a build of its own is not read.
+    set(build_dirs "")
+    foreach(f IN LISTS found)
+      if(f MATCHES "(^|/)CMakeCache\\.txt$")
+        cmake_path(GET f PARENT_PATH build_dir)
+        list(APPEND build_dirs "${build_dir}/")
       endif()
-      cmake_path(GET path PARENT_PATH dir)
-      if(file MATCHES "\\.(h|hh|hpp|hxx|inc)$" AND dir IN_LIST claimed_dirs)
-        continue()
-      endif()
-      set(named FALSE)
-      foreach(entry IN LISTS left_out not_built)
-        string(FIND "${file}" "${entry}" at)
-        if(file STREQUAL entry OR (entry MATCHES "/$" AND at EQUAL 0))
-          set(named TRUE)
-          list(APPEND used ${entry})
+    endforeach()
+    foreach(f IN LISTS found)
+      set(in_build_dir FALSE)
+      foreach(d IN LISTS build_dirs)
+        string(FIND "${f}" "${d}" at)
+        if(at EQUAL 0)
+          set(in_build_dir TRUE)
         endif()
       endforeach()
-      if(NOT named)
-        list(APPEND missing ${file})
+      if(NOT in_build_dir AND NOT f MATCHES "(^|/)CMakeCache\\.txt$")
+        list(APPEND files ${f})
       endif()
     endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  set(missing "")
+  set(used "")
+  foreach(file IN LISTS files)
+    set(path ${CMAKE_SOURCE_DIR}/${file})
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${path} NORMALIZE in_build)
+    if(in_build OR path IN_LIST claimed)
+      continue()
+    endif()
+    cmake_path(GET path PARENT_PATH dir)
+    if(file MATCHES "\\.(${header_endings})$" AND dir IN_LIST claimed_dirs)
+      continue()
+    endif()
+    set(named FALSE)
+    foreach(entry IN LISTS left_out)
+      if(file STREQUAL entry)
+        set(named TRUE)
+        list(APPEND used ${entry})
+      endif()
+    endforeach()
+    foreach(entry IN LISTS not_built)
+      string(FIND "${file}" "${entry}" at)
+      if(file STREQUAL entry OR (entry MATCHES "/$" AND at EQUAL 0))
+        set(named TRUE)
+      endif()
+    endforeach()
+    if(NOT named)
+      list(APPEND missing ${file})
+    endif()
   endforeach()
   # An entry that leaves nothing out (a file since compiled, moved or
   # removed) would leave out a later file of that name unseen.

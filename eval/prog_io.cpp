@@ -352,7 +352,7 @@ u32 ProgInput(ProgRunState *run, const u8 *prompt, u32 promptLen) {
       // AC while the typed value is worked out stops the program, as AC at
       // the prompt does; other errors ask again.
       if (code == kErrBreak) return ProgFail(run, kErrBreak);
-      ErrBox(code);
+      ErrBox(ErrCodeOf(code));
       status = v;
       pos = lp;
       ProgClearText(ctx);

@@ -63,9 +63,58 @@ plant "a .cpp in a subfolder of the window" shell/sub/stray.cpp
 plant "a fuzz target no line adds" fuzz/stray.cpp
 plant "a tool no line adds" tools/stray.cpp
 plant "a benchmark written as .cc" bench/stray.cc
+plant "a .cpp at the top of the tree" x.cpp
+plant "a .cc at the top of the tree" stray.cc
+plant "a .cpp in a top folder whose name starts with build" buildtools/x.cpp
+plant "a generator in a top folder builder/" builder/gen.cpp
+plant "a .cpp in a hidden top folder" .tools/x.cpp
+plant "a .C (C++ to GCC)" apps/calc/x.C
+plant "a .CPP" number/x.CPP
+plant "a .c++" graph/x.c++
+plant "a .cp" ui/x.cp
+plant "an .ipp header alone" newtop/x.ipp
+plant "a .tpp header alone" tools/sub/x.tpp
+
+# A folder holding a CMakeCache.txt is another build and is not read.
+mkdir -p "$tree/out/gen"
+touch "$tree/out/CMakeCache.txt"
+echo "int Generated() { return 1; }" >"$tree/out/gen/made.cpp"
+rc=0; out=$(configure) || rc=$?
+if [ "$rc" = 0 ]; then
+  echo "a folder holding a CMakeCache.txt is not read"
+else
+  echo "A BUILD FOLDER WAS READ: out/ (exit $rc)"; echo "$out" | tail -20 | sed 's/^/  /'
+  failures=$((failures + 1))
+fi
+rm -rf "${tree:?}/out"
+
+# set_left_out ENTRIES: CORVANTA_LEFT_OUT of the tree's CMakeLists.txt.
+set_left_out() {
+  cp "$work/CMakeLists.txt" "$tree/CMakeLists.txt"
+  sed -i "s|^set(CORVANTA_LEFT_OUT \"\")|set(CORVANTA_LEFT_OUT $1)|" "$tree/CMakeLists.txt"
+  grep -q "CORVANTA_LEFT_OUT $1" "$tree/CMakeLists.txt" || { echo "check-sources-test: no leave-out list found"; exit 1; }
+}
+cp "$tree/CMakeLists.txt" "$work/CMakeLists.txt"
+
+# A folder entry would hide a stray added below it later: it is refused, with
+# or without its trailing slash, and names the folder.
+mkdir -p "$tree/tools/old"
+echo "int Old() { return 1; }" >"$tree/tools/old/kept.cpp"
+echo "int StrayValue() { return 1; }" >"$tree/tools/old/stray.cpp"
+set_left_out tools/old/
+rc=0; out=$(configure) || rc=$?
+expect_stop "a folder entry of the leave-out list" "CORVANTA_LEFT_OUT (CMakeLists.txt) names the folder tools/old/" "$out" "$rc"
+set_left_out tools/old
+rc=0; out=$(configure) || rc=$?
+expect_stop "a folder entry without its trailing slash" "CORVANTA_LEFT_OUT (CMakeLists.txt) names the folder tools/old:" "$out" "$rc"
+# Its files named one by one, a stray added beside them is still caught.
+set_left_out tools/old/kept.cpp
+rc=0; out=$(configure) || rc=$?
+expect_stop "a stray beside a file named in the leave-out list" " tools/old/stray.cpp " "$out" "$rc"
+rm -rf "${tree:?}/tools/old"
+cp "$work/CMakeLists.txt" "$tree/CMakeLists.txt"
 
 # A file named in the leave-out list passes; the entry naming nothing fails.
-cp "$tree/CMakeLists.txt" "$work/CMakeLists.txt"
 sed -i 's|^set(CORVANTA_LEFT_OUT "")|set(CORVANTA_LEFT_OUT tools/scratch.cpp)|' "$tree/CMakeLists.txt"
 grep -q "CORVANTA_LEFT_OUT tools/scratch.cpp" "$tree/CMakeLists.txt" || { echo "check-sources-test: no leave-out list found"; exit 1; }
 echo "int Scratch() { return 1; }" >"$tree/tools/scratch.cpp"

@@ -1,9 +1,18 @@
 #!/usr/bin/env python3
 """Finds error codes and message ids written as bare numbers where they are
 handed to a helper: every code has its name in ui/errcode.h and every
-message id in data/msg_ids.h, and a call such as ErrBox(4) or
+message id in data/msg_ids.h, and a call such as ValMakeError(4) or
 TextPrintMessage(694, 1, 2) should say which one it means, as should a
 function that returns a code (`return kErrMemory;`, not `return 4;`).
+
+A parameter of type CalcErrorCode (the error box's) is left to the
+compiler: a code of that type is made only from the names of ui/errcode.h,
+so ErrBox(4), ErrBox(2 * 2) or ErrBox(kOtherConstant) do not compile. What
+the type cannot say is read here: a CalcErrorCode built from a number
+anywhere but ui/errcode.h (CalcErrorCode(4), static_cast<CalcErrorCode>(e),
+CalcErrorCode c{4}) fails the check, the one conversion ErrCodeOf(code)
+is a helper like the others, and so are the helpers that still take a code
+or message id as a plain integer.
 
 The helpers are found in the sources themselves, so a new one is checked
 without being listed here:
@@ -53,12 +62,16 @@ that returns a number no code has (a store code, an item-interface code, a
 marker such as 0xFFFF) returns codes of another kind and is not read.
 Comments and strings are not read. Not seen: numbers reaching a helper
 through a structure's field that is not a table of the same file.
-ALLOWED lists files whose bare codes are printed without failing.
+ALLOWED lists bare codes that are printed without failing: each entry names
+a file of the sources, and in it each finding (the text after "file:line: ",
+so a number added later in the file is seen) with the reason it stays. An
+entry for a file that does not exist, without a reason, or allowing nothing
+found fails the check.
 
 Usage: check_codes.py [SOURCE_ROOT]
   Reads every .cpp and .h under SOURCE_ROOT (default: this repository)
-  except tests/ and build folders; prints each bare number found with its
-  file and line and exits 1 when there is one.
+  except tests/, build/ and folders holding a CMakeCache.txt; prints each
+  bare number found with its file and line and exits 1 when there is one.
 """
 import os
 import re
@@ -70,8 +83,9 @@ import sys
 HELPERS: dict = {}
 KINDS = ("error code", "message id")
 
-# Files whose bare codes are listed but do not fail the check, each for the
-# reason given; a file leaves this list once its codes are named.
+# Bare codes listed but not failing the check: file -> {finding: reason}, a
+# finding as printed after "file:line: " ("ErrBox(...) takes a bare error
+# code: 4"); an entry leaves this list once its code is named.
 ALLOWED: dict = {}
 
 ERROR_NAME = re.compile(r"Err|Error|Fail")
@@ -81,8 +95,11 @@ MESSAGE_PARAMS = {"id", "ids", "msg", "msg_id", "first_msg", "message"}
 # A parameter named so is a message id whatever its function is called.
 MESSAGE_PARAM = re.compile(r"^(msg|msg_\w+|\w+_msg)$")
 
-SKIP_DIRS = {"tests", ".git"}
-LITERAL = re.compile(r"^[+-]?(0[xX][0-9A-Fa-f']+|[0-9][0-9']*)[uUlL]*$")
+SKIP_DIRS = {"tests", ".git", "build"}
+# The type of an error code, and the one file that may make one from a number.
+CODE_TYPE = "CalcErrorCode"
+CODE_TABLE = os.path.join("ui", "errcode.h")
+LITERAL = re.compile(r"^[+-]?(0[xX][0-9A-Fa-f']+|0[bB][01']+|[0-9][0-9']*)[uUlL]*$")
 IDENT = r"[A-Za-z_][A-Za-z0-9_]*"
 DECL = re.compile(r"\b(" + IDENT + r")\s*\(")
 BRACE = re.compile(r"[{}]")
@@ -138,9 +155,9 @@ def strip_outer(expr):
         if m and not re.match(r"^[+\-*/%&|^<>=?:]", m.group(1)):
             expr = m.group(1).strip()
             continue
-        m = re.match(r"^(u8|u16|u32|u64|i8|i16|i32|i64|int|unsigned)\s*\((.*)\)$", expr, re.S)
+        m = re.match(r"^(u8|u16|u32|u64|i8|i16|i32|i64|int|unsigned)\s*(?:\((.*)\)|\{(.*)\})$", expr, re.S)
         if m:
-            expr = m.group(2).strip()
+            expr = (m.group(2) if m.group(2) is not None else m.group(3)).strip()
             continue
         if expr.startswith("(") and expr.endswith(")"):
             depth = 0
@@ -197,6 +214,8 @@ TABLE = re.compile(r"\b(" + IDENT + r")\s*\[[^\]]*\]\s*=?\s*\{"
                    r"|\bstd::array\s*<[^;{}()]*>\s*(" + IDENT + r")\s*=?\s*\{")
 ROW_TYPE = re.compile(r"(" + IDENT + r")\s*$")
 STRUCT = re.compile(r"\bstruct\s+(" + IDENT + r")\s*\{([^{}]*)\}")
+DEFINE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+(" + IDENT + r")[ \t]+([^\n]+)$", re.M)
+ENUM = re.compile(r"\benum\b[^;{}()]*\{([^{}]*)\}")
 CONSTANT = re.compile(r"\b(?:const|constexpr)\b[^;=(){}\[\]]*?\b(" + IDENT + r")\s*(?:=\s*([^;{}]+?)|\{([^;{}]*)\})\s*;")
 RANGE_FOR = re.compile(r"for\s*\([^;:()]*?\b(" + IDENT + r")\s*:\s*(" + IDENT + r")\s*\)")
 _tables = {}
@@ -240,6 +259,13 @@ def tables_of(text):
             structs[m.group(1)] = fields
         for m in CONSTANT.finditer(text):
             constants.setdefault(m.group(1), m.group(2) if m.group(2) is not None else m.group(3))
+        for m in DEFINE.finditer(text):
+            constants.setdefault(m.group(1), m.group(2).strip())
+        for m in ENUM.finditer(text):
+            for e in m.group(1).split(","):
+                name, eq, value = e.partition("=")
+                if eq and re.fullmatch(r"\s*" + IDENT + r"\s*", name):
+                    constants.setdefault(name.strip(), value.strip())
         _tables[key] = (text, tables, loops, structs, constants)
     return _tables[key][1:]
 
@@ -271,10 +297,47 @@ def table_of(name, text, field=None):
     return found
 
 
-def is_bare(expr, text="", depth=0, floor=0, known=None):
+# Calls that give back one of their arguments.
+PICKS = re.compile(r"^(?:std\s*::\s*)?(max|min|clamp)\s*(?:<[^<>]*>)?\s*\(")
+ARITHMETIC = re.compile(r"^[\s()+\-*/%<>&|^~]*$")
+
+
+def stores(name, body):
+    """The assignments to the variable `name` in body (`e = 4;`, `u32 e =
+    F();`): matches whose group 1 is the value stored."""
+    return re.finditer(r"(?<![A-Za-z0-9_.>])" + re.escape(name) + r"\s*=(?!=)\s*([^;]+);", body)
+
+
+def local_values(name, text, at):
+    """What the function around offset `at` of text stores in the local
+    `name` before `at` (`int c = 4;`, `c = 4;`, `int c{4};`)."""
+    body_start = None
+    depth, k = 0, at
+    # The outermost brace open at `at`: the function's body.
+    while k > 0:
+        k -= 1
+        c = text[k]
+        if c == "}":
+            depth += 1
+        elif c == "{":
+            if depth > 0:
+                depth -= 1
+            elif re.search(r"\)\s*(?:const\s*)?(?:noexcept\s*)?(?:->[^;{}()]*)?$", text[max(0, k - 200):k]):
+                body_start = k
+    if body_start is None:
+        return []
+    body = text[body_start:at]
+    values = [a.group(1) for a in stores(name, body)]
+    values += [a.group(1) for a in re.finditer(r"\b" + IDENT + r"[\s*&]+" + name + r"\s*\{([^{};]*)\}\s*;", body)]
+    return values
+
+
+def is_bare(expr, text="", depth=0, floor=0, known=None, at=None):
     """True when expr, as the code or message argument, is a bare number: a
-    literal, a conditional or sum built on one, a braced list holding one, or
-    a table of the same file holding one."""
+    literal, a conditional, sum or product built on one, a braced list
+    holding one, a table or constant of the same file (constexpr, #define
+    or an enumerator) holding one, a local the function stored one in, or
+    std::max/min/clamp of one."""
     expr = strip_outer(expr)
     if not expr:
         return False
@@ -285,16 +348,30 @@ def is_bare(expr, text="", depth=0, floor=0, known=None):
         table = table_of(m.group(1), text, m.group(3))
         if table is not None:
             return any(is_bare(a, floor=floor, known=known) for a in table)
+        if m.group(2) or m.group(3) or depth >= 8:
+            return False
         constant = tables_of(text)[3].get(m.group(1))
-        if constant is not None and not m.group(2) and not m.group(3) and depth < 8:
+        if constant is not None:
             return is_bare(constant, text, depth + 1, floor, known)
+        if at is not None:
+            return any(is_bare(v, text, depth + 1, floor, known) for v in local_values(m.group(1), text, at))
         return False
     if LITERAL.match(expr):
         value = int(expr.rstrip("uUlL").replace("'", ""), 0)
         return value > floor and (known is None or value in known)
     either = branches(expr)
     if either:
-        return is_bare(either[0], text, depth, floor, known) or is_bare(either[1], text, depth, floor, known)
+        return (is_bare(either[0], text, depth, floor, known, at) or
+                is_bare(either[1], text, depth, floor, known, at))
+    pick = PICKS.match(expr)
+    if pick:
+        got = split_args(expr, pick.end() - 1)
+        if got is not None and got[1] == len(expr):
+            return any(is_bare(a, text, depth + 1, floor, known, at) for a in got[0])
+    # Literals and operators alone (2 * 2, 1 << 2): a number written out.
+    words = re.split(r"[\s()+\-*/%<>&|^~]+", expr)
+    if all(not w or LITERAL.match(w) for w in words) and ARITHMETIC.match(re.sub(r"[0-9A-Za-z']+", "", expr)):
+        return any(w and int(w.rstrip("uUlL").replace("'", ""), 0) > floor for w in words)
     term = first_term(expr)
     return term != expr and bool(LITERAL.match(strip_outer(term)))
 
@@ -303,7 +380,9 @@ def source_files(root):
     for dirpath, dirnames, filenames in os.walk(root):
         rel = os.path.relpath(dirpath, root)
         top = rel.split(os.sep)[0]
-        if rel != "." and (top in SKIP_DIRS or top.startswith("build")):
+        # The build folder and any folder holding a build of its own, as the
+        # sources check of the configuration skips them.
+        if rel != "." and (top in SKIP_DIRS or "CMakeCache.txt" in filenames):
             dirnames[:] = []
             continue
         dirnames.sort()
@@ -319,8 +398,11 @@ def param_names(params):
         p = p.split("=")[0].strip()
         m = re.search(r"(" + IDENT + r")\s*(\[[^\]]*\])?$", p)
         words = [w for w in re.findall(IDENT, p) if w not in QUALIFIERS]
-        # A parameter with a name has a type before the name.
-        if m and m.group(1) not in BUILTIN_TYPES and (len(words) >= 2 or re.search(r"[*&]", p)):
+        # A parameter with a name has a type before the name. One of type
+        # CalcErrorCode takes no number: the compiler sees to it.
+        if re.search(r"\b" + CODE_TYPE + r"\b", p):
+            names.append(None)
+        elif m and m.group(1) not in BUILTIN_TYPES and (len(words) >= 2 or re.search(r"[*&]", p)):
             names.append(m.group(1))
         else:
             names.append(None)
@@ -440,13 +522,20 @@ def by_name(name, names):
     return found
 
 
+def sound_entries(listed):
+    """The entries of HELPERS (or listed) whose indices are numbers: the
+    others are faults (entry_faults names them) and add nothing."""
+    return {name: {i: k for i, k in entry.items() if isinstance(i, int) and not isinstance(i, bool)}
+            for name, entry in listed.items() if isinstance(entry, dict)}
+
+
 def find_helpers(texts, listed=None):
     """The helpers declared or defined in the sources, found by their names
     and parameters, then by what they do: a function that hands one of its
     parameters on as a helper's code or message id is a helper too
     (TextPrintMessageRow(id, row) calling MsgText(id, text)); the listed
     entries (HELPERS when None) add theirs."""
-    helpers = Helpers(HELPERS if listed is None else listed)
+    helpers = Helpers(sound_entries(HELPERS if listed is None else listed))
     bodies = []
     header_arity = {}
     for rel, text in texts.items():
@@ -532,7 +621,7 @@ def code_functions(texts, helpers):
                     returned = r.group(1).strip()
                     if not inner and re.fullmatch(IDENT, returned):
                         # return e; after e = F(...) or u32 e = F(...)
-                        for a in re.finditer(r"(?<![A-Za-z0-9_.>])" + returned + r"\s*=(?!=)\s*([^;]+);", body):
+                        for a in stores(returned, body):
                             inner = called_name(a.group(1))
                             if inner and inner not in codes:
                                 codes.add(inner)
@@ -578,8 +667,8 @@ def returned_literals(body):
 
 def error_codes(texts):
     """The values ui/errcode.h names."""
-    text = texts.get(os.path.join("ui", "errcode.h"), "")
-    return {int(v, 0) for v in re.findall(r"\bkErr\w+\s*=\s*(\w+)\s*;", text)}
+    text = texts.get(CODE_TABLE, "")
+    return {int(a or b, 0) for a, b in re.findall(r"\bkErr\w+\s*(?:=\s*(\w+)\s*;|\{\s*(\w+)\s*\})", text)}
 
 
 def returned_bare(rel, text, offset, body, known):
@@ -593,7 +682,7 @@ def returned_bare(rel, text, offset, body, known):
             found.append((where, expr))
             continue
         if re.match(r"^" + IDENT + r"$", expr):
-            for a in re.finditer(r"(?<![A-Za-z0-9_.>])" + expr + r"\s*=(?!=)\s*([^;]+);", body):
+            for a in stores(expr, body):
                 if is_bare(a.group(1), text, floor=1, known=known):
                     found.append((offset + a.start(), f"{expr} = {a.group(1).strip()}"))
     return found
@@ -619,10 +708,11 @@ def bare_numbers(sources, listed=None):
                 continue
             args = got[0]
             for index, kind in sorted(helper.items()):
-                if index < len(args) and is_bare(args[index], text):
+                if index < len(args) and is_bare(args[index], text, at=m.start()):
                     line = text.count("\n", 0, m.start()) + 1
                     found.append(f"{rel}:{line}: {m.group(1)}(...) takes a bare {kind}: "
                                  f"{' '.join(args[index].split())}")
+    found += made_codes(texts)
     seen = set()
     known = error_codes(texts)
     for name, defs in sorted(code_functions(texts, helpers).items()):
@@ -634,6 +724,57 @@ def bare_numbers(sources, listed=None):
                     seen.add((rel, line, expr))
                     found.append(f"{rel}:{line}: {name} returns a bare error code: {' '.join(expr.split())}")
     return found, helpers.count()
+
+
+# A CalcErrorCode made from what is inside: a cast, a temporary, or a
+# variable initialised in braces or parentheses.
+CODE_CAST = re.compile(r"\b(?:static_cast|reinterpret_cast|bit_cast)\s*<\s*(?:const\s+)?" + CODE_TYPE + r"\s*>\s*\("
+                       r"|\(\s*(?:const\s+)?" + CODE_TYPE + r"\s*\)\s*(?=[\w(+-])"
+                       r"|(?<![\w:])" + CODE_TYPE + r"\s*(?P<init>" + IDENT + r")?\s*(?P<open>[({])")
+
+
+def made_codes(texts):
+    """Lines "path:line: ..." for each CalcErrorCode made outside ui/errcode.h
+    from anything but a code by its name (kErrMa), ErrCodeOf(...) or a
+    conditional of those: the type only holds when codes are made there."""
+    found = []
+    for rel, text in sorted(texts.items()):
+        if rel == CODE_TABLE:
+            continue
+        for m in CODE_CAST.finditer(text):
+            if m.group(0).startswith("("):
+                # A C-style cast: what follows, up to the end of the expression.
+                what = re.match(r"[^;,)]*", text[m.end():]).group(0)
+                end = m.end() + len(what)
+            else:
+                got = split_args(text, m.end() - 1)
+                if got is None:
+                    continue
+                what, end = ",".join(got[0]), got[1]
+                params = got[0]
+                # CalcErrorCode F(Value v, u32 n): a function, not a variable.
+                if m.group("init") and m.group("open") == "(" and not named_code(what) and all(
+                        len(re.findall(IDENT, a)) >= 2 or re.search(r"[*&]", a) or
+                        re.fullmatch(r"\s*(?:[A-Z]\w*|" + "|".join(sorted(BUILTIN_TYPES | CODE_TYPES)) + r")?\s*", a)
+                        for a in params):
+                    continue
+            if named_code(what):
+                continue
+            line = text.count("\n", 0, m.start()) + 1
+            found.append(f"{rel}:{line}: a {CODE_TYPE} made from a number: {' '.join(text[m.start():end].split())}: "
+                         "name the code (kErr... of ui/errcode.h), or convert a number that carries one with "
+                         "ErrCodeOf")
+    return found
+
+
+def named_code(expr):
+    """True when expr is a code by its name, a call of ErrCodeOf, or a
+    conditional of those."""
+    expr = strip_outer(expr)
+    either = branches(expr)
+    if either:
+        return named_code(either[0]) and named_code(either[1])
+    return bool(re.fullmatch(r"kErr[A-Z]\w*", expr)) or called_name(expr) == "ErrCodeOf"
 
 
 def entry_faults(sources, listed=None):
@@ -658,12 +799,18 @@ def entry_faults(sources, listed=None):
         if name not in declared:
             faults.append(f"{here} lists {name}, which no source declares: remove it")
             continue
+        if not isinstance(entry, dict):
+            faults.append(f"{here} gives {name} {entry!r}: write {{index: kind}}, the index a number counted from 0")
+            continue
         for index, kind in sorted(entry.items(), key=lambda item: str(item[0])):
+            if not isinstance(index, int) or isinstance(index, bool):
+                faults.append(f"{here} gives {name} the parameter {index!r}: write its index as a number "
+                              "(counted from 0), not as text")
+                continue
             if kind not in KINDS:
                 faults.append(f"{here} gives {name} parameter {index} the kind '{kind}': "
                               f"write {' or '.join(repr(k) for k in KINDS)}")
-            short = [(rel, line, names) for rel, line, names in declared[name]
-                     if not isinstance(index, int) or not 0 <= index < len(names)]
+            short = [(rel, line, names) for rel, line, names in declared[name] if not 0 <= index < len(names)]
             for rel, line, names in short:
                 faults.append(f"{rel}:{line}: {name} takes {len(names)} parameter(s), but {here} "
                               f"names its parameter {index} (counted from 0): name one it has")
@@ -674,6 +821,39 @@ def entry_faults(sources, listed=None):
     return faults
 
 
+def allowed_faults(sources, found, allowed):
+    """(findings left, findings allowed, faults of the entries): an entry
+    names a file of the sources and, in it, findings with their reasons;
+    one that names no file, gives no reason or allows nothing fails."""
+    faults, kept, passed, used = [], [], [], set()
+    here = "scripts/check_codes.py: ALLOWED"
+    for rel, entries in sorted(allowed.items()):
+        if rel not in sources:
+            faults.append(f"{here} names {rel}, which is no source the check reads: name a file that exists")
+        if not isinstance(entries, dict):
+            faults.append(f"{here} gives {rel} {entries!r}: write {{finding: reason}} for each finding it allows")
+            continue
+        for what, why in entries.items():
+            if not isinstance(why, str) or not why.strip():
+                faults.append(f"{here} allows {rel}: {what} without a reason: say why it stays")
+    for f in found:
+        rel, _, rest = f.split(":", 2)
+        what = rest.strip()
+        entries = allowed.get(rel)
+        why = entries.get(what) if isinstance(entries, dict) else None
+        if isinstance(why, str) and why.strip():
+            passed.append((f, why))
+            used.add((rel, what))
+        else:
+            kept.append(f)
+    for rel, entries in sorted(allowed.items()):
+        if rel in sources and isinstance(entries, dict):
+            for what in entries:
+                if (rel, what) not in used:
+                    faults.append(f"{here} allows {rel}: {what}, which the check does not find there: remove it")
+    return kept, passed, faults
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(os.path.dirname(__file__), ".."))
@@ -682,17 +862,17 @@ def main():
         with open(path, encoding="utf-8", errors="replace") as f:
             sources[os.path.relpath(path, root)] = f.read()
     faults = entry_faults(sources)
+    found, helpers = bare_numbers(sources)
+    found, passed, allowed = allowed_faults(sources, found, ALLOWED)
+    faults += allowed
     for fault in faults:
         print(fault)
-    found, helpers = bare_numbers(sources)
-    allowed = [f for f in found if f.split(":", 1)[0] in ALLOWED]
-    found = [f for f in found if f.split(":", 1)[0] not in ALLOWED]
-    for f in allowed:
-        print(f"allowed ({ALLOWED[f.split(':', 1)[0]]}): {f}")
+    for f, why in passed:
+        print(f"allowed ({why}): {f}")
     for f in found:
         print(f)
     if faults:
-        print(f"{len(faults)} fault(s) in the entries of HELPERS")
+        print(f"{len(faults)} fault(s) in the entries of HELPERS and ALLOWED")
     if found:
         print(f"{len(found)} bare number(s) passed as an error code or message id: "
               "use the names of ui/errcode.h and data/msg_ids.h")

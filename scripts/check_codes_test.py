@@ -2,17 +2,27 @@
 """Tests the check of named codes (check_codes.py): a small tree with an
 error box, a message fetcher and a few callers passes it; then each kind of
 bare number is planted in a copy of the tree, one at a time, and the check
-must fail on it and name the line. Wrong entries of HELPERS are planted the
-same way: each is named with its place, and none hides a bare number."""
+must fail on it and name the line. Wrong entries of HELPERS and ALLOWED are
+planted the same way: each is named with its place, and none hides a bare
+number. Last, the bare codes the error box's type refuses are planted in a
+file compiled against the real ui/errbox.h: each must stop the compiler at
+its line, and a code by its name or through ErrCodeOf must compile."""
 import os
+import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_codes import bare_numbers, entry_faults  # noqa: E402
+from check_codes import allowed_faults, bare_numbers, entry_faults  # noqa: E402
 
 TREE = {
-    "ui/errbox.h": "#pragma once\nint ErrBox(int code);\n",
-    "ui/errcode.h": "#pragma once\nconstexpr unsigned char kErrMa = 3;\nconstexpr unsigned char kErrMemory = 4;\n",
+    "ui/errbox.h": "#pragma once\n#include \"ui/errcode.h\"\nint ErrBox(CalcErrorCode code);\n",
+    "ui/errcode.h": ("#pragma once\nstruct CalcErrorCode {\n"
+                     "  explicit constexpr CalcErrorCode(int number) : value(number) {}\n"
+                     "  constexpr operator int() const { return value; }\n  int value;\n};\n"
+                     "inline constexpr CalcErrorCode kErrMa{3};\ninline constexpr CalcErrorCode kErrMemory{4};\n"
+                     "constexpr CalcErrorCode ErrCodeOf(int code) { return CalcErrorCode(code); }\n"),
+    "number/value.h": "#pragma once\nvoid ValMakeError(int code);\n",
     "data/msg_ids.h": ("#pragma once\ninline constexpr int kMsgOneMomentAbove = 507;\n"
                        "inline constexpr int kMsgOneMomentPlease = 508;\n"),
     "ui/msg.h": "#pragma once\nchar *MsgText(int id, char *dst, unsigned capacity);\n",
@@ -20,6 +30,7 @@ TREE = {
     "apps/screen.cpp": """#include <array>
 #include <initializer_list>
 #include "data/msg_ids.h"
+#include "number/value.h"
 #include "numeric/calc.h"
 #include "ui/errbox.h"
 #include "ui/errcode.h"
@@ -55,20 +66,27 @@ unsigned Sorted(bool ok) { return ok ? 0 : 0xFFFF; }
 
 }  // namespace
 
-// ErrBox(4) in a comment, and "ErrBox(4)" in a string, are no calls.
-const char *kHelp = "ErrBox(4)";
+// ValMakeError(4) in a comment, and "ValMakeError(4)" in a string, are no
+// calls.
+const char *kHelp = "ValMakeError(4)";
 
 void Screen(Value *out, bool ok, int i) {
   ErrBox(kErrMemory);
-  ErrBox(0);
+  ErrBox(ok ? kErrMa : ErrCodeOf(i));
+  const CalcErrorCode named{kErrMa};
+  ErrBox(named);
+  ValMakeError(0);
   CalcFail(out, ok ? 0 : kErrMa);
   Line(kMsgOneMomentPlease + i, 2);
   Lines({kMsgOneMomentAbove, kMsgOneMomentPlease});
   char text[32];
   for (int k = 0; k < 3; ++k) MsgText(kNotice[k], text, sizeof text);
   Line(-1, 3);
-  for (const Row &r : kRows) ErrBox(r.code);
-  ErrBox(static_cast<int>(Check(ok) + Sorted(ok)));
+  for (const Row &r : kRows) ValMakeError(r.code);
+  ValMakeError(static_cast<int>(Check(ok) + Sorted(ok)));
+  int code = 0;
+  code = static_cast<int>(Check(ok));
+  ValMakeError(code);
 }
 """,
 }
@@ -76,11 +94,29 @@ void Screen(Value *out, bool ok, int i) {
 # What is planted (inside a new function of apps/screen.cpp) and a part of
 # the line the check must print.
 PLANTED = [
-    ("error code", "ErrBox(4);", "ErrBox(...) takes a bare error code: 4"),
-    ("hexadecimal code", "ErrBox(0x1Bu);", "takes a bare error code: 0x1Bu"),
-    ("code behind casts", "ErrBox(static_cast<int>((unsigned char)3));", "takes a bare error code: static_cast"),
+    ("error code", "ValMakeError(4);", "ValMakeError(...) takes a bare error code: 4"),
+    ("hexadecimal code", "ValMakeError(0x1Bu);", "takes a bare error code: 0x1Bu"),
+    ("code behind casts", "ValMakeError(static_cast<int>((unsigned char)3));", "takes a bare error code: static_cast"),
+    ("binary code", "ValMakeError(0b100);", "takes a bare error code: 0b100"),
+    ("code in braces", "ValMakeError(int{4});", "takes a bare error code: int{4}"),
+    ("code as a product", "ValMakeError(2 * 2);", "takes a bare error code: 2 * 2"),
+    ("code through std::max", "ValMakeError(std::max(4, i));", "takes a bare error code: std::max(4, i)"),
+    ("code through a #define", "#define STRAY_FULL 4\n  ValMakeError(STRAY_FULL);", "takes a bare error code: STRAY_FULL"),
+    ("code through an enumerator", "enum { kStrayFull = 4 }; ValMakeError(kStrayFull);",
+     "takes a bare error code: kStrayFull"),
+    ("code stored in a local", "int c = 4; ValMakeError(c);", "takes a bare error code: c"),
+    ("code stored in a local later", "int c = 0; if (ok) c = 4; ValMakeError(c);", "takes a bare error code: c"),
+    ("number converted by ErrCodeOf", "ErrBox(ErrCodeOf(4));", "ErrCodeOf(...) takes a bare error code: 4"),
+    ("code made by its type", "ErrBox(CalcErrorCode(4));", "a CalcErrorCode made from a number: CalcErrorCode(4)"),
+    ("code cast to its type", "ErrBox(static_cast<CalcErrorCode>(i));",
+     "a CalcErrorCode made from a number: static_cast<CalcErrorCode>(i)"),
+    ("code cast the old way", "ErrBox((CalcErrorCode)4);", "a CalcErrorCode made from a number: (CalcErrorCode)4"),
+    ("code variable made in braces", "CalcErrorCode c{4}; ErrBox(c);",
+     "a CalcErrorCode made from a number: CalcErrorCode c{4}"),
+    ("code variable made in parentheses", "CalcErrorCode c(i); ErrBox(c);",
+     "a CalcErrorCode made from a number: CalcErrorCode c(i)"),
     ("code in a conditional", "CalcFail(out, ok ? kErrMa : 4);", "CalcFail(...) takes a bare error code: ok ? kErrMa : 4"),
-    ("call over two lines", "CalcFail(out,\n           3);", "screen.cpp:56: CalcFail(...) takes a bare error code: 3"),
+    ("call over two lines", "CalcFail(out,\n           3);", "screen.cpp:64: CalcFail(...) takes a bare error code: 3"),
     ("message id", "char t[8]; MsgText(508, t, 8);", "MsgText(...) takes a bare message id: 508"),
     ("message id plus an offset", "char t[8]; MsgText(507 + i, t, 8);", "takes a bare message id: 507 + i"),
     ("helper found by its calls", "Line(694, 2);", "Line(...) takes a bare message id: 694"),
@@ -97,15 +133,15 @@ PLANTED = [
      "Load returns a bare error code: ok ? 0 : 4"),
     ("code stored in a returned local", "} unsigned Scan(bool ok) { unsigned e = 0; if (ok) e = 4; return e; "
      "} void Use(Value *out) { CalcFail(out, Scan(true));", "Scan returns a bare error code: e = 4"),
-    ("code through a local constant", "constexpr int kFull = 4; ErrBox(kFull);", "takes a bare error code: kFull"),
-    ("code in k[3]{...}", "constexpr int k[3]{kErrMa, 4, 0}; ErrBox(k[i]);", "takes a bare error code: k[i]"),
-    ("code in a std::array", "static constexpr std::array<int, 2> kCodes{{kErrMa, 4}}; ErrBox(kCodes[i]);",
+    ("code through a local constant", "constexpr int kFull = 4; ValMakeError(kFull);", "takes a bare error code: kFull"),
+    ("code in k[3]{...}", "constexpr int k[3]{kErrMa, 4, 0}; ValMakeError(k[i]);", "takes a bare error code: k[i]"),
+    ("code in a std::array", "static constexpr std::array<int, 2> kCodes{{kErrMa, 4}}; ValMakeError(kCodes[i]);",
      "takes a bare error code: kCodes[i]"),
     ("code in a table of structs", "struct PRow { int key; int code; }; "
-     "constexpr PRow kPRows[] = {{1, kErrMa}, {2, 4}}; ErrBox(kPRows[i].code);",
+     "constexpr PRow kPRows[] = {{1, kErrMa}, {2, 4}}; ValMakeError(kPRows[i].code);",
      "takes a bare error code: kPRows[i].code"),
     ("code in a table of structs through a range-for", "struct PRow { int key; int code; }; "
-     "constexpr PRow kPRows[] = {{1, kErrMa}, {.key = 2, .code = 4}}; for (const PRow &p : kPRows) ErrBox(p.code);",
+     "constexpr PRow kPRows[] = {{1, kErrMa}, {.key = 2, .code = 4}}; for (const PRow &p : kPRows) ValMakeError(p.code);",
      "takes a bare error code: p.code"),
 ]
 
@@ -151,8 +187,11 @@ ENTRIES = [
     ("a kind the check does not know", {"CalcFail": {1: "code"}},
      "HELPERS gives CalcFail parameter 1 the kind 'code'", "CalcFail(...) takes a bare error code: 3", {},
      "CalcFail(out, 3);"),
-    ("a parameter the check finds by itself", {"ErrBox": {0: "error code"}},
-     "HELPERS gives ErrBox parameter 0 (error code), which the check finds by itself", None, {}, None),
+    ("a parameter the check finds by itself", {"ValMakeError": {0: "error code"}},
+     "HELPERS gives ValMakeError parameter 0 (error code), which the check finds by itself", None, {}, None),
+    ("an index written as text", {"CalcFail": {"1": "error code"}},
+     "HELPERS gives CalcFail the parameter '1': write its index as a number", "CalcFail(...) takes a bare error code: 3",
+     {}, "CalcFail(out, 3);"),
 ]
 
 
@@ -184,6 +223,104 @@ def check_entries():
     return failures
 
 
+# Entries of ALLOWED a newcomer might write: (what, entries, a part of the
+# fault printed or None, a finding that must still fail or None). The tree
+# has ValMakeError(4) planted in apps/screen.cpp.
+ALLOWED_PLANT = "ValMakeError(...) takes a bare error code: 4"
+ALLOWED = [
+    ("an entry naming no file", {"apps/screne.cpp": {ALLOWED_PLANT: "kept for the old screen"}},
+     "ALLOWED names apps/screne.cpp, which is no source the check reads", ALLOWED_PLANT),
+    ("an entry without a reason", {"apps/screen.cpp": {ALLOWED_PLANT: ""}},
+     f"ALLOWED allows apps/screen.cpp: {ALLOWED_PLANT} without a reason", ALLOWED_PLANT),
+    ("an entry that allows nothing found", {"apps/screen.cpp": {"ValMakeError(...) takes a bare error code: 5": "x"}},
+     "which the check does not find there: remove it", ALLOWED_PLANT),
+    ("an entry for a whole file", {"apps/screen.cpp": "the old screen"},
+     "ALLOWED gives apps/screen.cpp 'the old screen'", ALLOWED_PLANT),
+    ("an entry allowing one finding of a file", {"apps/screen.cpp": {ALLOWED_PLANT: "kept for the old screen"}},
+     None, "ValMakeError(...) takes a bare error code: 6"),
+]
+
+
+def check_allowed():
+    """Each wrong ALLOWED entry is named; an entry silences no finding but
+    its own. The number of failures."""
+    failures = 0
+    tree = dict(TREE)
+    tree["apps/screen.cpp"] += "\nvoid Planted() {\n  ValMakeError(4);\n  ValMakeError(6);\n}\n"
+    found, _ = bare_numbers(tree)
+    for name, allowed, fault, kept in ALLOWED:
+        left, _, faults = allowed_faults(tree, found, allowed)
+        wrong = []
+        if fault is None and faults:
+            wrong.append("a sound entry faulted")
+        if fault is not None and not any(fault in line for line in faults):
+            wrong.append(f"expected a fault with '{fault}'")
+        if kept is not None and not any(kept in line for line in left):
+            wrong.append(f"the entry hid '{kept}'")
+        if wrong:
+            print(f"WRONG ALLOWED ENTRY PASSED: {name}:", *wrong, *faults, *left, sep="\n  ")
+            failures += 1
+        else:
+            print(f"wrong allowed entry caught: {name}")
+    return failures
+
+
+# Bare codes handed to the real error box, each of which must not compile:
+# (what, the planted lines). Each is compiled in a function of its own after
+# a few lines a newcomer might write above it.
+NOT_COMPILED = [
+    ("a literal", "ErrBox(4);"),
+    ("a literal in braces", "ErrBox({4});"),
+    ("a literal of another type", "ErrBox(i32{4});"),
+    ("a binary literal", "ErrBox(0b100);"),
+    ("a macro", "ErrBox(STRAY_FULL);"),
+    ("a constant of a header", "ErrBox(kStrayFull);"),
+    ("an enumerator", "ErrBox(kStrayEnum);"),
+    ("a local holding a number", "int c = 4;\n  ErrBox(c);"),
+    ("a product", "ErrBox(2 * 2);"),
+    ("std::max of a number", "ErrBox(std::max(4, i));"),
+    ("a code of another kind", "ErrBox(kSheetErrNone);"),
+    ("a number kept aside", "ErrBoxKeepSlot7(4);"),
+]
+PRELUDE = """#include <algorithm>
+#include "apps/sheet/sheet_eval.h"
+#include "ui/errbox.h"
+#define STRAY_FULL 4
+constexpr u8 kStrayFull = 4;
+enum { kStrayEnum = 4 };
+"""
+
+
+def check_compiled():
+    """The bare codes of NOT_COMPILED stop the compiler at their lines; the
+    names and ErrCodeOf compile. The number of failures."""
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    compiler = os.environ.get("CXX") or "c++"
+    failures = 0
+    with tempfile.TemporaryDirectory() as work:
+        def compile_(body):
+            source = os.path.join(work, "planted.cpp")
+            with open(source, "w") as f:
+                f.write(PRELUDE + "void Planted(int i) {\n  (void)i;\n  " + body + "\n}\n")
+            run = subprocess.run([compiler, "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
+                                  "-I", root, source], capture_output=True, text=True)
+            return run.returncode, run.stderr
+        rc, errors = compile_("ErrBox(kErrMa);\n  ErrBox(i ? kErrMemory : ErrCodeOf(i));\n  ErrBoxKeepSlot7(kErrSyntax);")
+        if rc != 0:
+            print("check_codes_test: codes by name do not compile:", errors, sep="\n")
+            return 1
+        line = PRELUDE.count("\n") + 3
+        for name, body in NOT_COMPILED:
+            rc, errors = compile_(body)
+            at = f"planted.cpp:{line + body.count(chr(10))}:"
+            if rc != 0 and at in errors:
+                print(f"bare code refused by the compiler: {name}")
+            else:
+                print(f"BARE CODE COMPILED: {name} (exit {rc}, expected an error at {at})", errors[-400:], sep="\n  ")
+                failures += 1
+    return failures
+
+
 def main():
     found, _ = bare_numbers(TREE)
     if found:
@@ -200,6 +337,8 @@ def main():
             print(f"BARE NUMBER PASSED: {name} (expected a line with '{expected}')", *found, sep="\n  ")
             failures += 1
     failures += check_entries()
+    failures += check_allowed()
+    failures += check_compiled()
     if failures:
         print(f"check_codes_test: {failures} planted faults passed the check")
         return 1

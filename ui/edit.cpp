@@ -318,7 +318,7 @@ i32 EditLoop(u32 typed, u32 *key, i32 col, i32 row, i32 width, u8 *buf, bool rep
           TextCursorOff();
           return 0;
         }
-        ErrBox(err);
+        ErrBox(ErrCodeOf(err));
         fresh = replace;
         break;
       }

@@ -65,17 +65,17 @@ i32 WaitAndClose(const TextCursorState &saved) {
 
 }  // namespace
 
-i32 ErrBox(i32 code) {
-  if (code == 0) return 0;
-  const bool solveBox = code == 27;
+i32 ErrBox(CalcErrorCode code) {
+  if (code == kErrNone) return 0;
+  const bool solveBox = code == kErrCantSolve;
   TextCursorState saved;
   OpenBox(solveBox ? 5 : 4, &saved);
   const i32 first = FirstMessage(code);
   if (first >= 0) {
     const i32 lines = solveBox ? 4 : 3;
     for (i32 i = 0; i < lines; ++i) TextPrintMessage(first + i, 1, 2 + i);
-  } else if (code >= 36 && code <= 38) {
-    PrintAt(kFixedFirstLine[code - 36], 3, 2);
+  } else if (code >= kErrVersion && code <= kErrSdCardProtect) {
+    PrintAt(kFixedFirstLine[code - kErrVersion], 3, 2);
     PrintAt("No language", 3, 3);
   } else {
     char number[32];
@@ -96,7 +96,7 @@ i32 ErrBoxMessages(i32 first_msg) {
   return WaitAndClose(saved);
 }
 
-i32 ErrBoxKeepSlot7(i32 code) {
+i32 ErrBoxKeepSlot7(CalcErrorCode code) {
   u8 kept[kLcdVramBytes];
   std::memcpy(kept, LcdScreenSlotAddress(7), sizeof kept);
   ErrBox(code);

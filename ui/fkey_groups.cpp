@@ -16,7 +16,7 @@ struct GroupVariant {
   u32 count;
 };
 
-constexpr FkeyItem B = kFkeyBlankItem;
+constexpr FkeyItem kBlank = kFkeyBlankItem;
 
 // OPT variant 2: the function-memory page.
 constexpr FkeyItem kOptFunctionMemory[6] = {
@@ -24,18 +24,18 @@ constexpr FkeyItem kOptFunctionMemory[6] = {
     {kIconRCL, kFkeyKeyCode, kKeyFmemRcl},   // RCL
     {kIconFn, kFkeyInput, kTokFn},         // fn
     {kIconSEE, kFkeyKeyCode, kKeyFmemSee},  // SEE
-    B,
-    B,
+    kBlank,
+    kBlank,
 };
 
 // CLIP, variants 1 and 2: copy and cut the selection.
 constexpr FkeyItem kClipPage[6] = {
     {kIconCOPY, kFkeyKeyCode, kKeyCopy},  // COPY
     {kIconCut, kFkeyKeyCode, kKeyCut},  // cut
-    B,
-    B,
-    B,
-    B,
+    kBlank,
+    kBlank,
+    kBlank,
+    kBlank,
 };
 
 // SHIFT variant 2: the graph tools of a screen without a drawn graph, in
@@ -64,198 +64,235 @@ constexpr std::array<FkeyItem, 6> kShiftGraphToolsDrawn = ShiftGraphTools(true);
 // entries than fit goes on at a following id through the page-turn key F6
 // (">"); the last page of a run turns back to the first.
 
-constexpr FkeyItem I(i16 icon, u32 code) { return {icon, kFkeyInput, code}; }
-constexpr FkeyItem S(i16 icon, i32 id) { return {icon, kFkeySubMenu, static_cast<u32>(id)}; }
-constexpr FkeyItem K(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
+constexpr FkeyItem Input(i16 icon, u32 code) { return {icon, kFkeyInput, code}; }
+constexpr FkeyItem SubMenu(i16 icon, i32 id) { return {icon, kFkeySubMenu, static_cast<u32>(id)}; }
+constexpr FkeyItem Key(i16 icon, u32 code) { return {icon, kFkeyKeyCode, code}; }
 constexpr FkeyItem Next(i32 id) { return {kIconMore, kFkeySibling, static_cast<u32>(id)}; }
 
 // OPTN (variant 1 and the others of the calculation screens): ids 100-126.
-constexpr i32 O = kFkeyOptFirst;
 constexpr FkeyItem kOptPages[27 * 6] = {
     // 100-102: the group's own pages
-    S(kIconLISTOptn, O + 3), S(kIconMAT, O + 6), S(kIconCPLX, O + 8), S(kIconCALCOptn, O + 10),
-    S(kIconSTAT, O + 12), Next(O + 1),
-    S(kIconHYP, O + 13), S(kIconPROB, O + 15), S(kIconNUM, O + 17), S(kIconANGL, O + 19), S(kIconESYM, O + 21),
-    Next(O + 2),
-    S(kIconPICT, O + 24), S(kIconFMEM, O + 25), S(kIconLOGIC, O + 26), B, B, Next(O),
+    SubMenu(kIconLISTOptn, kFkeyOptFirst + 3), SubMenu(kIconMAT, kFkeyOptFirst + 6),
+    SubMenu(kIconCPLX, kFkeyOptFirst + 8), SubMenu(kIconCALCOptn, kFkeyOptFirst + 10),
+    SubMenu(kIconSTAT, kFkeyOptFirst + 12), Next(kFkeyOptFirst + 1),
+    SubMenu(kIconHYP, kFkeyOptFirst + 13), SubMenu(kIconPROB, kFkeyOptFirst + 15),
+    SubMenu(kIconNUM, kFkeyOptFirst + 17), SubMenu(kIconANGL, kFkeyOptFirst + 19),
+    SubMenu(kIconESYM, kFkeyOptFirst + 21),
+    Next(kFkeyOptFirst + 2),
+    SubMenu(kIconPICT, kFkeyOptFirst + 24), SubMenu(kIconFMEM, kFkeyOptFirst + 25),
+    SubMenu(kIconLOGIC, kFkeyOptFirst + 26), kBlank, kBlank, Next(kFkeyOptFirst),
     // 103-105 LIST
-    I(kIconList, kTokList), I(kIconLGreaterM, kTokListToMat), I(kIconDim, kTokDim), I(kIconFill, kTokFill),
-    I(kIconSeq, kTokSeq), Next(O + 4),
-    I(kIconMin, kTokMin), I(kIconMax, kTokMax), I(kIconMean, kTokMean), I(kIconMed, kTokMedian),
-    I(kIconSum, kTokSum), Next(O + 5),
-    I(kIconProd, kTokProd), I(kIconCuml, kTokCuml), I(kIconPercent, kTokPercent), I(kIconDeltaList, kTokDeltaList),
-    I(kIconAug, kTokAugment), Next(O + 3),
+    Input(kIconList, kTokList), Input(kIconLGreaterM, kTokListToMat), Input(kIconDim, kTokDim),
+    Input(kIconFill, kTokFill),
+    Input(kIconSeq, kTokSeq), Next(kFkeyOptFirst + 4),
+    Input(kIconMin, kTokMin), Input(kIconMax, kTokMax), Input(kIconMean, kTokMean), Input(kIconMed, kTokMedian),
+    Input(kIconSum, kTokSum), Next(kFkeyOptFirst + 5),
+    Input(kIconProd, kTokProd), Input(kIconCuml, kTokCuml), Input(kIconPercent, kTokPercent),
+    Input(kIconDeltaList, kTokDeltaList),
+    Input(kIconAug, kTokAugment), Next(kFkeyOptFirst + 3),
     // 106-107 MAT
-    I(kIconMat, kTokMat), I(kIconMGreaterL, kTokMatToList), I(kIconDet, kTokDet), I(kIconTrn, kTokTrn),
-    I(kIconAug, kTokAugment), Next(O + 7),
-    I(kIconIden, kTokIdentity), I(kIconDim, kTokDim), I(kIconFillMat, kTokFill), B, B, Next(O + 6),
+    Input(kIconMat, kTokMat), Input(kIconMGreaterL, kTokMatToList), Input(kIconDet, kTokDet), Input(kIconTrn, kTokTrn),
+    Input(kIconAug, kTokAugment), Next(kFkeyOptFirst + 7),
+    Input(kIconIden, kTokIdentity), Input(kIconDim, kTokDim), Input(kIconFillMat, kTokFill), kBlank, kBlank,
+    Next(kFkeyOptFirst + 6),
     // 108-109 CPLX
-    I(kIconI, kTokImag), I(kIconAbs, kTokAbs), I(kIconArg, kTokArg), I(kIconConj, kTokConjg),
-    I(kIconReP, kTokReP), Next(O + 9),
-    I(kIconImP, kTokImP), I(kIconGreaterRLessTheta, kTokToRAngleTheta), I(kIconGreaterAPlusBi, kTokToAPlusBImag), B, B,
-    Next(O + 8),
+    Input(kIconI, kTokImag), Input(kIconAbs, kTokAbs), Input(kIconArg, kTokArg), Input(kIconConj, kTokConjg),
+    Input(kIconReP, kTokReP), Next(kFkeyOptFirst + 9),
+    Input(kIconImP, kTokImP), Input(kIconGreaterRLessTheta, kTokToRAngleTheta),
+    Input(kIconGreaterAPlusBi, kTokToAPlusBImag), kBlank, kBlank,
+    Next(kFkeyOptFirst + 8),
     // 110-111 CALC
-    I(kIconSolve, kTokSolve), I(kIconDDx, kTokDDx), I(kIconD2Dx2, kTokD2Dx2), I(kIconIntegralDx, kTokIntegral),
-    I(kIconFMin, kTokFMin), Next(O + 11),
-    I(kIconFMax, kTokFMax), I(kIconSigma, kTokSigma), I(kIconLogab, kTokLogab), B, B, Next(O + 10),
+    Input(kIconSolve, kTokSolve), Input(kIconDDx, kTokDDx), Input(kIconD2Dx2, kTokD2Dx2),
+    Input(kIconIntegralDx, kTokIntegral),
+    Input(kIconFMin, kTokFMin), Next(kFkeyOptFirst + 11),
+    Input(kIconFMax, kTokFMax), Input(kIconSigma, kTokSigma), Input(kIconLogab, kTokLogab), kBlank, kBlank,
+    Next(kFkeyOptFirst + 10),
     // 112 STAT: the regression estimates
-    I(kIconXPow, kTokXHat), I(kIconYPow, kTokYHat), B, B, B, B,
+    Input(kIconXPow, kTokXHat), Input(kIconYPow, kTokYHat), kBlank, kBlank, kBlank, kBlank,
     // 113-114 HYP
-    I(kIconSinh, kTokSinh), I(kIconCosh, kTokCosh), I(kIconTanh, kTokTanh), I(kIconSinh1, kTokSinhInv),
-    I(kIconCosh1, kTokCoshInv), Next(O + 14),
-    I(kIconTanh1, kTokTanhInv), B, B, B, B, Next(O + 13),
+    Input(kIconSinh, kTokSinh), Input(kIconCosh, kTokCosh), Input(kIconTanh, kTokTanh), Input(kIconSinh1, kTokSinhInv),
+    Input(kIconCosh1, kTokCoshInv), Next(kFkeyOptFirst + 14),
+    Input(kIconTanh1, kTokTanhInv), kBlank, kBlank, kBlank, kBlank, Next(kFkeyOptFirst + 13),
     // 115-116 PROB
-    I(kIconXFact, kTokFactorial), I(kIconNPr, kTokPerm), I(kIconNCr, kTokComb), I(kIconRan, kTokRan),
-    I(kIconPProb, kTokProbP), Next(O + 16),
-    I(kIconQ, kTokProbQ), I(kIconRProb, kTokProbR), I(kIconTProb, kTokProbT), B, B, Next(O + 15),
+    Input(kIconXFact, kTokFactorial), Input(kIconNPr, kTokPerm), Input(kIconNCr, kTokComb), Input(kIconRan, kTokRan),
+    Input(kIconPProb, kTokProbP), Next(kFkeyOptFirst + 16),
+    Input(kIconQ, kTokProbQ), Input(kIconRProb, kTokProbR), Input(kIconTProb, kTokProbT), kBlank, kBlank,
+    Next(kFkeyOptFirst + 15),
     // 117-118 NUM
-    I(kIconAbs, kTokAbs), I(kIconInt, kTokInt), I(kIconFrac, kTokFrac), I(kIconRnd, kTokRnd),
-    I(kIconIntg, kTokIntg), Next(O + 18),
-    I(kIconRndfix, kTokRndFix), B, B, B, B, Next(O + 17),
+    Input(kIconAbs, kTokAbs), Input(kIconInt, kTokInt), Input(kIconFrac, kTokFrac), Input(kIconRnd, kTokRnd),
+    Input(kIconIntg, kTokIntg), Next(kFkeyOptFirst + 18),
+    Input(kIconRndfix, kTokRndFix), kBlank, kBlank, kBlank, kBlank, Next(kFkeyOptFirst + 17),
     // 119-120 ANGL
-    I(kIconODegree, kTokDegree), I(kIconRRadian, kTokRadian), I(kIconGGrad, kTokGrad), I(kIconDms, kTokDms),
-    I(kIconPol, kTokPol), Next(O + 20),
-    I(kIconRec, kTokRec), I(kIconGreaterDMS, kTokToDMS), B, B, B, Next(O + 19),
+    Input(kIconODegree, kTokDegree), Input(kIconRRadian, kTokRadian), Input(kIconGGrad, kTokGrad),
+    Input(kIconDms, kTokDms),
+    Input(kIconPol, kTokPol), Next(kFkeyOptFirst + 20),
+    Input(kIconRec, kTokRec), Input(kIconGreaterDMS, kTokToDMS), kBlank, kBlank, kBlank, Next(kFkeyOptFirst + 19),
     // 121-123 ESYM: the engineering suffixes and the ENG shifts
-    I(kIconMilli, kTokMilli), I(kIconU, kTokMicro), I(kIconNano, kTokNano), I(kIconPico, kTokPico),
-    I(kIconFemto, kTokFemto), Next(O + 22),
-    I(kIconK, kTokKilo), I(kIconMega, kTokMega), I(kIconGiga, kTokGiga), I(kIconTera, kTokTera),
-    I(kIconP, kTokPeta), Next(O + 23),
-    I(kIconExa, kTokExa), K(kIconENGDown, kKeyEngDown), K(kIconENGUp, kKeyEngUp), B, B, Next(O + 21),
+    Input(kIconMilli, kTokMilli), Input(kIconU, kTokMicro), Input(kIconNano, kTokNano), Input(kIconPico, kTokPico),
+    Input(kIconFemto, kTokFemto), Next(kFkeyOptFirst + 22),
+    Input(kIconK, kTokKilo), Input(kIconMega, kTokMega), Input(kIconGiga, kTokGiga), Input(kIconTera, kTokTera),
+    Input(kIconP, kTokPeta), Next(kFkeyOptFirst + 23),
+    Input(kIconExa, kTokExa), Key(kIconENGDown, kKeyEngDown), Key(kIconENGUp, kKeyEngUp), kBlank, kBlank,
+    Next(kFkeyOptFirst + 21),
     // 124 PICT
-    I(kIconSto, kTokStoPict), I(kIconRcl, kTokRclPict), B, B, B, B,
+    Input(kIconSto, kTokStoPict), Input(kIconRcl, kTokRclPict), kBlank, kBlank, kBlank, kBlank,
     // 125 FMEM
-    K(kIconSTO, kKeyFmemSto), K(kIconRCL, kKeyFmemRcl), I(kIconFn, kTokFn), K(kIconSEE, kKeyFmemSee), B, B,
+    Key(kIconSTO, kKeyFmemSto), Key(kIconRCL, kKeyFmemRcl), Input(kIconFn, kTokFn), Key(kIconSEE, kKeyFmemSee), kBlank,
+    kBlank,
     // 126 LOGIC
-    I(kIconAnd, kTokAnd), I(kIconOr, kTokOr), I(kIconNot, kTokNot), B, B, B,
+    Input(kIconAnd, kTokAnd), Input(kIconOr, kTokOr), Input(kIconNot, kTokNot), kBlank, kBlank, kBlank,
 };
 
 // VARS (variants 1 and 2): ids 141-169. Each key types the variable its
 // label names; where a label is short for a longer name, the page's own label
 // holds the rest (V-Win, X: "min" types Xmin).
-constexpr i32 V = kFkeyVarsFirst;
 constexpr FkeyItem kVarsPages[29 * 6] = {
     // 141-142
-    S(kIconVWin, V + 2), S(kIconFACT, V + 9), S(kIconStat, V + 10), S(kIconGrph, V + 21), S(kIconDyna, V + 22),
-    Next(V + 1),
-    S(kIconTabl, V + 23), S(kIconRECR, V + 24), S(kIconEQUA, V + 26), S(kIconTVM, V + 27), B, Next(V),
+    SubMenu(kIconVWin, kFkeyVarsFirst + 2), SubMenu(kIconFACT, kFkeyVarsFirst + 9),
+    SubMenu(kIconStat, kFkeyVarsFirst + 10), SubMenu(kIconGrph, kFkeyVarsFirst + 21),
+    SubMenu(kIconDyna, kFkeyVarsFirst + 22),
+    Next(kFkeyVarsFirst + 1),
+    SubMenu(kIconTabl, kFkeyVarsFirst + 23), SubMenu(kIconRECR, kFkeyVarsFirst + 24),
+    SubMenu(kIconEQUA, kFkeyVarsFirst + 26), SubMenu(kIconTVM, kFkeyVarsFirst + 27), kBlank, Next(kFkeyVarsFirst),
     // 143 V-Window: the main window's X, Y and T,theta ranges, then the right one's
-    S(kIconXVars, V + 3), S(kIconYVars, V + 4), S(kIconTTheta, V + 5), S(kIconRX, V + 6), S(kIconRY, V + 7),
-    S(kIconRTTheta, V + 8),
+    SubMenu(kIconXVars, kFkeyVarsFirst + 3), SubMenu(kIconYVars, kFkeyVarsFirst + 4),
+    SubMenu(kIconTTheta, kFkeyVarsFirst + 5), SubMenu(kIconRX, kFkeyVarsFirst + 6),
+    SubMenu(kIconRY, kFkeyVarsFirst + 7),
+    SubMenu(kIconRTTheta, kFkeyVarsFirst + 8),
     // 144-149 min, max, scale (pitch for T,theta) and dot of each range
-    I(kIconMinVWin, kTokXmin), I(kIconMaxVWin, kTokXmax), I(kIconScal, kTokXscl), I(kIconDot, kTokXdot), B, B,
-    I(kIconMinVWin, kTokYmin), I(kIconMaxVWin, kTokYmax), I(kIconScal, kTokYscl), B, B, B,
-    I(kIconMinVWin, kTokTThetaMin), I(kIconMaxVWin, kTokTThetaMax), I(kIconPtch, kTokTThetaPtch), B, B, B,
-    I(kIconMinVWin, kTokRightXmin), I(kIconMaxVWin, kTokRightXmax), I(kIconScal, kTokRightXscl),
-    I(kIconDotRight, kTokRightXdot), B, B,
-    I(kIconMinVWin, kTokRightYmin), I(kIconMaxVWin, kTokRightYmax), I(kIconScal, kTokRightYscl), B, B, B,
-    I(kIconMinVWin, kTokRightTThetaMin), I(kIconMaxVWin, kTokRightTThetaMax), I(kIconPtch, kTokRightTThetaPtch), B, B,
-    B,
+    Input(kIconMinVWin, kTokXmin), Input(kIconMaxVWin, kTokXmax), Input(kIconScal, kTokXscl), Input(kIconDot, kTokXdot),
+    kBlank, kBlank,
+    Input(kIconMinVWin, kTokYmin), Input(kIconMaxVWin, kTokYmax), Input(kIconScal, kTokYscl), kBlank, kBlank, kBlank,
+    Input(kIconMinVWin, kTokTThetaMin), Input(kIconMaxVWin, kTokTThetaMax), Input(kIconPtch, kTokTThetaPtch), kBlank,
+    kBlank, kBlank,
+    Input(kIconMinVWin, kTokRightXmin), Input(kIconMaxVWin, kTokRightXmax), Input(kIconScal, kTokRightXscl),
+    Input(kIconDotRight, kTokRightXdot), kBlank, kBlank,
+    Input(kIconMinVWin, kTokRightYmin), Input(kIconMaxVWin, kTokRightYmax), Input(kIconScal, kTokRightYscl), kBlank,
+    kBlank, kBlank,
+    Input(kIconMinVWin, kTokRightTThetaMin), Input(kIconMaxVWin, kTokRightTThetaMax),
+    Input(kIconPtch, kTokRightTThetaPtch), kBlank, kBlank,
+    kBlank,
     // 150 Factor
-    I(kIconXfct, kTokXfct), I(kIconYfct, kTokYfct), B, B, B, B,
+    Input(kIconXfct, kTokXfct), Input(kIconYfct, kTokYfct), kBlank, kBlank, kBlank, kBlank,
     // 151 statistics results: single-variable (X), paired (Y), regression
     // (GRPH) and the summary points (PTS)
-    S(kIconXVars, V + 11), S(kIconYVars, V + 14), S(kIconGRPH, V + 16), S(kIconPTS, V + 19), B, B,
+    SubMenu(kIconXVars, kFkeyVarsFirst + 11), SubMenu(kIconYVars, kFkeyVarsFirst + 14),
+    SubMenu(kIconGRPH, kFkeyVarsFirst + 16), SubMenu(kIconPTS, kFkeyVarsFirst + 19), kBlank, kBlank,
     // 152-154 X
-    I(kIconNStat, kTokStatN), I(kIconXbar, kTokXBar), I(kIconSigmaX, kTokSigmaX), I(kIconSigmaX2, kTokSigmaX2),
-    I(kIconXSigmaN, kTokXSigmaN), Next(V + 12),
-    I(kIconXSigmaN1, kTokXSigmaN1), I(kIconMinX, kTokMinX), I(kIconMaxX, kTokMaxX), I(kIconMed, kTokMed),
-    I(kIconQ1, kTokQ1), Next(V + 13),
-    I(kIconQ3, kTokQ3), I(kIconMod, kTokMod), B, B, B, Next(V + 11),
+    Input(kIconNStat, kTokStatN), Input(kIconXbar, kTokXBar), Input(kIconSigmaX, kTokSigmaX),
+    Input(kIconSigmaX2, kTokSigmaX2),
+    Input(kIconXSigmaN, kTokXSigmaN), Next(kFkeyVarsFirst + 12),
+    Input(kIconXSigmaN1, kTokXSigmaN1), Input(kIconMinX, kTokMinX), Input(kIconMaxX, kTokMaxX),
+    Input(kIconMed, kTokMed),
+    Input(kIconQ1, kTokQ1), Next(kFkeyVarsFirst + 13),
+    Input(kIconQ3, kTokQ3), Input(kIconMod, kTokMod), kBlank, kBlank, kBlank, Next(kFkeyVarsFirst + 11),
     // 155-156 Y
-    I(kIconYbar, kTokYBar), I(kIconSigmaY, kTokSigmaY), I(kIconSigmaY2, kTokSigmaY2), I(kIconSigmaXy, kTokSigmaXy),
-    I(kIconYSigmaN, kTokYSigmaN), Next(V + 15),
-    I(kIconYSigmaN1, kTokYSigmaN1), I(kIconMinY, kTokMinY), I(kIconMaxY, kTokMaxY), B, B, Next(V + 14),
+    Input(kIconYbar, kTokYBar), Input(kIconSigmaY, kTokSigmaY), Input(kIconSigmaY2, kTokSigmaY2),
+    Input(kIconSigmaXy, kTokSigmaXy),
+    Input(kIconYSigmaN, kTokYSigmaN), Next(kFkeyVarsFirst + 15),
+    Input(kIconYSigmaN1, kTokYSigmaN1), Input(kIconMinY, kTokMinY), Input(kIconMaxY, kTokMaxY), kBlank, kBlank,
+    Next(kFkeyVarsFirst + 14),
     // 157-158 GRPH: coefficients, correlation, error and the histogram (H Start, H pitch)
-    I(kIconA, kTokRegA), I(kIconB, kTokRegB), I(kIconC, kTokRegC), I(kIconD, kTokRegD),
-    I(kIconEReg, kTokRegE), Next(V + 17),
-    I(kIconRReg, kTokRegR), I(kIconR2, kTokR2), I(kIconMSe, kTokMSe), S(kIconHist, V + 18), B, Next(V + 16),
+    Input(kIconA, kTokRegA), Input(kIconB, kTokRegB), Input(kIconC, kTokRegC), Input(kIconD, kTokRegD),
+    Input(kIconEReg, kTokRegE), Next(kFkeyVarsFirst + 17),
+    Input(kIconRReg, kTokRegR), Input(kIconR2, kTokR2), Input(kIconMSe, kTokMSe),
+    SubMenu(kIconHist, kFkeyVarsFirst + 18), kBlank, Next(kFkeyVarsFirst + 16),
     // 159 Hist
-    I(kIconStrt, kTokHStart), I(kIconPitch, kTokHPitch), B, B, B, B,
+    Input(kIconStrt, kTokHStart), Input(kIconPitch, kTokHPitch), kBlank, kBlank, kBlank, kBlank,
     // 160-161 PTS
-    I(kIconX1, kTokX1), I(kIconY1, kTokY1), I(kIconX2, kTokX2), I(kIconY2, kTokY2), I(kIconX3, kTokX3), Next(V + 20),
-    I(kIconY3, kTokY3), B, B, B, B, Next(V + 19),
+    Input(kIconX1, kTokX1), Input(kIconY1, kTokY1), Input(kIconX2, kTokX2), Input(kIconY2, kTokY2),
+    Input(kIconX3, kTokX3), Next(kFkeyVarsFirst + 20),
+    Input(kIconY3, kTokY3), kBlank, kBlank, kBlank, kBlank, Next(kFkeyVarsFirst + 19),
     // 162 graph functions
-    I(kIconY, kTokGraphY), I(kIconR, kTokGraphR), I(kIconXt, kTokGraphXt), I(kIconYt, kTokGraphYt),
-    I(kIconXGraph, kTokGraphX), B,
+    Input(kIconY, kTokGraphY), Input(kIconR, kTokGraphR), Input(kIconXt, kTokGraphXt), Input(kIconYt, kTokGraphYt),
+    Input(kIconXGraph, kTokGraphX), kBlank,
     // 163 dynamic graph range
-    I(kIconStrt, kTokDStart), I(kIconEnd, kTokDEnd), I(kIconPitch, kTokDPitch), B, B, B,
+    Input(kIconStrt, kTokDStart), Input(kIconEnd, kTokDEnd), Input(kIconPitch, kTokDPitch), kBlank, kBlank, kBlank,
     // 164 table range
-    I(kIconStrt, kTokFStart), I(kIconEnd, kTokFEnd), I(kIconPitch, kTokFPitch), B, B, B,
+    Input(kIconStrt, kTokFStart), Input(kIconEnd, kTokFEnd), Input(kIconPitch, kTokFPitch), kBlank, kBlank, kBlank,
     // 165-166 recursion
-    I(kIconAn, kTokAn), I(kIconAnPlus1, kTokAnPlus1), I(kIconAnPlus2, kTokAnPlus2), I(kIconA0, kTokA0),
-    I(kIconA1, kTokA1), Next(V + 25),
-    I(kIconBn, kTokBn), I(kIconBnPlus1, kTokBnPlus1), I(kIconAnSt, kTokAnStart), B, B, Next(V + 24),
+    Input(kIconAn, kTokAn), Input(kIconAnPlus1, kTokAnPlus1), Input(kIconAnPlus2, kTokAnPlus2), Input(kIconA0, kTokA0),
+    Input(kIconA1, kTokA1), Next(kFkeyVarsFirst + 25),
+    Input(kIconBn, kTokBn), Input(kIconBnPlus1, kTokBnPlus1), Input(kIconAnSt, kTokAnStart), kBlank, kBlank,
+    Next(kFkeyVarsFirst + 24),
     // 167 equations
-    I(kIconSCof, kTokSimCoef), I(kIconPCof, kTokPlyCoef), I(kIconSRlt, kTokSimResult), I(kIconPRlt, kTokPlyResult), B,
-    B,
+    Input(kIconSCof, kTokSimCoef), Input(kIconPCof, kTokPlyCoef), Input(kIconSRlt, kTokSimResult),
+    Input(kIconPRlt, kTokPlyResult), kBlank,
+    kBlank,
     // 168 financial
-    I(kIconNFinance, kTokFinN), I(kIconIPercent, kTokIPercent), I(kIconPV, kTokPV), I(kIconPMT, kTokPMT),
-    I(kIconFV, kTokFV), Next(V + 28),
+    Input(kIconNFinance, kTokFinN), Input(kIconIPercent, kTokIPercent), Input(kIconPV, kTokPV),
+    Input(kIconPMT, kTokPMT),
+    Input(kIconFV, kTokFV), Next(kFkeyVarsFirst + 28),
     // 169
-    I(kIconPY, kTokPY), I(kIconCY, kTokCY), B, B, B, Next(V + 27),
+    Input(kIconPY, kTokPY), Input(kIconCY, kTokCY), kBlank, kBlank, kBlank, Next(kFkeyVarsFirst + 27),
 };
 
 // SHIFT+VARS, the program commands (variants 1 and 3): ids 213-224.
-constexpr i32 P = kFkeyShiftVarsFirst;
 constexpr FkeyItem kPrgmPages[12 * 6] = {
     // 213-214
-    S(kIconCOM, P + 2), S(kIconCTL, P + 4), S(kIconJUMP, P + 5), I(kIconQuestion, '?'),
-    I(kIconDisplayStop, kTokDisplayStop), Next(P + 1),
-    S(kIconCLR, P + 6), S(kIconDISP, P + 7), S(kIconREL, P + 9), S(kIconIO, P + 11), I(kIconColon, ':'), Next(P),
+    SubMenu(kIconCOM, kFkeyShiftVarsFirst + 2), SubMenu(kIconCTL, kFkeyShiftVarsFirst + 4),
+    SubMenu(kIconJUMP, kFkeyShiftVarsFirst + 5), Input(kIconQuestion, '?'),
+    Input(kIconDisplayStop, kTokDisplayStop), Next(kFkeyShiftVarsFirst + 1),
+    SubMenu(kIconCLR, kFkeyShiftVarsFirst + 6), SubMenu(kIconDISP, kFkeyShiftVarsFirst + 7),
+    SubMenu(kIconREL, kFkeyShiftVarsFirst + 9), SubMenu(kIconIO, kFkeyShiftVarsFirst + 11), Input(kIconColon, ':'),
+    Next(kFkeyShiftVarsFirst),
     // 215-216 COM
-    I(kIconIf, kTokIf), I(kIconThen, kTokThen), I(kIconElse, kTokElse), I(kIconIEnd, kTokIfEnd), I(kIconFor, kTokFor),
-    Next(P + 3),
-    I(kIconTo, kTokTo), I(kIconStep, kTokStep), I(kIconNext, kTokNext), I(kIconWhle, kTokWhile),
-    I(kIconWEnd, kTokWhileEnd), Next(P + 8),
+    Input(kIconIf, kTokIf), Input(kIconThen, kTokThen), Input(kIconElse, kTokElse), Input(kIconIEnd, kTokIfEnd),
+    Input(kIconFor, kTokFor),
+    Next(kFkeyShiftVarsFirst + 3),
+    Input(kIconTo, kTokTo), Input(kIconStep, kTokStep), Input(kIconNext, kTokNext), Input(kIconWhle, kTokWhile),
+    Input(kIconWEnd, kTokWhileEnd), Next(kFkeyShiftVarsFirst + 8),
     // 217 CTL
-    I(kIconProg, kTokProg), I(kIconRtrn, kTokReturn), I(kIconBrk, kTokBreak), I(kIconStop, kTokStop), B, B,
+    Input(kIconProg, kTokProg), Input(kIconRtrn, kTokReturn), Input(kIconBrk, kTokBreak), Input(kIconStop, kTokStop),
+    kBlank, kBlank,
     // 218 JUMP
-    I(kIconLbl, kTokLbl), I(kIconGoto, kTokGoto), I(kIconEqualGreater, kTokJump), I(kIconIsz, kTokIsz),
-    I(kIconDsz, kTokDsz), B,
+    Input(kIconLbl, kTokLbl), Input(kIconGoto, kTokGoto), Input(kIconEqualGreater, kTokJump), Input(kIconIsz, kTokIsz),
+    Input(kIconDsz, kTokDsz), kBlank,
     // 219 CLR
-    I(kIconTextClr, kTokClrText), I(kIconGrph, kTokClrGraph), I(kIconList, kTokClrList),
-    I(kIconMat, kTokClrMat), B, B,
+    Input(kIconTextClr, kTokClrText), Input(kIconGrph, kTokClrGraph), Input(kIconList, kTokClrList),
+    Input(kIconMat, kTokClrMat), kBlank, kBlank,
     // 220 DISP
-    I(kIconStat, kTokDrawStat), I(kIconGrph, kTokDrawGraph), I(kIconDyna, kTokDrawDyna),
-    I(kIconFTbl, kTokDispFTbl), I(kIconRTbl, kTokDispRTbl), B,
+    Input(kIconStat, kTokDrawStat), Input(kIconGrph, kTokDrawGraph), Input(kIconDyna, kTokDrawDyna),
+    Input(kIconFTbl, kTokDispFTbl), Input(kIconRTbl, kTokDispRTbl), kBlank,
     // 221 COM, page 3
-    I(kIconDo, kTokDo), I(kIconLpW, kTokLpWhile), B, B, B, Next(P + 2),
+    Input(kIconDo, kTokDo), Input(kIconLpW, kTokLpWhile), kBlank, kBlank, kBlank, Next(kFkeyShiftVarsFirst + 2),
     // 222-223 REL
-    I(kIconEqual, '='), I(kIconNotEqual, kTokNotEqual), I(kIconGreater, '>'), I(kIconLess, '<'),
-    I(kIconGreaterEqual, kTokGreaterEqual), Next(P + 10),
-    I(kIconLessEqual, kTokLessEqual), B, B, B, B, Next(P + 9),
+    Input(kIconEqual, '='), Input(kIconNotEqual, kTokNotEqual), Input(kIconGreater, '>'), Input(kIconLess, '<'),
+    Input(kIconGreaterEqual, kTokGreaterEqual), Next(kFkeyShiftVarsFirst + 10),
+    Input(kIconLessEqual, kTokLessEqual), kBlank, kBlank, kBlank, kBlank, Next(kFkeyShiftVarsFirst + 9),
     // 224 I/O
-    I(kIconLcte, kTokLocate), I(kIconGtky, kTokGetkey), B, B, B, B,
+    Input(kIconLcte, kTokLocate), Input(kIconGtky, kTokGetkey), kBlank, kBlank, kBlank, kBlank,
 };
 
 // SHIFT (variants 1 and 10): the sketch commands, ids 192-201.
-constexpr i32 H = kFkeyShiftFirst;
 constexpr FkeyItem kSketchPages[10 * 6] = {
     // 192
-    S(kIconSKTCH, H + 1), B, B, B, B, B,
+    SubMenu(kIconSKTCH, kFkeyShiftFirst + 1), kBlank, kBlank, kBlank, kBlank, kBlank,
     // 193-195 SKETCH
-    I(kIconCls, kTokCls), I(kIconTang, kTokTangent), I(kIconInv, kTokInverse), S(kIconGRPH, H + 4),
-    S(kIconPLOT, H + 6), Next(H + 2),
-    S(kIconLINE, H + 7), I(kIconText, kTokText), I(kIconCrcl, kTokCircle), I(kIconVert, kTokVertical),
-    I(kIconHztl, kTokHorizontal), Next(H + 3),
-    S(kIconPIXL, H + 8), I(kIconTest, kTokPxlTest), I(kIconSTD, kTokNormal), B, B, Next(H + 1),
+    Input(kIconCls, kTokCls), Input(kIconTang, kTokTangent), Input(kIconInv, kTokInverse),
+    SubMenu(kIconGRPH, kFkeyShiftFirst + 4),
+    SubMenu(kIconPLOT, kFkeyShiftFirst + 6), Next(kFkeyShiftFirst + 2),
+    SubMenu(kIconLINE, kFkeyShiftFirst + 7), Input(kIconText, kTokText), Input(kIconCrcl, kTokCircle),
+    Input(kIconVert, kTokVertical),
+    Input(kIconHztl, kTokHorizontal), Next(kFkeyShiftFirst + 3),
+    SubMenu(kIconPIXL, kFkeyShiftFirst + 8), Input(kIconTest, kTokPxlTest), Input(kIconSTD, kTokNormal), kBlank, kBlank,
+    Next(kFkeyShiftFirst + 1),
     // 196-197 GRPH
-    I(kIconYEqual, kTokGraphYEqual), I(kIconREqual, kTokGraphREqual), I(kIconParm, kTokGraphXYEqual),
-    I(kIconXEqualC, kTokGraphXEqual),
-    I(kIconGIntegralDx, kTokGraphIntegral), Next(H + 5),
-    I(kIconYGreater, kTokGraphYGreater), I(kIconYLess, kTokGraphYLess),
-    I(kIconYGreaterEqual, kTokGraphYGreaterEqual), I(kIconYLessEqual, kTokGraphYLessEqual), B,
-    Next(H + 4),
+    Input(kIconYEqual, kTokGraphYEqual), Input(kIconREqual, kTokGraphREqual), Input(kIconParm, kTokGraphXYEqual),
+    Input(kIconXEqualC, kTokGraphXEqual),
+    Input(kIconGIntegralDx, kTokGraphIntegral), Next(kFkeyShiftFirst + 5),
+    Input(kIconYGreater, kTokGraphYGreater), Input(kIconYLess, kTokGraphYLess),
+    Input(kIconYGreaterEqual, kTokGraphYGreaterEqual), Input(kIconYLessEqual, kTokGraphYLessEqual), kBlank,
+    Next(kFkeyShiftFirst + 4),
     // 198 PLOT
-    I(kIconPlot, kTokPlot), I(kIconPlOn, kTokPlotOn), I(kIconPlOff, kTokPlotOff),
-    I(kIconPlChg, kTokPlotChg), B, B,
+    Input(kIconPlot, kTokPlot), Input(kIconPlOn, kTokPlotOn), Input(kIconPlOff, kTokPlotOff),
+    Input(kIconPlChg, kTokPlotChg), kBlank, kBlank,
     // 199 LINE
-    I(kIconLine, kTokLine), I(kIconFLine, kTokFLine), B, B, B, B,
+    Input(kIconLine, kTokLine), Input(kIconFLine, kTokFLine), kBlank, kBlank, kBlank, kBlank,
     // 200 PIXL
-    I(kIconPXOn, kTokPxlOn), I(kIconPXOff, kTokPxlOff), I(kIconChg, kTokPxlChg), B, B, B,
+    Input(kIconPXOn, kTokPxlOn), Input(kIconPXOff, kTokPxlOff), Input(kIconChg, kTokPxlChg), kBlank, kBlank, kBlank,
     // 201 unused
-    B, B, B, B, B, B,
+    kBlank, kBlank, kBlank, kBlank, kBlank, kBlank,
 };
 
 // SHIFT (variants 3, 4, 8 and 17): the graph screen's tools, ids 192-200;
@@ -263,34 +300,42 @@ constexpr FkeyItem kSketchPages[10 * 6] = {
 // give the code 0, which the graph screen ignores.
 constexpr FkeyItem kGraphScreenPages[9 * 6] = {
     // 192
-    K(kIconTRACE, 30210), S(kIconZOOM, H + 1), K(kIconVWIN, kKeyVWindow), S(kIconSKTCH, H + 3), S(kIconGSLV, H + 7),
-    K(kIconGT, kKeyGraphTable),
+    Key(kIconTRACE, 30210), SubMenu(kIconZOOM, kFkeyShiftFirst + 1), Key(kIconVWIN, kKeyVWindow),
+    SubMenu(kIconSKTCH, kFkeyShiftFirst + 3), SubMenu(kIconGSLV, kFkeyShiftFirst + 7),
+    Key(kIconGT, kKeyGraphTable),
     // 193-194 ZOOM
-    K(kIconBOX, 30200), K(kIconFACT, 30201), K(kIconIN, 30202), K(kIconOUT, 30203), K(kIconAUTO, 30204), Next(H + 2),
-    K(kIconORIG, 30205), K(kIconSQR, 30206), K(kIconRND, 30207), K(kIconINTG, 30208), K(kIconPRE, 30209), Next(H + 1),
+    Key(kIconBOX, 30200), Key(kIconFACT, 30201), Key(kIconIN, 30202), Key(kIconOUT, 30203), Key(kIconAUTO, 30204),
+    Next(kFkeyShiftFirst + 2),
+    Key(kIconORIG, 30205), Key(kIconSQR, 30206), Key(kIconRND, 30207), Key(kIconINTG, 30208), Key(kIconPRE, 30209),
+    Next(kFkeyShiftFirst + 1),
     // 195-197 SKETCH
-    K(kIconCls, 30220), K(kIconTang, 30221), K(kIconNorm, 30222), K(kIconInv, 30223),
-    S(kIconPLOT, H + 6), Next(H + 4),
-    K(kIconLINE, 30234), K(kIconCrcl, 30226), K(kIconVert, 30227), K(kIconHztl, 30228), K(kIconPEN, 30229),
-    Next(H + 5),
-    K(kIconText, 30230), B, B, B, B, Next(H + 3),
+    Key(kIconCls, 30220), Key(kIconTang, 30221), Key(kIconNorm, 30222), Key(kIconInv, 30223),
+    SubMenu(kIconPLOT, kFkeyShiftFirst + 6), Next(kFkeyShiftFirst + 4),
+    Key(kIconLINE, 30234), Key(kIconCrcl, 30226), Key(kIconVert, 30227), Key(kIconHztl, 30228), Key(kIconPEN, 30229),
+    Next(kFkeyShiftFirst + 5),
+    Key(kIconText, 30230), kBlank, kBlank, kBlank, kBlank, Next(kFkeyShiftFirst + 3),
     // 198 PLOT
-    K(kIconPlot, 30224), K(kIconPlOff, 30232), K(kIconPlChg, 30233), B, B, B,
+    Key(kIconPlot, 30224), Key(kIconPlOff, 30232), Key(kIconPlChg, 30233), kBlank, kBlank, kBlank,
     // 199-200 G-SOLVE
-    K(kIconROOT, 30240), K(kIconMAX, 30241), K(kIconMIN, 30242), K(kIconYICPT, 30243), K(kIconISCT, 30244), Next(H + 8),
-    K(kIconYCAL, 30245), K(kIconXCAL, 30246), K(kIconIntegralDx, 30247), B, B, Next(H + 7),
+    Key(kIconROOT, 30240), Key(kIconMAX, 30241), Key(kIconMIN, 30242), Key(kIconYICPT, 30243), Key(kIconISCT, 30244),
+    Next(kFkeyShiftFirst + 8),
+    Key(kIconYCAL, 30245), Key(kIconXCAL, 30246), Key(kIconIntegralDx, 30247), kBlank, kBlank,
+    Next(kFkeyShiftFirst + 7),
 };
 constexpr FkeyItem kGraphPlainPages[9 * 6] = {
-    K(0, 0), S(kIconZOOM, H + 1), K(kIconVWIN, kKeyVWindow), S(kIconSKTCH, H + 3), K(0, 0), K(kIconGT, kKeyGraphTable),
-    K(kIconBOX, 30200), K(kIconFACT, 30201), K(kIconIN, 30202), K(kIconOUT, 30203), K(kIconAUTO, 30204), Next(H + 2),
-    K(kIconORIG, 30205), K(kIconSQR, 30206), K(kIconRND, 30207), K(kIconINTG, 30208), K(kIconPRE, 30209), Next(H + 1),
-    K(kIconCls, 30220), B, B, B, S(kIconPLOT, H + 6), Next(H + 4),
-    K(kIconLINE, 30234), K(kIconCrcl, 30226), K(kIconVert, 30227), K(kIconHztl, 30228), K(kIconPEN, 30229),
-    Next(H + 5),
-    K(kIconText, 30230), B, B, B, B, Next(H + 3),
-    K(kIconPlot, 30224), K(kIconPlOff, 30232), K(kIconPlChg, 30233), B, B, B,
-    B, B, B, B, B, B,
-    B, B, B, B, B, B,
+    Key(0, 0), SubMenu(kIconZOOM, kFkeyShiftFirst + 1), Key(kIconVWIN, kKeyVWindow),
+    SubMenu(kIconSKTCH, kFkeyShiftFirst + 3), Key(0, 0), Key(kIconGT, kKeyGraphTable),
+    Key(kIconBOX, 30200), Key(kIconFACT, 30201), Key(kIconIN, 30202), Key(kIconOUT, 30203), Key(kIconAUTO, 30204),
+    Next(kFkeyShiftFirst + 2),
+    Key(kIconORIG, 30205), Key(kIconSQR, 30206), Key(kIconRND, 30207), Key(kIconINTG, 30208), Key(kIconPRE, 30209),
+    Next(kFkeyShiftFirst + 1),
+    Key(kIconCls, 30220), kBlank, kBlank, kBlank, SubMenu(kIconPLOT, kFkeyShiftFirst + 6), Next(kFkeyShiftFirst + 4),
+    Key(kIconLINE, 30234), Key(kIconCrcl, 30226), Key(kIconVert, 30227), Key(kIconHztl, 30228), Key(kIconPEN, 30229),
+    Next(kFkeyShiftFirst + 5),
+    Key(kIconText, 30230), kBlank, kBlank, kBlank, kBlank, Next(kFkeyShiftFirst + 3),
+    Key(kIconPlot, 30224), Key(kIconPlOff, 30232), Key(kIconPlChg, 30233), kBlank, kBlank, kBlank,
+    kBlank, kBlank, kBlank, kBlank, kBlank, kBlank,
+    kBlank, kBlank, kBlank, kBlank, kBlank, kBlank,
 };
 
 // SHIFT variant 5: a dynamic graph's frame that waits for a key, and the
@@ -298,12 +343,13 @@ constexpr FkeyItem kGraphPlainPages[9 * 6] = {
 // there (frame to pause screen and back, away from the capture), on the
 // graph screen's place for it; the keys before it show nothing and give the
 // code 0, which those screens ignore.
-constexpr FkeyItem kDynaFramePage[6] = {K(0, 0), K(0, 0), K(0, 0), K(0, 0), K(0, 0), K(kIconGT, kKeyGraphTable)};
+constexpr FkeyItem kDynaFramePage[6] = {Key(0, 0), Key(0, 0), Key(0, 0),
+                                       Key(0, 0), Key(0, 0), Key(kIconGT, kKeyGraphTable)};
 
 // SHIFT variant 9: a financial graph, whose keys are TRACE and G<->T (back
 // to the result); the keys between show nothing and give the code 0.
-constexpr FkeyItem kFinGraphPage[6] = {K(kIconTRACE, 30210), K(0, 0), K(0, 0), K(0, 0), K(0, 0),
-                                       K(kIconGT, kKeyGraphTable)};
+constexpr FkeyItem kFinGraphPage[6] = {Key(kIconTRACE, 30210), Key(0, 0), Key(0, 0), Key(0, 0), Key(0, 0),
+                                       Key(kIconGT, kKeyGraphTable)};
 
 // SHIFT of the statistical graph screen: the graph screen's tools without
 // those that act on graph functions alone (AUTO zoom, Tang, Norm, Inv), and
@@ -314,15 +360,15 @@ constexpr FkeyItem kFinGraphPage[6] = {K(kIconTRACE, 30210), K(0, 0), K(0, 0), K
 // The graph screen's tools with the G-SOLVE pages (ids 199-200) blank.
 constexpr std::array<FkeyItem, 9 * 6> GraphToolsWithoutSolve() {
   std::array<FkeyItem, 9 * 6> p{};
-  for (u32 i = 0; i < p.size(); ++i) p[i] = i < 42 ? kGraphScreenPages[i] : B;
+  for (u32 i = 0; i < p.size(); ++i) p[i] = i < 42 ? kGraphScreenPages[i] : kBlank;
   return p;
 }
 constexpr std::array<FkeyItem, 9 * 6> StatGraphPages(bool paired) {
   std::array<FkeyItem, 9 * 6> p = GraphToolsWithoutSolve();
-  p[6 + 4] = K(0, 0);
-  p[18 + 1] = p[18 + 2] = p[18 + 3] = K(0, 0);
-  p[42] = K(kIconYCAL, 30245);
-  if (!paired) p[4] = K(0, 0);
+  p[6 + 4] = Key(0, 0);
+  p[18 + 1] = p[18 + 2] = p[18 + 3] = Key(0, 0);
+  p[42] = Key(kIconYCAL, 30245);
+  if (!paired) p[4] = Key(0, 0);
   return p;
 }
 constexpr std::array<FkeyItem, 9 * 6> kStatPairedPages = StatGraphPages(true);
@@ -333,12 +379,13 @@ constexpr std::array<FkeyItem, 9 * 6> kStatSinglePages = StatGraphPages(false);
 // variant 20 (the probability densities) with G-SLV holding Y-CAL, the
 // density at a typed x. The keys keep the graph screen's places.
 constexpr FkeyItem kAnovaGraphPages[6] = {
-    K(kIconTRACE, 30210), K(0, 0), K(kIconVWIN, kKeyVWindow), K(0, 0), K(0, 0), K(kIconGT, kKeyGraphTable),
+    Key(kIconTRACE, 30210), Key(0, 0), Key(kIconVWIN, kKeyVWindow), Key(0, 0), Key(0, 0), Key(kIconGT, kKeyGraphTable),
 };
 constexpr FkeyItem kDensityGraphPages[2 * 6] = {
-    K(0, 0), K(0, 0), K(kIconVWIN, kKeyVWindow), K(0, 0), S(kIconGSLV, H + 1), K(kIconGT, kKeyGraphTable),
+    Key(0, 0), Key(0, 0), Key(kIconVWIN, kKeyVWindow), Key(0, 0), SubMenu(kIconGSLV, kFkeyShiftFirst + 1),
+    Key(kIconGT, kKeyGraphTable),
     // G-SOLVE
-    K(kIconYCAL, 30245), B, B, B, B, B,
+    Key(kIconYCAL, 30245), kBlank, kBlank, kBlank, kBlank, kBlank,
 };
 
 // SHIFT of the conic graphs (variants 11, 7, 12 and 13: parabolas, circles,
@@ -351,20 +398,25 @@ constexpr FkeyItem kDensityGraphPages[2 * 6] = {
 // added there needs its key here, which the conic tests check.
 enum ConicFamily { kParabolas, kCircles, kEllipse, kHyperbolas };
 constexpr std::array<FkeyItem, 9 * 6> ConicGraphPages(ConicFamily family) {
-  constexpr FkeyItem kFocus = K(kIconFOCS, 30248), kSymmetry = K(kIconSYM, 30249), kDirectrix = K(kIconDIR, 30250),
-                     kVertex = K(kIconVTX, 30251), kLength = K(kIconLEN, 30252), kEccentricity = K(kIconEConic, 30253),
-                     kXIcpt = K(kIconXIN, 30254), kYIcpt = K(kIconYIN, 30255), kCenter = K(kIconCNTR, 30256),
-                     kRadius = K(kIconRADS, 30257), kAsymptotes = K(kIconASYM, 30258);
-  constexpr FkeyItem O = K(0, 0);
+  constexpr FkeyItem kFocus = Key(kIconFOCS, 30248), kSymmetry = Key(kIconSYM, 30249),
+  kDirectrix = Key(kIconDIR, 30250),
+                     kVertex = Key(kIconVTX, 30251), kLength = Key(kIconLEN, 30252),
+                     kEccentricity = Key(kIconEConic, 30253),
+                     kXIcpt = Key(kIconXIN, 30254), kYIcpt = Key(kIconYIN, 30255), kCenter = Key(kIconCNTR, 30256),
+                     kRadius = Key(kIconRADS, 30257), kAsymptotes = Key(kIconASYM, 30258);
+  constexpr FkeyItem kNoTool = Key(0, 0);
   constexpr FkeyItem kPages[4][12] = {
-      {kFocus, kSymmetry, kDirectrix, kVertex, kLength, Next(H + 8), kXIcpt, kYIcpt, kEccentricity, O, O,
-       Next(H + 7)},
-      {kCenter, kRadius, kXIcpt, kYIcpt, O, O, B, B, B, B, B, B},
-      {kFocus, kXIcpt, kYIcpt, kVertex, kCenter, Next(H + 8), kEccentricity, O, O, O, O, Next(H + 7)},
-      {kFocus, kXIcpt, kYIcpt, kVertex, kAsymptotes, Next(H + 8), kCenter, kEccentricity, O, O, O, Next(H + 7)},
+      {kFocus, kSymmetry, kDirectrix, kVertex, kLength, Next(kFkeyShiftFirst + 8), kXIcpt, kYIcpt, kEccentricity,
+       kNoTool, kNoTool,
+       Next(kFkeyShiftFirst + 7)},
+      {kCenter, kRadius, kXIcpt, kYIcpt, kNoTool, kNoTool, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank},
+      {kFocus, kXIcpt, kYIcpt, kVertex, kCenter, Next(kFkeyShiftFirst + 8), kEccentricity, kNoTool, kNoTool, kNoTool,
+       kNoTool, Next(kFkeyShiftFirst + 7)},
+      {kFocus, kXIcpt, kYIcpt, kVertex, kAsymptotes, Next(kFkeyShiftFirst + 8), kCenter, kEccentricity, kNoTool,
+       kNoTool, kNoTool, Next(kFkeyShiftFirst + 7)},
   };
   std::array<FkeyItem, 9 * 6> p = GraphToolsWithoutSolve();
-  p[4] = S(kIconGSLV, H + 7);
+  p[4] = SubMenu(kIconGSLV, kFkeyShiftFirst + 7);
   for (u32 i = 0; i < 12; ++i) p[42 + i] = kPages[family][i];
   return p;
 }
@@ -377,25 +429,26 @@ constexpr std::array<FkeyItem, 9 * 6> kConicHyperbolaPages = ConicGraphPages(kHy
 // the two-graph screen (variant 7) also swaps the two graphs and copies the
 // left one's selection to the right.
 constexpr FkeyItem kGraphOptPages[2 * 6] = {
-    S(kIconPICT, kFkeyOptFirst + 1), B, B, B, B, B,
-    K(kIconSto, 30260), K(kIconRcl, 30261), B, B, B, B,
+    SubMenu(kIconPICT, kFkeyOptFirst + 1), kBlank, kBlank, kBlank, kBlank, kBlank,
+    Key(kIconSto, 30260), Key(kIconRcl, 30261), kBlank, kBlank, kBlank, kBlank,
 };
 constexpr FkeyItem kGraphDualOptPages[2 * 6] = {
-    S(kIconPICT, kFkeyOptFirst + 1), K(kIconSWAP, kKeyGraphSwap), K(kIconCOPYMemory, kKeyGraphCopyRight), B, B, B,
-    K(kIconSto, 30260), K(kIconRcl, 30261), B, B, B, B,
+    SubMenu(kIconPICT, kFkeyOptFirst + 1), Key(kIconSWAP, kKeyGraphSwap), Key(kIconCOPYMemory, kKeyGraphCopyRight),
+    kBlank, kBlank, kBlank,
+    Key(kIconSto, 30260), Key(kIconRcl, 30261), kBlank, kBlank, kBlank, kBlank,
 };
 
 // OPT of the tables (variants 8, 11 and 13: the function table and the
 // recursion table, beside a graph or alone, and a program's table): a
 // column into a list.
-constexpr FkeyItem kTableOptPage[6] = {K(kIconLMEM, kKeyGraphStoreColumn), B, B, B, B, B};
+constexpr FkeyItem kTableOptPage[6] = {Key(kIconLMEM, kKeyGraphStoreColumn), kBlank, kBlank, kBlank, kBlank, kBlank};
 
 // ALPHA (variant 1): symbols no key types, ids 237-238.
-constexpr i32 A = kFkeyAlphaFirst;
 constexpr FkeyItem kAlphaPages[2 * 6] = {
-    I(kIconApostrophe, '\''), I(kIconQuote, '"'), I(kIconTilde, '~'), I(kIconMul, '*'), I(kIconHash, '#'),
-    Next(A + 1),
-    I(kIconSlash, '/'), I(kIconDollar, '$'), B, B, B, Next(A),
+    Input(kIconApostrophe, '\''), Input(kIconQuote, '"'), Input(kIconTilde, '~'), Input(kIconMul, '*'),
+    Input(kIconHash, '#'),
+    Next(kFkeyAlphaFirst + 1),
+    Input(kIconSlash, '/'), Input(kIconDollar, '$'), kBlank, kBlank, kBlank, Next(kFkeyAlphaFirst),
 };
 
 template <u32 N>

@@ -77,7 +77,7 @@ i32 PopupZoomFactors() {
     BcdReal f;
     const i32 err = g_read(isY, &f);
     if (err != 0) {
-      ErrBox(err);
+      ErrBox(ErrCodeOf(err));
       break;
     }
   }
@@ -124,7 +124,7 @@ i32 PopupZoomFactors() {
       i32 err = EditEvaluateNumber(l.text, &f);
       if (err == 0) err = g_write(static_cast<u32>(sel), &f);
       if (err != 0) {
-        ErrBox(err);
+        ErrBox(ErrCodeOf(err));
         continue;  // the line stays as typed
       }
       LoadLine(&l, static_cast<u32>(sel));

@@ -137,7 +137,7 @@ void TestKeyValue() {
   if (complex && cols < 2) code = ItemMatInsertCols(kEquaPolyResult, 0, 1);
   if (code <= 2) code = ItemMatSet(kEquaPolyResult, 1, 1, &re);
   if (code <= 2 && (complex || cols >= 2)) code = ItemMatSet(kEquaPolyResult, 1, 2, &im);
-  if (code > 2) ErrBox(static_cast<i32>(kErrMemory));
+  if (code > 2) ErrBox(kErrMemory);
 }
 
 u32 ResultScreen(u8 coef, u32 size) {
@@ -155,14 +155,14 @@ u32 ResultScreen(u8 coef, u32 size) {
     const u32 code = coef == kEquaSimlCoef ? NumericSolveSimultaneous(size) : NumericSolvePolynomial(size);
     KeyBreakDisarm();
     if (code != 0) {
-      ErrBox(static_cast<i32>(code));
+      ErrBox(ErrCodeOf(code));
       save.Restore();
       return kSolveFailed;
     }
   }
   EquaCellWindow w;
   if (!EquaWindowOpen(&w, result)) {
-    ErrBox(static_cast<i32>(kErrMemory));
+    ErrBox(kErrMemory);
     save.Restore();
     return kSolveFailed;
   }
@@ -253,18 +253,18 @@ u32 CoefEditor(u8 coef, u32 *size) {
           TokPos pos = buf;
           Value v;
           if (EvalFormula(&pos, 2, &v) == 0) {
-            if (EquaShowValueError(&v) == 0) ErrBox(static_cast<i32>(kErrSyntax));
+            if (EquaShowValueError(&v) == 0) ErrBox(kErrSyntax);
             cursor = EvalStopCursor(buf, pos);
             KeyCursorFromState();
             break;
           }
           if (ValIsComplex(&v) == 1) {
-            ErrBox(static_cast<i32>(kErrMa));
+            ErrBox(kErrMa);
             KeyCursorFromState();
             break;
           }
           if (EquaStoreCell(&w, &v) != 0) {
-            ErrBox(static_cast<i32>(kErrMemory));
+            ErrBox(kErrMemory);
             KeyCursorFromState();
             break;
           }
@@ -410,7 +410,7 @@ void SizeScreen(u8 coef) {
       if (size != stored) {
         const u32 code = EquaNewSize(coef, size);
         if (code != 0) {
-          ErrBox(static_cast<i32>(code));
+          ErrBox(ErrCodeOf(code));
           continue;
         }
         stored = size;
@@ -462,14 +462,14 @@ bool EquaFmemKey(u32 key, bool editing, u8 *buf, u32 *cursor) {
 
 u32 EquaItemOk(u32 code) {
   if (code <= 2) return 1;
-  ErrBox(static_cast<i32>(kErrMemory));
+  ErrBox(kErrMemory);
   return 0;
 }
 
 u32 EquaShowValueError(const Value *v) {
   u32 code = ValErrorCode(&v->re);
   if (code == 0 && (v->re.b[0] & 0x80)) code = ValErrorCode(&v->im);
-  if (code != 0) ErrBox(static_cast<i32>(code));
+  if (code != 0) ErrBox(ErrCodeOf(code));
   return code;
 }
 

@@ -178,7 +178,7 @@ u32 EquaSolverResult(const u8 *text, u8 variable) {
       code = NumericSolveEquation(&pos, variable, &upper, &lower, &lft, &rgt);
       KeyBreakDisarm();
       if (code != 0 && code != kErrTimeOut) {
-        ErrBox(static_cast<i32>(code));
+        ErrBox(ErrCodeOf(code));
         break;
       }
     }
@@ -358,7 +358,7 @@ void EquaSolverScreen() {
               if (code != 0 && !hadLimits) EquaSolverDeleteLimits();
             }
             if (code != 0) {
-              ErrBox(static_cast<i32>(code));
+              ErrBox(ErrCodeOf(code));
               edCursor = edStart = 0;
               KeyCursorFromState();
               break;
@@ -402,11 +402,11 @@ void EquaSolverScreen() {
           {
             BcdReal lower, upper;
             if (u32 code = EquaSolverReadLimits(&lower, &upper)) {
-              ErrBox(static_cast<i32>(code));
+              ErrBox(ErrCodeOf(code));
               break;
             }
             if (RealIsLessEqual(&upper, &lower) == 1) {
-              ErrBox(static_cast<i32>(kErrMa));
+              ErrBox(kErrMa);
               break;
             }
             if (EquaSolverResult(text, entry) == 0) leave = true;

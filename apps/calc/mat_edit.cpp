@@ -378,7 +378,7 @@ bool RowOpDialog(u32 op, MatEditState *st) {
       const u32 code = MatRowOperation(st->matrix, static_cast<u8>(op), hasK ? &k : nullptr, static_cast<int>(mn[1]),
                                        static_cast<int>(mn[2]));
       HostClearKeyQueue();
-      if (code) ErrBox(static_cast<i32>(code));
+      if (code) ErrBox(ErrCodeOf(code));
       break;
     }
     if (key == kKeyExit) break;
@@ -440,7 +440,7 @@ i32 ElementInput(bool typed, u32 *key, Value *value) {
       if (EvalFormula(&pos, 2, &cell) == 0) {
         // The error box, then the cursor on the character before the one
         // where evaluation stopped (the one at fault), as on the run screen.
-        ErrBox(EvalFailureCode(&cell));
+        ErrBox(ErrCodeOf(EvalFailureCode(&cell)));
         cursor = EvalStopCursor(buf, pos);
         continue;
       }
@@ -503,7 +503,7 @@ u32 MatListScreen(u8 *matrix, u8 *top, u32 *rows, u32 *cols) {
       if (DimensionDialog(mat, digit, &m, &n)) {
         const u32 code = ApplyDims(mat, m, n);
         if (code) {
-          ErrBox(static_cast<i32>(code));
+          ErrBox(ErrCodeOf(code));
           continue;
         }
         Dims(mat, rows, cols);

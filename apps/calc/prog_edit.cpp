@@ -488,7 +488,7 @@ void UpdateNodeSize(ProgEditView *v) {
 i32 ProgEditItemOk(ProgEditView *v, u32 code) {
   if (code <= 2) return 0;
   v->item_error = 1;
-  ErrBox(ProgItemErrorCode(McsLastError()));
+  ErrBox(ErrCodeOf(ProgItemErrorCode(McsLastError())));
   return -1;
 }
 

@@ -358,7 +358,7 @@ void NewDialogKeys(ProgList *list) {
     char password[kProgNameMax + 1] = {};
     if (r == kNewKey && ProgPasswordDialog(password, nullptr) != 0) return;
     if (const u32 err = ProgListCreate(name, password, mode, list)) {
-      ErrBox(static_cast<i32>(err));
+      ErrBox(ErrCodeOf(err));
       return;
     }
     ProgEditMain(0, list);
@@ -384,7 +384,7 @@ void RenameDialogKeys(ProgList *list) {
   std::memcpy(old_name, list->selected->name, sizeof old_name);
   const char *name = reinterpret_cast<const char *>(f.text);
   if (const u32 r = McsRenameItem(McsKindFolder(kMcsKindProgram), old_name, name)) {
-    ErrBox(ProgItemErrorCode(r));
+    ErrBox(ErrCodeOf(ProgItemErrorCode(r)));
     ProgListLoad(old_name, list, 1);
     return;
   }
@@ -449,7 +449,7 @@ void DeleteSelected(ProgList *list) {
   } else if (node->next) {
     std::memcpy(next, node->next->name, 9);
   }
-  if (ItemDeleteProgram(node->name) != 0) ErrBox(ProgItemErrorCode(McsLastError()));
+  if (ItemDeleteProgram(node->name) != 0) ErrBox(ErrCodeOf(ProgItemErrorCode(McsLastError())));
   ProgListLoad(next[0] ? next : nullptr, list, 1);
 }
 
@@ -576,7 +576,7 @@ void ProgRunSelected(ProgList *list) {
   if (ok) return;
   const u8 code = ValErrorCode(&result) ? ValErrorCode(&result) : ValErrorCode(&result.im);
   if (code == 1) HostClearKeyQueue();
-  if (code) ErrBox(code);
+  if (code) ErrBox(ErrCodeOf(code));
   const char *stopped = ctx.name[0] ? ctx.name : node->name;
   char name[9] = {};
   for (u32 i = 0; i < kProgNameMax && stopped[i]; ++i) name[i] = stopped[i];

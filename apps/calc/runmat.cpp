@@ -324,7 +324,7 @@ i32 RunMatExecLine(u32, RunScreen *rs) {
   // The AC that broke the run may still wait in the queue: it must not
   // close the Break box at once.
   if (code == 1) HostClearKeyQueue();
-  if (code) ErrBox(code);
+  if (code) ErrBox(ErrCodeOf(code));
   rs->error = 1;
   rs->result_shown = 0;
   rs->result_on_bottom = 0;

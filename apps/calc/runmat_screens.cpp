@@ -24,6 +24,6 @@ void RunMatVwinScreen() {
 void RunMatGraphScreen() {
   PopupOpen(1);
   u32 key = 0;
-  if (const u32 e = GraphRedisplay(&key)) ErrBox(static_cast<i32>(e));
+  if (const u32 e = GraphRedisplay(&key)) ErrBox(ErrCodeOf(e));
   PopupClose(1);
 }

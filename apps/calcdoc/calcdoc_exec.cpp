@@ -214,7 +214,7 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
       MemFreeSince(mark);
       d.current = i;
       RefreshScreen();
-      ErrBox(error);
+      ErrBox(ErrCodeOf(error));
       out.edit_line = static_cast<i32>(i);
       out.cursor = at;
       return out;

@@ -185,7 +185,7 @@ void MoveHighlight(const FinSubApp &app, FinScreenState *st, bool down) {
 bool FinDaysInput(const FinLine &line, FinMem *mem) {
   FinDate d = line.kind == kFinLineDate1 ? mem->d1 : mem->d2;
   const i32 r = FinReadDate(&d);
-  if (r > 0) ErrBox(r);
+  if (r > 0) ErrBox(ErrCodeOf(r));
   if (r != 0) return false;
   (line.kind == kFinLineDate1 ? mem->d1 : mem->d2) = d;
   return true;
@@ -480,7 +480,7 @@ void FinBusyStart(FinScreenState *st) {
 
 void FinShowError(FinScreenState *st, u32 code) {
   LcdBusyRestore(&st->busy);
-  ErrBox(static_cast<i32>(code));
+  ErrBox(ErrCodeOf(code));
   st->key = kKeyExit;
 }
 
@@ -554,7 +554,7 @@ i32 AskDigits(i32 msg, const char *prompt, i32 column, i32 width, i32 lo, i32 hi
     if (r != 0) return r;
     *out = std::atoi(digits);
     if (*out >= lo && *out <= hi) return 0;
-    ErrBox(err);
+    ErrBox(ErrCodeOf(err));
   }
 }
 

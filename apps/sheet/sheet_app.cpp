@@ -62,7 +62,7 @@ const FkeyItem kPages[14][6] = {
 namespace sheetapp {
 
 void ShowLatched(u32 result) {
-  if (result != kSheetErrNone && result != 0) ErrBox(static_cast<i32>(result));
+  if (result != kSheetErrNone && result != 0) ErrBox(ErrCodeOf(result));
 }
 
 // Recalculates when Auto Calc is on and shows the error it latched.
@@ -182,7 +182,7 @@ namespace {
 // A row or column command: its box when it failed, else the recalculation.
 void RowColCommand(u32 rows, i32 first, u32 del, i32 count) {
   if (const u32 e = ChangeRowsCols(rows, first, del, count)) {
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     return;
   }
   RecalcIfAuto();
@@ -357,7 +357,7 @@ u32 SheetAppMain(u32, u16) {
   }
   // No room for the default sheet, or a name that an item other than a
   // sound sheet holds: Memory ERROR.
-  if (made != 1) ErrBox(made == 0 ? kErrMemory : kSheetErrNotSheet);
+  if (made != 1) ErrBox(ErrCodeOf(made == 0 ? kErrMemory : kSheetErrNotSheet));
   bool graphFlag = false;
   InitGroups();
   InstallCellPages();
@@ -493,7 +493,7 @@ u32 SheetAppMain(u32, u16) {
         SheetRange r = range;
         const u32 e = SheetSortRange(&r, k == 15);
         if (e) {
-          ErrBox(static_cast<i32>(e == kErrRangeLimit ? kErrRange : e));
+          ErrBox(ErrCodeOf(e == kErrRangeLimit ? kErrRange : e));
           break;
         }
         EndSelection(v);
@@ -514,7 +514,7 @@ u32 SheetAppMain(u32, u16) {
         if (r == -1) ResetCursor(v);
         if (r == 0 && k != 6) HomeCursor(v);
         SheetGetCurrentName(name);
-        if (!SheetOpen(nullptr)) ErrBox(kSheetErrNotSheet);
+        if (!SheetOpen(nullptr)) ErrBox(ErrCodeOf(kSheetErrNotSheet));
         v->selecting = 0;
         v->marked = 0;
         InstallCellPages();

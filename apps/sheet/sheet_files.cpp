@@ -107,7 +107,7 @@ i32 SheetDeletePopup(const char *name) {
   const i32 r = YesNo();
   PopupCloseKind5();
   if (r != 0) return r;
-  if (const u32 e = SheetDelete(name)) ErrBox(static_cast<i32>(e));
+  if (const u32 e = SheetDelete(name)) ErrBox(ErrCodeOf(e));
   return 0;
 }
 
@@ -141,7 +141,7 @@ i32 SheetNameInput(char *out, u32 saveAs) {
         TextCursorOff();
         if (!saveAs) {
           const u32 e = MakeCurrent(name);
-          if (e) ErrBox(static_cast<i32>(e));
+          if (e) ErrBox(ErrCodeOf(e));
           else std::memcpy(out, buf, 9);
           result = e ? -2 : 0;
           break;
@@ -156,7 +156,7 @@ i32 SheetNameInput(char *out, u32 saveAs) {
           }
         }
         if (const u32 e = SaveAs(name)) {
-          ErrBox(static_cast<i32>(e));
+          ErrBox(ErrCodeOf(e));
           result = -2;
         } else {
           result = 0;
@@ -233,7 +233,7 @@ i32 SheetOpenScreen() {
       case kKeyExe:
         if (selName) {
           if (SheetClassifyName(selName) == 0) SheetSetCurrentName(selName);
-          else ErrBox(kSheetErrNotSheet);
+          else ErrBox(ErrCodeOf(kSheetErrNotSheet));
         }
         result = 0;
         break;

@@ -149,7 +149,7 @@ i32 SheetHeaderMode(SheetView *v, bool *graphFlag) {
         SheetRange r = rows ? SheetRange{1, v->curRow, kSheetCols, v->curRow}
                             : SheetRange{v->curCol, 1, v->curCol, kSheetRows};
         if (const u32 e = SheetSortRange(&r, k == 15)) {
-          ErrBox(static_cast<i32>(e == kErrRangeLimit ? kErrRange : e));
+          ErrBox(ErrCodeOf(e == kErrRangeLimit ? kErrRange : e));
           break;
         }
         RecalcIfAuto();

@@ -69,7 +69,7 @@ i32 Commit(u8 *buf, u32 *cursor, SheetView *v) {
     Value val;
     if (EvalFormula(&pos, 2, &val) == 0) {
       const i32 code = EvalFailureCode(&val);
-      ErrBox(code == kErrCellInExpression ? kErrSyntax : code);
+      ErrBox(ErrCodeOf(code == kErrCellInExpression ? kErrSyntax : code));
       *cursor = EvalStopCursor(buf, pos);
       return 1;
     }

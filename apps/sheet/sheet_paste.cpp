@@ -221,7 +221,7 @@ i32 SheetPasteMode(SheetView *v, u32 sourceKind, u32 op, u32 *lastError) {
         if (r != kSheetErrNone && err == 0) err = r;
       }
       // A paste refused for room or Break is shown with Auto Calc off too.
-      if (err) ErrBox(static_cast<i32>(err));
+      if (err) ErrBox(ErrCodeOf(err));
       if (lastError) *lastError = err;
       if (op == 2) {
         result = -12;

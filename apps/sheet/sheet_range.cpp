@@ -492,7 +492,7 @@ i32 SheetSeqCommand(const i16 cell[2]) {
       u32 changed = 0;
       SetupScreen(kSheetFolder, &changed);
     } else if (key == kKeyExe || key == 1) {
-      if (const u32 e = SeqRun(s)) ErrBox(static_cast<i32>(e));
+      if (const u32 e = SeqRun(s)) ErrBox(ErrCodeOf(e));
       else result = 0;
     }
     if (edit == -1) result = -1;
@@ -649,7 +649,7 @@ i32 SheetRangeDialog(const SheetRange *range, u32 kind, u32 store) {
       SetupScreen(kSheetFolder, &changed);
     } else if (key == kKeyExe || key == 1) {
       const u32 e = DialogRun(d);
-      if (e) ErrBox(static_cast<i32>(e));
+      if (e) ErrBox(ErrCodeOf(e));
       else result = 0;
     }
     if (edit == -1) result = -1;

@@ -333,7 +333,7 @@ namespace {
 i32 DrawGraphs(const u8 blocks[kSheetGraphBlockBytes], u32 direct) {
   i16 cond[29];
   if (const u32 e = StatSheetRangeCalc(cond, reinterpret_cast<const u16 *>(blocks))) {
-    ErrBox(static_cast<i32>(e == kErrRangeLimit ? kErrRange : e));
+    ErrBox(ErrCodeOf(e == kErrRangeLimit ? kErrRange : e));
     return kStatResultStay;
   }
   return StatDrawGraphsCode(cond, direct);
@@ -362,7 +362,7 @@ i32 SheetStatCommand(u32 command, const SheetRange *sel) {
       for (u32 g = 1; g <= 3; ++g) words[16 * g] = g == command - 4 ? 1 : 0;
     if (sel) SheetFillGraphRanges(words, sel);
     if (const u32 e = SheetWriteGraphBlocks(blocks)) {
-      ErrBox(static_cast<i32>(e));
+      ErrBox(ErrCodeOf(e));
       return kStatResultStay;
     }
     if (command <= 7) return DrawGraphs(blocks, 1);

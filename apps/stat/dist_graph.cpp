@@ -261,7 +261,7 @@ R AnovaMean(u32 a, u32 b) {
 i32 AnovaReadout(GraphContext *ctx) {
   u32 nA = 0, nB = 0;
   if (const u32 e = AnovaLevels(&nA, &nB)) {
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     return kGraphExitExit;
   }
   u32 a = 1, b = 1;
@@ -411,13 +411,13 @@ u32 LoadWindow(GraphContext *ctx) {
 // Draws the graph afresh: 0, or -2 after a shown error.
 i32 DistGraphDraw(DistGraph *g) {
   if (u32 e = LoadWindow(&g->ctx)) {
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     return kGraphExitExit;
   }
   GraphClearBuffer(&g->ctx);
   GraphCopyBuffer(&g->ctx, 0);
   if (u32 e = DistGraphDrawEntries(&g->ctx)) {
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     return kGraphExitExit;
   }
   GraphPrepareScreen(&g->ctx);
@@ -459,7 +459,7 @@ i32 StatGraphSetWindow(GraphContext *ctx) {
     }
   }
   if (u32 e = DistGraphVwin(ctx, &w)) {
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     return kGraphExitExit;
   }
   if (GmemWriteVwin(&w) != 0) {

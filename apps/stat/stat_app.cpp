@@ -483,7 +483,7 @@ i32 StatRunCalcMenu(u16 calcType, u32 sheet) {
   if (r == -2) {
     StatDeleteResultList();
     StatDeleteModeList();
-    ErrBox(static_cast<i32>(err != 0 ? err : kErrMemory));
+    ErrBox(ErrCodeOf(err != 0 ? err : kErrMemory));
     return -2;
   }
   return StatCalcResultScreen(calcType, &err, static_cast<int>(sheet));

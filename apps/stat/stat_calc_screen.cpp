@@ -293,7 +293,7 @@ i32 ResultScreen(int type, Layout *l, bool program) {
       // The graph screen as last drawn; its G<->T or EXIT comes back here.
       u32 first = 0;
       if (const u32 e = GraphRedisplay(&first)) {
-        ErrBox(static_cast<i32>(e));
+        ErrBox(ErrCodeOf(e));
         result = -2;
       }
       continue;
@@ -397,6 +397,6 @@ i32 StatCopyRegToGraphFunc(int type) {
   i32 slot = 0;
   const i32 r = StatChooseFuncSlot(&slot);
   if (r != 0) return r;
-  if (const i32 e = StatBuildRegFormula(type, slot)) ErrBox(e);
+  if (const i32 e = StatBuildRegFormula(type, slot)) ErrBox(ErrCodeOf(e));
   return -2;
 }

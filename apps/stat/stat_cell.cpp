@@ -74,7 +74,7 @@ bool StoreWholeList(const u8 *buf, i32 list, u32 *cursor) {
   TokPos pos = buf;
   EvalCell cell;
   if (EvalFormula(&pos, 4, &cell) == 0) {
-    ErrBox(EvalFailureCode(&cell));
+    ErrBox(ErrCodeOf(EvalFailureCode(&cell)));
     *cursor = EvalStopCursor(buf, pos);
     return false;
   }
@@ -90,7 +90,7 @@ bool StoreWholeList(const u8 *buf, i32 list, u32 *cursor) {
   LcdBusyRestore(&busy);
   EvalFreeCell(&cell);
   if (r != 0) {
-    ErrBox(static_cast<i32>(r));
+    ErrBox(ErrCodeOf(r));
     return false;
   }
   return true;
@@ -147,7 +147,7 @@ i32 StatCellLineEditor(u8 *buf, u32 size, u32 cursor, i32 curList, i32 *topRow, 
     TokPos pos = buf;
     EvalCell cell;
     if (EvalFormula(&pos, 2, &cell) == 0) {
-      ErrBox(EvalFailureCode(&cell));
+      ErrBox(ErrCodeOf(EvalFailureCode(&cell)));
       cursor = EvalStopCursor(buf, pos);
       continue;
     }
@@ -297,6 +297,6 @@ i32 StatSortListsDialog(u32 code) {
   KeyBreakArm();
   const u32 r = up ? SortListsAscending(howMany, ptrs) : SortListsDescending(howMany, ptrs);
   LcdBusyRestore(&busy);
-  if (r != 0) ErrBox(static_cast<i32>(r));
+  if (r != 0) ErrBox(ErrCodeOf(r));
   return 0;
 }

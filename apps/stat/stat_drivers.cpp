@@ -433,11 +433,11 @@ i32 Drive(const Command &c, StatAp *ap) {
     Block b{};
     b.cond = ap->cond;
     if (u32 e = Busy([&] { return c.run(ap, &b); })) {
-      ErrBox(static_cast<i32>(e));
+      ErrBox(ErrCodeOf(e));
       continue;
     }
     if (u32 e = SaveResults(c, ap, b)) {
-      ErrBox(static_cast<i32>(e));
+      ErrBox(ErrCodeOf(e));
       continue;
     }
     if (r == 5) {
@@ -481,11 +481,11 @@ i32 StatCmdAnova(StatAp *ap) {
     both.factorBList = U(ap->factorB);
     one.dependentList = both.dependentList = U(ap->dependent);
     if (u32 e = Busy([&] { return two ? StatAnova2(0, &both) : StatAnova1(0, &one); })) {
-      ErrBox(static_cast<i32>(e));
+      ErrBox(ErrCodeOf(e));
       continue;
     }
     if (u32 e = StatSaveAnovaResults(U(ap->saveRes), two ? 2 : 1, &one, &both)) {
-      ErrBox(static_cast<i32>(e));
+      ErrBox(ErrCodeOf(e));
       continue;
     }
     if (r == 5) {

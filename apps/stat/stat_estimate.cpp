@@ -189,7 +189,7 @@ i32 StatFuncEstimateLoop(GraphContext *ctx, i32 *idx, i32 *sub, R *x) {
     }
     R y;
     if (const u32 e = GraphEvalFunc(x, &y, ctx, *idx, *sub)) {
-      ErrBox(static_cast<i32>(e));
+      ErrBox(ErrCodeOf(e));
       return kStatResultStay;
     }
     GraphStoreVar('X', x);
@@ -231,7 +231,7 @@ i32 StatRegEstimateInput(int typed, u32 key, int slot, const i16 block[7], Graph
     // error and asks again; nothing is stored.
     if (const u32 e = StatRegEstimateAt(slot, block, &view.x, &view.y)) {
       GraphPrepareScreen(ctx);
-      ErrBox(static_cast<i32>(e));
+      ErrBox(ErrCodeOf(e));
       first = 0;
       continue;
     }
@@ -251,7 +251,7 @@ i32 StatRegEstimateGraph(const i16 cond[35], int slot, GraphContext *ctx) {
   Title(slot, true);
   i32 col = -1, row = -1;
   if (const u32 e = StatGraphMidPoint(slot, block, ctx, &col, &row, &view.x, &view.y)) {
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     return kStatResultStay;
   }
   GraphPointer ptr{};

@@ -227,7 +227,7 @@ i32 StatTestCopyRegToGraphFunc(const BcdReal *a, const BcdReal *b) {
   char text[64];
   std::snprintf(text, sizeof text, "%sX\x89%s", reinterpret_cast<char *>(tb), reinterpret_cast<char *>(ta));
   const u8 head[4] = {kGraphFuncY & 0xFF, kGraphFuncY >> 8, kGraphSelGraph, 2};
-  if (u32 e = GmemWriteFuncItem(slot, head, text)) ErrBox(static_cast<i32>(e));
+  if (u32 e = GmemWriteFuncItem(slot, head, text)) ErrBox(ErrCodeOf(e));
   return -2;
 }
 

@@ -21,7 +21,7 @@ using namespace realvalue;
 namespace {
 
 i32 SetUpFailed(u32 e) {
-  ErrBox(static_cast<i32>(e));
+  ErrBox(ErrCodeOf(e));
   return kGraphExitExit;
 }
 
@@ -64,7 +64,7 @@ i32 StatGraphTwoSampleF(const StatResultBlock *b, u32 view, DistGraph *g) {
         LcdBusyRestore(&slot);
       }
       if (e != 0) {
-        ErrBox(static_cast<i32>(e));
+        ErrBox(ErrCodeOf(e));
         return kGraphExitShown;
       }
       bounds[0] = pair[0], bounds[1] = pair[1];

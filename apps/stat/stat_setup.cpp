@@ -97,7 +97,7 @@ u16 *SheetBlock(u16 *sheetCond, int g) {
 
 i32 WriteGraph(u16 *statCond, u16 *sheetCond) {
   const i32 r = statCond ? StatWriteGraphCond(statCond) : static_cast<i32>(SheetWriteGraphCond(sheetCond));
-  if (r != 0) ErrBox(r);
+  if (r != 0) ErrBox(ErrCodeOf(r));
   return r;
 }
 
@@ -463,7 +463,7 @@ i32 StatCalcSetupScreen(u16 *statCalcCond, u8 *sheetCalcCond) {
   i32 result = 1;
   while (result == 1) {
     if (sheet) SheetWriteCalcCondItem(sheetCalcCond);
-    else if (const i32 w = StatWriteCalcCond(statCalcCond)) ErrBox(w);
+    else if (const i32 w = StatWriteCalcCond(statCalcCond)) ErrBox(ErrCodeOf(w));
     LcdClearVram();
     for (i32 l = 1; l <= 5; ++l) {
       const std::string value = sheet ? RangeTextAt(sheetCalcCond, kAt[l - 1])

@@ -495,7 +495,7 @@ int StatHistParamsEdit(int line, u32 typed, u32 *key, BcdReal *start, BcdReal *w
   if (r != 0) return 0;
   R s = line == 0 ? v : *start, w = line == 0 ? *width : v;
   if (const i32 e = StatWriteHistParams(&s, &w)) {
-    ErrBox(e);
+    ErrBox(ErrCodeOf(e));
     return -1;
   }
   *start = s;
@@ -560,7 +560,7 @@ u32 StatGraphComputeAll(u32 quiet, i16 cond[35], VwinRecord *vwin, i32 *cancel) 
   LcdBusyRestore(&busy);
   if (e != 0 && quiet == 0) {
     StatClearResultLists();
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
   }
   return e;
 }

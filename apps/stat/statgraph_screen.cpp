@@ -169,7 +169,7 @@ i32 StatChooseGraph(i32 *slot, const i16 *cond, GraphContext *ctx) {
     GraphPointer p{};
     BcdReal x, y;
     if (const u32 e = StatGraphMidPoint(s, cond + 7 * s, ctx, &p.col, &p.row, &x, &y)) {
-      ErrBox(static_cast<i32>(e));
+      ErrBox(ErrCodeOf(e));
       result = -2;
       break;
     }

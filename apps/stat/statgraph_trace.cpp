@@ -196,7 +196,7 @@ i32 StatTraceLoop(int slot, const i16 *block, GraphContext *ctx, u32 *position, 
   const bool curve = IsCurve(type);
   R c[5];
   if (curve && StatGraphReadCoefs(slot, type, c) != 0) {
-    ErrBox(static_cast<i32>(kErrMemory));
+    ErrBox(kErrMemory);
     return kStatResultStay;
   }
   for (;;) {
@@ -273,7 +273,7 @@ i32 StatGraphTrace(const i16 cond[35], GraphContext *ctx) {
     if (IsCurve(type)) {
       R lo, hi;
       if (GmemReadVwinValue(&lo, kVwinXmin) != 0 || GmemReadVwinValue(&hi, kVwinXmax) != 0) {
-        ErrBox(static_cast<i32>(kErrMemory));
+        ErrBox(kErrMemory);
         r = kStatResultQuit;
         break;
       }
@@ -282,7 +282,7 @@ i32 StatGraphTrace(const i16 cond[35], GraphContext *ctx) {
       if (Gt(x, hi).Holds()) x = hi;
     } else {
       if (const u32 e = DataPoints(slot, block, ctx, &pts)) {
-        ErrBox(static_cast<i32>(e));
+        ErrBox(ErrCodeOf(e));
         r = kStatResultQuit;
         break;
       }

@@ -351,7 +351,7 @@ bool BaseToolDrawValue(const BcdReal &v, const BaseToolState &s) {
   TextLocate(1, 3);
   TextPrintField("", 21);
   if (e) {
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     return false;
   }
   const i32 len = static_cast<i32>(std::strlen(text));
@@ -437,7 +437,7 @@ void BaseToolMain() {
       BcdReal v{};
       const i32 err = EditEvaluateNumber(line, &v);
       if (err) {
-        ErrBox(err);
+        ErrBox(ErrCodeOf(err));
         continue;
       }
       const u32 r = BaseToolShowResult(v, &s, &pending_char);

@@ -136,10 +136,16 @@ struct Icon {
   bool blankPicture = false;
 };
 
-// Draws a caption white on a black 21 x 8 box: 8 rows of 3 bytes.
-std::vector<unsigned char> DrawIcon(const std::vector<const MiniGlyph *> &glyphs) {
+// Draws a caption white on a black 21 x 8 box: 8 rows of 3 bytes. Text wider
+// than the box even with its characters touching stops the build at its line
+// (file:line), rather than losing its last columns.
+std::vector<unsigned char> DrawIcon(const std::vector<const MiniGlyph *> &glyphs, const std::string &text,
+                                    const std::string &file, int line) {
   int ink = 0;
   for (const MiniGlyph *g : glyphs) ink += g->width();
+  if (ink > kBoxWidth)
+    Fail(file, line, "\"" + text + "\" is " + std::to_string(ink) + " dots wide with its characters touching; the box " +
+                         "holds " + std::to_string(kBoxWidth) + ": shorten it");
   const int n = static_cast<int>(glyphs.size());
   // One clear column between characters while the caption fits with a margin
   // of one dot on each side; otherwise the characters touch.
@@ -193,16 +199,23 @@ constexpr NameWord kWords[] = {
 // The caption characters that end a word and are dropped.
 constexpr char kBreaks[] = " (),-/#.";
 
-// The icon number a word of the table spells (decimal digits, below
-// kIconCount), or -1.
-int IconNumber(const std::string &word) {
-  if (word.empty() || word.size() > 4) return -1;
-  int n = 0;
+// The number a word of the table spells when it is decimal digits alone, or
+// -1 ("182a", "0x10", "-1" and "" spell none).
+long DecimalNumber(const std::string &word) {
+  if (word.empty() || word.size() > 9) return -1;
+  long n = 0;
   for (char c : word) {
     if (c < '0' || c > '9') return -1;
     n = n * 10 + (c - '0');
   }
-  return n < kIconCount ? n : -1;
+  return n;
+}
+
+// The icon number a word of the table spells (decimal digits, below
+// kIconCount), or -1.
+int IconNumber(const std::string &word) {
+  const long n = DecimalNumber(word);
+  return n < kIconCount ? static_cast<int>(n) : -1;
 }
 
 // The name a line gives to say that code needs no name for its icon.
@@ -334,12 +347,17 @@ int main(int argc, char **argv) {
       pictureLine[n] = lineNo;
       continue;
     }
-    int n = -1;
-    s >> n;
-    std::string caption, name, extra;
-    s >> caption >> name >> extra;
-    if (n < 0 || n >= kIconCount || caption.empty() || !extra.empty())
-      Fail(labelsPath, lineNo, "expected: number caption [name]");
+    // The number is read as a word, so that "182a XX" or "0x10 XX" is no
+    // icon 182 or 0 with the rest of the word taken for its caption.
+    std::string number, caption, name, extra;
+    s >> number >> caption >> name >> extra;
+    if (DecimalNumber(number) < 0)
+      Fail(labelsPath, lineNo, "\"" + number + "\" is no icon number: expected: number caption [name]");
+    const int n = IconNumber(number);
+    if (n < 0)
+      Fail(labelsPath, lineNo, "icon " + number + " is out of range: the icons are 0 to " +
+                                   std::to_string(kIconCount - 1));
+    if (caption.empty() || !extra.empty()) Fail(labelsPath, lineNo, "expected: number caption [name]");
     if (captionLine[n] != 0) Fail(labelsPath, lineNo, "icon listed twice");
     icons[n].caption = caption;
     icons[n].name = name;
@@ -365,13 +383,16 @@ int main(int argc, char **argv) {
     std::vector<unsigned char> bytes(24, 0);
     if (!icons[n].caption.empty() && !icons[n].blankPicture) {
       std::vector<const MiniGlyph *> glyphs;
-      const std::string &text = icons[n].picture.empty() ? icons[n].caption : icons[n].picture;
+      // The picture line's text where it has one, else the caption's.
+      const bool picture = !icons[n].picture.empty();
+      const std::string &text = picture ? icons[n].picture : icons[n].caption;
+      const int line = picture ? pictureLine[n] : captionLine[n];
       for (const std::string &c : Utf8Chars(text)) {
         const auto it = font.find(DrawnAs(c));
-        if (it == font.end()) Fail(labelsPath, captionLine[n], "no small-font glyph for '" + c + "'");
+        if (it == font.end()) Fail(labelsPath, line, "no small-font glyph for '" + c + "'");
         glyphs.push_back(&it->second);
       }
-      bytes = DrawIcon(glyphs);
+      bytes = DrawIcon(glyphs, text, labelsPath, line);
     }
     o << "    {";
     for (int i = 0; i < 24; ++i) {

@@ -112,7 +112,7 @@ void Draw(Editor *ed, u32 key) {
   FkeyDrawRow();
   if (err != 0) {
     ed->drawn = false;
-    ErrBox(err);
+    ErrBox(ErrCodeOf(err));
   }
 }
 

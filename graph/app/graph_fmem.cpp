@@ -170,7 +170,7 @@ i32 GraphFmemDialog(i32 mode, u8 *buf, u32 *cursor, u32 size) {
       if (result != 0) break;
       const char *text = ItemFmemData(n);
       if (text != nullptr) {
-        if (const u32 e = GraphInsertText(buf, size, cursor, text)) ErrBox(static_cast<i32>(e));
+        if (const u32 e = GraphInsertText(buf, size, cursor, text)) ErrBox(ErrCodeOf(e));
       }
       break;
     } else {

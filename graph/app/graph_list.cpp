@@ -468,7 +468,7 @@ i32 GraphMemPopup(i32 recall) {
   PopupCloseKind5();
   if (r == 0) {
     const u32 e = recall ? GmemRecallGraphMem(n) : GmemStoreGraphMem(n);
-    if (e != 0) ErrBox(static_cast<i32>(kErrMemory));
+    if (e != 0) ErrBox(kErrMemory);
   }
   return r;
 }
@@ -540,7 +540,7 @@ i32 TableSettingScreen() {
   i32 result = 0;
   TableRange r;
   if (TableReadRange(&r) != 0) {
-    ErrBox(static_cast<i32>(kErrMemory));
+    ErrBox(kErrMemory);
   } else {
     LcdClearVram();
     TextPrintMessagePlain(kMsgTableSetting, 1, 1);
@@ -580,7 +580,7 @@ i32 TableSettingScreen() {
       RealFracToDecimal(&v, &v);
       *RangeField(&r, line) = v;
       if (TableWriteRange(&r) != 0) {
-        ErrBox(static_cast<i32>(kErrMemory));
+        ErrBox(kErrMemory);
       } else {
         // The table made from the range before is not this range's: it is
         // made again (or its error shown) when the table is next shown, in

@@ -158,7 +158,7 @@ i32 ConicGSolve(u32 code, u32 form, GraphContext *ctx) {
   const u32 e = ConicAnalyze(code, form, &r);
   if (e == 2) return 0;
   if (e != 0) {
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     return kGraphExitExit;
   }
   GraphPointer cursor{};
@@ -196,7 +196,7 @@ i32 ConicGSolve(u32 code, u32 form, GraphContext *ctx) {
       }
       default:
         if (const u32 de = DrawAsymptotes(ctx, r)) {
-          ErrBox(static_cast<i32>(de));
+          ErrBox(ErrCodeOf(de));
           GmemDeleteGraphRecord();
           return kGraphExitShown;
         }
@@ -429,7 +429,7 @@ i32 ConicEditCoefficients(u32 form) {
     if (key == kKeyExe || key == kKeyGraphTable) {
       if (ConicCheckCoefficients(form) != 0) {
         GmemDeleteGraphRecord();
-        ErrBox(static_cast<i32>(kErrMa));
+        ErrBox(kErrMa);
         continue;
       }
       result = key == kKeyExe ? kGraphDrawFuncs : kGraphShowLast;
@@ -489,7 +489,7 @@ u32 ConicAppMain(u32 fromMainMenu, u16 submode) {
     }
     if (ConicCheckCoefficients(form) != 0) {
       GmemDeleteGraphRecord();
-      ErrBox(static_cast<i32>(kErrMa));
+      ErrBox(kErrMa);
       state = kEditor;
       continue;
     }

@@ -456,7 +456,7 @@ i32 DynaVarScreen(i32 recall) {
   DynaScanState scan;
   DynaScanFuncs(&scan);
   if (const u32 e = DynaScanError(&scan)) {
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     return -2;
   }
   DynaCond cond;
@@ -543,7 +543,7 @@ i32 DynaVarScreen(i32 recall) {
     if (key == kVarDyna || key == kKeyExe) {
       u32 frames = 0;
       if (const u32 e = DynaFrameCount(&cond, &frames)) {
-        ErrBox(static_cast<i32>(e));
+        ErrBox(ErrCodeOf(e));
         continue;
       }
       int mode = kDynaPlayBlock;
@@ -551,7 +551,7 @@ i32 DynaVarScreen(i32 recall) {
         mode = kDynaPlayStored;
       } else if (!g_framesValid) {
         if (const u32 e = DynaAllocFrames(frames, &g_frames)) {
-          ErrBox(static_cast<i32>(e));
+          ErrBox(ErrCodeOf(e));
           continue;
         }
         g_framesValid = true;

@@ -291,7 +291,7 @@ i32 DynaRun(int mode, u32 count, DynaCond *cond, MemHandle *block) {
   i32 delay = Delay(cond->speed);
   if (mode == kDynaComputePlay || program) {
     u8 *frames = (block != nullptr && *block != 0) ? MemDeref(*block) : nullptr;
-    u32 e = frames == nullptr ? 4u : DynaComputeFrames(&scene.ctx, cond, count, frames);
+    u32 e = frames == nullptr ? kErrMemory : DynaComputeFrames(&scene.ctx, cond, count, frames);
     if (e != 0) {
       DynaFreeFrames(block);
       if (program) return static_cast<i32>(e);

@@ -342,7 +342,7 @@ u32 RecurMakeTable() {
   u32 rows = 0, cols = 0;
   if (ItemMatDims(kItemMatRecurTable, &rows, &cols) == 0 && rows != 0 && cols != 0) return 0;
   const u32 e = RecurGenerateTable();
-  if (e != 0) ErrBox(static_cast<i32>(e));
+  if (e != 0) ErrBox(ErrCodeOf(e));
   return e;
 }
 
@@ -584,7 +584,7 @@ i32 SplitScreens() {
   static GraphContext ctx;
   RecurSetupContext(&ctx);
   if (const u32 e = GmemSaveOrigVwin()) {
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     return 0;
   }
   i32 mode = kRecurTableMode;
@@ -594,7 +594,7 @@ i32 SplitScreens() {
     if (mode != kRecurTableMode) {
       r = RunGraph(&ctx, mode, key);
     } else if (const u32 e = RecurLoadView(&ctx)) {
-      ErrBox(static_cast<i32>(e));
+      ErrBox(ErrCodeOf(e));
       return 0;
     } else {
       r = SplitTable(&ctx, key);

@@ -270,7 +270,7 @@ i32 RecurWebTrace(GraphContext *ctx) {
     switch (key) {
       case kKeyExe:
         if (const u32 e = RecurWebStep(&web, ctx)) {
-          ErrBox(static_cast<i32>(e));
+          ErrBox(ErrCodeOf(e));
           return kGraphExitExit;
         }
         continue;
@@ -301,7 +301,7 @@ i32 RecurWebTrace(GraphContext *ctx) {
 
 i32 RecurWebGraph(GraphContext *ctx) {
   if (RecurWebEntries(ctx) == 0) {
-    ErrBox(static_cast<i32>(kErrCondition));
+    ErrBox(kErrCondition);
     return kRecurTableMode;
   }
   // Drawn once: the stored picture serves while nothing changed.

@@ -66,7 +66,7 @@ i32 GraphPasteFromClip(GraphContext *ctx) {
   const u32 e = GraphPlotAll(ctx);
   ctx->entries = kept;
   if (e != 0) {
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     GmemDeleteGraphRecord();
     return kGraphExitShown;
   }

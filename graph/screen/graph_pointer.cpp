@@ -181,7 +181,7 @@ bool Execute(PointerRun *p, i32 *out) {
       ctx->view.extXhigh = x;
       ctx->view.extYhigh = y;
       if (const u32 e = GraphSketchCircle(ctx, 0)) {
-        ErrBox(static_cast<i32>(e));
+        ErrBox(ErrCodeOf(e));
         *out = SysIsAppName("@STAT") ? kGraphExitExit : kGraphExitShown;
         return false;
       }

@@ -249,7 +249,7 @@ void MapExit(i32 r, u32 *key) {
 }  // namespace
 
 i32 GraphShowError(u32 code) {
-  ErrBox(static_cast<i32>(code));
+  ErrBox(ErrCodeOf(code));
   return kGraphExitShown;
 }
 

@@ -447,7 +447,7 @@ struct Trace {
 
 i32 TraceErrorExit(Trace *t, u32 e) {
   GraphEraseCursor(&t->cur);
-  ErrBox(static_cast<i32>(e));
+  ErrBox(ErrCodeOf(e));
   return kGraphExitExit;
 }
 
@@ -494,7 +494,7 @@ u32 VwinScrollTrace(bool right) {
   rec.f[kVwinXmin] = Add(rec.f[kVwinXmin], d);
   rec.f[kVwinXmax] = Add(rec.f[kVwinXmax], d);
   if (const u32 e = VwinCheckValues(&rec)) {
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     return 1;
   }
   if (GmemWriteVwin(&rec) != 0) return 4;
@@ -581,7 +581,7 @@ i32 TraceAddTableRow(Trace *t) {
   ++rows;
   GraphRefreshEntries(ctx);  // the texts moved with main memory
   if (const u32 fe = GraphFillTableRow(&t->ro.x, ctx, static_cast<i32>(rows))) {
-    ErrBox(static_cast<i32>(fe));
+    ErrBox(ErrCodeOf(fe));
     return kGraphExitShown;
   }
   // The new row in view: the last four rows once there are five or more.
@@ -617,14 +617,14 @@ bool ExeAction(Trace *t, bool defined, i32 *result) {
     case kGraphKeyNormal: {
       SetupReadout(t);
       if (const u32 e = GraphSlopeDispatch(&t->ro, ctx, t->idx, t->sub)) {
-        ErrBox(static_cast<i32>(e));
+        ErrBox(ErrCodeOf(e));
         *result = kGraphExitShown;
         return true;
       }
       u32 key = t->code;
       const u32 e = GraphDrawTangentLine(&key, &t->ro.x, &t->ro.y, &t->ro.slope[0], ctx);
       if (e != 0) {
-        ErrBox(static_cast<i32>(e));
+        ErrBox(ErrCodeOf(e));
         *result = e == 3 ? kGraphExitNothing : kGraphExitShown;
         return true;
       }
@@ -675,7 +675,7 @@ i32 TraceRect(Trace *t) {
           t->cur.col = atRight ? last : 1;
           if (TraceCanScroll(t)) {
             if (const u32 e = TraceScrollEdge(t, atRight)) {
-              ErrBox(static_cast<i32>(e));
+              ErrBox(ErrCodeOf(e));
               return kGraphExitShown;
             }
           }

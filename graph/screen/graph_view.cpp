@@ -101,7 +101,7 @@ bool CommandEntry(i32 i, GraphEntry *e) {
 
 void Fail(u32 code) {
   GmemDeleteGraphRecord();
-  ErrBox(static_cast<i32>(code));
+  ErrBox(ErrCodeOf(code));
 }
 
 u32 LoadAndClear(GraphContext *ctx, i32 fromVwin) {
@@ -357,7 +357,7 @@ i32 VwinScrollByKey(u32 key) {
   *lo = Add(*lo, d);
   *hi = Add(*hi, d);
   if (const u32 e = VwinCheckValues(&rec)) {
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     return 1;
   }
   if (GmemWriteVwin(&rec) != 0) {

@@ -161,7 +161,7 @@ i32 GraphZoomMenuKeys(u32 key, GraphContext *ctx) {
   if (e == 0) return 0;
   if (e == kNoPrevious) return kGraphExitNothing;
   GmemDeletePlot();
-  ErrBox(static_cast<i32>(e));
+  ErrBox(ErrCodeOf(e));
   return kGraphExitNothing;
 }
 
@@ -179,7 +179,7 @@ i32 GraphSketchMenuKeys(u32 key, GraphContext *ctx) {
       const i32 r = GsolveSelectEntry(entry, key, ctx);
       if (r != 0) return r;
       if (const u32 e = GraphDrawInverse(ctx, entry)) {
-        ErrBox(static_cast<i32>(e));
+        ErrBox(ErrCodeOf(e));
         return kGraphExitShown;
       }
       return 0;

@@ -584,7 +584,7 @@ i32 GsolveSelectEntry(i32 *entry, u32 code, GraphContext *ctx) {
     for (i32 k = 1; k <= GraphEntryCurves(ctx, i) && n < 64; ++k) {
       bool usable = false;
       if (const u32 e = GsolveFindVisiblePoint(ctx, i, k, &list[n], &usable)) {
-        ErrBox(static_cast<i32>(e));
+        ErrBox(ErrCodeOf(e));
         return kGraphExitExit;
       }
       if (usable) ++n;
@@ -670,7 +670,7 @@ i32 ResultKeys(Solve *s) {
           continue;
         }
         if (e != 0) {
-          ErrBox(static_cast<i32>(e));
+          ErrBox(ErrCodeOf(e));
           return kGraphExitExit;
         }
         GsolveShowResult(s);
@@ -711,7 +711,7 @@ bool AskAndSolve(Solve *s, u32 typed, i32 *exit) {
   if (s->code == kGraphKeyYCal) {
     s->x = v;
     if (const u32 e = ResultPoint(s)) {
-      ErrBox(static_cast<i32>(e));
+      ErrBox(ErrCodeOf(e));
       *exit = kGraphExitExit;
       return false;
     }
@@ -721,7 +721,7 @@ bool AskAndSolve(Solve *s, u32 typed, i32 *exit) {
   RealMakeError(kErrMa, &s->prev);
   const u32 e = Search(s, 1, GsolveSearchBound(*s, -1));
   if (e != 0) {
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     *exit = kGraphExitExit;
     return false;
   }
@@ -800,7 +800,7 @@ i32 GsolveFinishIntegral(GraphContext *ctx, i32 idx, i32 sub) {
   RealSetZero(&tol);
   bool shaded = false;
   if (const u32 e = GsolveIntegral(ctx, idx, &tol, &value, &shaded)) {
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     return shaded ? kGraphExitExit : kGraphExitShown;
   }
   Value result{};
@@ -857,14 +857,14 @@ i32 GsolveRun(u32 key, GraphContext *ctx) {
       u32 err = outside ? kErrNotFound : ResultPoint(&s);
       if (err == 0 && IsError(&s.y)) err = kErrNotFound;
       if (err != 0) {
-        ErrBox(static_cast<i32>(err));
+        ErrBox(ErrCodeOf(err));
         exit = kGraphExitExit;
         break;
       }
     } else {
       const u32 err = Search(&s, 1, GsolveSearchBound(s, -1));
       if (err != 0) {
-        ErrBox(static_cast<i32>(err));
+        ErrBox(ErrCodeOf(err));
         exit = kGraphExitExit;
         break;
       }

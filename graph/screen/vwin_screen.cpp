@@ -130,7 +130,7 @@ i32 EditFieldValue(EditState *st, u32 typed, u32 key) {
       ReadRecord(st->mode, &st->rec);
       return 0;
     }
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     // Edited again from the stored value.
     typed = 0;
     key = kKeyRight;
@@ -189,7 +189,7 @@ void VwinDrawLines(i32 top, i32 line, const VwinRecord *rec, i32 mode) {
 void VwinStoreMem(const VwinRecord *rec) {
   i32 n = 0;
   if (AskMemory(kMsgStoreIn, &n) != 0) return;
-  if (const u32 e = GmemStoreVwinMem(n, rec)) ErrBox(static_cast<i32>(e));
+  if (const u32 e = GmemStoreVwinMem(n, rec)) ErrBox(ErrCodeOf(e));
 }
 
 i32 VwinRecallMem(VwinRecord *rec, i32 mode) {
@@ -241,7 +241,7 @@ u32 VwinEditor(i32 mode) {
         case 3: {
           const i32 toVwin = Right(mode) ? 0 : 1;
           const u32 e = key == 1 ? GmemResetVwin(toVwin) : key == 2 ? GmemResetVwinTrig(toVwin) : GmemResetVwinStd(toVwin);
-          if (e != 0) ErrBox(static_cast<i32>(e));
+          if (e != 0) ErrBox(ErrCodeOf(e));
           ReadRecord(mode, &st.rec);
           st.flags &= ~kVwinUnchanged;
           continue;

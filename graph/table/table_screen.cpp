@@ -78,7 +78,7 @@ i32 EditVariable(GraphContext *ctx, u32 typed, u32 key) {
   RealFracToDecimal(&x, &x);
   GraphRefreshEntries(ctx);
   if (const u32 e = GraphFillTableRow(&x, ctx, row)) {
-    ErrBox(static_cast<i32>(e));
+    ErrBox(ErrCodeOf(e));
     return kGraphExitShown;
   }
   return 0;

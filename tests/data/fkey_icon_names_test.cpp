@@ -128,6 +128,30 @@ TEST(FkeyIconNames, EachStopNamesTheLineAtFault) {
       << r.errors;
 }
 
+// A malformed line stops the build with a message naming that line, not a
+// line before or after it, and is never read as another icon: a number with
+// letters or a base glued to it, a number past the last icon, a picture text
+// or a caption wider than the box, a picture glyph the small font lacks.
+TEST(FkeyIconNames, EachMalformedLineStopsAtItsOwnLine) {
+  const Stop cases[] = {
+      {"1 GRPH\n182a XX\n", "fkey_labels.txt:2: \"182a\" is no icon number"},
+      {"1 GRPH\n0x10 XX\n", "fkey_labels.txt:2: \"0x10\" is no icon number"},
+      {"1 GRPH\n-1 XX\n", "fkey_labels.txt:2: \"-1\" is no icon number"},
+      {"1 GRPH\n3 TEST\n1014 X\n", "fkey_labels.txt:3: icon 1014 is out of range: the icons are 0 to 1013"},
+      {"1 GRPH\n99999 X\n", "fkey_labels.txt:2: icon 99999 is out of range"},
+      {"1 GRPH\n2\n", "fkey_labels.txt:2: expected: number caption [name]"},
+      // U+2603, a snowman: no glyph of the small font.
+      {"1 GRPH\npicture 1 A\xE2\x98\x83\n", "fkey_labels.txt:2: no small-font glyph for '\xE2\x98\x83'"},
+      {"1 GR\xE2\x98\x83PH\n", "fkey_labels.txt:1: no small-font glyph for '\xE2\x98\x83'"},
+      {"1 GRPH\n2 ABCDEFGHIJKLM\n", "fkey_labels.txt:2: \"ABCDEFGHIJKLM\" is 41 dots wide"},
+      {"1 GRPH\n2 MMMMMMM\n", "fkey_labels.txt:2: \"MMMMMMM\" is"},
+      {"1 GRPH\npicture 1 GRAPHICS\n", "fkey_labels.txt:2: \"GRAPHICS\" is"},
+  };
+  for (const Stop &c : cases) ExpectStop(c);
+  // Text that fits with its characters touching is drawn whole.
+  EXPECT_EQ(Generate("1 GRPH\n2 ABCDEF\n").status, 0);
+}
+
 // The names the pages use stand for the icons whose captions they are made
 // from.
 TEST(FkeyIconNames, TheBuiltTableNamesTheIconsOfItsCaptions) {

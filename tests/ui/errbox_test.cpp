@@ -130,7 +130,7 @@ TEST_F(ErrBoxTest, EveryCodeShowsItsLinesAndRestoresTheScreen) {
     const std::vector<u8> before = Vram();
     g_keysTaken = 0;
     HostPostKey(4, 8, 0);  // EXIT
-    EXPECT_EQ(ErrBox(c.code), 0);
+    EXPECT_EQ(ErrBox(ErrCodeOf(c.code)), 0);
     ASSERT_EQ(g_keysTaken, 1u);
     EXPECT_EQ(Inside(ShownRow(2)), c.row2);
     EXPECT_EQ(Inside(ShownRow(3)), c.row3);
@@ -162,18 +162,18 @@ TEST_F(ErrBoxTest, MessageLinesShowInTheSameBox) {
 // Code 27's window has five rows; the others four.
 TEST_F(ErrBoxTest, SolveBoxIsTaller) {
   HostPostKey(4, 8, 0);
-  ErrBox(27);
+  ErrBox(kErrCantSolve);
   EXPECT_EQ(Inside(ShownRow(5)), "Then try again.");
   // The frame's bottom line lies below row 6 for 27 and below row 5 otherwise.
   EXPECT_NE(ShownRow(7), "ABCDEFGHIJKLMNOPQRSTU");
   HostPostKey(4, 8, 0);
-  ErrBox(2);
+  ErrBox(kErrSyntax);
   EXPECT_EQ(ShownRow(7), "ABCDEFGHIJKLMNOPQRSTU");
 }
 
 TEST_F(ErrBoxTest, CodeZeroDrawsNothing) {
   const std::vector<u8> before = Vram();
-  EXPECT_EQ(ErrBox(0), 0);
+  EXPECT_EQ(ErrBox(kErrNone), 0);
   EXPECT_EQ(g_keysTaken, 0u);
   EXPECT_EQ(Vram(), before);
 }
@@ -194,7 +194,7 @@ TEST_F(ErrBoxTest, ClosingKeys) {
   for (const Keys &k : cases) {
     g_keysTaken = 0;
     for (auto [c, r] : k.presses) HostPostKey(c, r, 0);
-    ErrBox(8);
+    ErrBox(kErrArgument);
     EXPECT_EQ(g_keysTaken, k.taken);
     EXPECT_EQ(HostKeyQueueCount(), 0u);
   }
@@ -205,7 +205,7 @@ TEST_F(ErrBoxTest, ClosingKeys) {
 TEST_F(ErrBoxTest, PopupMaskWhileOpen) {
   EXPECT_EQ(PopupMarkGet(), 0u);
   HostPostKey(4, 8, 0);
-  ErrBox(3);
+  ErrBox(kErrMa);
   EXPECT_EQ(PopupMarkGet(), 0u);
 }
 
@@ -213,7 +213,7 @@ TEST_F(ErrBoxTest, CursorComesBack) {
   TextLocate(5, 6);
   TextSetCursorShape(9);
   HostPostKey(4, 8, 0);
-  ErrBox(4);
+  ErrBox(kErrMemory);
   TextCursorState st;
   TextGetCursor(&st);
   EXPECT_EQ(st.x, 5);
@@ -226,7 +226,7 @@ TEST_F(ErrBoxTest, FixedTextsInEveryLanguage) {
   for (u32 lang = 0; lang < 5; ++lang) {
     ASSERT_EQ(MsgSelectLanguage(lang), 1u);
     HostPostKey(4, 8, 0);
-    ErrBox(36);
+    ErrBox(kErrVersion);
     EXPECT_EQ(Inside(ShownRow(2)), "Version Error");
     EXPECT_EQ(Inside(ShownRow(3)), "No language");
   }
@@ -237,7 +237,7 @@ TEST_F(ErrBoxTest, KeepSlot7) {
   const std::vector<u8> slot(LcdScreenSlotAddress(7), LcdScreenSlotAddress(7) + kLcdVramBytes);
   LcdClearVram();
   HostPostKey(4, 8, 0);
-  ErrBoxKeepSlot7(2);
+  ErrBoxKeepSlot7(kErrSyntax);
   EXPECT_EQ(std::vector<u8>(LcdScreenSlotAddress(7), LcdScreenSlotAddress(7) + kLcdVramBytes), slot);
 }
 
