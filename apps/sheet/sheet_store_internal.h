@@ -1,10 +1,11 @@
 // What the cell store's files share inside apps/sheet: the reading of a sheet
 // item's layout and value bitmaps, the change primitives that keep the
 // store's caches in step with the item, and a column's text block read into
-// rows and written back. The store's files: sheet_store.cpp the items, the
-// current sheet and the cells one at a time; sheet_batch.cpp the writes of
-// many rows of one column in one pass; sheet_room.cpp the room a change will
-// take and the changes made whole or not at all.
+// rows and written back. The store's files: sheet_store.cpp the items and the
+// current sheet; sheet_cells.cpp the cells one at a time; sheet_columns.cpp
+// rows and columns; sheet_batch.cpp the writes of many rows of one column in
+// one pass; sheet_room.cpp the room a change will take and the changes made
+// whole or not at all.
 #pragma once
 #include <cstring>
 #include <string>
@@ -123,5 +124,46 @@ void PutText(std::vector<TRow> *rows, i32 row, const char *text, u32 kind);
 // growth: 0, kSheetErrText when the records pass what a column holds, or
 // kSheetErrNoRoom (nothing changed).
 u32 StoreTextIfRoom(const char *res, i32 col, std::vector<TRow> *rows);
+
+// ---- what the cells' and the columns' files share with sheet_store.cpp ----
+
+// Set bits for rows 1..r-1 of column col's bitmap at bm, from the view's
+// running counts when bm is the kept sheet's own bitmap.
+u32 RowsBefore(const u8 *d, i32 col, const u8 *bm, i32 r);
+// Offset in the opened sheet d of the number stored for (col, row), or 0
+// when the cell holds none.
+u32 NumberAt(const u8 *d, const Layout &layout, i32 col, i32 row);
+// A write in place that leaves the layout and the bitmaps as they were (a
+// link word or one stored number); the At form where d is the item as the
+// caller opened it.
+void WriteKeepingView(const char *res, u32 off, u32 n, const void *src);
+void WriteKeepingViewAt(const char *res, const u8 *d, u32 off, u32 n, const void *src);
+// The entry count of index w, a u32 written at off, a link word written in
+// place, and the trailing zero entries of index w cut.
+void WriteIndexCount(const char *res, int w, u32 n);
+void WriteU32(const char *res, u32 off, u32 v);
+void WriteLink(const char *res, const u8 *d, u32 off, u32 v);
+void TrimIndex(const char *res, int w);
+// Bytes of a text record of len characters.
+u32 RecBytes(size_t len);
+// Replaces the column's text block by rows: 0, kSheetErrText or
+// kSheetErrNoRoom (nothing changed).
+u32 StoreText(const char *res, i32 col, std::vector<TRow> *rows);
+// Link word of (col,row) and its place, 0 when the row has no link.
+u32 LinkAt(const u8 *d, const Layout &layout, i32 col, i32 row, u32 *place);
+
+struct CellLink {
+  char res[9];
+  const u8 *d;
+  Layout layout;
+  u32 place;
+  u32 link;  // 0 when the cell has no text record
+};
+
+// Opens the sheet of name and finds the link word of (col,row); false when
+// the cell lies outside the sheet or the sheet cannot be opened.
+bool OpenCellLink(const char *name, i32 col, i32 row, CellLink *c);
+// Rebuilds a column's values without rows row..row+count-1 (bytes cut only).
+void ClearValueRows(const char *res, i32 col, i32 row, i32 count);
 
 }  // namespace sheetstore
