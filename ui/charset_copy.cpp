@@ -213,6 +213,171 @@ bool NextCode(const char *text, u32 len, u32 *i, u16 *code) {
   return true;
 }
 
+// One calculator character or token of the text copied: its code and the
+// bytes of its copy reading.
+struct CopyPiece {
+  u16 code;
+  u32 n;
+};
+
+// Where the paste stood and what it knew as it came to a piece.
+struct CopyStand {
+  PasteState s;
+  u32 pasted;
+};
+
+// The pieces of the calculator text (len bytes), each with its reading's
+// bytes.
+std::vector<CopyPiece> CopyPieces(const char *text, u32 len, const CopyReadings &readings) {
+  std::vector<CopyPiece> pieces;
+  pieces.reserve(len);
+  u32 i = 0;
+  u16 code = 0;
+  while (NextCode(text, len, &i, &code)) pieces.push_back({code, readings.at_len[code] & 0xF});
+  return pieces;
+}
+
+// Appends to work the readings of the pieces not yet in it (from *filled
+// on) until it holds `bytes` bytes or every piece.
+void FillWork(const std::vector<CopyPiece> &pieces, const CopyReadings &readings, size_t bytes, size_t *filled,
+              std::string *work) {
+  for (; *filled < pieces.size() && work->size() < bytes; ++*filled) {
+    const u32 at_len = readings.at_len[pieces[*filled].code];
+    work->append(readings.text.data() + (at_len >> 4), at_len & 0xF);
+  }
+}
+
+// Whether the paste may read the piece with the flags f, whose reading
+// stands at work[p], as something else: by its reading itself, by the bytes
+// that follow it, or by the readings of the pieces before and after it
+// (their flags). Most readings come back as they went whatever stands
+// beside them.
+bool MayReadOtherwise(const std::string &work, u32 p, u8 f, u8 before, u8 after, const std::vector<bool> &pairs) {
+  return (f & kRisky) ||
+         ((f & kBegins) && p + 1 < work.size() &&
+          pairs[static_cast<u8>(work[p]) << 8 | static_cast<u8>(work[p + 1])]) ||
+         ((f & kStartsLower) && (before & kEndsLower)) || ((f & kStartsDigit) && (before & kEndsDigit)) ||
+         ((f & kEndsLower) && (after & kStartsLower)) || ((f & kEndsDigit) && (after & kStartsDigit));
+}
+
+// Whether a split at work[at], after a piece, is its own: not the start of
+// the next piece's reading (the next piece's flags `after`; a marked reading
+// begins with the last split of a run).
+__attribute__((always_inline)) inline bool OwnSplitAt(const std::string &work, u32 at, u8 after) {
+  const u32 len = static_cast<u32>(work.size());
+  return IsSplitAt(work.data(), at, len) && (!(after & kMarked) || IsSplitAt(work.data(), at + kSplitBytes, len));
+}
+
+// The paste's step over a piece at work[p] it reads as it went, and over a
+// split after it that is its own: *s and *pasted move on. Gives the piece's
+// end, its split included.
+__attribute__((always_inline)) inline u32 StepSame(const std::string &work, const CopyPiece &pc, u32 p, u8 after,
+                                                   PasteState *s, u32 *pasted) {
+  PasteRead same;
+  same.code = pc.code;
+  same.used = pc.n;
+  Advance(s, same);
+  u32 end = *pasted = p + pc.n;
+  if (OwnSplitAt(work, *pasted, after)) {
+    end += kSplitBytes;
+    Advance(s, ReadAt(work.data(), static_cast<u32>(work.size()), *pasted, *s));
+    *pasted = end;
+  }
+  return end;
+}
+
+// Puts a zero-width split into work where the paste, standing at the
+// piece's reading work[*p] in state *s, would read it as something else: a
+// split after the reading keeps the paste from reading on into what follows
+// ("If" typed as letters, "!" before "="); one before it from reading it
+// with what stands before (the letter E after a number, the negation sign
+// after an operand, a small letter before a name that begins with one), or
+// marks "!" and "Not" inside a string as the tokens; or both. Returns
+// whether one went in so that the paste reads the token back. A split
+// before the reading (only where a piece stands before it, whose end is
+// *end_before) belongs to that piece, and the paste then stands after the
+// split, at the reading (*p, *pasted, *s).
+bool InsertSplits(std::string *work, const CopyPiece &pc, u32 *end_before, u32 *p, u32 *pasted, PasteState *s) {
+  auto is_split = [work](u32 at) { return IsSplitAt(work->data(), at, static_cast<u32>(work->size())); };
+  bool inserted = false;
+  PasteRead split_read;
+  split_read.split = true;
+  split_read.used = kSplitBytes;
+  PasteState split = *s;
+  Advance(&split, split_read);
+  const bool after_free = !is_split(*p + pc.n);
+  const bool before_free = end_before != nullptr && !(*p >= kSplitBytes && is_split(*p - kSplitBytes));
+  if (after_free) {
+    work->insert(*p + pc.n, kSplit);
+    inserted = ReadsBack(*work, *p, *s, pc.code, pc.n);
+    if (!inserted) work->erase(*p + pc.n, kSplitBytes);
+  }
+  if (!inserted && before_free) {
+    work->insert(*p, kSplit);
+    inserted = ReadsBack(*work, *p + kSplitBytes, split, pc.code, pc.n);
+    if (!inserted && after_free) {
+      work->insert(*p + kSplitBytes + pc.n, kSplit);
+      inserted = ReadsBack(*work, *p + kSplitBytes, split, pc.code, pc.n);
+      if (!inserted) work->erase(*p + kSplitBytes + pc.n, kSplitBytes);
+    }
+    if (inserted) {
+      *end_before += kSplitBytes;
+      *p += kSplitBytes;
+      *pasted = *p;
+      *s = split;
+    } else {
+      work->erase(*p, kSplitBytes);
+    }
+  }
+  return inserted;
+}
+
+// The piece to check again once a split went in at piece k, whose reading
+// now stands at work[p]. A split keeps apart what stands on its two sides,
+// so a name before it that the next letter joined to a word may read now:
+// the pieces of the last few bytes are checked again, from one where the
+// paste stood at a piece's start. k when there is none.
+size_t RecheckFrom(const std::vector<u32> &ends, const std::vector<CopyStand> &stands, size_t k, u32 p) {
+  size_t j = k;
+  while (j > 0 && p - (j - 1 == 0 ? 0 : ends[j - 2]) <= 2 * kCharsetUtf8PerChar) --j;
+  while (j > 0 && stands[j].pasted != ends[j - 1]) --j;
+  return j;
+}
+
+// The paste's steps from *pasted over the piece whose reading ends at
+// work[end] (on into the next piece when it reads across, which is then not
+// checked), and over a split after it that is its own (the next piece's
+// flags `after`): *s and *pasted move on. Gives the piece's end, its split
+// included.
+u32 StepOver(const std::string &work, u32 end, u8 after, PasteState *s, u32 *pasted) {
+  const u32 wlen = static_cast<u32>(work.size());
+  while (*pasted < end) {
+    const PasteRead r = ReadAt(work.data(), wlen, *pasted, *s);
+    Advance(s, r);
+    *pasted += r.used;
+  }
+  if (*pasted == end && OwnSplitAt(work, end, after)) {
+    end += kSplitBytes;
+    const PasteRead r = ReadAt(work.data(), wlen, *pasted, *s);
+    Advance(s, r);
+    *pasted = end;
+  }
+  return end;
+}
+
+// Writes to dst (room bytes and a terminator) as many whole pieces of work
+// as fit, each ending at its end; gives the bytes written.
+u32 WholePiecesOut(const std::string &work, const std::vector<u32> &ends, u32 room, char *dst) {
+  u32 out = 0;
+  for (const u32 end : ends) {
+    if (end > room) break;
+    out = end;
+  }
+  std::memcpy(dst, work.data(), out);
+  dst[out] = '\0';
+  return out;
+}
+
 }  // namespace
 
 }  // namespace charset
@@ -249,134 +414,44 @@ u32 CharsetToPcText(const char *text, u32 len, char *dst, u32 cap) {
   // the copy's time grows with the text's length alone. The paste looks
   // ahead of where it stands by at most a name or a glyph's reading, a
   // number's few digits and the splits between them, well within kAhead.
-  struct Piece {
-    u16 code;
-    u32 n;
-  };
   static const u32 kAhead = 4 * (CharsetLongestReading() + 4 * kSplitBytes) + 64;
-  std::vector<Piece> pieces;
-  std::string work;
-  pieces.reserve(len);
-  work.reserve(static_cast<size_t>(len) * 4);
   const CopyReadings &readings = CopyReadingTable();
-  u32 i = 0;
-  u16 code = 0;
-  while (NextCode(text, len, &i, &code)) pieces.push_back({code, readings.at_len[code] & 0xF});
-  // Appends the readings of the pieces not yet in work until it holds
-  // `bytes` bytes or every piece.
-  size_t filled = 0;
-  auto fill = [&](size_t bytes) {
-    for (; filled < pieces.size() && work.size() < bytes; ++filled) {
-      const u32 at_len = readings.at_len[pieces[filled].code];
-      work.append(readings.text.data() + (at_len >> 4), at_len & 0xF);
-    }
-  };
+  const std::vector<CopyPiece> pieces = CopyPieces(text, len, readings);
+  std::string work;
+  work.reserve(static_cast<size_t>(len) * 4);
+  size_t filled = 0;  // the pieces whose readings are in work
   // Each piece's end in work once the splits are in (a split between two
   // pieces belongs to the piece before it, so that each takes at most one),
   // and where the paste stood and what it knew as it came to the piece.
   std::vector<u32> ends(pieces.size());
-  struct Stand {
-    PasteState s;
-    u32 pasted;
-  };
-  std::vector<Stand> stands(pieces.size());
+  std::vector<CopyStand> stands(pieces.size());
   PasteState s;
   u32 pasted = 0;  // where the paste stands in work
-  auto is_split = [&work](u32 at) { return IsSplitAt(work.data(), at, static_cast<u32>(work.size())); };
   const std::vector<u8> &flags = ReadingFlags();
   const std::vector<bool> &pairs = PairBegins();
   for (size_t k = 0; k < pieces.size();) {
-    const Piece &pc = pieces[k];
+    const CopyPiece &pc = pieces[k];
     u32 p = k == 0 ? 0 : ends[k - 1];
-    if (filled < pieces.size()) fill(static_cast<size_t>(std::max(p, pasted)) + kAhead);
+    if (filled < pieces.size())
+      FillWork(pieces, readings, static_cast<size_t>(std::max(p, pasted)) + kAhead, &filled, &work);
     stands[k] = {s, pasted};
-    // Most readings come back as they went whatever stands beside them: the
-    // paste is run only on the others.
+    // The paste is run only on the readings that may come back otherwise.
     const u8 f = flags[pc.code];
     const u8 before = k > 0 ? flags[pieces[k - 1].code] : 0;
     const u8 after = k + 1 < pieces.size() ? flags[pieces[k + 1].code] : 0;
-    const bool risky = (f & kRisky) ||
-                       ((f & kBegins) && p + 1 < work.size() &&
-                        pairs[static_cast<u8>(work[p]) << 8 | static_cast<u8>(work[p + 1])]) ||
-                       ((f & kStartsLower) && (before & kEndsLower)) ||
-                       ((f & kStartsDigit) && (before & kEndsDigit)) || ((f & kEndsLower) && (after & kStartsLower)) ||
-                       ((f & kEndsDigit) && (after & kStartsDigit));
-    // Whether a split at `at`, after this piece, is its own: not the start
-    // of the next piece's reading (a marked reading begins with the last
-    // split of a run).
-    auto own_split_at = [&](u32 at) __attribute__((always_inline)) {
-      return is_split(at) && (!(after & kMarked) || is_split(at + kSplitBytes));
-    };
-    // The paste's step over a piece it reads as it went, and over a split
-    // after it.
-    auto step_same = [&]() __attribute__((always_inline)) {
-      PasteRead same;
-      same.code = pc.code;
-      same.used = pc.n;
-      Advance(&s, same);
-      pasted = ends[k] = p + pc.n;
-      if (own_split_at(pasted)) {
-        ends[k] += kSplitBytes;
-        Advance(&s, ReadAt(work.data(), static_cast<u32>(work.size()), pasted, s));
-        pasted = ends[k];
-      }
+    if (pasted == p && !MayReadOtherwise(work, p, f, before, after, pairs)) {
+      ends[k] = StepSame(work, pc, p, after, &s, &pasted);
       ++k;
-    };
-    if (pasted == p && !risky) {
-      step_same();
       continue;
     }
-    bool inserted = false;
     const bool reads_back = pasted == p && ReadsBack(work, p, s, pc.code, pc.n);
     if (reads_back && pc.code != kChrSpace && work[p] != ' ') {
-      step_same();
+      ends[k] = StepSame(work, pc, p, after, &s, &pasted);
+      ++k;
       continue;
     }
-    if (pasted == p && !reads_back) {
-      // A split after the reading keeps the paste from reading on into what
-      // follows ("If" typed as letters, "!" before "="); one before it
-      // from reading it with what stands before (the letter E after a
-      // number, the negation sign after an operand, a small letter before
-      // a name that begins with one), or marks "!" and "Not" inside a
-      // string as the tokens; or both.
-      PasteRead split_read;
-      split_read.split = true;
-      split_read.used = kSplitBytes;
-      PasteState split = s;
-      Advance(&split, split_read);
-      const bool after_free = !is_split(p + pc.n);
-      const bool before_free = k > 0 && !(p >= kSplitBytes && is_split(p - kSplitBytes));
-      if (after_free) {
-        work.insert(p + pc.n, kSplit);
-        inserted = ReadsBack(work, p, s, pc.code, pc.n);
-        if (!inserted) work.erase(p + pc.n, kSplitBytes);
-      }
-      if (!inserted && before_free) {
-        work.insert(p, kSplit);
-        inserted = ReadsBack(work, p + kSplitBytes, split, pc.code, pc.n);
-        if (!inserted && after_free) {
-          work.insert(p + kSplitBytes + pc.n, kSplit);
-          inserted = ReadsBack(work, p + kSplitBytes, split, pc.code, pc.n);
-          if (!inserted) work.erase(p + kSplitBytes + pc.n, kSplitBytes);
-        }
-        if (inserted) {
-          ends[k - 1] += kSplitBytes;
-          p += kSplitBytes;
-          pasted = p;
-          s = split;
-        } else {
-          work.erase(p, kSplitBytes);
-        }
-      }
-    }
-    if (inserted) {
-      // A split keeps apart what stands on its two sides, so a name before
-      // it that the next letter joined to a word may read now: the pieces
-      // of the last few bytes are checked again, from one where the paste
-      // stood at a piece's start.
-      size_t j = k;
-      while (j > 0 && p - (j - 1 == 0 ? 0 : ends[j - 2]) <= 2 * kCharsetUtf8PerChar) --j;
-      while (j > 0 && stands[j].pasted != ends[j - 1]) --j;
+    if (pasted == p && !reads_back && InsertSplits(&work, pc, k > 0 ? &ends[k - 1] : nullptr, &p, &pasted, &s)) {
+      const size_t j = RecheckFrom(ends, stands, k, p);
       if (j < k) {
         s = stands[j].s;
         pasted = stands[j].pasted;
@@ -384,31 +459,8 @@ u32 CharsetToPcText(const char *text, u32 len, char *dst, u32 cap) {
         continue;
       }
     }
-    // The paste's steps over this piece (on into the next piece when it
-    // reads across, which is then not checked), and over a split after it.
-    const u32 wlen = static_cast<u32>(work.size());
-    u32 end = p + pc.n;
-    while (pasted < end) {
-      const PasteRead r = ReadAt(work.data(), wlen, pasted, s);
-      Advance(&s, r);
-      pasted += r.used;
-    }
-    if (pasted == end && own_split_at(end)) {
-      end += kSplitBytes;
-      const PasteRead r = ReadAt(work.data(), wlen, pasted, s);
-      Advance(&s, r);
-      pasted = end;
-    }
-    ends[k] = end;
+    ends[k] = StepOver(work, p + pc.n, after, &s, &pasted);
     ++k;
   }
-  // As many whole pieces as fit.
-  u32 out = 0;
-  for (const u32 end : ends) {
-    if (end > room) break;
-    out = end;
-  }
-  std::memcpy(dst, work.data(), out);
-  dst[out] = '\0';
-  return out;
+  return WholePiecesOut(work, ends, room, dst);
 }
