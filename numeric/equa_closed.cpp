@@ -231,9 +231,169 @@ int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
   return CheckRoots(r, 2);
 }
 
+namespace {
+
+// The double root, a root of f' as well, in r[0] and r[1], and the simple
+// one in r[2].
+void CubicDoubleRoot(const ExactPoly &f, const ExactPoly &df, const ExactPoly &d2f, const CubicTerms &t,
+                     Value *r) {
+  const BcdReal two = Int(2), three = Int(3);
+  // A double root, a root of f' as well, and a simple one.
+  // With k the cube root of q/2 (that of 4q is 2k, and 4q itself may
+  // leave the range): (k - a)/3 twice and -(2k + a)/3 once.
+  const BcdReal k = Cbrt(DivFrac(t.q, two));
+  BcdReal twice = Unscaled(DivFrac(Sub(k, t.a), three), t.scale);
+  BcdReal once = Unscaled(Neg(DivFrac(Add(Mul(two, k), t.a), three)), t.scale);
+  twice = NearestRoot(df, d2f, twice, SignAt(d2f, twice));
+  once = NearestRoot(f, df, once, 1);
+  r[0] = r[1] = FromReal(twice);
+  r[2] = FromReal(once);
+}
+
+// The real root in r[2] and the conjugate pair in r[0], r[1], for the
+// exact discriminant disc (below 0).
+void CubicRootAndPair(const ExactPoly &f, const ExactPoly &df, const CubicTerms &t, const NumExact &disc,
+                      Value *r) {
+  const BcdReal two = Int(2), three = Int(3);
+  const NumExact &A = f.k[0], &B = f.k[1], &C = f.k[2], &D = f.k[3];
+  // One real root and a conjugate pair. Of u and v (u v = P) the one
+  // without cancellation comes from its cube root, the other from P.
+  const BcdReal s = Sqrt(Abs(t.delta27));
+  BcdReal u, v;
+  if (Sign(t.q) >= 0) {
+    v = Cbrt(DivFrac(Add(s, t.q), two));
+    u = DivFrac(t.p, v);
+  } else {
+    u = Cbrt(DivFrac(Sub(s, t.q), two));
+    v = DivFrac(t.p, u);
+  }
+  const BcdReal real = NearestRoot(f, df, Unscaled(DivFrac(Sub(Sub(u, v), t.a), three), t.scale), 1);
+  r[2] = FromReal(real);
+  // The pair from the real root X to about 60 digits. Its real part: where
+  // X is no larger than the pair, from the sum of the roots,
+  // -(B + A X) / 2A; where X is larger (A X^3 beyond D, as X^2 beyond the
+  // pair's product -D / AX), that sum cancels X against B and it comes
+  // from the sum of the products of two roots, C / A = 2 re X - D / AX:
+  // (C X + D) / 2AX^2. Either is off by at most about X's relative error
+  // times the pair's size, so the pair keeps its digits at any distance
+  // from X. Its imaginary part from the discriminant, which is
+  // -4 im^2 (A f'(X))^2 (f' the exact derivative: A f'(X) / A^2 is the
+  // product of X's distances to the pair), so no difference of nearly
+  // equal numbers decides it.
+  const NumExact X = WideRoot(f, df, real);
+  const bool beyondPair = NumExactSign(&X) != 0 && NumExactSign(&D) != 0 &&
+                          NumExactExponent(&A) + 3 * NumExactExponent(&X) > NumExactExponent(&D);
+  const BcdReal re = beyondPair ? NumExactRatioToReal(NumExactPlus(NumExactTimes(C, X), D),
+                                                      NumExactTimes(2, NumExactTimes(A, NumExactTimes(X, X))), 0)
+                                : NumExactRatioToReal(NumExactTimes(-1, NumExactPlus(B, NumExactTimes(A, X))),
+                                                      NumExactTimes(2, A), 0);
+  const NumExact slope = NumExactCut(NumExactTimes(A, ValueAt(df, X, 1)), kWideDigits);
+  const BcdReal im = SqrtOfRatio(NumExactTimes(-1, disc), NumExactTimes(4, NumExactTimes(slope, slope)));
+  r[0] = FromParts(re, im);
+  r[1] = FromParts(re, Neg(im));
+}
+
+// The three distinct real roots of x^3 + list[0] x^2 + list[1] x + list[2]
+// in r[0..2], ascending.
+void CubicThreeRealRoots(const BcdReal *list, const ExactPoly &f, const ExactPoly &df, const ExactPoly &d2f,
+                         const CubicTerms &t, Value *r) {
+  const BcdReal c = list[2];
+  const BcdReal two = Int(2), three = Int(3);
+  // Three real roots by the trigonometric form.
+  const BcdReal s = Sqrt(Abs(t.delta27));
+  BcdReal theta;
+  const BcdReal ratio = DivFrac(s, t.q);
+  if (IsErr(ratio)) RealAtan2(&s, &t.q, &theta, kRadians);
+  else RealAtan(&ratio, &theta, kRadians);
+  BcdReal m = Mul(two, Sqrt(Neg(t.p)));
+  if (Sign(t.q) < 0) m = Neg(m);
+  BcdReal twoPi;
+  RealSetZero(&twoPi);
+  RealSetTwoPi(&twoPi);
+  BcdReal x[3];
+  for (i32 k = 0; k < 3; ++k) {
+    const BcdReal angle = DivFrac(Add(theta, Mul(Int(k), twoPi)), three);
+    BcdReal cs;
+    RealCos(&angle, &cs, kRadians);
+    x[k] = Unscaled(Neg(DivFrac(Add(Mul(m, cs), t.a), three)), t.scale);
+  }
+  // The estimates in ascending order, each for the root of one interval
+  // on which f is monotone: below the first critical point f rises to
+  // its maximum, between the two it falls, above the second it rises
+  // again. Each root is searched for inside its own interval, so an
+  // estimate that lost its digits can neither reach another root nor
+  // leave the roots altogether.
+  SortAscending(x, 3);
+  RootBounds bounds[3];
+  BcdReal crit[2];
+  const bool split = CriticalPoints(f, df, d2f, t, crit);
+  bool pair = false;
+  if (split) {
+    NumExact cl, ch;
+    u64 denLo = 1, denHi = 1;
+    if (NumExactFromReal(&crit[0], &cl, &denLo) && NumExactFromReal(&crit[1], &ch, &denHi) && denLo == 1 &&
+        denHi == 1) {
+      bounds[0].hi = bounds[1].lo = cl;
+      bounds[1].hi = bounds[2].lo = ch;
+      bounds[0].haveHi = bounds[1].haveLo = bounds[1].haveHi = bounds[2].haveLo = true;
+    }
+    // Two roots beside a critical point c, closer than a millionth of
+    // the distance to the other one: the trigonometric form places them
+    // only to 1E-15 of that distance, which may be all of their split,
+    // while f(c) + f''(c) (x - c)^2 / 2 = 0 gives them to about the
+    // square of the ratio.
+    const BcdReal near = realvalue::Scale(Sub(crit[1], crit[0]), -6);
+    for (u32 k = 0; k < 2 && !pair; ++k) {
+      const BcdReal below = Abs(Sub(x[k], crit[k])), above = Abs(Sub(x[k + 1], crit[k]));
+      if (RealIsGreater(&below, &near) == 1 || RealIsGreater(&above, &near) == 1) continue;
+      const BcdReal h = HalfSplit(f, d2f, crit[k]);
+      if (IsErr(h) || RealIsLess(&h, &near) != 1) continue;
+      x[k] = Sub(crit[k], h);
+      x[k + 1] = Add(crit[k], h);
+      pair = true;
+    }
+  }
+  // The root of the largest size is the smallest or the largest (f rises
+  // through it). A root far smaller than it, when no close pair was
+  // found, lost its digits to the cancellation in M cos + a: it comes
+  // again from the quotient of f by the largest root, with the sum and
+  // the product of the other two from the coefficients (b = L s + p,
+  // c = -L p): no difference of nearly equal numbers is formed.
+  const BcdReal low = Abs(x[0]), high = Abs(x[2]);
+  const u32 big = RealIsGreater(&low, &high) == 1 ? 0 : 2;
+  x[big] = NearestRoot(f, df, Inside(x[big], big, crit, split), 1, &bounds[big]);
+  const u32 i = big == 0 ? 1 : 0, j = big == 0 ? 2 : 1;
+  const BcdReal tiny = realvalue::Scale(Abs(x[big]), -6);
+  const BcdReal ai = Abs(x[i]), aj = Abs(x[j]);
+  if (!pair && !IsErr(x[big]) && Sign(x[big]) != 0 &&
+      (RealIsLess(&ai, &tiny) == 1 || RealIsLess(&aj, &tiny) == 1)) {
+    const BcdReal prod = Neg(DivFrac(c, x[big]));
+    const BcdReal sum = DivFrac(Sub(list[1], prod), x[big]);
+    // y^2 - sum y + prod: one root from sum and the square root, the
+    // other from the product.
+    const BcdReal half = DivFrac(sum, two);
+    const BcdReal w = Sqrt(Abs(Sub(Mul(half, half), prod)));
+    const BcdReal y1 = Sign(half) >= 0 ? Add(half, w) : Sub(half, w);
+    if (Sign(y1) != 0 && !IsErr(y1)) {
+      BcdReal y[2] = {y1, DivFrac(prod, y1)};
+      SortAscending(y, 2);
+      x[i] = y[0];
+      x[j] = y[1];
+    }
+  }
+  // f rises through the smallest and the largest root and falls through
+  // the middle one.
+  for (u32 k = 0; k < 3; ++k) {
+    if (k != big) x[k] = NearestRoot(f, df, Inside(x[k], k, crit, split), k == 1 ? -1 : 1, &bounds[k]);
+    r[k] = FromReal(x[k]);
+  }
+}
+
+}  // namespace
+
 int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
   const BcdReal a = list[0], c = list[2];
-  const BcdReal two = Int(2), three = Int(3);
+  const BcdReal three = Int(3);
   if (Sign(c) == 0 && !IsErr(c)) {
     const int ok = PolySolveQuadratic(list, r, complexFlag);
     r[2] = FromReal(Int(0));
@@ -275,142 +435,12 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
     return 0;
   }
   if (sd == 0) {
-    // A double root, a root of f' as well, and a simple one.
-    // With k the cube root of q/2 (that of 4q is 2k, and 4q itself may
-    // leave the range): (k - a)/3 twice and -(2k + a)/3 once.
-    const BcdReal k = Cbrt(DivFrac(t.q, two));
-    BcdReal twice = Unscaled(DivFrac(Sub(k, t.a), three), t.scale);
-    BcdReal once = Unscaled(Neg(DivFrac(Add(Mul(two, k), t.a), three)), t.scale);
-    twice = NearestRoot(df, d2f, twice, SignAt(d2f, twice));
-    once = NearestRoot(f, df, once, 1);
-    r[0] = r[1] = FromReal(twice);
-    r[2] = FromReal(once);
+    CubicDoubleRoot(f, df, d2f, t, r);
   } else if (sd < 0) {
-    // One real root and a conjugate pair. Of u and v (u v = P) the one
-    // without cancellation comes from its cube root, the other from P.
     *complexFlag = 2;
-    const BcdReal s = Sqrt(Abs(t.delta27));
-    BcdReal u, v;
-    if (Sign(t.q) >= 0) {
-      v = Cbrt(DivFrac(Add(s, t.q), two));
-      u = DivFrac(t.p, v);
-    } else {
-      u = Cbrt(DivFrac(Sub(s, t.q), two));
-      v = DivFrac(t.p, u);
-    }
-    const BcdReal real = NearestRoot(f, df, Unscaled(DivFrac(Sub(Sub(u, v), t.a), three), t.scale), 1);
-    r[2] = FromReal(real);
-    // The pair from the real root X to about 60 digits. Its real part: where
-    // X is no larger than the pair, from the sum of the roots,
-    // -(B + A X) / 2A; where X is larger (A X^3 beyond D, as X^2 beyond the
-    // pair's product -D / AX), that sum cancels X against B and it comes
-    // from the sum of the products of two roots, C / A = 2 re X - D / AX:
-    // (C X + D) / 2AX^2. Either is off by at most about X's relative error
-    // times the pair's size, so the pair keeps its digits at any distance
-    // from X. Its imaginary part from the discriminant, which is
-    // -4 im^2 (A f'(X))^2 (f' the exact derivative: A f'(X) / A^2 is the
-    // product of X's distances to the pair), so no difference of nearly
-    // equal numbers decides it.
-    const NumExact X = WideRoot(f, df, real);
-    const bool beyondPair = NumExactSign(&X) != 0 && NumExactSign(&D) != 0 &&
-                            NumExactExponent(&A) + 3 * NumExactExponent(&X) > NumExactExponent(&D);
-    const BcdReal re = beyondPair ? NumExactRatioToReal(NumExactPlus(NumExactTimes(C, X), D),
-                                                        NumExactTimes(2, NumExactTimes(A, NumExactTimes(X, X))), 0)
-                                  : NumExactRatioToReal(NumExactTimes(-1, NumExactPlus(B, NumExactTimes(A, X))),
-                                                        NumExactTimes(2, A), 0);
-    const NumExact slope = NumExactCut(NumExactTimes(A, ValueAt(df, X, 1)), kWideDigits);
-    const BcdReal im = SqrtOfRatio(NumExactTimes(-1, disc), NumExactTimes(4, NumExactTimes(slope, slope)));
-    r[0] = FromParts(re, im);
-    r[1] = FromParts(re, Neg(im));
+    CubicRootAndPair(f, df, t, disc, r);
   } else {
-    // Three real roots by the trigonometric form.
-    const BcdReal s = Sqrt(Abs(t.delta27));
-    BcdReal theta;
-    const BcdReal ratio = DivFrac(s, t.q);
-    if (IsErr(ratio)) RealAtan2(&s, &t.q, &theta, kRadians);
-    else RealAtan(&ratio, &theta, kRadians);
-    BcdReal m = Mul(two, Sqrt(Neg(t.p)));
-    if (Sign(t.q) < 0) m = Neg(m);
-    BcdReal twoPi;
-    RealSetZero(&twoPi);
-    RealSetTwoPi(&twoPi);
-    BcdReal x[3];
-    for (i32 k = 0; k < 3; ++k) {
-      const BcdReal angle = DivFrac(Add(theta, Mul(Int(k), twoPi)), three);
-      BcdReal cs;
-      RealCos(&angle, &cs, kRadians);
-      x[k] = Unscaled(Neg(DivFrac(Add(Mul(m, cs), t.a), three)), t.scale);
-    }
-    // The estimates in ascending order, each for the root of one interval
-    // on which f is monotone: below the first critical point f rises to
-    // its maximum, between the two it falls, above the second it rises
-    // again. Each root is searched for inside its own interval, so an
-    // estimate that lost its digits can neither reach another root nor
-    // leave the roots altogether.
-    SortAscending(x, 3);
-    RootBounds bounds[3];
-    BcdReal crit[2];
-    const bool split = CriticalPoints(f, df, d2f, t, crit);
-    bool pair = false;
-    if (split) {
-      NumExact cl, ch;
-      u64 denLo = 1, denHi = 1;
-      if (NumExactFromReal(&crit[0], &cl, &denLo) && NumExactFromReal(&crit[1], &ch, &denHi) && denLo == 1 &&
-          denHi == 1) {
-        bounds[0].hi = bounds[1].lo = cl;
-        bounds[1].hi = bounds[2].lo = ch;
-        bounds[0].haveHi = bounds[1].haveLo = bounds[1].haveHi = bounds[2].haveLo = true;
-      }
-      // Two roots beside a critical point c, closer than a millionth of
-      // the distance to the other one: the trigonometric form places them
-      // only to 1E-15 of that distance, which may be all of their split,
-      // while f(c) + f''(c) (x - c)^2 / 2 = 0 gives them to about the
-      // square of the ratio.
-      const BcdReal near = realvalue::Scale(Sub(crit[1], crit[0]), -6);
-      for (u32 k = 0; k < 2 && !pair; ++k) {
-        const BcdReal below = Abs(Sub(x[k], crit[k])), above = Abs(Sub(x[k + 1], crit[k]));
-        if (RealIsGreater(&below, &near) == 1 || RealIsGreater(&above, &near) == 1) continue;
-        const BcdReal h = HalfSplit(f, d2f, crit[k]);
-        if (IsErr(h) || RealIsLess(&h, &near) != 1) continue;
-        x[k] = Sub(crit[k], h);
-        x[k + 1] = Add(crit[k], h);
-        pair = true;
-      }
-    }
-    // The root of the largest size is the smallest or the largest (f rises
-    // through it). A root far smaller than it, when no close pair was
-    // found, lost its digits to the cancellation in M cos + a: it comes
-    // again from the quotient of f by the largest root, with the sum and
-    // the product of the other two from the coefficients (b = L s + p,
-    // c = -L p): no difference of nearly equal numbers is formed.
-    const BcdReal low = Abs(x[0]), high = Abs(x[2]);
-    const u32 big = RealIsGreater(&low, &high) == 1 ? 0 : 2;
-    x[big] = NearestRoot(f, df, Inside(x[big], big, crit, split), 1, &bounds[big]);
-    const u32 i = big == 0 ? 1 : 0, j = big == 0 ? 2 : 1;
-    const BcdReal tiny = realvalue::Scale(Abs(x[big]), -6);
-    const BcdReal ai = Abs(x[i]), aj = Abs(x[j]);
-    if (!pair && !IsErr(x[big]) && Sign(x[big]) != 0 &&
-        (RealIsLess(&ai, &tiny) == 1 || RealIsLess(&aj, &tiny) == 1)) {
-      const BcdReal prod = Neg(DivFrac(c, x[big]));
-      const BcdReal sum = DivFrac(Sub(list[1], prod), x[big]);
-      // y^2 - sum y + prod: one root from sum and the square root, the
-      // other from the product.
-      const BcdReal half = DivFrac(sum, two);
-      const BcdReal w = Sqrt(Abs(Sub(Mul(half, half), prod)));
-      const BcdReal y1 = Sign(half) >= 0 ? Add(half, w) : Sub(half, w);
-      if (Sign(y1) != 0 && !IsErr(y1)) {
-        BcdReal y[2] = {y1, DivFrac(prod, y1)};
-        SortAscending(y, 2);
-        x[i] = y[0];
-        x[j] = y[1];
-      }
-    }
-    // f rises through the smallest and the largest root and falls through
-    // the middle one.
-    for (u32 k = 0; k < 3; ++k) {
-      if (k != big) x[k] = NearestRoot(f, df, Inside(x[k], k, crit, split), k == 1 ? -1 : 1, &bounds[k]);
-      r[k] = FromReal(x[k]);
-    }
+    CubicThreeRealRoots(list, f, df, d2f, t, r);
   }
   return CheckRoots(r, 3);
 }
