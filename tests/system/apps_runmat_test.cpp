@@ -373,6 +373,20 @@ TEST_F(RunMat, DisplayStopsAfterControlStatementsPause) {
 // A history written in Base-N mode is gone when RUN-MAT is entered again
 // (every launch starts in the normal mode); a history of the normal mode
 // stays, also the one begun after a Base-N history went.
+// Linear input: (3+4i)^2 by the power key is held exactly, as (3+4i)x² is.
+TEST_F(RunMat, WholePowerOfAnExactComplexValueIsExactInAns) {
+  for (const char *power : {"^ 2", "^2"}) {
+    ASSERT_TRUE(CalcPress("( 3 + 4"));
+    ASSERT_TRUE(Codes({kTokImag}));
+    ASSERT_TRUE(CalcPress(std::string(") ") + power + " EXE"));
+    const char *re = nullptr, *im = nullptr;
+    HostFormatAnswer(&re, &im);
+    ASSERT_NE(re, nullptr);
+    EXPECT_EQ(std::string(re), "-7.00000000000000E+000") << power << CalcScreenText();
+    EXPECT_EQ(std::string(im), "+2.40000000000000E+001") << power << CalcScreenText();
+  }
+}
+
 // A loop stores Ans on every pass: the shell's copy of Ans is the one stored
 // last whenever the calculator waits, at a display stop and after the line.
 TEST_F(RunMat, TheShellReadsTheAnsALineStoredLast) {
