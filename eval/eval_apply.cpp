@@ -335,6 +335,18 @@ void EvalSpendElements(const EvalCell *cell) {
     KeyBreakSpend(ArrInfoOf(cell).count);
 }
 
+namespace {
+
+// The clean-up of the last digits of a result, except after r∠theta: each
+// part of a polar value is rounded once from its exact product, so its last
+// digits are digits of the value, not noise of a chain of roundings.
+u32 Settled(const EvalCell *op, EvalCell *result) {
+  if (op->re.b[0] == kTokLead7F && TokCode(op->re.b[0], op->re.b[1]) == kTokAngle) return Status(result);
+  return EvalNormalizeCell(result);
+}
+
+}  // namespace
+
 u32 EvalApplyBinary(EvalCell *left, const EvalCell *op, EvalCell *right) {
   SpendOperatorSteps(left, right);
   if (IsRealScalar(left) && IsRealScalar(right)) {
@@ -351,14 +363,14 @@ u32 EvalApplyBinary(EvalCell *left, const EvalCell *op, EvalCell *right) {
     EvalCell copy = *right;
     right->re.b[0] = 0;
     EvalBinaryToken(op->re.b, left, &copy, right, Angle(), ComplexMode());
-    return EvalNormalizeCell(right);
+    return Settled(op, right);
   }
   EvalCell copy = *right;
   right->re.b[0] = 0;
   EvalBinaryToken(op->re.b, left, &copy, right, Angle(), ComplexMode());
   EvalReleaseUnlessKept(left, right);
   EvalReleaseUnlessKept(&copy, right);
-  return EvalNormalizeCell(right);
+  return Settled(op, right);
 }
 
 u32 EvalApplyUnary(EvalCell *cell, const EvalCell *op) {

@@ -78,6 +78,9 @@ i16 BcdLn(BcdWork *a);                       // (13)
 i16 BcdLog10(BcdWork *a);                    // (14)
 i16 BcdSin(BcdWork *a, u16 unit);            // (15)
 i16 BcdCos(BcdWork *a, u16 unit);            // (16)
+// theta := r cos(theta) (cosine true) or r sin(theta), the angle function
+// kept unrounded and the product rounded once.
+i16 BcdTimesCosOrSin(BcdWork *theta, const BcdWork *r, u16 unit, bool cosine);
 i16 BcdTan(BcdWork *a, u16 unit);            // (17)
 i16 BcdAsin(BcdWork *a, u16 unit);           // (18)
 i16 BcdAcos(BcdWork *a, u16 unit);           // (19)

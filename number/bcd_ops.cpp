@@ -562,6 +562,29 @@ i16 Inverse(BcdWork *a, u16 unit, Unary routine, bool rangeTest) {
 
 }  // namespace
 
+i16 BcdTimesCosOrSin(BcdWork *theta, const BcdWork *r, u16 unit, bool cosine) {
+  i16 code;
+  if (ScreenErrors(theta, r, &code)) return code;
+  if (unit > 2) return Fail(theta, kErrArgument);
+  BcdWork limit;
+  if (unit == 0)
+    BcdTrigLimitDeg(&limit);
+  else if (unit == 1)
+    BcdTrigLimitRad(&limit);
+  else
+    BcdTrigLimitGra(&limit);
+  if (AbsCompare(theta, &limit) != BCD_CMP_LESS) return Fail(theta, kErrDomain);
+  BcdExt t, er;
+  ShExtWiden(theta, &t);
+  if (cosine)
+    ShExtCos(&t, unit);
+  else
+    ShExtSin(&t, unit);
+  ShExtWiden(r, &er);
+  ShExtMul(&t, &er);
+  return Finish(&t, theta, true);
+}
+
 i16 BcdSin(BcdWork *a, u16 unit) { return Forward(a, unit, ShExtSinRounded); }
 i16 BcdCos(BcdWork *a, u16 unit) { return Forward(a, unit, ShExtCosRounded); }
 i16 BcdTan(BcdWork *a, u16 unit) { return Forward(a, unit, ShExtTanRounded); }

@@ -200,6 +200,63 @@ CplxPair *CplxDivToFrac(const CplxPair *a, const CplxPair *b, CplxPair *out) {
   return CplxDiv(a, b, out);
 }
 
+namespace {
+
+// z^n for a whole n from 2 to 64 where z's parts are decimals (not fraction
+// forms) and both parts of the power fit 15 digits: the parts are written
+// as integers A, B times 10^-s, (A + Bi)^n is multiplied out in machine
+// integers and scaled back, so the power is exact. Returns false (out
+// untouched) where that does not apply; the caller then works through
+// logarithms.
+bool ExactWholePower(const CplxPair *z, const CplxPair *w, CplxPair *out) {
+  if (!IsZero(&w->im) || RealIsInteger(&w->re) != 1) return false;
+  const i32 n = NumToInt32(&w->re);
+  if (n < 2 || n > 64) return false;
+  if (IsFracForm(&z->re) || IsFracForm(&z->im)) return false;
+  // The least s making both parts whole (a 15-digit part needs at most
+  // 14 places beyond its leading digit).
+  int lo = 0;
+  for (const BcdReal *p : {&z->re, &z->im})
+    if (!IsZero(p) && -RealExponent(p) > lo) lo = -RealExponent(p);
+  BcdReal sr, si;
+  int s = lo;
+  for (;; ++s) {
+    if (s > lo + 15) return false;
+    RealScale10(&z->re, &sr, s);
+    RealScale10(&z->im, &si, s);
+    if (RealIsInteger(&sr) == 1 && RealIsInteger(&si) == 1) break;
+  }
+  BcdReal ar, ai;
+  u64 ur, ui;
+  if (!NumToU64(RealAbs(&sr, &ar), &ur) || !NumToU64(RealAbs(&si, &ai), &ui)) return false;
+  const __int128 a = IsNegative(&sr) ? -static_cast<__int128>(ur) : static_cast<__int128>(ur);
+  const __int128 b = IsNegative(&si) ? -static_cast<__int128>(ui) : static_cast<__int128>(ui);
+  const __int128 kLimit = static_cast<__int128>(1000000000000000000ll);  // 10^18
+  __int128 re = a, im = b;
+  for (i32 k = 1; k < n; ++k) {
+    if (re >= kLimit || re <= -kLimit || im >= kLimit || im <= -kLimit) return false;
+    const __int128 nr = re * a - im * b;
+    im = re * b + im * a;
+    re = nr;
+  }
+  const __int128 kFits = static_cast<__int128>(1000000000000000ll);  // 10^15
+  if (re >= kFits || re <= -kFits || im >= kFits || im <= -kFits) return false;
+  BcdReal parts[2];
+  const __int128 whole[2] = {re, im};
+  for (int i = 0; i < 2; ++i) {
+    const __int128 v = whole[i];
+    BcdReal m, sm;
+    NumFromU64(static_cast<u64>(v < 0 ? -v : v), RealSetZero(&m));
+    if (v < 0) RealNeg(&m, &sm); else sm = m;
+    RealScale10(&sm, &parts[i], -s * n);
+    if (IsError(&parts[i]) || (v != 0 && IsZero(&parts[i]))) return false;
+  }
+  Set(out, parts[0], parts[1]);
+  return true;
+}
+
+}  // namespace
+
 CplxPair *CplxPow(const CplxPair *z, const CplxPair *w, CplxPair *out) {
   if (PassError(z, w, out)) return out;
   const BcdReal zero = Zero(), one = Int(1);
@@ -239,6 +296,7 @@ CplxPair *CplxPow(const CplxPair *z, const CplxPair *w, CplxPair *out) {
     Set(&rr, r, zero);
     return CplxMul(&rr, &unit, out);
   }
+  if (ExactWholePower(z, w, out)) return out;
   CplxPair l, m;
   CplxLn(z, &l);
   CplxMul(w, &l, &m);

@@ -308,6 +308,9 @@ BcdReal *RealLn(const BcdReal *a, BcdReal *d) { return RealUnaryOp(kRealOpLn, a,
 BcdReal *RealLog10(const BcdReal *a, BcdReal *d) { return RealUnaryOp(kRealOpLog10, a, d); }
 BcdReal *RealSin(const BcdReal *a, BcdReal *d, u16 u) { return RealAngleOp(kRealOpSin, a, d, u); }
 BcdReal *RealCos(const BcdReal *a, BcdReal *d, u16 u) { return RealAngleOp(kRealOpCos, a, d, u); }
+BcdReal *RealTimesCosOrSin(const BcdReal *r, const BcdReal *theta, BcdReal *d, u16 u, bool cosine) {
+  return OnWork(theta, r, d, [u, cosine](BcdWork *wt, BcdWork *wr) { BcdTimesCosOrSin(wt, wr, u, cosine); });
+}
 BcdReal *RealTan(const BcdReal *a, BcdReal *d, u16 u) { return RealAngleOp(kRealOpTan, a, d, u); }
 BcdReal *RealAsin(const BcdReal *a, BcdReal *d, u16 u) { return RealAngleOp(kRealOpAsin, a, d, u); }
 BcdReal *RealAcos(const BcdReal *a, BcdReal *d, u16 u) { return RealAngleOp(kRealOpAcos, a, d, u); }

@@ -148,6 +148,9 @@ BcdReal *RealLn(const BcdReal *a, BcdReal *dst);
 BcdReal *RealLog10(const BcdReal *a, BcdReal *dst);
 BcdReal *RealSin(const BcdReal *a, BcdReal *dst, u16 unit);
 BcdReal *RealCos(const BcdReal *a, BcdReal *dst, u16 unit);
+// r cos(theta) (cosine true) or r sin(theta), rounded once from the product
+// of r and the unrounded angle function.
+BcdReal *RealTimesCosOrSin(const BcdReal *r, const BcdReal *theta, BcdReal *dst, u16 unit, bool cosine);
 BcdReal *RealTan(const BcdReal *a, BcdReal *dst, u16 unit);
 BcdReal *RealAsin(const BcdReal *a, BcdReal *dst, u16 unit);
 BcdReal *RealAcos(const BcdReal *a, BcdReal *dst, u16 unit);

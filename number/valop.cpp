@@ -307,15 +307,34 @@ Value *ValPol(const Value *x, const Value *y, Value *out, u16 angle) {
   return TwoElementList(&r, &th, out);
 }
 
+namespace {
+
+// r cos(theta) or r sin(theta) for real scalars r and theta. Where the angle
+// function is a whole number (0 or 1 in size: an exact angle) the product is
+// taken as before, so a fraction r stays a fraction; elsewhere the product
+// is rounded once from r times the unrounded angle function.
+Value *TimesCosOrSin(const Value *r, const Value *theta, Value *out, u16 angle, bool cosine) {
+  Value f;
+  if (cosine)
+    ValCos(theta, &f, angle);
+  else
+    ValSin(theta, &f, angle);
+  if (ValErrorCode(&f) != 0 || RealIsInteger(&f.re) == 1) return ValMul(r, &f, out, 1);
+  BcdReal p;
+  RealSetZero(&p);
+  RealTimesCosOrSin(&r->re, &theta->re, &p, angle, cosine);
+  return RealInto(p, out);
+}
+
+}  // namespace
+
 Value *ValRec(const Value *r, const Value *theta, Value *out, u16 angle) {
   if (ValErrorCode(r) != 0) return Copy(r, out);
   if (ValErrorCode(theta) != 0) return Copy(theta, out);
   if (!RealScalar(r) || !RealScalar(theta)) return ValMakeError(kErrMa, out);
-  Value c, s, x, y;
-  ValCos(theta, &c, angle);
-  ValSin(theta, &s, angle);
-  ValMul(r, &c, &x, 1);
-  ValMul(r, &s, &y, 1);
+  Value x, y;
+  TimesCosOrSin(r, theta, &x, angle, true);
+  TimesCosOrSin(r, theta, &y, angle, false);
   return TwoElementList(&x, &y, out);
 }
 
@@ -328,11 +347,9 @@ Value *ValFromPolar(const Value *r, const Value *theta, Value *out, u16 angle) {
   BcdReal zero;
   RealSetZero(&zero);
   if (RealIsLess(&r->re, &zero) == 1) return ValMakeError(kErrMa, out);
-  Value c, s, x, y, i, iy;
-  ValCos(theta, &c, angle);
-  ValSin(theta, &s, angle);
-  ValMul(r, &c, &x, 1);
-  ValMul(r, &s, &y, 1);
+  Value x, y, i, iy;
+  TimesCosOrSin(r, theta, &x, angle, true);
+  TimesCosOrSin(r, theta, &y, angle, false);
   ImagUnit(&i);
   ValMul(&i, &y, &iy, 1);
   return ValAdd(&x, &iy, out, 1);

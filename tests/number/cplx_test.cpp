@@ -54,6 +54,36 @@ TEST(CplxBinary, ExactResults) {
   }
 }
 
+// A whole power of a complex value with exact parts is the exact power
+// wherever both its parts fit 15 digits (the references: exact integer and
+// fraction arithmetic in Python, (a + bi) multiplied out n times).
+TEST(CplxBinary, WholePowerOfExactPartsIsExact) {
+  struct Case {
+    CplxPair z;
+    const char *n;
+    const char *want;
+  } cases[] = {
+      {P("3", "4"), "2", "(-7,24)"},
+      {P("1", "2"), "2", "(-3,4)"},
+      {P("5", "12"), "2", "(-119,120)"},
+      {P("3", "4"), "3", "(-117,44)"},
+      {P("2", "1"), "10", "(-237,-3116)"},
+      {P("-1", "1"), "8", "(16,0)"},
+      {P("-7", "-2"), "7", "(399301,-1007606)"},
+      {P("999", "1"), "5", "(995000019980004,4980019999996)"},
+      {P("1.5", "-0.5"), "2", "(2,-1.5)"},
+      {P("0.03", "0.04"), "2", "(-0.0007,0.0024)"},
+      {P("1.1", "0.1"), "12", "(1.531036316096,2.92029813504)"},
+      {P("3E-40", "4E-40"), "2", "(-7e-80,2.4e-79)"},
+  };
+  for (const Case &c : cases) {
+    const CplxPair w = P(c.n, "0");
+    CplxPair out;
+    CplxPow(&c.z, &w, &out);
+    EXPECT_EQ(ShowP(out), c.want) << ShowP(c.z) << "^" << c.n;
+  }
+}
+
 TEST(CplxBinary, DivisionThroughTheWorkingForm) {
   // Non-exact parts go through the extended-form quotient.
   struct Case {

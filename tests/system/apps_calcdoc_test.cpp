@@ -13,6 +13,7 @@
 #include "apps/calcdoc/calcdoc_store.h"
 #include "kernel/calc_ram.h"
 #include "kernel/heap.h"
+#include "kernel/keyqueue.h"
 #include "number/numtext.h"
 #include "number/value.h"
 #include "tests/support/harness.h"
@@ -101,6 +102,36 @@ TEST_F(CalcDocRun, RootAndPowerTemplatesRun) {
   ASSERT_TRUE(CalcPress("EXIT DEL EXE"));
   EXPECT_FALSE(CalcScreenHas("Syntax ERROR")) << Screen();
   EXPECT_GE(RowRight("2"), 0) << Screen();
+}
+
+// A whole power of a complex value with exact parts is held exactly where
+// it fits 15 digits, by the x² key (the power template) and by the power
+// key alike; Ans is read as the shell reads it.
+TEST_F(CalcDocRun, WholePowerOfAnExactComplexValueIsExactInAns) {
+  struct Case {
+    const char *re, *im;  // the parts typed inside the brackets
+    const char *power;    // keys after the closing bracket
+    const char *want_re, *want_im;
+  } cases[] = {
+      {"3", "4", "^2", "-7.00000000000000E+000", "+2.40000000000000E+001"},
+      {"1", "2", "^2", "-3.00000000000000E+000", "+4.00000000000000E+000"},
+      {"5", "1 2", "^2", "-1.19000000000000E+002", "+1.20000000000000E+002"},
+      {"3", "4", "^ 2", "-7.00000000000000E+000", "+2.40000000000000E+001"},
+      {"3", "4", "^ 3", "-1.17000000000000E+002", "+4.40000000000000E+001"},
+      {"2", "1", "^ 1 0", "-2.37000000000000E+002", "-3.11600000000000E+003"},
+      {"1 . 5", "(-) 0 . 5", "^2", "+2.00000000000000E+000", "-1.50000000000000E+000"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(CalcPress(std::string("( ") + c.re + " + " + c.im));
+    ASSERT_TRUE(CalcPostCodes({kTokImag}));
+    ASSERT_TRUE(CalcPress(std::string(") ") + c.power + " EXE"));
+    const char *re = nullptr, *im = nullptr;
+    HostFormatAnswer(&re, &im);
+    ASSERT_NE(re, nullptr);
+    ASSERT_NE(im, nullptr);
+    EXPECT_EQ(std::string(re), c.want_re) << c.re << "+" << c.im << "i " << c.power << Screen();
+    EXPECT_EQ(std::string(im), c.want_im) << c.re << "+" << c.im << "i " << c.power << Screen();
+  }
 }
 
 // Ten to the power is drawn as the ten-power character with the exponent

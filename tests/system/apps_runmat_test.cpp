@@ -373,6 +373,64 @@ TEST_F(RunMat, DisplayStopsAfterControlStatementsPause) {
 // A history written in Base-N mode is gone when RUN-MAT is entered again
 // (every launch starts in the normal mode); a history of the normal mode
 // stays, also the one begun after a Base-N history went.
+// Linear input: (3+4i)^2 by the power key is held exactly, as (3+4i)x² is.
+TEST_F(RunMat, WholePowerOfAnExactComplexValueIsExactInAns) {
+  for (const char *power : {"^ 2", "^2"}) {
+    ASSERT_TRUE(CalcPress("( 3 + 4"));
+    ASSERT_TRUE(Codes({kTokImag}));
+    ASSERT_TRUE(CalcPress(std::string(") ") + power + " EXE"));
+    const char *re = nullptr, *im = nullptr;
+    HostFormatAnswer(&re, &im);
+    ASSERT_NE(re, nullptr);
+    EXPECT_EQ(std::string(re), "-7.00000000000000E+000") << power << CalcScreenText();
+    EXPECT_EQ(std::string(im), "+2.40000000000000E+001") << power << CalcScreenText();
+  }
+}
+
+// r∠theta in each angle unit holds r cos(theta) and r sin(theta) each
+// rounded to 15 digits, the 15th digit kept where digits before it are zeros
+// (references: tools/gen_polar_refs.py, 50 digits).
+TEST_F(RunMat, PolarValueHoldsBothPartsToTheFifteenthDigit) {
+  struct Case {
+    const char *unit;  // F1 Deg, F2 Rad, F3 Gra
+    const char *r, *theta;
+    const char *want_re, *want_im;
+  } cases[] = {
+      {"F1", "2", "4 5", "+1.41421356237310E+000", "+1.41421356237310E+000"},
+      {"F1", "3", "5 0", "+1.92836282905962E+000", "+2.29813332935693E+000"},
+      {"F1", "7", "1 5 0", "-6.06217782649107E+000", "+3.50000000000000E+000"},
+      {"F1", "1 . 5", "(-) 3 3", "+1.25800585191814E+000", "-8.16958552522541E-001"},
+      {"F1", "1 0", "1 2 3 4", "-8.98794046299167E+000", "+4.38371146789077E+000"},
+      {"F1", "0 . 0 0 4", "3 9 9", "+3.10858384582788E-003", "+2.51728156419935E-003"},
+      {"F2", "2", "4 5", "+1.05064397763546E+000", "+1.70180704906824E+000"},
+      {"F2", "3", "5 0", "+2.89489808547634E+000", "-7.87124561111786E-001"},
+      {"F2", "7", "1 5 0", "+4.89475564534863E+000", "-5.00413500740415E+000"},
+      {"F2", "1 . 5", "(-) 3 3", "-1.99151208345892E-002", "-1.49986779016090E+000"},
+      {"F2", "1 0", "1 2 3 4", "-7.98550623587584E+000", "+6.01927654762497E+000"},
+      {"F2", "0 . 0 0 4", "3 9 9", "-3.99937109832134E-003", "-7.09282589094835E-005"},
+      {"F3", "2", "4 5", "+1.52081193120006E+000", "+1.29889609666037E+000"},
+      {"F3", "3", "5 0", "+2.12132034355964E+000", "+2.12132034355964E+000"},
+      {"F3", "7", "1 5 0", "-4.94974746830583E+000", "+4.94974746830583E+000"},
+      {"F3", "1 . 5", "(-) 3 3", "+1.30294727165729E+000", "-7.43188002648611E-001"},
+      {"F3", "1 0", "1 2 3 4", "+8.60742027003944E+000", "+5.09041415750371E+000"},
+      {"F3", "0 . 0 0 4", "3 9 9", "+3.99950652992664E-003", "-6.28292692472827E-005"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(CalcSetupChoose("Angle", c.unit));
+    ASSERT_TRUE(CalcPress(std::string("AC ") + c.r));
+    ASSERT_TRUE(Codes({kTokAngle}));
+    ASSERT_TRUE(CalcPress(std::string(c.theta) + " EXE"));
+    const char *re = nullptr, *im = nullptr;
+    HostFormatAnswer(&re, &im);
+    ASSERT_NE(re, nullptr);
+    ASSERT_NE(im, nullptr);
+    EXPECT_EQ(std::string(re), c.want_re) << c.unit << " " << c.r << "∠" << c.theta << CalcScreenText();
+    EXPECT_EQ(std::string(im), c.want_im) << c.unit << " " << c.r << "∠" << c.theta << CalcScreenText();
+  }
+  // SET UP outlives the case: back to Deg for the cases after this one.
+  ASSERT_TRUE(CalcSetupChoose("Angle", "F1"));
+}
+
 // A loop stores Ans on every pass: the shell's copy of Ans is the one stored
 // last whenever the calculator waits, at a display stop and after the line.
 TEST_F(RunMat, TheShellReadsTheAnsALineStoredLast) {
