@@ -61,10 +61,14 @@ i32 ColumnsBetween(const u8 *buf, u32 from, u32 to) {
   return cols;
 }
 
-// The window start that keeps the cursor in a field of width columns: kept
-// when the cursor lies in view, moved back onto the cursor when it lies
-// before, moved on when it lies past the field's end.
+// The window start that keeps the cursor in a field of width columns: back
+// at the line's start whenever the text up to the cursor fits there (so a
+// line scrolled for the cursor at its end shows its first character, a
+// sign, again as soon as the cursor moves left), else kept when the cursor
+// lies in view, moved back onto the cursor when it lies before, moved on
+// when it lies past the field's end.
 u32 ScrollFor(const u8 *buf, u32 start, u32 cursor, i32 col, i32 width) {
+  if (start > 0 && ColumnsBetween(buf, 0, cursor) + 1 <= width) return 0;
   if (cursor < start) return cursor;
   if (ColumnsBetween(buf, start, cursor) + 1 <= width) return start;
   return static_cast<u32>(TextScrollStart(col, col + width, reinterpret_cast<const char *>(buf),

@@ -780,3 +780,24 @@ TEST_F(Equa, PolarCellsRoundAfterTheConversion) {
 }
 
 }  // namespace
+
+// A coefficient typed longer than the value line scrolls it to keep the
+// cursor in view; moving left, the line comes back to its first character
+// as soon as the text before the cursor fits on the row.
+TEST_F(Equa, ALongCoefficientLineScrollsBackToItsStart) {
+  ASSERT_TRUE(CalcPress("F1 F1"));
+  ASSERT_TRUE(CalcPress("1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 1 0 + 1 1"));
+  // 23 characters and the cursor: the first three are out of view.
+  EXPECT_EQ(CalcRow(7), "+3+4+5+6+7+8+9+10+11") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("LEFT LEFT"));
+  EXPECT_EQ(CalcRow(7), "+3+4+5+6+7+8+9+10+11") << CalcScreenText();
+  ASSERT_TRUE(CalcPress("LEFT"));
+  EXPECT_EQ(CalcRow(7), "1+2+3+4+5+6+7+8+9+10+") << CalcScreenText();
+  int col = 0, row = 0;
+  ASSERT_TRUE(CalcCursor(&col, &row));
+  EXPECT_EQ(col, 21);
+  EXPECT_EQ(row, 7);
+  // The text is kept whole: EXE takes its value.
+  ASSERT_TRUE(CalcPress("EXE LEFT"));
+  EXPECT_EQ(Shown(), "66") << CalcScreenText();
+}

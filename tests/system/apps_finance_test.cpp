@@ -529,3 +529,31 @@ TEST_F(Finance, ViewWindowFromTheMenuAndAList) {
   EXPECT_EQ(CalcRow(1), "Simple Interest:365") << CalcScreenText();
   EXPECT_EQ(CalcRow(2), "n  =90");
 }
+
+// A negative value of 15 digits fills the edit line behind "FV =" and the
+// cursor after it needs one more column, so the line opens scrolled by one
+// and its sign is out of view. The first LEFT puts the cursor on the last
+// digit, where the whole value fits again: the line shows it from its sign.
+TEST_F(Finance, AnEditedValueShowsItsSignOnceTheCursorMovesLeft) {
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(CalcPress("F2"));
+  ASSERT_TRUE(CalcPress("DOWN DOWN DOWN DOWN"));
+  ASSERT_TRUE(Enter("-23.4968007830422"));
+  ASSERT_TRUE(CalcPress("UP"));
+  ASSERT_EQ(Highlighted(), 6) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("RIGHT"));
+  const std::string whole = "FV =\xE2\x88\x92" "23.4968007830422";
+  int col = 0, row = 0;
+  // Each LEFT from the end: the row reads the whole value, the cursor on
+  // the character it moved onto (the sign after the 17th; more stay there).
+  for (int left = 1; left <= 18; ++left) {
+    ASSERT_TRUE(CalcPress("LEFT"));
+    EXPECT_EQ(CalcRow(6), whole) << left << " LEFT\n" << CalcScreenText();
+    ASSERT_TRUE(CalcCursor(&col, &row));
+    EXPECT_EQ(col, left <= 17 ? 22 - left : 5) << left << " LEFT";
+    EXPECT_EQ(row, 6);
+  }
+  // EXE keeps the value.
+  ASSERT_TRUE(CalcPress("EXE UP"));
+  EXPECT_EQ(CalcRow(6).substr(0, 10), "FV =\xE2\x88\x92" "23.") << CalcScreenText();
+}
