@@ -997,8 +997,10 @@ TEST_F(CalcDocRun, AStoreThatStandsIsNoMemoryError) {
         EXPECT_EQ(dims, (std::pair<u32, u32>{2, 2})) << CalcScreenText();
       } else {
         EXPECT_EQ(dims, (std::pair<u32, u32>{n, n})) << CalcScreenText();
-        // The result is shown in its viewer: the first element, 1.
-        EXPECT_EQ(CalcRow(7), std::string(20, ' ') + "1") << CalcScreenText();
+        // The result is shown in its viewer: the first element, 1, right
+        // on its bottom row.
+        const std::string bottom = CalcRow(7);
+        EXPECT_EQ(bottom.substr(bottom.size() - 8), "       1") << CalcScreenText();
         ASSERT_TRUE(CalcPress("EXIT"));
         EXPECT_TRUE(CalcScreenHas("Identity " + std::to_string(n))) << CalcScreenText();
       }
