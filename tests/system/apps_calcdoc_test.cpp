@@ -1000,7 +1000,7 @@ TEST_F(CalcDocRun, AStoreThatStandsIsNoMemoryError) {
         // The result is shown in its viewer: the first element, 1, right
         // on its bottom row.
         const std::string bottom = CalcRow(7);
-        EXPECT_EQ(bottom.substr(bottom.size() - 8), "       1") << CalcScreenText();
+        EXPECT_TRUE(bottom.size() >= 8 && bottom.substr(bottom.size() - 8) == "       1") << CalcScreenText();
         ASSERT_TRUE(CalcPress("EXIT"));
         EXPECT_TRUE(CalcScreenHas("Identity " + std::to_string(n))) << CalcScreenText();
       }
