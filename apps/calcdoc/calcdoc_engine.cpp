@@ -456,6 +456,7 @@ u32 CalcDocEngine(u32 first_command) {
             edit_cursor = o.cursor;
             continue;
           }
+          if (o.view_ans != 0) CalcDocViewAns(o.view_ans);
           if (o.view) {
             CalcDocViewResult(d.current);
             // The viewer the run opened by itself: typing goes on in the

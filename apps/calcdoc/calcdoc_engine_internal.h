@@ -69,6 +69,8 @@ bool StoreResult(u32 i, Value *v, u16 form);
 void CalcDocConvertResult(u32 index, u32 key);
 // Opens the viewer of the list or matrix result at index.
 void CalcDocViewResult(u32 index);
+// Opens the viewer of List Ans (kind list) or Mat Ans (kind matrix).
+void CalcDocViewAns(int kind);
 
 // ---- execution (calcdoc_exec.cpp) ----
 
@@ -78,6 +80,10 @@ struct ExecOutcome {
   i32 edit_line = -1;
   u16 cursor = 0;
   bool view = false;
+  // The line's list or matrix result stands as List Ans or Mat Ans (with
+  // whatever the line stored) but the document had no room for its copy:
+  // the viewer shows it from Ans. The value kind, or 0.
+  int view_ans = 0;
 };
 // Executes the calculation lines from line `from` down to the next stop line.
 ExecOutcome CalcDocExecuteFrom(u32 from);

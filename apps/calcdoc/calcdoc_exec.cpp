@@ -99,7 +99,9 @@ u32 RunListMatrixCommand(const u8 *line, Value *result, u32 *stop) {
 
 // Executes one line's textbook text. 1 with the result in *out; 0 with
 // the error code in *error and the source offset of the error in *at.
-u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *at) {
+// *ans_stands tells that the result is List Ans or Mat Ans already.
+u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *at, bool *ans_stands) {
+  *ans_stands = false;
   *error = 0;
   *at = 0;
   if (!MprintCheckTemplates(text)) {
@@ -150,6 +152,7 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
     if (!command && kind == kValKindList && ListFromMemory(0, 0, out) != 1) *error = kErrMemory;
     if (!command && kind == kValKindMatrix && MatFromMemory(0, out) != 1) *error = kErrMemory;
     if (*error) return 0;
+    *ans_stands = !command && (kind == kValKindList || kind == kValKindMatrix);
     *form = static_cast<u16>(run.display_form == 5 || run.display_form == 6 || run.display_form == 7
                                  ? run.display_form
                                  : 0);
@@ -210,7 +213,8 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
     u16 form = 0;
     i32 error = 0;
     u16 at = 0;
-    if (!CalcDocExecuteLine(text, &v, &form, &error, &at)) {
+    bool ans_stands = false;
+    if (!CalcDocExecuteLine(text, &v, &form, &error, &at, &ans_stands)) {
       MemFreeSince(mark);
       d.current = i;
       RefreshScreen();
@@ -221,8 +225,27 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
     }
     // A result that does not fit as Ans is Memory ERROR: the old Ans must
     // not pass for the new one.
-    const bool stored = StoreResult(i, &v, form) && CalcDocStoreAns(&v);
+    const int value_kind = ValKind(&v);
+    const bool recorded = StoreResult(i, &v, form);
+    const bool stored = recorded && (ans_stands || CalcDocStoreAns(&v));
     MemFreeSince(mark);
+    if (!stored && ans_stands) {
+      // The line ran: what it stored and its List Ans or Mat Ans stand, and
+      // only the document's copy of the result found no room. That is no
+      // failure of the line: its result is shown from Ans, no older result
+      // stays under the line, and typing goes on in the line below.
+      if (i + 1 < CalcDocEntryCount() && KindAt(i + 1) == kDocResult) CalcDocRemoveEntry(i + 1);
+      u32 next = i + 1;
+      if (next >= CalcDocEntryCount() || KindAt(next) != kDocCalc || !EmptyText(next)) {
+        const u8 empty[1] = {0};
+        if (!CalcDocInsertEntry(next, {DocTypeWord(kDocCalc), 6, 8}, empty)) next = i;
+      }
+      d.current = next;
+      d.fresh = 1;
+      if (IsRun()) d.row = 56;
+      out.view_ans = value_kind;
+      return out;
+    }
     if (!stored) {
       d.current = i;
       ErrBox(kErrMemory);

@@ -277,6 +277,10 @@ void CalcDocViewResult(u32 index) {
     ErrBox(kErrMemory);
     return;
   }
+  CalcDocViewAns(kind);
+}
+
+void CalcDocViewAns(int kind) {
   i32 exit_key = 0;
   if (kind == kValKindList) {
     if (AnsViewList(0, 0, &exit_key) != 0) ErrBox(kErrMemory);

@@ -7,13 +7,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/calcdoc/calcdoc_store.h"
 #include "kernel/calc_ram.h"
 #include "kernel/heap.h"
 #include "kernel/keyqueue.h"
+#include "memory/item_array.h"
+#include "memory/mcs_api.h"
 #include "number/numtext.h"
 #include "number/value.h"
 #include "tests/support/harness.h"
@@ -971,3 +975,78 @@ TEST_F(CalcDocRun, ArrowsNeverChangeADeeplyNestedLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mat A's rows and columns (0, 0 when it is not there).
+std::pair<u32, u32> MatADims() {
+  u32 rows = 0, cols = 0;
+  if (ItemMatDims(1, &rows, &cols) != 0) return {0, 0};
+  return {rows, cols};
+}
+
+u32 MainMemoryFree() {
+  u32 total = 0, used = 0, left = 0;
+  McsGetMemoryUse(&total, &used, &left);
+  return left;
+}
+
+}  // namespace
+
+// Identity n->Mat A over a 2x2 Mat A in a nearly empty main memory, where
+// the larger identities leave no room for a copy in the document: the store
+// either stands and no Memory ERROR is shown (the result is shown, as in
+// linear input), or Memory ERROR stands and Mat A is still 2x2. Linear
+// input beside Math input as the control.
+TEST_F(CalcDocRun, AStoreThatStandsIsNoMemoryError) {
+  std::map<u32, bool> linear_error;
+  for (const bool math : {false, true}) {
+    for (const u32 n : {20u, 30u, 40u, 43u, 45u, 47u, 50u}) {
+      SCOPED_TRACE((math ? "Math input, n " : "linear input, n ") + std::to_string(n));
+      // Each size from an empty main memory, as at the first start.
+      CalcStop();
+      HostFreeCalcRam();
+      CalcStart();
+      ASSERT_TRUE(CalcBootToMenu());
+      ASSERT_TRUE(CalcPress("EXE"));
+      ASSERT_TRUE(CalcPress(math ? "SHIFT MENU F1 EXIT" : "SHIFT MENU F2 EXIT"));
+      // {2,2}->Dim Mat A.
+      ASSERT_TRUE(CalcPostCodes({kChrListOpen, '2', ',', '2', kChrListClose, kTokAssign, 0x7F46, kTokMat, 'A'}));
+      ASSERT_TRUE(CalcPress("EXE"));
+      ASSERT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+      ASSERT_EQ(MatADims(), (std::pair<u32, u32>{2, 2}));
+      ASSERT_TRUE(CalcPress("EXIT AC"));
+      ASSERT_GT(MainMemoryFree(), 60000u);
+      std::vector<u16> line = {0x7F48};
+      for (const char c : std::to_string(n)) line.push_back(static_cast<u16>(c));
+      line.insert(line.end(), {kTokAssign, kTokMat, 'A'});
+      for (const u16 c : line) ASSERT_TRUE(CalcPostCodes({c}));
+      ASSERT_TRUE(CalcPress("EXE"));
+      const bool error = CalcScreenHas("Memory ERROR");
+      const auto dims = MatADims();
+      if (error) {
+        EXPECT_EQ(dims, (std::pair<u32, u32>{2, 2})) << CalcScreenText();
+      } else {
+        EXPECT_EQ(dims, (std::pair<u32, u32>{n, n})) << CalcScreenText();
+        // The result is shown in its viewer: the first element, 1, right
+        // on its bottom row.
+        const std::string bottom = CalcRow(7);
+        EXPECT_TRUE(bottom.size() >= 8 && bottom.substr(bottom.size() - 8) == "       1") << CalcScreenText();
+        ASSERT_TRUE(CalcPress("EXIT"));
+        EXPECT_TRUE(CalcScreenHas("Identity " + std::to_string(n))) << CalcScreenText();
+      }
+      ASSERT_TRUE(CalcPress("EXIT EXIT AC"));
+      // Mat Ans holds what the line made when it stood.
+      if (!error) {
+        u32 ar = 0, ac = 0;
+        ASSERT_EQ(ItemMatDims(0, &ar, &ac), 0u);
+        EXPECT_EQ(ar, n);
+      }
+      // Both inputs give the same outcome at each size.
+      if (!math) linear_error[n] = error;
+      if (math) {
+        EXPECT_EQ(error, linear_error[n]);
+      }
+    }
+  }
+}
