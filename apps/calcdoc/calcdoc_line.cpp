@@ -243,6 +243,285 @@ bool CalcDocJoinTextLines(u8 *buf, u16 *cursor) {
   return true;
 }
 
+// What a key leaves the line editor to do: store the line and show it, only
+// show it, or end the edit with a key or command for the engine.
+enum LineStep : u8 { kLineStore, kLineShow, kLineEnd };
+
+// The line being edited. On the stack: the e-activity editor and a strip's
+// document engine run in two tasks and each keeps its own line while the
+// other runs.
+struct LineEdit {
+  u8 kind;
+  u8 buf[kMprTextBuf];
+  u8 orig[kMprTextBuf];
+  u16 cursor;
+  LineSelection sel;
+  bool cut_notice;
+  u32 result;  // the key or command handed back (kLineEnd)
+};
+
+// The text the edit starts from and where its cursor stands.
+void LineStart(LineEdit *e, u32 first, bool first_is_char, u16 start_cursor) {
+  CalcDocState &d = Doc();
+  e->kind = CurrentKind();
+  e->cut_notice = false;
+  e->result = 0;
+  MprintCopyText(CalcDocEntryText(d.current), e->orig);
+  // The layout takes back only a key typed on this line.
+  MprintGetState()->backup_valid = 0;
+  if (first_is_char || first == kKeyPaste) {
+    e->buf[0] = 0;
+  } else {
+    MprintCopyText(e->orig, e->buf);
+  }
+  e->cursor = static_cast<u16>(TokTextLen(e->buf));
+  if (first == kKeyRight) {
+    e->cursor = 0;
+    KeySetInsertMode(kInsertInsert);
+  } else if (first == kKeyLeft) {
+    KeySetInsertMode(kInsertInsert);
+  } else if (first == kKeyEditLine && start_cursor < e->cursor) {
+    e->cursor = start_cursor;
+  }
+}
+
+// An arrow of the CLIP state: widens or moves the selection.
+LineStep LineClipArrow(LineEdit *e, u32 key) {
+  const u16 anchor = e->sel.on ? e->sel.anchor : e->cursor;
+  if (key == kKeyClipLeft || key == kKeyClipRight) {
+    e->cursor = MprintSelectionStep(e->buf, anchor, e->cursor, key == kKeyClipRight);
+  } else {
+    // Nothing above or below: the selection stays as it was (the
+    // whole line before the first arrow).
+    const u16 to = MprintSelectionVertical(e->buf, e->cursor, key == kKeyClipUp);
+    if (to == e->cursor) return kLineShow;
+    e->cursor = to;
+  }
+  e->sel.on = true;
+  e->sel.anchor = anchor;
+  return kLineShow;
+}
+
+// A character typed into the line.
+LineStep LineChar(LineEdit *e, u32 key) {
+  CalcDocState &d = Doc();
+  u8 *buf = e->buf;
+  const u16 token = static_cast<u16>(key);
+  if (d.fresh && e->kind == kDocCalc && buf[0] == 0 && token == kTokXRoot) {
+    // The x-th root typed first under a result takes Ans for its
+    // index, as Ans before it does in linear input: the template goes
+    // in with Ans in its index box and the cursor in its radicand.
+    e->cursor = MprintDrawAt(buf, kMprTextMax, e->cursor, token, KeyGetInsertMode());
+    AnsPrefix(buf, &e->cursor);
+    MprintEditKey(buf, kMprTextMax, &e->cursor, kKeyRight);
+  } else {
+    if (d.fresh && e->kind == kDocCalc && buf[0] == 0 && CalcDocIsOperatorToken(token)) AnsPrefix(buf, &e->cursor);
+    e->cursor = MprintDrawAt(buf, kMprTextMax, e->cursor, token, KeyGetInsertMode());
+  }
+  d.fresh = 0;
+  return kLineStore;
+}
+
+// The matrix template key and the matrix size commands.
+LineStep LineMatrix(LineEdit *e, u32 key) {
+  u8 rows = 0, cols = 0;
+  if (key == kDocCmdMat22) MprintSetMatrixSize(2, 2);
+  if (key == kDocCmdMat33) MprintSetMatrixSize(3, 3);
+  if (key == kDocCmdMatMN) {
+    const bool asked = AskMatrixSize(&rows, &cols);
+    FkeyRestoreLevelRoot();
+    if (!asked) return kLineShow;
+    MprintSetMatrixSize(rows, cols);
+  }
+  // The size commands enter the matrix template; the key itself enters
+  // the fraction-form template.
+  e->cursor = MprintDrawAt(e->buf, kMprTextMax, e->cursor, key == kKeyMatTemplate ? u32{kKeyMatTemplate} : u32{0x7F5D},
+                           KeyGetInsertMode());
+  Doc().fresh = 0;
+  return kLineStore;
+}
+
+// EXE: runs a calculation line, or splits a text line at the cursor.
+LineStep LineExe(LineEdit *e) {
+  CalcDocState &d = Doc();
+  u8 *buf = e->buf;
+  if (e->kind == kDocCalc) {
+    if (buf[0] == 0) {
+      // The empty last line under a result runs the line above again.
+      const u32 cur = d.current;
+      const bool last = cur + 1 == CalcDocEntryCount();
+      if (!(last && cur >= 2 && KindAt(cur - 1) == kDocResult && KindAt(cur - 2) == kDocCalc)) return kLineShow;
+      MprintCopyText(CalcDocEntryText(cur - 2), buf);
+    }
+    if (!StoreLine(buf)) ErrBox(kErrMemory);
+    e->result = kDocCmdExecute;
+    return kLineEnd;
+  }
+  CalcDocSplitTextLine(buf, &e->cursor);
+  return kLineStore;
+}
+
+// EXIT and SHIFT+EXIT.
+LineStep LineExit(LineEdit *e, u32 key) {
+  u8 *buf = e->buf;
+  if (KeyGetInsertMode() == kInsertOverwrite && key == kKeyExit) {
+    KeySetInsertMode(kInsertInsert);
+  } else if (IsTextKind(e->kind)) {
+    StoreLine(buf);
+    e->result = key;
+    return kLineEnd;
+  } else {
+    const bool changed = std::strcmp(reinterpret_cast<char *>(buf), reinterpret_cast<char *>(e->orig)) != 0;
+    if (key == kKeyQuit) {
+      MprintCopyText(e->orig, buf);
+      StoreLine(buf);
+      e->result = key;
+      return kLineEnd;
+    }
+    // EXIT first takes back what was typed; on a line as it was (the
+    // empty line under a result too) it reaches the engine.
+    if (!changed) {
+      e->result = kKeyExit;
+      return kLineEnd;
+    }
+    MprintCopyText(e->orig, buf);
+    e->cursor = static_cast<u16>(TokTextLen(buf));
+    StoreLine(buf);
+  }
+  return kLineStore;
+}
+
+// The arrows, DEL, AC and PASTE: edits of the line, or a move to the line
+// above or below.
+LineStep LineEditKey(LineEdit *e, u32 key) {
+  CalcDocState &d = Doc();
+  u8 *buf = e->buf;
+  // A paste that is cut tells so once the line shows what went in.
+  EditPasteCutHold(key == kKeyPaste);
+  const u32 r = MprintEditKey(buf, kMprTextMax, &e->cursor, key);
+  EditPasteCutHold(false);
+  e->cut_notice = EditPasteCutTake();
+  const u32 cur = d.current;
+  if (r == kMprEditUp && cur > 0 && !(cur == 1 && KindAt(0) == kDocTitle)) {
+    StoreLine(buf);
+    e->result = kDocCmdLineUp;
+    return kLineEnd;
+  }
+  if (r == kMprEditDown && cur + 1 < CalcDocEntryCount()) {
+    StoreLine(buf);
+    e->result = kDocCmdLineDown;
+    return kLineEnd;
+  }
+  if ((r == kMprEditLeft || r == kMprEditRight) && IsTextKind(e->kind)) {
+    const bool up = r == kMprEditLeft;
+    if (up ? cur > 0 && IsTextKind(KindAt(cur - 1)) : cur + 1 < CalcDocEntryCount() && IsTextKind(KindAt(cur + 1))) {
+      StoreLine(buf);
+      e->result = up ? kDocCmdLineUp : kDocCmdLineDown;
+      return kLineEnd;
+    }
+  }
+  if (key != kKeyLeft && key != kKeyRight && key != kKeyUp && key != kKeyDown) d.fresh = 0;
+  return kLineStore;
+}
+
+// One key read while the line is edited.
+LineStep LineKey(LineEdit *e, u32 key, bool is_char) {
+  CalcDocState &d = Doc();
+  if (!is_char && (key == kKeyCopy || key == kKeyCut)) {
+    // The key reader has ended the CLIP state already.
+    const bool cut = key == kKeyCut;
+    const bool done = CopySelection(e->sel, e->buf, &e->cursor, cut);
+    e->sel.on = false;
+    if (!cut || !done) return kLineShow;
+    d.fresh = 0;
+  } else if (KeyGetModifier() != kModClip) {
+    e->sel.on = false;
+  }
+  if (!is_char && (key == kKeyCopy || key == kKeyCut)) return kLineStore;
+  if (!is_char && key == kKeyClip) {
+    // The CLIP state: the whole line is taken until an arrow picks part
+    // of it.
+    e->sel.on = false;
+    return kLineStore;
+  }
+  if (!is_char && key >= kKeyClipUp && key <= kKeyClipDown) return LineClipArrow(e, key);
+  if (is_char) return LineChar(e, key);
+  if (key == kKeyXThetaT) {
+    e->cursor = MprintDrawAt(e->buf, kMprTextMax, e->cursor, SetupGraphVarChar(), KeyGetInsertMode());
+    d.fresh = 0;
+    return kLineStore;
+  }
+  if (key == kKeyMatTemplate || key == kDocCmdMat22 || key == kDocCmdMat33 || key == kDocCmdMatMN)
+    return LineMatrix(e, key);
+  if (key == kDocCmdChar) {
+    const u32 c = CatalogCharSelect();
+    if (c == 0) return kLineShow;
+    e->cursor = MprintDrawAt(e->buf, kMprTextMax, e->cursor, static_cast<u16>(c), KeyGetInsertMode());
+    d.fresh = 0;
+    return kLineStore;
+  }
+  if (key == kDocCmdCase) {
+    CalcDocToggleCase();
+    return kLineShow;
+  }
+  if (key == kKeyDel && IsTextKind(e->kind) && e->cursor == 0 && d.current > 0 && IsTextKind(KindAt(d.current - 1))) {
+    // DEL at the start of a text line joins it to the text line above.
+    return CalcDocJoinTextLines(e->buf, &e->cursor) ? kLineStore : kLineShow;
+  }
+  if (key == kKeyExe) return LineExe(e);
+  if (key == kKeyExit || key == kKeyQuit) return LineExit(e, key);
+  if (KeyIsValueConversion(key)) {
+    if (e->kind == kDocCalc && e->buf[0] == 0) {
+      e->result = key;
+      return kLineEnd;
+    }
+    return kLineStore;
+  }
+  if (key == kKeyLeft || key == kKeyRight || key == kKeyUp || key == kKeyDown || key == kKeyDel || key == kKeyAc ||
+      key == kKeyPaste)
+    return LineEditKey(e, key);
+  if (IsEngineKey(key)) {
+    StoreLine(e->buf);
+    e->result = key;
+    return kLineEnd;
+  }
+  return kLineStore;
+}
+
+// Every change goes into the document at once.
+void LineStore(LineEdit *e) {
+  if (!StoreLine(e->buf)) {
+    ErrBox(kErrMemory);
+    MprintCopyText(CalcDocEntryText(Doc().current), e->buf);
+    e->cursor = MprintLegalCursor(e->buf, e->cursor);
+  }
+}
+
+// Shows the document with the line as edited, its selection and the keys.
+void LineShow(LineEdit *e) {
+  CalcDocState &d = Doc();
+  u8 *buf = e->buf;
+  CalcDocScrollToCurrent();
+  ShowSelection(e->sel, buf, e->cursor);
+  u8 stored[kMprTextBuf];
+  MprintCopyText(buf, stored);
+  CalcDocDrawScreen(false, buf, &e->cursor);
+  const i32 before = d.row;
+  CalcDocScrollToCursor(MprintGetState()->cursor_y);
+  if (d.row != before) CalcDocDrawScreen(false, buf, &e->cursor);
+  // A key that made the line impossible to lay out (too tall, too deep)
+  // is taken back by the layout, which shows the text before it: the
+  // document keeps that text too, so that no later key (an arrow) stores
+  // what the screen never showed, or drops it.
+  if (std::memcmp(stored, buf, TokTextLen(stored) + 1) != 0 && !StoreLine(buf)) ErrBox(kErrMemory);
+  MprintSetSelection(0, 0);
+  FkeyDrawRow();
+  if (e->cut_notice) {
+    e->cut_notice = false;
+    EditPasteCutNotice();
+  }
+}
+
 }  // namespace
 
 namespace calcdoc {
@@ -251,202 +530,21 @@ namespace calcdoc {
 // started it (a character, an edit key or kKeyEditLine); the result is the
 // key or command handed back to the engine.
 u32 CalcDocEditLine(u32 first, bool first_is_char, u16 start_cursor) {
-  CalcDocState &d = Doc();
-  const u8 kind = CurrentKind();
-  // On the stack: the e-activity editor and a strip's document engine run
-  // in two tasks and each keeps its own line while the other runs.
-  u8 buf[kMprTextBuf];
-  u8 orig[kMprTextBuf];
-  MprintCopyText(CalcDocEntryText(d.current), orig);
-  // The layout takes back only a key typed on this line.
-  MprintGetState()->backup_valid = 0;
-  if (first_is_char || first == kKeyPaste) {
-    buf[0] = 0;
-  } else {
-    MprintCopyText(orig, buf);
-  }
-  u16 cursor = static_cast<u16>(TokTextLen(buf));
-  if (first == kKeyRight) {
-    cursor = 0;
-    KeySetInsertMode(kInsertInsert);
-  } else if (first == kKeyLeft) {
-    KeySetInsertMode(kInsertInsert);
-  } else if (first == kKeyEditLine && start_cursor < cursor) {
-    cursor = start_cursor;
-  }
+  LineEdit e;
+  LineStart(&e, first, first_is_char, start_cursor);
   u32 key = first;
   bool is_char = first_is_char;
   bool have = first != kKeyEditLine && first != kKeyLeft && first != kKeyRight;
-  LineSelection sel;
-  bool cut_notice = false;
   for (;;) {
     if (have) {
       have = false;
-      if (!is_char && (key == kKeyCopy || key == kKeyCut)) {
-        // The key reader has ended the CLIP state already.
-        const bool cut = key == kKeyCut;
-        const bool done = CopySelection(sel, buf, &cursor, cut);
-        sel.on = false;
-        if (!cut || !done) continue;
-        d.fresh = 0;
-      } else if (KeyGetModifier() != kModClip) {
-        sel.on = false;
-      }
-      if (!is_char && (key == kKeyCopy || key == kKeyCut)) {
-        // Stored below.
-      } else if (!is_char && key == kKeyClip) {
-        // The CLIP state: the whole line is taken until an arrow picks part
-        // of it.
-        sel.on = false;
-      } else if (!is_char && key >= kKeyClipUp && key <= kKeyClipDown) {
-        const u16 anchor = sel.on ? sel.anchor : cursor;
-        if (key == kKeyClipLeft || key == kKeyClipRight) {
-          cursor = MprintSelectionStep(buf, anchor, cursor, key == kKeyClipRight);
-        } else {
-          // Nothing above or below: the selection stays as it was (the
-          // whole line before the first arrow).
-          const u16 to = MprintSelectionVertical(buf, cursor, key == kKeyClipUp);
-          if (to == cursor) continue;
-          cursor = to;
-        }
-        sel.on = true;
-        sel.anchor = anchor;
-        continue;
-      } else if (is_char) {
-        const u16 token = static_cast<u16>(key);
-        if (d.fresh && kind == kDocCalc && buf[0] == 0 && token == kTokXRoot) {
-          // The x-th root typed first under a result takes Ans for its
-          // index, as Ans before it does in linear input: the template goes
-          // in with Ans in its index box and the cursor in its radicand.
-          cursor = MprintDrawAt(buf, kMprTextMax, cursor, token, KeyGetInsertMode());
-          AnsPrefix(buf, &cursor);
-          MprintEditKey(buf, kMprTextMax, &cursor, kKeyRight);
-        } else {
-          if (d.fresh && kind == kDocCalc && buf[0] == 0 && CalcDocIsOperatorToken(token)) AnsPrefix(buf, &cursor);
-          cursor = MprintDrawAt(buf, kMprTextMax, cursor, token, KeyGetInsertMode());
-        }
-        d.fresh = 0;
-      } else if (key == kKeyXThetaT) {
-        cursor = MprintDrawAt(buf, kMprTextMax, cursor, SetupGraphVarChar(), KeyGetInsertMode());
-        d.fresh = 0;
-      } else if (key == kKeyMatTemplate || key == kDocCmdMat22 || key == kDocCmdMat33 || key == kDocCmdMatMN) {
-        u8 rows = 0, cols = 0;
-        if (key == kDocCmdMat22) MprintSetMatrixSize(2, 2);
-        if (key == kDocCmdMat33) MprintSetMatrixSize(3, 3);
-        if (key == kDocCmdMatMN) {
-          const bool asked = AskMatrixSize(&rows, &cols);
-          FkeyRestoreLevelRoot();
-          if (!asked) continue;
-          MprintSetMatrixSize(rows, cols);
-        }
-        // The size commands enter the matrix template; the key itself enters
-        // the fraction-form template.
-        cursor = MprintDrawAt(buf, kMprTextMax, cursor, key == kKeyMatTemplate ? u32{kKeyMatTemplate} : u32{0x7F5D},
-                              KeyGetInsertMode());
-        d.fresh = 0;
-      } else if (key == kDocCmdChar) {
-        const u32 c = CatalogCharSelect();
-        if (c == 0) continue;
-        cursor = MprintDrawAt(buf, kMprTextMax, cursor, static_cast<u16>(c), KeyGetInsertMode());
-        d.fresh = 0;
-      } else if (key == kDocCmdCase) {
-        CalcDocToggleCase();
-        continue;
-      } else if (key == kKeyDel && IsTextKind(kind) && cursor == 0 && d.current > 0 &&
-                 IsTextKind(KindAt(d.current - 1))) {
-        // DEL at the start of a text line joins it to the text line above.
-        if (!CalcDocJoinTextLines(buf, &cursor)) continue;
-      } else if (key == kKeyExe) {
-        if (kind == kDocCalc) {
-          if (buf[0] == 0) {
-            // The empty last line under a result runs the line above again.
-            const u32 cur = d.current;
-            const bool last = cur + 1 == CalcDocEntryCount();
-            if (!(last && cur >= 2 && KindAt(cur - 1) == kDocResult && KindAt(cur - 2) == kDocCalc)) continue;
-            MprintCopyText(CalcDocEntryText(cur - 2), buf);
-          }
-          if (!StoreLine(buf)) ErrBox(kErrMemory);
-          return kDocCmdExecute;
-        }
-        CalcDocSplitTextLine(buf, &cursor);
-      } else if (key == kKeyExit || key == kKeyQuit) {
-        if (KeyGetInsertMode() == kInsertOverwrite && key == kKeyExit) {
-          KeySetInsertMode(kInsertInsert);
-        } else if (IsTextKind(kind)) {
-          StoreLine(buf);
-          return key;
-        } else {
-          const bool changed = std::strcmp(reinterpret_cast<char *>(buf), reinterpret_cast<char *>(orig)) != 0;
-          if (key == kKeyQuit) {
-            MprintCopyText(orig, buf);
-            StoreLine(buf);
-            return key;
-          }
-          // EXIT first takes back what was typed; on a line as it was (the
-          // empty line under a result too) it reaches the engine.
-          if (!changed) return kKeyExit;
-          MprintCopyText(orig, buf);
-          cursor = static_cast<u16>(TokTextLen(buf));
-          StoreLine(buf);
-        }
-      } else if (KeyIsValueConversion(key)) {
-        if (kind == kDocCalc && buf[0] == 0) return key;
-      } else if (key == kKeyLeft || key == kKeyRight || key == kKeyUp || key == kKeyDown || key == kKeyDel ||
-                 key == kKeyAc || key == kKeyPaste) {
-        // A paste that is cut tells so once the line shows what went in.
-        EditPasteCutHold(key == kKeyPaste);
-        const u32 r = MprintEditKey(buf, kMprTextMax, &cursor, key);
-        EditPasteCutHold(false);
-        cut_notice = EditPasteCutTake();
-        const u32 cur = d.current;
-        if (r == kMprEditUp && cur > 0 && !(cur == 1 && KindAt(0) == kDocTitle)) {
-          StoreLine(buf);
-          return kDocCmdLineUp;
-        }
-        if (r == kMprEditDown && cur + 1 < CalcDocEntryCount()) {
-          StoreLine(buf);
-          return kDocCmdLineDown;
-        }
-        if ((r == kMprEditLeft || r == kMprEditRight) && IsTextKind(kind)) {
-          const bool up = r == kMprEditLeft;
-          if (up ? cur > 0 && IsTextKind(KindAt(cur - 1)) : cur + 1 < CalcDocEntryCount() && IsTextKind(KindAt(cur + 1))) {
-            StoreLine(buf);
-            return up ? kDocCmdLineUp : kDocCmdLineDown;
-          }
-        }
-        if (key != kKeyLeft && key != kKeyRight && key != kKeyUp && key != kKeyDown) d.fresh = 0;
-      } else if (IsEngineKey(key)) {
-        StoreLine(buf);
-        return key;
-      }
-      // Every change goes into the document at once.
-      if (!StoreLine(buf)) {
-        ErrBox(kErrMemory);
-        MprintCopyText(CalcDocEntryText(d.current), buf);
-        cursor = MprintLegalCursor(buf, cursor);
-      }
+      const LineStep step = LineKey(&e, key, is_char);
+      if (step == kLineEnd) return e.result;
+      if (step == kLineStore) LineStore(&e);
     }
-    CalcDocScrollToCurrent();
-    ShowSelection(sel, buf, cursor);
-    u8 stored[kMprTextBuf];
-    MprintCopyText(buf, stored);
-    CalcDocDrawScreen(false, buf, &cursor);
-    const i32 before = d.row;
-    CalcDocScrollToCursor(MprintGetState()->cursor_y);
-    if (d.row != before) CalcDocDrawScreen(false, buf, &cursor);
-    // A key that made the line impossible to lay out (too tall, too deep)
-    // is taken back by the layout, which shows the text before it: the
-    // document keeps that text too, so that no later key (an arrow) stores
-    // what the screen never showed, or drops it.
-    if (std::memcmp(stored, buf, TokTextLen(stored) + 1) != 0 && !StoreLine(buf)) ErrBox(kErrMemory);
-    MprintSetSelection(0, 0);
-    FkeyDrawRow();
-    if (cut_notice) {
-      cut_notice = false;
-      EditPasteCutNotice();
-    }
+    LineShow(&e);
     key = 0;
-    ClipRedraw redraw{buf, &cursor};
+    ClipRedraw redraw{e.buf, &e.cursor};
     const bool clip = KeyGetModifier() == kModClip;
     const KeyRootRow outer = clip ? KeySetRootRowHook({RedrawAfterClip, &redraw}) : KeyRootRow{nullptr, nullptr};
     is_char = ReadKey(&key) == 1;
