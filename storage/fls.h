@@ -100,12 +100,13 @@ bool FlsNameIs(const u16 *name12, const char *text);
 enum FlsPlaceTaken : i32 { FlsPlaceKept = 0, FlsPlaceEntry, FlsPlaceFile };
 FlsPlaceTaken FlsPlaceTakenFrom(const u8 *sealed, const u8 *other);
 // The sealed entries of the directory in their order; none while it is
-// settled. Collected anew by each call (one reference, shared).
+// settled. The caller holds the list (FlsCollectSealed fills it) for as long
+// as the directory does not change.
 struct FlsSealedList {
   u32 count;
   u16 entry[4094];
 };
-const FlsSealedList &FlsSealedEntries();
+void FlsCollectSealed(FlsSealedList *out);
 // Whether entry n is a folder or file as every read sees it: a live entry
 // that no sealed entry takes the place of, or a sealed one that no later
 // sealed entry takes the place of. Until the directory is settled reads thus
