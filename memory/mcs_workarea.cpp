@@ -188,9 +188,6 @@ void PutBack(Snapshot *s) {
 
 Snapshot g_user;     // area 32768
 Snapshot g_undo;     // a restore that fails part way
-std::vector<u8> g_side;  // area 2048: the carried folders' blocks
-char g_side_folder[9];   // the strip application's folder they belong to
-u32 g_side_need;         // the main-memory bytes they take when put back
 
 // ---- files -----------------------------------------------------------------------
 
@@ -319,7 +316,15 @@ struct StripForm {
   bool note = true;         // a text strip: its note (else the document's shows)
 };
 
-StripForm g_side_form;  // the parts the blocks of area 2048 hold
+// Area 2048: what the e-activity keeps aside from a strip's entry to its
+// leave. The steps that fill, read and empty it take it with the call.
+struct SideArea {
+  std::vector<u8> blocks;  // the carried folders' blocks
+  char folder[9] = {};     // the strip application's folder they belong to
+  u32 need = 0;            // the main-memory bytes they take when put back
+  StripForm form;          // the parts the blocks hold
+};
+SideArea g_side;
 
 // The current strip's settings: read from its data at its entry, handed
 // back at its leave and written with its data.
@@ -785,39 +790,58 @@ i32 McsWorkOnUserMemory(i32 (*work)(void *), void *arg) {
   return r;
 }
 
+// The e-activity's own items of the parts the strip of application folder
+// `folder` carries go aside into *side while the strip's items take their
+// place; the application's folder is emptied. The document's workspace stays
+// for a strip that has none of its own yet, which opens on a copy of it. A
+// strip that carries all of "main" has the document's named data wait here
+// too. With no strip (folder null) nothing is kept aside.
+void PutAside(const char *folder, SideArea *side) {
+  side->blocks.clear();
+  side->folder[0] = 0;
+  if (folder == nullptr) return;
+  side->form = StripForm{StripCarriesWholeMain(folder), true};
+  side->need = PackCarried(folder, side->form, &side->blocks);
+  std::memcpy(side->folder, folder, 9);
+  EmptyFolder(folder, Filter{"EACT1", nullptr, false});
+}
+
+// Saves the strip of application folder `folder` into its data. The strip
+// entered is the one left: its form was read from its data at the entry
+// (side), and the document's record of it does not change while it runs.
+u32 SaveStripBeside(const char *folder, const SideArea &side) {
+  const bool entered = std::strcmp(folder, side.folder) == 0;
+  const u32 reserve = entered ? side.need : 0;
+  const bool whole = entered ? side.form.whole_main : StripCarriesWholeMain(folder);
+  return SaveStrip(folder, StripForm{whole, true}, reserve);
+}
+
+// The e-activity's items kept aside in *side come back; *side is emptied.
+void PutBackAside(SideArea *side) {
+  if (side->folder[0] == 0) return;
+  std::vector<FolderRef> folders;
+  std::vector<ItemRef> items;
+  if (ParseCarried(side->folder, side->blocks.data(), static_cast<u32>(side->blocks.size()), &folders, &items))
+    PlaceCarried(side->folder, side->form, folders, items);
+  side->blocks.clear();
+  side->folder[0] = 0;
+}
+
 u32 SysSaveAppAreas(u32 mask, const u16 *path) {
   if (mask & kAreaUser) {
     if (McsAreaAddress() == nullptr || VarSlots() == nullptr) return ShowBox(kWorkMainUnreadable);
     Take(&g_user);
   }
   if (mask & kAreaEactSide) {
-    // The e-activity's own items of the parts the strip carries wait here
-    // while the strip's items take their place. The application's folder
-    // is emptied; the document's workspace stays for a strip that has none
-    // of its own yet, which opens on a copy of it.
-    // A strip that carries all of "main" has the document's named data
-    // wait here too.
-    g_side.clear();
-    g_side_folder[0] = 0;
     char folder[9] = {};
-    if (SysGlueStripFolder(folder)) {
-      g_side_form = StripForm{StripCarriesWholeMain(folder), true};
-      g_side_need = PackCarried(folder, g_side_form, &g_side);
-      std::memcpy(g_side_folder, folder, 9);
-      EmptyFolder(folder, Filter{"EACT1", nullptr, false});
-    }
+    const bool strip = SysGlueStripFolder(folder);
+    PutAside(strip ? folder : nullptr, &g_side);
   }
   if (mask & kAreaStrip) {
     // Without a current strip there is no strip data to keep.
     char folder[9] = {};
     if (SysGlueStripFolder(folder)) {
-      // The strip entered is the one left: its form was read from its data
-      // at the entry, and the document's record of it does not change while
-      // it runs.
-      const bool entered = std::strcmp(folder, g_side_folder) == 0;
-      const u32 reserve = entered ? g_side_need : 0;
-      const bool whole = entered ? g_side_form.whole_main : StripCarriesWholeMain(folder);
-      if (u32 r = SaveStrip(folder, StripForm{whole, true}, reserve)) return ShowBox(r);
+      if (u32 r = SaveStripBeside(folder, g_side)) return ShowBox(r);
     }
   }
   // The editor's state goes last when a strip is entered, after the strip
@@ -853,16 +877,7 @@ u32 SysRestoreAppAreas(u32 mask, const u16 *path) {
       if (u32 r = RestoreStrip(folder)) return ShowBox(r);
     }
   }
-  if (mask & kAreaEactSide) {
-    if (g_side_folder[0] != 0) {
-      std::vector<FolderRef> folders;
-      std::vector<ItemRef> items;
-      if (ParseCarried(g_side_folder, g_side.data(), static_cast<u32>(g_side.size()), &folders, &items))
-        PlaceCarried(g_side_folder, g_side_form, folders, items);
-      g_side.clear();
-      g_side_folder[0] = 0;
-    }
-  }
+  if (mask & kAreaEactSide) PutBackAside(&g_side);
   if (mask & kAreaUser) {
     PutBack(&g_user);
     g_user.held = false;

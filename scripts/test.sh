@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build (whose objects the layer
 # check, scripts/check-layers.sh, reads first; the check that error codes and
-# message ids are written by name, scripts/check-codes.sh, runs beside it),
+# message ids are written by name, scripts/check-codes.sh, and the check that
+# each writing call of the file interface is cut-tested,
+# scripts/check_storage_ops.py, run beside it),
 # then an AddressSanitizer + UndefinedBehaviorSanitizer build; then runs each
 # fuzz target for a bounded time (scripts/fuzz.sh) and the thread-checker
 # build. Fails on the first failure.
@@ -30,6 +32,9 @@ run_suite() {
     echo "== error codes and message ids by name"
     bash scripts/check-codes.sh
     python3 scripts/check_codes_test.py
+    echo "== every writing call of the file interface cut-tested"
+    python3 scripts/check_storage_ops.py
+    python3 scripts/check_storage_ops_test.py
   fi
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
   drop_build "$dir"

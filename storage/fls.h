@@ -12,6 +12,28 @@ constexpr u32 kFlsUnitSize = 16;        // allocation unit within a data sector
 constexpr u32 kFlsUnitsPerSector = 4096;
 constexpr u32 kFlsDataSectors = 4;      // data sectors 1..4
 
+// How every operation that writes the storage keeps a cut safe: a cut at
+// any single write (or a write torn part way) leaves the old state or the
+// new one whole at the next start, never a mix, never neither.
+//  1. Write: the new data go where nothing live reads them (new fragments
+//     of a file, a temporary file beside the one a save replaces), and the
+//     new folder or file entry is written whole into a blank entry with all
+//     its state bits still set: an unsealed entry, which no read sees and
+//     the start deletes.
+//  2. Seal: one write of the entry's kind word clears kFlsStateWriting
+//     (kFlsStateReplacing stays set). From that write on, reads and the
+//     start see the operation as done: a sealed entry takes the place of
+//     the live ones it replaces (FlsPlaceTakenFrom, FlsEntryShown).
+//  3. Settle: the entries it replaces are deleted (a file it replaces with
+//     its data), then the entry's replacing bit is cleared and it is live.
+//     A cut here is finished by the start (FlsSettleEntries).
+// ReplaceEntry (fls_file.cpp) is the model: rename and attribute change
+// and replace all go through it. An operation that changes what a live
+// entry says in place, or deletes the old before the new is sealed, breaks
+// the rule. Each writing call of the file interface (file.h) is run cut at
+// every write by the operation table of tests/storage/fls_cut_test.cpp;
+// scripts/check_storage_ops.py fails naming a call the table does not run.
+
 // Entries in use (deleted ones included), counted at mount and kept up to date.
 extern u32 g_fls_entry_count;
 
@@ -78,12 +100,13 @@ bool FlsNameIs(const u16 *name12, const char *text);
 enum FlsPlaceTaken : i32 { FlsPlaceKept = 0, FlsPlaceEntry, FlsPlaceFile };
 FlsPlaceTaken FlsPlaceTakenFrom(const u8 *sealed, const u8 *other);
 // The sealed entries of the directory in their order; none while it is
-// settled. Collected anew by each call (one reference, shared).
+// settled. The caller holds the list (FlsCollectSealed fills it) for as long
+// as the directory does not change.
 struct FlsSealedList {
   u32 count;
   u16 entry[4094];
 };
-const FlsSealedList &FlsSealedEntries();
+void FlsCollectSealed(FlsSealedList *out);
 // Whether entry n is a folder or file as every read sees it: a live entry
 // that no sealed entry takes the place of, or a sealed one that no later
 // sealed entry takes the place of. Until the directory is settled reads thus

@@ -124,7 +124,8 @@ void FlsMarkReadFragments(u8 *keep, u32 count) {
     if (FlsIsLive(byteorder::Get32Be(e), kFlsKindFragment)) g_pieces[pieces++] = {byteorder::Get32Be(e + kFlsFieldOwner), byteorder::Get16Be(e + kFlsFieldNumber), n};
   }
   std::sort(g_pieces, g_pieces + pieces, PieceLess);
-  const FlsSealedList &sealed = FlsSealedEntries();
+  FlsSealedList sealed;
+  FlsCollectSealed(&sealed);
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
     u32 w = FlsEntryKindWord(n);
     if (FlsPlainKindOf(w) != kFlsKindFile || !FlsEntryShown(n, sealed)) continue;
@@ -407,7 +408,8 @@ i32 BuildLayout(Layout &layout) {
   std::memset(keep, 0, sizeof keep);
   // A compaction runs on a settled directory only; until it is settled the
   // room is counted as reads see the files.
-  const FlsSealedList &sealed = FlsSealedEntries();
+  FlsSealedList sealed;
+  FlsCollectSealed(&sealed);
   for (u32 n = kFlsFirstEntry; n < count; ++n) {
     if (!FlsEntryBytes(n)) return FlsErrNotFormatted;
     if (FlsEntryShown(n, sealed)) keep[n] = 1;

@@ -224,14 +224,12 @@ FlsPlaceTaken FlsPlaceTakenFrom(const u8 *sealed, const u8 *other) {
   return FlsSameName(a, b) ? FlsPlaceFile : FlsPlaceKept;
 }
 
-const FlsSealedList &FlsSealedEntries() {
-  static FlsSealedList list;
-  list.count = 0;
+void FlsCollectSealed(FlsSealedList *out) {
+  out->count = 0;
   // Only a directory that is not settled holds sealed entries.
-  if (!g_fls_unsettled) return list;
+  if (!g_fls_unsettled) return;
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n)
-    if (FlsIsSealed(FlsEntryKindWord(n))) list.entry[list.count++] = static_cast<u16>(n);
-  return list;
+    if (FlsIsSealed(FlsEntryKindWord(n))) out->entry[out->count++] = static_cast<u16>(n);
 }
 
 bool FlsEntryShown(u32 n, const FlsSealedList &sealed) {
@@ -250,6 +248,9 @@ bool FlsEntryShown(u32 n, const FlsSealedList &sealed) {
 }
 
 i32 FlsFindName(u32 parent, const u16 *name12) {
+  // Collected at the first entry of the name, as most lookups meet none.
+  FlsSealedList sealed;
+  bool collected = false;
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
     const u8 *e = FlsEntryBytes(n);
     if (!e) break;
@@ -260,7 +261,10 @@ i32 FlsFindName(u32 parent, const u16 *name12) {
       continue;
     u16 have[kFlsFileNameMax];
     FlsEntryName(e, have);
-    if (FlsSameName(have, name12) && FlsEntryShown(n, FlsSealedEntries())) return static_cast<i32>(n);
+    if (!FlsSameName(have, name12)) continue;
+    if (!collected) FlsCollectSealed(&sealed);
+    collected = true;
+    if (FlsEntryShown(n, sealed)) return static_cast<i32>(n);
   }
   return -1;
 }

@@ -144,7 +144,7 @@ i32 SettleSealed(u32 n) {
 // here takes no data with it.
 i32 DropSharedEntries() {
   // Keys (owner word, entry) of the live folder and file entries.
-  static u64 keys[kFlsMaxEntries];
+  u64 keys[kFlsMaxEntries];
   u32 count = 0;
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
     const u32 w = FlsEntryKindWord(n);
@@ -739,7 +739,8 @@ i32 FlsFindNext(i32 slot, u16 *name, FileFindInfo *info) {
   if (const i32 ready = FlsReady(false); ready < 0) return ready;
   if (slot < 0 || slot >= kFlsFindSlots || g_fls_find[slot].last == kFlsFindFree) return FlsErrBadArg;
   FlsFindSlot &f = g_fls_find[slot];
-  const FlsSealedList &sealed = FlsSealedEntries();
+  FlsSealedList sealed;
+  FlsCollectSealed(&sealed);
   for (u32 n = f.last + 1u; n < g_fls_entry_count; ++n) {
     const u8 *e = FlsEntryBytes(n);
     if (!e) break;
