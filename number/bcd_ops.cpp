@@ -520,10 +520,16 @@ namespace {
 
 using Trig = void (*)(BcdExt *, u16);
 
-i16 Forward(BcdWork *a, u16 unit, Trig routine) {
-  i16 code;
-  if (ScreenErrors(a, nullptr, &code)) return code;
-  if (unit > 2) return Fail(a, kErrArgument);
+// The checks before a forward trigonometric function of the angle a (b a
+// second operand, or null): an error either carries, a unit past grads
+// (Argument), an angle past the unit's range (Domain). True with the code
+// in *code when the call ends there.
+bool TrigAngleFails(BcdWork *a, const BcdWork *b, u16 unit, i16 *code) {
+  if (ScreenErrors(a, b, code)) return true;
+  if (unit > 2) {
+    *code = Fail(a, kErrArgument);
+    return true;
+  }
   BcdWork limit;
   if (unit == 0)
     BcdTrigLimitDeg(&limit);
@@ -531,7 +537,16 @@ i16 Forward(BcdWork *a, u16 unit, Trig routine) {
     BcdTrigLimitRad(&limit);
   else
     BcdTrigLimitGra(&limit);
-  if (AbsCompare(a, &limit) != BCD_CMP_LESS) return Fail(a, kErrDomain);
+  if (AbsCompare(a, &limit) != BCD_CMP_LESS) {
+    *code = Fail(a, kErrDomain);
+    return true;
+  }
+  return false;
+}
+
+i16 Forward(BcdWork *a, u16 unit, Trig routine) {
+  i16 code;
+  if (TrigAngleFails(a, nullptr, unit, &code)) return code;
   BcdExt t;
   ShExtWiden(a, &t);
   routine(&t, unit);  // rounds to 15 digits itself
@@ -564,16 +579,7 @@ i16 Inverse(BcdWork *a, u16 unit, Unary routine, bool rangeTest) {
 
 i16 BcdTimesCosOrSin(BcdWork *theta, const BcdWork *r, u16 unit, bool cosine) {
   i16 code;
-  if (ScreenErrors(theta, r, &code)) return code;
-  if (unit > 2) return Fail(theta, kErrArgument);
-  BcdWork limit;
-  if (unit == 0)
-    BcdTrigLimitDeg(&limit);
-  else if (unit == 1)
-    BcdTrigLimitRad(&limit);
-  else
-    BcdTrigLimitGra(&limit);
-  if (AbsCompare(theta, &limit) != BCD_CMP_LESS) return Fail(theta, kErrDomain);
+  if (TrigAngleFails(theta, r, unit, &code)) return code;
   BcdExt t, er;
   ShExtWiden(theta, &t);
   if (cosine)
