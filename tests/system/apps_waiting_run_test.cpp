@@ -271,6 +271,9 @@ TEST_F(WaitingRun, AStripLeftWaitingLeavesALaterStripsAnsAlone) {
     ASSERT_EQ(CalcTitle(), "@EACT");
     ASSERT_TRUE(CalcPress("DOWN F2 EXE EXE"));
     ASSERT_EQ(CalcTitle(), "@RUNMAT");
+    // A new strip starts on the document's settings: its own SET UP sets
+    // linear input again.
+    ASSERT_TRUE(CalcSetupChoose("Input Mode", "F2"));
     EXPECT_TRUE(four_then_ans_plus_one());
   }
 }
