@@ -260,7 +260,7 @@ u32 SheetWriteGraphBlocks(const u8 buf[kSheetGraphBlockBytes]) {
     McsDeleteInFolder(kSheetFolder, kSheetGraphCondItem);
     VwinRecord w;
     if (GmemReadVwin(&w) != 0 && (GmemResetVwin(1) != 0 || GmemReadVwin(&w) != 0)) return kErrVwin;
-    BcdReal one;
+    BcdReal one{};  // the bytes the number leaves unused are stored too: zero
     NumParse("1", &one);
     if (const u32 e = SheetWriteHistogramChecked(&w.f[kVwinXmin], &one, 1); e == kErrMemory) return e;
   }
