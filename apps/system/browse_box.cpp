@@ -9,6 +9,7 @@
 #include "apps/system/browse_internal.h"
 #include "data/msg_ids.h"
 #include "kernel/keyqueue.h"
+#include "memory/str.h"
 #include "storage/file.h"
 #include "ui/errbox.h"
 #include "ui/errcode.h"
@@ -68,8 +69,10 @@ i32 ConfirmBox(i32 a, i32 b) {
 
 i32 OverwriteBox(const char *name) {
   BoxScope box(kFramedKind, 5);
-  char line[24];
-  std::snprintf(line, sizeof line, "[%-12.12s]", name);
+  // The name as the lists show it: a token it holds by its name ("A+B").
+  char shown[13 * kStrTokenNameMax], field[32], line[40];
+  StrTokenNames(name, shown);
+  std::snprintf(line, sizeof line, "[%-12s]", TextFitColumns(shown, 12, field, sizeof field));
   TextLocate(3, 2);
   TextPrint(line);
   // The messages in the selected language, each kept inside the frame

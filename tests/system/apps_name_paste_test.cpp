@@ -2,8 +2,8 @@
 // box's keys could type: each character its name rule takes, the others
 // (a line break, '_', a graph function, a small letter) dropped. A name
 // holding a token ("A+B") shows the same on every screen that lists it:
-// PROG's list, MEMORY's list of main memory, and the storage file a copy
-// makes of it.
+// PROG's list, MEMORY's list of main memory, the storage file a copy
+// makes of it and the question before a copy overwrites that file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -130,7 +130,10 @@ TEST_F(NamePaste, ANameShowsTheSameOnEveryScreenThatListsIt) {
     ASSERT_TRUE(CalcKeys("F1 F2 1 EXE EXIT EXIT EXIT F2"));
     const std::vector<std::string> files = ListedNames();
     EXPECT_TRUE(files.size() == 1 && files[0] == name + ".MCS") << Screen();
-    ASSERT_TRUE(CalcKeys("MENU"));
+    // A second copy asks before it overwrites that file, naming it so.
+    ASSERT_TRUE(CalcOpenFresh("D F1 F3 =PROGRAM EXE EXE F1 F2 1 EXE"));
+    EXPECT_NE(CalcScreenText().find("[" + name + ".MCS"), std::string::npos) << Screen();
+    ASSERT_TRUE(CalcKeys("F6 MENU"));
     ASSERT_TRUE(CalcOpenFresh("A F5 F1"));
     ASSERT_TRUE(CalcKeys("MENU"));
   }
