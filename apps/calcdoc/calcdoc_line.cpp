@@ -654,7 +654,8 @@ u32 CalcDocEditStripName(u32 first, bool first_is_char) {
 // as their linear form). The file itself changes only when it is saved.
 void CalcDocJoinCutLines() {
   for (u32 i = 0; i + 1 < CalcDocEntryCount(); ++i) {
-    if (!IsTextKind(KindAt(i))) continue;
+    // Only a line holding template bytes can end inside a template.
+    if (KindAt(i) != kDocTemplateText) continue;
     const u8 *first = CalcDocEntryText(i);
     if (first == nullptr || MprintCheckTemplates(first)) continue;
     u8 joined[kMprTextBuf];
