@@ -234,6 +234,9 @@ u8 MprintLayoutLine(u8 cursor_mode, u8 *height, u8 *width);
 // Measures expr without drawing: 1 with its full width and height, 0 when
 // it cannot be laid out.
 u8 MprintMeasure(u8 *expr, u16 *width, u8 *height);
+// The width in dots of the row a string the layout cannot place is drawn as
+// (its linear form, token by token, in one row of 8 dots).
+u16 MprintLinearRowWidth(const u8 *expr);
 // Lays out one box from token to its end at (x, centre row y).
 u8 MprintLayoutBox(const u8 *token, MprintBoxMetrics *metrics, i32 x, i32 y);
 void MprintMergeBox(MprintBoxMetrics *metrics, const MprintBoxMetrics &part);

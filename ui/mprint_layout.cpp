@@ -505,6 +505,11 @@ void AddToSelection(const u8 *p, i32 top, i32 bottom) {
   s.sel_bottom = std::max(s.sel_bottom, bottom);
 }
 
+// Where the last box laid out ended: after the whole string's walk, the
+// place that walk stopped at (the string's end unless a closer or a
+// separator of no template stood at the top level).
+const u8 *g_box_stop = nullptr;
+
 u8 LayBox(const u8 *p, const u8 *end, MprintBoxMetrics *m, i32 x, i32 cy, bool in_template) {
   // Measure one level's frame from the distance between two nested boxes.
   static const u8 *outer_frame = nullptr;
@@ -534,6 +539,7 @@ u8 LayBox(const u8 *p, const u8 *end, MprintBoxMetrics *m, i32 x, i32 cy, bool i
         DrawEmpty(x, cy);
         m->width = 6;
       }
+      g_box_stop = p;
       return 1;
     }
     first = false;
@@ -650,7 +656,9 @@ void MprintSaveBackup(const u8 *expr, u16 cursor) {
 
 namespace {
 
-// The measure pass of the whole string; false when it fails or is too tall.
+// The measure pass of the whole string; false when it fails, is too tall,
+// or ends before the string does (a closer or separator whose template is
+// not in the string: the rest could not be shown).
 bool MeasureAll(MprintBoxMetrics *m) {
   MprintState &s = S();
   s.draw = 0;
@@ -658,10 +666,38 @@ bool MeasureAll(MprintBoxMetrics *m) {
   s.scroll = 0;
   s.place = 1;
   s.cursor_x = -1;
-  return LayBox(s.base, nullptr, m, 0, 120, false) == 1 && m->height <= kMprMaxHeight;
+  g_box_stop = nullptr;
+  return LayBox(s.base, nullptr, m, 0, 120, false) == 1 && g_box_stop != nullptr && *g_box_stop == 0 &&
+         m->height <= kMprMaxHeight;
+}
+
+// A string the layout cannot place (a template cut in two, a box never
+// closed, a formula too tall) is shown as one row of its linear form, each
+// token by its name, so that no text is drawn as nothing. Draws the row with
+// its top at y from x while drawing; returns its width in dots.
+u32 LinearRow(const u8 *expr, i32 x, i32 y) {
+  u8 linear[2 * kMprTextBuf];
+  const u8 *row = MprintToLinear(expr, linear, sizeof linear, 0, kMprLinearWhole) >= 0 ? linear : expr;
+  u32 width = 0;
+  for (const u8 *p = row; *p != 0;) {
+    const u32 len = TokLenAt(p);
+    if (len == 0 || (Drawing() && x + static_cast<i32>(width) > 127)) break;
+    width += MprintTokenWidth(p, x + static_cast<i32>(width), y, 0);
+    p += len;
+  }
+  return width;
 }
 
 }  // namespace
+
+u16 MprintLinearRowWidth(const u8 *expr) {
+  MprintState &s = S();
+  const u8 draw = s.draw;
+  s.draw = 0;
+  const u32 width = LinearRow(expr, 0, 0);
+  s.draw = draw;
+  return static_cast<u16>(std::min<u32>(width, 0xFFFF));
+}
 
 u8 MprintMeasure(u8 *expr, u16 *width, u8 *height) {
   MprintState &s = S();
@@ -692,10 +728,23 @@ u8 MprintLayoutLine(u8 cursor_mode, u8 *height, u8 *width) {
     ok = MeasureAll(&m);
   }
   if (!ok) {
-    // Nothing that can be laid out: an empty line.
+    // Nothing that can be laid out: the text as one row of its linear form
+    // (a width of 0 still tells the caller the layout failed).
     m = kLine;
     if (height) *height = m.height;
     if (width) *width = 0;
+    const i32 top = s.offset;
+    // The cursor's row is the row shown (a caller keeps it in view).
+    s.cursor_x = s.origin;
+    s.cursor_y = top + 4;
+    if (top + 7 >= 0 && top <= 55) {
+      LcdClearArea({0, std::max<i32>(top, 0), 127, std::min<i32>(top + 7, 55)});
+      const i32 row = static_cast<i32>(MprintLinearRowWidth(s.base));
+      s.scroll = 0;
+      s.draw = 1;
+      LinearRow(s.base, cursor_mode == 0 && row <= 128 ? 128 - row : s.origin, top);
+      s.draw = 0;
+    }
     return 0;
   }
   if (width) *width = static_cast<u8>(std::min<u32>(m.width, 128));

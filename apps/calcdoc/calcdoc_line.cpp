@@ -645,4 +645,43 @@ u32 CalcDocEditStripName(u32 first, bool first_is_char) {
   return result;
 }
 
+// Files an earlier build wrote may hold text lines it cut inside a template
+// (its EXE split a line at a cursor standing in a box): a text line that
+// ends inside a template is joined again with the text lines below it, up
+// to the one that closes the template, so that the line shows and edits as
+// it was typed. The bytes of the lines stay as they were, in their order;
+// lines that together make no whole text are left as they are (they show
+// as their linear form). The file itself changes only when it is saved.
+void CalcDocJoinCutLines() {
+  for (u32 i = 0; i + 1 < CalcDocEntryCount(); ++i) {
+    // Only a line holding template bytes can end inside a template.
+    if (KindAt(i) != kDocTemplateText) continue;
+    const u8 *first = CalcDocEntryText(i);
+    if (first == nullptr || MprintCheckTemplates(first)) continue;
+    u8 joined[kMprTextBuf];
+    u32 len = TokTextLen(first);
+    if (len > kMprTextMax) continue;
+    std::memcpy(joined, first, len + 1);
+    u32 last = i;
+    bool whole = false;
+    for (u32 j = i + 1; j < CalcDocEntryCount() && IsTextKind(KindAt(j)); ++j) {
+      const u8 *next = CalcDocEntryText(j);
+      const u32 n = next ? TokTextLen(next) : 0;
+      if (len + n > kMprTextMax) break;
+      if (n) std::memcpy(joined + len, next, n);
+      len += n;
+      joined[len] = 0;
+      last = j;
+      if (MprintCheckTemplates(joined)) {
+        whole = true;
+        break;
+      }
+    }
+    if (!whole) continue;
+    joined[len + 1] = 0;
+    if (!CalcDocReplaceEntry(i, LineInfo(kDocTemplateText, joined), joined)) continue;
+    for (u32 j = last; j > i; --j) CalcDocRemoveEntry(i + 1);
+  }
+}
+
 }  // namespace calcdoc

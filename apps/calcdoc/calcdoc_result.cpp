@@ -347,7 +347,8 @@ void CalcDocMeasure(const u8 *text, u16 *width, u16 *height) {
   u16 w = 0;
   u8 h = 8;
   if (!MprintMeasure(copy, &w, &h)) {
-    w = 6;
+    // Drawn as one row of its linear form.
+    w = std::max<u16>(MprintLinearRowWidth(copy), 6);
     h = 8;
   }
   *width = static_cast<u16>(std::min<u32>(w, kDocScreenWidth));
