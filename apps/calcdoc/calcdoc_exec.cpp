@@ -228,12 +228,15 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
     const int value_kind = ValKind(&v);
     const bool recorded = StoreResult(i, &v, form);
     const bool stored = recorded && (ans_stands || CalcDocStoreAns(&v));
+    // A number is Ans already: the run put it there.
+    const bool number_stands = !recorded && value_kind == kValKindScalar;
     MemFreeSince(mark);
-    if (!stored && ans_stands) {
-      // The line ran: what it stored and its List Ans or Mat Ans stand, and
-      // only the document's copy of the result found no room. That is no
-      // failure of the line: its result is shown from Ans, no older result
-      // stays under the line, and typing goes on in the line below.
+    if (!stored && (ans_stands || number_stands)) {
+      // The line ran: what it stored and its Ans stand, and only the
+      // document's copy of the result found no room (the line's own stores
+      // took it). That is no failure of the line: a list or matrix result
+      // is shown from Ans, no older result stays under the line, and typing
+      // goes on in the line below.
       if (i + 1 < CalcDocEntryCount() && KindAt(i + 1) == kDocResult) CalcDocRemoveEntry(i + 1);
       u32 next = i + 1;
       if (next >= CalcDocEntryCount() || KindAt(next) != kDocCalc || !EmptyText(next)) {
@@ -243,7 +246,7 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
       d.current = next;
       d.fresh = 1;
       if (IsRun()) d.row = 56;
-      out.view_ans = value_kind;
+      out.view_ans = ans_stands ? value_kind : 0;
       return out;
     }
     if (!stored) {
@@ -259,10 +262,12 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
   const u32 n = CalcDocEntryCount();
   if (at_end) {
     // The line after the last result is a calculation line in every
-    // document, so that an operator typed first there takes Ans.
+    // document, so that an operator typed first there takes Ans. With no
+    // room for it the cursor stays on the result: the lines ran and stand,
+    // and a line typed next finds the memory full before it runs.
     if (n > 0 && KindAt(n - 1) == kDocResult) {
       const u8 empty[1] = {0};
-      if (!CalcDocInsertEntry(n, {DocTypeWord(kDocCalc), 6, 8}, empty)) ErrBox(kErrMemory);
+      CalcDocInsertEntry(n, {DocTypeWord(kDocCalc), 6, 8}, empty);
       d.current = CalcDocEntryCount() - 1;
     } else {
       d.current = n - 1;
