@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/calcdoc/calcdoc_store.h"
 #include "data/token_codes.h"
 #include "kernel/calc_ram.h"
 #include "memory/item_array.h"
@@ -31,6 +32,16 @@ std::string AnsText() {
   char text[64] = {};
   NumToText(&v, text);
   return text;
+}
+
+// Whether the open document shows a result under its last line of text.
+bool LastLineHasResult() {
+  for (u32 i = CalcDocEntryCount(); i-- > 0;) {
+    const u8 *text = CalcDocEntryText(i);
+    if (DocKindOf(CalcDocEntryType(i)) != kDocCalc || text == nullptr || text[0] == 0) continue;
+    return i + 1 < CalcDocEntryCount() && DocKindOf(CalcDocEntryType(i + 1)) == kDocResult;
+  }
+  return false;
 }
 
 // Posts the characters of `text`, '+' as the addition.
@@ -74,7 +85,7 @@ class NearlyFullMemory : public testing::TestWithParam<FullCase> {
 
   // Main memory filled by lines to a little above `free`: a 50-row matrix
   // (its viewer closed where it opens), then sums of ones of 100
-  // characters.
+  // characters while they take memory.
   static testing::AssertionResult Fill(Input input, u32 free) {
     const u32 columns = (FreeNow() - free) / 600;
     if (auto r = CalcPostCodes({kChrListOpen, '5', '0', ','}); !r) return r;
@@ -88,7 +99,9 @@ class NearlyFullMemory : public testing::TestWithParam<FullCase> {
       const u32 before = FreeNow();
       if (auto r = Type(ones); !r) return r;
       if (auto r = CalcPress("EXE"); !r) return r;
-      if (CalcScreenHas("ERROR") || FreeNow() >= before) return testing::AssertionFailure() << CalcScreenText();
+      if (CalcScreenHas("ERROR")) return testing::AssertionFailure() << CalcScreenText();
+      // Linear input's history keeps a bounded number of lines.
+      if (FreeNow() >= before) break;
     }
     return testing::AssertionSuccess();
   }
@@ -137,6 +150,45 @@ TEST_P(NearlyFullMemory, AStoreThatStandsShowsNoMemoryError) {
     // The window reaches both sides: lists that stand, lists refused.
     EXPECT_GT(stood, 0u);
     EXPECT_GT(refused, 0u);
+  }
+}
+
+// Fill(3,List 1) on a 700-element List 1 with main memory filled to four
+// sizes, where the document's copy of the list and its copy into List Ans
+// fit, the copy into List Ans does not, or neither does: the command
+// changes List 1 in place (a command runs whatever the memory left), so
+// no Memory ERROR is shown, List 1 holds 3s, and no older List Ans passes
+// for the list the line shows.
+TEST_P(NearlyFullMemory, ACommandThatChangedAListShowsNoMemoryError) {
+  const FullCase &c = GetParam();
+  for (const u32 fill : {5100u, 7000u, 9500u, 14000u, 20000u}) {
+    SCOPED_TRACE("filled to " + std::to_string(fill));
+    ASSERT_TRUE(Start(c.input));
+    ASSERT_TRUE(Type("700"));
+    ASSERT_TRUE(CalcPostCodes({kTokAssign, kTokDim, kTokList, '1'}));
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_TRUE(Fill(c.input, fill));
+    ASSERT_TRUE(CalcPostCodes({kTokFill, '3', ',', kTokList, '1', ')'}));
+    ASSERT_TRUE(CalcPress("EXE"));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+    ASSERT_EQ(ItemListSize(0, 1), 700u);
+    Value v{};
+    char text[64] = {};
+    ASSERT_EQ(ItemListGet(0, 1, 700, &v), 0u);
+    EXPECT_EQ(std::string(NumToText(&v, text)), "3");
+    // List Ans: the filled list or gone where the document shows the
+    // filled list under the line; else the {50,c} of the line before (as
+    // linear input, where the command gives no list, leaves it).
+    const u32 ans = ItemListSize(0, 0);
+    if (c.input != Input::kLinear && LastLineHasResult()) {
+      EXPECT_TRUE(ans == 0 || ans == 700) << ans;
+    } else {
+      EXPECT_EQ(ans, 2u);
+    }
+    if (ans == 700) {
+      ASSERT_EQ(ItemListGet(0, 0, 700, &v), 0u);
+      EXPECT_EQ(std::string(NumToText(&v, text)), "3");
+    }
   }
 }
 
