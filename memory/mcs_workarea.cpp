@@ -756,24 +756,50 @@ u32 McsWorkSettleStrip() {
   u32 at = 0, size = 0;
   u8 *item = nullptr;
   if (!StripData(&at, &item, &size)) return 0;
-  const u32 word = Get32(item + at);
-  // A strip never left has nothing yet; the oldest form has no blocks.
-  if ((word & kStripFolders) == 0) return 0;
+  // A strip never left has nothing yet.
+  if (Get32(item + at) == 0) return 0;
   char folder[9] = {};
   if (!SysGlueStripFolder(folder)) return 0;
-  u32 w = 0;
+  u32 word = 0;
   std::vector<u8> data;
   std::vector<FolderRef> folders;
   std::vector<ItemRef> items;
   const u8 *setup = nullptr;
-  if (!ReadStrip(folder, &w, &data, &folders, &items, &setup) || setup != nullptr) return 0;
-  std::vector<u8> block;
-  AppendSetupBlock(g_file_setup, &block);
-  const u32 len = word & ~kStripFolders;
-  if (len + kSetupBlock >= kStripFolders) return kWorkStripTooLarge;
-  if (McsInsertInFolder("@EACT", "EACT1", kSetupBlock, block.data(), at + 4 + len) != 0) return kWorkStripNoMemory;
-  if (McsOpenInFolderPtr("@EACT", "EACT1", &size, &item) == 0) Put32(item + at, (len + kSetupBlock) | kStripFolders);
-  SysGlueShiftStripOffsets(static_cast<i32>(kSetupBlock));
+  if (!ReadStrip(folder, &word, &data, &folders, &items, &setup) || setup != nullptr) return 0;
+  std::vector<u8> settled(4, 0);
+  if ((word & kStripFolders) != 0) {
+    settled.insert(settled.end(), data.begin(), data.end());
+  } else {
+    // The oldest form: its items become its application's block, and the
+    // workspace of "main" it opened on (the file's) becomes its own, as its
+    // first leave would have kept them.
+    const size_t head = settled.size();
+    settled.resize(head + kFolderHead, 0);
+    std::memcpy(settled.data() + head, folder, std::strlen(folder));
+    Put16(settled.data() + head + 10, static_cast<u16>(items.size()));
+    Put32(settled.data() + head + 12, static_cast<u32>(data.size()));
+    settled.insert(settled.end(), data.begin(), data.end());
+    McsFolderRecord *record = nullptr;
+    if (McsFindFolder(kMainFolder, &record, nullptr) == 0) {
+      const size_t main = settled.size();
+      AppendFolder(record, Filter{nullptr, nullptr, true}, &settled);
+      if (Get16(settled.data() + main + 10) == 0) settled.resize(main);
+    }
+  }
+  AppendSetupBlock(g_file_setup, &settled);
+  const u32 len = static_cast<u32>(settled.size() - 4);
+  if (len >= kStripFolders) return kWorkStripTooLarge;
+  Put32(settled.data(), len | kStripFolders);
+  // The new data takes the old data's place at the end of the strip's
+  // entry; when it does not fit the old data goes back.
+  const u32 old_span = 4 + static_cast<u32>(data.size());
+  const std::vector<u8> old(item + at, item + at + old_span);
+  if (McsCutInFolder("@EACT", "EACT1", old_span, at) != 0) return kWorkStripNoMemory;
+  if (McsInsertInFolder("@EACT", "EACT1", static_cast<u32>(settled.size()), settled.data(), at) != 0) {
+    McsInsertInFolder("@EACT", "EACT1", old_span, old.data(), at);
+    return kWorkStripNoMemory;
+  }
+  SysGlueShiftStripOffsets(static_cast<i32>(settled.size()) - static_cast<i32>(old_span));
   return 0;
 }
 

@@ -107,8 +107,11 @@ bool McsWorkStripSettings(u8 *out);
 void McsWorkKeepStripSettings(const u8 *setup);
 // Gives the current strip, saved before strips kept settings of their own,
 // the settings its file was opened with as its own, so that they stay its
-// own when the file is saved again: 0, or kWorkStripTooLarge or
-// kWorkStripNoMemory with the strip as it was.
+// own when the file is saved again. A strip of the oldest form is written
+// in blocks as its first leave would write it: its items as its
+// application's folder, the file's workspace of "main" (which it opened
+// on) and the settings. 0, or kWorkStripTooLarge or kWorkStripNoMemory
+// with the strip as it was.
 u32 McsWorkSettleStrip();
 // The user's main memory aside (kAreaUser) is held.
 bool McsWorkUserHeld();

@@ -97,11 +97,18 @@ u32 RunListMatrixCommand(const u8 *line, Value *result, u32 *stop) {
   return 1;
 }
 
-// Executes one line's textbook text. 1 with the result in *out; 0 with
-// the error code in *error and the source offset of the error in *at.
-// *ans_stands tells that the result is List Ans or Mat Ans already.
-u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *at, bool *ans_stands) {
-  *ans_stands = false;
+// Where a line's result stands when its run ends, whatever becomes of the
+// document's copy of it.
+enum class ResultHome {
+  kAns,     // a number or a list or matrix: Ans, List Ans or Mat Ans
+  kStored,  // a command's list or matrix: where the command changed it
+};
+
+// Executes one line's textbook text. 1 with the result in *out and where it
+// stands in *home; 0 with the error code in *error and the source offset of
+// the error in *at.
+u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *at, ResultHome *home) {
+  *home = ResultHome::kAns;
   *error = 0;
   *at = 0;
   if (!MprintCheckTemplates(text)) {
@@ -152,7 +159,7 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
     if (!command && kind == kValKindList && ListFromMemory(0, 0, out) != 1) *error = kErrMemory;
     if (!command && kind == kValKindMatrix && MatFromMemory(0, out) != 1) *error = kErrMemory;
     if (*error) return 0;
-    *ans_stands = !command && (kind == kValKindList || kind == kValKindMatrix);
+    *home = command ? ResultHome::kStored : ResultHome::kAns;
     *form = static_cast<u16>(run.display_form == 5 || run.display_form == 6 || run.display_form == 7
                                  ? run.display_form
                                  : 0);
@@ -184,6 +191,8 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
   CalcDocState &d = Doc();
   d.modified = 1;
   i32 last_result = -1;
+  // The last result is in Ans, where its viewer shows it from.
+  bool last_in_ans = true;
   bool at_end = true;
   u32 i = from;
   while (i < CalcDocEntryCount()) {
@@ -213,8 +222,8 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
     u16 form = 0;
     i32 error = 0;
     u16 at = 0;
-    bool ans_stands = false;
-    if (!CalcDocExecuteLine(text, &v, &form, &error, &at, &ans_stands)) {
+    ResultHome home = ResultHome::kAns;
+    if (!CalcDocExecuteLine(text, &v, &form, &error, &at, &home)) {
       MemFreeSince(mark);
       d.current = i;
       RefreshScreen();
@@ -223,17 +232,19 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
       out.cursor = at;
       return out;
     }
-    // A result that does not fit as Ans is Memory ERROR: the old Ans must
-    // not pass for the new one.
+    // The line ran: what it stored stands, and so does its result (the run
+    // put it in Ans, or a command changed a list or matrix in place). The
+    // document's copy of the result, and a command's copy into List Ans or
+    // Mat Ans, can find no room when the line's own stores took it: that is
+    // no failure of the line, so no Memory ERROR.
     const int value_kind = ValKind(&v);
+    const bool array = value_kind == kValKindList || value_kind == kValKindMatrix;
     const bool recorded = StoreResult(i, &v, form);
-    const bool stored = recorded && (ans_stands || CalcDocStoreAns(&v));
+    const bool in_ans = (array && home == ResultHome::kAns) || (recorded && CalcDocStoreAns(&v));
     MemFreeSince(mark);
-    if (!stored && ans_stands) {
-      // The line ran: what it stored and its List Ans or Mat Ans stand, and
-      // only the document's copy of the result found no room. That is no
-      // failure of the line: its result is shown from Ans, no older result
-      // stays under the line, and typing goes on in the line below.
+    if (!recorded && (array || value_kind == kValKindScalar)) {
+      // No older result stays under the line, a list or matrix in Ans is
+      // shown from there, and typing goes on in the line below.
       if (i + 1 < CalcDocEntryCount() && KindAt(i + 1) == kDocResult) CalcDocRemoveEntry(i + 1);
       u32 next = i + 1;
       if (next >= CalcDocEntryCount() || KindAt(next) != kDocCalc || !EmptyText(next)) {
@@ -243,15 +254,16 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
       d.current = next;
       d.fresh = 1;
       if (IsRun()) d.row = 56;
-      out.view_ans = value_kind;
+      out.view_ans = array && home == ResultHome::kAns ? value_kind : 0;
       return out;
     }
-    if (!stored) {
+    if (!recorded) {
       d.current = i;
       ErrBox(kErrMemory);
       return out;
     }
     last_result = static_cast<i32>(i + 1);
+    last_in_ans = in_ans;
     d.current = i + 1;
     RefreshScreen();
     i += 2;
@@ -259,10 +271,12 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
   const u32 n = CalcDocEntryCount();
   if (at_end) {
     // The line after the last result is a calculation line in every
-    // document, so that an operator typed first there takes Ans.
+    // document, so that an operator typed first there takes Ans. With no
+    // room for it the cursor stays on the result: the lines ran and stand,
+    // and a line typed next finds the memory full before it runs.
     if (n > 0 && KindAt(n - 1) == kDocResult) {
       const u8 empty[1] = {0};
-      if (!CalcDocInsertEntry(n, {DocTypeWord(kDocCalc), 6, 8}, empty)) ErrBox(kErrMemory);
+      CalcDocInsertEntry(n, {DocTypeWord(kDocCalc), 6, 8}, empty);
       d.current = CalcDocEntryCount() - 1;
     } else {
       d.current = n - 1;
@@ -270,8 +284,10 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
   } else if (last_result >= 0) {
     d.current = static_cast<u32>(last_result);
   }
-  // A list or matrix too large for the textbook form opens its viewer.
-  if (last_result >= 0) {
+  // A list or matrix too large for the textbook form opens its viewer (a
+  // command's list or matrix that found no room in Ans stays under its
+  // line).
+  if (last_result >= 0 && last_in_ans) {
     Value v{};
     if (CalcDocResultValue(static_cast<u32>(last_result), &v)) {
       if (!FitsTextbook(v)) {

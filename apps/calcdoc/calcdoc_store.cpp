@@ -751,10 +751,20 @@ u32 CalcDocFindLastMatrix(Value *out) { return LastResultOf(3, out); }
 u32 CalcDocStoreAns(Value *value) {
   const int kind = ValKind(value);
   u32 r = 0;
+  // Without room for the new one beside it the old List Ans or Mat Ans
+  // goes first: it must not pass for the new one, and its room may take it.
   if (kind == kValKindList) {
     r = ItemListStoreValue(0, 0, value);
+    if (r != 0) {
+      ItemListDelete(0, 0);
+      r = ItemListStoreValue(0, 0, value);
+    }
   } else if (kind == kValKindMatrix) {
     r = ItemMatStoreValue(0, value);
+    if (r != 0) {
+      ItemMatDelete(0);
+      r = ItemMatStoreValue(0, value);
+    }
   } else {
     SysStoreVariable(kTokAns, value);
   }

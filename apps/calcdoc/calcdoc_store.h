@@ -166,7 +166,8 @@ u32 CalcDocFindLastMatrix(Value *out);
 // a number, 2 a list, 3 a matrix: the value kinds): the result whose EXE
 // made Ans, List Ans or Mat Ans.
 u32 CalcDocIsLatestResult(u32 index, int kind);
-// Stores a result as Ans, List Ans or Mat Ans; 1, or 0 with Memory ERROR.
+// Stores a result as Ans, List Ans or Mat Ans; 1, or 0 with Memory ERROR
+// (the old List Ans or Mat Ans then gone).
 u32 CalcDocStoreAns(Value *value);
 // The offset in "EACT1" of the current strip's data area, or -1.
 i32 EactStripDataOffset();

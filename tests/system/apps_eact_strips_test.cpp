@@ -14,9 +14,11 @@
 #include <tuple>
 #include <vector>
 
+#include "data/token_codes.h"
 #include "tests/system/key_fixture.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
+#include "tests/support/key_screens.h"
 #include "tests/support/list_values.h"
 #include "storage/file.h"
 #include "tests/support/screen_reader.h"
@@ -804,6 +806,64 @@ TEST_F(EactStrips, AFinancialTraceComesBackWithItsReadOut) {
   // The trace goes on from the point it stood on.
   ASSERT_TRUE(CalcPress("LEFT RIGHT"));
   EXPECT_EQ(CalcScreenPicture(), trace) << Screen();
+}
+
+// ---- strips of the oldest form ------------------------------------------------
+//
+// A file written when a strip's data was its application folder's items
+// alone and the document and its strips shared one SET UP
+// (tests/data/eact-strips-oldest-form.txt says how it was made): its Run
+// strip was left in Angle Rad and Display Fix 2, which the file keeps as
+// its SET UP. The user sets the document's own Display to Fix 3 and its
+// Angle to Deg: the document's lines show 0.667; the Run strip, entered
+// after a save and a reopen made before it ran, still shows its lines and
+// computes in Fix 2 and Rad (2/3 is 0.67, cos pi is -1.00); the Table strip
+// still has its Y1 = X^2; and so again after the strips ran and the file
+// was saved and opened once more.
+TEST_F(EactStripData, AStripOfTheOldestFormKeepsTheSettingsItWasSavedWith) {
+  const auto results = [](const std::string &text) {
+    const int n = static_cast<int>(text.size());
+    int found = 0;
+    for (int y = 0; y <= 48; ++y) found += ScreenTextAt(128 - 6 * n, y, n) == text;
+    return found;
+  };
+  const auto save_and_reopen = [] {
+    if (auto r = CalcPress("F1 F1"); !r) return r;
+    if (CalcScreenHas("ERROR")) return testing::AssertionFailure() << "save" << Screen();
+    if (auto r = CalcPress("EXIT EXE"); !r) return r;
+    if (CalcTitle() != "@EACT" || CalcScreenHas("ERROR")) return testing::AssertionFailure() << "open" << Screen();
+    return testing::AssertionSuccess();
+  };
+  PutDataFile("eact-strips-oldest-form.EAC");
+  ASSERT_TRUE(CalcPress("3 EXE"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  ASSERT_TRUE(CalcSetupChoose("Display", "F1 3 EXE"));
+  ASSERT_TRUE(CalcSetupChoose("Angle", "F1"));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    // The document's lines from the first down, in the document's settings.
+    ASSERT_TRUE(CalcPress("EXE"));
+    EXPECT_EQ(results("0.667"), 2) << Screen();
+    EXPECT_EQ(results("0.67"), 0) << Screen();
+    ASSERT_TRUE(save_and_reopen());
+    // The Run strip, the third line: its line of before and its settings.
+    ASSERT_TRUE(CalcPress("DOWN DOWN EXE"));
+    ASSERT_EQ(CalcTitle(), "@RUNMAT");
+    EXPECT_GE(results("0.67"), 1) << Screen();
+    ASSERT_TRUE(CalcPress("2 / 3 EXE"));
+    EXPECT_GE(results("0.67"), 2) << Screen();
+    ASSERT_TRUE(CalcPostCodes({kTokCos, kTokPi}));
+    ASSERT_TRUE(CalcPress("EXE"));
+    EXPECT_EQ(results("−1.00"), round + 1) << Screen();
+    ASSERT_TRUE(ToEditor());
+    // The Table strip below it: its function of the file.
+    ASSERT_TRUE(CalcPress("DOWN EXE"));
+    ASSERT_EQ(CalcTitle(), "@TABLE");
+    EXPECT_NE(CalcRow(2).find("1＝X²"), std::string::npos) << Screen();
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(save_and_reopen());
+  }
 }
 
 }  // namespace
