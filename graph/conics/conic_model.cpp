@@ -236,19 +236,24 @@ ExactRatio ExactValue(const BcdReal &v) {
 }
 
 // Each analysis is written once over a number type N. Decimal coefficients
-// run first on the 15-digit reals (Fast), which note in their run
-// (FastRun, reached from each value) where a digit may have been lost: a
-// sum whose terms cancel more than its leading digit, a product or
-// quotient outside the range; only then is it run again on the exact
-// decimals (NumExact). Well-conditioned coefficients thus cost what plain
-// arithmetic costs. A coefficient of the form held as a fraction sends the
-// analysis to the exact quotients (ExactRatio) at once.
+// run first on the 23-digit extended form (Fast), each value carrying a
+// bound on its relative error; the run (FastRun, reached from each value)
+// notes where the 15 digits cannot be told from it: a sum whose terms
+// cancel more than its leading digit, a product or quotient outside the
+// range, a value whose rounding to 15 digits lies within its error of a
+// rounding midpoint. Only then is it run again on the exact decimals
+// (NumExact), where each read-out's rounding is decided exactly.
+// Well-conditioned coefficients thus cost what plain arithmetic costs, and
+// every read-out is the exact value rounded once. A coefficient of the form
+// held as a fraction sends the analysis to the exact quotients (ExactRatio)
+// at once.
 struct FastRun {
   bool unsure;
 };
 
 struct Fast {
-  BcdReal v;
+  realvalue::Ext v;
+  double err;    // bound on the relative error of v
   FastRun *run;  // nullptr for a constant
 };
 
@@ -267,6 +272,8 @@ template <>
 struct Coefs<Fast> {
   const Coef *c;
   FastRun run;
+  u32 have;
+  realvalue::Ext v[7];
 };
 template <>
 struct Coefs<ExactRatio> {
@@ -275,7 +282,13 @@ struct Coefs<ExactRatio> {
   ExactRatio v[7];
 };
 
-Fast Ex(Coefs<Fast> &e, Letter l) { return Fast{CoefOf(*e.c, l), &e.run}; }
+Fast Ex(Coefs<Fast> &e, Letter l) {
+  if ((e.have & (1u << l)) == 0) {
+    e.v[l] = realvalue::XOf(CoefOf(*e.c, l));
+    e.have |= 1u << l;
+  }
+  return Fast{e.v[l], 0.0, &e.run};
+}
 const ExactRatio &Ex(Coefs<ExactRatio> &e, Letter l) {
   if ((e.have & (1u << l)) == 0) {
     ExactOf(CoefOf(*e.c, l), &e.v[l]);
@@ -297,9 +310,11 @@ ExactRatio Lit<ExactRatio>(i64 k) {
 // The small integers the formulas use (-2 to 4) are made once.
 template <>
 Fast Lit<Fast>(i64 k) {
-  static const Fast kSmall[7] = {{Int(-2), nullptr}, {Int(-1), nullptr}, {Int(0), nullptr}, {Int(1), nullptr},
-                                 {Int(2), nullptr},  {Int(3), nullptr},  {Int(4), nullptr}};
-  return k >= -2 && k <= 4 ? kSmall[k + 2] : Fast{Int(static_cast<i32>(k)), nullptr};
+  using realvalue::XInt;
+  static const Fast kSmall[7] = {{XInt(-2), 0, nullptr}, {XInt(-1), 0, nullptr}, {XInt(0), 0, nullptr},
+                                 {XInt(1), 0, nullptr},  {XInt(2), 0, nullptr},  {XInt(3), 0, nullptr},
+                                 {XInt(4), 0, nullptr}};
+  return k >= -2 && k <= 4 ? kSmall[k + 2] : Fast{XInt(static_cast<i32>(k)), 0, nullptr};
 }
 
 // A value made of fractions in lowest terms while it is short, so that its
@@ -455,79 +470,209 @@ int SignOf(const NumExact &a) { return NumExactSign(&a); }
 bool Failed(const NumExact &a) { return a.spilled != 0; }
 BcdReal Rounded15(const NumExact &v) { return NumExactRatioToReal(v, NumExactOfInt(1), 0); }
 
-// Once a digit may have been lost the 15-digit run's values are thrown
-// away (the exact quotients run again): its remaining operations pass an
+// Once a digit may have been lost the extended run's values are thrown
+// away (the exact decimals run again): its remaining operations pass an
 // operand through instead of computing.
 FastRun *RunOf(const Fast &a, const Fast &b) { return a.run != nullptr ? a.run : b.run; }
 bool Unsure(const FastRun *run) { return run != nullptr && run->unsure; }
-int SignOf(const Fast &a) { return IsErr(a.v) ? 0 : Sign(&a.v); }
-bool Failed(const Fast &a) { return IsErr(a.v); }
+void Doubt(FastRun *run) {
+  if (run != nullptr) run->unsure = true;
+}
+// The error and overflow kinds of the extended form (infinity, a quotient
+// by 0) are no number.
+bool Failed(const Fast &a) { return (a.v.x.b[0] >> 4) != BCD_NIB_NUMBER; }
+int SignOf(const Fast &a) {
+  if (Failed(a)) return 0;
+  const u16 w = BcdExtGetWord(&a.v.x);
+  if (w == 0 || w == 0x5000) return 0;
+  bool digits = (a.v.x.b[0] & 0x0F) != 0;
+  for (int k = 1; k < 12 && !digits; ++k) digits = a.v.x.b[k] != 0;
+  if (!digits) return 0;
+  return w >= 0x5000 ? -1 : 1;
+}
+// The place of the leading digit of a value that is not 0.
+i32 PlaceOf(const Fast &a) {
+  const u16 w = BcdExtGetWord(&a.v.x);
+  return ShExpDecimal(&w);
+}
+// Each operation of the extended form drops the digits past the 23rd: at
+// most a unit of the 23rd digit, below 1E-22 of the result.
+constexpr double kUnit23 = 1e-22;
 // A product, quotient or root is unsure where it left the range: an error,
 // or 0 from operands that are not.
-Fast Checked(const BcdReal &v, bool zeroOk, FastRun *run) {
-  if (run != nullptr && (IsErr(v) || (!zeroOk && Sign(&v) == 0))) run->unsure = true;
-  return Fast{v, run};
+Fast Checked(const realvalue::Ext &v, double err, bool zeroOk, FastRun *run) {
+  Fast r{v, err, run};
+  if (Failed(r) || (!zeroOk && SignOf(r) == 0)) Doubt(run);
+  return r;
 }
 Fast Times(const Fast &a, const Fast &b) {
   FastRun *run = RunOf(a, b);
   if (Unsure(run)) return a;
-  BcdReal v;
-  RealMul(&a.v, &b.v, &v);
-  return Checked(v, Sign(&a.v) == 0 || Sign(&b.v) == 0, run);
+  return Checked(realvalue::XMul(a.v, b.v), a.err + b.err + kUnit23, SignOf(a) == 0 || SignOf(b) == 0, run);
 }
 Fast Times(i64 k, const Fast &a) { return Times(Lit<Fast>(k), a); }
 Fast Quot(const Fast &a, const Fast &b) {
   FastRun *run = RunOf(a, b);
   if (Unsure(run)) return a;
-  BcdReal v;
-  RealDiv(&a.v, &b.v, &v);
-  return Checked(v, Sign(&a.v) == 0, run);
+  if (SignOf(b) == 0) {
+    Doubt(run);
+    return a;
+  }
+  return Checked(realvalue::XDiv(a.v, b.v), a.err + b.err + kUnit23, SignOf(a) == 0, run);
 }
 Fast RootOf(const Fast &a) {
   if (Unsure(a.run)) return a;
-  BcdReal v;
-  RealSqrtDecimal(&a.v, &v);
-  return Checked(v, false, a.run);
+  if (SignOf(a) < 0 || Failed(a)) {
+    Doubt(a.run);
+    return a;
+  }
+  return Checked(realvalue::XSqrt(a.v), a.err / 2 + kUnit23, SignOf(a) == 0, a.run);
 }
 // A sum is unsure where its terms have opposite signs and its leading digit
-// lies more than one place below the larger term's: digits cancelled (one
-// place lost leaves the 14 the nearest decimal needs).
+// lies more than one place below the larger term's: digits cancelled. Its
+// error grows by the places it lies below the larger term.
 Fast Sum(const Fast &a, const Fast &b, bool minus) {
   FastRun *run = RunOf(a, b);
   if (Unsure(run)) return a;
-  BcdReal v;
-  minus ? RealSub(&a.v, &b.v, &v) : RealAdd(&a.v, &b.v, &v);
-  const int sa = Sign(&a.v), sb = minus ? -Sign(&b.v) : Sign(&b.v);
-  if (run != nullptr &&
-      (IsErr(v) || (sa != 0 && sb != 0 && sa != sb &&
-                    (Sign(&v) == 0 || RealExponent(&v) < std::max(RealExponent(&a.v), RealExponent(&b.v)) - 1)))) {
-    run->unsure = true;
+  const int sa = SignOf(a), sb = minus ? -SignOf(b) : SignOf(b);
+  if (sb == 0) return Fast{a.v, a.err, run};
+  if (sa == 0) return Fast{minus ? realvalue::XNeg(b.v) : b.v, b.err, run};
+  Fast r{minus ? realvalue::XSub(a.v, b.v) : realvalue::XAdd(a.v, b.v), 0, run};
+  if (Failed(r)) {
+    Doubt(run);
+    return r;
   }
-  return Fast{v, run};
+  const i32 top = std::max(PlaceOf(a), PlaceOf(b));
+  const i32 lost = SignOf(r) == 0 ? 99 : top + 1 - PlaceOf(r);  // 0 to 2 where nothing cancelled
+  if (sa != sb && lost > 2) Doubt(run);
+  static const double kGrowth[3] = {1, 10, 100};
+  r.err = (a.err + b.err + kUnit23) * kGrowth[std::clamp(lost, 0, 2)] + kUnit23;
+  return r;
 }
 Fast Plus(const Fast &a, const Fast &b) { return Sum(a, b, false); }
 Fast Minus(const Fast &a, const Fast &b) { return Sum(a, b, true); }
-BcdReal Rounded15(const Fast &v) { return v.v; }
-// A 15-digit value at most `edge` is taken as unsure (the exact quotients
-// work it out); an exact one is what it is.
-void DoubtUpTo(const Fast &v, const BcdReal &edge) {
-  if (v.run != nullptr && RealCompare(kRealCmpLe, &v.v, &edge)) v.run->unsure = true;
+// v rounded to 15 digits: unsure where the 15 digits cannot be told (the
+// guard digits lie within the error of a midpoint, or the value leaves the
+// range of the stored form).
+BcdReal Rounded15(const Fast &v) {
+  if (Failed(v)) {
+    Doubt(v.run);
+    return realvalue::Error(kErrMa);
+  }
+  if (SignOf(v) == 0) return Int(0);
+  // d16..d23, the guard digits: bytes 8-11, two digits a byte.
+  i64 guard = 0;
+  for (int k = 8; k < 12; ++k) guard = guard * 100 + (v.v.x.b[k] >> 4) * 10 + (v.v.x.b[k] & 0x0F);
+  // The error in units of the 23rd digit (the value is at least its leading
+  // digit's place, 1E22 such units), doubled for safety.
+  const double units = 2 * v.err * 1e23 + 2;
+  const i64 off = guard >= 50000000 ? guard - 50000000 : 50000000 - guard;
+  if (units >= 1e7 || static_cast<double>(off) <= units) Doubt(v.run);
+  const BcdReal r = realvalue::XRound(v.v);
+  if (IsErr(r) || Sign(&r) == 0) Doubt(v.run);
+  return r;
 }
-void DoubtUpTo(const ExactRatio &, const BcdReal &) {}
-void DoubtUpTo(const NumExact &, const BcdReal &) {}
-// Likewise a value at least `edge`.
-void DoubtFrom(const Fast &v, const BcdReal &edge) {
-  if (v.run != nullptr && RealCompare(kRealCmpGe, &v.v, &edge)) v.run->unsure = true;
-}
-void DoubtFrom(const ExactRatio &, const BcdReal &) {}
-void DoubtFrom(const NumExact &, const BcdReal &) {}
-// v rounded to 15 digits with the noise of its last digits cleaned, as
-// results are (a fraction passes the clean-up unchanged).
+// v rounded once to 15 digits. A read-out is the exact value so rounded:
+// its last digits are not cleaned (5.99999999999999 stays, a fraction
+// stays a fraction).
 template <class N>
 BcdReal Rounded(const N &v) {
-  BcdReal out = Rounded15(v);
-  RealNormalize(&out, &out);
-  return out;
+  return Rounded15(v);
+}
+
+// ---- the exact decision of a rounding ----
+// A read-out x = (p + s sqrt(d)) / den (p, d, den exact, d >= 0, s = +-1)
+// is worked out approximately (to 17 digits or more) and rounded; where x
+// could lie on the other side of a rounding midpoint m than that value,
+// sign(x - m) decides: (p - m den + s sqrt(d)) / den, whose numerator's
+// sign is that of its rational part or of the root, or, where those
+// differ, told by comparing their squares.
+
+// The sign of q + s sqrt(d) (d >= 0); 2 where a value spilled.
+int RootSumSign(const NumExact &q, int s, const NumExact &d) {
+  if (q.spilled || d.spilled) return 2;
+  const int sq = NumExactSign(&q), sd = NumExactSign(&d);
+  if (sd == 0) return sq;
+  if (sq == 0 || sq == s) return s;
+  NumExact t;
+  NumExactMul(&q, &q, &t);
+  NumExactSub(&t, &d, &t);
+  if (t.spilled) return 2;
+  const int c = NumExactSign(&t);
+  return c > 0 ? sq : c < 0 ? s : 0;
+}
+// sign(x - m) for x = (p + s sqrt(d)) / den; 2 where it cannot be told.
+int SideOf(const NumExact &m, const NumExact &p, int s, const NumExact &d, const NumExact &den) {
+  NumExact q;
+  NumExactMul(&m, &den, &q);
+  NumExactSub(&p, &q, &q);
+  const int r = RootSumSign(q, s, d);
+  return r == 2 ? 2 : r * NumExactSign(&den);
+}
+// 5 or 1 times 10^place.
+NumExact Units(i64 k, i32 place) {
+  NumExact u = NumExactOfInt(k);
+  NumExactScale10(&u, place);
+  return u;
+}
+// The 15-digit decimal nearest x = (p + s sqrt(d)) / den, halves away from
+// zero, given `near`, a rounding of x that is at most a unit of its 15th
+// digit off (0, an error and a fraction are passed on).
+BcdReal SettleRootSum(const BcdReal &near, const NumExact &p, int s, const NumExact &d, const NumExact &den) {
+  if (IsErr(near) || Sign(&near) == 0 || RealIsFrac(&near)) return near;
+  NumExact c;
+  u64 one = 1;
+  if (!NumExactFromReal(&near, &c, &one) || one != 1) return near;
+  const int sc = NumExactSign(&c);
+  const i32 e = NumExactExponent(&c);
+  // The unit of the 15th digit beyond c (away from 0) and short of it (a
+  // tenth of that where c is a power of ten).
+  const NumExact fromPower = NumExactMinus(c, Units(sc, e));
+  const bool power = NumExactSign(&fromPower) == 0;
+  const NumExact beyond = Units(sc, e - 14), shortOf = Units(sc, power ? e - 15 : e - 14);
+  NumExact mid = NumExactPlus(c, Units(5 * sc, e - 15));
+  int side = SideOf(mid, p, s, d, den);
+  NumExact out;
+  if (side == 2) return near;
+  if (side * sc >= 0) {
+    out = NumExactPlus(c, beyond);  // at or past the midpoint beyond: rounds away
+  } else {
+    mid = NumExactMinus(c, Units(5 * sc, power ? e - 16 : e - 15));
+    side = SideOf(mid, p, s, d, den);
+    if (side == 2 || side * sc >= 0) return near;
+    out = NumExactMinus(c, shortOf);
+  }
+  BcdReal r;
+  return NumExactToReal(&out, &r) ? r : near;
+}
+// The rounding `near` of (p + s sqrt(d)) / den made exact. The extended run
+// settles its own (a doubtful one is run again exactly).
+BcdReal Settled(const BcdReal &near, const Fast &, int, const Fast &, const Fast &) { return near; }
+BcdReal Settled(const BcdReal &near, const NumExact &p, int s, const NumExact &d, const NumExact &den) {
+  return SettleRootSum(near, p, s, d, den);
+}
+// Over exact quotients, as one quotient of exact decimals:
+// (pn/pd + s sqrt(dn/dd)) ed/en with positive denominators is
+// (pn dd ed + s sqrt((pd ed)^2 dn dd)) / (pd dd en).
+BcdReal Settled(const BcdReal &near, const ExactRatio &p, int s, const ExactRatio &d, const ExactRatio &den) {
+  if (IsErr(near) || Sign(&near) == 0 || RealIsFrac(&near) || Failed(p) || Failed(d) || Failed(den)) return near;
+  const auto positive = [](const ExactRatio &x, NumExact *num, NumExact *dn) {
+    NumExactCopy(&x.num, num);
+    NumExactCopy(&x.den, dn);
+    if (NumExactSign(dn) < 0) {
+      NumExactMulInt(num, -1, num);
+      NumExactMulInt(dn, -1, dn);
+    }
+  };
+  NumExact pn, pd, dn, dd, en, ed;
+  positive(p, &pn, &pd);
+  positive(d, &dn, &dd);
+  positive(den, &en, &ed);
+  const NumExact pded = NumExactTimes(pd, ed);
+  const NumExact bigP = NumExactTimes(NumExactTimes(pn, dd), ed);
+  const NumExact bigD = NumExactTimes(NumExactTimes(pded, pded), NumExactTimes(dn, dd));
+  const NumExact bigDen = NumExactTimes(NumExactTimes(pd, dd), en);
+  return SettleRootSum(near, bigP, s, bigD, bigDen);
 }
 
 // num / den, rounded once.
@@ -535,6 +680,8 @@ template <class N>
 BcdReal Ratio(const N &num, const N &den) {
   return Rounded(Quot(num, den));
 }
+// On the exact decimals the quotient itself is rounded.
+BcdReal Ratio(const NumExact &num, const NumExact &den) { return NumExactRatioToReal(num, den, 0); }
 
 // (p + s sqrt(d)) / den for d >= 0 and s = +-1, as p / den + s sqrt(d /
 // den^2). Where p and the root's term have opposite signs, the sum may
@@ -550,11 +697,11 @@ BcdReal SumWithRoot(const N &p, int s, const N &d, const N &den) {
   if (sp == 0 || sp == s || std::is_same_v<N, Fast>) {
     N root = RootOf(Quot(d, Times(den, den)));
     if (SignOf(den) * s < 0) root = Times(-1, root);
-    return Rounded(Plus(Quot(p, den), root));
+    return Settled(Rounded(Plus(Quot(p, den), root)), p, s, d, den);
   }
   N root = RootOf(d);
   if (s < 0) root = Times(-1, root);
-  return Ratio(Minus(Times(p, p), d), Times(den, Minus(p, root)));
+  return Settled(Rounded(Quot(Minus(Times(p, p), d), Times(den, Minus(p, root)))), p, s, d, den);
 }
 
 // (p - sqrt(d)) / den and (p + sqrt(d)) / den for d > 0, in out[0] and
@@ -690,13 +837,7 @@ BcdReal AlongAxis(u32 form, Coefs<N> &e, i64 plus) {
 }
 
 // The axis of forms 2 and 4 (and the centre of form 6): -B/(2A), B being
-// the letter b: on the 15-digit reals in two roundings (no sum is formed),
-// on the exact quotients in one.
-BcdReal AxisOf(Coefs<Fast> &e, Letter b) {
-  BcdReal v;
-  ConicAxis(&e.c->a, &CoefOf(*e.c, b), &v);
-  return v;
-}
+// the letter b.
 template <class N>
 BcdReal AxisOf(Coefs<N> &e, Letter b) {
   return Ratio(Times(-1, Ex(e, b)), Times(2, Ex(e, kA)));
@@ -759,47 +900,36 @@ u32 AnalyzeDirectrix(u32 form, const Coef &, Coefs<N> &e, ConicResult *r) {
   return 0;
 }
 
+// The vertices of forms 7-9 are centre +- semi-axis, each sum rounded once
+// (as the intercepts through them are).
 template <class N>
 u32 AnalyzeVertex(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
-  BcdReal v, w;
   if (form == 1 || form == 3) {
     Point(r, c.h, c.k);
   } else if (form == 2 || form == 4) {
     AxisPoint(r, form, AlongAxis<N>(form, e, 0), AcrossAxis(form, c, e));
   } else if (form == 7) {
-    ConicAdd(&c.h, &c.a, &v);
-    Point(r, v, c.k);
-    ConicAdd(&c.k, &c.b, &v);
-    Point(r, c.h, v);
-    ConicSub(&c.h, &c.a, &v);
-    Point(r, v, c.k);
-    ConicSub(&c.k, &c.b, &v);
-    Point(r, c.h, v);
+    Point(r, Rounded(Plus(Ex(e, kH), Ex(e, kA))), c.k);
+    Point(r, c.h, Rounded(Plus(Ex(e, kK), Ex(e, kB))));
+    Point(r, Rounded(Minus(Ex(e, kH), Ex(e, kA))), c.k);
+    Point(r, c.h, Rounded(Minus(Ex(e, kK), Ex(e, kB))));
   } else {
-    const BcdReal &centre = form == 8 ? c.h : c.k;
-    ConicAdd(&centre, &c.a, &v);
-    ConicSub(&centre, &c.a, &w);
+    const N &centre = form == 8 ? Ex(e, kH) : Ex(e, kK);
+    const BcdReal v = Rounded(Plus(centre, Ex(e, kA))), w = Rounded(Minus(centre, Ex(e, kA)));
     form == 8 ? Point(r, v, c.k) : Point(r, c.h, v);
     form == 8 ? Point(r, w, c.k) : Point(r, c.h, w);
   }
   return 0;
 }
 
+// 1 / |A|.
 template <class N>
-u32 AnalyzeLength(u32, const Coef &c, Coefs<N> &, ConicResult *r) {
+u32 AnalyzeLength(u32, const Coef &, Coefs<N> &e, ConicResult *r) {
   r->kind = kConicValue;
   r->name = 'L';
-  BcdReal v = Int(1);
-  ConicDiv(&v, &c.a, &v);
-  RealAbs(&v, &r->value);
+  const N &a = Ex(e, kA);
+  r->value = Ratio(Lit<N>(1), SignOf(a) < 0 ? Times(-1, a) : a);
   return 0;
-}
-
-// The number a text reads as.
-BcdReal Parsed(const char *text) {
-  BcdReal x = Int(0);
-  NumParse(text, &x);
-  return x;
 }
 
 template <class N>
@@ -820,10 +950,7 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
     // 1 - small^2 / (big (big + sqrt(big^2 - small^2))): small^2 is not lost
     // beside big^2 (a flat ellipse's e lies a few units of the 15th digit
     // below 1), and no difference of nearly equal numbers is formed but the
-    // last. Within a unit of the 14th digit of 1 the exact decimals decide,
-    // and only an e that rounds to 1 is refused (the cleaning of the last
-    // digits, which would take 0.999999999999996 for 1, is not applied
-    // there).
+    // last. Only an e that rounds to 1 is refused.
     const bool aLarger = RealCompare(kRealCmpGt, &c.a, &c.b) != 0;
     const N &big = aLarger ? Ex(e, kA) : Ex(e, kB), &small = aLarger ? Ex(e, kB) : Ex(e, kA);
     const N s2 = Times(small, small);
@@ -846,25 +973,18 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
       r->value = SumWithRoot(Lit<N>(0), 1, Minus(Times(big, big), s2), big);
       return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
     }
-    const N v = Minus(Lit<N>(1), Quot(s2, Times(big, Plus(big, RootOf(Minus(Times(big, big), s2))))));
-    static const BcdReal kNearOne = Parsed("0.99999999999999");
-    DoubtFrom(v, kNearOne);
-    const BcdReal held = Rounded15(v);
-    r->value = Rounded(v);
-    if (RealCompare(kRealCmpEq, &r->value, &one) && !RealCompare(kRealCmpEq, &held, &one)) r->value = held;
+    const N d = Minus(Times(big, big), s2);
+    const N v = Minus(Lit<N>(1), Quot(s2, Times(big, Plus(big, RootOf(d)))));
+    r->value = Settled(Rounded(v), Lit<N>(0), 1, d, big);
     return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
   }
   // sqrt(A^2 + B^2) / A, taken as 1 + B^2 / (A (A + sqrt(A^2 + B^2))): B^2
   // is not lost beside A^2 and no difference is formed.
   const N &a = Ex(e, kA), b2 = Times(Ex(e, kB), Ex(e, kB));
-  // Its 15 digits are kept as they are: cleaning the last ones would take
-  // 1.00000000000005 for 1, a parabola's. Within a unit of the last digit
-  // of 1 the 15-digit run's two roundings may tell 1 from more than 1: the
-  // exact quotients decide.
-  const N v = Plus(Lit<N>(1), Quot(b2, Times(a, Plus(a, RootOf(Plus(Times(a, a), b2))))));
-  static const BcdReal kNextAfterOne = Parsed("1.00000000000001");
-  DoubtUpTo(v, kNextAfterOne);
-  r->value = Rounded15(v);
+  // An e that rounds to 1 (a parabola's) is refused.
+  const N d = Plus(Times(a, a), b2);
+  const N v = Plus(Lit<N>(1), Quot(b2, Times(a, Plus(a, RootOf(d)))));
+  r->value = Settled(Rounded(v), Lit<N>(0), 1, d, a);
   return RealCompare(kRealCmpLe, &r->value, &one) ? kErrMa : 0;
 }
 
@@ -897,13 +1017,14 @@ u32 AnalyzeRadius(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   return 0;
 }
 
+// The slope B / A (form 8) or A / B.
 template <class N>
-u32 AnalyzeAsymptotes(u32 form, const Coef &c, Coefs<N> &, ConicResult *r) {
+u32 AnalyzeAsymptotes(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   r->kind = kConicAsymptote;
   r->count = 1;
   r->x[0] = c.h;
   r->y[0] = c.k;
-  ConicDiv(form == 8 ? &c.b : &c.a, form == 8 ? &c.a : &c.b, &r->value);
+  r->value = form == 8 ? Ratio(Ex(e, kB), Ex(e, kA)) : Ratio(Ex(e, kA), Ex(e, kB));
   return 0;
 }
 
@@ -935,7 +1056,7 @@ u32 RunAnalysis(const AnalysisRow &a, u32 form, const Coef &c, ConicResult *out)
     exact.have = 0;
     e = a.ratio(form, c, exact, out);
   } else {
-    Coefs<Fast> fast{&c, FastRun{false}};
+    Coefs<Fast> fast{&c, FastRun{false}, 0, {}};
     e = a.fast(form, c, fast, out);
     if (fast.run.unsure) {
       std::memset(out, 0, sizeof *out);
