@@ -2,10 +2,12 @@
 #include "graph/conics/conic_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
 #include "memory/mcs_api.h"
+#include "number/digits/dd.h"
 #include "number/exact.h"
 #include "number/numparse.h"
 #include "number/real_value.h"
@@ -251,11 +253,17 @@ struct FastRun {
   bool unsure;
 };
 
+// m x 10^e, m (a double-double) from 1 to 10 in size or 0.
 struct Fast {
-  realvalue::Ext v;
-  double err;    // bound on the relative error of v
+  dig::DD m;
+  i32 e;
+  double err;   // bound on the relative error of the value
+  bool failed;  // a quotient by 0 or a root of a negative value
   FastRun *run;  // nullptr for a constant
 };
+Fast Normal(dig::DD m, i32 e, double err, FastRun *run);
+// A coefficient (a decimal) as it is held.
+Fast FastOf(const BcdReal &v, FastRun *run);
 
 enum Letter : u32 { kA, kB, kC, kD, kH, kK, kR };
 
@@ -273,7 +281,7 @@ struct Coefs<Fast> {
   const Coef *c;
   FastRun run;
   u32 have;
-  realvalue::Ext v[7];
+  Fast v[7];
 };
 template <>
 struct Coefs<ExactRatio> {
@@ -284,10 +292,10 @@ struct Coefs<ExactRatio> {
 
 Fast Ex(Coefs<Fast> &e, Letter l) {
   if ((e.have & (1u << l)) == 0) {
-    e.v[l] = realvalue::XOf(CoefOf(*e.c, l));
+    e.v[l] = FastOf(CoefOf(*e.c, l), &e.run);
     e.have |= 1u << l;
   }
-  return Fast{e.v[l], 0.0, &e.run};
+  return e.v[l];
 }
 const ExactRatio &Ex(Coefs<ExactRatio> &e, Letter l) {
   if ((e.have & (1u << l)) == 0) {
@@ -310,11 +318,7 @@ ExactRatio Lit<ExactRatio>(i64 k) {
 // The small integers the formulas use (-2 to 4) are made once.
 template <>
 Fast Lit<Fast>(i64 k) {
-  using realvalue::XInt;
-  static const Fast kSmall[7] = {{XInt(-2), 0, nullptr}, {XInt(-1), 0, nullptr}, {XInt(0), 0, nullptr},
-                                 {XInt(1), 0, nullptr},  {XInt(2), 0, nullptr},  {XInt(3), 0, nullptr},
-                                 {XInt(4), 0, nullptr}};
-  return k >= -2 && k <= 4 ? kSmall[k + 2] : Fast{XInt(static_cast<i32>(k)), 0, nullptr};
+  return Normal(dig::DD{static_cast<double>(k), 0}, 0, 0, nullptr);
 }
 
 // A value made of fractions in lowest terms while it is short, so that its
@@ -470,63 +474,86 @@ int SignOf(const NumExact &a) { return NumExactSign(&a); }
 bool Failed(const NumExact &a) { return a.spilled != 0; }
 BcdReal Rounded15(const NumExact &v) { return NumExactRatioToReal(v, NumExactOfInt(1), 0); }
 
-// Once a digit may have been lost the extended run's values are thrown
-// away (the exact decimals run again): its remaining operations pass an
-// operand through instead of computing.
+// Once a digit may have been lost the quick run's values are thrown away
+// (the exact decimals run again): its remaining operations pass an operand
+// through instead of computing.
 FastRun *RunOf(const Fast &a, const Fast &b) { return a.run != nullptr ? a.run : b.run; }
 bool Unsure(const FastRun *run) { return run != nullptr && run->unsure; }
 void Doubt(FastRun *run) {
   if (run != nullptr) run->unsure = true;
 }
-// The error and overflow kinds of the extended form (infinity, a quotient
-// by 0) are no number.
-bool Failed(const Fast &a) { return (a.v.x.b[0] >> 4) != BCD_NIB_NUMBER; }
-int SignOf(const Fast &a) {
-  if (Failed(a)) return 0;
-  const u16 w = BcdExtGetWord(&a.v.x);
-  if (w == 0 || w == 0x5000) return 0;
-  bool digits = (a.v.x.b[0] & 0x0F) != 0;
-  for (int k = 1; k < 12 && !digits; ++k) digits = a.v.x.b[k] != 0;
-  if (!digits) return 0;
-  return w >= 0x5000 ? -1 : 1;
+bool Failed(const Fast &a) { return a.failed; }
+int SignOf(const Fast &a) { return a.m.hi > 0 ? 1 : a.m.hi < 0 ? -1 : 0; }
+// m x 10^e with the mantissa brought into [1, 10) (a product or quotient
+// of two such, or a sum, is at most a few places off).
+Fast Normal(dig::DD m, i32 e, double err, FastRun *run) {
+  static constexpr dig::DD kTenth{0.1, -5.551115123125783e-18};
+  if (m.hi == 0) return Fast{{0, 0}, 0, 0, false, run};
+  while (std::fabs(m.hi) >= 10) {
+    m = dig::Mul(m, kTenth);
+    ++e;
+  }
+  while (std::fabs(m.hi) < 1) {
+    m = dig::Mul(m, 10.0);
+    --e;
+  }
+  return Fast{m, e, err, false, run};
 }
-// The place of the leading digit of a value that is not 0.
-i32 PlaceOf(const Fast &a) {
-  const u16 w = BcdExtGetWord(&a.v.x);
-  return ShExpDecimal(&w);
+Fast FastOf(const BcdReal &v, FastRun *run) {
+  BcdWork w;
+  if (!RealUnpackPlain(&v, &w)) RealUnpack(&v, &w);
+  const u16 word = BcdGetWord(&w);
+  if (word == 0 || (w.b[0] >> 4) != BCD_NIB_NUMBER) {
+    Fast z{{0, 0}, 0, 0, (w.b[0] >> 4) != BCD_NIB_NUMBER, run};
+    return z;
+  }
+  // d1..d15 in bytes 0-7 (d1 the low nibble of byte 0).
+  u64 digits = w.b[0] & 0x0F;
+  for (int k = 1; k < 8; ++k) digits = digits * 100 + (w.b[k] >> 4) * 10 + (w.b[k] & 0x0F);
+  const u32 mag = word >= 0x5000 ? word - 0x5000u : word;
+  const i32 e = static_cast<i32>(((mag >> 12) & 0xF) * 1000 + ((mag >> 8) & 0xF) * 100 + ((mag >> 4) & 0xF) * 10 +
+                                 (mag & 0xF)) -
+                1000;
+  const double whole = static_cast<double>(digits) * (word >= 0x5000 ? -1 : 1);
+  return Normal(dig::Mul(dig::Pow10(-14), whole), e, 0, run);
 }
-// Each operation of the extended form drops the digits past the 23rd: at
-// most a unit of the 23rd digit, below 1E-22 of the result.
-constexpr double kUnit23 = 1e-22;
-// A product, quotient or root is unsure where it left the range: an error,
-// or 0 from operands that are not.
-Fast Checked(const realvalue::Ext &v, double err, bool zeroOk, FastRun *run) {
-  Fast r{v, err, run};
-  if (Failed(r) || (!zeroOk && SignOf(r) == 0)) Doubt(run);
-  return r;
+Fast FastFail(FastRun *run) {
+  Doubt(run);
+  return Fast{{0, 0}, 0, 0, true, run};
 }
+// Each operation on the double-doubles is right to far below 1E-30 of its
+// result: the bound a step adds to the relative error.
+constexpr double kStep = 1e-30;
 Fast Times(const Fast &a, const Fast &b) {
   FastRun *run = RunOf(a, b);
   if (Unsure(run)) return a;
-  return Checked(realvalue::XMul(a.v, b.v), a.err + b.err + kUnit23, SignOf(a) == 0 || SignOf(b) == 0, run);
+  if (a.failed || b.failed) return FastFail(run);
+  return Normal(dig::Mul(a.m, b.m), a.e + b.e, a.err + b.err + kStep, run);
 }
-Fast Times(i64 k, const Fast &a) { return Times(Lit<Fast>(k), a); }
+Fast Times(i64 k, const Fast &a) {
+  if (Unsure(a.run)) return a;
+  if (a.failed) return FastFail(a.run);
+  return Normal(dig::Mul(a.m, static_cast<double>(k)), a.e, a.err + kStep, a.run);
+}
 Fast Quot(const Fast &a, const Fast &b) {
   FastRun *run = RunOf(a, b);
   if (Unsure(run)) return a;
-  if (SignOf(b) == 0) {
-    Doubt(run);
-    return a;
-  }
-  return Checked(realvalue::XDiv(a.v, b.v), a.err + b.err + kUnit23, SignOf(a) == 0, run);
+  if (a.failed || b.failed || SignOf(b) == 0) return FastFail(run);
+  if (SignOf(a) == 0) return a;
+  return Normal(dig::Div(a.m, b.m), a.e - b.e, a.err + b.err + kStep, run);
 }
 Fast RootOf(const Fast &a) {
   if (Unsure(a.run)) return a;
-  if (SignOf(a) < 0 || Failed(a)) {
-    Doubt(a.run);
-    return a;
+  if (a.failed || SignOf(a) < 0) return FastFail(a.run);
+  if (SignOf(a) == 0) return a;
+  // An even exponent: the root of m (1 to 100) times 10^(e/2).
+  dig::DD m = a.m;
+  i32 e = a.e;
+  if ((e & 1) != 0) {
+    m = dig::Mul(m, 10.0);
+    --e;
   }
-  return Checked(realvalue::XSqrt(a.v), a.err / 2 + kUnit23, SignOf(a) == 0, a.run);
+  return Normal(dig::Sqrt(m), e / 2, a.err / 2 + kStep, a.run);
 }
 // A sum is unsure where its terms have opposite signs and its leading digit
 // lies more than one place below the larger term's: digits cancelled. Its
@@ -534,42 +561,83 @@ Fast RootOf(const Fast &a) {
 Fast Sum(const Fast &a, const Fast &b, bool minus) {
   FastRun *run = RunOf(a, b);
   if (Unsure(run)) return a;
+  if (a.failed || b.failed) return FastFail(run);
   const int sa = SignOf(a), sb = minus ? -SignOf(b) : SignOf(b);
-  if (sb == 0) return Fast{a.v, a.err, run};
-  if (sa == 0) return Fast{minus ? realvalue::XNeg(b.v) : b.v, b.err, run};
-  Fast r{minus ? realvalue::XSub(a.v, b.v) : realvalue::XAdd(a.v, b.v), 0, run};
-  if (Failed(r)) {
-    Doubt(run);
-    return r;
+  if (sb == 0) return Fast{a.m, a.e, a.err, false, run};
+  if (sa == 0) return Fast{minus ? dig::Neg(b.m) : b.m, b.e, b.err, false, run};
+  const bool aTop = a.e >= b.e;
+  const Fast &big = aTop ? a : b, &small = aTop ? b : a;
+  const i32 apart = big.e - small.e;
+  dig::DD bm = big.m, sm = small.m;
+  if (minus) (aTop ? sm : bm) = dig::Neg(aTop ? sm : bm);
+  double err = a.err + b.err + kStep;
+  dig::DD m;
+  if (apart > 40) {
+    m = bm;  // the smaller term lies below 1E-39 of the larger
+    err += 1e-39;
+  } else {
+    m = dig::Add(bm, apart == 0 ? sm : dig::Mul(sm, dig::Pow10(-apart)));
   }
-  const i32 top = std::max(PlaceOf(a), PlaceOf(b));
-  const i32 lost = SignOf(r) == 0 ? 99 : top + 1 - PlaceOf(r);  // 0 to 2 where nothing cancelled
+  Fast r = Normal(m, big.e, 0, run);
+  const i32 lost = SignOf(r) == 0 ? 99 : big.e + 1 - r.e;  // 0 to 2 where nothing cancelled
   if (sa != sb && lost > 2) Doubt(run);
   static const double kGrowth[3] = {1, 10, 100};
-  r.err = (a.err + b.err + kUnit23) * kGrowth[std::clamp(lost, 0, 2)] + kUnit23;
+  r.err = err * kGrowth[std::clamp(lost, 0, 2)] + kStep;
   return r;
 }
 Fast Plus(const Fast &a, const Fast &b) { return Sum(a, b, false); }
 Fast Minus(const Fast &a, const Fast &b) { return Sum(a, b, true); }
-// v rounded to 15 digits: unsure where the 15 digits cannot be told (the
-// guard digits lie within the error of a midpoint, or the value leaves the
-// range of the stored form).
+// v rounded to 15 digits (halves away from zero): unsure where that cannot
+// be told (the value lies within its error of a midpoint) or where it
+// leaves the range of the stored form.
 BcdReal Rounded15(const Fast &v) {
-  if (Failed(v)) {
+  if (v.failed) {
     Doubt(v.run);
     return realvalue::Error(kErrMa);
   }
   if (SignOf(v) == 0) return Int(0);
-  // d16..d23, the guard digits: bytes 8-11, two digits a byte.
-  i64 guard = 0;
-  for (int k = 8; k < 12; ++k) guard = guard * 100 + (v.v.x.b[k] >> 4) * 10 + (v.v.x.b[k] & 0x0F);
-  // The error in units of the 23rd digit (the value is at least its leading
-  // digit's place, 1E22 such units), doubled for safety.
-  const double units = 2 * v.err * 1e23 + 2;
-  const i64 off = guard >= 50000000 ? guard - 50000000 : 50000000 - guard;
-  if (units >= 1e7 || static_cast<double>(off) <= units) Doubt(v.run);
-  const BcdReal r = realvalue::XRound(v.v);
-  if (IsErr(r) || Sign(&r) == 0) Doubt(v.run);
+  // |m| 10^14, between 1E14 and 1E15: its whole part and the rest.
+  const dig::DD t = dig::Mul(SignOf(v) < 0 ? dig::Neg(v.m) : v.m, 1e14);
+  double whole = dig::FloorSmall(t.hi);
+  double rest = (t.hi - whole) + t.lo;
+  if (rest < 0) {
+    whole -= 1;
+    rest += 1;
+  } else if (rest >= 1) {
+    whole += 1;
+    rest -= 1;
+  }
+  // The error in units of the 15th digit (|m| 10^14 below 1E15), doubled.
+  const double margin = 2 * v.err * 1e15 + 1e-12;
+  if (margin > 0.01 || std::fabs(rest - 0.5) <= margin) Doubt(v.run);
+  u64 n = static_cast<u64>(whole) + (rest >= 0.5 ? 1 : 0);
+  i32 e = v.e;
+  if (n >= 1000000000000000ull) {
+    n /= 10;
+    ++e;
+  }
+  if (e > 99 || e < -99 || n < 100000000000000ull) {
+    Doubt(v.run);
+    return realvalue::Error(kErrMa);
+  }
+  // The working form: d1..d15 in bytes 0-7, the exponent word BCD of
+  // e + 1000 (plus 0x5000 for a negative value) in bytes 10-11.
+  BcdWork w{};
+  for (int k = 7; k >= 0; --k) {
+    const u32 lo = static_cast<u32>(n % 10);
+    n /= 10;
+    const u32 hi = k == 0 ? 0 : static_cast<u32>(n % 10);
+    if (k != 0) n /= 10;
+    w.b[k] = static_cast<u8>(hi << 4 | lo);
+  }
+  const u32 x = static_cast<u32>(e + 1000);
+  const u32 word = (x / 1000) << 12 | (x / 100 % 10) << 8 | (x / 10 % 10) << 4 | (x % 10);
+  BcdSetWord(&w, static_cast<u16>(word + (SignOf(v) < 0 ? 0x5000u : 0u)));
+  BcdReal r;
+  if (!RealPackPlain(&w, &r)) {
+    RealSetZero(&r);
+    RealPack(&w, &r);
+  }
   return r;
 }
 // v rounded once to 15 digits. A read-out is the exact value so rounded:
