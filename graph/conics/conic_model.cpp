@@ -238,17 +238,18 @@ ExactRatio ExactValue(const BcdReal &v) {
 }
 
 // Each analysis is written once over a number type N. Decimal coefficients
-// run first on the 23-digit extended form (Fast), each value carrying a
-// bound on its relative error; the run (FastRun, reached from each value)
-// notes where the 15 digits cannot be told from it: a sum whose terms
-// cancel more than its leading digit, a product or quotient outside the
-// range, a value whose rounding to 15 digits lies within its error of a
-// rounding midpoint. Only then is it run again on the exact decimals
-// (NumExact), where each read-out's rounding is decided exactly.
-// Well-conditioned coefficients thus cost what plain arithmetic costs, and
-// every read-out is the exact value rounded once. A coefficient of the form
-// held as a fraction sends the analysis to the exact quotients (ExactRatio)
-// at once.
+// run first on double-doubles (Fast: about 32 digits and an exponent of
+// their own, so that no square or product leaves their range), each value
+// carrying a bound on its relative error, which a sum that cancels digits
+// multiplies; the run (FastRun, reached from each value) notes where the
+// 15 digits cannot be told from it: a value whose rounding to 15 digits
+// lies within its error of a rounding midpoint, a sum that cancels to 0, a
+// value outside the range of the stored form. Only then is it run again on
+// the exact decimals (NumExact), where each read-out's rounding is decided
+// exactly. Well-conditioned coefficients thus cost about what plain
+// arithmetic costs, and every read-out is the exact value rounded once. A
+// coefficient of the form held as a fraction sends the analysis to the
+// exact quotients (ExactRatio) at once.
 struct FastRun {
   bool unsure;
 };
@@ -499,6 +500,10 @@ Fast Normal(dig::DD m, i32 e, double err, FastRun *run) {
   }
   return Fast{m, e, err, false, run};
 }
+// Each operation on the double-doubles (and a power of ten of the table) is
+// right to about 1E-31 of its result: the bound a step adds to the
+// relative error, with room.
+constexpr double kStep = 1e-28;
 Fast FastOf(const BcdReal &v, FastRun *run) {
   BcdWork w;
   if (!RealUnpackPlain(&v, &w)) RealUnpack(&v, &w);
@@ -515,15 +520,12 @@ Fast FastOf(const BcdReal &v, FastRun *run) {
                                  (mag & 0xF)) -
                 1000;
   const double whole = static_cast<double>(digits) * (word >= 0x5000 ? -1 : 1);
-  return Normal(dig::Mul(dig::Pow10(-14), whole), e, 0, run);
+  return Normal(dig::Mul(dig::Pow10(-14), whole), e, kStep, run);
 }
 Fast FastFail(FastRun *run) {
   Doubt(run);
   return Fast{{0, 0}, 0, 0, true, run};
 }
-// Each operation on the double-doubles is right to far below 1E-30 of its
-// result: the bound a step adds to the relative error.
-constexpr double kStep = 1e-30;
 Fast Times(const Fast &a, const Fast &b) {
   FastRun *run = RunOf(a, b);
   if (Unsure(run)) return a;
@@ -555,9 +557,9 @@ Fast RootOf(const Fast &a) {
   }
   return Normal(dig::Sqrt(m), e / 2, a.err / 2 + kStep, a.run);
 }
-// A sum is unsure where its terms have opposite signs and its leading digit
-// lies more than one place below the larger term's: digits cancelled. Its
-// error grows by the places it lies below the larger term.
+// The error of a sum grows by the places its leading digit lies below the
+// larger term's (digits cancelled); a sum that cancels to 0 is unsure (an
+// exact 0 is not told from a small value).
 Fast Sum(const Fast &a, const Fast &b, bool minus) {
   FastRun *run = RunOf(a, b);
   if (Unsure(run)) return a;
@@ -579,10 +581,12 @@ Fast Sum(const Fast &a, const Fast &b, bool minus) {
     m = dig::Add(bm, apart == 0 ? sm : dig::Mul(sm, dig::Pow10(-apart)));
   }
   Fast r = Normal(m, big.e, 0, run);
-  const i32 lost = SignOf(r) == 0 ? 99 : big.e + 1 - r.e;  // 0 to 2 where nothing cancelled
-  if (sa != sb && lost > 2) Doubt(run);
-  static const double kGrowth[3] = {1, 10, 100};
-  r.err = err * kGrowth[std::clamp(lost, 0, 2)] + kStep;
+  const i32 lost = SignOf(r) == 0 ? 99 : big.e + 1 - r.e;  // 0 or 1 where nothing cancelled
+  if (lost > 24) {
+    Doubt(run);
+    return r;
+  }
+  r.err = err * dig::Pow10(std::max(lost, 0)).hi + kStep;
   return r;
 }
 Fast Plus(const Fast &a, const Fast &b) { return Sum(a, b, false); }
@@ -713,9 +717,7 @@ BcdReal SettleRootSum(const BcdReal &near, const NumExact &p, int s, const NumEx
   BcdReal r;
   return NumExactToReal(&out, &r) ? r : near;
 }
-// The rounding `near` of (p + s sqrt(d)) / den made exact. The extended run
-// settles its own (a doubtful one is run again exactly).
-BcdReal Settled(const BcdReal &near, const Fast &, int, const Fast &, const Fast &) { return near; }
+// The rounding `near` of (p + s sqrt(d)) / den made exact.
 BcdReal Settled(const BcdReal &near, const NumExact &p, int s, const NumExact &d, const NumExact &den) {
   return SettleRootSum(near, p, s, d, den);
 }
@@ -751,25 +753,84 @@ BcdReal Ratio(const N &num, const N &den) {
 // On the exact decimals the quotient itself is rounded.
 BcdReal Ratio(const NumExact &num, const NumExact &den) { return NumExactRatioToReal(num, den, 0); }
 
-// (p + s sqrt(d)) / den for d >= 0 and s = +-1, as p / den + s sqrt(d /
-// den^2). Where p and the root's term have opposite signs, the sum may
-// cancel: on the 15-digit reals that is noted (and the exact decimals take
-// over where it does); on the exact decimals it is taken as
+// An exact decimal as a quick value: its leading four limbs, 28 digits or
+// more (below 1E-27 of it off where it has more).
+Fast FastOfExact(const NumExact &x, FastRun *run) {
+  if (x.spilled != 0) return FastFail(run);
+  if (x.len == 0) return Fast{{0, 0}, 0, 0, false, run};
+  const int n = std::min<int>(x.len, 4);
+  dig::DD v{static_cast<double>(x.limb[x.len - 1]), 0};
+  for (int k = 2; k <= n; ++k) v = dig::Add(dig::Mul(v, 1e9), static_cast<double>(x.limb[x.len - k]));
+  int top = 1;
+  for (u32 t = x.limb[x.len - 1]; t >= 10; t /= 10) ++top;
+  const int digits = top + 9 * (n - 1);
+  const dig::DD m = dig::Mul(v, dig::Pow10(1 - digits));
+  return Normal(x.neg != 0 ? dig::Neg(m) : m, x.exp + 9 * (x.len - n) + digits - 1, (x.len > 4 ? 1e-26 : 0) + kStep, run);
+}
+Fast ApproxOf(const NumExact &x, FastRun *run) { return FastOfExact(x, run); }
+Fast ApproxOf(const ExactRatio &x, FastRun *run) { return Quot(FastOfExact(x.num, run), FastOfExact(x.den, run)); }
+
+// (p + s sqrt(d)) / den for d > 0 and s = +-1 on the exact values, rounded
+// once: worked out on the double-doubles from the exact p, d, den, and
+// decided exactly only where that lies within its error of a rounding
+// midpoint (or outside the range). Where p and the root's term have
+// opposite signs and cancel too far, the value is taken as
 // (p^2 - d) / (den (p - s sqrt(d))), whose numerator is exact and whose
 // denominator adds terms of one sign.
 template <class N>
-BcdReal SumWithRoot(const N &p, int s, const N &d, const N &den) {
-  if (Failed(d)) return realvalue::Error(kErrMa);
-  if (SignOf(d) == 0) return Ratio(p, den);
+BcdReal RootSumRounded(const N &p, int s, const N &d, const N &den) {
+  FastRun run{false};
   const int sp = SignOf(p);
-  if (sp == 0 || sp == s || std::is_same_v<N, Fast>) {
+  const Fast fp = ApproxOf(p, &run), fden = ApproxOf(den, &run);
+  Fast root = RootOf(ApproxOf(d, &run));
+  if (s < 0) root = Times(-1, root);
+  Fast x = Quot(Plus(fp, root), fden);
+  BcdReal near = Rounded15(x);
+  if (!run.unsure) return near;
+  if (sp != 0 && sp != s) {
+    run.unsure = false;
+    x = Quot(ApproxOf(Minus(Times(p, p), d), &run), Times(fden, Minus(fp, root)));
+    near = Rounded15(x);
+    if (!run.unsure) return near;
+  }
+  if (Failed(x)) return realvalue::Error(kErrMa);
+  if (x.e >= 100) return realvalue::Error(kErrMa);
+  if (x.e <= -101) return Int(0);
+  if (IsErr(near) || Sign(&near) == 0) {
+    // At the range's ends: a rounding of the exact decimals' value.
+    N r = RootOf(d);
+    if (s < 0) r = Times(-1, r);
+    near = sp == 0 || sp == s ? Rounded(Quot(Plus(p, r), den))
+                              : Rounded(Quot(Minus(Times(p, p), d), Times(den, Minus(p, r))));
+  }
+  return Settled(near, p, s, d, den);
+}
+
+// Whether the square root of d is rational and the value may be shown as a
+// fraction: only a value made of fractions and whole numbers.
+bool RootMayBeFraction(const NumExact &) { return false; }
+bool RootMayBeFraction(const ExactRatio &d) { return d.origin == kFromFraction && RootOf(d).origin == kFromFraction; }
+
+// (p + s sqrt(d)) / den for d >= 0 and s = +-1, rounded once. On the quick
+// run as p / den + s sqrt(d / den^2), where a sum whose terms cancel is
+// noted (and the exact values take over).
+template <class N>
+BcdReal SumWithRoot(const N &p, int s, const N &d, const N &den) {
+  if (Failed(d) || Failed(p) || Failed(den)) return realvalue::Error(kErrMa);
+  if (SignOf(d) == 0) return Ratio(p, den);
+  if constexpr (std::is_same_v<N, Fast>) {
     N root = RootOf(Quot(d, Times(den, den)));
     if (SignOf(den) * s < 0) root = Times(-1, root);
-    return Settled(Rounded(Plus(Quot(p, den), root)), p, s, d, den);
+    return Rounded(Plus(Quot(p, den), root));
+  } else {
+    if (RootMayBeFraction(d)) {
+      // A rational value of fractions: the fraction arithmetic's.
+      N root = RootOf(d);
+      if (s < 0) root = Times(-1, root);
+      return Ratio(Plus(p, root), den);
+    }
+    return RootSumRounded(p, s, d, den);
   }
-  N root = RootOf(d);
-  if (s < 0) root = Times(-1, root);
-  return Settled(Rounded(Quot(Minus(Times(p, p), d), Times(den, Minus(p, root)))), p, s, d, den);
 }
 
 // (p - sqrt(d)) / den and (p + sqrt(d)) / den for d > 0, in out[0] and
@@ -1037,13 +1098,12 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
     } else {
       rootForm = RealExponent(&smallHeld) >= RealExponent(&bigHeld) - 1;
     }
-    if (rootForm) {
-      r->value = SumWithRoot(Lit<N>(0), 1, Minus(Times(big, big), s2), big);
-      return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
-    }
     const N d = Minus(Times(big, big), s2);
-    const N v = Minus(Lit<N>(1), Quot(s2, Times(big, Plus(big, RootOf(d)))));
-    r->value = Settled(Rounded(v), Lit<N>(0), 1, d, big);
+    if (rootForm || !std::is_same_v<N, Fast>) {
+      r->value = SumWithRoot(Lit<N>(0), 1, d, big);
+    } else {
+      r->value = Rounded(Minus(Lit<N>(1), Quot(s2, Times(big, Plus(big, RootOf(d))))));
+    }
     return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
   }
   // sqrt(A^2 + B^2) / A, taken as 1 + B^2 / (A (A + sqrt(A^2 + B^2))): B^2
@@ -1051,8 +1111,11 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   const N &a = Ex(e, kA), b2 = Times(Ex(e, kB), Ex(e, kB));
   // An e that rounds to 1 (a parabola's) is refused.
   const N d = Plus(Times(a, a), b2);
-  const N v = Plus(Lit<N>(1), Quot(b2, Times(a, Plus(a, RootOf(d)))));
-  r->value = Settled(Rounded(v), Lit<N>(0), 1, d, a);
+  if constexpr (std::is_same_v<N, Fast>) {
+    r->value = Rounded(Plus(Lit<N>(1), Quot(b2, Times(a, Plus(a, RootOf(d))))));
+  } else {
+    r->value = SumWithRoot(Lit<N>(0), 1, d, a);
+  }
   return RealCompare(kRealCmpLe, &r->value, &one) ? kErrMa : 0;
 }
 
