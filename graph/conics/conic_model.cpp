@@ -291,7 +291,7 @@ struct Coefs<ExactRatio> {
   ExactRatio v[7];
 };
 
-Fast Ex(Coefs<Fast> &e, Letter l) {
+const Fast &Ex(Coefs<Fast> &e, Letter l) {
   if ((e.have & (1u << l)) == 0) {
     e.v[l] = FastOf(CoefOf(*e.c, l), &e.run);
     e.have |= 1u << l;
@@ -512,9 +512,8 @@ Fast FastOf(const BcdReal &v, FastRun *run) {
     Fast z{{0, 0}, 0, 0, (w.b[0] >> 4) != BCD_NIB_NUMBER, run};
     return z;
   }
-  // d1..d15 in bytes 0-7 (d1 the low nibble of byte 0).
-  u64 digits = w.b[0] & 0x0F;
-  for (int k = 1; k < 8; ++k) digits = digits * 100 + (w.b[k] >> 4) * 10 + (w.b[k] & 0x0F);
+  // d1..d15 in bytes 0-7 after the kind nibble (0 for a number).
+  const u64 digits = dig::Bcd16ToBin(dig::LoadBe64(w.b));
   const u32 mag = word >= 0x5000 ? word - 0x5000u : word;
   const i32 e = static_cast<i32>(((mag >> 12) & 0xF) * 1000 + ((mag >> 8) & 0xF) * 100 + ((mag >> 4) & 0xF) * 10 +
                                  (mag & 0xF)) -
@@ -542,7 +541,10 @@ Fast Quot(const Fast &a, const Fast &b) {
   if (Unsure(run)) return a;
   if (a.failed || b.failed || SignOf(b) == 0) return FastFail(run);
   if (SignOf(a) == 0) return a;
-  return Normal(dig::Div(a.m, b.m), a.e - b.e, a.err + b.err + kStep, run);
+  // Two quotient digits of 53 bits: right to about 1E-31.
+  const double q1 = a.m.hi / b.m.hi;
+  const dig::DD r = dig::Sub(a.m, dig::Mul(b.m, q1));
+  return Normal(dig::QuickTwoSum(q1, r.hi / b.m.hi), a.e - b.e, a.err + b.err + kStep, run);
 }
 Fast RootOf(const Fast &a) {
   if (Unsure(a.run)) return a;
@@ -627,13 +629,7 @@ BcdReal Rounded15(const Fast &v) {
   // The working form: d1..d15 in bytes 0-7, the exponent word BCD of
   // e + 1000 (plus 0x5000 for a negative value) in bytes 10-11.
   BcdWork w{};
-  for (int k = 7; k >= 0; --k) {
-    const u32 lo = static_cast<u32>(n % 10);
-    n /= 10;
-    const u32 hi = k == 0 ? 0 : static_cast<u32>(n % 10);
-    if (k != 0) n /= 10;
-    w.b[k] = static_cast<u8>(hi << 4 | lo);
-  }
+  dig::StoreBe64(w.b, dig::BinToBcd16(n));
   const u32 x = static_cast<u32>(e + 1000);
   const u32 word = (x / 1000) << 12 | (x / 100 % 10) << 8 | (x / 10 % 10) << 4 | (x % 10);
   BcdSetWord(&w, static_cast<u16>(word + (SignOf(v) < 0 ? 0x5000u : 0u)));
@@ -777,19 +773,32 @@ Fast ApproxOf(const ExactRatio &x, FastRun *run) { return Quot(FastOfExact(x.num
 // opposite signs and cancel too far, the value is taken as
 // (p^2 - d) / (den (p - s sqrt(d))), whose numerator is exact and whose
 // denominator adds terms of one sign.
+// p, sqrt(d) and den on the double-doubles, shared by both signs.
+struct RootTerms {
+  FastRun run;  // the values below point to it: kept in place
+  bool failed;
+  Fast p, root, den;
+};
 template <class N>
-BcdReal RootSumRounded(const N &p, int s, const N &d, const N &den) {
-  FastRun run{false};
+void ApproxTerms(const N &p, const N &d, const N &den, RootTerms *t) {
+  t->run.unsure = false;
+  t->p = ApproxOf(p, &t->run);
+  t->den = ApproxOf(den, &t->run);
+  t->root = RootOf(ApproxOf(d, &t->run));
+  t->failed = t->run.unsure;
+}
+template <class N>
+BcdReal RootSumRounded(const N &p, int s, const N &d, const N &den, RootTerms *t) {
+  FastRun &run = t->run;
+  run.unsure = t->failed;
   const int sp = SignOf(p);
-  const Fast fp = ApproxOf(p, &run), fden = ApproxOf(den, &run);
-  Fast root = RootOf(ApproxOf(d, &run));
-  if (s < 0) root = Times(-1, root);
-  Fast x = Quot(Plus(fp, root), fden);
+  const Fast root = s < 0 ? Times(-1, t->root) : t->root;
+  Fast x = Quot(Plus(t->p, root), t->den);
   BcdReal near = Rounded15(x);
   if (!run.unsure) return near;
   if (sp != 0 && sp != s) {
-    run.unsure = false;
-    x = Quot(ApproxOf(Minus(Times(p, p), d), &run), Times(fden, Minus(fp, root)));
+    run.unsure = t->failed;
+    x = Quot(ApproxOf(Minus(Times(p, p), d), &run), Times(t->den, Minus(t->p, root)));
     near = Rounded15(x);
     if (!run.unsure) return near;
   }
@@ -806,10 +815,14 @@ BcdReal RootSumRounded(const N &p, int s, const N &d, const N &den) {
   return Settled(near, p, s, d, den);
 }
 
-// Whether the square root of d is rational and the value may be shown as a
-// fraction: only a value made of fractions and whole numbers.
-bool RootMayBeFraction(const NumExact &) { return false; }
-bool RootMayBeFraction(const ExactRatio &d) { return d.origin == kFromFraction && RootOf(d).origin == kFromFraction; }
+// Whether a value with the square root of d may be a fraction: d made of
+// fractions and whole numbers, and its root (then in *root) rational.
+bool FractionRoot(const NumExact &, NumExact *) { return false; }
+bool FractionRoot(const ExactRatio &d, ExactRatio *root) {
+  if (d.origin != kFromFraction) return false;
+  *root = RootOf(d);
+  return root->origin == kFromFraction;
+}
 
 // (p + s sqrt(d)) / den for d >= 0 and s = +-1, rounded once. On the quick
 // run as p / den + s sqrt(d / den^2), where a sum whose terms cancel is
@@ -823,13 +836,15 @@ BcdReal SumWithRoot(const N &p, int s, const N &d, const N &den) {
     if (SignOf(den) * s < 0) root = Times(-1, root);
     return Rounded(Plus(Quot(p, den), root));
   } else {
-    if (RootMayBeFraction(d)) {
+    N root;
+    if (FractionRoot(d, &root)) {
       // A rational value of fractions: the fraction arithmetic's.
-      N root = RootOf(d);
       if (s < 0) root = Times(-1, root);
       return Ratio(Plus(p, root), den);
     }
-    return RootSumRounded(p, s, d, den);
+    RootTerms t;
+    ApproxTerms(p, d, den, &t);
+    return RootSumRounded(p, s, d, den, &t);
   }
 }
 
@@ -837,8 +852,18 @@ BcdReal SumWithRoot(const N &p, int s, const N &d, const N &den) {
 // out[1].
 template <class N>
 void SumsWithRoot(const N &p, const N &d, const N &den, BcdReal *out) {
-  out[0] = SumWithRoot(p, -1, d, den);
-  out[1] = SumWithRoot(p, 1, d, den);
+  N root;
+  if (Failed(d) || Failed(p) || Failed(den)) {
+    out[0] = out[1] = realvalue::Error(kErrMa);
+  } else if (FractionRoot(d, &root)) {
+    out[0] = Ratio(Minus(p, root), den);
+    out[1] = Ratio(Plus(p, root), den);
+  } else {
+    RootTerms t;
+    ApproxTerms(p, d, den, &t);
+    out[0] = RootSumRounded(p, -1, d, den, &t);
+    out[1] = RootSumRounded(p, 1, d, den, &t);
+  }
 }
 // On the 15-digit reals the two share p / den and sqrt(d / den^2).
 void SumsWithRoot(const Fast &p, const Fast &d, const Fast &den, BcdReal *out) {
@@ -1029,6 +1054,19 @@ u32 AnalyzeDirectrix(u32 form, const Coef &, Coefs<N> &e, ConicResult *r) {
   return 0;
 }
 
+// centre +- semi-axis (the letters given), rounded once: where both are
+// fractions or whole numbers and the fraction arithmetic gives a fraction,
+// that (it is exact).
+template <class N>
+BcdReal Beside(const Coef &c, Coefs<N> &e, Letter centre, Letter off, bool minus) {
+  if constexpr (std::is_same_v<N, ExactRatio>) {
+    BcdReal v;
+    minus ? RealSub(&CoefOf(c, centre), &CoefOf(c, off), &v) : RealAdd(&CoefOf(c, centre), &CoefOf(c, off), &v);
+    if (RealIsFrac(&v)) return v;
+  }
+  return Rounded(minus ? Minus(Ex(e, centre), Ex(e, off)) : Plus(Ex(e, centre), Ex(e, off)));
+}
+
 // The vertices of forms 7-9 are centre +- semi-axis, each sum rounded once
 // (as the intercepts through them are).
 template <class N>
@@ -1038,13 +1076,13 @@ u32 AnalyzeVertex(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   } else if (form == 2 || form == 4) {
     AxisPoint(r, form, AlongAxis<N>(form, e, 0), AcrossAxis(form, c, e));
   } else if (form == 7) {
-    Point(r, Rounded(Plus(Ex(e, kH), Ex(e, kA))), c.k);
-    Point(r, c.h, Rounded(Plus(Ex(e, kK), Ex(e, kB))));
-    Point(r, Rounded(Minus(Ex(e, kH), Ex(e, kA))), c.k);
-    Point(r, c.h, Rounded(Minus(Ex(e, kK), Ex(e, kB))));
+    Point(r, Beside(c, e, kH, kA, false), c.k);
+    Point(r, c.h, Beside(c, e, kK, kB, false));
+    Point(r, Beside(c, e, kH, kA, true), c.k);
+    Point(r, c.h, Beside(c, e, kK, kB, true));
   } else {
-    const N &centre = form == 8 ? Ex(e, kH) : Ex(e, kK);
-    const BcdReal v = Rounded(Plus(centre, Ex(e, kA))), w = Rounded(Minus(centre, Ex(e, kA)));
+    const Letter centre = form == 8 ? kH : kK;
+    const BcdReal v = Beside(c, e, centre, kA, false), w = Beside(c, e, centre, kA, true);
     form == 8 ? Point(r, v, c.k) : Point(r, c.h, v);
     form == 8 ? Point(r, w, c.k) : Point(r, c.h, w);
   }
