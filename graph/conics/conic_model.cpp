@@ -865,7 +865,7 @@ void SumsWithRoot(const N &p, const N &d, const N &den, BcdReal *out) {
     out[1] = RootSumRounded(p, 1, d, den, &t);
   }
 }
-// On the 15-digit reals the two share p / den and sqrt(d / den^2).
+// On the quick run the two share p / den and sqrt(d / den^2).
 void SumsWithRoot(const Fast &p, const Fast &d, const Fast &den, BcdReal *out) {
   const Fast centre = Quot(p, den);
   Fast half = RootOf(Quot(d, Times(den, den)));
@@ -1208,10 +1208,10 @@ struct AnalysisRow {
 constexpr AnalysisRow kAnalyses[] = {CONIC_ANALYSES(CONIC_ANALYSIS_ROW)};
 #undef CONIC_ANALYSIS_ROW
 
-// One analysis of a form's coefficients: on the 15-digit reals, then on
-// the exact quotients where a digit may have been lost there or where a
-// coefficient of the form is held as a fraction (its value is then its
-// numerator over its denominator, not its decimal).
+// One analysis of a form's coefficients: on the quick run, then on the
+// exact decimals where its 15 digits could not be told there; on the exact
+// quotients at once where a coefficient of the form is held as a fraction
+// (its value is then its numerator over its denominator, not its decimal).
 u32 RunAnalysis(const AnalysisRow &a, u32 form, const Coef &c, ConicResult *out) {
   static const char kLetterOrder[] = "ABCDHKR";  // the order of Letter
   bool fraction = false;
@@ -1274,19 +1274,6 @@ void ConicMul(const BcdReal *a, const BcdReal *b, BcdReal *out) {
 void ConicDiv(const BcdReal *a, const BcdReal *b, BcdReal *out) {
   RealDiv(a, b, out);
   RealNormalize(out, out);
-}
-
-void ConicAxis(const BcdReal *a, const BcdReal *b, BcdReal *out) {
-  const BcdReal two = Int(2);
-  BcdReal t;
-  ConicMul(&two, a, &t);
-  if (IsErr(t)) {
-    // 2A beyond the range: one exact quotient.
-    *out = Rounded(Quot(Times(-1, ExactValue(*b)), Times(2, ExactValue(*a))));
-    return;
-  }
-  ConicDiv(b, &t, out);
-  RealNeg(out, out);
 }
 
 const char *ConicLetters(u32 form) {
