@@ -211,11 +211,6 @@ inline Ext XDiv(Ext a, Ext b) {
   ShExtDiv(&a.x, &b.x);
   return a;
 }
-// The first 23 digits of the square root of a >= 0 (truncated).
-inline Ext XSqrt(Ext a) {
-  ShExtSqrt(&a.x);
-  return a;
-}
 inline Ext XNeg(Ext a) {
   BcdWork zero;
   BcdZero(&zero);
