@@ -501,9 +501,9 @@ Fast Normal(dig::DD m, i32 e, double err, FastRun *run) {
   return Fast{m, e, err, false, run};
 }
 // Each operation on the double-doubles (and a power of ten of the table) is
-// right to about 1E-31 of its result: the bound a step adds to the
+// right to below 1E-30 of its result: the bound a step adds to the
 // relative error, with room.
-constexpr double kStep = 1e-28;
+constexpr double kStep = 1e-29;
 Fast FastOf(const BcdReal &v, FastRun *run) {
   BcdWork w;
   if (!RealUnpackPlain(&v, &w)) RealUnpack(&v, &w);
@@ -908,6 +908,23 @@ u32 Roots(ConicResult *r, const N &a, const N &p, const N &q, bool onX) {
   const int s = SignOf(t);
   if (s < 0) return kErrNotFound;
   return Pair(r, Times(-1, p), t, Times(2, a), onX);
+}
+// On the quick run the root whose sum would cancel is 2q / w, w being
+// -p - sgn(p) sqrt(t) (no cancellation), the other w / (2a).
+u32 Roots(ConicResult *r, const Fast &a, const Fast &p, const Fast &q, bool onX) {
+  const Fast t = Minus(Times(p, p), Times(4, Times(a, q)));
+  if (Failed(t)) return kErrMa;
+  const int s = SignOf(t), sp = SignOf(p);
+  if (s < 0) return kErrNotFound;
+  if (s == 0 || sp == 0) return Pair(r, Times(-1, p), t, Times(2, a), onX);
+  const Fast w = Times(-1, Plus(p, Times(sp, RootOf(t))));
+  const BcdReal far = Rounded(Quot(w, Times(2, a))), near = Rounded(Quot(Times(2, q), w));
+  const BcdReal zero = Int(0);
+  // (-p - sqrt(t)) / (2a) first: w's where p > 0.
+  const BcdReal &first = sp > 0 ? far : near, &second = sp > 0 ? near : far;
+  onX ? Point(r, first, zero) : Point(r, zero, first);
+  onX ? Point(r, second, zero) : Point(r, zero, second);
+  return 0;
 }
 
 // The intercepts m (v - c)^2 = n (m > 0): c -+ sqrt(n / m), the smaller
