@@ -291,14 +291,15 @@ struct Coefs<ExactRatio> {
   ExactRatio v[7];
 };
 
-const Fast &Ex(Coefs<Fast> &e, Letter l) {
+// The coefficient of letter l as the analysis' number type.
+const Fast &Coefficient(Coefs<Fast> &e, Letter l) {
   if ((e.have & (1u << l)) == 0) {
     e.v[l] = FastOf(CoefOf(*e.c, l), &e.run);
     e.have |= 1u << l;
   }
   return e.v[l];
 }
-const ExactRatio &Ex(Coefs<ExactRatio> &e, Letter l) {
+const ExactRatio &Coefficient(Coefs<ExactRatio> &e, Letter l) {
   if ((e.have & (1u << l)) == 0) {
     ExactOf(CoefOf(*e.c, l), &e.v[l]);
     e.have |= 1u << l;
@@ -306,19 +307,19 @@ const ExactRatio &Ex(Coefs<ExactRatio> &e, Letter l) {
   return e.v[l];
 }
 
+// The whole number k (the formulas' small constants) as the number type N.
 template <class N>
-N Lit(i64 k);
+N Whole(i64 k);
 template <>
-ExactRatio Lit<ExactRatio>(i64 k) {
+ExactRatio Whole<ExactRatio>(i64 k) {
   ExactRatio r;
   NumExactSetInt(k, &r.num);
   SetOne(&r.den);
   r.origin = 0;
   return r;
 }
-// The small integers the formulas use (-2 to 4) are made once.
 template <>
-Fast Lit<Fast>(i64 k) {
+Fast Whole<Fast>(i64 k) {
   return Normal(dig::DD{static_cast<double>(k), 0}, 0, 0, nullptr);
 }
 
@@ -446,7 +447,7 @@ struct Coefs<NumExact> {
   u32 have;
   NumExact v[7];
 };
-const NumExact &Ex(Coefs<NumExact> &e, Letter l) {
+const NumExact &Coefficient(Coefs<NumExact> &e, Letter l) {
   if ((e.have & (1u << l)) == 0) {
     u64 den = 1;
     if (!NumExactFromReal(&CoefOf(*e.c, l), &e.v[l], &den) || den != 1) {
@@ -458,7 +459,7 @@ const NumExact &Ex(Coefs<NumExact> &e, Letter l) {
   return e.v[l];
 }
 template <>
-NumExact Lit<NumExact>(i64 k) {
+NumExact Whole<NumExact>(i64 k) {
   return NumExactOfInt(k);
 }
 NumExact Times(const NumExact &a, const NumExact &b) { return NumExactTimes(a, b); }
@@ -940,22 +941,22 @@ u32 CentredRoots(ConicResult *r, const N &m, const N &c, const N &n, bool onX) {
 template <class N>
 u32 Intercepts(const Coef &c, Coefs<N> &e, u32 form, bool onX, ConicResult *r) {
   const BcdReal zero = Int(0);
-  const N one = Lit<N>(1);
+  const N one = Whole<N>(1);
   switch (form) {
     case 1:
     case 3: {
       // The single point on the far axis, or the pair on the near one.
       const bool single = (form == 1) == onX;
-      const N &inner = form == 1 ? Ex(e, kK) : Ex(e, kH);  // shift inside the square
-      const N &outer = form == 1 ? Ex(e, kH) : Ex(e, kK);  // value added
+      const N &inner = form == 1 ? Coefficient(e, kK) : Coefficient(e, kH);  // shift inside the square
+      const N &outer = form == 1 ? Coefficient(e, kH) : Coefficient(e, kK);  // value added
       if (single) {
-        const BcdReal u = Ratio(Plus(Times(Ex(e, kA), Times(inner, inner)), outer), one);
+        const BcdReal u = Ratio(Plus(Times(Coefficient(e, kA), Times(inner, inner)), outer), one);
         onX ? Point(r, u, zero) : Point(r, zero, u);
         return 0;
       }
       // A (v - inner)^2 = -outer, taken with a positive leading term.
-      const bool up = SignOf(Ex(e, kA)) > 0;
-      return CentredRoots(r, up ? Ex(e, kA) : Times(-1, Ex(e, kA)), inner, up ? Times(-1, outer) : outer, onX);
+      const bool up = SignOf(Coefficient(e, kA)) > 0;
+      return CentredRoots(r, up ? Coefficient(e, kA) : Times(-1, Coefficient(e, kA)), inner, up ? Times(-1, outer) : outer, onX);
     }
     case 2:
     case 4: {
@@ -963,18 +964,18 @@ u32 Intercepts(const Coef &c, Coefs<N> &e, u32 form, bool onX, ConicResult *r) {
         onX ? Point(r, c.c, zero) : Point(r, zero, c.c);
         return 0;
       }
-      return Roots(r, Ex(e, kA), Ex(e, kB), Ex(e, kC), onX);
+      return Roots(r, Coefficient(e, kA), Coefficient(e, kB), Coefficient(e, kC), onX);
     }
     case 5: {
       // (v - centre)^2 = R^2 - other^2.
-      const N &other = onX ? Ex(e, kK) : Ex(e, kH), &centre = onX ? Ex(e, kH) : Ex(e, kK);
-      return CentredRoots(r, one, centre, Minus(Times(Ex(e, kR), Ex(e, kR)), Times(other, other)), onX);
+      const N &other = onX ? Coefficient(e, kK) : Coefficient(e, kH), &centre = onX ? Coefficient(e, kH) : Coefficient(e, kK);
+      return CentredRoots(r, one, centre, Minus(Times(Coefficient(e, kR), Coefficient(e, kR)), Times(other, other)), onX);
     }
-    case 6: return Roots(r, Ex(e, kA), onX ? Ex(e, kB) : Ex(e, kC), Ex(e, kD), onX);
+    case 6: return Roots(r, Coefficient(e, kA), onX ? Coefficient(e, kB) : Coefficient(e, kC), Coefficient(e, kD), onX);
     case 7: {
       // On X: B^2 (x - H)^2 = A^2 (B^2 - K^2); on Y the roles swap.
-      const N &along = onX ? Ex(e, kA) : Ex(e, kB), &across = onX ? Ex(e, kB) : Ex(e, kA);
-      const N &off = onX ? Ex(e, kK) : Ex(e, kH), &centre = onX ? Ex(e, kH) : Ex(e, kK);
+      const N &along = onX ? Coefficient(e, kA) : Coefficient(e, kB), &across = onX ? Coefficient(e, kB) : Coefficient(e, kA);
+      const N &off = onX ? Coefficient(e, kK) : Coefficient(e, kH), &centre = onX ? Coefficient(e, kH) : Coefficient(e, kK);
       const N w2 = Times(across, across);
       return CentredRoots(r, w2, centre, Times(Times(along, along), Minus(w2, Times(off, off))), onX);
     }
@@ -983,8 +984,8 @@ u32 Intercepts(const Coef &c, Coefs<N> &e, u32 form, bool onX, ConicResult *r) {
       // Across the opening: B^2 (v - centre)^2 = A^2 (B^2 + off^2); along
       // it: A^2 (v - centre)^2 = B^2 (off^2 - A^2).
       const bool opensAlongX = form == 8;
-      const N &off = onX ? Ex(e, kK) : Ex(e, kH), &centre = onX ? Ex(e, kH) : Ex(e, kK);
-      const N a2 = Times(Ex(e, kA), Ex(e, kA)), b2 = Times(Ex(e, kB), Ex(e, kB)), off2 = Times(off, off);
+      const N &off = onX ? Coefficient(e, kK) : Coefficient(e, kH), &centre = onX ? Coefficient(e, kH) : Coefficient(e, kK);
+      const N a2 = Times(Coefficient(e, kA), Coefficient(e, kA)), b2 = Times(Coefficient(e, kB), Coefficient(e, kB)), off2 = Times(off, off);
       if (opensAlongX == onX) return CentredRoots(r, b2, centre, Times(a2, Plus(b2, off2)), onX);
       return CentredRoots(r, a2, centre, Times(b2, Minus(off2, a2)), onX);
     }
@@ -997,21 +998,21 @@ u32 Intercepts(const Coef &c, Coefs<N> &e, u32 form, bool onX, ConicResult *r) {
 // (w + plus) / (4A).
 template <class N>
 BcdReal AlongAxis(u32 form, Coefs<N> &e, i64 plus) {
-  const N fourA = Times(4, Ex(e, kA));
+  const N fourA = Times(4, Coefficient(e, kA));
   N w;
   if (form == 1 || form == 3) {
-    w = Times(fourA, form == 1 ? Ex(e, kH) : Ex(e, kK));
+    w = Times(fourA, form == 1 ? Coefficient(e, kH) : Coefficient(e, kK));
   } else {
-    w = Minus(Times(fourA, Ex(e, kC)), Times(Ex(e, kB), Ex(e, kB)));  // 4AC - B^2
+    w = Minus(Times(fourA, Coefficient(e, kC)), Times(Coefficient(e, kB), Coefficient(e, kB)));  // 4AC - B^2
   }
-  return Ratio(Plus(w, Lit<N>(plus)), fourA);
+  return Ratio(Plus(w, Whole<N>(plus)), fourA);
 }
 
 // The axis of forms 2 and 4 (and the centre of form 6): -B/(2A), B being
 // the letter b.
 template <class N>
 BcdReal AxisOf(Coefs<N> &e, Letter b) {
-  return Ratio(Times(-1, Ex(e, b)), Times(2, Ex(e, kA)));
+  return Ratio(Times(-1, Coefficient(e, b)), Times(2, Coefficient(e, kA)));
 }
 
 // A parabola's point: its coordinate along the axis and across it.
@@ -1037,10 +1038,10 @@ u32 AnalyzeFocus(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   }
   // centre +- sqrt|A^2 - B^2| (ellipse) or +- sqrt(A^2 + B^2).
   const bool sideways = form == 8 || (form == 7 && RealCompare(kRealCmpGt, &c.a, &c.b));
-  const N a2 = Times(Ex(e, kA), Ex(e, kA)), b2 = Times(Ex(e, kB), Ex(e, kB)), one = Lit<N>(1);
+  const N a2 = Times(Coefficient(e, kA), Coefficient(e, kA)), b2 = Times(Coefficient(e, kB), Coefficient(e, kB)), one = Whole<N>(1);
   N f2 = form == 7 ? Minus(a2, b2) : Plus(a2, b2);
   if (SignOf(f2) < 0) f2 = Times(-1, f2);
-  const N &centre = sideways ? Ex(e, kH) : Ex(e, kK);
+  const N &centre = sideways ? Coefficient(e, kH) : Coefficient(e, kK);
   BcdReal f[2];  // centre - focal distance, centre + it
   if (SignOf(f2) == 0) {
     f[0] = f[1] = Ratio(centre, one);
@@ -1081,7 +1082,7 @@ BcdReal Beside(const Coef &c, Coefs<N> &e, Letter centre, Letter off, bool minus
     minus ? RealSub(&CoefOf(c, centre), &CoefOf(c, off), &v) : RealAdd(&CoefOf(c, centre), &CoefOf(c, off), &v);
     if (RealIsFrac(&v)) return v;
   }
-  return Rounded(minus ? Minus(Ex(e, centre), Ex(e, off)) : Plus(Ex(e, centre), Ex(e, off)));
+  return Rounded(minus ? Minus(Coefficient(e, centre), Coefficient(e, off)) : Plus(Coefficient(e, centre), Coefficient(e, off)));
 }
 
 // The vertices of forms 7-9 are centre +- semi-axis, each sum rounded once
@@ -1111,8 +1112,8 @@ template <class N>
 u32 AnalyzeLength(u32, const Coef &, Coefs<N> &e, ConicResult *r) {
   r->kind = kConicValue;
   r->name = 'L';
-  const N &a = Ex(e, kA);
-  r->value = Ratio(Lit<N>(1), SignOf(a) < 0 ? Times(-1, a) : a);
+  const N &a = Coefficient(e, kA);
+  r->value = Ratio(Whole<N>(1), SignOf(a) < 0 ? Times(-1, a) : a);
   return 0;
 }
 
@@ -1136,7 +1137,7 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
     // below 1), and no difference of nearly equal numbers is formed but the
     // last. Only an e that rounds to 1 is refused.
     const bool aLarger = RealCompare(kRealCmpGt, &c.a, &c.b) != 0;
-    const N &big = aLarger ? Ex(e, kA) : Ex(e, kB), &small = aLarger ? Ex(e, kB) : Ex(e, kA);
+    const N &big = aLarger ? Coefficient(e, kA) : Coefficient(e, kB), &small = aLarger ? Coefficient(e, kB) : Coefficient(e, kA);
     const N s2 = Times(small, small);
     // Where small is above a hundredth of big (its leading digit at most
     // one place below big's), e lies below 0.99995 and the root's own form
@@ -1155,21 +1156,21 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
     }
     const N d = Minus(Times(big, big), s2);
     if (rootForm || !std::is_same_v<N, Fast>) {
-      r->value = SumWithRoot(Lit<N>(0), 1, d, big);
+      r->value = SumWithRoot(Whole<N>(0), 1, d, big);
     } else {
-      r->value = Rounded(Minus(Lit<N>(1), Quot(s2, Times(big, Plus(big, RootOf(d))))));
+      r->value = Rounded(Minus(Whole<N>(1), Quot(s2, Times(big, Plus(big, RootOf(d))))));
     }
     return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
   }
   // sqrt(A^2 + B^2) / A, taken as 1 + B^2 / (A (A + sqrt(A^2 + B^2))): B^2
   // is not lost beside A^2 and no difference is formed.
-  const N &a = Ex(e, kA), b2 = Times(Ex(e, kB), Ex(e, kB));
+  const N &a = Coefficient(e, kA), b2 = Times(Coefficient(e, kB), Coefficient(e, kB));
   // An e that rounds to 1 (a parabola's) is refused.
   const N d = Plus(Times(a, a), b2);
   if constexpr (std::is_same_v<N, Fast>) {
-    r->value = Rounded(Plus(Lit<N>(1), Quot(b2, Times(a, Plus(a, RootOf(d))))));
+    r->value = Rounded(Plus(Whole<N>(1), Quot(b2, Times(a, Plus(a, RootOf(d))))));
   } else {
-    r->value = SumWithRoot(Lit<N>(0), 1, d, a);
+    r->value = SumWithRoot(Whole<N>(0), 1, d, a);
   }
   return RealCompare(kRealCmpLe, &r->value, &one) ? kErrMa : 0;
 }
@@ -1194,12 +1195,12 @@ u32 AnalyzeRadius(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   r->kind = kConicValue;
   r->name = 'r';
   // Form 6: sqrt(B^2 + C^2 - 4AD) / (2A).
-  const N zero = Lit<N>(0);
+  const N zero = Whole<N>(0);
   r->value = form == 5 ? c.r
                        : SumWithRoot(zero, 1,
-                                     Minus(Plus(Times(Ex(e, kB), Ex(e, kB)), Times(Ex(e, kC), Ex(e, kC))),
-                                           Times(4, Times(Ex(e, kA), Ex(e, kD)))),
-                                     Times(2, Ex(e, kA)));
+                                     Minus(Plus(Times(Coefficient(e, kB), Coefficient(e, kB)), Times(Coefficient(e, kC), Coefficient(e, kC))),
+                                           Times(4, Times(Coefficient(e, kA), Coefficient(e, kD)))),
+                                     Times(2, Coefficient(e, kA)));
   return 0;
 }
 
@@ -1210,7 +1211,7 @@ u32 AnalyzeAsymptotes(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   r->count = 1;
   r->x[0] = c.h;
   r->y[0] = c.k;
-  r->value = form == 8 ? Ratio(Ex(e, kB), Ex(e, kA)) : Ratio(Ex(e, kA), Ex(e, kB));
+  r->value = form == 8 ? Ratio(Coefficient(e, kB), Coefficient(e, kA)) : Ratio(Coefficient(e, kA), Coefficient(e, kB));
   return 0;
 }
 
