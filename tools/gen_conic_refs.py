@@ -144,7 +144,7 @@ def as_fraction(q):
 
 
 def fmt(v):
-    """v to 25 significant digits, or n/d for a fraction the calculator
+    """v to 40 significant digits, or n/d for a fraction the calculator
     keeps; 0 below the range, Overflow above it."""
     if isinstance(v, T):
         if isinstance(v.v, Fraction) and v.tag == {"f"} and v.v.denominator != 1 and as_fraction(v.v):
@@ -155,7 +155,7 @@ def fmt(v):
         raise Overflow()
     if abs(v) < TOO_SMALL:
         return "0"
-    return mpmath.nstr(v, 25, min_fixed=1, max_fixed=0).replace("e", "E")
+    return mpmath.nstr(v, 40, min_fixed=1, max_fixed=0).replace("e", "E")
 
 
 def round15(v, clean=True):

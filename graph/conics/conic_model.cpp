@@ -2,10 +2,12 @@
 #include "graph/conics/conic_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
 #include "memory/mcs_api.h"
+#include "number/digits/dd.h"
 #include "number/exact.h"
 #include "number/numparse.h"
 #include "number/real_value.h"
@@ -236,21 +238,33 @@ ExactRatio ExactValue(const BcdReal &v) {
 }
 
 // Each analysis is written once over a number type N. Decimal coefficients
-// run first on the 15-digit reals (Fast), which note in their run
-// (FastRun, reached from each value) where a digit may have been lost: a
-// sum whose terms cancel more than its leading digit, a product or
-// quotient outside the range; only then is it run again on the exact
-// decimals (NumExact). Well-conditioned coefficients thus cost what plain
-// arithmetic costs. A coefficient of the form held as a fraction sends the
-// analysis to the exact quotients (ExactRatio) at once.
+// run first on double-doubles (Fast: about 32 digits and an exponent of
+// their own, so that no square or product leaves their range), each value
+// carrying a bound on its relative error, which a sum that cancels digits
+// multiplies; the run (FastRun, reached from each value) notes where the
+// 15 digits cannot be told from it: a value whose rounding to 15 digits
+// lies within its error of a rounding midpoint, a sum that cancels to 0, a
+// value outside the range of the stored form. Only then is it run again on
+// the exact decimals (NumExact), where each read-out's rounding is decided
+// exactly. Well-conditioned coefficients thus cost about what plain
+// arithmetic costs, and every read-out is the exact value rounded once. A
+// coefficient of the form held as a fraction sends the analysis to the
+// exact quotients (ExactRatio) at once.
 struct FastRun {
   bool unsure;
 };
 
+// m x 10^e, m (a double-double) from 1 to 10 in size or 0.
 struct Fast {
-  BcdReal v;
+  dig::DD m;
+  i32 e;
+  double err;   // bound on the relative error of the value
+  bool failed;  // a quotient by 0 or a root of a negative value
   FastRun *run;  // nullptr for a constant
 };
+Fast Normal(dig::DD m, i32 e, double err, FastRun *run);
+// A coefficient (a decimal) as it is held.
+Fast FastOf(const BcdReal &v, FastRun *run);
 
 enum Letter : u32 { kA, kB, kC, kD, kH, kK, kR };
 
@@ -267,6 +281,8 @@ template <>
 struct Coefs<Fast> {
   const Coef *c;
   FastRun run;
+  u32 have;
+  Fast v[7];
 };
 template <>
 struct Coefs<ExactRatio> {
@@ -275,8 +291,15 @@ struct Coefs<ExactRatio> {
   ExactRatio v[7];
 };
 
-Fast Ex(Coefs<Fast> &e, Letter l) { return Fast{CoefOf(*e.c, l), &e.run}; }
-const ExactRatio &Ex(Coefs<ExactRatio> &e, Letter l) {
+// The coefficient of letter l as the analysis' number type.
+const Fast &Coefficient(Coefs<Fast> &e, Letter l) {
+  if ((e.have & (1u << l)) == 0) {
+    e.v[l] = FastOf(CoefOf(*e.c, l), &e.run);
+    e.have |= 1u << l;
+  }
+  return e.v[l];
+}
+const ExactRatio &Coefficient(Coefs<ExactRatio> &e, Letter l) {
   if ((e.have & (1u << l)) == 0) {
     ExactOf(CoefOf(*e.c, l), &e.v[l]);
     e.have |= 1u << l;
@@ -284,22 +307,20 @@ const ExactRatio &Ex(Coefs<ExactRatio> &e, Letter l) {
   return e.v[l];
 }
 
+// The whole number k (the formulas' small constants) as the number type N.
 template <class N>
-N Lit(i64 k);
+N Whole(i64 k);
 template <>
-ExactRatio Lit<ExactRatio>(i64 k) {
+ExactRatio Whole<ExactRatio>(i64 k) {
   ExactRatio r;
   NumExactSetInt(k, &r.num);
   SetOne(&r.den);
   r.origin = 0;
   return r;
 }
-// The small integers the formulas use (-2 to 4) are made once.
 template <>
-Fast Lit<Fast>(i64 k) {
-  static const Fast kSmall[7] = {{Int(-2), nullptr}, {Int(-1), nullptr}, {Int(0), nullptr}, {Int(1), nullptr},
-                                 {Int(2), nullptr},  {Int(3), nullptr},  {Int(4), nullptr}};
-  return k >= -2 && k <= 4 ? kSmall[k + 2] : Fast{Int(static_cast<i32>(k)), nullptr};
+Fast Whole<Fast>(i64 k) {
+  return Normal(dig::DD{static_cast<double>(k), 0}, 0, 0, nullptr);
 }
 
 // A value made of fractions in lowest terms while it is short, so that its
@@ -426,7 +447,7 @@ struct Coefs<NumExact> {
   u32 have;
   NumExact v[7];
 };
-const NumExact &Ex(Coefs<NumExact> &e, Letter l) {
+const NumExact &Coefficient(Coefs<NumExact> &e, Letter l) {
   if ((e.have & (1u << l)) == 0) {
     u64 den = 1;
     if (!NumExactFromReal(&CoefOf(*e.c, l), &e.v[l], &den) || den != 1) {
@@ -438,7 +459,7 @@ const NumExact &Ex(Coefs<NumExact> &e, Letter l) {
   return e.v[l];
 }
 template <>
-NumExact Lit<NumExact>(i64 k) {
+NumExact Whole<NumExact>(i64 k) {
   return NumExactOfInt(k);
 }
 NumExact Times(const NumExact &a, const NumExact &b) { return NumExactTimes(a, b); }
@@ -455,79 +476,270 @@ int SignOf(const NumExact &a) { return NumExactSign(&a); }
 bool Failed(const NumExact &a) { return a.spilled != 0; }
 BcdReal Rounded15(const NumExact &v) { return NumExactRatioToReal(v, NumExactOfInt(1), 0); }
 
-// Once a digit may have been lost the 15-digit run's values are thrown
-// away (the exact quotients run again): its remaining operations pass an
-// operand through instead of computing.
+// Once a digit may have been lost the quick run's values are thrown away
+// (the exact decimals run again): its remaining operations pass an operand
+// through instead of computing.
 FastRun *RunOf(const Fast &a, const Fast &b) { return a.run != nullptr ? a.run : b.run; }
 bool Unsure(const FastRun *run) { return run != nullptr && run->unsure; }
-int SignOf(const Fast &a) { return IsErr(a.v) ? 0 : Sign(&a.v); }
-bool Failed(const Fast &a) { return IsErr(a.v); }
-// A product, quotient or root is unsure where it left the range: an error,
-// or 0 from operands that are not.
-Fast Checked(const BcdReal &v, bool zeroOk, FastRun *run) {
-  if (run != nullptr && (IsErr(v) || (!zeroOk && Sign(&v) == 0))) run->unsure = true;
-  return Fast{v, run};
+void Doubt(FastRun *run) {
+  if (run != nullptr) run->unsure = true;
+}
+bool Failed(const Fast &a) { return a.failed; }
+int SignOf(const Fast &a) { return a.m.hi > 0 ? 1 : a.m.hi < 0 ? -1 : 0; }
+// m x 10^e with the mantissa brought into [1, 10) (a product or quotient
+// of two such, or a sum, is at most a few places off).
+Fast Normal(dig::DD m, i32 e, double err, FastRun *run) {
+  static constexpr dig::DD kTenth{0.1, -5.551115123125783e-18};
+  if (m.hi == 0) return Fast{{0, 0}, 0, 0, false, run};
+  while (std::fabs(m.hi) >= 10) {
+    m = dig::Mul(m, kTenth);
+    ++e;
+  }
+  while (std::fabs(m.hi) < 1) {
+    m = dig::Mul(m, 10.0);
+    --e;
+  }
+  return Fast{m, e, err, false, run};
+}
+// Each operation on the double-doubles (and a power of ten of the table) is
+// right to below 1E-30 of its result: the bound a step adds to the
+// relative error, with room.
+constexpr double kStep = 1e-29;
+Fast FastOf(const BcdReal &v, FastRun *run) {
+  BcdWork w;
+  if (!RealUnpackPlain(&v, &w)) RealUnpack(&v, &w);
+  const u16 word = BcdGetWord(&w);
+  if (word == 0 || (w.b[0] >> 4) != BCD_NIB_NUMBER) {
+    Fast z{{0, 0}, 0, 0, (w.b[0] >> 4) != BCD_NIB_NUMBER, run};
+    return z;
+  }
+  // d1..d15 in bytes 0-7 after the kind nibble (0 for a number).
+  const u64 digits = dig::Bcd16ToBin(dig::LoadBe64(w.b));
+  const u32 mag = word >= 0x5000 ? word - 0x5000u : word;
+  const i32 e = static_cast<i32>(((mag >> 12) & 0xF) * 1000 + ((mag >> 8) & 0xF) * 100 + ((mag >> 4) & 0xF) * 10 +
+                                 (mag & 0xF)) -
+                1000;
+  const double whole = static_cast<double>(digits) * (word >= 0x5000 ? -1 : 1);
+  return Normal(dig::Mul(dig::Pow10(-14), whole), e, kStep, run);
+}
+Fast FastFail(FastRun *run) {
+  Doubt(run);
+  return Fast{{0, 0}, 0, 0, true, run};
 }
 Fast Times(const Fast &a, const Fast &b) {
   FastRun *run = RunOf(a, b);
   if (Unsure(run)) return a;
-  BcdReal v;
-  RealMul(&a.v, &b.v, &v);
-  return Checked(v, Sign(&a.v) == 0 || Sign(&b.v) == 0, run);
+  if (a.failed || b.failed) return FastFail(run);
+  return Normal(dig::Mul(a.m, b.m), a.e + b.e, a.err + b.err + kStep, run);
 }
-Fast Times(i64 k, const Fast &a) { return Times(Lit<Fast>(k), a); }
+Fast Times(i64 k, const Fast &a) {
+  if (Unsure(a.run)) return a;
+  if (a.failed) return FastFail(a.run);
+  return Normal(dig::Mul(a.m, static_cast<double>(k)), a.e, a.err + kStep, a.run);
+}
 Fast Quot(const Fast &a, const Fast &b) {
   FastRun *run = RunOf(a, b);
   if (Unsure(run)) return a;
-  BcdReal v;
-  RealDiv(&a.v, &b.v, &v);
-  return Checked(v, Sign(&a.v) == 0, run);
+  if (a.failed || b.failed || SignOf(b) == 0) return FastFail(run);
+  if (SignOf(a) == 0) return a;
+  // Two quotient digits of 53 bits: right to about 1E-31.
+  const double q1 = a.m.hi / b.m.hi;
+  const dig::DD r = dig::Sub(a.m, dig::Mul(b.m, q1));
+  return Normal(dig::QuickTwoSum(q1, r.hi / b.m.hi), a.e - b.e, a.err + b.err + kStep, run);
 }
 Fast RootOf(const Fast &a) {
   if (Unsure(a.run)) return a;
-  BcdReal v;
-  RealSqrtDecimal(&a.v, &v);
-  return Checked(v, false, a.run);
+  if (a.failed || SignOf(a) < 0) return FastFail(a.run);
+  if (SignOf(a) == 0) return a;
+  // An even exponent: the root of m (1 to 100) times 10^(e/2).
+  dig::DD m = a.m;
+  i32 e = a.e;
+  if ((e & 1) != 0) {
+    m = dig::Mul(m, 10.0);
+    --e;
+  }
+  return Normal(dig::Sqrt(m), e / 2, a.err / 2 + kStep, a.run);
 }
-// A sum is unsure where its terms have opposite signs and its leading digit
-// lies more than one place below the larger term's: digits cancelled (one
-// place lost leaves the 14 the nearest decimal needs).
+// The error of a sum grows by the places its leading digit lies below the
+// larger term's (digits cancelled); a sum that cancels to 0 is unsure (an
+// exact 0 is not told from a small value).
 Fast Sum(const Fast &a, const Fast &b, bool minus) {
   FastRun *run = RunOf(a, b);
   if (Unsure(run)) return a;
-  BcdReal v;
-  minus ? RealSub(&a.v, &b.v, &v) : RealAdd(&a.v, &b.v, &v);
-  const int sa = Sign(&a.v), sb = minus ? -Sign(&b.v) : Sign(&b.v);
-  if (run != nullptr &&
-      (IsErr(v) || (sa != 0 && sb != 0 && sa != sb &&
-                    (Sign(&v) == 0 || RealExponent(&v) < std::max(RealExponent(&a.v), RealExponent(&b.v)) - 1)))) {
-    run->unsure = true;
+  if (a.failed || b.failed) return FastFail(run);
+  const int sa = SignOf(a), sb = minus ? -SignOf(b) : SignOf(b);
+  if (sb == 0) return Fast{a.m, a.e, a.err, false, run};
+  if (sa == 0) return Fast{minus ? dig::Neg(b.m) : b.m, b.e, b.err, false, run};
+  const bool aTop = a.e >= b.e;
+  const Fast &big = aTop ? a : b, &small = aTop ? b : a;
+  const i32 apart = big.e - small.e;
+  dig::DD bm = big.m, sm = small.m;
+  if (minus) (aTop ? sm : bm) = dig::Neg(aTop ? sm : bm);
+  double err = a.err + b.err + kStep;
+  dig::DD m;
+  if (apart > 40) {
+    m = bm;  // the smaller term lies below 1E-39 of the larger
+    err += 1e-39;
+  } else {
+    m = dig::Add(bm, apart == 0 ? sm : dig::Mul(sm, dig::Pow10(-apart)));
   }
-  return Fast{v, run};
+  Fast r = Normal(m, big.e, 0, run);
+  const i32 lost = SignOf(r) == 0 ? 99 : big.e + 1 - r.e;  // 0 or 1 where nothing cancelled
+  if (lost > 24) {
+    Doubt(run);
+    return r;
+  }
+  r.err = err * dig::Pow10(std::max(lost, 0)).hi + kStep;
+  return r;
 }
 Fast Plus(const Fast &a, const Fast &b) { return Sum(a, b, false); }
 Fast Minus(const Fast &a, const Fast &b) { return Sum(a, b, true); }
-BcdReal Rounded15(const Fast &v) { return v.v; }
-// A 15-digit value at most `edge` is taken as unsure (the exact quotients
-// work it out); an exact one is what it is.
-void DoubtUpTo(const Fast &v, const BcdReal &edge) {
-  if (v.run != nullptr && RealCompare(kRealCmpLe, &v.v, &edge)) v.run->unsure = true;
+// v rounded to 15 digits (halves away from zero): unsure where that cannot
+// be told (the value lies within its error of a midpoint) or where it
+// leaves the range of the stored form.
+BcdReal Rounded15(const Fast &v) {
+  if (v.failed) {
+    Doubt(v.run);
+    return realvalue::Error(kErrMa);
+  }
+  if (SignOf(v) == 0) return Int(0);
+  // |m| 10^14, between 1E14 and 1E15: its whole part and the rest.
+  const dig::DD t = dig::Mul(SignOf(v) < 0 ? dig::Neg(v.m) : v.m, 1e14);
+  double whole = dig::FloorSmall(t.hi);
+  double rest = (t.hi - whole) + t.lo;
+  if (rest < 0) {
+    whole -= 1;
+    rest += 1;
+  } else if (rest >= 1) {
+    whole += 1;
+    rest -= 1;
+  }
+  // The error in units of the 15th digit (|m| 10^14 below 1E15), doubled.
+  const double margin = 2 * v.err * 1e15 + 1e-12;
+  if (margin > 0.01 || std::fabs(rest - 0.5) <= margin) Doubt(v.run);
+  u64 n = static_cast<u64>(whole) + (rest >= 0.5 ? 1 : 0);
+  i32 e = v.e;
+  if (n >= 1000000000000000ull) {
+    n /= 10;
+    ++e;
+  }
+  if (e > 99 || e < -99 || n < 100000000000000ull) {
+    Doubt(v.run);
+    return realvalue::Error(kErrMa);
+  }
+  // The working form: d1..d15 in bytes 0-7, the exponent word BCD of
+  // e + 1000 (plus 0x5000 for a negative value) in bytes 10-11.
+  BcdWork w{};
+  dig::StoreBe64(w.b, dig::BinToBcd16(n));
+  const u32 x = static_cast<u32>(e + 1000);
+  const u32 word = (x / 1000) << 12 | (x / 100 % 10) << 8 | (x / 10 % 10) << 4 | (x % 10);
+  BcdSetWord(&w, static_cast<u16>(word + (SignOf(v) < 0 ? 0x5000u : 0u)));
+  BcdReal r;
+  if (!RealPackPlain(&w, &r)) {
+    RealSetZero(&r);
+    RealPack(&w, &r);
+  }
+  return r;
 }
-void DoubtUpTo(const ExactRatio &, const BcdReal &) {}
-void DoubtUpTo(const NumExact &, const BcdReal &) {}
-// Likewise a value at least `edge`.
-void DoubtFrom(const Fast &v, const BcdReal &edge) {
-  if (v.run != nullptr && RealCompare(kRealCmpGe, &v.v, &edge)) v.run->unsure = true;
-}
-void DoubtFrom(const ExactRatio &, const BcdReal &) {}
-void DoubtFrom(const NumExact &, const BcdReal &) {}
-// v rounded to 15 digits with the noise of its last digits cleaned, as
-// results are (a fraction passes the clean-up unchanged).
+// v rounded once to 15 digits. A read-out is the exact value so rounded:
+// its last digits are not cleaned (5.99999999999999 stays, a fraction
+// stays a fraction).
 template <class N>
 BcdReal Rounded(const N &v) {
-  BcdReal out = Rounded15(v);
-  RealNormalize(&out, &out);
-  return out;
+  return Rounded15(v);
+}
+
+// ---- the exact decision of a rounding ----
+// A read-out x = (p + s sqrt(d)) / den (p, d, den exact, d >= 0, s = +-1)
+// is worked out approximately (to 17 digits or more) and rounded; where x
+// could lie on the other side of a rounding midpoint m than that value,
+// sign(x - m) decides: (p - m den + s sqrt(d)) / den, whose numerator's
+// sign is that of its rational part or of the root, or, where those
+// differ, told by comparing their squares.
+
+// The sign of q + s sqrt(d) (d >= 0); 2 where a value spilled.
+int RootSumSign(const NumExact &q, int s, const NumExact &d) {
+  if (q.spilled || d.spilled) return 2;
+  const int sq = NumExactSign(&q), sd = NumExactSign(&d);
+  if (sd == 0) return sq;
+  if (sq == 0 || sq == s) return s;
+  NumExact t;
+  NumExactMul(&q, &q, &t);
+  NumExactSub(&t, &d, &t);
+  if (t.spilled) return 2;
+  const int c = NumExactSign(&t);
+  return c > 0 ? sq : c < 0 ? s : 0;
+}
+// sign(x - m) for x = (p + s sqrt(d)) / den; 2 where it cannot be told.
+int SideOf(const NumExact &m, const NumExact &p, int s, const NumExact &d, const NumExact &den) {
+  NumExact q;
+  NumExactMul(&m, &den, &q);
+  NumExactSub(&p, &q, &q);
+  const int r = RootSumSign(q, s, d);
+  return r == 2 ? 2 : r * NumExactSign(&den);
+}
+// 5 or 1 times 10^place.
+NumExact Units(i64 k, i32 place) {
+  NumExact u = NumExactOfInt(k);
+  NumExactScale10(&u, place);
+  return u;
+}
+// The 15-digit decimal nearest x = (p + s sqrt(d)) / den, halves away from
+// zero, given `near`, a rounding of x that is at most a unit of its 15th
+// digit off (0, an error and a fraction are passed on).
+BcdReal SettleRootSum(const BcdReal &near, const NumExact &p, int s, const NumExact &d, const NumExact &den) {
+  if (IsErr(near) || Sign(&near) == 0 || RealIsFrac(&near)) return near;
+  NumExact c;
+  u64 one = 1;
+  if (!NumExactFromReal(&near, &c, &one) || one != 1) return near;
+  const int sc = NumExactSign(&c);
+  const i32 e = NumExactExponent(&c);
+  // The unit of the 15th digit beyond c (away from 0) and short of it (a
+  // tenth of that where c is a power of ten).
+  const NumExact fromPower = NumExactMinus(c, Units(sc, e));
+  const bool power = NumExactSign(&fromPower) == 0;
+  const NumExact beyond = Units(sc, e - 14), shortOf = Units(sc, power ? e - 15 : e - 14);
+  NumExact mid = NumExactPlus(c, Units(5 * sc, e - 15));
+  int side = SideOf(mid, p, s, d, den);
+  NumExact out;
+  if (side == 2) return near;
+  if (side * sc >= 0) {
+    out = NumExactPlus(c, beyond);  // at or past the midpoint beyond: rounds away
+  } else {
+    mid = NumExactMinus(c, Units(5 * sc, power ? e - 16 : e - 15));
+    side = SideOf(mid, p, s, d, den);
+    if (side == 2 || side * sc >= 0) return near;
+    out = NumExactMinus(c, shortOf);
+  }
+  BcdReal r;
+  return NumExactToReal(&out, &r) ? r : near;
+}
+// The rounding `near` of (p + s sqrt(d)) / den made exact.
+BcdReal Settled(const BcdReal &near, const NumExact &p, int s, const NumExact &d, const NumExact &den) {
+  return SettleRootSum(near, p, s, d, den);
+}
+// Over exact quotients, as one quotient of exact decimals:
+// (pn/pd + s sqrt(dn/dd)) ed/en with positive denominators is
+// (pn dd ed + s sqrt((pd ed)^2 dn dd)) / (pd dd en).
+BcdReal Settled(const BcdReal &near, const ExactRatio &p, int s, const ExactRatio &d, const ExactRatio &den) {
+  if (IsErr(near) || Sign(&near) == 0 || RealIsFrac(&near) || Failed(p) || Failed(d) || Failed(den)) return near;
+  const auto positive = [](const ExactRatio &x, NumExact *num, NumExact *dn) {
+    NumExactCopy(&x.num, num);
+    NumExactCopy(&x.den, dn);
+    if (NumExactSign(dn) < 0) {
+      NumExactMulInt(num, -1, num);
+      NumExactMulInt(dn, -1, dn);
+    }
+  };
+  NumExact pn, pd, dn, dd, en, ed;
+  positive(p, &pn, &pd);
+  positive(d, &dn, &dd);
+  positive(den, &en, &ed);
+  const NumExact pded = NumExactTimes(pd, ed);
+  const NumExact bigP = NumExactTimes(NumExactTimes(pn, dd), ed);
+  const NumExact bigD = NumExactTimes(NumExactTimes(pded, pded), NumExactTimes(dn, dd));
+  const NumExact bigDen = NumExactTimes(NumExactTimes(pd, dd), en);
+  return SettleRootSum(near, bigP, s, bigD, bigDen);
 }
 
 // num / den, rounded once.
@@ -535,36 +747,126 @@ template <class N>
 BcdReal Ratio(const N &num, const N &den) {
   return Rounded(Quot(num, den));
 }
+// On the exact decimals the quotient itself is rounded.
+BcdReal Ratio(const NumExact &num, const NumExact &den) { return NumExactRatioToReal(num, den, 0); }
 
-// (p + s sqrt(d)) / den for d >= 0 and s = +-1, as p / den + s sqrt(d /
-// den^2). Where p and the root's term have opposite signs, the sum may
-// cancel: on the 15-digit reals that is noted (and the exact decimals take
-// over where it does); on the exact decimals it is taken as
+// An exact decimal as a quick value: its leading four limbs, 28 digits or
+// more (below 1E-27 of it off where it has more).
+Fast FastOfExact(const NumExact &x, FastRun *run) {
+  if (x.spilled != 0) return FastFail(run);
+  if (x.len == 0) return Fast{{0, 0}, 0, 0, false, run};
+  const int n = std::min<int>(x.len, 4);
+  dig::DD v{static_cast<double>(x.limb[x.len - 1]), 0};
+  for (int k = 2; k <= n; ++k) v = dig::Add(dig::Mul(v, 1e9), static_cast<double>(x.limb[x.len - k]));
+  int top = 1;
+  for (u32 t = x.limb[x.len - 1]; t >= 10; t /= 10) ++top;
+  const int digits = top + 9 * (n - 1);
+  const dig::DD m = dig::Mul(v, dig::Pow10(1 - digits));
+  return Normal(x.neg != 0 ? dig::Neg(m) : m, x.exp + 9 * (x.len - n) + digits - 1, (x.len > 4 ? 1e-26 : 0) + kStep, run);
+}
+Fast ApproxOf(const NumExact &x, FastRun *run) { return FastOfExact(x, run); }
+Fast ApproxOf(const ExactRatio &x, FastRun *run) { return Quot(FastOfExact(x.num, run), FastOfExact(x.den, run)); }
+
+// (p + s sqrt(d)) / den for d > 0 and s = +-1 on the exact values, rounded
+// once: worked out on the double-doubles from the exact p, d, den, and
+// decided exactly only where that lies within its error of a rounding
+// midpoint (or outside the range). Where p and the root's term have
+// opposite signs and cancel too far, the value is taken as
 // (p^2 - d) / (den (p - s sqrt(d))), whose numerator is exact and whose
 // denominator adds terms of one sign.
+// p, sqrt(d) and den on the double-doubles, shared by both signs.
+struct RootTerms {
+  FastRun run;  // the values below point to it: kept in place
+  bool failed;
+  Fast p, root, den;
+};
+template <class N>
+void ApproxTerms(const N &p, const N &d, const N &den, RootTerms *t) {
+  t->run.unsure = false;
+  t->p = ApproxOf(p, &t->run);
+  t->den = ApproxOf(den, &t->run);
+  t->root = RootOf(ApproxOf(d, &t->run));
+  t->failed = t->run.unsure;
+}
+template <class N>
+BcdReal RootSumRounded(const N &p, int s, const N &d, const N &den, RootTerms *t) {
+  FastRun &run = t->run;
+  run.unsure = t->failed;
+  const int sp = SignOf(p);
+  const Fast root = s < 0 ? Times(-1, t->root) : t->root;
+  Fast x = Quot(Plus(t->p, root), t->den);
+  BcdReal near = Rounded15(x);
+  if (!run.unsure) return near;
+  if (sp != 0 && sp != s) {
+    run.unsure = t->failed;
+    x = Quot(ApproxOf(Minus(Times(p, p), d), &run), Times(t->den, Minus(t->p, root)));
+    near = Rounded15(x);
+    if (!run.unsure) return near;
+  }
+  if (Failed(x)) return realvalue::Error(kErrMa);
+  if (x.e >= 100) return realvalue::Error(kErrMa);
+  if (x.e <= -101) return Int(0);
+  if (IsErr(near) || Sign(&near) == 0) {
+    // At the range's ends: a rounding of the exact decimals' value.
+    N r = RootOf(d);
+    if (s < 0) r = Times(-1, r);
+    near = sp == 0 || sp == s ? Rounded(Quot(Plus(p, r), den))
+                              : Rounded(Quot(Minus(Times(p, p), d), Times(den, Minus(p, r))));
+  }
+  return Settled(near, p, s, d, den);
+}
+
+// Whether a value with the square root of d may be a fraction: d made of
+// fractions and whole numbers, and its root (then in *root) rational.
+bool FractionRoot(const NumExact &, NumExact *) { return false; }
+bool FractionRoot(const ExactRatio &d, ExactRatio *root) {
+  if (d.origin != kFromFraction) return false;
+  *root = RootOf(d);
+  return root->origin == kFromFraction;
+}
+
+// (p + s sqrt(d)) / den for d >= 0 and s = +-1, rounded once. On the quick
+// run as p / den + s sqrt(d / den^2), where a sum whose terms cancel is
+// noted (and the exact values take over).
 template <class N>
 BcdReal SumWithRoot(const N &p, int s, const N &d, const N &den) {
-  if (Failed(d)) return realvalue::Error(kErrMa);
+  if (Failed(d) || Failed(p) || Failed(den)) return realvalue::Error(kErrMa);
   if (SignOf(d) == 0) return Ratio(p, den);
-  const int sp = SignOf(p);
-  if (sp == 0 || sp == s || std::is_same_v<N, Fast>) {
+  if constexpr (std::is_same_v<N, Fast>) {
     N root = RootOf(Quot(d, Times(den, den)));
     if (SignOf(den) * s < 0) root = Times(-1, root);
     return Rounded(Plus(Quot(p, den), root));
+  } else {
+    N root;
+    if (FractionRoot(d, &root)) {
+      // A rational value of fractions: the fraction arithmetic's.
+      if (s < 0) root = Times(-1, root);
+      return Ratio(Plus(p, root), den);
+    }
+    RootTerms t;
+    ApproxTerms(p, d, den, &t);
+    return RootSumRounded(p, s, d, den, &t);
   }
-  N root = RootOf(d);
-  if (s < 0) root = Times(-1, root);
-  return Ratio(Minus(Times(p, p), d), Times(den, Minus(p, root)));
 }
 
 // (p - sqrt(d)) / den and (p + sqrt(d)) / den for d > 0, in out[0] and
 // out[1].
 template <class N>
 void SumsWithRoot(const N &p, const N &d, const N &den, BcdReal *out) {
-  out[0] = SumWithRoot(p, -1, d, den);
-  out[1] = SumWithRoot(p, 1, d, den);
+  N root;
+  if (Failed(d) || Failed(p) || Failed(den)) {
+    out[0] = out[1] = realvalue::Error(kErrMa);
+  } else if (FractionRoot(d, &root)) {
+    out[0] = Ratio(Minus(p, root), den);
+    out[1] = Ratio(Plus(p, root), den);
+  } else {
+    RootTerms t;
+    ApproxTerms(p, d, den, &t);
+    out[0] = RootSumRounded(p, -1, d, den, &t);
+    out[1] = RootSumRounded(p, 1, d, den, &t);
+  }
 }
-// On the 15-digit reals the two share p / den and sqrt(d / den^2).
+// On the quick run the two share p / den and sqrt(d / den^2).
 void SumsWithRoot(const Fast &p, const Fast &d, const Fast &den, BcdReal *out) {
   const Fast centre = Quot(p, den);
   Fast half = RootOf(Quot(d, Times(den, den)));
@@ -608,6 +910,23 @@ u32 Roots(ConicResult *r, const N &a, const N &p, const N &q, bool onX) {
   if (s < 0) return kErrNotFound;
   return Pair(r, Times(-1, p), t, Times(2, a), onX);
 }
+// On the quick run the root whose sum would cancel is 2q / w, w being
+// -p - sgn(p) sqrt(t) (no cancellation), the other w / (2a).
+u32 Roots(ConicResult *r, const Fast &a, const Fast &p, const Fast &q, bool onX) {
+  const Fast t = Minus(Times(p, p), Times(4, Times(a, q)));
+  if (Failed(t)) return kErrMa;
+  const int s = SignOf(t), sp = SignOf(p);
+  if (s < 0) return kErrNotFound;
+  if (s == 0 || sp == 0) return Pair(r, Times(-1, p), t, Times(2, a), onX);
+  const Fast w = Times(-1, Plus(p, Times(sp, RootOf(t))));
+  const BcdReal far = Rounded(Quot(w, Times(2, a))), near = Rounded(Quot(Times(2, q), w));
+  const BcdReal zero = Int(0);
+  // (-p - sqrt(t)) / (2a) first: w's where p > 0.
+  const BcdReal &first = sp > 0 ? far : near, &second = sp > 0 ? near : far;
+  onX ? Point(r, first, zero) : Point(r, zero, first);
+  onX ? Point(r, second, zero) : Point(r, zero, second);
+  return 0;
+}
 
 // The intercepts m (v - c)^2 = n (m > 0): c -+ sqrt(n / m), the smaller
 // first, taken as (cm -+ sqrt(nm)) / m; one at n = 0, Not Found for n < 0.
@@ -622,22 +941,22 @@ u32 CentredRoots(ConicResult *r, const N &m, const N &c, const N &n, bool onX) {
 template <class N>
 u32 Intercepts(const Coef &c, Coefs<N> &e, u32 form, bool onX, ConicResult *r) {
   const BcdReal zero = Int(0);
-  const N one = Lit<N>(1);
+  const N one = Whole<N>(1);
   switch (form) {
     case 1:
     case 3: {
       // The single point on the far axis, or the pair on the near one.
       const bool single = (form == 1) == onX;
-      const N &inner = form == 1 ? Ex(e, kK) : Ex(e, kH);  // shift inside the square
-      const N &outer = form == 1 ? Ex(e, kH) : Ex(e, kK);  // value added
+      const N &inner = form == 1 ? Coefficient(e, kK) : Coefficient(e, kH);  // shift inside the square
+      const N &outer = form == 1 ? Coefficient(e, kH) : Coefficient(e, kK);  // value added
       if (single) {
-        const BcdReal u = Ratio(Plus(Times(Ex(e, kA), Times(inner, inner)), outer), one);
+        const BcdReal u = Ratio(Plus(Times(Coefficient(e, kA), Times(inner, inner)), outer), one);
         onX ? Point(r, u, zero) : Point(r, zero, u);
         return 0;
       }
       // A (v - inner)^2 = -outer, taken with a positive leading term.
-      const bool up = SignOf(Ex(e, kA)) > 0;
-      return CentredRoots(r, up ? Ex(e, kA) : Times(-1, Ex(e, kA)), inner, up ? Times(-1, outer) : outer, onX);
+      const bool up = SignOf(Coefficient(e, kA)) > 0;
+      return CentredRoots(r, up ? Coefficient(e, kA) : Times(-1, Coefficient(e, kA)), inner, up ? Times(-1, outer) : outer, onX);
     }
     case 2:
     case 4: {
@@ -645,18 +964,18 @@ u32 Intercepts(const Coef &c, Coefs<N> &e, u32 form, bool onX, ConicResult *r) {
         onX ? Point(r, c.c, zero) : Point(r, zero, c.c);
         return 0;
       }
-      return Roots(r, Ex(e, kA), Ex(e, kB), Ex(e, kC), onX);
+      return Roots(r, Coefficient(e, kA), Coefficient(e, kB), Coefficient(e, kC), onX);
     }
     case 5: {
       // (v - centre)^2 = R^2 - other^2.
-      const N &other = onX ? Ex(e, kK) : Ex(e, kH), &centre = onX ? Ex(e, kH) : Ex(e, kK);
-      return CentredRoots(r, one, centre, Minus(Times(Ex(e, kR), Ex(e, kR)), Times(other, other)), onX);
+      const N &other = onX ? Coefficient(e, kK) : Coefficient(e, kH), &centre = onX ? Coefficient(e, kH) : Coefficient(e, kK);
+      return CentredRoots(r, one, centre, Minus(Times(Coefficient(e, kR), Coefficient(e, kR)), Times(other, other)), onX);
     }
-    case 6: return Roots(r, Ex(e, kA), onX ? Ex(e, kB) : Ex(e, kC), Ex(e, kD), onX);
+    case 6: return Roots(r, Coefficient(e, kA), onX ? Coefficient(e, kB) : Coefficient(e, kC), Coefficient(e, kD), onX);
     case 7: {
       // On X: B^2 (x - H)^2 = A^2 (B^2 - K^2); on Y the roles swap.
-      const N &along = onX ? Ex(e, kA) : Ex(e, kB), &across = onX ? Ex(e, kB) : Ex(e, kA);
-      const N &off = onX ? Ex(e, kK) : Ex(e, kH), &centre = onX ? Ex(e, kH) : Ex(e, kK);
+      const N &along = onX ? Coefficient(e, kA) : Coefficient(e, kB), &across = onX ? Coefficient(e, kB) : Coefficient(e, kA);
+      const N &off = onX ? Coefficient(e, kK) : Coefficient(e, kH), &centre = onX ? Coefficient(e, kH) : Coefficient(e, kK);
       const N w2 = Times(across, across);
       return CentredRoots(r, w2, centre, Times(Times(along, along), Minus(w2, Times(off, off))), onX);
     }
@@ -665,8 +984,8 @@ u32 Intercepts(const Coef &c, Coefs<N> &e, u32 form, bool onX, ConicResult *r) {
       // Across the opening: B^2 (v - centre)^2 = A^2 (B^2 + off^2); along
       // it: A^2 (v - centre)^2 = B^2 (off^2 - A^2).
       const bool opensAlongX = form == 8;
-      const N &off = onX ? Ex(e, kK) : Ex(e, kH), &centre = onX ? Ex(e, kH) : Ex(e, kK);
-      const N a2 = Times(Ex(e, kA), Ex(e, kA)), b2 = Times(Ex(e, kB), Ex(e, kB)), off2 = Times(off, off);
+      const N &off = onX ? Coefficient(e, kK) : Coefficient(e, kH), &centre = onX ? Coefficient(e, kH) : Coefficient(e, kK);
+      const N a2 = Times(Coefficient(e, kA), Coefficient(e, kA)), b2 = Times(Coefficient(e, kB), Coefficient(e, kB)), off2 = Times(off, off);
       if (opensAlongX == onX) return CentredRoots(r, b2, centre, Times(a2, Plus(b2, off2)), onX);
       return CentredRoots(r, a2, centre, Times(b2, Minus(off2, a2)), onX);
     }
@@ -679,27 +998,21 @@ u32 Intercepts(const Coef &c, Coefs<N> &e, u32 form, bool onX, ConicResult *r) {
 // (w + plus) / (4A).
 template <class N>
 BcdReal AlongAxis(u32 form, Coefs<N> &e, i64 plus) {
-  const N fourA = Times(4, Ex(e, kA));
+  const N fourA = Times(4, Coefficient(e, kA));
   N w;
   if (form == 1 || form == 3) {
-    w = Times(fourA, form == 1 ? Ex(e, kH) : Ex(e, kK));
+    w = Times(fourA, form == 1 ? Coefficient(e, kH) : Coefficient(e, kK));
   } else {
-    w = Minus(Times(fourA, Ex(e, kC)), Times(Ex(e, kB), Ex(e, kB)));  // 4AC - B^2
+    w = Minus(Times(fourA, Coefficient(e, kC)), Times(Coefficient(e, kB), Coefficient(e, kB)));  // 4AC - B^2
   }
-  return Ratio(Plus(w, Lit<N>(plus)), fourA);
+  return Ratio(Plus(w, Whole<N>(plus)), fourA);
 }
 
 // The axis of forms 2 and 4 (and the centre of form 6): -B/(2A), B being
-// the letter b: on the 15-digit reals in two roundings (no sum is formed),
-// on the exact quotients in one.
-BcdReal AxisOf(Coefs<Fast> &e, Letter b) {
-  BcdReal v;
-  ConicAxis(&e.c->a, &CoefOf(*e.c, b), &v);
-  return v;
-}
+// the letter b.
 template <class N>
 BcdReal AxisOf(Coefs<N> &e, Letter b) {
-  return Ratio(Times(-1, Ex(e, b)), Times(2, Ex(e, kA)));
+  return Ratio(Times(-1, Coefficient(e, b)), Times(2, Coefficient(e, kA)));
 }
 
 // A parabola's point: its coordinate along the axis and across it.
@@ -725,10 +1038,10 @@ u32 AnalyzeFocus(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   }
   // centre +- sqrt|A^2 - B^2| (ellipse) or +- sqrt(A^2 + B^2).
   const bool sideways = form == 8 || (form == 7 && RealCompare(kRealCmpGt, &c.a, &c.b));
-  const N a2 = Times(Ex(e, kA), Ex(e, kA)), b2 = Times(Ex(e, kB), Ex(e, kB)), one = Lit<N>(1);
+  const N a2 = Times(Coefficient(e, kA), Coefficient(e, kA)), b2 = Times(Coefficient(e, kB), Coefficient(e, kB)), one = Whole<N>(1);
   N f2 = form == 7 ? Minus(a2, b2) : Plus(a2, b2);
   if (SignOf(f2) < 0) f2 = Times(-1, f2);
-  const N &centre = sideways ? Ex(e, kH) : Ex(e, kK);
+  const N &centre = sideways ? Coefficient(e, kH) : Coefficient(e, kK);
   BcdReal f[2];  // centre - focal distance, centre + it
   if (SignOf(f2) == 0) {
     f[0] = f[1] = Ratio(centre, one);
@@ -759,47 +1072,49 @@ u32 AnalyzeDirectrix(u32 form, const Coef &, Coefs<N> &e, ConicResult *r) {
   return 0;
 }
 
+// centre +- semi-axis (the letters given), rounded once: where both are
+// fractions or whole numbers and the fraction arithmetic gives a fraction,
+// that (it is exact).
+template <class N>
+BcdReal Beside(const Coef &c, Coefs<N> &e, Letter centre, Letter off, bool minus) {
+  if constexpr (std::is_same_v<N, ExactRatio>) {
+    BcdReal v;
+    minus ? RealSub(&CoefOf(c, centre), &CoefOf(c, off), &v) : RealAdd(&CoefOf(c, centre), &CoefOf(c, off), &v);
+    if (RealIsFrac(&v)) return v;
+  }
+  return Rounded(minus ? Minus(Coefficient(e, centre), Coefficient(e, off)) : Plus(Coefficient(e, centre), Coefficient(e, off)));
+}
+
+// The vertices of forms 7-9 are centre +- semi-axis, each sum rounded once
+// (as the intercepts through them are).
 template <class N>
 u32 AnalyzeVertex(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
-  BcdReal v, w;
   if (form == 1 || form == 3) {
     Point(r, c.h, c.k);
   } else if (form == 2 || form == 4) {
     AxisPoint(r, form, AlongAxis<N>(form, e, 0), AcrossAxis(form, c, e));
   } else if (form == 7) {
-    ConicAdd(&c.h, &c.a, &v);
-    Point(r, v, c.k);
-    ConicAdd(&c.k, &c.b, &v);
-    Point(r, c.h, v);
-    ConicSub(&c.h, &c.a, &v);
-    Point(r, v, c.k);
-    ConicSub(&c.k, &c.b, &v);
-    Point(r, c.h, v);
+    Point(r, Beside(c, e, kH, kA, false), c.k);
+    Point(r, c.h, Beside(c, e, kK, kB, false));
+    Point(r, Beside(c, e, kH, kA, true), c.k);
+    Point(r, c.h, Beside(c, e, kK, kB, true));
   } else {
-    const BcdReal &centre = form == 8 ? c.h : c.k;
-    ConicAdd(&centre, &c.a, &v);
-    ConicSub(&centre, &c.a, &w);
+    const Letter centre = form == 8 ? kH : kK;
+    const BcdReal v = Beside(c, e, centre, kA, false), w = Beside(c, e, centre, kA, true);
     form == 8 ? Point(r, v, c.k) : Point(r, c.h, v);
     form == 8 ? Point(r, w, c.k) : Point(r, c.h, w);
   }
   return 0;
 }
 
+// 1 / |A|.
 template <class N>
-u32 AnalyzeLength(u32, const Coef &c, Coefs<N> &, ConicResult *r) {
+u32 AnalyzeLength(u32, const Coef &, Coefs<N> &e, ConicResult *r) {
   r->kind = kConicValue;
   r->name = 'L';
-  BcdReal v = Int(1);
-  ConicDiv(&v, &c.a, &v);
-  RealAbs(&v, &r->value);
+  const N &a = Coefficient(e, kA);
+  r->value = Ratio(Whole<N>(1), SignOf(a) < 0 ? Times(-1, a) : a);
   return 0;
-}
-
-// The number a text reads as.
-BcdReal Parsed(const char *text) {
-  BcdReal x = Int(0);
-  NumParse(text, &x);
-  return x;
 }
 
 template <class N>
@@ -820,12 +1135,9 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
     // 1 - small^2 / (big (big + sqrt(big^2 - small^2))): small^2 is not lost
     // beside big^2 (a flat ellipse's e lies a few units of the 15th digit
     // below 1), and no difference of nearly equal numbers is formed but the
-    // last. Within a unit of the 14th digit of 1 the exact decimals decide,
-    // and only an e that rounds to 1 is refused (the cleaning of the last
-    // digits, which would take 0.999999999999996 for 1, is not applied
-    // there).
+    // last. Only an e that rounds to 1 is refused.
     const bool aLarger = RealCompare(kRealCmpGt, &c.a, &c.b) != 0;
-    const N &big = aLarger ? Ex(e, kA) : Ex(e, kB), &small = aLarger ? Ex(e, kB) : Ex(e, kA);
+    const N &big = aLarger ? Coefficient(e, kA) : Coefficient(e, kB), &small = aLarger ? Coefficient(e, kB) : Coefficient(e, kA);
     const N s2 = Times(small, small);
     // Where small is above a hundredth of big (its leading digit at most
     // one place below big's), e lies below 0.99995 and the root's own form
@@ -842,29 +1154,24 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
     } else {
       rootForm = RealExponent(&smallHeld) >= RealExponent(&bigHeld) - 1;
     }
-    if (rootForm) {
-      r->value = SumWithRoot(Lit<N>(0), 1, Minus(Times(big, big), s2), big);
-      return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
+    const N d = Minus(Times(big, big), s2);
+    if (rootForm || !std::is_same_v<N, Fast>) {
+      r->value = SumWithRoot(Whole<N>(0), 1, d, big);
+    } else {
+      r->value = Rounded(Minus(Whole<N>(1), Quot(s2, Times(big, Plus(big, RootOf(d))))));
     }
-    const N v = Minus(Lit<N>(1), Quot(s2, Times(big, Plus(big, RootOf(Minus(Times(big, big), s2))))));
-    static const BcdReal kNearOne = Parsed("0.99999999999999");
-    DoubtFrom(v, kNearOne);
-    const BcdReal held = Rounded15(v);
-    r->value = Rounded(v);
-    if (RealCompare(kRealCmpEq, &r->value, &one) && !RealCompare(kRealCmpEq, &held, &one)) r->value = held;
     return RealCompare(kRealCmpEq, &r->value, &one) ? kErrMa : 0;
   }
   // sqrt(A^2 + B^2) / A, taken as 1 + B^2 / (A (A + sqrt(A^2 + B^2))): B^2
   // is not lost beside A^2 and no difference is formed.
-  const N &a = Ex(e, kA), b2 = Times(Ex(e, kB), Ex(e, kB));
-  // Its 15 digits are kept as they are: cleaning the last ones would take
-  // 1.00000000000005 for 1, a parabola's. Within a unit of the last digit
-  // of 1 the 15-digit run's two roundings may tell 1 from more than 1: the
-  // exact quotients decide.
-  const N v = Plus(Lit<N>(1), Quot(b2, Times(a, Plus(a, RootOf(Plus(Times(a, a), b2))))));
-  static const BcdReal kNextAfterOne = Parsed("1.00000000000001");
-  DoubtUpTo(v, kNextAfterOne);
-  r->value = Rounded15(v);
+  const N &a = Coefficient(e, kA), b2 = Times(Coefficient(e, kB), Coefficient(e, kB));
+  // An e that rounds to 1 (a parabola's) is refused.
+  const N d = Plus(Times(a, a), b2);
+  if constexpr (std::is_same_v<N, Fast>) {
+    r->value = Rounded(Plus(Whole<N>(1), Quot(b2, Times(a, Plus(a, RootOf(d))))));
+  } else {
+    r->value = SumWithRoot(Whole<N>(0), 1, d, a);
+  }
   return RealCompare(kRealCmpLe, &r->value, &one) ? kErrMa : 0;
 }
 
@@ -888,22 +1195,23 @@ u32 AnalyzeRadius(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   r->kind = kConicValue;
   r->name = 'r';
   // Form 6: sqrt(B^2 + C^2 - 4AD) / (2A).
-  const N zero = Lit<N>(0);
+  const N zero = Whole<N>(0);
   r->value = form == 5 ? c.r
                        : SumWithRoot(zero, 1,
-                                     Minus(Plus(Times(Ex(e, kB), Ex(e, kB)), Times(Ex(e, kC), Ex(e, kC))),
-                                           Times(4, Times(Ex(e, kA), Ex(e, kD)))),
-                                     Times(2, Ex(e, kA)));
+                                     Minus(Plus(Times(Coefficient(e, kB), Coefficient(e, kB)), Times(Coefficient(e, kC), Coefficient(e, kC))),
+                                           Times(4, Times(Coefficient(e, kA), Coefficient(e, kD)))),
+                                     Times(2, Coefficient(e, kA)));
   return 0;
 }
 
+// The slope B / A (form 8) or A / B.
 template <class N>
-u32 AnalyzeAsymptotes(u32 form, const Coef &c, Coefs<N> &, ConicResult *r) {
+u32 AnalyzeAsymptotes(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   r->kind = kConicAsymptote;
   r->count = 1;
   r->x[0] = c.h;
   r->y[0] = c.k;
-  ConicDiv(form == 8 ? &c.b : &c.a, form == 8 ? &c.a : &c.b, &r->value);
+  r->value = form == 8 ? Ratio(Coefficient(e, kB), Coefficient(e, kA)) : Ratio(Coefficient(e, kA), Coefficient(e, kB));
   return 0;
 }
 
@@ -918,10 +1226,10 @@ struct AnalysisRow {
 constexpr AnalysisRow kAnalyses[] = {CONIC_ANALYSES(CONIC_ANALYSIS_ROW)};
 #undef CONIC_ANALYSIS_ROW
 
-// One analysis of a form's coefficients: on the 15-digit reals, then on
-// the exact quotients where a digit may have been lost there or where a
-// coefficient of the form is held as a fraction (its value is then its
-// numerator over its denominator, not its decimal).
+// One analysis of a form's coefficients: on the quick run, then on the
+// exact decimals where its 15 digits could not be told there; on the exact
+// quotients at once where a coefficient of the form is held as a fraction
+// (its value is then its numerator over its denominator, not its decimal).
 u32 RunAnalysis(const AnalysisRow &a, u32 form, const Coef &c, ConicResult *out) {
   static const char kLetterOrder[] = "ABCDHKR";  // the order of Letter
   bool fraction = false;
@@ -935,7 +1243,7 @@ u32 RunAnalysis(const AnalysisRow &a, u32 form, const Coef &c, ConicResult *out)
     exact.have = 0;
     e = a.ratio(form, c, exact, out);
   } else {
-    Coefs<Fast> fast{&c, FastRun{false}};
+    Coefs<Fast> fast{&c, FastRun{false}, 0, {}};
     e = a.fast(form, c, fast, out);
     if (fast.run.unsure) {
       std::memset(out, 0, sizeof *out);
@@ -984,19 +1292,6 @@ void ConicMul(const BcdReal *a, const BcdReal *b, BcdReal *out) {
 void ConicDiv(const BcdReal *a, const BcdReal *b, BcdReal *out) {
   RealDiv(a, b, out);
   RealNormalize(out, out);
-}
-
-void ConicAxis(const BcdReal *a, const BcdReal *b, BcdReal *out) {
-  const BcdReal two = Int(2);
-  BcdReal t;
-  ConicMul(&two, a, &t);
-  if (IsErr(t)) {
-    // 2A beyond the range: one exact quotient.
-    *out = Rounded(Quot(Times(-1, ExactValue(*b)), Times(2, ExactValue(*a))));
-    return;
-  }
-  ConicDiv(b, &t, out);
-  RealNeg(out, out);
 }
 
 const char *ConicLetters(u32 form) {

@@ -32,8 +32,6 @@ void ConicAdd(const BcdReal *a, const BcdReal *b, BcdReal *out);
 void ConicSub(const BcdReal *a, const BcdReal *b, BcdReal *out);
 void ConicMul(const BcdReal *a, const BcdReal *b, BcdReal *out);
 void ConicDiv(const BcdReal *a, const BcdReal *b, BcdReal *out);
-// -B/(2A).
-void ConicAxis(const BcdReal *a, const BcdReal *b, BcdReal *out);
 
 // The forms as bits: form f is bit f - 1.
 constexpr u16 ConicFormBit(u32 form) { return static_cast<u16>(1u << (form - 1)); }

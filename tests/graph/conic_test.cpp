@@ -131,19 +131,14 @@ TEST_F(Conic, AnalysesOfEachForm) {
   ExpectReadOuts(cases);
 }
 
-// Every analysis of every form over ill-conditioned and extreme coefficient
-// sets (tests/data/conic_refs.txt from tools/gen_conic_refs.py: the closed
-// forms at 900 digits from the exact decimal coefficients; read by its
-// absolute path, as the graph tests run in their own folder): roots 1E10
-// apart in size, a focus, vertex or
-// intercept beside a centre of the opposite sign, squares below or above
-// the range; and coefficients held as fractions (n/d), tangents and exact
-// zeros among them. A read-out is right when it has the reference's kind,
-// count and error code, each fraction n/d of the reference is that
-// fraction, and each other value is no fraction and lies within 1E-13 of the reference
-// relative to itself (the nearest 15-digit decimal, cleaned of the noise of
-// its last digits, is; the screen shows 10), a zero being exactly 0.
-TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
+// The read-outs of a reference table, each judged: it has the reference's
+// kind, count and error code, each fraction n/d of the reference is that
+// fraction, and each other value is no fraction and is the reference
+// rounded once to 15 digits (halves away from zero), a zero being exactly
+// 0. Lines are "row form analysis coefficients ; kind values"; the tables
+// are read by their absolute path, as the graph tests run in their own
+// folder.
+void JudgeReadOutTable(const char *file) {
   const std::map<std::string, u32> codes = {
       {"focus", kConicFocus},   {"symmetry", kConicSymmetry},         {"directrix", kConicDirectrix},
       {"vertex", kConicVertex}, {"length", kConicLength},             {"eccentricity", kConicEccentricity},
@@ -154,7 +149,47 @@ TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
     for (char &ch : text) ch = ch == '/' ? 'a' : ch;
     return text;
   };
-  const auto close = [&held](const BcdReal &got, const std::string &ref) {
+  // A decimal reference of any length rounded to 15 significant digits,
+  // halves away from zero, as "d.ddddddddddddddEn" ("" where the digits
+  // past the 15th lie too close to a half to tell).
+  const auto rounded15 = [](const std::string &ref) -> std::string {
+    std::string digits;
+    int point = -1, exp = 0;
+    size_t i = ref[0] == '-' ? 1 : 0;
+    for (; i < ref.size() && ref[i] != 'E'; ++i) {
+      if (ref[i] == '.') {
+        point = static_cast<int>(digits.size());
+      } else {
+        digits += ref[i];
+      }
+    }
+    if (i < ref.size()) exp = std::atoi(ref.c_str() + i + 1);
+    if (point < 0) point = static_cast<int>(digits.size());
+    const size_t lead = digits.find_first_not_of('0');
+    if (lead == std::string::npos) return "0";
+    exp += point - static_cast<int>(lead) - 1;
+    digits = digits.substr(lead);
+    digits.resize(std::max<size_t>(digits.size(), 16), '0');
+    const std::string past = digits.substr(15);
+    if (past.size() > 1 && (past.find_first_not_of('0', 1) == std::string::npos ||
+                            past.find_first_not_of('9', 1) == std::string::npos) &&
+        (past[0] == '5' || past[0] == '4')) {
+      return "";  // 5000... or 4999...: the reference was rounded at a half
+    }
+    std::string kept = digits.substr(0, 15);
+    if (past[0] >= '5') {
+      int k = 14;
+      while (k >= 0 && kept[k] == '9') kept[k--] = '0';
+      if (k < 0) {
+        kept = "1" + kept.substr(0, 14);
+        ++exp;
+      } else {
+        ++kept[k];
+      }
+    }
+    return std::string(ref[0] == '-' ? "-" : "") + kept[0] + "." + kept.substr(1) + "E" + std::to_string(exp);
+  };
+  const auto same = [&held, &rounded15](const BcdReal &got, const std::string &ref) {
     if (ref.find('/') != std::string::npos) {
       const BcdReal want = R(held(ref).c_str());
       return RealIsFrac(&got) != 0 && RealIsEqual(&got, &want) == 1;
@@ -162,26 +197,26 @@ TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
     // A read-out shown as a fraction is that fraction exactly: a decimal
     // reference is never met by one.
     if (RealIsFrac(&got) != 0) return false;
-    const long double want = std::strtold(ref.c_str(), nullptr);
-    const std::string shown = Show(got);
-    if (shown[0] == 'E') return false;
-    const long double have = std::strtold(shown.c_str(), nullptr);
-    if (want == 0) return have == 0;
-    return std::fabs(have - want) <= 1e-13L * std::fabs(want);
+    const std::string want = rounded15(ref);
+    if (want.empty()) return false;
+    const BcdReal w = R(want.c_str());
+    return RealIsEqual(&got, &w) == 1;
   };
   int rows = 0, wrong = 0;
-  for (const reftable::Row &w : reftable::RowsOfKind(reftable::Rows(std::string(CORVANTA_GOLDEN_DIR) + "/../../data/conic_refs.txt"), "row")) {
-    // row form analysis coefficients ; kind values
+  for (const reftable::Row &w : reftable::RowsOfKind(reftable::Rows(std::string(CORVANTA_GOLDEN_DIR) + "/../../data/" + file), "row")) {
     ++rows;
     const u32 form = static_cast<u32>(std::atoi(w[1].c_str()));
     size_t i = 3;
     std::vector<std::string> typed;
     while (w[i] != ";") typed.push_back(held(w[i++]));
-    std::vector<const char *> coefs;
-    for (const std::string &t : typed) coefs.push_back(t.c_str());
+    const std::string letters = ConicLetters(form);
+    for (size_t k = 0; k < typed.size(); ++k) {
+      Value v{};
+      v.re = R(typed[k].c_str());
+      SysStoreVariable(static_cast<u8>(letters[k]), &v);
+    }
     const std::string kind = w[i + 1];
     const std::vector<std::string> want(w.begin() + static_cast<long>(i) + 2, w.end());
-    Coefs(form, coefs);
     ConicResult r;
     const u32 e = ConicAnalyze(codes.at(w[2]), form, &r);
     bool ok = false;
@@ -189,21 +224,45 @@ TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) {
       ok = e == static_cast<u32>(std::atoi(want[0].c_str()));
     } else if (e == 0 && kind == "P") {
       ok = r.kind == kConicPoints && 2 * r.count == want.size();
-      for (u32 k = 0; ok && k < r.count; ++k) ok = close(r.x[k], want[2 * k]) && close(r.y[k], want[2 * k + 1]);
+      for (u32 k = 0; ok && k < r.count; ++k) ok = same(r.x[k], want[2 * k]) && same(r.y[k], want[2 * k + 1]);
     } else if (e == 0 && kind == "L") {
-      ok = (r.kind == kConicLineX || r.kind == kConicLineY) && close(r.value, want[0]);
+      ok = (r.kind == kConicLineX || r.kind == kConicLineY) && same(r.value, want[0]);
     } else if (e == 0 && kind == "V") {
-      ok = r.kind == kConicValue && close(r.value, want[0]);
+      ok = r.kind == kConicValue && same(r.value, want[0]);
     } else if (e == 0 && kind == "S") {
-      ok = r.kind == kConicAsymptote && close(r.x[0], want[0]) && close(r.y[0], want[1]) && close(r.value, want[2]);
+      ok = r.kind == kConicAsymptote && same(r.x[0], want[0]) && same(r.y[0], want[1]) && same(r.value, want[2]);
     }
     if (!ok) {
       ++wrong;
-      ADD_FAILURE() << reftable::Joined(w) << "\n  got " << Run(codes.at(w[2]), form);
+      std::string got = "E" + std::to_string(e);
+      if (e == 0) {
+        got.clear();
+        for (u32 k = 0; k < r.count; ++k) got += Show(r.x[k]) + "," + Show(r.y[k]) + " ";
+        got += Show(r.value);
+      }
+      ADD_FAILURE() << reftable::Joined(w) << "\n  got " << got;
     }
   }
   EXPECT_EQ(wrong, 0) << "of " << rows << " read-outs";
 }
+
+// Every analysis of every form over ill-conditioned and extreme coefficient
+// sets (tests/data/conic_refs.txt from tools/gen_conic_refs.py: the closed
+// forms at 900 digits from the exact decimal coefficients): roots 1E10
+// apart in size, a focus, vertex or intercept beside a centre of the
+// opposite sign, squares below or above the range; and coefficients held
+// as fractions (n/d), tangents and exact zeros among them. Each decimal
+// read-out is the reference rounded once to 15 digits.
+TEST_F(Conic, ReadOutsKeepTheirDigitsAtEveryScale) { JudgeReadOutTable("conic_refs.txt"); }
+
+// The 15th digit of every read-out (tests/data/conic_round_refs.txt from
+// tools/gen_conic_round_refs.py: the exact value of the coefficients rounded
+// once, worked out with fractions and 160-digit decimals): the hyperbola's
+// and the flat ellipse's e, foci and intercepts of the sets a student types
+// and at every scale, and the vertex of forms 7-9 beside the intercept
+// through it where the centre nearly cancels the semi-axis (A a fraction,
+// the centre its 15-digit decimal of the opposite sign).
+TEST_F(Conic, DecimalReadOutsAreTheExactValueRoundedOnce) { JudgeReadOutTable("conic_round_refs.txt"); }
 
 // Coefficients held as fractions (1a3 is 1/3) are worked out from their
 // numerator and denominator: y = (x + 1)^2 / 3 touches the X axis at one

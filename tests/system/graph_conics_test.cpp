@@ -483,6 +483,42 @@ TEST_F(ConicsSystem, InterceptsKeepTheirDigits) {
   }
 }
 
+// A read-out's last digit is the exact value's, rounded once. The
+// hyperbola's e (kept in E): sqrt 2 = 1.41421356237309504... is
+// 1.41421356237310, and sqrt 26 = 5.09901951359278483... is
+// 5.09901951359278, as E less its first ten digits shows in RUN-MAT. And
+// the vertex beside a centre that nearly cancels it (A = 4/3 held as a
+// fraction, H its 15-digit decimal of the opposite sign) lies where the
+// intercept through it does: 4/3 - 1.33333333333333 = 3.33...E-15.
+TEST_F(ConicsSystem, ReadOutsKeepTheirLastDigit) {
+  struct Case {
+    std::vector<const char *> coefs;
+    const char *less;  // typed after E - in RUN-MAT
+    const char *shown;
+  } cases[] = {
+      {{"5", "5", "0", "0"}, "1 . 4 1 4 2 1 3 5 6", "2.3731\u1D07\u221209"},
+      {{"1", "5", "(-) 4", "(-) 3"}, "5 . 0 9 9 0 1 9 5 1 3", "5.9278\u1D07\u221210"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.less);
+    ASSERT_TRUE(TypeAndDraw(8, c.coefs));
+    ASSERT_TRUE(CalcPress("SHIFT F5 F6 F2"));  // ECCENTRICITY
+    ASSERT_TRUE(CalcPress(std::string("MENU 1 AC E - ") + c.less + " EXE"));
+    EXPECT_TRUE(CalcScreenHas(c.shown)) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("MENU 8 SHIFT EXIT"));
+  }
+  ASSERT_TRUE(CalcPress("MENU 1 AC 4 ab/c 3 -> A EXE 6 ab/c 5 -> B EXE"));
+  ASSERT_TRUE(CalcPress("(-) 1 . 3 3 3 3 3 3 3 3 3 3 3 3 3 3 -> H EXE 0 -> K EXE"));
+  ASSERT_TRUE(CalcPress("MENU 8"));
+  for (int i = 1; i < 8; ++i) ASSERT_TRUE(CalcPress("DOWN"));
+  ASSERT_TRUE(CalcPress("EXE EXE"));
+  ASSERT_TRUE(CalcPress("SHIFT F5 F4"));  // VERTEX: H + A first
+  const std::string vertex = Readout();
+  ASSERT_TRUE(CalcPress("SHIFT F5 F2 RIGHT"));  // X-ICPT: the larger second
+  EXPECT_EQ(Readout(), vertex);
+  EXPECT_EQ(vertex.substr(0, vertex.find(' ')), "X=3.3333333E-15") << CalcScreenPicture();
+}
+
 // Coefficients stored as fractions in RUN-MAT are taken as they are held:
 // y = (x + 1)^2 / 3 touches the X axis at -1 alone, its vertex is (-1, 0),
 // and a read-out that is a fraction stays one on the screen and in Y.
