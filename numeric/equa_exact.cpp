@@ -199,6 +199,14 @@ BcdReal NearestRoot(const ExactPoly &f, const ExactPoly &df, BcdReal x, int sigm
     const NumExact v = ValueAt(f, X, 1);
     const int s = NumExactSign(&v) * sigma;
     if (v.spilled || s == 0) return x;
+    // x bounds the root: from above where f (times sigma) is above 0 there.
+    if (s > 0) {
+      hi = X;
+      haveHi = true;
+    } else {
+      lo = X;
+      haveLo = true;
+    }
     if (zero) {
       // A small root that cancelled to 0: Newton's step from 0 gives its
       // size (below the range it stays 0).
@@ -209,26 +217,12 @@ BcdReal NearestRoot(const ExactPoly &f, const ExactPoly &df, BcdReal x, int sigm
       const NumExact step = NumExactMinus(X, q);
       BcdReal next;
       if (!NumExactToReal(&step, &next) || Sign(next) == 0) return x;
-      if (s > 0) {
-        hi = X;
-        haveHi = true;
-      } else {
-        lo = X;
-        haveLo = true;
-      }
       x = next;
       if (!NumExactFromReal(&x, &X, &den)) return x;
       continue;
     }
     // The root lies below x (dir -1) or above it.
     const int dir = s > 0 ? -1 : 1;
-    if (dir < 0) {
-      hi = X;
-      haveHi = true;
-    } else {
-      lo = X;
-      haveLo = true;
-    }
     // Half the gap to the neighbour on that side; going toward zero from
     // 1, 10, 0.1 ... the neighbour has one digit more below the point.
     const bool towardZero = (dir < 0) == (d.sign > 0);
