@@ -807,12 +807,14 @@ i32 FlsEraseWorkArea(i32 n) {
   // Reads that see a sketch of the start's work: the medium does it first.
   if (FlsImageSketchShown())
     if (const i32 ready = FlsReady(true); ready < 0) return ready;
+  i32 r = 0;
   for (i32 k = 2; k >= 1; --k) {
     if (n != 0 && n != k) continue;
     i32 idx = FlsWorkSectorIndex(static_cast<u32>(k));
-    if (idx >= 0) FlsEraseWithRetry(FlsSectorAddress(static_cast<u32>(idx)));
+    // A sector that does not erase is told, not passed over as done.
+    if (idx >= 0 && !FlsEraseWithRetry(FlsSectorAddress(static_cast<u32>(idx))) && r == 0) r = FlsErrShortIo;
   }
-  return 0;
+  return r;
 }
 
 i32 FlsOptimize() {

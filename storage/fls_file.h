@@ -105,5 +105,6 @@ i32 FlsFindClose(i32 slot);
 i32 FlsWriteWorkFile(const void *buf, i32 size, i32 position);
 i32 FlsReadWorkFile(void *buf, i32 size, i32 position);
 // Erases work sector n, or sectors 2 and 1 when n is 0: 0, or negative
-// when writes that a sketch (FlsReady) waits for still fail.
+// when writes that a sketch (FlsReady) waits for still fail, or -31 when a
+// sector does not erase.
 i32 FlsEraseWorkArea(i32 n);

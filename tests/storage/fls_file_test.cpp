@@ -375,6 +375,30 @@ TEST_F(FlsFile, FullDirectoryRefusesAndRenameNeverLosesTheFile) {
   EXPECT_EQ(FlsCheck(), 0);
 }
 
+// An erase of the work area whose writes fail is reported as failed, and
+// the work file reads as it was; once the writes come back it erases.
+TEST_F(FlsFile, AWorkAreaEraseThatFailsIsReported) {
+  const auto a = Pattern(3000, 10), b = Pattern(500, 11);
+  ASSERT_EQ(FileWriteWorkFile(a.data(), 3000, 100), 3000);
+  ASSERT_EQ(FileWriteWorkFile(b.data(), 500, 70000), 500);
+  for (i32 n : {0, 1, 2}) {
+    SCOPED_TRACE(n);
+    g_fail_from = g_writes;
+    EXPECT_LT(FileEraseWorkArea(n), 0);
+    g_fail_from = -1;
+    std::vector<u8> got(3000);
+    ASSERT_EQ(FileReadWorkFile(got.data(), 3000, 100), 3000);
+    EXPECT_EQ(got, a);
+    got.resize(500);
+    ASSERT_EQ(FileReadWorkFile(got.data(), 500, 70000), 500);
+    EXPECT_EQ(got, b);
+  }
+  EXPECT_EQ(FileEraseWorkArea(0), 0);
+  std::vector<u8> got(500);
+  ASSERT_EQ(FileReadWorkFile(got.data(), 500, 70000), 500);
+  EXPECT_EQ(got, std::vector<u8>(500, 0xFF));
+}
+
 // The work file keeps its name: renamed, its data would stay in the work
 // sectors and the next work-file write would overwrite it.
 TEST_F(FlsFile, TheWorkFileIsNeverRenamed) {
