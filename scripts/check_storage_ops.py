@@ -40,9 +40,6 @@ READS = {
 
 # Writing calls the table does not run yet, each with why.
 NOT_CUT = {
-    "FileWrite": "appends to an open file; its fragments count only once FileClose commits them "
-                 "(the table's saves write through FileWriteAt and FileClose)",
-    "FileCommit": "writes the fragment count, as FileClose does (run by the table's saves)",
     "FileFormatStorage": "erases the whole storage: no old state is kept",
     "FileResetStorage": "frees the slots and finishes the start's work, as every start does",
     "FileWriteWorkFile": "writes the e-activities' work file in place over its two work sectors: a write cut part "
