@@ -38,10 +38,9 @@ READS = {
     "FileHostPath": "maps a host path",
 }
 
-# Writing calls the table does not run yet, each with why.
+# Writing calls the table does not run, each with why: they write in place
+# and keep no old state a cut could leave whole.
 NOT_CUT = {
-    "FileFormatStorage": "erases the whole storage: no old state is kept",
-    "FileResetStorage": "frees the slots and finishes the start's work, as every start does",
     "FileWriteWorkFile": "writes the e-activities' work file in place over its two work sectors: a write cut part "
                          "way leaves part of its bytes, and its first write makes the file before its data; "
                          "no old state is kept to come back to",

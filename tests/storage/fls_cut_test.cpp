@@ -40,6 +40,17 @@ class FlsCutTest : public MountedStorageTest {
     c.setup();
     Remount();
   }
+
+  // The start the program makes: mounted, and formatted where it does not
+  // mount, as the boot does, when the operation formats (a cut format may
+  // leave no storage that mounts; any other operation must leave one).
+  void Start(bool formats) {
+    Remount();
+    if (formats && FlsCheck() != 0) {
+      ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
+      Remount();
+    }
+  }
 };
 
 // A folder or file as the user sees it: kind, attribute and bytes.
@@ -237,6 +248,7 @@ Change Appended(const std::string &path, const std::vector<u8> &more) {
   };
 }
 const Change kUnchanged = [](Record &) {};
+const Change kEmptied = [](Record &r) { r.clear(); };
 
 Record Changed(Record r, const Change &change) {
   change(r);
@@ -251,6 +263,9 @@ struct Operation {
   // a run whose writes failed.
   std::string temp;
   Change expect;
+  // The operation formats the storage: a cut may leave it unformatted, and
+  // the start formats what does not mount, as the boot does.
+  bool formats = false;
 };
 
 i32 Rename(const std::string &from, const std::string &to) { return FileRename(W(kRoot + from).data(), W(kRoot + to).data()); }
@@ -310,6 +325,9 @@ const std::vector<Operation> &Operations() {
       {"append and commit before the close", Populate,
        [] { return Append(kRoot + "DOCS\\B.MCS", Pattern(1200, 19), 1, true); }, "",
        Appended("DOCS\\B.MCS", Pattern(1200, 19))},
+      {"format", Populate, [] { return FileFormatStorage(W("fls0").data(), 1); }, "", kEmptied, true},
+      {"format without erasing the counters", Populate, [] { return FileResetStorage(W("fls0").data()); }, "", kEmptied,
+       true},
       {"browser copy that compacts", PopulateFull,
        [] { return BrowseCopyFile(W("\\\\fls0\\DOCS\\").data(), W("\\\\fls0\\BIG1.MCS").data()); },
        kRoot + "DOCS\\" + kFileSaveTempMcs, Copied("BIG1.MCS", "DOCS\\BIG1.MCS")},
@@ -352,7 +370,7 @@ TEST_F(FlsCutTest, EveryOperationCutAtAnyWriteLeavesTheOldStateOrTheNewOneWhole)
         g_cut_at = -1;
         g_cut_tear = 0;
         for (int start = 0; start < 2; ++start) {
-          Remount();
+          Start(op.formats);
           ASSERT_EQ(FlsCheck(), 0);
           const Record now = List();
           const bool old_state = now == before;
@@ -452,7 +470,7 @@ TEST_F(FlsCutTest, WritesFailingForGoodNeverShowOtherBytesNorLoseASaveReportedDo
       }
       const bool reported = MakeFile("\\\\fls0\\LATER.TXT", saved, 1) == 0;
       g_fail_from = -1;
-      Remount();
+      Start(c.formats);
       ASSERT_EQ(FlsCheck(), 0);
       Record now = List();
       if (reported) {
