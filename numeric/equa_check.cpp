@@ -25,20 +25,13 @@ namespace equasolve {
 // discriminant (and of P = 3AC - B^2 for a cubic's triple root); -1 when a
 // product does not fit.
 int RealRootCount(const ExactPoly &f) {
-  const NumExact &A = f.k[0], &B = f.k[1], &C = f.k[2];
+  const NumExact disc = Discriminant(f);
   if (f.degree == 2) {
-    const NumExact disc = NumExactMinus(NumExactTimes(B, B), NumExactTimes(4, NumExactTimes(A, C)));
     if (disc.spilled) return -1;
     const int sd = NumExactSign(&disc);
     return sd > 0 ? 2 : sd == 0 ? 1 : 0;
   }
-  const NumExact &D = f.k[3];
-  const NumExact AC = NumExactTimes(A, C), BB = NumExactTimes(B, B), BC = NumExactTimes(B, C), AD = NumExactTimes(A, D);
-  NumExact disc = NumExactMinus(NumExactTimes(BC, BC), NumExactTimes(4, NumExactTimes(AC, NumExactTimes(C, C))));
-  disc = NumExactMinus(disc, NumExactTimes(4, NumExactTimes(NumExactTimes(BB, B), D)));
-  disc = NumExactMinus(disc, NumExactTimes(27, NumExactTimes(AD, AD)));
-  disc = NumExactPlus(disc, NumExactTimes(18, NumExactTimes(AD, BC)));
-  const NumExact P = NumExactMinus(NumExactTimes(3, AC), BB);
+  const NumExact P = CubicP(f);
   if (disc.spilled || P.spilled) return -1;
   const int sd = NumExactSign(&disc);
   return sd > 0 ? 3 : sd < 0 ? 1 : NumExactSign(&P) == 0 ? 1 : 2;
@@ -177,7 +170,7 @@ BcdReal SettledReal(const ExactPoly &f, const ExactPoly &df, const BcdReal &x) {
 bool PairOf(const ExactPoly &f, const BcdReal &x, BcdReal *re, BcdReal *im) {
   const NumExact &A = f.k[0], &B = f.k[1], &C = f.k[2];
   if (f.degree == 2) {
-    const NumExact negDisc = NumExactMinus(NumExactTimes(4, NumExactTimes(A, C)), NumExactTimes(B, B));
+    const NumExact negDisc = NumExactTimes(-1, Discriminant(f));
     if (negDisc.spilled || NumExactSign(&negDisc) <= 0) return false;
     *re = NumExactRatioToReal(NumExactTimes(-1, B), NumExactTimes(2, A), 0);
     *im = HalfRootOf(negDisc, NumExactTimes(A, A));
@@ -214,15 +207,10 @@ bool PairOf(const ExactPoly &f, const BcdReal &x, BcdReal *re, BcdReal *im) {
     if (V.spilled) return false;
   }
   *re = NumExactRatioToReal(NumExactTimes(-1, V), NumExactTimes(2, A), 0);
-  // The discriminant and the slope at the real root to about 60 digits.
-  const NumExact AC = NumExactTimes(A, C), BB = NumExactTimes(B, B), BC = NumExactTimes(B, C), AD = NumExactTimes(A, D);
-  NumExact disc = NumExactMinus(NumExactTimes(BC, BC), NumExactTimes(4, NumExactTimes(AC, NumExactTimes(C, C))));
-  disc = NumExactMinus(disc, NumExactTimes(4, NumExactTimes(NumExactTimes(BB, B), D)));
-  disc = NumExactMinus(disc, NumExactTimes(27, NumExactTimes(AD, AD)));
-  disc = NumExactPlus(disc, NumExactTimes(18, NumExactTimes(AD, BC)));
+  // The imaginary part from the discriminant and the slope at the real root.
+  const NumExact disc = Discriminant(f);
   if (disc.spilled || NumExactSign(&disc) >= 0) return false;
-  const NumExact slope = NumExactCut(NumExactTimes(A, ValueAt(df, W, 1)), kWideDigits);
-  *im = SqrtOfRatio(NumExactTimes(-1, disc), NumExactTimes(4, NumExactTimes(slope, slope)));
+  *im = PairImaginary(f, df, W, disc);
   return !IsErr(*re) && !IsErr(*im);
 }
 

@@ -174,7 +174,7 @@ int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
   if (!ExactOf(2, list, &f, &whole, r)) return 0;
   // The discriminant, exact: close roots are told from a repeated one by
   // its sign alone.
-  const NumExact disc = NumExactMinus(NumExactTimes(f.k[1], f.k[1]), NumExactTimes(4, NumExactTimes(f.k[0], f.k[2])));
+  const NumExact disc = Discriminant(f);
   if (Breaks(r)) return 0;
   if (disc.spilled) {
     r[0] = FromReal(Error(kErrMa));
@@ -276,10 +276,7 @@ void CubicRootAndPair(const ExactPoly &f, const ExactPoly &df, const CubicTerms 
   // from the sum of the products of two roots, C / A = 2 re X - D / AX:
   // (C X + D) / 2AX^2. Either is off by at most about X's relative error
   // times the pair's size, so the pair keeps its digits at any distance
-  // from X. Its imaginary part from the discriminant, which is
-  // -4 im^2 (A f'(X))^2 (f' the exact derivative: A f'(X) / A^2 is the
-  // product of X's distances to the pair), so no difference of nearly
-  // equal numbers decides it.
+  // from X. Its imaginary part from the discriminant and the slope at X.
   const NumExact X = WideRoot(f, df, real);
   const bool beyondPair = NumExactSign(&X) != 0 && NumExactSign(&D) != 0 &&
                           NumExactExponent(&A) + 3 * NumExactExponent(&X) > NumExactExponent(&D);
@@ -287,8 +284,7 @@ void CubicRootAndPair(const ExactPoly &f, const ExactPoly &df, const CubicTerms 
                                                       NumExactTimes(2, NumExactTimes(A, NumExactTimes(X, X))), 0)
                                 : NumExactRatioToReal(NumExactTimes(-1, NumExactPlus(B, NumExactTimes(A, X))),
                                                       NumExactTimes(2, A), 0);
-  const NumExact slope = NumExactCut(NumExactTimes(A, ValueAt(df, X, 1)), kWideDigits);
-  const BcdReal im = SqrtOfRatio(NumExactTimes(-1, disc), NumExactTimes(4, NumExactTimes(slope, slope)));
+  const BcdReal im = PairImaginary(f, df, X, disc);
   r[0] = FromParts(re, im);
   r[1] = FromParts(re, Neg(im));
 }
@@ -404,18 +400,15 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
   if (!ExactOf(3, list, &f, &whole, r)) return 0;
   // With A x^3 + B x^2 + C x + D the exact polynomial: P = 3AC - B^2,
   // Q = 27A^2 D - 9ABC + 2B^3 (A^2 and A^3 times the monic ones) and the
-  // discriminant B^2C^2 - 4AC^3 - 4B^3D - 27A^2D^2 + 18ABCD, exact: its sign
-  // alone tells three real roots, a repeated one or a complex pair.
+  // discriminant, exact: its sign alone tells three real roots, a repeated
+  // one or a complex pair.
   const NumExact &A = f.k[0], &B = f.k[1], &C = f.k[2], &D = f.k[3];
-  const NumExact AC = NumExactTimes(A, C), BB = NumExactTimes(B, B), BC = NumExactTimes(B, C), AD = NumExactTimes(A, D);
-  const NumExact P = NumExactMinus(NumExactTimes(3, AC), BB);
+  const NumExact AC = NumExactTimes(A, C), BB = NumExactTimes(B, B), AD = NumExactTimes(A, D);
+  const NumExact P = CubicP(f);
   const NumExact Q =
       NumExactPlus(NumExactMinus(NumExactTimes(27, NumExactTimes(AD, A)), NumExactTimes(9, NumExactTimes(AC, B))),
                    NumExactTimes(2, NumExactTimes(BB, B)));
-  NumExact disc = NumExactMinus(NumExactTimes(BC, BC), NumExactTimes(4, NumExactTimes(AC, NumExactTimes(C, C))));
-  disc = NumExactMinus(disc, NumExactTimes(4, NumExactTimes(NumExactTimes(BB, B), D)));
-  disc = NumExactMinus(disc, NumExactTimes(27, NumExactTimes(AD, AD)));
-  disc = NumExactPlus(disc, NumExactTimes(18, NumExactTimes(AD, BC)));
+  const NumExact disc = Discriminant(f);
   if (Breaks(r)) return 0;
   if (disc.spilled || P.spilled || Q.spilled) {
     r[0] = FromReal(Error(kErrMa));

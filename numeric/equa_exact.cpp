@@ -130,6 +130,38 @@ int SignAt(const ExactPoly &f, const BcdReal &x) {
   return v.spilled ? 0 : NumExactSign(&v);
 }
 
+// The discriminant of the exact polynomial of degree 2 or 3: B^2 - 4AC,
+// or B^2C^2 - 4AC^3 - 4B^3D - 27A^2D^2 + 18ABCD. Its sign alone tells two
+// distinct real roots, a repeated one or a complex pair (for a cubic: three
+// distinct real roots, a repeated one or one real root beside a pair).
+// Spilled where a product does not fit.
+NumExact Discriminant(const ExactPoly &f) {
+  const NumExact &A = f.k[0], &B = f.k[1], &C = f.k[2];
+  if (f.degree == 2) return NumExactMinus(NumExactTimes(B, B), NumExactTimes(4, NumExactTimes(A, C)));
+  const NumExact &D = f.k[3];
+  const NumExact AC = NumExactTimes(A, C), BB = NumExactTimes(B, B), BC = NumExactTimes(B, C), AD = NumExactTimes(A, D);
+  NumExact disc = NumExactMinus(NumExactTimes(BC, BC), NumExactTimes(4, NumExactTimes(AC, NumExactTimes(C, C))));
+  disc = NumExactMinus(disc, NumExactTimes(4, NumExactTimes(NumExactTimes(BB, B), D)));
+  disc = NumExactMinus(disc, NumExactTimes(27, NumExactTimes(AD, AD)));
+  return NumExactPlus(disc, NumExactTimes(18, NumExactTimes(AD, BC)));
+}
+
+// P = 3AC - B^2 of the exact cubic (A^2 times the monic one's 3b - a^2): 0
+// beside a discriminant of 0 for a triple root.
+NumExact CubicP(const ExactPoly &f) {
+  const NumExact &A = f.k[0], &B = f.k[1], &C = f.k[2];
+  return NumExactMinus(NumExactTimes(3, NumExactTimes(A, C)), NumExactTimes(B, B));
+}
+
+// The imaginary part of a cubic's complex pair from its discriminant disc
+// (below 0) and its real root x to about 60 digits: disc is
+// -4 im^2 (A f'(x))^2 (A f'(x) / A^2 the product of x's distances to the
+// pair), so no difference of nearly equal numbers decides it.
+BcdReal PairImaginary(const ExactPoly &f, const ExactPoly &df, const NumExact &x, const NumExact &disc) {
+  const NumExact slope = NumExactCut(NumExactTimes(f.k[0], ValueAt(df, x, 1)), kWideDigits);
+  return SqrtOfRatio(NumExactTimes(-1, disc), NumExactTimes(4, NumExactTimes(slope, slope)));
+}
+
 // ---- settling a real root ----
 
 // The root of f near x (f' has the sign sigma there): x itself where it is
@@ -167,6 +199,14 @@ BcdReal NearestRoot(const ExactPoly &f, const ExactPoly &df, BcdReal x, int sigm
     const NumExact v = ValueAt(f, X, 1);
     const int s = NumExactSign(&v) * sigma;
     if (v.spilled || s == 0) return x;
+    // x bounds the root: from above where f (times sigma) is above 0 there.
+    if (s > 0) {
+      hi = X;
+      haveHi = true;
+    } else {
+      lo = X;
+      haveLo = true;
+    }
     if (zero) {
       // A small root that cancelled to 0: Newton's step from 0 gives its
       // size (below the range it stays 0).
@@ -177,26 +217,12 @@ BcdReal NearestRoot(const ExactPoly &f, const ExactPoly &df, BcdReal x, int sigm
       const NumExact step = NumExactMinus(X, q);
       BcdReal next;
       if (!NumExactToReal(&step, &next) || Sign(next) == 0) return x;
-      if (s > 0) {
-        hi = X;
-        haveHi = true;
-      } else {
-        lo = X;
-        haveLo = true;
-      }
       x = next;
       if (!NumExactFromReal(&x, &X, &den)) return x;
       continue;
     }
     // The root lies below x (dir -1) or above it.
     const int dir = s > 0 ? -1 : 1;
-    if (dir < 0) {
-      hi = X;
-      haveHi = true;
-    } else {
-      lo = X;
-      haveLo = true;
-    }
     // Half the gap to the neighbour on that side; going toward zero from
     // 1, 10, 0.1 ... the neighbour has one digit more below the point.
     const bool towardZero = (dir < 0) == (d.sign > 0);

@@ -52,6 +52,9 @@ BcdReal HalfRootOf(const NumExact &num, const NumExact &den);
 bool IsExactly(const BcdReal &v, const NumExact &num, const NumExact &den);
 BcdReal ExactOr(const BcdReal &v, const NumExact &num, const NumExact &den);
 int SignAt(const ExactPoly &f, const BcdReal &x);
+NumExact Discriminant(const ExactPoly &f);
+NumExact CubicP(const ExactPoly &f);
+BcdReal PairImaginary(const ExactPoly &f, const ExactPoly &df, const NumExact &x, const NumExact &disc);
 
 // ---- settling a real root (equa_exact.cpp) ----
 

@@ -38,15 +38,14 @@ READS = {
     "FileHostPath": "maps a host path",
 }
 
-# Writing calls the table does not run yet, each with why.
+# Writing calls the table does not run, each with why: they write in place
+# and keep no old state a cut could leave whole.
 NOT_CUT = {
-    "FileWrite": "appends to an open file; its fragments count only once FileClose commits them "
-                 "(the table's saves write through FileWriteAt and FileClose)",
-    "FileCommit": "writes the fragment count, as FileClose does (run by the table's saves)",
-    "FileFormatStorage": "erases the whole storage: no old state is kept",
-    "FileResetStorage": "frees the slots and finishes the start's work, as every start does",
-    "FileWriteWorkFile": "writes in place the work file the e-activities keep; not yet cut-tested",
-    "FileEraseWorkArea": "erases the work sectors; not yet cut-tested",
+    "FileWriteWorkFile": "writes the e-activities' work file in place over its two work sectors: a write cut part "
+                         "way leaves part of its bytes, and its first write makes the file before its data; "
+                         "no old state is kept to come back to",
+    "FileEraseWorkArea": "erases the work sectors in place, one after the other: a cut between them leaves one "
+                         "erased; no old state is kept to come back to",
 }
 
 DECL = re.compile(r"^\s*(?:inline\s+)?(?:[A-Za-z_][\w:<>]*\s+\**)+(File[A-Z]\w*)\s*\(", re.M)

@@ -28,7 +28,10 @@ constexpr u32 kFlsDataSectors = 4;      // data sectors 1..4
 //     its data), then the entry's replacing bit is cleared and it is live.
 //     A cut here is finished by the start (FlsSettleEntries).
 // ReplaceEntry (fls_file.cpp) is the model: rename and attribute change
-// and replace all go through it. An operation that changes what a live
+// and replace all go through it. Data appended to a file follow the same
+// steps: the new fragments' records and data are written first, then one
+// write of the last new fragment's count seals them (FlsAppendFragments);
+// fragments behind a file's last counted one are dropped by the start. An operation that changes what a live
 // entry says in place, or deletes the old before the new is sealed, breaks
 // the rule. Each writing call of the file interface (file.h) is run cut at
 // every write by the operation table of tests/storage/fls_cut_test.cpp;
@@ -138,10 +141,11 @@ extern bool g_fls_left_undone;
 // given. 0 (the flag then clears), or the first negative code.
 i32 FlsSettleEntries();
 // At the start, once FlsSettleEntries is done: deletes what a cut left that
-// is no file of the user's: a fragment whose record was cut before its
-// length was written (never committed, a whole blank sector long), and a
-// file under a save's temporary name (file.h) with its data: a save that
-// was cut before the seal of its replace left the file it replaces as it was.
+// is no file of the user's: the fragments of an append or a reservation cut
+// before its seal (behind their file's last counted fragment, without a
+// count: a record cut part way among them), and a file under a save's
+// temporary name (file.h) with its data: a save that was cut before the
+// seal of its replace left the file it replaces as it was.
 // 0 or the first negative code.
 i32 FlsDropLeftovers();
 // Finishes what a cut or failed write left undone before a file is read or
@@ -255,12 +259,14 @@ struct FlsFragmentList {
 void FlsListFragments(u32 owner, FlsFragmentList *out);
 
 // Appends fragments for n bytes to the file of owner word `owner`, type
-// `type`, behind its fragments so far; writes data when data is not null.
-// When the room is missing the storage is compacted and the room sought
-// again; nothing is written when it is still missing (-4 no free sector, -12
-// full); a failed data write deletes the fragments it added. The bytes
-// covered, or a negative code; *size_before, when asked, is the size of the
-// owner's data before them.
+// `type`, behind its fragments so far; writes data when data is not null,
+// then seals them by writing the last one's count (a cut before the seal
+// leaves the file as it was at the next start). When the room is missing
+// the storage is compacted and the room sought again; nothing is written
+// when it is still missing (-4 no free sector, -12 full); a failed write
+// deletes the fragments it added (where that fails as well, reads see the
+// storage as the start leaves it). The bytes covered, or a negative code;
+// *size_before, when asked, is the size of the owner's data before them.
 i32 FlsAppendFragments(u32 owner, u16 type, const u8 *data, u32 n, u32 *size_before = nullptr);
 // Appends one fragment entry: its entry number or negative.
 i32 FlsAddFragmentEntry(u32 owner, u16 type, u16 number, u16 sector, u16 offset, u32 bytes);

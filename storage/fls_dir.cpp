@@ -691,9 +691,26 @@ i32 FlsAppendFragments(u32 owner, u16 type, const u8 *data, u32 n, u32 *size_bef
     }
     done += f.bytes;
   }
+  // The seal: one write of the last fragment's count, once every record
+  // and every byte of data is written. Fragments behind a file's last
+  // counted one are no part of it at the next start (FlsDropLeftovers), so
+  // a cut before the seal leaves the file as it was.
+  if (r >= 0 && made > 0) {
+    const u32 count = list.count + made;
+    const i32 sealed = FlsUpdateEntryField(made_entries[made - 1], kFlsFieldCount, count, 2);
+    if (sealed < 0) r = sealed;
+    // The others get their count too, as a commit gives it, so that the
+    // start finds no uncounted fragment to look into; the append is done
+    // whether or not these writes land.
+    for (u32 i = made - 1; sealed >= 0 && i-- > 0;)
+      if (FlsUpdateEntryField(made_entries[i], kFlsFieldCount, count, 2) < 0) break;
+  }
   if (r < 0) {
-    // Nothing half-written stays in the file: the fragments of this write go.
-    for (u32 i = 0; i < made; ++i) DeleteEntry(made_entries[i]);
+    // Nothing half-written stays in the file: the fragments of this write
+    // go; where a delete fails too, reads see the storage as the start
+    // leaves it, which drops them.
+    for (u32 i = 0; i < made; ++i)
+      if (DeleteEntry(made_entries[i]) < 0) g_fls_left_undone = true;
     return r;
   }
   return static_cast<i32>(done);

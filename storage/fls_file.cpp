@@ -280,21 +280,37 @@ i32 FlsSettleEntries() {
   return r;
 }
 
+namespace {
+
+// Whether fragment entry n is of an append or a reservation cut before its
+// seal: a data fragment whose count was never written, behind the last
+// counted fragment of its file (a record cut part way reads so as well).
+// The seal writes the last fragment's count once its data are written
+// whole; fragments before it keep 0xFFFF and belong to the file.
+bool UnsealedTail(u32 n) {
+  FlsFragment f;
+  if (FlsReadFragment(n, &f) < 0 || f.type == kFlsWorkFragmentType || f.count != 0xFFFF) return false;
+  FlsListFragments(f.owner, &g_list);
+  bool seen = false;
+  for (u32 k = 0; k < g_list.count; ++k) {
+    if (g_list.entry[k] == n) {
+      seen = true;
+      continue;
+    }
+    FlsFragment later;
+    if (seen && FlsReadFragment(g_list.entry[k], &later) == 0 && later.count != 0xFFFF) return false;
+  }
+  return seen;
+}
+
+}  // namespace
+
 i32 FlsDropLeftovers() {
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
     const u32 w = FlsEntryKindWord(n);
     i32 r = 0;
     if (FlsIsLive(w, kFlsKindFragment)) {
-      // A record is written in one write whose first bytes land first: cut
-      // after its offset, its length reads 0xFFFF (a whole sector) and its
-      // count was never written. Its data were never written either, so the
-      // whole sector reads blank. A data fragment that was written whole
-      // holds its bytes, and one that was reserved has its count.
-      FlsFragment f;
-      if (FlsReadFragment(n, &f) < 0 || f.type == kFlsWorkFragmentType || f.length_m1 != 0xFFFF || f.count != 0xFFFF)
-        continue;
-      const u8 *data = FlsImageBytes(f.address, f.length());
-      if (data && FlsBytesBlank(data, f.length())) r = FlsDeleteEntry(n);
+      if (UnsealedTail(n)) r = FlsDeleteEntry(n);
     } else if (FlsIsLive(w, kFlsKindFile)) {
       u16 name[kFlsFileNameMax];
       EntryName(n, name);
@@ -807,12 +823,14 @@ i32 FlsEraseWorkArea(i32 n) {
   // Reads that see a sketch of the start's work: the medium does it first.
   if (FlsImageSketchShown())
     if (const i32 ready = FlsReady(true); ready < 0) return ready;
+  i32 r = 0;
   for (i32 k = 2; k >= 1; --k) {
     if (n != 0 && n != k) continue;
     i32 idx = FlsWorkSectorIndex(static_cast<u32>(k));
-    if (idx >= 0) FlsEraseWithRetry(FlsSectorAddress(static_cast<u32>(idx)));
+    // A sector that does not erase is told, not passed over as done.
+    if (idx >= 0 && !FlsEraseWithRetry(FlsSectorAddress(static_cast<u32>(idx))) && r == 0) r = FlsErrShortIo;
   }
-  return 0;
+  return r;
 }
 
 i32 FlsOptimize() {

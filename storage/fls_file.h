@@ -52,12 +52,15 @@ void FlsResetSlots();
 i32 FlsOpen(const u16 *path);
 // Commits when asked and frees the slot: 0 or -2.
 i32 FlsClose(i32 slot);
-// Writes the fragment count into the fragments that lack it: 0 or negative.
+// Writes the fragment count into the last fragments that lack it (an
+// append seals its own, so there is rarely any): 0 or negative.
 i32 FlsCommit(i32 slot);
 // Reads size bytes at position (< 0: the current position): the bytes read,
 // -2 bad slot or size or the data ends first, -34 not a file, -1 fragment missing.
 i32 FlsRead(i32 slot, void *buf, i32 size, i32 position);
-// Appends size bytes at the end of the file: the bytes written or negative.
+// Appends size bytes at the end of the file, sealed as one step (a cut
+// leaves the file as it was or with all of them): the bytes written or
+// negative.
 i32 FlsWrite(i32 slot, const void *buf, i32 size);
 // Overwrites size bytes of the file's data from position: the bytes written,
 // -2 when the range passes the end of the data, -35 when a bit would be set.
@@ -105,5 +108,6 @@ i32 FlsFindClose(i32 slot);
 i32 FlsWriteWorkFile(const void *buf, i32 size, i32 position);
 i32 FlsReadWorkFile(void *buf, i32 size, i32 position);
 // Erases work sector n, or sectors 2 and 1 when n is 0: 0, or negative
-// when writes that a sketch (FlsReady) waits for still fail.
+// when writes that a sketch (FlsReady) waits for still fail, or -31 when a
+// sector does not erase.
 i32 FlsEraseWorkArea(i32 n);

@@ -25,10 +25,9 @@ i32 WriteDescriptor(u32 i, u32 counter) {
   return r;
 }
 
-}  // namespace
-
-i32 FlsFormat(i32 mode) {
-  if (mode < 0 || mode > 2) return FlsErrBadArg;
+// The format's writes: the erases (modes 1 and 2), the sector descriptors
+// and the directory's header.
+i32 Format(i32 mode) {
   // A format writes the medium whatever a sketch shows.
   FlsImageDropSketch();
   FlsResetSlots();
@@ -61,6 +60,19 @@ i32 FlsFormat(i32 mode) {
   }
   return FlsUpdateHeaderField(1, 0, kFlsKindHeader + 1, 4);
 }
+
+}  // namespace
+
+i32 FlsFormat(i32 mode) {
+  if (mode < 0 || mode > 2) return FlsErrBadArg;
+  const i32 r = Format(mode);
+  // A format that fails part way leaves on the medium what the next start
+  // finds (the old storage where nothing was erased yet, else one that does
+  // not mount): the run reads that too, not an empty storage.
+  if (r < 0) FlsResetOpenFiles();
+  return r;
+}
+
 
 u32 FlsCountEntries() {
   u32 n = 0;

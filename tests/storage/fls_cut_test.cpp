@@ -40,6 +40,17 @@ class FlsCutTest : public MountedStorageTest {
     c.setup();
     Remount();
   }
+
+  // The start the program makes: mounted, and formatted where it does not
+  // mount, as the boot does, when the operation formats (a cut format may
+  // leave no storage that mounts; any other operation must leave one).
+  void Start(bool formats) {
+    Remount();
+    if (formats && FlsCheck() != 0) {
+      ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
+      Remount();
+    }
+  }
 };
 
 // A folder or file as the user sees it: kind, attribute and bytes.
@@ -116,9 +127,10 @@ u32 Free() {
   return free;
 }
 
-// Makes a file by the calls a program uses: 0 when every call reported done.
-i32 MakeFile(const std::string &path, const std::vector<u8> &data, int parts) {
-  if (FileCreateEntry(W(path).data(), 1) < 0) return -1;
+// Appends data to the file at path in `parts` writes, then commits them
+// (FileCommit, when asked) and closes it, which commits them as well: 0
+// when every call reported done.
+i32 Append(const std::string &path, const std::vector<u8> &data, int parts, bool commit = false) {
   const i32 h = FileOpen(W(path).data());
   if (h < 0) return -1;
   i32 bad = 0;
@@ -128,7 +140,14 @@ i32 MakeFile(const std::string &path, const std::vector<u8> &data, int parts) {
     if (FileWrite(h, data.data() + at, static_cast<i32>(n)) != static_cast<i32>(n)) bad = -1;
     at += n;
   }
+  if (commit && FileCommit(h) < 0) bad = -1;
   return FileClose(h) < 0 ? -1 : bad;
+}
+
+// Makes a file by the calls a program uses: 0 when every call reported done.
+i32 MakeFile(const std::string &path, const std::vector<u8> &data, int parts) {
+  if (FileCreateEntry(W(path).data(), 1) < 0) return -1;
+  return Append(path, data, parts);
 }
 
 // A save over a file as the memory's backups and the e-activities make it:
@@ -165,6 +184,12 @@ void Populate() {
   ASSERT_EQ(MakeFile("\\\\fls0\\SCHOOLWKPLAN", Pattern(200, 14), 1), 0);
   ASSERT_EQ(MakeFile("\\\\fls0\\SCHOOLWK\\SCHOOLWK.TXT", Pattern(100, 15), 1), 0);
   ASSERT_EQ(FileDelete(W("\\\\fls0\\GONE.TXT").data()), 0);
+}
+
+// The same with an empty file made for writing.
+void PopulateForWriting() {
+  Populate();
+  ASSERT_EQ(FileCreateEntry(W("\\\\fls0\\BLANK.TXT").data(), 1), 0);
 }
 
 // Storage nearly full of deleted files: the next save needs a compaction.
@@ -215,7 +240,15 @@ Change Replaced(const std::string &src, const std::string &dst) {
 Change Copied(const std::string &src, const std::string &dst) {
   return [=](Record &r) { r[kRoot + dst] = r.at(kRoot + src); };
 }
+// The bytes of the file at path with more appended.
+Change Appended(const std::string &path, const std::vector<u8> &more) {
+  return [=](Record &r) {
+    auto &bytes = r.at(kRoot + path).bytes;
+    bytes.insert(bytes.end(), more.begin(), more.end());
+  };
+}
 const Change kUnchanged = [](Record &) {};
+const Change kEmptied = [](Record &r) { r.clear(); };
 
 Record Changed(Record r, const Change &change) {
   change(r);
@@ -230,6 +263,9 @@ struct Operation {
   // a run whose writes failed.
   std::string temp;
   Change expect;
+  // The operation formats the storage: a cut may leave it unformatted, and
+  // the start formats what does not mount, as the boot does.
+  bool formats = false;
 };
 
 i32 Rename(const std::string &from, const std::string &to) { return FileRename(W(kRoot + from).data(), W(kRoot + to).data()); }
@@ -282,6 +318,16 @@ const std::vector<Operation> &Operations() {
       {"browser copy into a folder", Populate,
        [] { return BrowseCopyFile(W("\\\\fls0\\DOCS\\").data(), W("\\\\fls0\\PROG.TXT").data()); },
        kRoot + "DOCS\\" + kFileSaveTempStem + ".TXT", Copied("PROG.TXT", "DOCS\\PROG.TXT")},
+      {"append to a file, over more than a sector", Populate,
+       [] { return Append(kRoot + "BACKUP.MCS", Pattern(70000, 17), 1); }, "", Appended("BACKUP.MCS", Pattern(70000, 17))},
+      {"write an empty file", PopulateForWriting, [] { return Append(kRoot + "BLANK.TXT", Pattern(700, 18), 1); }, "",
+       Appended("BLANK.TXT", Pattern(700, 18))},
+      {"append and commit before the close", Populate,
+       [] { return Append(kRoot + "DOCS\\B.MCS", Pattern(1200, 19), 1, true); }, "",
+       Appended("DOCS\\B.MCS", Pattern(1200, 19))},
+      {"format", Populate, [] { return FileFormatStorage(W("fls0").data(), 1); }, "", kEmptied, true},
+      {"format without erasing the counters", Populate, [] { return FileResetStorage(W("fls0").data()); }, "", kEmptied,
+       true},
       {"browser copy that compacts", PopulateFull,
        [] { return BrowseCopyFile(W("\\\\fls0\\DOCS\\").data(), W("\\\\fls0\\BIG1.MCS").data()); },
        kRoot + "DOCS\\" + kFileSaveTempMcs, Copied("BIG1.MCS", "DOCS\\BIG1.MCS")},
@@ -324,7 +370,7 @@ TEST_F(FlsCutTest, EveryOperationCutAtAnyWriteLeavesTheOldStateOrTheNewOneWhole)
         g_cut_at = -1;
         g_cut_tear = 0;
         for (int start = 0; start < 2; ++start) {
-          Remount();
+          Start(op.formats);
           ASSERT_EQ(FlsCheck(), 0);
           const Record now = List();
           const bool old_state = now == before;
@@ -424,7 +470,7 @@ TEST_F(FlsCutTest, WritesFailingForGoodNeverShowOtherBytesNorLoseASaveReportedDo
       }
       const bool reported = MakeFile("\\\\fls0\\LATER.TXT", saved, 1) == 0;
       g_fail_from = -1;
-      Remount();
+      Start(c.formats);
       ASSERT_EQ(FlsCheck(), 0);
       Record now = List();
       if (reported) {
@@ -624,28 +670,32 @@ TEST_F(FlsCutTest, AFragmentRecordCutBeforeItsLengthIsNoFragment) {
   }
 }
 
-// Whole-sector fragments that are whole stay at the start: one reserved
-// and committed (its data not yet written), one written and cut before its
-// commit.
-TEST_F(FlsCutTest, WholeSectorFragmentsStayAtTheStart) {
+// Whole-sector fragments stay at the start once sealed: one reserved (its
+// data not yet written) and one written whole; a whole-sector write cut at
+// its seal, its data all written, leaves its file as it was.
+TEST_F(FlsCutTest, WholeSectorFragmentsStayAtTheStartOnceSealed) {
   const auto data = Pattern(65536, 43);
   ASSERT_EQ(FileCreate(W(kRoot + "E.TXT").data(), 65536), 65536);
+  ASSERT_EQ(MakeFile(kRoot + "F.TXT", data, 1), 0);
+  ASSERT_EQ(FileCreateEntry(W(kRoot + "G.TXT").data(), 1), 0);
+  Remount();
+  const auto image = Image();
   const int w0 = g_writes;
-  ASSERT_EQ(MakeFile(kRoot + "PROBE.TXT", data, 1), 0);
+  ASSERT_EQ(Append(kRoot + "G.TXT", data, 1), 0);
   const int writes = g_writes - w0;
+  PutImage(image);
   Remount();
-  ASSERT_EQ(FileFormatStorage(W("fls0").data(), 1), 0);
-  Remount();
-  ASSERT_EQ(FileCreate(W(kRoot + "E.TXT").data(), 65536), 65536);
-  // The last write of a file's making is the commit of its count.
+  // The seal is the last write of the append: the close finds nothing left
+  // to commit.
   g_cut_at = g_writes + writes - 1;
-  MakeFile(kRoot + "F.TXT", data, 1);
+  Append(kRoot + "G.TXT", data, 1);
   g_cut_at = -1;
   Remount();
   const Record now = List();
-  ASSERT_TRUE(now.count(kRoot + "E.TXT") && now.count(kRoot + "F.TXT")) << Show(now);
+  ASSERT_TRUE(now.count(kRoot + "E.TXT") && now.count(kRoot + "F.TXT") && now.count(kRoot + "G.TXT")) << Show(now);
   EXPECT_EQ(now.at(kRoot + "E.TXT").bytes, std::vector<u8>(65536, 0xFF));
   EXPECT_TRUE(now.at(kRoot + "F.TXT").bytes == data);
+  EXPECT_TRUE(now.at(kRoot + "G.TXT").bytes.empty());
 }
 
 }  // namespace

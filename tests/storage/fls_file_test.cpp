@@ -375,6 +375,31 @@ TEST_F(FlsFile, FullDirectoryRefusesAndRenameNeverLosesTheFile) {
   EXPECT_EQ(FlsCheck(), 0);
 }
 
+// Whether the work file reads data at position.
+bool WorkFileReads(const std::vector<u8> &data, i32 position) {
+  std::vector<u8> got(data.size());
+  const i32 n = static_cast<i32>(got.size());
+  return FileReadWorkFile(got.data(), n, position) == n && got == data;
+}
+
+// An erase of the work area whose writes fail is reported as failed, and
+// the work file reads as it was; once the writes come back it erases.
+TEST_F(FlsFile, AWorkAreaEraseThatFailsIsReported) {
+  const auto a = Pattern(3000, 10), b = Pattern(500, 11);
+  ASSERT_EQ(FileWriteWorkFile(a.data(), 3000, 100), 3000);
+  ASSERT_EQ(FileWriteWorkFile(b.data(), 500, 70000), 500);
+  for (i32 n : {0, 1, 2}) {
+    SCOPED_TRACE(n);
+    g_fail_from = g_writes;
+    EXPECT_LT(FileEraseWorkArea(n), 0);
+    g_fail_from = -1;
+    EXPECT_TRUE(WorkFileReads(a, 100));
+    EXPECT_TRUE(WorkFileReads(b, 70000));
+  }
+  EXPECT_EQ(FileEraseWorkArea(0), 0);
+  EXPECT_TRUE(WorkFileReads(std::vector<u8>(500, 0xFF), 70000));
+}
+
 // The work file keeps its name: renamed, its data would stay in the work
 // sectors and the next work-file write would overwrite it.
 TEST_F(FlsFile, TheWorkFileIsNeverRenamed) {
@@ -398,12 +423,8 @@ TEST_F(FlsFile, TheWorkFileIsNeverRenamed) {
   // byte written before is still there beside the new ones.
   auto b = Pattern(500, 9);
   ASSERT_EQ(FileWriteWorkFile(b.data(), 500, 70000), 500);
-  std::vector<u8> got(3000);
-  ASSERT_EQ(FileReadWorkFile(got.data(), 3000, 100), 3000);
-  EXPECT_EQ(got, a);
-  got.resize(500);
-  ASSERT_EQ(FileReadWorkFile(got.data(), 500, 70000), 500);
-  EXPECT_EQ(got, b);
+  EXPECT_TRUE(WorkFileReads(a, 100));
+  EXPECT_TRUE(WorkFileReads(b, 70000));
   EXPECT_EQ(ReadAll("\\\\fls0\\OTHER.TXT").size(), 40u);
   // Ordinary renames still work, in the root as in a folder.
   EXPECT_EQ(FileRename(W("\\\\fls0\\OTHER.TXT").data(), W("\\\\fls0\\EACTWORK.TXT").data()), 0);
