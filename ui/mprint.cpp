@@ -736,12 +736,17 @@ i32 MprintToLinear(const u8 *src, u8 *dst, u32 cap, u32 stop, u8 mode) {
       dst[0] = 0;
       return -1;
     }
-    off += len;
     if (mode == kMprLinearStop && w.n > stop) {
-      g_state.result = static_cast<u16>(ForwardLegal(src, off));
+      // The cursor stands at the token itself: before it; at a box's
+      // opening marker, at the box's start; at any other marker, at the
+      // place before it (a box's closing marker: the box's end, so an
+      // empty box takes the cursor; a template's own: before the template).
+      g_state.result = MprintIsOpen(cls) ? static_cast<u16>(ForwardLegal(src, off + len))
+                                         : MprintLegalCursor(src, static_cast<u16>(off));
       stopped = true;
       break;
     }
+    off += len;
   }
   if (mode == kMprLinearStop && !stopped) g_state.result = static_cast<u16>(off);
   dst[w.n] = 0;

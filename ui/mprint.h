@@ -162,8 +162,11 @@ enum MprintLinearMode : u8 {
 // 0 included). Returns its length, or -1 when it does not fit (dst then holds
 // the empty string when cap > 0). In mode kMprLinearStop the conversion ends
 // with the source token that writes linear byte `stop`; the result position
-// is then the source offset of a cursor place next to that token (the
-// source's length when stop lies beyond the linear form).
+// is then the cursor place at that token: its own offset; for a box's
+// opening marker the box's first place; for another marker the last place
+// before it (for a box's closing marker the box's end, so an empty box; the
+// place before a template for the template's own opening); the source's
+// length when stop lies beyond the linear form.
 i32 MprintToLinear(const u8 *src, u8 *dst, u32 cap, u32 stop, u8 mode);
 
 // The byte offset MprintCheckTemplates and MprintToLinear report.

@@ -113,7 +113,7 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
   *at = 0;
   if (!MprintCheckTemplates(text)) {
     *error = kErrSyntax;
-    *at = MprintResultPosition();
+    *at = MprintLegalCursor(text, MprintResultPosition());
     return 0;
   }
   // The line's text and its run record are the run's own, in its frame: a

@@ -100,12 +100,13 @@ TEST_F(CalcDocRun, RootAndPowerTemplatesRun) {
   ASSERT_TRUE(CalcPress("2 SHIFT ^2 4 EXE"));
   EXPECT_GE(RowRight("4"), 0) << Screen();
   // A number right after a template does not: Syntax ERROR, and the line
-  // stays for correction.
+  // stays for correction with the cursor at that number: an operator typed
+  // there joins the two.
   ASSERT_TRUE(CalcPress("SHIFT ^2 4 RIGHT 2 EXE"));
   EXPECT_TRUE(CalcScreenHas("Syntax ERROR")) << Screen();
-  ASSERT_TRUE(CalcPress("EXIT DEL EXE"));
+  ASSERT_TRUE(CalcPress("EXIT / EXE"));
   EXPECT_FALSE(CalcScreenHas("Syntax ERROR")) << Screen();
-  EXPECT_GE(RowRight("2"), 0) << Screen();
+  EXPECT_GE(RowRight("1"), 0) << Screen();
 }
 
 // A whole power of a complex value with exact parts is held exactly where

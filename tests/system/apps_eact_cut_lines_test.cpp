@@ -160,8 +160,8 @@ TEST_P(EactCutLines, AFileOfThePreviousBuildShowsEveryLine) {
     ASSERT_TRUE(CalcPress("EXE"));
   }
   // Opened a third time: the calculation line 1/box gives Syntax ERROR on
-  // EXE, and EXIT puts the cursor where RUN-MAT puts it for the same keys;
-  // LEFT goes into the empty box, and 1/2 computes.
+  // EXE, and EXIT puts the cursor where RUN-MAT puts it for the same keys,
+  // in the empty box: a 2 typed there makes 1/2, which computes.
   ASSERT_TRUE(CalcPress("DOWN DOWN DOWN DOWN DOWN EXE"));
   EXPECT_TRUE(CalcScreenHas("Syntax ERROR")) << Screen();
   ASSERT_TRUE(CalcPress("EXIT"));
@@ -170,7 +170,7 @@ TEST_P(EactCutLines, AFileOfThePreviousBuildShowsEveryLine) {
   } else {
     EXPECT_GE(CursorColumn(), 0) << Screen();
   }
-  ASSERT_TRUE(CalcPress("LEFT 2 EXE"));
+  ASSERT_TRUE(CalcPress("2 EXE"));
   EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
   // A cut text line takes a typed character where the cursor stands, and
   // DEL takes it back.

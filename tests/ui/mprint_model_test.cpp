@@ -234,24 +234,38 @@ TEST(MprintModel, LinearFormHonoursTheCapacity) {
 }
 
 TEST(MprintModel, LinearStopGivesTheSourcePlace) {
-  // "12+" then the fraction 3/4: linear "12+((3)⌟(4))".
-  const auto s = B("12\x89" FRAC OPEN "3" CLOSE OPEN "4" CLOSE GEND);
+  // Where a run that stopped at linear byte `stop` puts the cursor: at the
+  // token that wrote it, a box's start for its opening marker, a box's end
+  // for its closing one, so an empty box takes the cursor.
+  const std::string sum = "12\x89" FRAC OPEN "3" CLOSE OPEN "4" CLOSE GEND;  // "12+((3)⌟(4))"
   struct Case {
+    const char *why;
+    std::string text;
     u32 stop;
     u16 place;
   } cases[] = {
-      {0, 1},    // the "1": after it
-      {2, 3},    // the "+": before the template
-      {3, 6},    // the template's "(" from its group: into the numerator
-      {5, 7},    // the "3": the numerator's end
-      {8, 9},    // the "(" of the denominator: inside it
-      {11, 12},  // the final ")": after the template
-      {40, 12},  // beyond the linear form: the source's length
+      {"the 1: at it", sum, 0, 0},
+      {"the +: at it", sum, 2, 2},
+      {"the group's (: before the template", sum, 3, 3},
+      {"the numerator's (: its start", sum, 4, 6},
+      {"the 3: at it", sum, 5, 6},
+      {"the numerator's ): its end", sum, 6, 7},
+      {"the bar: the numerator's end", sum, 7, 7},
+      {"the denominator's (: its start", sum, 8, 9},
+      {"the denominator's ): its end", sum, 10, 10},
+      {"the group's ): the last box's end", sum, 11, 10},
+      {"beyond the linear form: the source's length", sum, 40, 12},
+      {"empty denominator", FRAC OPEN "1" CLOSE OPEN CLOSE GEND, 6, 6},
+      {"empty numerator", FRAC OPEN CLOSE OPEN "2" CLOSE GEND, 2, 3},
+      {"empty exponent", "2" POW OPEN CLOSE, 3, 3},
+      {"empty base of log_a b", "\x7F\x85" OPEN SEP "8" CLOSE, 2, 3},
+      {"empty matrix cell", MAT ROW "1" SEP REND REND, 4, 6},
   };
   for (const auto &c : cases) {
+    const auto s = B(c.text);
     u8 out[64];
     MprintToLinear(s.data(), out, sizeof out, c.stop, kMprLinearStop);
-    EXPECT_EQ(MprintResultPosition(), c.place) << "stop " << c.stop;
+    EXPECT_EQ(MprintResultPosition(), c.place) << c.why << ", stop " << c.stop;
   }
 }
 
