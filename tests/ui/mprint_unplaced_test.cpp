@@ -3,6 +3,7 @@
 // takes) is drawn as one row of its linear form, never as nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,9 @@ TEST_F(MprintUnplaced, IsDrawnAsOneRowOfItsLinearForm) {
   for (const Unplaced &c : Cases()) {
     SCOPED_TRACE(c.name);
     std::vector<u8> text(c.tokens.begin(), c.tokens.end());
-    text.resize(kMprTextMax + 2, 0);
+    // Ended by zeros whatever its length (the too-tall case is longer
+    // than an edited formula).
+    text.resize(std::max<size_t>(text.size(), kMprTextMax) + 2, 0);
     u16 w = 0;
     u8 h = 0;
     EXPECT_EQ(MprintMeasure(text.data(), &w, &h), 0);
