@@ -546,11 +546,12 @@ i32 FlsReserve(i32 slot, i32 size) {
   if (const i32 ready = FlsReady(true); ready < 0) return ready;
   if (!SlotOpen(slot) || size <= 0) return FlsErrBadArg;
   FlsOpenSlot &s = g_fls_open[slot];
+  // The append seals and counts its fragments itself: nothing is left to
+  // commit.
   i32 r = FlsAppendFragments(FlsOwnerWord(s.kind), DataType(s), nullptr, static_cast<u32>(size));
   if (r < 0) return r;
   if (s.position == kFlsNoPosition) s.position = 0;
-  i32 c = FlsCommit(slot);
-  return c < 0 ? c : r;
+  return r;
 }
 
 i32 FlsSeek(i32 slot, i32 position) {
