@@ -28,11 +28,11 @@ const BcdReal &CoefOf(const Coef &c, Letter l) {
 template <class N>
 struct Coefs;
 template <>
-struct Coefs<Fast> {
+struct Coefs<Bounded> {
   const Coef *c;
-  FastRun run;
+  BoundedRun run;
   u32 have;
-  Fast v[7];
+  Bounded v[7];
 };
 template <>
 struct Coefs<ExactRatio> {
@@ -42,9 +42,9 @@ struct Coefs<ExactRatio> {
 };
 
 // The coefficient of letter l as the analysis' number type.
-const Fast &Coefficient(Coefs<Fast> &e, Letter l) {
+const Bounded &Coefficient(Coefs<Bounded> &e, Letter l) {
   if ((e.have & (1u << l)) == 0) {
-    e.v[l] = FastOf(CoefOf(*e.c, l), &e.run);
+    e.v[l] = BoundedOf(CoefOf(*e.c, l), &e.run);
     e.have |= 1u << l;
   }
   return e.v[l];
@@ -114,13 +114,13 @@ u32 Roots(ConicResult *r, const N &a, const N &p, const N &q, bool onX) {
 }
 // On the quick run the root whose sum would cancel is 2q / w, w being
 // -p - sgn(p) sqrt(t) (no cancellation), the other w / (2a).
-u32 Roots(ConicResult *r, const Fast &a, const Fast &p, const Fast &q, bool onX) {
-  const Fast t = Minus(Times(p, p), Times(4, Times(a, q)));
+u32 Roots(ConicResult *r, const Bounded &a, const Bounded &p, const Bounded &q, bool onX) {
+  const Bounded t = Minus(Times(p, p), Times(4, Times(a, q)));
   if (Failed(t)) return kErrMa;
   const int s = SignOf(t), sp = SignOf(p);
   if (s < 0) return kErrNotFound;
   if (s == 0 || sp == 0) return Pair(r, Times(-1, p), t, Times(2, a), onX);
-  const Fast w = Times(-1, Plus(p, Times(sp, RootOf(t))));
+  const Bounded w = Times(-1, Plus(p, Times(sp, RootOf(t))));
   const BcdReal far = Rounded(Quot(w, Times(2, a))), near = Rounded(Quot(Times(2, q), w));
   const BcdReal zero = Int(0);
   // (-p - sqrt(t)) / (2a) first: w's where p > 0.
@@ -357,7 +357,7 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
       rootForm = RealExponent(&smallHeld) >= RealExponent(&bigHeld) - 1;
     }
     const N d = Minus(Times(big, big), s2);
-    if (rootForm || !std::is_same_v<N, Fast>) {
+    if (rootForm || !std::is_same_v<N, Bounded>) {
       r->value = SumWithRoot(Whole<N>(0), 1, d, big);
     } else {
       r->value = Rounded(Minus(Whole<N>(1), Quot(s2, Times(big, Plus(big, RootOf(d))))));
@@ -369,7 +369,7 @@ u32 AnalyzeEccentricity(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
   const N &a = Coefficient(e, kA), b2 = Times(Coefficient(e, kB), Coefficient(e, kB));
   // An e that rounds to 1 (a parabola's) is refused.
   const N d = Plus(Times(a, a), b2);
-  if constexpr (std::is_same_v<N, Fast>) {
+  if constexpr (std::is_same_v<N, Bounded>) {
     r->value = Rounded(Plus(Whole<N>(1), Quot(b2, Times(a, Plus(a, RootOf(d))))));
   } else {
     r->value = SumWithRoot(Whole<N>(0), 1, d, a);
@@ -419,12 +419,12 @@ u32 AnalyzeAsymptotes(u32 form, const Coef &c, Coefs<N> &e, ConicResult *r) {
 
 struct AnalysisRow {
   ConicAnalysisRow row;
-  u32 (*fast)(u32 form, const Coef &c, Coefs<Fast> &e, ConicResult *r);
+  u32 (*bounded)(u32 form, const Coef &c, Coefs<Bounded> &e, ConicResult *r);
   u32 (*exact)(u32 form, const Coef &c, Coefs<NumExact> &e, ConicResult *r);
   u32 (*ratio)(u32 form, const Coef &c, Coefs<ExactRatio> &e, ConicResult *r);
 };
 #define CONIC_ANALYSIS_ROW(tag, code, caption, column, forms) \
-  {{code, caption, column, forms}, Analyze##tag<Fast>, Analyze##tag<NumExact>, Analyze##tag<ExactRatio>},
+  {{code, caption, column, forms}, Analyze##tag<Bounded>, Analyze##tag<NumExact>, Analyze##tag<ExactRatio>},
 constexpr AnalysisRow kAnalyses[] = {CONIC_ANALYSES(CONIC_ANALYSIS_ROW)};
 #undef CONIC_ANALYSIS_ROW
 
@@ -445,9 +445,9 @@ u32 RunAnalysis(const AnalysisRow &a, u32 form, const Coef &c, ConicResult *out)
     exact.have = 0;
     e = a.ratio(form, c, exact, out);
   } else {
-    Coefs<Fast> fast{&c, FastRun{false}, 0, {}};
-    e = a.fast(form, c, fast, out);
-    if (fast.run.unsure) {
+    Coefs<Bounded> bounded{&c, BoundedRun{false}, 0, {}};
+    e = a.bounded(form, c, bounded, out);
+    if (bounded.run.unsure) {
       std::memset(out, 0, sizeof *out);
       Coefs<NumExact> exact;
       exact.c = &c;

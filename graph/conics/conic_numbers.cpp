@@ -42,7 +42,7 @@ ExactRatio Whole<ExactRatio>(i64 k) {
   return r;
 }
 template <>
-Fast Whole<Fast>(i64 k) {
+Bounded Whole<Bounded>(i64 k) {
   return Normal(dig::DD{static_cast<double>(k), 0}, 0, 0, nullptr);
 }
 
@@ -185,18 +185,18 @@ BcdReal Rounded15(const NumExact &v) { return NumExactRatioToReal(v, NumExactOfI
 // Once a digit may have been lost the quick run's values are thrown away
 // (the exact decimals run again): its remaining operations pass an operand
 // through instead of computing.
-FastRun *RunOf(const Fast &a, const Fast &b) { return a.run != nullptr ? a.run : b.run; }
-bool Unsure(const FastRun *run) { return run != nullptr && run->unsure; }
-void Doubt(FastRun *run) {
+BoundedRun *RunOf(const Bounded &a, const Bounded &b) { return a.run != nullptr ? a.run : b.run; }
+bool Unsure(const BoundedRun *run) { return run != nullptr && run->unsure; }
+void Doubt(BoundedRun *run) {
   if (run != nullptr) run->unsure = true;
 }
-bool Failed(const Fast &a) { return a.failed; }
-int SignOf(const Fast &a) { return a.m.hi > 0 ? 1 : a.m.hi < 0 ? -1 : 0; }
+bool Failed(const Bounded &a) { return a.failed; }
+int SignOf(const Bounded &a) { return a.m.hi > 0 ? 1 : a.m.hi < 0 ? -1 : 0; }
 // m x 10^e with the mantissa brought into [1, 10) (a product or quotient
 // of two such, or a sum, is at most a few places off).
-Fast Normal(dig::DD m, i32 e, double err, FastRun *run) {
+Bounded Normal(dig::DD m, i32 e, double err, BoundedRun *run) {
   static constexpr dig::DD kTenth{0.1, -5.551115123125783e-18};
-  if (m.hi == 0) return Fast{{0, 0}, 0, 0, false, run};
+  if (m.hi == 0) return Bounded{{0, 0}, 0, 0, false, run};
   while (std::fabs(m.hi) >= 10) {
     m = dig::Mul(m, kTenth);
     ++e;
@@ -205,18 +205,18 @@ Fast Normal(dig::DD m, i32 e, double err, FastRun *run) {
     m = dig::Mul(m, 10.0);
     --e;
   }
-  return Fast{m, e, err, false, run};
+  return Bounded{m, e, err, false, run};
 }
 // Each operation on the double-doubles (and a power of ten of the table) is
 // right to below 1E-30 of its result: the bound a step adds to the
 // relative error, with room.
 constexpr double kStep = 1e-29;
-Fast FastOf(const BcdReal &v, FastRun *run) {
+Bounded BoundedOf(const BcdReal &v, BoundedRun *run) {
   BcdWork w;
   if (!RealUnpackPlain(&v, &w)) RealUnpack(&v, &w);
   const u16 word = BcdGetWord(&w);
   if (word == 0 || (w.b[0] >> 4) != BCD_NIB_NUMBER) {
-    Fast z{{0, 0}, 0, 0, (w.b[0] >> 4) != BCD_NIB_NUMBER, run};
+    Bounded z{{0, 0}, 0, 0, (w.b[0] >> 4) != BCD_NIB_NUMBER, run};
     return z;
   }
   // d1..d15 in bytes 0-7 after the kind nibble (0 for a number).
@@ -228,34 +228,34 @@ Fast FastOf(const BcdReal &v, FastRun *run) {
   const double whole = static_cast<double>(digits) * (word >= 0x5000 ? -1 : 1);
   return Normal(dig::Mul(dig::Pow10(-14), whole), e, kStep, run);
 }
-Fast FastFail(FastRun *run) {
+Bounded BoundedFail(BoundedRun *run) {
   Doubt(run);
-  return Fast{{0, 0}, 0, 0, true, run};
+  return Bounded{{0, 0}, 0, 0, true, run};
 }
-Fast Times(const Fast &a, const Fast &b) {
-  FastRun *run = RunOf(a, b);
+Bounded Times(const Bounded &a, const Bounded &b) {
+  BoundedRun *run = RunOf(a, b);
   if (Unsure(run)) return a;
-  if (a.failed || b.failed) return FastFail(run);
+  if (a.failed || b.failed) return BoundedFail(run);
   return Normal(dig::Mul(a.m, b.m), a.e + b.e, a.err + b.err + kStep, run);
 }
-Fast Times(i64 k, const Fast &a) {
+Bounded Times(i64 k, const Bounded &a) {
   if (Unsure(a.run)) return a;
-  if (a.failed) return FastFail(a.run);
+  if (a.failed) return BoundedFail(a.run);
   return Normal(dig::Mul(a.m, static_cast<double>(k)), a.e, a.err + kStep, a.run);
 }
-Fast Quot(const Fast &a, const Fast &b) {
-  FastRun *run = RunOf(a, b);
+Bounded Quot(const Bounded &a, const Bounded &b) {
+  BoundedRun *run = RunOf(a, b);
   if (Unsure(run)) return a;
-  if (a.failed || b.failed || SignOf(b) == 0) return FastFail(run);
+  if (a.failed || b.failed || SignOf(b) == 0) return BoundedFail(run);
   if (SignOf(a) == 0) return a;
   // Two quotient digits of 53 bits: right to about 1E-31.
   const double q1 = a.m.hi / b.m.hi;
   const dig::DD r = dig::Sub(a.m, dig::Mul(b.m, q1));
   return Normal(dig::QuickTwoSum(q1, r.hi / b.m.hi), a.e - b.e, a.err + b.err + kStep, run);
 }
-Fast RootOf(const Fast &a) {
+Bounded RootOf(const Bounded &a) {
   if (Unsure(a.run)) return a;
-  if (a.failed || SignOf(a) < 0) return FastFail(a.run);
+  if (a.failed || SignOf(a) < 0) return BoundedFail(a.run);
   if (SignOf(a) == 0) return a;
   // An even exponent: the root of m (1 to 100) times 10^(e/2).
   dig::DD m = a.m;
@@ -269,15 +269,15 @@ Fast RootOf(const Fast &a) {
 // The error of a sum grows by the places its leading digit lies below the
 // larger term's (digits cancelled); a sum that cancels to 0 is unsure (an
 // exact 0 is not told from a small value).
-Fast Sum(const Fast &a, const Fast &b, bool minus) {
-  FastRun *run = RunOf(a, b);
+Bounded Sum(const Bounded &a, const Bounded &b, bool minus) {
+  BoundedRun *run = RunOf(a, b);
   if (Unsure(run)) return a;
-  if (a.failed || b.failed) return FastFail(run);
+  if (a.failed || b.failed) return BoundedFail(run);
   const int sa = SignOf(a), sb = minus ? -SignOf(b) : SignOf(b);
-  if (sb == 0) return Fast{a.m, a.e, a.err, false, run};
-  if (sa == 0) return Fast{minus ? dig::Neg(b.m) : b.m, b.e, b.err, false, run};
+  if (sb == 0) return Bounded{a.m, a.e, a.err, false, run};
+  if (sa == 0) return Bounded{minus ? dig::Neg(b.m) : b.m, b.e, b.err, false, run};
   const bool aTop = a.e >= b.e;
-  const Fast &big = aTop ? a : b, &small = aTop ? b : a;
+  const Bounded &big = aTop ? a : b, &small = aTop ? b : a;
   const i32 apart = big.e - small.e;
   dig::DD bm = big.m, sm = small.m;
   if (minus) (aTop ? sm : bm) = dig::Neg(aTop ? sm : bm);
@@ -289,7 +289,7 @@ Fast Sum(const Fast &a, const Fast &b, bool minus) {
   } else {
     m = dig::Add(bm, apart == 0 ? sm : dig::Mul(sm, dig::Pow10(-apart)));
   }
-  Fast r = Normal(m, big.e, 0, run);
+  Bounded r = Normal(m, big.e, 0, run);
   const i32 lost = SignOf(r) == 0 ? 99 : big.e + 1 - r.e;  // 0 or 1 where nothing cancelled
   if (lost > 24) {
     Doubt(run);
@@ -298,12 +298,12 @@ Fast Sum(const Fast &a, const Fast &b, bool minus) {
   r.err = err * dig::Pow10(std::max(lost, 0)).hi + kStep;
   return r;
 }
-Fast Plus(const Fast &a, const Fast &b) { return Sum(a, b, false); }
-Fast Minus(const Fast &a, const Fast &b) { return Sum(a, b, true); }
+Bounded Plus(const Bounded &a, const Bounded &b) { return Sum(a, b, false); }
+Bounded Minus(const Bounded &a, const Bounded &b) { return Sum(a, b, true); }
 // v rounded to 15 digits (halves away from zero): unsure where that cannot
 // be told (the value lies within its error of a midpoint) or where it
 // leaves the range of the stored form.
-BcdReal Rounded15(const Fast &v) {
+BcdReal Rounded15(const Bounded &v) {
   if (v.failed) {
     Doubt(v.run);
     return realvalue::Error(kErrMa);
@@ -446,9 +446,9 @@ BcdReal Ratio(const NumExact &num, const NumExact &den) { return NumExactRatioTo
 
 // An exact decimal as a quick value: its leading four limbs, 28 digits or
 // more (below 1E-27 of it off where it has more).
-Fast FastOfExact(const NumExact &x, FastRun *run) {
-  if (x.spilled != 0) return FastFail(run);
-  if (x.len == 0) return Fast{{0, 0}, 0, 0, false, run};
+Bounded BoundedOfExact(const NumExact &x, BoundedRun *run) {
+  if (x.spilled != 0) return BoundedFail(run);
+  if (x.len == 0) return Bounded{{0, 0}, 0, 0, false, run};
   const int n = std::min<int>(x.len, 4);
   dig::DD v{static_cast<double>(x.limb[x.len - 1]), 0};
   for (int k = 2; k <= n; ++k) v = dig::Add(dig::Mul(v, 1e9), static_cast<double>(x.limb[x.len - k]));
@@ -458,8 +458,10 @@ Fast FastOfExact(const NumExact &x, FastRun *run) {
   const dig::DD m = dig::Mul(v, dig::Pow10(1 - digits));
   return Normal(x.neg != 0 ? dig::Neg(m) : m, x.exp + 9 * (x.len - n) + digits - 1, (x.len > 4 ? 1e-26 : 0) + kStep, run);
 }
-Fast ApproxOf(const NumExact &x, FastRun *run) { return FastOfExact(x, run); }
-Fast ApproxOf(const ExactRatio &x, FastRun *run) { return Quot(FastOfExact(x.num, run), FastOfExact(x.den, run)); }
+Bounded ApproxOf(const NumExact &x, BoundedRun *run) { return BoundedOfExact(x, run); }
+Bounded ApproxOf(const ExactRatio &x, BoundedRun *run) {
+  return Quot(BoundedOfExact(x.num, run), BoundedOfExact(x.den, run));
+}
 
 // Whether a value with the square root of d may be a fraction: d made of
 // fractions and whole numbers, and its root (then in *root) rational.
@@ -471,9 +473,9 @@ bool FractionRoot(const ExactRatio &d, ExactRatio *root) {
 }
 
 // On the quick run the two share p / den and sqrt(d / den^2).
-void SumsWithRoot(const Fast &p, const Fast &d, const Fast &den, BcdReal *out) {
-  const Fast centre = Quot(p, den);
-  Fast half = RootOf(Quot(d, Times(den, den)));
+void SumsWithRoot(const Bounded &p, const Bounded &d, const Bounded &den, BcdReal *out) {
+  const Bounded centre = Quot(p, den);
+  Bounded half = RootOf(Quot(d, Times(den, den)));
   if (SignOf(den) < 0) half = Times(-1, half);
   out[0] = Rounded(Minus(centre, half));
   out[1] = Rounded(Plus(centre, half));

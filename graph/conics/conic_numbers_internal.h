@@ -49,10 +49,10 @@ void ExactOf(const BcdReal &v, ExactRatio *out);
 ExactRatio ExactValue(const BcdReal &v);
 
 // Each analysis is written once over a number type N. Decimal coefficients
-// run first on double-doubles (Fast: about 32 digits and an exponent of
+// run first on double-doubles (Bounded: about 32 digits and an exponent of
 // their own, so that no square or product leaves their range), each value
 // carrying a bound on its relative error, which a sum that cancels digits
-// multiplies; the run (FastRun, reached from each value) notes where the
+// multiplies; the run (BoundedRun, reached from each value) notes where the
 // 15 digits cannot be told from it: a value whose rounding to 15 digits
 // lies within its error of a rounding midpoint, a sum that cancels to 0, a
 // value outside the range of the stored form. Only then is it run again on
@@ -61,21 +61,21 @@ ExactRatio ExactValue(const BcdReal &v);
 // arithmetic costs, and every read-out is the exact value rounded once. A
 // coefficient of the form held as a fraction sends the analysis to the
 // exact quotients (ExactRatio) at once.
-struct FastRun {
+struct BoundedRun {
   bool unsure;
 };
 
 // m x 10^e, m (a double-double) from 1 to 10 in size or 0.
-struct Fast {
+struct Bounded {
   dig::DD m;
   i32 e;
   double err;   // bound on the relative error of the value
   bool failed;  // a quotient by 0 or a root of a negative value
-  FastRun *run;  // nullptr for a constant
+  BoundedRun *run;  // nullptr for a constant
 };
-Fast Normal(dig::DD m, i32 e, double err, FastRun *run);
+Bounded Normal(dig::DD m, i32 e, double err, BoundedRun *run);
 // A coefficient (a decimal) as it is held.
-Fast FastOf(const BcdReal &v, FastRun *run);
+Bounded BoundedOf(const BcdReal &v, BoundedRun *run);
 
 // The whole number k (the formulas' small constants) as the number type N.
 template <class N>
@@ -83,7 +83,7 @@ N Whole(i64 k);
 template <>
 ExactRatio Whole<ExactRatio>(i64 k);
 template <>
-Fast Whole<Fast>(i64 k);
+Bounded Whole<Bounded>(i64 k);
 template <>
 NumExact Whole<NumExact>(i64 k);
 
@@ -106,15 +106,15 @@ NumExact RootOf(const NumExact &a);
 int SignOf(const NumExact &a);
 bool Failed(const NumExact &a);
 BcdReal Rounded15(const NumExact &v);
-bool Failed(const Fast &a);
-int SignOf(const Fast &a);
-Fast Times(const Fast &a, const Fast &b);
-Fast Times(i64 k, const Fast &a);
-Fast Quot(const Fast &a, const Fast &b);
-Fast RootOf(const Fast &a);
-Fast Plus(const Fast &a, const Fast &b);
-Fast Minus(const Fast &a, const Fast &b);
-BcdReal Rounded15(const Fast &v);
+bool Failed(const Bounded &a);
+int SignOf(const Bounded &a);
+Bounded Times(const Bounded &a, const Bounded &b);
+Bounded Times(i64 k, const Bounded &a);
+Bounded Quot(const Bounded &a, const Bounded &b);
+Bounded RootOf(const Bounded &a);
+Bounded Plus(const Bounded &a, const Bounded &b);
+Bounded Minus(const Bounded &a, const Bounded &b);
+BcdReal Rounded15(const Bounded &v);
 
 // v rounded once to 15 digits. A read-out is the exact value so rounded:
 // its last digits are not cleaned (5.99999999999999 stays, a fraction
@@ -136,8 +136,8 @@ BcdReal Ratio(const N &num, const N &den) {
 BcdReal Ratio(const NumExact &num, const NumExact &den);
 
 // An exact value as a quick one (conic_numbers.cpp).
-Fast ApproxOf(const NumExact &x, FastRun *run);
-Fast ApproxOf(const ExactRatio &x, FastRun *run);
+Bounded ApproxOf(const NumExact &x, BoundedRun *run);
+Bounded ApproxOf(const ExactRatio &x, BoundedRun *run);
 
 // (p + s sqrt(d)) / den for d > 0 and s = +-1 on the exact values, rounded
 // once: worked out on the double-doubles from the exact p, d, den, and
@@ -148,9 +148,9 @@ Fast ApproxOf(const ExactRatio &x, FastRun *run);
 // denominator adds terms of one sign.
 // p, sqrt(d) and den on the double-doubles, shared by both signs.
 struct RootTerms {
-  FastRun run;  // the values below point to it: kept in place
+  BoundedRun run;  // the values below point to it: kept in place
   bool failed;
-  Fast p, root, den;
+  Bounded p, root, den;
 };
 template <class N>
 void ApproxTerms(const N &p, const N &d, const N &den, RootTerms *t) {
@@ -162,11 +162,11 @@ void ApproxTerms(const N &p, const N &d, const N &den, RootTerms *t) {
 }
 template <class N>
 BcdReal RootSumRounded(const N &p, int s, const N &d, const N &den, RootTerms *t) {
-  FastRun &run = t->run;
+  BoundedRun &run = t->run;
   run.unsure = t->failed;
   const int sp = SignOf(p);
-  const Fast root = s < 0 ? Times(-1, t->root) : t->root;
-  Fast x = Quot(Plus(t->p, root), t->den);
+  const Bounded root = s < 0 ? Times(-1, t->root) : t->root;
+  Bounded x = Quot(Plus(t->p, root), t->den);
   BcdReal near = Rounded15(x);
   if (!run.unsure) return near;
   if (sp != 0 && sp != s) {
@@ -198,7 +198,7 @@ template <class N>
 BcdReal SumWithRoot(const N &p, int s, const N &d, const N &den) {
   if (Failed(d) || Failed(p) || Failed(den)) return realvalue::Error(kErrMa);
   if (SignOf(d) == 0) return Ratio(p, den);
-  if constexpr (std::is_same_v<N, Fast>) {
+  if constexpr (std::is_same_v<N, Bounded>) {
     N root = RootOf(Quot(d, Times(den, den)));
     if (SignOf(den) * s < 0) root = Times(-1, root);
     return Rounded(Plus(Quot(p, den), root));
@@ -232,6 +232,6 @@ void SumsWithRoot(const N &p, const N &d, const N &den, BcdReal *out) {
     out[1] = RootSumRounded(p, 1, d, den, &t);
   }
 }
-void SumsWithRoot(const Fast &p, const Fast &d, const Fast &den, BcdReal *out);
+void SumsWithRoot(const Bounded &p, const Bounded &d, const Bounded &den, BcdReal *out);
 
 }  // namespace conics
