@@ -123,22 +123,34 @@ i32 FlsMakeEntry(const u16 *path, i32 kind);
 // name padded with 0xFFFF) and releases the cursor: 0 or negative.
 i32 FlsWriteNamedEntry(u32 n, u32 word, u32 parent, const u16 *name12);
 
-// Set while the directory holds work a cut or a failed write left undone:
-// a sealed entry not yet in place of the ones it replaces, an unsealed one,
-// or fragments that no file reads any more (their file's entry went first).
-extern bool g_fls_unsettled;
-// Set when a write failed that left work the start does (a compaction to
-// finish, an entry to settle, a file to delete that may be a refused save's
-// temporary): reads see the storage as the start leaves it until a write
-// has done that work (FlsReady); a start clears it.
-extern bool g_fls_left_undone;
+// What the run knows of the storage beyond its bytes, from one start to
+// the next: the work a cut or a failed write left, and how the open and
+// find slots stand against a compaction. One record for the whole storage.
+struct FlsRunState {
+  // Set while the directory holds work a cut or a failed write left undone:
+  // a sealed entry not yet in place of the ones it replaces, an unsealed
+  // one, or fragments that no file reads any more (their file's entry went
+  // first).
+  bool unsettled;
+  // Set when a write failed that left work the start does (a compaction to
+  // finish, an entry to settle, a file to delete that may be a refused
+  // save's temporary): reads see the storage as the start leaves it until a
+  // write has done that work (FlsReady); a start clears it.
+  bool left_undone;
+  // Set while the open and find slots (fls_file.h) already follow a
+  // compaction that only a sketch (fls_image.h) has finished: the entry
+  // numbers they hold are the ones the medium's directory gets once that
+  // compaction is finished there.
+  bool slots_ahead;
+};
+extern FlsRunState g_fls_run;
 // Finishes that work: a sealed entry takes the place of the live entries it
 // replaces (FlsPlaceTakenFrom) and becomes live, an unsealed one is
 // deleted; of two live entries of one folder or file (an earlier build's
 // cut rename or save) the one written last stays, unless only it has a
 // save's temporary name; fragments no file reads are deleted, and a sector
 // descriptor whose role word was cut part way gets the role it was being
-// given. 0 (the flag then clears), or the first negative code.
+// given. 0 (`unsettled` then clears), or the first negative code.
 i32 FlsSettleEntries();
 // At the start, once FlsSettleEntries is done: deletes what a cut left that
 // is no file of the user's: the fragments of an append or a reservation cut

@@ -789,14 +789,14 @@ i32 FlsFinishMarkedCompaction(u32 *entry) {
   // Slots follow the plan finished, or their files' ids after the staged
   // copy alone. Slots that follow it already (a sketch finished it first)
   // keep their numbers.
-  if (g_fls_slots_ahead) {
+  if (g_fls_run.slots_ahead) {
     if (r == 2) FollowEntry(g_layout, entry);
   } else if (r == 2) {
     FollowEntries(g_layout, entry);
   } else {
     FollowIds();
   }
-  g_fls_slots_ahead = FlsImageSketching();
+  g_fls_run.slots_ahead = FlsImageSketching();
   return 0;
 }
 
@@ -809,7 +809,7 @@ i32 FlsCompact(u32 *entry) {
   // from a directory whose entries are all settled (an entry waiting to
   // replace another is no live entry, and would be dropped).
   i32 r = FlsFinishMarkedCompaction(entry);
-  if (r == 0 && g_fls_unsettled) r = FlsSettleEntries();
+  if (r == 0 && g_fls_run.unsettled) r = FlsSettleEntries();
   if (r < 0) return r;
   r = BuildLayout(layout);
   if (r < 0) return r;

@@ -227,7 +227,7 @@ FlsPlaceTaken FlsPlaceTakenFrom(const u8 *sealed, const u8 *other) {
 void FlsCollectSealed(FlsSealedList *out) {
   out->count = 0;
   // Only a directory that is not settled holds sealed entries.
-  if (!g_fls_unsettled) return;
+  if (!g_fls_run.unsettled) return;
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n)
     if (FlsIsSealed(FlsEntryKindWord(n))) out->entry[out->count++] = static_cast<u16>(n);
 }
@@ -710,7 +710,7 @@ i32 FlsAppendFragments(u32 owner, u16 type, const u8 *data, u32 n, u32 *size_bef
     // go; where a delete fails too, reads see the storage as the start
     // leaves it, which drops them.
     for (u32 i = 0; i < made; ++i)
-      if (DeleteEntry(made_entries[i]) < 0) g_fls_left_undone = true;
+      if (DeleteEntry(made_entries[i]) < 0) g_fls_run.left_undone = true;
     return r;
   }
   return static_cast<i32>(done);

@@ -13,9 +13,6 @@
 
 FlsOpenSlot g_fls_open[kFlsOpenSlots];
 FlsFindSlot g_fls_find[kFlsFindSlots];
-bool g_fls_unsettled = false;
-bool g_fls_left_undone = false;
-bool g_fls_slots_ahead = false;
 
 namespace {
 
@@ -85,10 +82,10 @@ i32 DeleteFragments(u32 owner) {
 i32 FlsDeleteFile(u32 entry, u32 owner) {
   i32 r = FlsDeleteEntry(entry);
   if (r < 0) {
-    g_fls_left_undone = true;
+    g_fls_run.left_undone = true;
     return r;
   }
-  if (DeleteFragments(owner) < 0) g_fls_unsettled = true;
+  if (DeleteFragments(owner) < 0) g_fls_run.unsettled = true;
   return 0;
 }
 
@@ -130,13 +127,13 @@ i32 ReplaceEntry(u32 old, u32 word, const u16 *name12) {
   }
   if (r < 0) {
     // The unsealed entry is no entry; it is deleted before the next access.
-    g_fls_unsettled = true;
+    g_fls_run.unsettled = true;
     return r;
   }
   // Open slots keep pointing at the live entry.
   for (i32 s = 0; s < kFlsOpenSlots; ++s)
     if (SlotOpen(s) && g_fls_open[s].entry == old) g_fls_open[s].entry = n;
-  if (FlsSettleSealed(n) < 0) g_fls_unsettled = true;
+  if (FlsSettleSealed(n) < 0) g_fls_run.unsettled = true;
   return 0;
 }
 
@@ -158,7 +155,7 @@ i32 FragmentAt(const FlsFragmentList &list, u32 pos, u32 *start, FlsFragment *f)
 }  // namespace
 
 void FlsResetSlots() {
-  g_fls_slots_ahead = false;
+  g_fls_run.slots_ahead = false;
   for (auto &s : g_fls_open) {
     std::memset(&s, 0, sizeof s);
     s.state = 255;

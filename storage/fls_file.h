@@ -39,11 +39,6 @@ struct FlsFindSlot {
 extern FlsOpenSlot g_fls_open[kFlsOpenSlots];
 extern FlsFindSlot g_fls_find[kFlsFindSlots];
 
-// Set while the open and find slots already follow a compaction that only
-// a sketch (fls_image.h) has finished: the entry numbers they hold are the
-// ones the medium's directory gets once that compaction is finished there.
-extern bool g_fls_slots_ahead;
-
 // Frees every open-file slot (without commit) and every find slot.
 void FlsResetSlots();
 

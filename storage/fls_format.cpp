@@ -32,8 +32,8 @@ i32 Format(i32 mode) {
   FlsImageDropSketch();
   FlsResetSlots();
   g_fls_entry_count = 0;
-  g_fls_unsettled = false;
-  g_fls_left_undone = false;
+  g_fls_run.unsettled = false;
+  g_fls_run.left_undone = false;
   u32 counter[kFlsSectorCount];
   for (u32 i = 0; i < kFlsSectorCount; ++i) {
     counter[i] = kFlsBlankWord;
@@ -83,12 +83,12 @@ u32 FlsCountEntries() {
 i32 FlsResetOpenFiles() {
   FlsResetSlots();
   // A storage the check refuses is formatted before it is used.
-  g_fls_unsettled = false;
-  g_fls_left_undone = false;
+  g_fls_run.unsettled = false;
+  g_fls_run.left_undone = false;
   FlsFinishCompaction();
   g_fls_entry_count = FlsCountEntries();
   if (FlsCheck() == 0) {
-    g_fls_unsettled = true;
+    g_fls_run.unsettled = true;
     if (FlsSettleEntries() == 0) FlsDropLeftovers();
   }
   return 0;

@@ -14,9 +14,9 @@
 #include "storage/fls_record.h"
 #include "storage/wstr.h"
 
-namespace {
+FlsRunState g_fls_run = {};
 
-FlsFragmentList g_list;
+namespace {
 
 // The stem of name12: its characters before the extension's dot.
 void NameStem(const u16 *name12, u16 *stem) {
@@ -86,7 +86,7 @@ i32 DropSharedEntries() {
 
 // Deletes the live fragments that no file reads.
 i32 DeleteUnreadFragments() {
-  static u8 keep[kFlsMaxEntries];
+  u8 keep[kFlsMaxEntries];
   std::memset(keep, 0, sizeof keep);
   FlsMarkReadFragments(keep, g_fls_entry_count);
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
@@ -139,7 +139,7 @@ i32 FlsSettleEntries() {
   if (r >= 0) r = DropSharedEntries();
   if (r >= 0) r = DeleteUnreadFragments();
   if (r >= 0) r = MendDescriptors();
-  if (r >= 0) g_fls_unsettled = false;
+  if (r >= 0) g_fls_run.unsettled = false;
   return r;
 }
 
@@ -149,19 +149,20 @@ namespace {
 // seal: a data fragment whose count was never written, behind the last
 // counted fragment of its file (a record cut part way reads so as well).
 // The seal writes the last fragment's count once its data are written
-// whole; fragments before it keep 0xFFFF and belong to the file.
-bool UnsealedTail(u32 n) {
+// whole; fragments before it keep 0xFFFF and belong to the file. The
+// caller gives the room for the file's list of fragments.
+bool UnsealedTail(u32 n, FlsFragmentList *list) {
   FlsFragment f;
   if (FlsReadFragment(n, &f) < 0 || f.type == kFlsWorkFragmentType || f.count != 0xFFFF) return false;
-  FlsListFragments(f.owner, &g_list);
+  FlsListFragments(f.owner, list);
   bool seen = false;
-  for (u32 k = 0; k < g_list.count; ++k) {
-    if (g_list.entry[k] == n) {
+  for (u32 k = 0; k < list->count; ++k) {
+    if (list->entry[k] == n) {
       seen = true;
       continue;
     }
     FlsFragment later;
-    if (seen && FlsReadFragment(g_list.entry[k], &later) == 0 && later.count != 0xFFFF) return false;
+    if (seen && FlsReadFragment(list->entry[k], &later) == 0 && later.count != 0xFFFF) return false;
   }
   return seen;
 }
@@ -169,11 +170,12 @@ bool UnsealedTail(u32 n) {
 }  // namespace
 
 i32 FlsDropLeftovers() {
+  FlsFragmentList list;
   for (u32 n = kFlsFirstEntry; n < g_fls_entry_count; ++n) {
     const u32 w = FlsEntryKindWord(n);
     i32 r = 0;
     if (FlsIsLive(w, kFlsKindFragment)) {
-      if (UnsealedTail(n)) r = FlsDeleteEntry(n);
+      if (UnsealedTail(n, &list)) r = FlsDeleteEntry(n);
     } else if (FlsIsLive(w, kFlsKindFile)) {
       u16 name[kFlsFileNameMax];
       FlsEntryNameAt(n, name);
@@ -200,16 +202,16 @@ i32 ShowAsStarted(i32 code) {
     return code < 0 ? code : FlsErrShortIo;
   }
   // The start frees every slot; the run keeps its open files and searches.
-  static FlsOpenSlot open[kFlsOpenSlots];
-  static FlsFindSlot find[kFlsFindSlots];
+  FlsOpenSlot open[kFlsOpenSlots];
+  FlsFindSlot find[kFlsFindSlots];
   std::memcpy(open, g_fls_open, sizeof open);
   std::memcpy(find, g_fls_find, sizeof find);
-  const bool ahead = g_fls_slots_ahead, left_undone = g_fls_left_undone;
+  const FlsRunState run = g_fls_run;
   FlsResetOpenFiles();
   std::memcpy(g_fls_open, open, sizeof open);
   std::memcpy(g_fls_find, find, sizeof find);
-  g_fls_slots_ahead = ahead;
-  g_fls_left_undone = left_undone;
+  g_fls_run.slots_ahead = run.slots_ahead;
+  g_fls_run.left_undone = run.left_undone;
   FlsImageShowSketch();
   return 0;
 }
@@ -224,13 +226,13 @@ i32 FinishStartWork() {
   g_fls_entry_count = FlsCountEntries();
   i32 r = FlsFinishMarkedCompaction(nullptr);
   if (r == 0) r = FlsSettleEntries();
-  if (r == 0 && g_fls_left_undone) r = FlsDropLeftovers();
+  if (r == 0 && g_fls_run.left_undone) r = FlsDropLeftovers();
   if (r < 0) {
-    g_fls_unsettled = true;
+    g_fls_run.unsettled = true;
     if (shown) ShowAsStarted(r);
     return r;
   }
-  g_fls_left_undone = false;
+  g_fls_run.left_undone = false;
   return 0;
 }
 
@@ -240,20 +242,20 @@ i32 FlsReady(bool write) {
   if (FlsImageSketchShown() && !write) return 0;
   // An image that holds no directory cannot be read.
   if (!FlsImageBytes(FlsSectorAddress(0), kFlsSectorSize)) return FlsErrShortIo;
-  if (write && (FlsImageSketchShown() || g_fls_left_undone)) {
+  if (write && (FlsImageSketchShown() || g_fls_run.left_undone)) {
     if (const i32 r = FinishStartWork(); r < 0) return r;
   }
   // Before a compaction's first step is done the old directory still tells
   // where every byte is: a read may go on, a write would change the plan.
   i32 r = write || FlsCompactionStarted() ? FlsFinishMarkedCompaction(nullptr) : 0;
-  if (r == 0 && g_fls_unsettled) {
+  if (r == 0 && g_fls_run.unsettled) {
     r = FlsSettleEntries();
     // An entry not yet in place hides no bytes from a read.
     if (!write) r = 0;
   }
   // Work that writes could not finish (a compaction, an entry to settle, a
   // file to delete): reads see what the next start finds.
-  if (r < 0) g_fls_left_undone = true;
-  if (!write && g_fls_left_undone) return ShowAsStarted(r);
+  if (r < 0) g_fls_run.left_undone = true;
+  if (!write && g_fls_run.left_undone) return ShowAsStarted(r);
   return r;
 }
