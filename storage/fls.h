@@ -280,6 +280,13 @@ void FlsListFragments(u32 owner, FlsFragmentList *out);
 // storage as the start leaves it). The bytes covered, or a negative code;
 // *size_before, when asked, is the size of the owner's data before them.
 i32 FlsAppendFragments(u32 owner, u16 type, const u8 *data, u32 n, u32 *size_before = nullptr);
+// Gives the trailing fragments of a file their count: the fragments
+// entry[0..n) from the last back to the first that holds a count already
+// (0xFFFF where none was written) each get `count`, the last one first, so
+// that its write seals them (FlsAppendFragments). How many got it goes in
+// *written; 0, -1 when a fragment does not read, or the code of the write
+// that failed.
+i32 FlsCountFragments(const u16 *entry, u32 n, u32 count, u32 *written);
 // Appends one fragment entry: its entry number or negative.
 i32 FlsAddFragmentEntry(u32 owner, u16 type, u16 number, u16 sector, u16 offset, u32 bytes);
 // Marks entry n deleted (its id becomes 0).

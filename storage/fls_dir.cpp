@@ -631,6 +631,19 @@ i32 FlsAddFragmentEntry(u32 owner, u16 type, u16 number, u16 sector, u16 offset,
 
 i32 FlsDeleteEntry(u32 n) { return DeleteEntry(n); }
 
+i32 FlsCountFragments(const u16 *entry, u32 n, u32 count, u32 *written) {
+  *written = 0;
+  for (u32 k = n; k > 0; --k) {
+    FlsFragment f;
+    if (FlsReadFragment(entry[k - 1], &f) < 0) return FlsErrMissing;
+    if (f.count != 0xFFFF) break;
+    i32 r = FlsUpdateEntryField(f.entry, kFlsFieldCount, count, 2);
+    if (r < 0) return r;
+    ++*written;
+  }
+  return 0;
+}
+
 i32 FlsTrialFragments(u16 type, u32 n) {
   Plan &p = g_plan;
   PlanInit(p);
@@ -694,16 +707,14 @@ i32 FlsAppendFragments(u32 owner, u16 type, const u8 *data, u32 n, u32 *size_bef
   // The seal: one write of the last fragment's count, once every record
   // and every byte of data is written. Fragments behind a file's last
   // counted one are no part of it at the next start (FlsDropLeftovers), so
-  // a cut before the seal leaves the file as it was.
+  // a cut before the seal leaves the file as it was. The others get their
+  // count too, as a commit gives it, so that the start finds no uncounted
+  // fragment to look into: the append is done once the seal landed,
+  // whether or not these writes land.
   if (r >= 0 && made > 0) {
-    const u32 count = list.count + made;
-    const i32 sealed = FlsUpdateEntryField(made_entries[made - 1], kFlsFieldCount, count, 2);
-    if (sealed < 0) r = sealed;
-    // The others get their count too, as a commit gives it, so that the
-    // start finds no uncounted fragment to look into; the append is done
-    // whether or not these writes land.
-    for (u32 i = made - 1; sealed >= 0 && i-- > 0;)
-      if (FlsUpdateEntryField(made_entries[i], kFlsFieldCount, count, 2) < 0) break;
+    u32 written;
+    const i32 counted = FlsCountFragments(made_entries, made, list.count + made, &written);
+    if (counted < 0 && written == 0) r = counted;
   }
   if (r < 0) {
     // Nothing half-written stays in the file: the fragments of this write

@@ -204,14 +204,8 @@ i32 FlsCommit(i32 slot) {
   FlsListFragments(FlsOwnerWord(g_fls_open[slot].kind), &g_list);
   // Fragments written since the last commit carry 0xFFFF; the ones before
   // them already hold their count.
-  for (u32 k = g_list.count; k > 0; --k) {
-    FlsFragment f;
-    if (FlsReadFragment(g_list.entry[k - 1], &f) < 0) return FlsErrMissing;
-    if (f.count != 0xFFFF) break;
-    i32 r = FlsUpdateEntryField(f.entry, kFlsFieldCount, g_list.count, 2);
-    if (r < 0) return r;
-  }
-  return 0;
+  u32 written;
+  return FlsCountFragments(g_list.entry, g_list.count, g_list.count, &written);
 }
 
 i32 FlsClose(i32 slot) {
