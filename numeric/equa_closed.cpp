@@ -270,7 +270,7 @@ void CubicDoubleRoot(const ExactPoly &f, const ExactPoly &df, const ExactPoly &d
 // The real root in r[2] and the conjugate pair in r[0], r[1], for the
 // exact discriminant disc (below 0).
 void CubicRootAndPair(const ExactPoly &f, const ExactPoly &df, const CubicTerms &t, const NumExact &disc,
-                      Value *r) {
+                      bool pairWanted, Value *r) {
   const BcdReal two = Int(2), three = Int(3);
   const NumExact &A = f.k[0], &B = f.k[1], &C = f.k[2], &D = f.k[3];
   // One real root and a conjugate pair. Of u and v (u v = P) the one
@@ -286,6 +286,11 @@ void CubicRootAndPair(const ExactPoly &f, const ExactPoly &df, const CubicTerms 
   }
   const BcdReal real = NearestRoot(f, df, Unscaled(DivFrac(Sub(Sub(u, v), t.a), three), t.scale), 1);
   r[2] = FromReal(real);
+  if (!pairWanted) {
+    // Only the real root is shown: the pair is marked, not worked out.
+    r[0] = r[1] = FromParts(Int(0), Int(0));
+    return;
+  }
   // The pair from the real root X to about 60 digits. Its real part: where
   // X is no larger than the pair, from the sum of the roots,
   // -(B + A X) / 2A; where X is larger (A X^3 beyond D, as X^2 beyond the
@@ -411,7 +416,7 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
   return CubicOn(list, f, r, complexFlag);
 }
 
-int equasolve::CubicOn(const BcdReal *list, const ExactPoly &f, Value *r, u8 *complexFlag) {
+int equasolve::CubicOn(const BcdReal *list, const ExactPoly &f, Value *r, u8 *complexFlag, bool pairWanted) {
   const BcdReal a = list[0], c = list[2];
   const BcdReal three = Int(3);
   if (Sign(c) == 0 && !IsErr(c)) {
@@ -456,7 +461,7 @@ int equasolve::CubicOn(const BcdReal *list, const ExactPoly &f, Value *r, u8 *co
     CubicDoubleRoot(f, df, d2f, t, r);
   } else if (sd < 0) {
     *complexFlag = 2;
-    CubicRootAndPair(f, df, t, disc, r);
+    CubicRootAndPair(f, df, t, disc, pairWanted, r);
   } else {
     CubicThreeRealRoots(list, f, df, d2f, t, r);
   }

@@ -194,8 +194,11 @@ int RootsAt(u32 degree, const BcdReal *list, i32 scale, const ExactPoly *checked
   // checked on the equation.
   const bool onEquation = checked != nullptr && scale == 0 && !full;
   int ok = 0;
-  if (onEquation) ok = degree == 2 ? QuadraticOn(list, *checked, r, &flag) : CubicOn(list, *checked, r, &flag);
-  else ok = degree == 2 ? PolySolveQuadratic(list, r, &flag) : PolySolveCubic(list, r, &flag);
+  if (onEquation) {
+    ok = degree == 2 ? QuadraticOn(list, *checked, r, &flag) : CubicOn(list, *checked, r, &flag, complexMode);
+  } else {
+    ok = degree == 2 ? PolySolveQuadratic(list, r, &flag) : PolySolveCubic(list, r, &flag);
+  }
   auto fail = [&](const Value &err) {
     *roots = err;
     *mults = err;
@@ -203,7 +206,10 @@ int RootsAt(u32 degree, const BcdReal *list, i32 scale, const ExactPoly *checked
   };
   if (!ok) return fail(r[0]);
   if (scale != 0 && !Unscale(degree, list, scale, flag, r)) return fail(FromReal(Error(kErrMa)));
-  if (checked != nullptr && !SettleOnEquation(*checked, flag, full || scale != 0, r)) return fail(FromReal(Error(kErrMa)));
+  // Settled on the equation, the closed forms leave only a cubic's pair to
+  // check, which Real mode does not show.
+  const bool check = checked != nullptr && (!onEquation || complexMode);
+  if (check && !SettleOnEquation(*checked, flag, !onEquation, r)) return fail(FromReal(Error(kErrMa)));
   u32 count = degree;
   if (!complexMode && flag == 2) {
     if (degree == 2) {
