@@ -19,11 +19,12 @@ two close roots beside a third, a double root beside a close root, three
 roots in a cluster, double and triple roots) with the close roots 1E-3 to
 1E-12 apart, at scales 10^k for k from -12 to 12 and with both signs. Its
 coefficients are the exact ones rounded to 15 digits as a user types them,
-and its roots are those of the coefficients as the calculator cleans them
-(the quotient by the leading coefficient with the noise of its last four
-digits rounded away): repeated roots exactly from the greatest common
-divisor of the polynomial and its derivative, the others by mpmath at 60
-digits. A few rows lie further out, at 1E-45 to 1E45.
+and its roots are those of the equation the calculator solves (solved():
+the coefficients as typed, except a quotient by the leading coefficient
+whose last four digits the calculator cleans as noise, taken cleaned):
+repeated roots exactly from the greatest common divisor of the polynomial
+and its derivative, the others by mpmath at 60 digits. A few rows lie
+further out, at 1E-45 to 1E45.
 
 The set `far` is the grid of roots beside a far root (see far_grid).
 
@@ -34,10 +35,14 @@ calculator holds, 0 and +-1E-99: the test takes either). Its rows with a
 root beyond the largest number held (9.99999999999999E99) are the set
 `beyond`: only there may the calculator refuse.
 
+The set `random` gives each root of random equations at every scale
+rounded once; the set `underflow` has a root 0 beside a root below the
+range, which reads 0.
+
 Usage: /usr/bin/python3 tools/gen_equa_close_refs.py > tests/data/equa_close_refs.txt
 """
 import random
-from decimal import ROUND_CEILING, ROUND_FLOOR, ROUND_HALF_UP, Context, Decimal, getcontext
+from decimal import ROUND_HALF_UP, Context, Decimal, getcontext
 from fractions import Fraction
 
 import mpmath
@@ -371,7 +376,7 @@ def exact_groups(monic):
 
 def put_typed(kind, coef):
     """One line from coefficients as typed (15 digits at most), with the
-    roots of their cleaned monic form."""
+    roots of the equation solved."""
     coef = [Decimal(c) for c in coef]
     monic = solved(coef)
     groups = exact_groups(monic)
@@ -547,8 +552,8 @@ def fits_range(c, lead):
 
 
 def put_edge(coef):
-    """One line of the set `edge`: coefficients as typed, the roots of their
-    cleaned monic form at 1,200 digits."""
+    """One line of the set `edge`: coefficients as typed, the roots of the
+    equation solved at 1,200 digits."""
     coef = [Decimal(c) for c in coef]
     monic = solved(coef)
     groups = []

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "array_testutil.h"
+#include "tests/support/equa_result.h"
 #include "tests/support/ref_table.h"
 #include "eval/eval.h"
 #include "kernel/calc_ram.h"
@@ -600,13 +601,10 @@ TEST_F(EquaRandomRoots, ARootBelowTheRangeBesideAZeroRootReadsZero) {
       std::string got;
       bool right = n == re.size();
       for (u32 k = 0; k < n; ++k) {
-        Value x, im, m;
-        ItemMatGet(kEquaPolyResult, k + 1, 1, &x);
-        if (cols == 2) ItemMatGet(kEquaPolyResult, k + 1, 2, &im);
-        else RealSetZero(&im.re);
-        ItemMatGet(kEquaPolyMult, k + 1, 1, &m);
-        got += " " + numtest::ShowV(x) + "x" + numtest::ShowV(m);
-        right = right && k < re.size() && PartIs(x.re, re[k]) && PartIs(im.re, "0") && numtest::ShowV(m) == mult[k];
+        const EquaRootRow row = EquaRootAt(k);
+        got += " " + numtest::ShowV(row.re) + "x" + numtest::ShowV(row.mult);
+        right = right && k < re.size() && PartIs(row.re.re, re[k]) && PartIs(row.im.re, "0") &&
+                numtest::ShowV(row.mult) == mult[k];
       }
       EXPECT_TRUE(right) << (complexMode ? "a+bi: " : "Real: ") << line << ": got" << got;
     }

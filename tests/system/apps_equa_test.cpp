@@ -14,6 +14,7 @@
 #include "number/numparse.h"
 #include "number/realop.h"
 #include "numeric/equa_solve.h"
+#include "tests/support/equa_result.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
 #include "tests/support/keyrow.h"
@@ -440,16 +441,14 @@ TEST_F(Equa, EveryRootOfTheTypedEquationRoundedOnce) {
     ASSERT_EQ(ItemMatDims(kEquaPolyResult, &rows, &cols), 0u);
     ASSERT_EQ(rows, c.roots.size());
     for (u32 k = 0; k < rows; ++k) {
-      Value re, im, m;
-      ItemMatGet(kEquaPolyResult, k + 1, 1, &re);
-      if (cols == 2) ItemMatGet(kEquaPolyResult, k + 1, 2, &im);
-      else RealSetZero(&im.re);
-      ItemMatGet(kEquaPolyMult, k + 1, 1, &m);
-      BcdReal want[3];
-      for (int part = 0; part < 3; ++part) NumParse(c.roots[k][part], &want[part]);
-      EXPECT_EQ(RealIsEqual(&re.re, &want[0]), 1) << "root " << k << " real part, want " << c.roots[k][0];
-      EXPECT_EQ(RealIsEqual(&im.re, &want[1]), 1) << "root " << k << " imaginary part, want " << c.roots[k][1];
-      EXPECT_EQ(RealIsEqual(&m.re, &want[2]), 1) << "root " << k << " multiplicity, want " << c.roots[k][2];
+      const EquaRootRow row = EquaRootAt(k);
+      const Value *got[3] = {&row.re, &row.im, &row.mult};
+      for (int part = 0; part < 3; ++part) {
+        BcdReal want;
+        NumParse(c.roots[k][part], &want);
+        EXPECT_EQ(RealIsEqual(&got[part]->re, &want), 1)
+            << "root " << k << " part " << part << ", want " << c.roots[k][part];
+      }
     }
     ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
   }
