@@ -79,8 +79,11 @@ i16 BcdLog10(BcdWork *a);                    // (14)
 i16 BcdSin(BcdWork *a, u16 unit);            // (15)
 i16 BcdCos(BcdWork *a, u16 unit);            // (16)
 // theta := r cos(theta) (cosine true) or r sin(theta), the angle function
-// kept unrounded and the product rounded once.
-i16 BcdTimesCosOrSin(BcdWork *theta, const BcdWork *r, u16 unit, bool cosine);
+// kept unrounded and the product rounded once. Where thetaDen (rDen) is
+// given, theta (r) is the numerator of a fraction over it, divided in the
+// extended form, so that a fraction is not rounded on the way.
+i16 BcdTimesCosOrSin(BcdWork *theta, const BcdWork *r, u16 unit, bool cosine, const BcdWork *thetaDen = nullptr,
+                     const BcdWork *rDen = nullptr);
 i16 BcdTan(BcdWork *a, u16 unit);            // (17)
 i16 BcdAsin(BcdWork *a, u16 unit);           // (18)
 i16 BcdAcos(BcdWork *a, u16 unit);           // (19)

@@ -577,16 +577,30 @@ i16 Inverse(BcdWork *a, u16 unit, Unary routine, bool rangeTest) {
 
 }  // namespace
 
-i16 BcdTimesCosOrSin(BcdWork *theta, const BcdWork *r, u16 unit, bool cosine) {
+i16 BcdTimesCosOrSin(BcdWork *theta, const BcdWork *r, u16 unit, bool cosine, const BcdWork *thetaDen,
+                     const BcdWork *rDen) {
+  BcdExt t, er, den;
+  if (thetaDen != nullptr) {
+    // The angle as the extended quotient; theta its rounding, which the
+    // checks read.
+    ShExtWiden(theta, &t);
+    ShExtWiden(thetaDen, &den);
+    ShExtDiv(&t, &den);
+    BcdExt rounded = t;
+    Finish(&rounded, theta, true);
+  }
   i16 code;
   if (TrigAngleFails(theta, r, unit, &code)) return code;
-  BcdExt t, er;
-  ShExtWiden(theta, &t);
+  if (thetaDen == nullptr) ShExtWiden(theta, &t);
   if (cosine)
     ShExtCos(&t, unit);
   else
     ShExtSin(&t, unit);
   ShExtWiden(r, &er);
+  if (rDen != nullptr) {
+    ShExtWiden(rDen, &den);
+    ShExtDiv(&er, &den);
+  }
   ShExtMul(&t, &er);
   return Finish(&t, theta, true);
 }

@@ -308,8 +308,41 @@ BcdReal *RealLn(const BcdReal *a, BcdReal *d) { return RealUnaryOp(kRealOpLn, a,
 BcdReal *RealLog10(const BcdReal *a, BcdReal *d) { return RealUnaryOp(kRealOpLog10, a, d); }
 BcdReal *RealSin(const BcdReal *a, BcdReal *d, u16 u) { return RealAngleOp(kRealOpSin, a, d, u); }
 BcdReal *RealCos(const BcdReal *a, BcdReal *d, u16 u) { return RealAngleOp(kRealOpCos, a, d, u); }
+namespace {
+
+// A fraction x as its numerator and denominator in the working form, both
+// exact; false where x is no fraction or they do not fit 15 digits.
+bool FractionParts(const BcdReal *x, BcdWork *num, BcdWork *den) {
+  i32 sign = 0;
+  u64 n = 0, d = 0;
+  if (!IsFracForm(x) || !NumToRatio(x, &sign, &n, &d) || n >= 1000000000000000ull || d >= 1000000000000000ull) {
+    return false;
+  }
+  BcdReal rn, rd;
+  NumFromU64(n, &rn);
+  NumFromU64(d, &rd);
+  if (sign < 0) RealNegDecimal(&rn, &rn);
+  RealUnpackChecked(&rn, num);
+  RealUnpackChecked(&rd, den);
+  return true;
+}
+
+}  // namespace
+
 BcdReal *RealTimesCosOrSin(const BcdReal *r, const BcdReal *theta, BcdReal *d, u16 u, bool cosine) {
-  return OnWork(theta, r, d, [u, cosine](BcdWork *wt, BcdWork *wr) { BcdTimesCosOrSin(wt, wr, u, cosine); });
+  // A fraction for r or theta enters as its numerator over its denominator,
+  // so that the product is the only rounding.
+  BcdWork tn, td, rn, rd;
+  const bool thetaFrac = FractionParts(theta, &tn, &td), rFrac = FractionParts(r, &rn, &rd);
+  if (!thetaFrac && !rFrac) {
+    return OnWork(theta, r, d, [u, cosine](BcdWork *wt, BcdWork *wr) { BcdTimesCosOrSin(wt, wr, u, cosine); });
+  }
+  if (RealPassError(theta, r, d)) return d;
+  if (!thetaFrac) RealUnpackChecked(theta, &tn);
+  if (!rFrac) RealUnpackChecked(r, &rn);
+  BcdTimesCosOrSin(&tn, &rn, u, cosine, thetaFrac ? &td : nullptr, rFrac ? &rd : nullptr);
+  RealPack(&tn, d);
+  return d;
 }
 BcdReal *RealTan(const BcdReal *a, BcdReal *d, u16 u) { return RealAngleOp(kRealOpTan, a, d, u); }
 BcdReal *RealAsin(const BcdReal *a, BcdReal *d, u16 u) { return RealAngleOp(kRealOpAsin, a, d, u); }

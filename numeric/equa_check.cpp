@@ -141,21 +141,55 @@ BcdReal WalkedReal(const ExactPoly &f, BcdReal x) {
   return Error(kErrMa);
 }
 
-// The real root x settled on f: x itself where its residual is the least,
-// else the nearest root from x (Newton's steps and bisection on the exact
-// values) walked to the value of least residual (a root below the range
-// lies between 0 and +-1E-99); an error value where none is found.
+// The real root x settled on f: the 15-digit decimal nearest to the root
+// of f near x (Newton's steps and bisection on the exact values; a short
+// fraction that is the root stays one), where a root lies within a unit of
+// it; an error value where none does.
 BcdReal SettledReal(const ExactPoly &f, const ExactPoly &df, const BcdReal &x) {
-  const int least = LeastAtReal(f, x);
-  if (least == 1 || least == -1) return x;
-  if (least == 0) {
-    // A unit or two off: the walk finds it.
-    const BcdReal near = WalkedReal(f, x);
-    if (!IsErr(near)) return near;
-  }
   const BcdReal from = RealIsFrac(&x) ? realvalue::Decimal(x) : x;
   const int sigma = SignAt(df, from);
-  return WalkedReal(f, NearestRoot(f, df, from, sigma != 0 ? sigma : 1));
+  const BcdReal near = NearestRoot(f, df, x, sigma != 0 ? sigma : 1);
+  if (IsErr(near)) return near;
+  return LeastAtReal(f, near) == -2 ? Error(kErrMa) : near;
+}
+
+// The roots of f in size below the range (below 1E-99: each reads 0), as
+// a count with multiplicity and a count of distinct ones: 0 as often as it
+// is a root, then those of the rest, a line or a quadratic, from the signs
+// at +-1E-99. -1 in *count where that cannot be told.
+void RootsBelowRange(const ExactPoly &f, int *count, int *distinct) {
+  ExactPoly g = f;
+  *count = 0;
+  *distinct = 0;
+  while (g.degree > 0 && NumExactSign(&g.k[g.degree]) == 0) {
+    --g.degree;
+    ++*count;
+  }
+  *distinct = *count > 0 ? 1 : 0;
+  if (g.degree == 0) return;
+  NumExact tiny = NumExactOfInt(1);
+  NumExactScale10(&tiny, -99);
+  const NumExact above = ValueAt(g, tiny, 1), below = ValueAt(g, NumExactTimes(-1, tiny), 1);
+  if (above.spilled || below.spilled) {
+    *count = -1;
+    return;
+  }
+  const int sa = NumExactSign(&above), sb = NumExactSign(&below);
+  if (sa * sb < 0) {
+    // One root strictly between (a line's, or one of a quadratic's).
+    ++*count;
+    ++*distinct;
+    return;
+  }
+  if (g.degree != 2 || sa == 0 || sb == 0 || sa != NumExactSign(&g.k[0])) return;
+  // A quadratic of the lead's sign at both ends: both roots between where
+  // they are real and their midpoint -B / 2A lies between.
+  const NumExact disc = Discriminant(g);
+  const NumExact reach = NumExactTimes(2, NumExactTimes(g.k[0], tiny));
+  const NumExact b = NumExactSign(&g.k[1]) < 0 ? NumExactTimes(-1, g.k[1]) : g.k[1];
+  if (disc.spilled || NumExactSign(&disc) < 0 || Compare(b, reach) >= 0) return;
+  *count += 2;
+  *distinct += NumExactSign(&disc) > 0 ? 2 : 1;
 }
 
 // The complex pair of f (degree 2 or 3; for a cubic, beside its real root
@@ -251,14 +285,24 @@ bool SettleOnEquation(const ExactPoly &f, u8 complexFlag, bool full, Value *r) {
   // solved it unscaled with no term read as 0: only a cubic's pair, which
   // it forms from the real root, is worked out again.
   if (!full) return pair == 0 || degree == 2 || !PairMayHaveCancelled(r) || SettledPair(f, r);
-  // The distinct real roots the solver found against those f has.
-  u32 distinct = 0;
+  // The distinct real roots the solver found against those f has. Every
+  // root below the range reads 0: where the zeros shown are just those,
+  // they stand as they are.
+  u32 distinct = 0, zeros = 0;
   for (u32 k = pair; k < degree; ++k) {
     bool seen = false;
     for (u32 j = pair; j < k && !seen; ++j) seen = SameValue(r[j], r[k]);
     distinct += seen ? 0 : 1;
+    zeros += Sign(r[k].re) == 0 ? 1 : 0;
   }
-  const int want = RealRootCount(f);
+  int want = RealRootCount(f);
+  bool zerosStand = false;
+  if (zeros > 0) {
+    int count = 0, apart = 0;
+    RootsBelowRange(f, &count, &apart);
+    zerosStand = count == static_cast<int>(zeros);
+    if (zerosStand && want >= 0) want -= apart - 1;
+  }
   if (want >= 0 && static_cast<u32>(want) != distinct) return false;
   // A root the solver gives m times is a simple root of the (m-1)-th
   // derivative, where the sign changes.
@@ -266,6 +310,7 @@ bool SettleOnEquation(const ExactPoly &f, u8 complexFlag, bool full, Value *r) {
   d[0] = f;
   for (u32 i = 1; i <= degree; ++i) d[i] = Derivative(d[i - 1]);
   for (u32 k = pair; k < degree; ++k) {
+    if (zerosStand && Sign(r[k].re) == 0) continue;
     u32 times = 0;
     for (u32 j = pair; j < degree; ++j) times += SameValue(r[j], r[k]) ? 1 : 0;
     CplxPair p;

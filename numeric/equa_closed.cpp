@@ -167,11 +167,28 @@ BcdReal Inside(const BcdReal &x, u32 k, const BcdReal *c, bool split) {
 
 using namespace equasolve;
 
+namespace {
+
+// Whether none of the n values is a fraction.
+bool NoFraction(const BcdReal *list, u32 n) {
+  for (u32 i = 0; i < n; ++i) {
+    if (RealIsFrac(&list[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
-  const BcdReal p = list[0], q = list[1], two = Int(2);
   ExactPoly f;
   bool whole = true;
   if (!ExactOf(2, list, &f, &whole, r)) return 0;
+  return QuadraticOn(list, f, r, complexFlag);
+}
+
+int equasolve::QuadraticOn(const BcdReal *list, const ExactPoly &f, Value *r, u8 *complexFlag) {
+  const BcdReal p = list[0], q = list[1], two = Int(2);
+  const bool whole = NoFraction(list, 2);
   // The discriminant, exact: close roots are told from a repeated one by
   // its sign alone.
   const NumExact disc = Discriminant(f);
@@ -181,8 +198,9 @@ int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
     return 0;
   }
   const int sd = NumExactSign(&disc);
+  const NumExact twoLead = NumExactTimes(2, f.k[0]);
   if (sd == 0) {
-    r[0] = r[1] = FromReal(DivFrac(Neg(p), two));
+    r[0] = r[1] = FromReal(ExactOr(DivFrac(Neg(p), two), NumExactTimes(-1, f.k[1]), twoLead));
     return CheckRoots(r, 2);
   }
   // The square root of the monic discriminant: from the fraction
@@ -199,7 +217,6 @@ int PolySolveQuadratic(const BcdReal *list, Value *r, u8 *complexFlag) {
     *complexFlag = 2;
     // Each part rounded once from its exact value: -p / 2, and half the
     // root (a perfect square's root is exact, a fraction's stays one).
-    const NumExact twoLead = NumExactTimes(2, f.k[0]);
     const BcdReal re = ExactOr(DivFrac(Neg(p), two), NumExactTimes(-1, f.k[1]), twoLead);
     const BcdReal im = exactRoot && IsExactly(Mul(root, root), size, den) ? DivFrac(root, two)
                                                                            : HalfRootOf(size, den);
@@ -253,7 +270,7 @@ void CubicDoubleRoot(const ExactPoly &f, const ExactPoly &df, const ExactPoly &d
 // The real root in r[2] and the conjugate pair in r[0], r[1], for the
 // exact discriminant disc (below 0).
 void CubicRootAndPair(const ExactPoly &f, const ExactPoly &df, const CubicTerms &t, const NumExact &disc,
-                      Value *r) {
+                      bool pairWanted, Value *r) {
   const BcdReal two = Int(2), three = Int(3);
   const NumExact &A = f.k[0], &B = f.k[1], &C = f.k[2], &D = f.k[3];
   // One real root and a conjugate pair. Of u and v (u v = P) the one
@@ -269,6 +286,11 @@ void CubicRootAndPair(const ExactPoly &f, const ExactPoly &df, const CubicTerms 
   }
   const BcdReal real = NearestRoot(f, df, Unscaled(DivFrac(Sub(Sub(u, v), t.a), three), t.scale), 1);
   r[2] = FromReal(real);
+  if (!pairWanted) {
+    // Only the real root is shown: the pair is marked, not worked out.
+    r[0] = r[1] = FromParts(Int(0), Int(0));
+    return;
+  }
   // The pair from the real root X to about 60 digits. Its real part: where
   // X is no larger than the pair, from the sum of the roots,
   // -(B + A X) / 2A; where X is larger (A X^3 beyond D, as X^2 beyond the
@@ -388,16 +410,24 @@ void CubicThreeRealRoots(const BcdReal *list, const ExactPoly &f, const ExactPol
 }  // namespace
 
 int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
-  const BcdReal a = list[0], c = list[2];
-  const BcdReal three = Int(3);
-  if (Sign(c) == 0 && !IsErr(c)) {
-    const int ok = PolySolveQuadratic(list, r, complexFlag);
-    r[2] = FromReal(Int(0));
-    return ok;
-  }
   ExactPoly f;
   bool whole = true;
   if (!ExactOf(3, list, &f, &whole, r)) return 0;
+  return CubicOn(list, f, r, complexFlag);
+}
+
+int equasolve::CubicOn(const BcdReal *list, const ExactPoly &f, Value *r, u8 *complexFlag, bool pairWanted) {
+  const BcdReal a = list[0], c = list[2];
+  const BcdReal three = Int(3);
+  if (Sign(c) == 0 && !IsErr(c)) {
+    // x times a quadratic: its roots and 0.
+    ExactPoly g = f;
+    g.degree = 2;
+    const int ok = QuadraticOn(list, g, r, complexFlag);
+    r[2] = FromReal(Int(0));
+    return ok;
+  }
+  const bool whole = NoFraction(list, 3);
   // With A x^3 + B x^2 + C x + D the exact polynomial: P = 3AC - B^2,
   // Q = 27A^2 D - 9ABC + 2B^3 (A^2 and A^3 times the monic ones) and the
   // discriminant, exact: its sign alone tells three real roots, a repeated
@@ -431,7 +461,7 @@ int PolySolveCubic(const BcdReal *list, Value *r, u8 *complexFlag) {
     CubicDoubleRoot(f, df, d2f, t, r);
   } else if (sd < 0) {
     *complexFlag = 2;
-    CubicRootAndPair(f, df, t, disc, r);
+    CubicRootAndPair(f, df, t, disc, pairWanted, r);
   } else {
     CubicThreeRealRoots(list, f, df, d2f, t, r);
   }

@@ -18,11 +18,14 @@ namespace equasolve {
 // the representation noise of its last digits rounded away, in its
 // fraction form where that is the same number or exactly c / lead (1.1 / 3
 // is 11/30). A fraction that only comes near would solve another equation
-// (1/100 for 0.0099999999999999 turns two close roots into one).
-BcdReal Cleaned(const BcdReal &c, const BcdReal &lead) {
+// (1/100 for 0.0099999999999999 turns two close roots into one). *tidied,
+// where asked for, tells whether the rounding away changed the quotient's
+// digits: only then does the equation solved differ from the one typed.
+BcdReal Cleaned(const BcdReal &c, const BcdReal &lead, bool *tidied) {
   const BcdReal q = DivFrac(c, lead);
   BcdReal nq, f;
   RealNormalize(&q, &nq);
+  if (tidied != nullptr) *tidied = !IsErr(q) && !RealIsFrac(&q) && RealIsEqual(&q, &nq) != 1;
   RealToFrac(&nq, &f);
   if (IsErr(f) || !RealIsFrac(&f) || RealIsFrac(&nq)) return f;
   i32 sf = 0, sq = 0;
@@ -36,6 +39,7 @@ BcdReal Cleaned(const BcdReal &c, const BcdReal &lead) {
   if (NumExactFromReal(&c, &cn, &cd) && NumExactFromReal(&lead, &ln, &ld) &&
       IsExactly(f, NumExactTimes(cn, NumExactOfInt(static_cast<i64>(ld))),
                 NumExactTimes(ln, NumExactOfInt(static_cast<i64>(cd))))) {
+    if (tidied != nullptr) *tidied = false;
     return f;
   }
   return nq;
@@ -108,30 +112,29 @@ bool ScaledMonic(u32 degree, const BcdReal &lead, const BcdReal *coef, BcdReal *
   return true;
 }
 
-// The monic equation as cleaned, exactly: each coefficient as the solver
-// takes it unscaled (list, a fraction where Cleaned made one), and where
-// that leaves the range, above it or below, the same cleaned 15 digits of
-// coef / lead at their own exponent. false where a quotient cannot be
-// formed.
-bool MonicExact(u32 degree, const BcdReal &lead, const BcdReal *coef, const BcdReal *list, ExactPoly *out) {
+// The equation the roots shown are the roots of, exactly: the one typed,
+// lead x^d + coef[0] x^(d-1) + ... + coef[d-1], except that a coefficient
+// whose quotient by lead the cleaning tidied (tidied[i]: a quotient in the
+// range whose last digits were noise) stands as lead times the quotient
+// held. A quotient beyond the range, above it or below, is never held: its
+// coefficient stands as typed. false where a value cannot be read.
+bool EquationExact(u32 degree, const BcdReal &lead, const BcdReal *coef, const BcdReal *list, const bool *tidied,
+                   ExactPoly *out) {
   u64 den[4] = {1, 1, 1, 1};
-  out->k[0] = NumExactOfInt(1);
-  const i32 el = RealExponent(&lead);
-  const BcdReal unitLead = realvalue::Scale(lead, -el);
+  NumExact leadNum;
+  if (!NumExactFromReal(&lead, &leadNum, &den[0])) return false;
+  out->k[0] = leadNum;
   for (u32 i = 1; i <= degree; ++i) {
     const BcdReal &c = coef[i - 1], &held = list[i - 1];
-    if (Sign(c) == 0 || (!IsErr(held) && Sign(held) != 0)) {
-      if (!NumExactFromReal(Sign(c) == 0 ? &c : &held, &out->k[i], &den[i])) return false;
+    if (!tidied[i - 1] || IsErr(held) || Sign(held) == 0) {
+      if (!NumExactFromReal(&c, &out->k[i], &den[i])) return false;
       continue;
     }
-    const i32 ec = RealIsFrac(&c) ? 0 : RealExponent(&c);
-    const BcdReal q = realvalue::Decimal(DivFrac(ec == 0 ? c : realvalue::Scale(c, -ec), unitLead));
-    if (IsErr(q) || Sign(q) == 0) return false;
-    BcdReal digits;
-    RealNormalize(&q, &digits);
-    u64 one = 1;
-    if (!NumExactFromReal(&digits, &out->k[i], &one) || one != 1) return false;
-    NumExactScale10(&out->k[i], ec - el);
+    NumExact q;
+    u64 dq = 1;
+    if (!NumExactFromReal(&held, &q, &dq) || (den[0] > 1 && dq > ~u64{0} / den[0])) return false;
+    out->k[i] = NumExactTimes(q, leadNum);
+    den[i] = dq * den[0];
   }
   ClearDenominators(degree, den, out);
   return true;

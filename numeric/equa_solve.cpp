@@ -189,7 +189,16 @@ int RootsAt(u32 degree, const BcdReal *list, i32 scale, const ExactPoly *checked
   const bool complexMode = SetupGetItem(kSetupComplexMode) != 0;
   Value r[3];
   u8 flag = 0;
-  const int ok = degree == 2 ? PolySolveQuadratic(list, r, &flag) : PolySolveCubic(list, r, &flag);
+  // Unscaled with no term read as 0, the closed forms settle each root on
+  // the equation itself; otherwise on the list's, and the roots are then
+  // checked on the equation.
+  const bool onEquation = checked != nullptr && scale == 0 && !full;
+  int ok = 0;
+  if (onEquation) {
+    ok = degree == 2 ? QuadraticOn(list, *checked, r, &flag) : CubicOn(list, *checked, r, &flag, complexMode);
+  } else {
+    ok = degree == 2 ? PolySolveQuadratic(list, r, &flag) : PolySolveCubic(list, r, &flag);
+  }
   auto fail = [&](const Value &err) {
     *roots = err;
     *mults = err;
@@ -197,7 +206,10 @@ int RootsAt(u32 degree, const BcdReal *list, i32 scale, const ExactPoly *checked
   };
   if (!ok) return fail(r[0]);
   if (scale != 0 && !Unscale(degree, list, scale, flag, r)) return fail(FromReal(Error(kErrMa)));
-  if (checked != nullptr && !SettleOnEquation(*checked, flag, full || scale != 0, r)) return fail(FromReal(Error(kErrMa)));
+  // Settled on the equation, the closed forms leave only a cubic's pair to
+  // check, which Real mode does not show.
+  const bool check = checked != nullptr && (!onEquation || complexMode);
+  if (check && !SettleOnEquation(*checked, flag, !onEquation, r)) return fail(FromReal(Error(kErrMa)));
   u32 count = degree;
   if (!complexMode && flag == 2) {
     if (degree == 2) {
@@ -266,6 +278,7 @@ u32 NumericSolvePolynomial(u32 degree) {
   if (ValErrorCode(&lead) != 0) return ValErrorCode(&lead);
   if (Sign(lead.re) == 0) return kErrMa;
   BcdReal list[3], coef[3];
+  bool tidied[3] = {false, false, false};
   bool above = false, below = false;
   for (u32 k = 1; k <= degree; ++k) {
     Value c;
@@ -273,7 +286,7 @@ u32 NumericSolvePolynomial(u32 degree) {
     if (ValIsComplex(&c) == 1) return kErrNonReal;
     if (u8 code = ValErrorCode(&c)) return code;
     coef[k - 1] = c.re;
-    list[k - 1] = Cleaned(c.re, lead.re);
+    list[k - 1] = Cleaned(c.re, lead.re, &tidied[k - 1]);
     above = above || IsErr(list[k - 1]);
     below = below || (RealSign(&list[k - 1]) == 0 && RealSign(&c.re) != 0);
   }
@@ -282,10 +295,11 @@ u32 NumericSolvePolynomial(u32 degree) {
   // do unscaled; those above refuse the equation.
   i32 scale = 0;
   BcdReal scaled[3];
-  // The equation every root shown is checked on: the monic coefficients as
-  // cleaned, exact, also where the scaled ones read 0.
-  ExactPoly monic;
-  if (!MonicExact(degree, lead.re, coef, list, &monic)) return kErrMa;
+  // The equation every root shown is a root of: the one typed (a quotient
+  // the cleaning tidied taken tidied), exact, also where the scaled
+  // coefficients read 0.
+  ExactPoly equation;
+  if (!EquationExact(degree, lead.re, coef, list, tidied, &equation)) return kErrMa;
   if ((above || below) && ScaledMonic(degree, lead.re, coef, scaled, &scale)) {
     std::memcpy(list, scaled, sizeof list);
   } else if (above) {
@@ -293,7 +307,7 @@ u32 NumericSolvePolynomial(u32 degree) {
   }
   if (KeyBreakPoll() != 0) return kErrBreak;
   Value roots, mults;
-  if (RootsAt(degree, list, scale, &monic, below, &roots, &mults) != 1) return ValErrorCode(&roots);
+  if (RootsAt(degree, list, scale, &equation, below, &roots, &mults) != 1) return ValErrorCode(&roots);
   const ArrInfo ri = ArrInfoOf(&roots);
   const u32 m = ri.rows, cols = ri.complex ? 2 : 1;
   u32 code = 0;

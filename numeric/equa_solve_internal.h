@@ -75,10 +75,22 @@ NumExact WideRoot(const ExactPoly &f, const ExactPoly &df, const BcdReal &x);
 
 // ---- the coefficients cleaned and scaled (equa_scale.cpp) ----
 
-BcdReal Cleaned(const BcdReal &c, const BcdReal &lead);
+BcdReal Cleaned(const BcdReal &c, const BcdReal &lead, bool *tidied = nullptr);
 bool ScaledMonic(u32 degree, const BcdReal &lead, const BcdReal *coef, BcdReal *list, i32 *scale);
-bool MonicExact(u32 degree, const BcdReal &lead, const BcdReal *coef, const BcdReal *list, ExactPoly *out);
+bool EquationExact(u32 degree, const BcdReal &lead, const BcdReal *coef, const BcdReal *list, const bool *tidied,
+                   ExactPoly *out);
 bool Unscale(u32 degree, const BcdReal *list, i32 scale, u8 complexFlag, Value *r);
+
+// ---- the closed forms (equa_closed.cpp) ----
+
+// The roots of x^d + list[0] x^(d-1) + ... (d = 2, 3) from the closed forms,
+// each real root settled on f, an equation with those roots as far as the
+// list's 15 digits tell (the list's own, or the one typed): the nearest
+// 15-digit decimal to a root of f. As PolySolveQuadratic and PolySolveCubic;
+// a cubic's complex pair is worked out only where pairWanted (in Real mode
+// only its real root is shown: the pair is then two zeros, read by none).
+int QuadraticOn(const BcdReal *list, const ExactPoly &f, Value *r, u8 *complexFlag);
+int CubicOn(const BcdReal *list, const ExactPoly &f, Value *r, u8 *complexFlag, bool pairWanted = true);
 
 // ---- every root shown checked on the equation (equa_check.cpp) ----
 

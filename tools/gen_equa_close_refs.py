@@ -19,11 +19,12 @@ two close roots beside a third, a double root beside a close root, three
 roots in a cluster, double and triple roots) with the close roots 1E-3 to
 1E-12 apart, at scales 10^k for k from -12 to 12 and with both signs. Its
 coefficients are the exact ones rounded to 15 digits as a user types them,
-and its roots are those of the coefficients as the calculator cleans them
-(the quotient by the leading coefficient with the noise of its last four
-digits rounded away): repeated roots exactly from the greatest common
-divisor of the polynomial and its derivative, the others by mpmath at 60
-digits. A few rows lie further out, at 1E-45 to 1E45.
+and its roots are those of the equation the calculator solves (solved():
+the coefficients as typed, except a quotient by the leading coefficient
+whose last four digits the calculator cleans as noise, taken cleaned):
+repeated roots exactly from the greatest common divisor of the polynomial
+and its derivative, the others by mpmath at 60 digits. A few rows lie
+further out, at 1E-45 to 1E45.
 
 The set `far` is the grid of roots beside a far root (see far_grid).
 
@@ -34,10 +35,14 @@ calculator holds, 0 and +-1E-99: the test takes either). Its rows with a
 root beyond the largest number held (9.99999999999999E99) are the set
 `beyond`: only there may the calculator refuse.
 
+The set `random` gives each root of random equations at every scale
+rounded once; the set `underflow` has a root 0 beside a root below the
+range, which reads 0.
+
 Usage: /usr/bin/python3 tools/gen_equa_close_refs.py > tests/data/equa_close_refs.txt
 """
 import random
-from decimal import ROUND_CEILING, ROUND_FLOOR, ROUND_HALF_UP, Context, Decimal, getcontext
+from decimal import ROUND_HALF_UP, Context, Decimal, getcontext
 from fractions import Fraction
 
 import mpmath
@@ -288,6 +293,23 @@ def clean(d):
     return -out if sign else out
 
 
+def solved(coef):
+    """The monic coefficients of the equation the calculator solves, exactly:
+    each quotient by the leading coefficient as typed, except one whose 15
+    digits (in the range) the clean-up changes, which is taken cleaned. A
+    quotient beyond the range is never held, so it is never cleaned."""
+    lead = Fraction(Decimal(coef[0]))
+    out = [Fraction(1)]
+    for c in coef[1:]:
+        q = Fraction(Decimal(c)) / lead
+        d = r15(Decimal(q.numerator) / Decimal(q.denominator)) if q != 0 else Decimal(0)
+        if d != 0 and Decimal("1e-99") <= abs(d) < Decimal("1e100") and clean(d) != d:
+            out.append(Fraction(clean(d)))
+        else:
+            out.append(q)
+    return out
+
+
 def typed(d):
     """A coefficient as typed: plain digits near 1, an exponent far from it."""
     d = Decimal(d).normalize()
@@ -354,9 +376,9 @@ def exact_groups(monic):
 
 def put_typed(kind, coef):
     """One line from coefficients as typed (15 digits at most), with the
-    roots of their cleaned monic form."""
+    roots of the equation solved."""
     coef = [Decimal(c) for c in coef]
-    monic = [Fraction(1)] + [Fraction(clean(c / coef[0])) for c in coef[1:]]
+    monic = solved(coef)
     groups = exact_groups(monic)
     groups.sort(key=lambda g: (-g[0], -g[1]))
     line = "%s %d %s" % (kind, len(coef) - 1, " ".join(typed(c) for c in coef))
@@ -530,10 +552,10 @@ def fits_range(c, lead):
 
 
 def put_edge(coef):
-    """One line of the set `edge`: coefficients as typed, the roots of their
-    cleaned monic form at 1,200 digits."""
+    """One line of the set `edge`: coefficients as typed, the roots of the
+    equation solved at 1,200 digits."""
     coef = [Decimal(c) for c in coef]
-    monic = [Fraction(1)] + [Fraction(clean(c / coef[0])) for c in coef[1:]]
+    monic = solved(coef)
     groups = []
     with mpmath.workdps(1200):
         cs = [mpmath.mpf(c.numerator) / c.denominator for c in monic]
@@ -614,44 +636,19 @@ def edge_cases():
                 put_edge(coef)
 
 
-# ---- random sets at every scale: the root with the smallest residual ----
+# ---- random sets at every scale: each root rounded once ----
 #
 # Quadratics and cubics with coefficients of every size (exponents -99 to
 # 99 drawn apart, so that terms of every relative size meet) and ordinary
-# ones. The equation is the one the calculator solves: the monic
-# coefficients (each quotient by the leading one rounded to 15 digits and
-# cleaned, at whatever size, even beyond the range). For each real root
-# the line gives the 15-digit decimal whose residual, computed exactly, is
-# the smallest of the two around the root; for a complex root each part
-# rounded to 15 digits (a residual cannot judge a part far smaller than
-# the root's size: the other part's rounding outweighs it). The calculator
-# shows those or refuses the equation. A part below 1E-99 in size is 0 or
-# +-1E-99. The roots come from the closed forms at 1,300 digits, polished
-# by Newton's steps there.
+# ones. The equation is the one the calculator solves (solved(): the
+# coefficients as typed, a quotient whose 15 digits the clean-up changes
+# taken cleaned). For each root the line gives each part rounded once to 15
+# digits; the calculator shows those (their last four digits cleaned
+# allowed) or refuses the equation. A part below 1E-99 in size is 0 or
+# +-1E-99. The roots come from the closed forms at 1,300 digits, polished by
+# Newton's steps there.
 
 TINY = Fraction(1, 10 ** 99)
-
-
-def residual(coef, re, im):
-    """|p(re + im i)|^2, exactly."""
-    vr, vi = Fraction(0), Fraction(0)
-    for c in coef:
-        vr, vi = vr * re - vi * im + c, vr * im + vi * re
-    return vr * vr + vi * vi
-
-
-def around(x):
-    """The 15-digit decimals around the real x (an mpf): x's floor and
-    ceiling on the 15-digit grid; 0 and +-1E-99 below the range."""
-    if x == 0:
-        return [Fraction(0)]
-    if abs(x) < mpmath.mpf("1e-99"):
-        return [Fraction(0), TINY if x > 0 else -TINY]
-    d = Decimal(mpmath.nstr(x, 600, min_fixed=1, max_fixed=0).replace("e", "E"))
-    out = set()
-    for rounding in (ROUND_FLOOR, ROUND_CEILING):
-        out.add(Fraction(Context(prec=15, rounding=rounding, Emax=10 ** 6, Emin=-10 ** 6).plus(d)))
-    return sorted(out)
 
 
 def discriminant(c):
@@ -715,7 +712,7 @@ def put_random(coef_text):
     quotients = [r15(c / typed_coef[0]) for c in typed_coef[1:]]
     if any(near_fraction(q) for q in quotients):
         return  # taken for a short fraction: another equation
-    coef = [Fraction(1)] + [Fraction(clean(q)) for q in quotients]
+    coef = solved(typed_coef)
     disc = discriminant(coef)
     if disc == 0:
         return
@@ -732,12 +729,7 @@ def put_random(coef_text):
         if i >= nreal:
             shown.append((nearest(z.real), nearest(z.imag)))
             continue
-        scored = [(residual(coef, a, Fraction(0)), a) for a in around(z.real)]
-        least = min(s[0] for s in scored)
-        best = [a for s, a in scored if s == least]
-        if len(best) != 1:
-            return  # two decimals equally near: either is the root
-        shown.append((best[0], Fraction(0)))
+        shown.append((nearest(z.real), Fraction(0)))
     if len(set(shown)) < len(shown):
         return  # distinct roots that the 15 digits do not tell apart
     shown.sort(key=lambda s: (-s[0], -s[1]))
@@ -764,8 +756,74 @@ def random_sets():
     # The equations a user met: a negligible term beside a large one.
     for coef in (["1E98", "1E-98", "-1", "-1E-4"], ["1E99", "1E-99", "1", "1E-50"],
                  ["-5.79888E87", "-5.79263E-83", "-1", "6.29612E-18"],
-                 ["1.71068E98", "7.5727E-95", "-6.86643E3", "9.89609E-82"], ["1E98", "0", "-1", "-1E-4"]):
+                 ["1.71068E98", "7.5727E-95", "-6.86643E3", "9.89609E-82"], ["1E98", "0", "-1", "-1E-4"],
+                 # A quotient rounded to 15 digits moves the root by more
+                 # than a unit: the roots are those of the typed equation.
+                 ["4.4933767", "-5.5", "-9.1"], ["-9E-3", "0", "-943.850220983113"],
+                 ["4.4574E93", "2.93787937152337E-69", "6.1955571E-5", "-6.13231458213620E-10"]):
         put_random(coef)
+
+
+def put_underflow(coef_text):
+    """One line of the set `underflow`: a constant 0 beside a root below the
+    range, which reads 0 (so 0 shows with the multiplicity of both), and the
+    other roots rounded once to 15 digits (a set with a root beyond the
+    largest number held is left out: the set `randbeyond` has those)."""
+    coef = solved([Decimal(c) for c in coef_text])
+    head = " %d %s" % (len(coef) - 1, " ".join(coef_text))
+    if len(coef) == 3:
+        zs = [mpmath.mpf(0), -mpmath.mpf(coef[1].numerator) / coef[1].denominator]
+    else:
+        with mpmath.workdps(1300):
+            b, c = (mpmath.mpf(x.numerator) / x.denominator for x in coef[1:3])
+            s = mpmath.sqrt(b * b - 4 * c)
+            big = (-b - s) / 2 if b > 0 else (-b + s) / 2
+            zs = [mpmath.mpf(0), big, c / big]
+    if any(abs(z) > mpmath.mpf("9.99999999999999e99") for z in zs):
+        return
+    if sum(1 for z in zs if 0 < abs(z) < mpmath.mpf("1e-99")) != 1:
+        return
+    groups = {}
+    for z in zs:
+        key = Fraction(0) if abs(z) < mpmath.mpf("1e-99") else nearest(z)
+        groups[key] = groups.get(key, 0) + 1
+    rows = sorted(groups.items(), key=lambda g: -g[0])
+    OUT.append("underflow" + head + "".join(" ; %s 0 %d" % (dtext(v), k) for v, k in rows))
+
+
+def underflow_sets():
+    """600 sets with a constant 0 and another root below 1E-99: quadratics
+    a x^2 + b x with |b / a| below 1E-99, cubics a x^3 + b x^2 + c x with
+    roots about -b / a (up to 9E99) and -c / b (below 1E-99); short
+    mantissas of either sign, exponents as far as the range allows."""
+    for coef in (["6E6", "-6E28", "4E-93", "0"], ["1E50", "-1E-60", "0"], ["2", "1E-99", "0"],
+                 ["9.1E75", "-2.3E-44", "0"]):
+        put_underflow(coef)
+    rng = random.Random(128)
+
+    def draw(e):
+        digits = rng.randint(1, 6)
+        mant = str(rng.randint(10 ** (digits - 1), 10 ** digits - 1))
+        body = mant[0] + ("." + mant[1:].rstrip("0") if mant[1:].rstrip("0") else "")
+        return "%s%sE%d" % ("-" if rng.random() < 0.5 else "", body, e)
+
+    made = 0
+    while made < 600:
+        if made % 2 == 0:
+            ea = rng.randint(2, 99)
+            eb = rng.randint(-99, ea - 101)
+            coef = [draw(ea), draw(eb), "0"]
+        else:
+            big = rng.choice([rng.randint(-20, 20), rng.randint(20, 99), 99])
+            ea = rng.randint(max(-99, -99 - big), min(99, 99 - big))
+            eb = ea + big
+            ec = rng.randint(max(-99, eb - 200 + rng.randint(0, 50)), eb - 101) if eb - 101 >= -99 else None
+            if ec is None:
+                continue
+            coef = [draw(ea), draw(eb), draw(ec), "0"]
+        before = len(OUT)
+        put_underflow(coef)
+        made += len(OUT) - before
 
 
 def main():
@@ -778,6 +836,7 @@ def main():
     far_grid()
     edge_cases()
     random_sets()
+    underflow_sets()
     print("\n".join(OUT))
 
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "array_testutil.h"
+#include "tests/support/equa_result.h"
 #include "tests/support/ref_table.h"
 #include "eval/eval.h"
 #include "kernel/calc_ram.h"
@@ -456,13 +457,14 @@ namespace {
 // Random quadratics and cubics at every scale (tools/gen_equa_close_refs.py,
 // sets `random` and `randbeyond`): coefficients with exponents -99 to 99
 // drawn apart, so that a negligible term meets a large one in every place,
-// and ordinary ones. The generator gives for each root the 15-digit decimal
-// whose residual on the typed coefficients, computed exactly, is the
-// smallest of the decimals around the root. In a+bi mode the solver shows
-// every root as that decimal (the clean-up of its last four digits
-// allowed) or refuses the equation with Ma ERROR; in Real mode it shows the
-// real ones alike and no other, or No Real Roots for a quadratic without
-// any. A root beyond the largest number held refuses the equation.
+// and ordinary ones. The generator gives each part of each root of the
+// typed equation (a quotient by the leading coefficient whose last digits
+// the clean-up tidies taken tidied) rounded once to 15 digits. In a+bi
+// mode the solver shows every root as that decimal (the clean-up of its
+// last four digits allowed) or refuses the equation with Ma ERROR; in Real
+// mode it shows the real ones alike and no other, or No Real Roots for a
+// quadratic without any. A root beyond the largest number held refuses the
+// equation.
 class EquaRandomRoots : public EquaSolve {
  protected:
   struct Row {
@@ -548,7 +550,7 @@ class EquaRandomRoots : public EquaSolve {
   }
 };
 
-TEST_F(EquaRandomRoots, EveryRootShownHasTheLeastResidualOrTheEquationIsRefused) {
+TEST_F(EquaRandomRoots, EveryRootShownIsTheExactRootRoundedOnceOrTheEquationIsRefused) {
   unsigned rows = 0, refused[2] = {0, 0};
   for (const Row &r : Rows("random")) {
     for (const bool complexMode : {true, false}) {
@@ -563,6 +565,52 @@ TEST_F(EquaRandomRoots, EveryRootShownHasTheLeastResidualOrTheEquationIsRefused)
     EXPECT_EQ(NumericSolvePolynomial(r.degree), kErrMa) << r.line;
   }
   std::printf("%u random equations; refused %u in Real mode, %u in a+bi\n", rows, refused[0], refused[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// A constant 0 beside a root below the range (set `underflow`): the small
+// root reads 0, as any number below 1E-99 does, so 0 shows with the
+// multiplicity of both, and every other root (up to 9E99) shows as itself
+// rounded once. Every such equation is solved, in both modes; none is
+// refused for the root it cannot hold.
+TEST_F(EquaRandomRoots, ARootBelowTheRangeBesideAZeroRootReadsZero) {
+  unsigned rows = 0;
+  for (const reftable::Row &words : reftable::RowsOfKind(reftable::Rows("equa_close_refs.txt"), "underflow")) {
+    const std::string line = reftable::Joined(words);
+    const u32 degree = static_cast<u32>(std::atoi(words[1].c_str()));
+    std::vector<std::string> coef, re, mult;
+    size_t i = 2;
+    while (i < words.size() && words[i] != ";") coef.push_back(words[i++]);
+    for (; i + 3 < words.size(); i += 4) {
+      re.push_back(words[i + 1]);
+      mult.push_back(words[i + 3]);
+    }
+    for (const bool complexMode : {false, true}) {
+      SetupSetItem(kSetupComplexMode, complexMode ? 1 : 0);
+      Store(kEquaPolyCoef, 1, degree + 1, coef);
+      const u32 code = NumericSolvePolynomial(degree);
+      if (code != 0) {
+        ADD_FAILURE() << (complexMode ? "a+bi: " : "Real: ") << line << ": error " << code;
+        continue;
+      }
+      u32 n = 0, cols = 0;
+      ItemMatDims(kEquaPolyResult, &n, &cols);
+      std::string got;
+      bool right = n == re.size();
+      for (u32 k = 0; k < n; ++k) {
+        const EquaRootRow row = EquaRootAt(k);
+        got += " " + numtest::ShowV(row.re) + "x" + numtest::ShowV(row.mult);
+        right = right && k < re.size() && PartIs(row.re.re, re[k]) && PartIs(row.im.re, "0") &&
+                numtest::ShowV(row.mult) == mult[k];
+      }
+      EXPECT_TRUE(right) << (complexMode ? "a+bi: " : "Real: ") << line << ": got" << got;
+    }
+    ++rows;
+  }
+  std::printf("%u equations with a root below the range beside 0\n", rows);
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include "apps/calc/equa_model.h"
 #include "memory/item_array.h"
 #include "memory/item_system.h"
+#include "number/numparse.h"
+#include "number/realop.h"
 #include "numeric/equa_solve.h"
+#include "tests/support/equa_result.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
 #include "tests/support/keyrow.h"
@@ -392,6 +395,63 @@ TEST_F(Equa, RootsOfTheTypedCoefficientsAtEveryScale) {
   EXPECT_EQ(Shown(), "-3.159804595ᴇ−07𝑖");
   ASSERT_TRUE(CalcPress("DOWN"));
   EXPECT_EQ(Shown(), "−2500000") << CalcScreenText();
+}
+
+// Every root is the root of the equation typed rounded once to 15 digits
+// (held in the result item; the value line shows ten): a root below 1E-99
+// beside a root 0 reads 0, as any number below the range does, and 0 shows
+// once for both, the others as they are; a quotient by the leading
+// coefficient rounded to 15 digits on the way would move a root by a unit
+// or more (−0.937104485746508, 5.16235190055633ᴇ−35, 323.839847418289).
+TEST_F(Equa, EveryRootOfTheTypedEquationRoundedOnce) {
+  const struct {
+    bool complexMode;
+    const char *type;
+    std::initializer_list<const char *> coef;
+    const char *shown;  // the first root on the value line
+    std::vector<std::vector<const char *>> roots;  // real part, imaginary part, multiplicity
+  } cases[] = {
+      {false, "F2", {"6E6", "-6E28", "4E-93", "0"}, "1\u1D07+22", {{"1E22", "0", "1"}, {"0", "0", "2"}}},
+      {false, "F1", {"1E50", "-1E-60", "0"}, "0", {{"0", "0", "2"}}},
+      {false, "F1", {"2", "1E-99", "0"}, "0", {{"0", "0", "2"}}},
+      {false, "F1", {"9.1E75", "-2.3E-44", "0"}, "0", {{"0", "0", "2"}}},
+      {false, "F1", {"4.4933767", "-5.5", "-9.1"}, "2.161128281",
+       {{"2.16112828059104", "0", "1"}, {"-0.937104485746507", "0", "1"}}},
+      {true, "F2", {"4.4574E93", "2.93787937152337E-69", "6.1955571E-5", "-6.1323145821362E-10"},
+       "5.162351901\u1D07\u221235",
+       {{"5.16235190055644E-35", "0", "1"},
+        {"-2.58117595027822E-35", "4.47072788915675E-35", "1"},
+        {"-2.58117595027822E-35", "-4.47072788915675E-35", "1"}}},
+      {true, "F1", {"-9E-3", "0", "-943.850220983113"}, "323.8398474\U0001D456",
+       {{"0", "323.83984741829", "1"}, {"0", "-323.83984741829", "1"}}},
+  };
+  bool inComplex = false;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(*c.coef.begin());
+    if (c.complexMode && !inComplex) {
+      ASSERT_TRUE(CalcPress("SHIFT MENU DOWN DOWN F2 EXIT"));
+      inComplex = true;
+    }
+    ASSERT_TRUE(CalcPress(std::string("F2 ") + c.type));
+    ASSERT_TRUE(Cells(c.coef));
+    ASSERT_TRUE(CalcPress("F1"));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+    EXPECT_EQ(Shown(), c.shown) << CalcScreenText();
+    u32 rows = 0, cols = 0;
+    ASSERT_EQ(ItemMatDims(kEquaPolyResult, &rows, &cols), 0u);
+    ASSERT_EQ(rows, c.roots.size());
+    for (u32 k = 0; k < rows; ++k) {
+      const EquaRootRow row = EquaRootAt(k);
+      const Value *got[3] = {&row.re, &row.im, &row.mult};
+      for (int part = 0; part < 3; ++part) {
+        BcdReal want;
+        NumParse(c.roots[k][part], &want);
+        EXPECT_EQ(RealIsEqual(&got[part]->re, &want), 1)
+            << "root " << k << " part " << part << ", want " << c.roots[k][part];
+      }
+    }
+    ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+  }
 }
 
 TEST_F(Equa, LeadingZeroAndSingularSystemLeaveNoResult) {

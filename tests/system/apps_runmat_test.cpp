@@ -388,8 +388,9 @@ TEST_F(RunMat, WholePowerOfAnExactComplexValueIsExactInAns) {
 }
 
 // r∠theta in each angle unit holds r cos(theta) and r sin(theta) each
-// rounded to 15 digits, the 15th digit kept where digits before it are zeros
-// (references: tools/gen_polar_refs.py, 50 digits).
+// rounded to 15 digits, the 15th digit kept where digits before it are zeros,
+// a fraction r or theta rounded with them only once (references:
+// tools/gen_polar_refs.py, 50 digits).
 TEST_F(RunMat, PolarValueHoldsBothPartsToTheFifteenthDigit) {
   struct Case {
     const char *unit;  // F1 Deg, F2 Rad, F3 Gra
@@ -414,6 +415,20 @@ TEST_F(RunMat, PolarValueHoldsBothPartsToTheFifteenthDigit) {
       {"F3", "1 . 5", "(-) 3 3", "+1.30294727165729E+000", "-7.43188002648611E-001"},
       {"F3", "1 0", "1 2 3 4", "+8.60742027003944E+000", "+5.09041415750371E+000"},
       {"F3", "0 . 0 0 4", "3 9 9", "+3.99950652992664E-003", "-6.28292692472827E-005"},
+      // A fraction for r, theta or both, taken exactly: the product is the
+      // only rounding.
+      {"F1", "2 8 ab/c 1 7", "2", "+1.64605547979616E+000", "+5.74815239805898E-002"},
+      {"F1", "9 . 2 9 1", "(-) 3 2 ab/c 1 7", "+9.28598639343196E+000", "-3.05184699807397E-001"},
+      {"F1", "5 ab/c 3", "7 ab/c 9", "+1.66651310674527E+000", "+2.26239435999698E-002"},
+      {"F1", "1 ab/c 7", "1 0", "+1.40686821858887E-001", "+2.48068825238472E-002"},
+      {"F2", "2 8 ab/c 1 7", "2", "-6.85418319018823E-001", "+1.49766635006583E+000"},
+      {"F2", "9 . 2 9 1", "(-) 3 2 ab/c 1 7", "-2.84806948008444E+000", "-8.84370856805060E+000"},
+      {"F2", "5 ab/c 3", "7 ab/c 9", "+1.18745770756403E+000", "+1.16949646024456E+000"},
+      {"F2", "1 ab/c 7", "1 0", "-1.19867361296636E-001", "-7.77173015556243E-002"},
+      {"F3", "2 8 ab/c 1 7", "2", "+1.64624609942591E+000", "+5.17353678933878E-002"},
+      {"F3", "9 . 2 9 1", "(-) 3 2 ab/c 1 7", "+9.28693890927736E+000", "-2.74675618412278E-001"},
+      {"F3", "5 ab/c 3", "7 ab/c 9", "+1.66654228276742E+000", "+2.03616680587453E-002"},
+      {"F3", "1 ab/c 7", "1 0", "+1.41098334370734E-001", "+2.23477807200330E-002"},
   };
   for (const Case &c : cases) {
     ASSERT_TRUE(CalcSetupChoose("Angle", c.unit));
