@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "apps/calc/mat_edit.h"
+#include "apps/calc/run_input.h"
 #include "apps/calc/runmat_screens.h"
 #include "apps/calcdoc/calcdoc.h"
 #include "apps/calcdoc/calcdoc_draw.h"
@@ -108,7 +109,7 @@ u32 ReadKey(u32 *key) {
   if (eact) SysEditorBusy(false);
   const u32 r = KeyGetKeyPastingInto(key, IsTextKind(CurrentKind()) ? kCharsetIntoProse : kCharsetIntoFormula);
   if (eact) SysEditorBusy(true);
-  if (r == 1 && *key == kTokAssign && d.modifier == kModShift && eact) *key = 0;
+  if (r == 1 && eact && RunMatIsUnusedStripKey(*key, d.modifier)) *key = 0;
   return r;
 }
 

@@ -97,6 +97,68 @@ u32 RunListMatrixCommand(const u8 *line, Value *result, u32 *stop) {
   return 1;
 }
 
+// ---- the function keys while a line runs ------------------------------------------
+
+// The document's commands are no keys of a running line's: at its '?' and
+// its "- Disp -" the function keys offer none of them (a SAVE taken there
+// would save nothing and report nothing, and at "- Disp -" a command's key
+// code opens the graph screen). The keys that type stay, and so do the
+// pages that lead to them: MATH with its pages, OPTN's and VARS' groups.
+// The matrix templates keep their pictures, as the line shows them, but
+// do nothing: the answer line takes no template.
+
+bool IsMatrixTemplate(u32 command) {
+  return command == kDocCmdMat22 || command == kDocCmdMat33 || command == kDocCmdMatMN;
+}
+
+// An entry as a running line offers it.
+FkeyItem RunningEntry(const FkeyItem &item) {
+  if (item.kind != kFkeyKeyCode && item.kind != kFkeyCommand) return item;
+  if (IsMatrixTemplate(item.value)) return {item.icon, kFkeyBlank, 0};
+  return kFkeyBlankItem;
+}
+
+// A page shows something besides blanks and the keys that turn to a
+// sibling page.
+bool OffersSomething(const FkeyItem *page) {
+  for (i32 k = 0; k < 6; ++k) {
+    const FkeyItem &e = page[k];
+    if (e.kind == kFkeySibling) continue;
+    if (e.kind != kFkeyBlank || e.icon != 0) return true;
+  }
+  return false;
+}
+
+// The running line's pages, one set for each task: a strip's line and a
+// document line can wait side by side, and a line left for good (MENU at
+// its '?') leaves nothing pointing into a frame that is gone.
+FkeyItem g_running_pages[2][kDocPageCount][6];
+
+// Puts the pages of a running line in place of the document's (saved[id]
+// the page each slot held): the commands go, then every key that opens or
+// turns to a page left with nothing on it. A row standing on such a page
+// goes back to the level's first page.
+void InstallRunningPages(const FkeyItem *const *saved) {
+  FkeyItem(&run)[kDocPageCount][6] = g_running_pages[SysGetTaskFlag() != 0 ? 1 : 0];
+  for (i32 id = 0; id < kDocPageCount; ++id)
+    for (i32 k = 0; k < 6; ++k) run[id][k] = saved[id] ? RunningEntry(saved[id][k]) : kFkeyBlankItem;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (auto &page : run) {
+      for (FkeyItem &e : page) {
+        const bool opens = e.kind == kFkeySubMenu || e.kind == kFkeySibling;
+        if (!opens || e.value >= static_cast<u32>(kDocPageCount) || OffersSomething(run[e.value])) continue;
+        e = kFkeyBlankItem;
+        changed = true;
+      }
+    }
+  }
+  for (i32 id = 0; id < kDocPageCount; ++id) FkeySetPage(kFkeyAppFirst + id, saved[id] ? run[id] : nullptr);
+  const u32 menu = FkeyCurrentMenu();
+  if (menu < static_cast<u32>(kDocPageCount) && !OffersSomething(run[menu])) FkeyRestoreLevelRoot();
+  KeyForgetDrawnRow();
+}
+
 // Where a line's result stands when its run ends, whatever becomes of the
 // document's copy of it.
 enum class ResultHome {
@@ -138,13 +200,9 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
   // comes back.
   const bool eact = IsEact();
   if (eact) SysEditorBusy(false);
-  // The document's commands are no keys of the line's: at its '?' and its
-  // "- Disp -" the function keys offer none of them (a SAVE taken there
-  // would save nothing and report nothing).
   const FkeyItem *pages[kDocPageCount];
   FkeySavePages(kFkeyAppFirst, kFkeyAppFirst + kDocPageCount - 1, pages);
-  static constexpr FkeyItem kNoCommands[6] = {};
-  for (i32 id = 0; id < kDocPageCount; ++id) FkeySetPage(kFkeyAppFirst + id, kNoCommands);
+  InstallRunningPages(pages);
   const u32 ok = command ? RunListMatrixCommand(linear, &run.result, &run.stop) : RunMatRunLine(linear, &run);
   FkeyRestorePages(kFkeyAppFirst, kFkeyAppFirst + kDocPageCount - 1, pages);
   KeyForgetDrawnRow();
