@@ -460,6 +460,101 @@ TEST_F(WaitingRun, TheStripKeyTypesNothingAtAPromptOfAFileWithoutStrips) {
   EXPECT_TRUE(ShowsRight("102")) << Screen();
 }
 
+// ---- EXE at a graph a calculation shows at its display-stop ---------------
+
+// What a calculation shows at its display-stop: a graph, a plotted point, the
+// selected graphs, a statistical graph, the function table.
+struct ShownAtPause {
+  const char *name;
+  std::vector<u16> codes;
+};
+
+const ShownAtPause kShownAtPause[] = {
+    {"Graph Y=", {kTokGraphYEqual, 'X'}},
+    {"Plot", {kTokPlot, '1', ',', '1'}},
+    {"DrawGraph", {'"', 'X', '"', kTokAssign, kTokGraphY, '1', ':', kTokGSelOn, '1', ':', kTokDrawGraph}},
+    {"DrawStat",
+     {kChrListOpen, '1', ',', '2', '}', kTokAssign, kTokList, '1', ':', kChrListOpen, '3', ',', '4', '}', kTokAssign,
+      kTokList, '2', ':', kTokSGph1, kTokDrawOn, ',', kTokScatter, ',', kTokList, '1', ',', kTokList, '2', ',', '1', ',',
+      kTokSquare, ':', kTokDrawStat}},
+    {"DispF-Tbl",
+     {'"', 'X', '"', kTokAssign, kTokGraphY, '1', ':', kTokTSelOn, '1', ':', '1', kTokAssign, kTokFStart, ':', '3',
+      kTokAssign, kTokFEnd, ':', '1', kTokAssign, kTokFPitch, ':', kTokDispFTbl}},
+};
+
+// Where it runs: keys from the main menu that run `codes`.
+enum class RunPlace { kProgram, kDocumentLine, kRunStrip };
+
+testing::AssertionResult RunAt(RunPlace place, const std::vector<u16> &codes, int n) {
+  if (place == RunPlace::kProgram) {
+    std::string item(10, '\0');
+    for (u16 c : codes) {
+      if (c > 0xFF) item += static_cast<char>(c >> 8);
+      item += static_cast<char>(c & 0xFF);
+    }
+    item += '\0';
+    McsDeleteByKind(kMcsKindProgram, "P");
+    if (McsCreateByKind(kMcsKindProgram, "P", static_cast<u32>(item.size()), item.data()) != 0)
+      return testing::AssertionFailure() << "no program";
+    if (auto r = CalcOpenFresh("A"); !r) return r;
+    if (CalcTitle() != "@PROG") return testing::AssertionFailure() << "title " << CalcTitle();
+    return CalcPress("EXE");
+  }
+  const std::string name = std::string("G") + static_cast<char>('A' + n);
+  if (auto r = CalcOpenFresh(""); !r) return r;
+  if (place == RunPlace::kRunStrip) {
+    if (auto r = NewFileWithRunStrip(name); !r) return r;
+  } else {
+    if (auto r = CalcPress("3 F2"); !r) return r;
+    if (auto r = CalcTypeName(name); !r) return r;
+    if (auto r = CalcPress("EXE F3"); !r) return r;
+  }
+  if (auto r = Codes(codes); !r) return r;
+  return CalcPress("EXE");
+}
+
+// Each screen shown at a display-stop, in a program, on an e-activity line
+// and in a Run strip: EXE leaves it, and the calculation goes on to the 8
+// after the stop.
+TEST_F(WaitingRun, ExeGoesOnFromEveryScreenShownAtADisplayStop) {
+  const struct {
+    const char *name;
+    RunPlace place;
+  } places[] = {{"program", RunPlace::kProgram}, {"e-ACT line", RunPlace::kDocumentLine}, {"Run strip", RunPlace::kRunStrip}};
+  int n = 0;
+  for (const auto &p : places) {
+    for (const ShownAtPause &s : kShownAtPause) {
+      SCOPED_TRACE(std::string(p.name) + ", " + s.name);
+      std::vector<u16> codes = s.codes;
+      codes.insert(codes.end(), {kTokDisplayStop, '8'});
+      ASSERT_TRUE(RunAt(p.place, codes, n++));
+      EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+      const auto eight = [] { return ShowsRight("8") || RowShows("8"); };
+      EXPECT_FALSE(eight()) << "no screen at the stop" << Screen();
+      ASSERT_TRUE(CalcPress("EXE"));
+      EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+      EXPECT_TRUE(eight()) << Screen();
+    }
+  }
+}
+
+
+// A program that ends on one of those screens: EXE leaves it as it leaves
+// the graph of Graph Y= (the plot's pointer used to take every EXE).
+TEST_F(WaitingRun, ExeLeavesTheScreenAProgramEndsOn) {
+  std::string left;
+  for (const ShownAtPause &s : kShownAtPause) {
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(RunAt(RunPlace::kProgram, s.codes, 0));
+    const std::string shown = CalcScreenPicture();
+    ASSERT_TRUE(CalcPress("EXE"));
+    const std::string after = CalcScreenPicture();
+    EXPECT_NE(after, shown);
+    if (left.empty()) left = after;
+    EXPECT_EQ(after, left);
+  }
+}
+
 }  // namespace
 
 namespace {
