@@ -227,8 +227,12 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
   if (code == 0) code = kErrSyntax;
   if (code == 1) HostClearKeyQueue();
   *error = code;
+  // A syntax error stops the run at the token it cannot take; any other
+  // error once the token that failed is read: the cursor stands before
+  // that token, where the linear screen puts it.
+  const u32 stop = code == kErrSyntax ? run.stop : TokPrevOffset(linear, run.stop);
   u8 scratch[kLinearMax];
-  MprintToLinear(text, scratch, sizeof scratch, run.stop, kMprLinearStop);
+  MprintToLinear(text, scratch, sizeof scratch, stop, kMprLinearStop);
   *at = MprintResultPosition();
   return 0;
 }
