@@ -244,6 +244,125 @@ void RefreshScreen() {
   LcdRedraw();
 }
 
+// What became of one line of a run.
+enum class LineRun {
+  kRecorded,  // its result stands under it: the run goes on below
+  kEnded,     // the run ends here (an error, or a result without a copy)
+};
+
+// The line ran but the document had no room for its result's copy: no
+// older result stays under it, a list or matrix in Ans is shown from there,
+// and typing goes on in the line below.
+void GoOnWithoutCopy(u32 i, int value_kind, ResultHome home, ExecOutcome *out) {
+  CalcDocState &d = Doc();
+  if (i + 1 < CalcDocEntryCount() && KindAt(i + 1) == kDocResult) CalcDocRemoveEntry(i + 1);
+  u32 next = i + 1;
+  if (next >= CalcDocEntryCount() || KindAt(next) != kDocCalc || !EmptyText(next)) {
+    const u8 empty[1] = {0};
+    if (!CalcDocInsertEntry(next, {DocTypeWord(kDocCalc), 6, 8}, empty)) next = i;
+  }
+  d.current = next;
+  d.fresh = 1;
+  if (IsRun()) d.row = 56;
+  const bool array = value_kind == kValKindList || value_kind == kValKindMatrix;
+  out->view_ans = array && home == ResultHome::kAns ? value_kind : 0;
+}
+
+// Runs calculation line i with the results above it as Ans and records its
+// result under it; *in_ans: the result stands in Ans as well.
+LineRun RunDocumentLine(u32 i, bool *in_ans, ExecOutcome *out) {
+  CalcDocState &d = Doc();
+  u8 text[kMprTextBuf];
+  MprintCopyText(CalcDocEntryText(i), text);
+  AnsFromAbove(i);
+  d.current = i;
+  // Heap blocks taken while the line runs are the run's temporaries.
+  MemMark mark;
+  MemMarkTake(&mark);
+  Value v{};
+  u16 form = 0;
+  i32 error = 0;
+  u16 at = 0;
+  ResultHome home = ResultHome::kAns;
+  if (!CalcDocExecuteLine(text, &v, &form, &error, &at, &home)) {
+    MemFreeSince(mark);
+    d.current = i;
+    RefreshScreen();
+    ErrBox(ErrCodeOf(error));
+    out->edit_line = static_cast<i32>(i);
+    out->cursor = at;
+    return LineRun::kEnded;
+  }
+  // The line ran: what it stored stands, and so does its result (the run
+  // put it in Ans, or a command changed a list or matrix in place). The
+  // document's copy of the result, and a command's copy into List Ans or
+  // Mat Ans, can find no room when the line's own stores took it: that is
+  // no failure of the line, so no Memory ERROR.
+  const int value_kind = ValKind(&v);
+  const bool array = value_kind == kValKindList || value_kind == kValKindMatrix;
+  const bool recorded = StoreResult(i, &v, form);
+  *in_ans = (array && home == ResultHome::kAns) || (recorded && CalcDocStoreAns(&v));
+  MemFreeSince(mark);
+  if (!recorded && (array || value_kind == kValKindScalar)) {
+    GoOnWithoutCopy(i, value_kind, home, out);
+    return LineRun::kEnded;
+  }
+  if (!recorded) {
+    d.current = i;
+    ErrBox(kErrMemory);
+    return LineRun::kEnded;
+  }
+  d.current = i + 1;
+  RefreshScreen();
+  return LineRun::kRecorded;
+}
+
+// Where the cursor stands when the lines ran: after the last result the
+// line below it (a calculation line in every document, so that an operator
+// typed first there takes Ans); at a stop line, on the last result. With
+// no room for that line the cursor stays on the result: the lines ran and
+// stand, and a line typed next finds the memory full before it runs.
+void PlaceCursorAfterRun(bool at_end, i32 last_result) {
+  CalcDocState &d = Doc();
+  const u32 n = CalcDocEntryCount();
+  if (at_end) {
+    if (n > 0 && KindAt(n - 1) == kDocResult) {
+      const u8 empty[1] = {0};
+      CalcDocInsertEntry(n, {DocTypeWord(kDocCalc), 6, 8}, empty);
+      d.current = CalcDocEntryCount() - 1;
+    } else {
+      d.current = n - 1;
+    }
+  } else if (last_result >= 0) {
+    d.current = static_cast<u32>(last_result);
+  }
+}
+
+// A list or matrix too large for the textbook form opens its viewer (a
+// command's list or matrix that found no room in Ans stays under its line).
+void ViewLargeResult(i32 last_result, bool last_in_ans, ExecOutcome *out) {
+  if (last_result < 0 || !last_in_ans) return;
+  Value v{};
+  if (!CalcDocResultValue(static_cast<u32>(last_result), &v)) return;
+  if (!FitsTextbook(v)) {
+    Doc().current = static_cast<u32>(last_result);
+    out->view = true;
+  }
+  ValFreeTemp(&v);
+}
+
+// RUN-MAT's document keeps its last lines only, and its cursor at the
+// bottom.
+void KeepRunDocumentShort(const ExecOutcome &out) {
+  CalcDocState &d = Doc();
+  while (CalcDocEntryCount() >= kRunMaxEntries) {
+    const u32 before = CalcDocEntryCount();
+    if (!CalcDocDeleteLine(0) || CalcDocEntryCount() >= before) break;
+  }
+  if (!out.view) d.current = CalcDocEntryCount() - 1;
+  d.row = 56;
+}
+
 }  // namespace
 
 namespace calcdoc {
@@ -273,100 +392,15 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
       if (!CalcDocDeleteLine(i)) break;
       continue;
     }
-    u8 text[kMprTextBuf];
-    MprintCopyText(CalcDocEntryText(i), text);
-    AnsFromAbove(i);
-    d.current = i;
-    // Heap blocks taken while the line runs are the run's temporaries.
-    MemMark mark;
-    MemMarkTake(&mark);
-    Value v{};
-    u16 form = 0;
-    i32 error = 0;
-    u16 at = 0;
-    ResultHome home = ResultHome::kAns;
-    if (!CalcDocExecuteLine(text, &v, &form, &error, &at, &home)) {
-      MemFreeSince(mark);
-      d.current = i;
-      RefreshScreen();
-      ErrBox(ErrCodeOf(error));
-      out.edit_line = static_cast<i32>(i);
-      out.cursor = at;
-      return out;
-    }
-    // The line ran: what it stored stands, and so does its result (the run
-    // put it in Ans, or a command changed a list or matrix in place). The
-    // document's copy of the result, and a command's copy into List Ans or
-    // Mat Ans, can find no room when the line's own stores took it: that is
-    // no failure of the line, so no Memory ERROR.
-    const int value_kind = ValKind(&v);
-    const bool array = value_kind == kValKindList || value_kind == kValKindMatrix;
-    const bool recorded = StoreResult(i, &v, form);
-    const bool in_ans = (array && home == ResultHome::kAns) || (recorded && CalcDocStoreAns(&v));
-    MemFreeSince(mark);
-    if (!recorded && (array || value_kind == kValKindScalar)) {
-      // No older result stays under the line, a list or matrix in Ans is
-      // shown from there, and typing goes on in the line below.
-      if (i + 1 < CalcDocEntryCount() && KindAt(i + 1) == kDocResult) CalcDocRemoveEntry(i + 1);
-      u32 next = i + 1;
-      if (next >= CalcDocEntryCount() || KindAt(next) != kDocCalc || !EmptyText(next)) {
-        const u8 empty[1] = {0};
-        if (!CalcDocInsertEntry(next, {DocTypeWord(kDocCalc), 6, 8}, empty)) next = i;
-      }
-      d.current = next;
-      d.fresh = 1;
-      if (IsRun()) d.row = 56;
-      out.view_ans = array && home == ResultHome::kAns ? value_kind : 0;
-      return out;
-    }
-    if (!recorded) {
-      d.current = i;
-      ErrBox(kErrMemory);
-      return out;
-    }
+    bool in_ans = false;
+    if (RunDocumentLine(i, &in_ans, &out) == LineRun::kEnded) return out;
     last_result = static_cast<i32>(i + 1);
     last_in_ans = in_ans;
-    d.current = i + 1;
-    RefreshScreen();
     i += 2;
   }
-  const u32 n = CalcDocEntryCount();
-  if (at_end) {
-    // The line after the last result is a calculation line in every
-    // document, so that an operator typed first there takes Ans. With no
-    // room for it the cursor stays on the result: the lines ran and stand,
-    // and a line typed next finds the memory full before it runs.
-    if (n > 0 && KindAt(n - 1) == kDocResult) {
-      const u8 empty[1] = {0};
-      CalcDocInsertEntry(n, {DocTypeWord(kDocCalc), 6, 8}, empty);
-      d.current = CalcDocEntryCount() - 1;
-    } else {
-      d.current = n - 1;
-    }
-  } else if (last_result >= 0) {
-    d.current = static_cast<u32>(last_result);
-  }
-  // A list or matrix too large for the textbook form opens its viewer (a
-  // command's list or matrix that found no room in Ans stays under its
-  // line).
-  if (last_result >= 0 && last_in_ans) {
-    Value v{};
-    if (CalcDocResultValue(static_cast<u32>(last_result), &v)) {
-      if (!FitsTextbook(v)) {
-        d.current = static_cast<u32>(last_result);
-        out.view = true;
-      }
-      ValFreeTemp(&v);
-    }
-  }
-  if (IsRun()) {
-    while (CalcDocEntryCount() >= kRunMaxEntries) {
-      const u32 before = CalcDocEntryCount();
-      if (!CalcDocDeleteLine(0) || CalcDocEntryCount() >= before) break;
-    }
-    if (!out.view) d.current = CalcDocEntryCount() - 1;
-    d.row = 56;
-  }
+  PlaceCursorAfterRun(at_end, last_result);
+  ViewLargeResult(last_result, last_in_ans, &out);
+  if (IsRun()) KeepRunDocumentShort(out);
   d.fresh = KindAt(d.current) == kDocCalc ? 1 : 0;
   return out;
 }
