@@ -48,6 +48,14 @@ testing::AssertionResult Shown(const std::string &text) {
   return testing::AssertionFailure() << "no " << text << " on" << Screen();
 }
 
+// A case's name as a test name: its letters and digits.
+std::string CaseName(const char *name) {
+  std::string s;
+  for (const char *c = name; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) s += *c;
+  return s;
+}
+
 testing::AssertionResult Codes(const std::vector<u16> &codes) {
   for (u16 c : codes)
     if (auto r = CalcPostCodes({c}); !r) return r;
@@ -441,12 +449,7 @@ TEST_P(RunningLineKeys, TypeTheAnswerAtEveryPrompt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, RunningLineKeys, testing::ValuesIn(kAnswers),
-                         [](const testing::TestParamInfo<Answer> &info) {
-                           std::string s;
-                           for (const char *c = info.param.name; *c; ++c)
-                             if (std::isalnum(static_cast<unsigned char>(*c))) s += *c;
-                           return s;
-                         });
+                         [](const testing::TestParamInfo<Answer> &info) { return CaseName(info.param.name); });
 
 // SHIFT -> at a "?" of an e-activity file with no strip: the document's key
 // that has nothing to switch to types nothing, as on the document's lines.
@@ -661,11 +664,6 @@ TEST_P(LaterAns, IsAFreshStartsWhateverWayAWaitingRunWasLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, LaterAns, testing::ValuesIn(kPlaces),
-                         [](const testing::TestParamInfo<Place> &info) {
-                           std::string s;
-                           for (const char *c = info.param.name; *c; ++c)
-                             if (std::isalnum(static_cast<unsigned char>(*c))) s += *c;
-                           return s;
-                         });
+                         [](const testing::TestParamInfo<Place> &info) { return CaseName(info.param.name); });
 
 }  // namespace
