@@ -1,6 +1,7 @@
 // Each task's run state, kept while the other task runs.
 #include "eval/run_state.h"
 
+#include "kernel/task.h"
 
 namespace {
 
@@ -14,6 +15,10 @@ struct Kept {
 Kept g_kept[2];
 
 }  // namespace
+
+bool EvalScreenOfACalculation() {
+  return SysIsAppName("@RUNMAT") || SysIsAppName("@PROG") || SetupGetByte(kSetupProgLevel) != 0;
+}
 
 void EvalRunStateKeep(u32 task) {
   if (task > 1) return;

@@ -15,6 +15,12 @@
 // Bit 8 of item 59: Ans and the array Ans read the document's results.
 inline constexpr u8 kEvalFlagDocAns = 8;
 
+// Whether the screen now shown answers to a calculation: the screens of
+// RUN-MAT and PROG, and any screen a calculation shows while it runs (a
+// document line's graph after its display-stop). EXE there hands the
+// screen back to the calculation, which goes on.
+bool EvalScreenOfACalculation();
+
 // The run state now current kept as task's (0 MAIN, 1 CHLD), and task's
 // kept state made current.
 void EvalRunStateKeep(u32 task);

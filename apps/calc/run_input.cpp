@@ -53,6 +53,10 @@ namespace {
 RunScreen g_input[2];
 }  // namespace
 
+bool RunMatIsUnusedStripKey(u32 key, u8 modifier) {
+  return key == kTokAssign && modifier == kModShift && SysIsEactMain() == 1 && SysGetTaskFlag() == 0;
+}
+
 u32 RunMatProgInput(const u8 **pos, Value *status, ProgRunContext *ctx, u8 *text) {
   RunScreen &rs = g_input[SysGetTaskFlag() != 0 ? 1 : 0];
   RunScreenFree(&rs);
@@ -92,8 +96,9 @@ u32 RunMatProgInput(const u8 **pos, Value *status, ProgRunContext *ctx, u8 *text
   for (;;) {
     FkeyDrawRow();
     u32 key = 0;
+    const u8 modifier = KeyGetModifier();
     if (KeyGetKey(&key)) {
-      if (key == 0) continue;
+      if (key == 0 || RunMatIsUnusedStripKey(key, modifier)) continue;
       if (RunScreenInsertToken(static_cast<u16>(key), &rs) != 0) return Fail(status, kErrMemory, &rs);
       continue;
     }

@@ -12,6 +12,10 @@
 // the line, ctx->row the row after it), 0 when memory ran out (status holds
 // Memory ERROR or Memory Full).
 u32 RunMatProgInput(const u8 **pos, Value *status, ProgRunContext *ctx, u8 *text);
+// In e-activity's document SHIFT -> is the strip key: a read that got it
+// (no strip took it) types nothing. modifier: the shift state before the
+// read.
+bool RunMatIsUnusedStripKey(u32 key, u8 modifier);
 // Shows the result of output modes 3-9 of ctx (list, matrix, graph, capture,
 // tables) and gives the key that left it in *key: 0, or an error code.
 u32 RunMatShowProgramResult(ProgRunContext *ctx, u32 *key);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "apps/calc/mat_edit.h"
+#include "apps/calc/run_input.h"
 #include "apps/calc/runmat_screens.h"
 #include "apps/calcdoc/calcdoc.h"
 #include "apps/calcdoc/calcdoc_draw.h"
@@ -108,7 +109,7 @@ u32 ReadKey(u32 *key) {
   if (eact) SysEditorBusy(false);
   const u32 r = KeyGetKeyPastingInto(key, IsTextKind(CurrentKind()) ? kCharsetIntoProse : kCharsetIntoFormula);
   if (eact) SysEditorBusy(true);
-  if (r == 1 && *key == kTokAssign && d.modifier == kModShift && eact) *key = 0;
+  if (r == 1 && eact && RunMatIsUnusedStripKey(*key, d.modifier)) *key = 0;
   return r;
 }
 
@@ -137,35 +138,91 @@ void ResetKeyState() {
   KeySetInsertMode(kInsertInsert);
 }
 
+// UP (or the line command): the line above, or the current line scrolled
+// when it is taller than the screen and its top is out of sight. False
+// when nothing changes line.
+bool LineAbove(u32 key, u32 *to) {
+  CalcDocState &d = Doc();
+  if (key == kKeyUp && d.row < 0) {
+    d.row = std::min(d.row + 8, 0);
+    return false;
+  }
+  if (d.current == 0 || (d.current == 1 && KindAt(0) == kDocTitle)) return false;
+  *to = d.current - 1;
+  const i32 nh = static_cast<i32>(CalcDocEntryHeight(*to));
+  d.row = nh > 56 ? 56 - nh : d.row - nh;
+  return true;
+}
+
+// DOWN: the line below, or the current one scrolled while its bottom is
+// out of sight.
+bool LineBelow(u32 key, u32 *to) {
+  CalcDocState &d = Doc();
+  const i32 h = static_cast<i32>(CalcDocEntryHeight(d.current));
+  if (key == kKeyDown && d.row + h > 56) {
+    d.row = std::max(d.row - 8, 56 - h);
+    return false;
+  }
+  if (d.current + 1 >= CalcDocEntryCount()) return false;
+  *to = d.current + 1;
+  d.row += h;
+  return true;
+}
+
+// Page down: the line that starts at the bottom edge (row 56), else the one
+// the edge runs through, else the last line: shown at row 0. Nothing shown
+// before is passed over.
+bool PageBelow(u32 *to) {
+  CalcDocState &d = Doc();
+  const u32 n = CalcDocEntryCount();
+  i32 top = d.row;
+  *to = d.current;
+  while (*to + 1 < n && top + static_cast<i32>(CalcDocEntryHeight(*to)) <= 56) {
+    top += static_cast<i32>(CalcDocEntryHeight(*to));
+    ++*to;
+    if (top == 56) break;
+  }
+  if (*to == d.current && *to + 1 < n) ++*to;
+  if (*to == d.current) return false;
+  d.row = 0;
+  return true;
+}
+
+// Page up: the line the top edge runs through (or the first line), shown
+// with its bottom at row 56.
+bool PageAbove(u32 *to) {
+  CalcDocState &d = Doc();
+  const u32 first = KindAt(0) == kDocTitle && CalcDocEntryCount() > 1 ? 1 : 0;
+  i32 top = d.row;
+  *to = d.current;
+  while (*to > first && top >= 0) {
+    --*to;
+    top -= static_cast<i32>(CalcDocEntryHeight(*to));
+  }
+  if (*to == d.current) {
+    if (*to == first) {
+      d.row = first == 1 ? static_cast<i32>(CalcDocEntryHeight(0)) : 0;
+      return false;
+    }
+    --*to;
+  }
+  d.row = 56 - static_cast<i32>(CalcDocEntryHeight(*to));
+  return true;
+}
+
 void CalcDocMoveLine(u32 key) {
   CalcDocState &d = Doc();
   const u32 n = CalcDocEntryCount();
-  const i32 h = static_cast<i32>(CalcDocEntryHeight(d.current));
   const u8 from = CurrentKind();
   u32 to = d.current;
   switch (key) {
     case kKeyUp:
     case kDocCmdLineUp:
-      if (key == kKeyUp && d.row < 0) {
-        d.row = std::min(d.row + 8, 0);
-        return;
-      }
-      if (d.current == 0 || (d.current == 1 && KindAt(0) == kDocTitle)) return;
-      to = d.current - 1;
-      {
-        const i32 nh = static_cast<i32>(CalcDocEntryHeight(to));
-        d.row = nh > 56 ? 56 - nh : d.row - nh;
-      }
+      if (!LineAbove(key, &to)) return;
       break;
     case kKeyDown:
     case kDocCmdLineDown:
-      if (key == kKeyDown && d.row + h > 56) {
-        d.row = std::max(d.row - 8, 56 - h);
-        return;
-      }
-      if (d.current + 1 >= n) return;
-      to = d.current + 1;
-      d.row += h;
+      if (!LineBelow(key, &to)) return;
       break;
     case kDocCmdTop:
       // The top of the document: a title stays in sight above the first line.
@@ -173,42 +230,12 @@ void CalcDocMoveLine(u32 key) {
       d.row = to == 1 ? static_cast<i32>(CalcDocEntryHeight(0)) : 0;
       ResetKeyState();
       break;
-    case kKeyPageDown: {
-      // The line that starts at the bottom edge (row 56), else the one the
-      // edge runs through, else the last line: shown at row 0. Nothing
-      // shown before is passed over.
-      i32 top = d.row;
-      to = d.current;
-      while (to + 1 < n && top + static_cast<i32>(CalcDocEntryHeight(to)) <= 56) {
-        top += static_cast<i32>(CalcDocEntryHeight(to));
-        ++to;
-        if (top == 56) break;
-      }
-      if (to == d.current && to + 1 < n) ++to;
-      if (to == d.current) return;
-      d.row = 0;
+    case kKeyPageDown:
+      if (!PageBelow(&to)) return;
       break;
-    }
-    case kKeyPageUp: {
-      // The line the top edge runs through (or the first line), shown with
-      // its bottom at row 56.
-      const u32 first = KindAt(0) == kDocTitle && n > 1 ? 1 : 0;
-      i32 top = d.row;
-      to = d.current;
-      while (to > first && top >= 0) {
-        --to;
-        top -= static_cast<i32>(CalcDocEntryHeight(to));
-      }
-      if (to == d.current) {
-        if (to == first) {
-          d.row = first == 1 ? static_cast<i32>(CalcDocEntryHeight(0)) : 0;
-          return;
-        }
-        --to;
-      }
-      d.row = 56 - static_cast<i32>(CalcDocEntryHeight(to));
+    case kKeyPageUp:
+      if (!PageAbove(&to)) return;
       break;
-    }
     case kDocCmdBottom: {
       to = n - 1;
       const i32 nh = static_cast<i32>(CalcDocEntryHeight(to));
@@ -392,12 +419,275 @@ bool CalcDocIsOperatorToken(u16 token) {
   }
 }
 
+namespace {
+
+// ---- the engine's keys ---------------------------------------------------------------
+
+// The key the engine acts on next.
+struct EngineKey {
+  u32 key = 0;
+  bool is_char = false;       // a character, not a key code
+  bool have = true;           // left by the last step: no key is read
+  u16 edit_cursor = 0xFFFF;   // where the line editor puts its cursor
+};
+
+// What the engine does after a command: goes on (a text line or an empty
+// calculation line is then edited at once), takes the key the command set,
+// or leaves the document with that key.
+enum class Step { kDone, kKeySet, kLeave };
+
+// Draws the document and reads a key; false when it read nothing to act on.
+bool ReadEngineKey(EngineKey *k) {
+  CalcDocDrawScreen(true, nullptr, nullptr);
+  FkeyDrawRow();
+  u32 key = 0;
+  k->is_char = ReadKey(&key) == 1;
+  if (k->is_char && key == 0) return false;
+  k->key = key;
+  k->edit_cursor = 0xFFFF;
+  return true;
+}
+
+// Whether the engine acts on the key itself: characters and the keys the
+// engine leaves alone go to the line editor.
+bool IsEngineKey(u32 key, bool is_char, u8 kind) {
+  const bool editor_command = key == kDocCmdMat22 || key == kDocCmdMat33 || key == kDocCmdMatMN ||
+                              key == kDocCmdChar || key == kDocCmdCase;
+  return !is_char && key != kKeyLeft && key != kKeyRight && key != kKeyDel && key != kKeyAc && key != kKeyPaste &&
+         key != kKeyXThetaT && key != kKeyMatTemplate && !(editor_command && IsEditable(kind)) &&
+         !((key == kKeyEditLine || key == kKeyClip) && IsEditable(kind)) &&
+         !(kind == kDocStrip && (key == kDocCmdChar || key == kDocCmdCase));
+}
+
+// A key for the current line: a calculation or text line's editor, or a
+// strip's name editor, takes it and hands back the key that ended it. A
+// result wider than the screen scrolls; nothing to do otherwise.
+void PassToLine(u8 kind, EngineKey *k) {
+  if (IsEditable(kind)) {
+    k->key = CalcDocEditLine(k->key, k->is_char, k->edit_cursor);
+    k->is_char = false;
+    k->have = true;
+    k->edit_cursor = 0xFFFF;
+  } else if (kind == kDocStrip) {
+    k->key = CalcDocEditStripName(k->key, k->is_char);
+    k->is_char = false;
+    k->have = true;
+  }
+}
+
+// EXE on a calculation line runs it and the lines below; on a result its
+// viewer opens, on a strip the strip runs.
+Step ExecuteKey(u8 kind, EngineKey *k) {
+  CalcDocState &d = Doc();
+  if (kind == kDocResult) CalcDocViewResult(d.current);
+  if (kind == kDocStrip) RunStrip(d.current);
+  if (kind != kDocCalc) return Step::kDone;
+  const ExecOutcome o = CalcDocExecuteFrom(d.current);
+  // The graph a line drew takes SET UP: an Input Mode or Mode chosen there
+  // ends the document as SET UP from a line does.
+  if (RunLeavesDocument()) {
+    k->key = kKeySetup;
+    return Step::kLeave;
+  }
+  if (o.edit_line >= 0) {
+    d.current = static_cast<u32>(o.edit_line);
+    k->key = kKeyEditLine;
+    k->have = true;
+    k->edit_cursor = o.cursor;
+    return Step::kKeySet;
+  }
+  if (o.view_ans != 0) CalcDocViewAns(o.view_ans);
+  if (o.view) {
+    CalcDocViewResult(d.current);
+    // The viewer the run opened by itself: typing goes on in the empty
+    // line under the result, as after any other result.
+    const u32 next = d.current + 1;
+    if (next < CalcDocEntryCount() && KindAt(next) == kDocCalc && EmptyText(next)) {
+      d.row += static_cast<i32>(CalcDocEntryHeight(d.current));
+      d.current = next;
+      d.fresh = 1;
+    }
+  }
+  return Step::kDone;
+}
+
+// INS: an empty text, calculation or stop line above the current one (above
+// a result's calculation line).
+void InsertLine(u32 key, u8 kind) {
+  CalcDocState &d = Doc();
+  u32 at = d.current;
+  if (kind == kDocResult && at > 0) --at;
+  const u8 k = static_cast<u8>(key == kDocCmdInsertText ? kDocText : key == kDocCmdInsertCalc ? kDocCalc : kDocStop);
+  const u8 empty[1] = {0};
+  const CalcDocLineInfo info{DocTypeWord(k), static_cast<u16>(k == kDocStop ? 128 : 6), 8};
+  if (CalcDocInsertEntry(at, info, empty)) {
+    d.current = at;
+    d.modified = 1;
+  } else {
+    ErrBox(kErrMemory);
+  }
+}
+
+// The FILE commands of an e-activity: SAVE, SAVE AS, the sizes, OPTIMIZE.
+void FileCommand(u32 key) {
+  if (!IsEact()) return;
+  if (key == kDocCmdSave || key == kDocCmdSaveAs) {
+    EactSaveFile(key);
+    InstallPages();
+  } else if (key == kDocCmdOptimize) {
+    EactOptimizeStorage();
+  } else {
+    EactShowSizes(key);
+  }
+}
+
+// The conversions of a result (F<>D, the fraction form, sexagesimal, ENG),
+// on the result or from the empty line under it.
+void ConvertKey(u32 key, u8 kind) {
+  CalcDocState &d = Doc();
+  if (kind == kDocResult) {
+    CalcDocConvertResult(d.current, key);
+  } else if (kind == kDocCalc && EmptyText(d.current) && d.current > 0 && KindAt(d.current - 1) == kDocResult) {
+    CalcDocConvertResult(d.current - 1, key);
+  }
+}
+
+// DEL-L and DEL-A, each asked first.
+void DeleteCommand(u32 key) {
+  CalcDocState &d = Doc();
+  if (key == kDocCmdDeleteLine) {
+    if (CalcDocConfirm("Delete Line?") && !CalcDocDeleteLine(d.current)) ErrBox(kErrMemory);
+    return;
+  }
+  if (!CalcDocConfirm("Delete All?")) return;
+  McsDeleteInFolder(d.folder, d.name);
+  Value zero{};
+  CalcDocStoreAns(&zero);
+  char name[9];
+  std::memcpy(name, d.name, sizeof name);
+  CalcDocOpen(name);
+  d.modified = 1;
+}
+
+// The matrix or list editor over the document; true when a SET UP made
+// there ends the document.
+bool OpenEditor(u32 key) {
+  TextCursorOff();
+  if (key == kDocCmdMatEditor) {
+    if (IsEact()) EactRunEditor(0, MatEditMain);
+    else MatEditMain();
+    if (RunLeavesDocument()) return true;
+  } else if (IsEact()) {
+    EactRunEditor(1, [] { StatRunMode10(); });
+  } else {
+    StatRunMode10();
+  }
+  InstallPages();
+  Doc().modified = 1;
+  return false;
+}
+
+// SET UP, SHIFT+EXIT and EXIT, which may end the document (the key that
+// ends it is the one pressed).
+Step KeyOfTheScreen(u32 key) {
+  switch (key) {
+    case kKeySetup:
+      if (RunMatAppSetupScreen() != 0) Doc().modified = 1;
+      if (RunLeavesDocument()) return Step::kLeave;
+      InstallPages();
+      break;
+    case kKeyQuit:
+      if (IsEact()) return EactLeaveQuestion(key) ? Step::kLeave : Step::kDone;
+      CalcDocMoveLine(IsRun() ? kDocCmdBottom : kDocCmdTop);
+      FkeyRestoreLevelRoot();
+      break;
+    case kKeyExit:
+      if (IsEact() && EactLeaveQuestion(key)) return Step::kLeave;
+      break;
+    default:
+      break;
+  }
+  return Step::kDone;
+}
+
+// A key the engine acts on itself.
+Step EngineCommand(u8 kind, EngineKey *k) {
+  const u32 key = k->key;
+  switch (key) {
+    case kKeyExe:
+    case kDocCmdExecute:
+      return ExecuteKey(kind, k);
+    case kDocCmdInsertText:
+    case kDocCmdInsertCalc:
+    case kDocCmdInsertStop:
+      InsertLine(key, kind);
+      FkeyRestoreLevelRoot();
+      break;
+    case kDocCmdStrip:
+      InsertStrip(kind);
+      break;
+    case kKeyCopy:
+      if (IsEditable(kind)) {
+        u8 text[kMprTextBuf];
+        MprintCopyText(CalcDocEntryText(Doc().current), text);
+        CopyLine(text);
+      }
+      break;
+    case kDocCmdSwitchKind:
+      SwitchKind();
+      break;
+    case kDocCmdSave:
+    case kDocCmdSaveAs:
+    case kDocCmdCapacity:
+    case kDocCmdStripSize:
+    case kDocCmdOptimize:
+      FileCommand(key);
+      FkeyRestoreLevelRoot();
+      break;
+    case kKeyUp:
+    case kKeyDown:
+    case kDocCmdLineUp:
+    case kDocCmdLineDown:
+      CalcDocMoveLine(key);
+      break;
+    case kDocCmdTop:
+    case kDocCmdBottom:
+    case kKeyPageUp:
+    case kKeyPageDown:
+      CalcDocMoveLine(key);
+      FkeyRestoreLevelRoot();
+      break;
+    case kKeyFracDec:
+    case kKeyFracForm:
+    case kKeyDms:
+    case kKeyEngUp:
+    case kKeyEngDown:
+      ConvertKey(key, kind);
+      break;
+    case kDocCmdDeleteLine:
+    case kDocCmdDeleteAll:
+      DeleteCommand(key);
+      FkeyRestoreLevelRoot();
+      break;
+    case kDocCmdMatEditor:
+    case kDocCmdListEditor:
+      if (OpenEditor(key)) {
+        k->key = kKeySetup;
+        return Step::kLeave;
+      }
+      break;
+    default:
+      return KeyOfTheScreen(key);
+  }
+  return Step::kDone;
+}
+
+}  // namespace
+
 u32 CalcDocEngine(u32 first_command) {
   CalcDocState &d = Doc();
-  u32 pending = first_command;
-  bool pending_char = false;
-  bool have = true;
-  u16 edit_cursor = 0xFFFF;
+  EngineKey k;
+  k.key = first_command;
   CalcDocJoinCutLines();
   for (;;) {
     if (CalcDocEntryCount() == 0) return kKeyExit;
@@ -407,204 +697,22 @@ u32 CalcDocEngine(u32 first_command) {
       continue;
     }
     CalcDocSetMenus();
-    if (!have) {
-      CalcDocDrawScreen(true, nullptr, nullptr);
-      FkeyDrawRow();
-      u32 key = 0;
-      pending_char = ReadKey(&key) == 1;
-      if (pending_char && key == 0) continue;
-      pending = key;
-      edit_cursor = 0xFFFF;
-    }
-    have = false;
-    const u32 key = pending;
+    if (!k.have && !ReadEngineKey(&k)) continue;
+    k.have = false;
     const u8 kind = CurrentKind();
-    // Characters and the keys the engine leaves alone go to the line editor.
-    const bool editor_command = key == kDocCmdMat22 || key == kDocCmdMat33 || key == kDocCmdMatMN ||
-                                key == kDocCmdChar || key == kDocCmdCase;
-    const bool engine_key = !pending_char && key != kKeyLeft && key != kKeyRight && key != kKeyDel &&
-                            key != kKeyAc && key != kKeyPaste && key != kKeyXThetaT && key != kKeyMatTemplate &&
-                            !(editor_command && IsEditable(kind)) && !((key == kKeyEditLine || key == kKeyClip) && IsEditable(kind)) &&
-                            !(kind == kDocStrip && (key == kDocCmdChar || key == kDocCmdCase));
-    if (!engine_key) {
-      if (IsEditable(kind)) {
-        const u32 r = CalcDocEditLine(key, pending_char, edit_cursor);
-        pending = r;
-        pending_char = false;
-        have = true;
-        edit_cursor = 0xFFFF;
-      } else if (kind == kDocStrip) {
-        pending = CalcDocEditStripName(key, pending_char);
-        pending_char = false;
-        have = true;
-      } else if (kind == kDocResult && (key == kKeyLeft || key == kKeyRight)) {
-        // A result wider than the screen scrolls; nothing to do otherwise.
-      }
+    if (!IsEngineKey(k.key, k.is_char, kind)) {
+      PassToLine(kind, &k);
       continue;
     }
-    switch (key) {
-      case kKeyExe:
-      case kDocCmdExecute:
-        if (kind == kDocCalc) {
-          const ExecOutcome o = CalcDocExecuteFrom(d.current);
-          // The graph a line drew takes SET UP: an Input Mode or Mode
-          // chosen there ends the document as SET UP from a line does.
-          if (RunLeavesDocument()) return kKeySetup;
-          if (o.edit_line >= 0) {
-            d.current = static_cast<u32>(o.edit_line);
-            pending = kKeyEditLine;
-            have = true;
-            edit_cursor = o.cursor;
-            continue;
-          }
-          if (o.view_ans != 0) CalcDocViewAns(o.view_ans);
-          if (o.view) {
-            CalcDocViewResult(d.current);
-            // The viewer the run opened by itself: typing goes on in the
-            // empty line under the result, as after any other result.
-            const u32 next = d.current + 1;
-            if (next < CalcDocEntryCount() && KindAt(next) == kDocCalc && EmptyText(next)) {
-              d.row += static_cast<i32>(CalcDocEntryHeight(d.current));
-              d.current = next;
-              d.fresh = 1;
-            }
-          }
-        } else if (kind == kDocResult) {
-          CalcDocViewResult(d.current);
-        } else if (kind == kDocStrip) {
-          RunStrip(d.current);
-        }
-        break;
-      case kDocCmdInsertText:
-      case kDocCmdInsertCalc:
-      case kDocCmdInsertStop: {
-        u32 at = d.current;
-        if (kind == kDocResult && at > 0) --at;
-        const u8 k = static_cast<u8>(key == kDocCmdInsertText ? kDocText : key == kDocCmdInsertCalc ? kDocCalc : kDocStop);
-        const u8 empty[1] = {0};
-        const CalcDocLineInfo info{DocTypeWord(k), static_cast<u16>(k == kDocStop ? 128 : 6), 8};
-        if (CalcDocInsertEntry(at, info, empty)) {
-          d.current = at;
-          d.modified = 1;
-        } else {
-          ErrBox(kErrMemory);
-        }
-        FkeyRestoreLevelRoot();
-        break;
-      }
-      case kDocCmdStrip:
-        InsertStrip(kind);
-        break;
-      case kKeyCopy:
-        if (IsEditable(kind)) {
-          u8 text[kMprTextBuf];
-          MprintCopyText(CalcDocEntryText(d.current), text);
-          CopyLine(text);
-        }
-        break;
-      case kDocCmdSwitchKind:
-        SwitchKind();
-        break;
-      case kDocCmdSave:
-      case kDocCmdSaveAs:
-        if (IsEact()) {
-          EactSaveFile(key);
-          InstallPages();
-        }
-        FkeyRestoreLevelRoot();
-        break;
-      case kDocCmdCapacity:
-      case kDocCmdStripSize:
-        if (IsEact()) EactShowSizes(key);
-        FkeyRestoreLevelRoot();
-        break;
-      case kDocCmdOptimize:
-        if (IsEact()) EactOptimizeStorage();
-        FkeyRestoreLevelRoot();
-        break;
-      case kKeyUp:
-      case kKeyDown:
-      case kDocCmdLineUp:
-      case kDocCmdLineDown:
-      case kDocCmdTop:
-      case kDocCmdBottom:
-        CalcDocMoveLine(key);
-        if (key == kDocCmdTop || key == kDocCmdBottom) FkeyRestoreLevelRoot();
-        break;
-      case kKeyPageUp:
-      case kKeyPageDown:
-        CalcDocMoveLine(key);
-        FkeyRestoreLevelRoot();
-        break;
-      case kKeyFracDec:
-      case kKeyFracForm:
-      case kKeyDms:
-      case kKeyEngUp:
-      case kKeyEngDown:
-        if (kind == kDocResult) {
-          CalcDocConvertResult(d.current, key);
-        } else if (kind == kDocCalc && EmptyText(d.current) && d.current > 0 && KindAt(d.current - 1) == kDocResult) {
-          CalcDocConvertResult(d.current - 1, key);
-        }
-        break;
-      case kDocCmdDeleteLine:
-        if (CalcDocConfirm("Delete Line?")) {
-          if (!CalcDocDeleteLine(d.current)) ErrBox(kErrMemory);
-        }
-        FkeyRestoreLevelRoot();
-        break;
-      case kDocCmdDeleteAll:
-        if (CalcDocConfirm("Delete All?")) {
-          McsDeleteInFolder(d.folder, d.name);
-          Value zero{};
-          CalcDocStoreAns(&zero);
-          char name[9];
-          std::memcpy(name, d.name, sizeof name);
-          CalcDocOpen(name);
-          d.modified = 1;
-        }
-        FkeyRestoreLevelRoot();
-        break;
-      case kDocCmdMatEditor:
-      case kDocCmdListEditor:
-        TextCursorOff();
-        if (key == kDocCmdMatEditor) {
-          if (IsEact()) EactRunEditor(0, MatEditMain);
-          else MatEditMain();
-          if (RunLeavesDocument()) return kKeySetup;
-        } else if (IsEact()) {
-          EactRunEditor(1, [] { StatRunMode10(); });
-        } else {
-          StatRunMode10();
-        }
-        InstallPages();
-        d.modified = 1;
-        break;
-      case kKeySetup:
-        if (RunMatAppSetupScreen() != 0) d.modified = 1;
-        if (RunLeavesDocument()) return kKeySetup;
-        InstallPages();
-        break;
-      case kKeyQuit:
-        if (IsEact()) {
-          if (EactLeaveQuestion(key)) return key;
-          break;
-        }
-        CalcDocMoveLine(IsRun() ? kDocCmdBottom : kDocCmdTop);
-        FkeyRestoreLevelRoot();
-        break;
-      case kKeyExit:
-        if (IsEact() && EactLeaveQuestion(key)) return key;
-        break;
-      default:
-        break;
-    }
+    const Step step = EngineCommand(kind, &k);
+    if (step == Step::kLeave) return k.key;
+    if (step == Step::kKeySet) continue;
     // A text line, or an empty calculation line, is edited at once.
     const u8 now = CurrentKind();
     if (IsTextKind(now) || (now == kDocCalc && EmptyText(d.current))) {
-      pending = kKeyEditLine;
-      pending_char = false;
-      have = true;
+      k.key = kKeyEditLine;
+      k.is_char = false;
+      k.have = true;
     }
   }
 }

@@ -97,6 +97,68 @@ u32 RunListMatrixCommand(const u8 *line, Value *result, u32 *stop) {
   return 1;
 }
 
+// ---- the function keys while a line runs ------------------------------------------
+
+// The document's commands are no keys of a running line's: at its '?' and
+// its "- Disp -" the function keys offer none of them (a SAVE taken there
+// would save nothing and report nothing, and at "- Disp -" a command's key
+// code opens the graph screen). The keys that type stay, and so do the
+// pages that lead to them: MATH with its pages, OPTN's and VARS' groups.
+// The matrix templates keep their pictures, as the line shows them, but
+// do nothing: the answer line takes no template.
+
+bool IsMatrixTemplate(u32 command) {
+  return command == kDocCmdMat22 || command == kDocCmdMat33 || command == kDocCmdMatMN;
+}
+
+// An entry as a running line offers it.
+FkeyItem RunningEntry(const FkeyItem &item) {
+  if (item.kind != kFkeyKeyCode && item.kind != kFkeyCommand) return item;
+  if (IsMatrixTemplate(item.value)) return {item.icon, kFkeyBlank, 0};
+  return kFkeyBlankItem;
+}
+
+// A page shows something besides blanks and the keys that turn to a
+// sibling page.
+bool OffersSomething(const FkeyItem *page) {
+  for (i32 k = 0; k < 6; ++k) {
+    const FkeyItem &e = page[k];
+    if (e.kind == kFkeySibling) continue;
+    if (e.kind != kFkeyBlank || e.icon != 0) return true;
+  }
+  return false;
+}
+
+// The running line's pages, one set for each task: a strip's line and a
+// document line can wait side by side, and a line left for good (MENU at
+// its '?') leaves nothing pointing into a frame that is gone.
+FkeyItem g_running_pages[2][kDocPageCount][6];
+
+// Puts the pages of a running line in place of the document's (saved[id]
+// the page each slot held): the commands go, then every key that opens or
+// turns to a page left with nothing on it. A row standing on such a page
+// goes back to the level's first page.
+void InstallRunningPages(const FkeyItem *const *saved) {
+  FkeyItem(&run)[kDocPageCount][6] = g_running_pages[SysGetTaskFlag() != 0 ? 1 : 0];
+  for (i32 id = 0; id < kDocPageCount; ++id)
+    for (i32 k = 0; k < 6; ++k) run[id][k] = saved[id] ? RunningEntry(saved[id][k]) : kFkeyBlankItem;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (auto &page : run) {
+      for (FkeyItem &e : page) {
+        const bool opens = e.kind == kFkeySubMenu || e.kind == kFkeySibling;
+        if (!opens || e.value >= static_cast<u32>(kDocPageCount) || OffersSomething(run[e.value])) continue;
+        e = kFkeyBlankItem;
+        changed = true;
+      }
+    }
+  }
+  for (i32 id = 0; id < kDocPageCount; ++id) FkeySetPage(kFkeyAppFirst + id, saved[id] ? run[id] : nullptr);
+  const u32 menu = FkeyCurrentMenu();
+  if (menu < static_cast<u32>(kDocPageCount) && !OffersSomething(run[menu])) FkeyRestoreLevelRoot();
+  KeyForgetDrawnRow();
+}
+
 // Where a line's result stands when its run ends, whatever becomes of the
 // document's copy of it.
 enum class ResultHome {
@@ -138,13 +200,9 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
   // comes back.
   const bool eact = IsEact();
   if (eact) SysEditorBusy(false);
-  // The document's commands are no keys of the line's: at its '?' and its
-  // "- Disp -" the function keys offer none of them (a SAVE taken there
-  // would save nothing and report nothing).
   const FkeyItem *pages[kDocPageCount];
   FkeySavePages(kFkeyAppFirst, kFkeyAppFirst + kDocPageCount - 1, pages);
-  static constexpr FkeyItem kNoCommands[6] = {};
-  for (i32 id = 0; id < kDocPageCount; ++id) FkeySetPage(kFkeyAppFirst + id, kNoCommands);
+  InstallRunningPages(pages);
   const u32 ok = command ? RunListMatrixCommand(linear, &run.result, &run.stop) : RunMatRunLine(linear, &run);
   FkeyRestorePages(kFkeyAppFirst, kFkeyAppFirst + kDocPageCount - 1, pages);
   KeyForgetDrawnRow();
@@ -169,8 +227,12 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
   if (code == 0) code = kErrSyntax;
   if (code == 1) HostClearKeyQueue();
   *error = code;
+  // A syntax error stops the run at the token it cannot take; any other
+  // error once the token that failed is read: the cursor stands before
+  // that token, where the linear screen puts it.
+  const u32 stop = code == kErrSyntax ? run.stop : TokPrevOffset(linear, run.stop);
   u8 scratch[kLinearMax];
-  MprintToLinear(text, scratch, sizeof scratch, run.stop, kMprLinearStop);
+  MprintToLinear(text, scratch, sizeof scratch, stop, kMprLinearStop);
   *at = MprintResultPosition();
   return 0;
 }
@@ -180,6 +242,125 @@ void RefreshScreen() {
   CalcDocDrawScreen(false, nullptr, nullptr);
   FkeyDrawRow();
   LcdRedraw();
+}
+
+// What became of one line of a run.
+enum class LineRun {
+  kRecorded,  // its result stands under it: the run goes on below
+  kEnded,     // the run ends here (an error, or a result without a copy)
+};
+
+// The line ran but the document had no room for its result's copy: no
+// older result stays under it, a list or matrix in Ans is shown from there,
+// and typing goes on in the line below.
+void GoOnWithoutCopy(u32 i, int value_kind, ResultHome home, ExecOutcome *out) {
+  CalcDocState &d = Doc();
+  if (i + 1 < CalcDocEntryCount() && KindAt(i + 1) == kDocResult) CalcDocRemoveEntry(i + 1);
+  u32 next = i + 1;
+  if (next >= CalcDocEntryCount() || KindAt(next) != kDocCalc || !EmptyText(next)) {
+    const u8 empty[1] = {0};
+    if (!CalcDocInsertEntry(next, {DocTypeWord(kDocCalc), 6, 8}, empty)) next = i;
+  }
+  d.current = next;
+  d.fresh = 1;
+  if (IsRun()) d.row = 56;
+  const bool array = value_kind == kValKindList || value_kind == kValKindMatrix;
+  out->view_ans = array && home == ResultHome::kAns ? value_kind : 0;
+}
+
+// Runs calculation line i with the results above it as Ans and records its
+// result under it; *in_ans: the result stands in Ans as well.
+LineRun RunDocumentLine(u32 i, bool *in_ans, ExecOutcome *out) {
+  CalcDocState &d = Doc();
+  u8 text[kMprTextBuf];
+  MprintCopyText(CalcDocEntryText(i), text);
+  AnsFromAbove(i);
+  d.current = i;
+  // Heap blocks taken while the line runs are the run's temporaries.
+  MemMark mark;
+  MemMarkTake(&mark);
+  Value v{};
+  u16 form = 0;
+  i32 error = 0;
+  u16 at = 0;
+  ResultHome home = ResultHome::kAns;
+  if (!CalcDocExecuteLine(text, &v, &form, &error, &at, &home)) {
+    MemFreeSince(mark);
+    d.current = i;
+    RefreshScreen();
+    ErrBox(ErrCodeOf(error));
+    out->edit_line = static_cast<i32>(i);
+    out->cursor = at;
+    return LineRun::kEnded;
+  }
+  // The line ran: what it stored stands, and so does its result (the run
+  // put it in Ans, or a command changed a list or matrix in place). The
+  // document's copy of the result, and a command's copy into List Ans or
+  // Mat Ans, can find no room when the line's own stores took it: that is
+  // no failure of the line, so no Memory ERROR.
+  const int value_kind = ValKind(&v);
+  const bool array = value_kind == kValKindList || value_kind == kValKindMatrix;
+  const bool recorded = StoreResult(i, &v, form);
+  *in_ans = (array && home == ResultHome::kAns) || (recorded && CalcDocStoreAns(&v));
+  MemFreeSince(mark);
+  if (!recorded && (array || value_kind == kValKindScalar)) {
+    GoOnWithoutCopy(i, value_kind, home, out);
+    return LineRun::kEnded;
+  }
+  if (!recorded) {
+    d.current = i;
+    ErrBox(kErrMemory);
+    return LineRun::kEnded;
+  }
+  d.current = i + 1;
+  RefreshScreen();
+  return LineRun::kRecorded;
+}
+
+// Where the cursor stands when the lines ran: after the last result the
+// line below it (a calculation line in every document, so that an operator
+// typed first there takes Ans); at a stop line, on the last result. With
+// no room for that line the cursor stays on the result: the lines ran and
+// stand, and a line typed next finds the memory full before it runs.
+void PlaceCursorAfterRun(bool at_end, i32 last_result) {
+  CalcDocState &d = Doc();
+  const u32 n = CalcDocEntryCount();
+  if (at_end) {
+    if (n > 0 && KindAt(n - 1) == kDocResult) {
+      const u8 empty[1] = {0};
+      CalcDocInsertEntry(n, {DocTypeWord(kDocCalc), 6, 8}, empty);
+      d.current = CalcDocEntryCount() - 1;
+    } else {
+      d.current = n - 1;
+    }
+  } else if (last_result >= 0) {
+    d.current = static_cast<u32>(last_result);
+  }
+}
+
+// A list or matrix too large for the textbook form opens its viewer (a
+// command's list or matrix that found no room in Ans stays under its line).
+void ViewLargeResult(i32 last_result, bool last_in_ans, ExecOutcome *out) {
+  if (last_result < 0 || !last_in_ans) return;
+  Value v{};
+  if (!CalcDocResultValue(static_cast<u32>(last_result), &v)) return;
+  if (!FitsTextbook(v)) {
+    Doc().current = static_cast<u32>(last_result);
+    out->view = true;
+  }
+  ValFreeTemp(&v);
+}
+
+// RUN-MAT's document keeps its last lines only, and its cursor at the
+// bottom.
+void KeepRunDocumentShort(const ExecOutcome &out) {
+  CalcDocState &d = Doc();
+  while (CalcDocEntryCount() >= kRunMaxEntries) {
+    const u32 before = CalcDocEntryCount();
+    if (!CalcDocDeleteLine(0) || CalcDocEntryCount() >= before) break;
+  }
+  if (!out.view) d.current = CalcDocEntryCount() - 1;
+  d.row = 56;
 }
 
 }  // namespace
@@ -211,100 +392,15 @@ ExecOutcome CalcDocExecuteFrom(u32 from) {
       if (!CalcDocDeleteLine(i)) break;
       continue;
     }
-    u8 text[kMprTextBuf];
-    MprintCopyText(CalcDocEntryText(i), text);
-    AnsFromAbove(i);
-    d.current = i;
-    // Heap blocks taken while the line runs are the run's temporaries.
-    MemMark mark;
-    MemMarkTake(&mark);
-    Value v{};
-    u16 form = 0;
-    i32 error = 0;
-    u16 at = 0;
-    ResultHome home = ResultHome::kAns;
-    if (!CalcDocExecuteLine(text, &v, &form, &error, &at, &home)) {
-      MemFreeSince(mark);
-      d.current = i;
-      RefreshScreen();
-      ErrBox(ErrCodeOf(error));
-      out.edit_line = static_cast<i32>(i);
-      out.cursor = at;
-      return out;
-    }
-    // The line ran: what it stored stands, and so does its result (the run
-    // put it in Ans, or a command changed a list or matrix in place). The
-    // document's copy of the result, and a command's copy into List Ans or
-    // Mat Ans, can find no room when the line's own stores took it: that is
-    // no failure of the line, so no Memory ERROR.
-    const int value_kind = ValKind(&v);
-    const bool array = value_kind == kValKindList || value_kind == kValKindMatrix;
-    const bool recorded = StoreResult(i, &v, form);
-    const bool in_ans = (array && home == ResultHome::kAns) || (recorded && CalcDocStoreAns(&v));
-    MemFreeSince(mark);
-    if (!recorded && (array || value_kind == kValKindScalar)) {
-      // No older result stays under the line, a list or matrix in Ans is
-      // shown from there, and typing goes on in the line below.
-      if (i + 1 < CalcDocEntryCount() && KindAt(i + 1) == kDocResult) CalcDocRemoveEntry(i + 1);
-      u32 next = i + 1;
-      if (next >= CalcDocEntryCount() || KindAt(next) != kDocCalc || !EmptyText(next)) {
-        const u8 empty[1] = {0};
-        if (!CalcDocInsertEntry(next, {DocTypeWord(kDocCalc), 6, 8}, empty)) next = i;
-      }
-      d.current = next;
-      d.fresh = 1;
-      if (IsRun()) d.row = 56;
-      out.view_ans = array && home == ResultHome::kAns ? value_kind : 0;
-      return out;
-    }
-    if (!recorded) {
-      d.current = i;
-      ErrBox(kErrMemory);
-      return out;
-    }
+    bool in_ans = false;
+    if (RunDocumentLine(i, &in_ans, &out) == LineRun::kEnded) return out;
     last_result = static_cast<i32>(i + 1);
     last_in_ans = in_ans;
-    d.current = i + 1;
-    RefreshScreen();
     i += 2;
   }
-  const u32 n = CalcDocEntryCount();
-  if (at_end) {
-    // The line after the last result is a calculation line in every
-    // document, so that an operator typed first there takes Ans. With no
-    // room for it the cursor stays on the result: the lines ran and stand,
-    // and a line typed next finds the memory full before it runs.
-    if (n > 0 && KindAt(n - 1) == kDocResult) {
-      const u8 empty[1] = {0};
-      CalcDocInsertEntry(n, {DocTypeWord(kDocCalc), 6, 8}, empty);
-      d.current = CalcDocEntryCount() - 1;
-    } else {
-      d.current = n - 1;
-    }
-  } else if (last_result >= 0) {
-    d.current = static_cast<u32>(last_result);
-  }
-  // A list or matrix too large for the textbook form opens its viewer (a
-  // command's list or matrix that found no room in Ans stays under its
-  // line).
-  if (last_result >= 0 && last_in_ans) {
-    Value v{};
-    if (CalcDocResultValue(static_cast<u32>(last_result), &v)) {
-      if (!FitsTextbook(v)) {
-        d.current = static_cast<u32>(last_result);
-        out.view = true;
-      }
-      ValFreeTemp(&v);
-    }
-  }
-  if (IsRun()) {
-    while (CalcDocEntryCount() >= kRunMaxEntries) {
-      const u32 before = CalcDocEntryCount();
-      if (!CalcDocDeleteLine(0) || CalcDocEntryCount() >= before) break;
-    }
-    if (!out.view) d.current = CalcDocEntryCount() - 1;
-    d.row = 56;
-  }
+  PlaceCursorAfterRun(at_end, last_result);
+  ViewLargeResult(last_result, last_in_ans, &out);
+  if (IsRun()) KeepRunDocumentShort(out);
   d.fresh = KindAt(d.current) == kDocCalc ? 1 : 0;
   return out;
 }

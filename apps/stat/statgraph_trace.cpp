@@ -10,6 +10,7 @@
 #include "apps/stat/stat_error.h"
 #include "apps/stat/stat_screen_result.h"
 #include "apps/stat/statgraph.h"
+#include "eval/run_state.h"
 #include "graph/app/graph_temp.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/screen/graph_cursor.h"
@@ -209,7 +210,7 @@ i32 StatTraceLoop(int slot, const i16 *block, GraphContext *ctx, u32 *position, 
     switch (key) {
       case kKeyExit: case 30210: return kStatResultStay;
       case kKeyExe:
-        if (SysIsAppName("@RUNMAT") || SysIsAppName("@PROG")) return -12;
+        if (EvalScreenOfACalculation()) return -12;
         break;
       case kKeyAc: return kKeyGraphAc;
       case kKeyUp: return kStatResultPrevious;

@@ -4,6 +4,7 @@
 // programs draw as well.
 #include <cstring>
 
+#include "eval/run_state.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_plot.h"
 #include "graph/memory/gmem_record.h"
@@ -323,6 +324,12 @@ i32 GraphPointerLoop(u32 code, GraphContext *ctx) {
         break;
       case kKeyExe:
         leave = !Execute(&p, &result);
+        // A program's plot waits for its point: EXE sets it and the
+        // calculation goes on.
+        if (p.code == kResume && EvalScreenOfACalculation()) {
+          leave = true;
+          result = kGraphExitExe;
+        }
         break;
       case kKeyExit:
         if (p.code == kResume) {

@@ -2,6 +2,7 @@
 // redisplay of the last drawn graph from RUN-MAT and programs.
 #include "graph/screen/graph_screen.h"
 #include "data/fkey_icon_codes.h"
+#include "eval/run_state.h"
 #include "graph/table/graph_table.h"
 #include "graph/table/table_screen.h"
 #include "graph/table/table_trace.h"
@@ -31,8 +32,6 @@
 namespace {
 
 constexpr u16 kGraphMenuMask = 198;
-
-bool InRunOrProg() { return SysIsAppName("@RUNMAT") || SysIsAppName("@PROG"); }
 
 // Whether the graph screen runs in e-activity's graph strip (the child with
 // sub-id 0 while e-activity is the main application).
@@ -367,7 +366,7 @@ i32 GraphKeyLoop(GraphContext *ctx, u32 firstKey) {
       case kKeyExit:
         return Leave(ctx, kGraphExitExit);
       case kKeyExe:
-        if (InRunOrProg()) return kGraphExitExe;
+        if (EvalScreenOfACalculation()) return kGraphExitExe;
         if (GmemReadGraphMode() == kGrpWeb) pending = kGraphKeyRecurWeb;
         continue;
       case kKeyAc:

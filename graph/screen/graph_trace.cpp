@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "data/msg_ids.h"
+#include "eval/run_state.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_eval.h"
 #include "graph/engine/graph_plot.h"
@@ -43,8 +44,6 @@ bool Reversed(const GraphContext *ctx) { return (ctx->runFlags & kGraphRunXRever
 
 // An evaluation failure that only makes a slope undefined.
 bool SoftError(u32 e) { return e == kErrMa || e == kErrNonReal || e == kErrTimeOut; }
-
-bool InRunOrProg() { return SysIsAppName("@RUNMAT") || SysIsAppName("@PROG"); }
 
 }  // namespace
 
@@ -415,7 +414,7 @@ bool TraceCommonKey(u32 key, u32 code, GraphContext *ctx, i32 *result) {
       *result = static_cast<i32>(kKeyGraphAc);
       return true;
     case kKeyExe:
-      if (!InRunOrProg()) return false;
+      if (!EvalScreenOfACalculation()) return false;
       *result = kGraphExitExe;
       return true;
     default:
@@ -703,7 +702,7 @@ i32 TraceRect(Trace *t) {
           GraphXToColumn(&x, &col, &ctx->view, ctx->runFlags);
           t->cur.col = col;
         }
-      } else if (key == kKeyExe && !InRunOrProg()) {
+      } else if (key == kKeyExe && !EvalScreenOfACalculation()) {
         if (ExeAction(t, !IsError(&y), &result)) return result;
         continue;
       } else if (TraceCommonKey(key, t->code, ctx, &result)) {
@@ -792,7 +791,7 @@ i32 TraceParam(Trace *t) {
           tv = v;
           TraceParamIndex(tv, t0, pitch, &k);
         }
-      } else if (key == kKeyExe && !InRunOrProg()) {
+      } else if (key == kKeyExe && !EvalScreenOfACalculation()) {
         if (ExeAction(t, !IsError(&t->ro.y), &result)) return result;
         continue;
       } else if (TraceCommonKey(key, t->code, ctx, &result)) {
@@ -839,7 +838,7 @@ i32 TraceXEqual(Trace *t) {
         if (!(e.type & kGraphTypeY) || (e.type & kGraphTypePoints)) return 0;
         GraphPrepareScreen(ctx);
         TraceShowLabel(ctx, t->idx);
-      } else if (key == kKeyExe && !InRunOrProg()) {
+      } else if (key == kKeyExe && !EvalScreenOfACalculation()) {
         if (ExeAction(t, !IsError(&t->ro.x), &result)) return result;
         continue;
       } else if (key != kKeyXThetaT && TraceCommonKey(key, t->code, ctx, &result)) {
@@ -882,7 +881,7 @@ i32 TraceTablePoints(Trace *t) {
         TraceShowLabel(ctx, t->idx);
       } else if (key != kKeyXThetaT && key != kKeyExe && TraceCommonKey(key, t->code, ctx, &result)) {
         return result;
-      } else if (key == kKeyExe && InRunOrProg()) {
+      } else if (key == kKeyExe && EvalScreenOfACalculation()) {
         return kGraphExitExe;
       } else {
         continue;

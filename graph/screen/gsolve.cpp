@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "eval/eval.h"
+#include "eval/run_state.h"
 #include "graph/conics/conic_model.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_eval.h"
@@ -686,7 +687,7 @@ i32 ResultKeys(Solve *s) {
       case kKeyUp:
       case kKeyDown:
       case kKeyExe:
-        if (key == kKeyExe && (SysIsAppName("@RUNMAT") || SysIsAppName("@PROG"))) return kGraphExitExe;
+        if (key == kKeyExe && EvalScreenOfACalculation()) return kGraphExitExe;
         continue;
       default: {
         i32 result = 0;

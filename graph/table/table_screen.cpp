@@ -7,6 +7,7 @@
 
 #include "data/fkey_icon_codes.h"
 #include "data/msg_ids.h"
+#include "eval/run_state.h"
 #include "graph/engine/graph_draw.h"
 #include "graph/engine/graph_plot.h"
 #include "graph/memory/gmem_record.h"
@@ -42,8 +43,6 @@ const FkeyItem kTablePages[2][6] = {
      K(kIconEDIT, kGraphTableEdit), K(kIconGCON, kGraphTableGraphCon), K(kIconGPLT, kGraphTableGraphPlt)},
     {K(kIconDELGrid, kGraphTableDelRow), K(kIconINS, kGraphTableInsRow), K(kIconADD, kGraphTableAddRow), B, B, B},
 };
-
-bool InRunOrProg() { return SysIsAppName("@RUNMAT") || SysIsAppName("@PROG"); }
 
 void Dims(const GraphContext *ctx, u32 *rows, u32 *cols) {
   *rows = *cols = 0;
@@ -155,14 +154,14 @@ i32 GraphTableScreen(GraphContext *ctx, u32 firstKey) {
         GraphTableRowCommand(key, ctx);
         break;
       case kKeyExe:
-        if (InRunOrProg()) return kGraphExitExe;
+        if (EvalScreenOfACalculation()) return kGraphExitExe;
         // RECUR's table draws its points on EXE only while no sums are shown.
         if (SysIsAppName("@RECUR") && (ctx->optionFlags & kGraphOptDerivative)) break;
         if (GraphScreenMode(ctx) != 2) return kGraphTableConnect;
         break;
       case kKeyAc:
         if (GraphScreenMode(ctx) <= 1) {
-          if (InRunOrProg()) return kGraphExitAc;
+          if (EvalScreenOfACalculation()) return kGraphExitAc;
         } else if (GmemReadGraphMode() != 0) {
           return kGraphShowLast;
         }
@@ -191,7 +190,7 @@ i32 GraphTableScreen(GraphContext *ctx, u32 firstKey) {
       case 0:
         break;  // a SHIFT graph tool this screen has not (the SHIFT group's empty keys)
       case kKeyGraphTable:
-        if (InRunOrProg()) break;
+        if (EvalScreenOfACalculation()) break;
         // Without a graph drawn the SHIFT row has no G/T: the key does
         // nothing (beside the graph G<->T goes back to the formulas).
         if (GmemReadGraphMode() == 0) break;

@@ -1,6 +1,9 @@
 // Where the cursor stands when a Math-input line or an e-activity
 // calculation line stops with an error: a template with an empty box puts
-// it in that box, any other error at the token where the run stopped. The
+// it in that box, a syntax error before the token the run could not take,
+// an error of the run itself (division by zero, a list that holds nothing,
+// in brackets, functions and stored functions) before the token that
+// failed, as RUN-MAT's linear screen puts it. The
 // user closes the error box (EXIT, LEFT or RIGHT), types the missing part
 // where the cursor stands, and EXE computes. RUN-MAT's linear screen keeps
 // its own place.
@@ -8,11 +11,13 @@
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "kernel/calc_ram.h"
 #include "number/numtext.h"
 #include "number/value.h"
 #include "tests/support/harness.h"
+#include "ui/keycodes.h"
 #include "ui/sysvar.h"
 
 namespace {
@@ -28,7 +33,17 @@ struct Case {
   const char *fix;    // typed where the cursor stands after the box closes
   const char *ans;    // Ans after the fixed line runs, or null (not a number)
   bool templates;     // Math input only: the keys enter templates
+  std::vector<u16> codes = {};  // typed before the keys (lines ended by EXE among them)
 };
+
+// "1/X"->Y1 and 0->X.
+const std::vector<u16> kY1OverX = {'"', '1', kTokDiv, 'X', '"', kTokAssign, kTokGraphY, '1', kKeyExe,
+                                   '0', kTokAssign, 'X', kKeyExe};
+
+std::vector<u16> Then(std::vector<u16> first, std::initializer_list<u16> more) {
+  first.insert(first.end(), more);
+  return first;
+}
 
 // From a new line: the fraction, root, power and function templates with
 // one box left empty (alone and inside another template), and ordinary
@@ -58,6 +73,15 @@ const Case kCases[] = {
     {"operator at the end", "1 +", "Syntax ERROR", "2", "3", false},
     {"two operators", "2 * * 3", "Syntax ERROR", "4", "24", false},
     {"operator after an operator in brackets", "( 1 + * 2 )", "Syntax ERROR", "4", "9", false},
+    // Errors of the run itself stop it once the token that failed is read:
+    // the cursor stands before that token.
+    {"division by zero", "6 / 0", "Ma ERROR", "3", "0.2", false},
+    {"division by zero in brackets", "5 + ( 6 / 0 ) + 2", "Ma ERROR", "3", "7.2", false},
+    {"division by zero in a function", "1 + F4 F3 6 / 0", "Ma ERROR", "3", "1.2", false},
+    {"a list that holds nothing", "", "Dimension ERROR", "DEL 5", "58", false,
+     {'2', kTokAdd, kTokList, '6', '(', '1', ')'}},
+    {"division by zero in a stored function", "", "Ma ERROR", "DEL 5", "56", false,
+     Then(kY1OverX, {'2', kTokAdd, kTokGraphY, '1', kTokAdd, '3'})},
 };
 
 std::string AnsText() {
@@ -101,6 +125,7 @@ TEST_P(CalcDocErrorCursor, TheMissingPartTypedWhereTheCursorStandsComputes) {
     // Ans before: a value no fixed line gives.
     ASSERT_TRUE(CalcPress("7 7 EXE"));
     ASSERT_EQ(AnsText(), "77") << CalcScreenText();
+    for (u16 code : c.codes) ASSERT_TRUE(CalcPostCodes({code}));
     ASSERT_TRUE(CalcPress(std::string(c.keys) + " EXE"));
     EXPECT_TRUE(CalcScreenHas(c.error)) << CalcScreenText();
     ASSERT_TRUE(CalcPress(closer));

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "kernel/keyqueue.h"
 #include "memory/mcs_api.h"
 #include "tests/support/harness.h"
 #include "tests/support/key_screens.h"
 #include "tests/support/screen_reader.h"
+#include "ui/fkey.h"
 #include "tests/system/key_fixture.h"
 #include "ui/keycodes.h"
 
@@ -44,6 +46,14 @@ bool RowShows(const std::string &text) {
 testing::AssertionResult Shown(const std::string &text) {
   if (RowShows(text)) return testing::AssertionSuccess();
   return testing::AssertionFailure() << "no " << text << " on" << Screen();
+}
+
+// A case's name as a test name: its letters and digits.
+std::string CaseName(const char *name) {
+  std::string s;
+  for (const char *c = name; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) s += *c;
+  return s;
 }
 
 testing::AssertionResult Codes(const std::vector<u16> &codes) {
@@ -319,6 +329,235 @@ TEST_F(WaitingRun, SaveWhileADocumentLineWaitsLeavesNoFileLost) {
   }
 }
 
+// ---- the function keys at a running line's "?" ----------------------------
+
+// Where a calculation of the document asks: keys from the main menu up to
+// the "?" that takes the answer (a new file for the e-activity places).
+struct Asking {
+  const char *name;
+  const char *open;
+  bool linear;                // e-activity in linear input
+  bool strip;                 // a new file with a Run strip first
+  bool document;              // the line under the strip
+  std::vector<u16> line;      // the calculation, answered and doubled
+  const char *before;         // keys after its EXE, up to the "?" the answer goes to
+};
+
+// ?->C:C*2, also from a program, after a first answer and after a wrong one.
+const std::vector<u16> kAskDouble = {'?', kTokAssign, 'C', ':', 'C', kTokMul, '2'};
+const std::vector<u16> kAskTwice = {'?', kTokAssign, 'D', ':', '?', kTokAssign, 'C', ':', 'C', kTokMul, '2'};
+const std::vector<u16> kCallB = {kTokProg, '"', 'B', '"'};
+
+const Asking kAskings[] = {
+    {"RUN-MAT Math", "1", false, false, false, kAskDouble, ""},
+    {"e-ACT line Math", "", false, false, true, kAskDouble, ""},
+    {"e-ACT line linear", "", true, false, true, kAskDouble, ""},
+    {"Run strip", "", false, true, false, kAskDouble, ""},
+    {"Run strip after SHIFT-> and back", "", false, true, false, kAskDouble, "SHIFT -> SHIFT ->"},
+    {"program from RUN-MAT Math", "1", false, false, false, kCallB, ""},
+    {"second ?", "1", false, false, false, kAskTwice, "1 EXE"},
+    {"second ? of an e-ACT line", "", false, false, true, kAskTwice, "1 EXE"},
+    {"? after an error", "1", false, false, false, kAskDouble, "+ EXE EXIT DEL"},
+    {"? of an e-ACT line after an error", "", false, false, true, kAskDouble, "+ EXE EXIT DEL"},
+};
+
+// An answer typed with the function keys: the page the first keys open
+// (and the captions it shows, as in the line), the rest of the answer, and
+// what C*2 shows after it.
+struct Answer {
+  const char *name;
+  const char *open;
+  const char *labels;
+  const char *keys;
+  const char *shown;
+};
+
+const char kMathPage[] = "MAT|logab|Abs|d/dx|d2/dx2|>";
+const char kMathMore[] = "\x81\xE7" "dx|\x83\xB0(||||>";
+
+const Answer kAnswers[] = {
+    {"MATH Abs", "F4", kMathPage, "F3 (-) 5 EXE", "10"},
+    {"MATH logab", "F4", kMathPage, "F2 2 , 8 ) EXE", "6"},
+    {"MATH d/dx", "F4", kMathPage, "F4 XtT ^2 , 3 ) EXE", "12"},
+    {"MATH d2/dx2", "F4", kMathPage, "F5 XtT ^ 3 , 1 ) EXE", "12"},
+    {"MATH integral", "F4 F6", kMathMore, "F1 2 , 0 , 3 ) EXE", "12"},
+    {"MATH sigma", "F4 F6", kMathMore, "F2 XtT , XtT , 1 , 3 ) EXE", "12"},
+    // The matrix page shows its templates; the answer line takes none.
+    {"MATH MAT", "F4 F1", "2*2|3*3|m*n|||", "F1 F2 F3 EXIT EXIT 4 EXE", "8"},
+    // The document's own commands are not offered: FILE SAVE, its next
+    // page, the line commands.
+    {"the document's keys", "F1 F1", "|||math||", "F2 F3 F5 F6 F1 F2 3 EXE", "6"},
+};
+
+class RunningLineKeys : public CalcFreshBoot<testing::TestWithParam<Answer>> {
+ protected:
+  void SetUp() override {
+    CalcUseMathInput();
+    CalcFreshBoot<testing::TestWithParam<Answer>>::SetUp();
+  }
+};
+
+// The captions of the six keys shown, joined by '|'.
+std::string Labels() {
+  std::string s;
+  for (u32 k = 0; k < 6; ++k) s += std::string(k ? "|" : "") + HostFkeyLabelText(k);
+  return s;
+}
+
+testing::AssertionResult AskFor(const Asking &a, int n) {
+  // The input mode a new e-activity file starts with is the calculator's.
+  if (auto r = CalcOpenFresh("1"); !r) return r;
+  if (auto r = CalcSetupChoose("Input Mode", a.linear ? "F2" : "F1"); !r) return r;
+  if (auto r = CalcOpenFresh(a.open); !r) return r;
+  if (a.open[0] == 0) {
+    const std::string name = std::string("K") + static_cast<char>('A' + n);
+    if (a.strip) {
+      if (auto r = NewFileWithRunStrip(name); !r) return r;
+    } else {
+      if (auto r = CalcPress("3 F2"); !r) return r;
+      if (auto r = CalcTypeName(name); !r) return r;
+      if (auto r = CalcPress("EXE F3"); !r) return r;
+    }
+  }
+  if (auto r = Codes(a.line); !r) return r;
+  if (auto r = CalcPress("EXE"); !r) return r;
+  if (auto r = CalcKeys(a.before); !r) return r;
+  if (!CalcScreenHas("?") || CalcScreenHas("ERROR")) return testing::AssertionFailure() << "no ?" << Screen();
+  return testing::AssertionSuccess();
+}
+
+// Every place a line of a document asks x every function-key page an
+// answer is typed with: the pages that type open and type as in the line,
+// the document's commands are not offered and do nothing, and the row
+// shows neither FILE nor the line commands.
+TEST_P(RunningLineKeys, TypeTheAnswerAtEveryPrompt) {
+  const Answer &answer = GetParam();
+  const std::string program = std::string(10, '\0') + "?\x0E" "C:C\xA9" "2" + '\0';
+  ASSERT_EQ(McsCreateByKind(kMcsKindProgram, "B", static_cast<u32>(program.size()), program.data()), 0u);
+  int n = 0;
+  for (const Asking &a : kAskings) {
+    SCOPED_TRACE(a.name);
+    ASSERT_TRUE(AskFor(a, n++));
+    EXPECT_EQ(Labels(), "|||math||") << Screen();
+    ASSERT_TRUE(CalcKeys(answer.open));
+    EXPECT_EQ(Labels(), answer.labels) << Screen();
+    ASSERT_TRUE(CalcKeys(answer.keys));
+    EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+    EXPECT_FALSE(CalcScreenHas("File Name")) << Screen();
+    EXPECT_TRUE(ShowsRight(answer.shown)) << Screen();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RunningLineKeys, testing::ValuesIn(kAnswers),
+                         [](const testing::TestParamInfo<Answer> &info) { return CaseName(info.param.name); });
+
+// SHIFT -> at a "?" of an e-activity file with no strip: the document's key
+// that has nothing to switch to types nothing, as on the document's lines.
+TEST_F(WaitingRun, TheStripKeyTypesNothingAtAPromptOfAFileWithoutStrips) {
+  ASSERT_TRUE(CalcOpenFresh("3 F2"));
+  ASSERT_TRUE(CalcTypeName("NS"));
+  ASSERT_TRUE(CalcPress("EXE F3"));
+  ASSERT_TRUE(Codes(kAskDouble));
+  ASSERT_TRUE(CalcPress("EXE 5 SHIFT -> 1 EXE"));
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  EXPECT_TRUE(ShowsRight("102")) << Screen();
+}
+
+// ---- EXE at a graph a calculation shows at its display-stop ---------------
+
+// What a calculation shows at its display-stop: a graph, a plotted point, the
+// selected graphs, a statistical graph, the function table.
+struct ShownAtPause {
+  const char *name;
+  std::vector<u16> codes;
+};
+
+const ShownAtPause kShownAtPause[] = {
+    {"Graph Y=", {kTokGraphYEqual, 'X'}},
+    {"Plot", {kTokPlot, '1', ',', '1'}},
+    {"DrawGraph", {'"', 'X', '"', kTokAssign, kTokGraphY, '1', ':', kTokGSelOn, '1', ':', kTokDrawGraph}},
+    {"DrawStat",
+     {kChrListOpen, '1', ',', '2', '}', kTokAssign, kTokList, '1', ':', kChrListOpen, '3', ',', '4', '}', kTokAssign,
+      kTokList, '2', ':', kTokSGph1, kTokDrawOn, ',', kTokScatter, ',', kTokList, '1', ',', kTokList, '2', ',', '1', ',',
+      kTokSquare, ':', kTokDrawStat}},
+    {"DispF-Tbl",
+     {'"', 'X', '"', kTokAssign, kTokGraphY, '1', ':', kTokTSelOn, '1', ':', '1', kTokAssign, kTokFStart, ':', '3',
+      kTokAssign, kTokFEnd, ':', '1', kTokAssign, kTokFPitch, ':', kTokDispFTbl}},
+};
+
+// Where it runs: keys from the main menu that run `codes`.
+enum class RunPlace { kProgram, kDocumentLine, kRunStrip };
+
+testing::AssertionResult RunAt(RunPlace place, const std::vector<u16> &codes, int n) {
+  if (place == RunPlace::kProgram) {
+    std::string item(10, '\0');
+    for (u16 c : codes) {
+      if (c > 0xFF) item += static_cast<char>(c >> 8);
+      item += static_cast<char>(c & 0xFF);
+    }
+    item += '\0';
+    McsDeleteByKind(kMcsKindProgram, "P");
+    if (McsCreateByKind(kMcsKindProgram, "P", static_cast<u32>(item.size()), item.data()) != 0)
+      return testing::AssertionFailure() << "no program";
+    if (auto r = CalcOpenFresh("A"); !r) return r;
+    if (CalcTitle() != "@PROG") return testing::AssertionFailure() << "title " << CalcTitle();
+    return CalcPress("EXE");
+  }
+  const std::string name = std::string("G") + static_cast<char>('A' + n);
+  if (auto r = CalcOpenFresh(""); !r) return r;
+  if (place == RunPlace::kRunStrip) {
+    if (auto r = NewFileWithRunStrip(name); !r) return r;
+  } else {
+    if (auto r = CalcPress("3 F2"); !r) return r;
+    if (auto r = CalcTypeName(name); !r) return r;
+    if (auto r = CalcPress("EXE F3"); !r) return r;
+  }
+  if (auto r = Codes(codes); !r) return r;
+  return CalcPress("EXE");
+}
+
+// Each screen shown at a display-stop, in a program, on an e-activity line
+// and in a Run strip: EXE leaves it, and the calculation goes on to the 8
+// after the stop.
+TEST_F(WaitingRun, ExeGoesOnFromEveryScreenShownAtADisplayStop) {
+  const struct {
+    const char *name;
+    RunPlace place;
+  } places[] = {{"program", RunPlace::kProgram}, {"e-ACT line", RunPlace::kDocumentLine}, {"Run strip", RunPlace::kRunStrip}};
+  int n = 0;
+  for (const auto &p : places) {
+    for (const ShownAtPause &s : kShownAtPause) {
+      SCOPED_TRACE(std::string(p.name) + ", " + s.name);
+      std::vector<u16> codes = s.codes;
+      codes.insert(codes.end(), {kTokDisplayStop, '8'});
+      ASSERT_TRUE(RunAt(p.place, codes, n++));
+      EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+      const auto eight = [] { return ShowsRight("8") || RowShows("8"); };
+      EXPECT_FALSE(eight()) << "no screen at the stop" << Screen();
+      ASSERT_TRUE(CalcPress("EXE"));
+      EXPECT_FALSE(CalcScreenHas("ERROR")) << Screen();
+      EXPECT_TRUE(eight()) << Screen();
+    }
+  }
+}
+
+
+// A program that ends on one of those screens: EXE leaves it as it leaves
+// the graph of Graph Y= (the plot's pointer used to take every EXE).
+TEST_F(WaitingRun, ExeLeavesTheScreenAProgramEndsOn) {
+  std::string left;
+  for (const ShownAtPause &s : kShownAtPause) {
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(RunAt(RunPlace::kProgram, s.codes, 0));
+    const std::string shown = CalcScreenPicture();
+    ASSERT_TRUE(CalcPress("EXE"));
+    const std::string after = CalcScreenPicture();
+    EXPECT_NE(after, shown);
+    if (left.empty()) left = after;
+    EXPECT_EQ(after, left);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -425,11 +664,6 @@ TEST_P(LaterAns, IsAFreshStartsWhateverWayAWaitingRunWasLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, LaterAns, testing::ValuesIn(kPlaces),
-                         [](const testing::TestParamInfo<Place> &info) {
-                           std::string s;
-                           for (const char *c = info.param.name; *c; ++c)
-                             if (std::isalnum(static_cast<unsigned char>(*c))) s += *c;
-                           return s;
-                         });
+                         [](const testing::TestParamInfo<Place> &info) { return CaseName(info.param.name); });
 
 }  // namespace
