@@ -2,6 +2,7 @@
 // aside while it runs, and the data its strips carry.
 #include "memory/mcs_workarea.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "kernel/task_glue.h"
@@ -14,6 +15,7 @@
 #include "storage/wstr.h"
 #include "ui/errbox.h"
 #include "ui/setup.h"
+#include "ui/setup_screen.h"
 
 namespace {
 
@@ -299,12 +301,19 @@ u32 WriteFileSafely(const u16 *path, const std::vector<u8> &bytes) {
 //   keeps what it then shows as its own note.
 
 constexpr u32 kStripFolders = 0x80000000u;
-// A strip's own settings: the block "$GLOBAL" (the folder that stands for
-// the system's areas in files) holding the one item "SETUP", the SET UP
-// array as the strip left it. A strip saved before strips kept settings of
-// their own has none: it opens on the settings its file was saved with.
+// A strip's own settings, in the block "$GLOBAL" (the folder that stands
+// for the system's areas in files). They are written against the
+// document's settings as its file was opened or last saved (the base): a
+// block of flags 1 holds, in rising order, a u8 pair (SET UP item, value)
+// for each setting where the strip differs from the base, zeros filling
+// its last word (the document's entries keep sizes of whole words); a strip whose
+// settings are the base's has no block. The build before wrote a block of
+// flags 0 holding the one item "SETUP", the whole SET UP array as the strip
+// was left: it is still read. A strip saved before strips kept settings of
+// their own has no block and opens on the base.
 constexpr char kSetupItem[] = "SETUP";
 constexpr u32 kSetupBlock = kFolderHead + kItemHead + kMcsSetupSize;
+constexpr u8 kSetupPairs = 1;
 constexpr char kMainFolder[] = "main";
 constexpr char kTextStripFolder[] = "@EACT";
 constexpr char kNoteFolder[] = "@RUNMAT";
@@ -326,38 +335,80 @@ struct SideArea {
 };
 SideArea g_side;
 
-// The current strip's settings: read from its data at its entry, handed
-// back at its leave and written with its data.
-u8 g_strip_setup[kMcsSetupSize];
-bool g_strip_setup_held;
-// SET UP as the open file was saved with it (for its strips without
-// settings of their own); not held for a new file.
-u8 g_file_setup[kMcsSetupSize];
-bool g_file_setup_held;
+// The settings the strips' blocks are written against and those of the
+// strip entered last: read from its data at its entry, handed back at its
+// leave and written with its data.
+struct StripSetups {
+  u8 base[kMcsSetupSize];
+  bool base_held = false;  // else the base is SET UP as it is when first asked
+  u8 strip[kMcsSetupSize];
+  bool strip_held = false;
+};
+StripSetups g_setups;
 
-// Appends the settings block of `setup`.
-void AppendSetupBlock(const u8 *setup, std::vector<u8> *out) {
-  const size_t at = out->size();
-  out->resize(at + kSetupBlock, 0);
-  u8 *h = out->data() + at;
-  std::memcpy(h, kMcsGlobalFolder, std::strlen(kMcsGlobalFolder));
-  Put16(h + 10, 1);
-  Put32(h + 12, kItemHead + kMcsSetupSize);
-  std::memcpy(h + kFolderHead, kSetupItem, sizeof kSetupItem - 1);
-  Put32(h + kFolderHead + 8, kMcsSetupSize);
-  std::memcpy(h + kFolderHead + kItemHead, setup, kMcsSetupSize);
+const u8 *Base() {
+  if (!g_setups.base_held) std::memcpy(g_setups.base, SetupItemAddress(0), kMcsSetupSize);
+  g_setups.base_held = true;
+  return g_setups.base;
 }
 
-// Whether the block at h (size bytes left) is a sound settings block.
-bool SetupBlockOk(const u8 *h, u32 size) {
-  if (size < kSetupBlock || std::memcmp(h, kMcsGlobalFolder, std::strlen(kMcsGlobalFolder) + 1) != 0) return false;
-  if (Get16(h + 8) != 0 || Get16(h + 10) != 1 || Get32(h + 12) != kItemHead + kMcsSetupSize) return false;
-  const u8 *it = h + kFolderHead;
-  if (std::memcmp(it, kSetupItem, sizeof kSetupItem) != 0 || Get32(it + 8) != kMcsSetupSize || Get32(it + 12) != 0)
-    return false;
-  for (u32 i = sizeof kSetupItem; i < 8; ++i)
-    if (it[i] != 0) return false;
-  return McsSetupItemOk(it + kItemHead, kMcsSetupSize);
+// The data length of a block of `count` pairs: whole words.
+u32 PairsLength(u32 count) { return (2 * count + 3) & ~3u; }
+
+// Appends the block of `setup` written against `base`: nothing where they
+// agree on every setting.
+void AppendSetupBlock(const u8 *setup, const u8 *base, std::vector<u8> *out) {
+  std::vector<u8> pairs;
+  for (u8 item = 0; item < kMcsSetupSize; ++item) {
+    if (!SetupIsSetting(item) || setup[item] == base[item]) continue;
+    pairs.push_back(item);
+    pairs.push_back(setup[item]);
+  }
+  if (pairs.empty()) return;
+  u8 h[kFolderHead] = {};
+  std::memcpy(h, kMcsGlobalFolder, std::strlen(kMcsGlobalFolder));
+  h[8] = kSetupPairs;
+  Put16(h + 10, static_cast<u16>(pairs.size() / 2));
+  // The document's entries keep sizes of whole words: zeros fill the last.
+  const u32 count = static_cast<u32>(pairs.size() / 2);
+  pairs.resize(PairsLength(count), 0);
+  Put32(h + 12, static_cast<u32>(pairs.size()));
+  out->insert(out->end(), h, h + kFolderHead);
+  out->insert(out->end(), pairs.begin(), pairs.end());
+}
+
+// The settings block at h (size bytes left): its length, with the settings
+// it gives on `base` in *setup (when given); 0 when it is unsound.
+u32 ReadSetupBlock(const u8 *h, u32 size, const u8 *base, u8 *setup) {
+  if (size < kFolderHead || std::memcmp(h, kMcsGlobalFolder, std::strlen(kMcsGlobalFolder) + 1) != 0) return 0;
+  u8 s[kMcsSetupSize];
+  u32 len = 0;
+  if (h[8] == kSetupPairs) {
+    const u32 n = Get16(h + 10);
+    len = kFolderHead + PairsLength(n);
+    if (h[9] != 0 || n == 0 || Get32(h + 12) != PairsLength(n) || size < len) return 0;
+    for (u32 i = kFolderHead + 2 * n; i < len; ++i)
+      if (h[i] != 0) return 0;
+    std::memcpy(s, base, kMcsSetupSize);
+    for (u32 i = 0; i < n; ++i) {
+      const u8 item = h[kFolderHead + 2 * i];
+      if (item >= kMcsSetupSize || !SetupIsSetting(item)) return 0;
+      if (i > 0 && item <= h[kFolderHead + 2 * i - 2]) return 0;
+      s[item] = h[kFolderHead + 2 * i + 1];
+    }
+  } else {
+    len = kSetupBlock;
+    if (size < len || Get16(h + 8) != 0 || Get16(h + 10) != 1 || Get32(h + 12) != kItemHead + kMcsSetupSize) return 0;
+    const u8 *it = h + kFolderHead;
+    if (std::memcmp(it, kSetupItem, sizeof kSetupItem) != 0 || Get32(it + 8) != kMcsSetupSize || Get32(it + 12) != 0)
+      return 0;
+    for (u32 i = sizeof kSetupItem; i < 8; ++i)
+      if (it[i] != 0) return 0;
+    std::memcpy(s, it + kItemHead, kMcsSetupSize);
+  }
+  if (!McsSetupItemOk(s, kMcsSetupSize)) return 0;
+  if (setup != nullptr) std::memcpy(setup, s, kMcsSetupSize);
+  return len;
 }
 
 // One part of what a strip carries: a folder's items the filter takes.
@@ -419,8 +470,8 @@ u32 PackCarried(const char *app, const StripForm &form, std::vector<u8> *out) {
 // Checks folder blocks filling exactly size bytes, each of a carried part
 // of `app` at most once and holding only items the part takes (a "main"
 // block of the earlier form also the document's named data), none an
-// "EACT1"; a settings block, at most once, points `setup` (when given) at
-// its SET UP array.
+// "EACT1"; a settings block, at most once, is pointed at by `setup` (when
+// given).
 bool ParseCarried(const char *app, const u8 *data, u32 size, std::vector<FolderRef> *folders,
                   std::vector<ItemRef> *items, const u8 **setup = nullptr) {
   Carried parts[3];
@@ -431,10 +482,11 @@ bool ParseCarried(const char *app, const u8 *data, u32 size, std::vector<FolderR
     if (size - at < kFolderHead) return false;
     const u8 *h = data + at;
     if (std::memcmp(h, kMcsGlobalFolder, std::strlen(kMcsGlobalFolder) + 1) == 0) {
-      if (settings || !SetupBlockOk(h, size - at)) return false;
+      const u32 len = settings ? 0 : ReadSetupBlock(h, size - at, Base(), nullptr);
+      if (len == 0) return false;
       settings = true;
-      if (setup != nullptr) *setup = h + kFolderHead + kItemHead;
-      at += kSetupBlock;
+      if (setup != nullptr) *setup = h;
+      at += len;
       continue;
     }
     FolderRef ref{};
@@ -550,7 +602,7 @@ u32 SaveStrip(const char *folder, const StripForm &form, u32 reserve) {
   const std::vector<u8> old(item + at, item + at + old_span);
   std::vector<u8> data(4, 0);
   PackCarried(folder, form, &data);
-  if (g_strip_setup_held) AppendSetupBlock(g_strip_setup, &data);
+  if (g_setups.strip_held) AppendSetupBlock(g_setups.strip, Base(), &data);
   const u32 len = static_cast<u32>(data.size() - 4);
   if (len >= kStripFolders) return kWorkStripTooLarge;
   Put32(data.data(), len | kStripFolders);
@@ -577,6 +629,23 @@ u32 SaveStrip(const char *folder, const StripForm &form, u32 reserve) {
   return 0;
 }
 
+// The current strip's data (at `at` in "EACT1", `old_span` bytes with its
+// word) becomes `data`; when the new bytes do not fit the old go back. 0 or
+// kWorkStripNoMemory.
+u32 ReplaceStripData(u32 at, u32 old_span, const std::vector<u8> &data) {
+  u32 size = 0;
+  u8 *item = nullptr;
+  if (McsOpenInFolderPtr("@EACT", "EACT1", &size, &item) != 0 || at + old_span > size) return kWorkStripNoMemory;
+  const std::vector<u8> old(item + at, item + at + old_span);
+  if (McsCutInFolder("@EACT", "EACT1", old_span, at) != 0) return kWorkStripNoMemory;
+  if (McsInsertInFolder("@EACT", "EACT1", static_cast<u32>(data.size()), data.data(), at) != 0) {
+    McsInsertInFolder("@EACT", "EACT1", old_span, old.data(), at);
+    return kWorkStripNoMemory;
+  }
+  SysGlueShiftStripOffsets(static_cast<i32>(data.size()) - static_cast<i32>(old_span));
+  return 0;
+}
+
 // Area 4096 from "EACT1": the strip's folders into main memory, in place
 // of the parts its form carries (a text strip without a note of its own
 // leaves the document's in place). A strip of the oldest form fills its
@@ -588,11 +657,15 @@ u32 RestoreStrip(const char *folder) {
   std::vector<ItemRef> items;
   const u8 *setup = nullptr;
   if (!ReadStrip(folder, &word, &data, &folders, &items, &setup)) return kWorkBadStrip;
-  // Its settings: its own, else (saved before strips kept their own) the
-  // file's as it was opened; a strip never left has none and takes the
-  // document's.
-  g_strip_setup_held = setup != nullptr || (word != 0 && g_file_setup_held);
-  if (g_strip_setup_held) std::memcpy(g_strip_setup, setup != nullptr ? setup : g_file_setup, kMcsSetupSize);
+  // Its settings: the base with what its block changes; a strip left
+  // without a block has the base's; a strip never left has none and takes
+  // the document's.
+  g_setups.strip_held = word != 0;
+  if (setup != nullptr) {
+    ReadSetupBlock(setup, static_cast<u32>(data.data() + data.size() - setup), Base(), g_setups.strip);
+  } else if (word != 0) {
+    std::memcpy(g_setups.strip, Base(), kMcsSetupSize);
+  }
   Take(&g_undo);
   u32 r = 0;
   if ((word & kStripFolders) != 0) {
@@ -677,10 +750,11 @@ u32 McsWorkPackEact(std::vector<u8> *out) {
 }
 
 void McsWorkEmptyEact() {
-  g_file_setup_held = false;
   McsResetItems();
   std::memset(VarSlots(), 0, kMcsAlphaMemSize);
   SetupResetAll();
+  McsWorkSetStripBase(SetupItemAddress(0));
+  g_setups.strip_held = false;
 }
 
 u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
@@ -718,14 +792,14 @@ u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
   }
   if (at != size) return kWorkBadFrame;
   Take(&g_undo);
+  const StripSetups setups = g_setups;
   McsWorkEmptyEact();
   std::memcpy(SetupItemAddress(0), context, kMcsSetupSize);
   // No run of this session is the file's, whatever run flags an older file
   // kept.
   SetupSetByte(kSetupEvalFlags, static_cast<u8>(context[kSetupEvalFlags] & ~kSetupRunFlags));
   std::memcpy(VarSlots(), context + kMcsSetupSize, kMcsAlphaMemSize);
-  std::memcpy(g_file_setup, context, kMcsSetupSize);
-  g_file_setup_held = true;
+  McsWorkSetStripBase(context);
   u32 r = 0;
   for (u32 f = 0; f < folders.size() && r == 0; ++f) {
     r = PlaceItems(folders[f].name, items, f);
@@ -735,72 +809,95 @@ u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
   if (r == 0 && McsCheckArea(&bad) != 0) r = 1;
   if (r != 0) {
     PutBack(&g_undo);
-    g_file_setup_held = false;
+    g_setups = setups;
     return kWorkNoMemory;
   }
   return 0;
 }
 
 bool McsWorkStripSettings(u8 *out) {
-  if (g_strip_setup_held) std::memcpy(out, g_strip_setup, kMcsSetupSize);
-  return g_strip_setup_held;
+  if (g_setups.strip_held) std::memcpy(out, g_setups.strip, kMcsSetupSize);
+  return g_setups.strip_held;
 }
 
 void McsWorkKeepStripSettings(const u8 *setup) {
-  std::memcpy(g_strip_setup, setup, kMcsSetupSize);
-  g_strip_setup_held = true;
+  std::memcpy(g_setups.strip, setup, kMcsSetupSize);
+  g_setups.strip_held = true;
 }
 
-u32 McsWorkSettleStrip() {
-  if (!g_file_setup_held) return 0;
+void McsWorkStripBase(u8 *out) { std::memcpy(out, Base(), kMcsSetupSize); }
+
+void McsWorkSetStripBase(const u8 *base) {
+  std::memcpy(g_setups.base, base, kMcsSetupSize);
+  g_setups.base_held = true;
+}
+
+u32 McsWorkRebaseStrip(const u8 *from, const u8 *to) {
   u32 at = 0, size = 0;
   u8 *item = nullptr;
-  if (!StripData(&at, &item, &size)) return 0;
-  // A strip never left has nothing yet.
-  if (Get32(item + at) == 0) return 0;
+  if (!StripData(&at, &item, &size) || Get32(item + at) == 0) return 0;
   char folder[9] = {};
   if (!SysGlueStripFolder(folder)) return 0;
   u32 word = 0;
   std::vector<u8> data;
   std::vector<FolderRef> folders;
   std::vector<ItemRef> items;
-  const u8 *setup = nullptr;
-  if (!ReadStrip(folder, &word, &data, &folders, &items, &setup) || setup != nullptr) return 0;
+  const u8 *block = nullptr;
+  // Read against `from`: the block's settings, else `from` itself.
+  StripSetups kept = g_setups;
+  McsWorkSetStripBase(from);
+  const bool sound = ReadStrip(folder, &word, &data, &folders, &items, &block);
+  u8 setup[kMcsSetupSize];
+  std::memcpy(setup, from, kMcsSetupSize);
+  u32 len = 0;
+  if (sound && block != nullptr) len = ReadSetupBlock(block, static_cast<u32>(data.data() + data.size() - block), from, setup);
+  g_setups = kept;
+  if (!sound || (word & kStripFolders) == 0) return 0;
+  std::vector<u8> rebased(4, 0);
+  const size_t start = block != nullptr ? static_cast<size_t>(block - data.data()) : data.size();
+  rebased.insert(rebased.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(start));
+  AppendSetupBlock(setup, to, &rebased);
+  rebased.insert(rebased.end(), data.begin() + static_cast<std::ptrdiff_t>(start + len), data.end());
+  Put32(rebased.data(), static_cast<u32>(rebased.size() - 4) | kStripFolders);
+  if (rebased.size() == 4 + data.size() && std::memcmp(rebased.data() + 4, data.data(), data.size()) == 0) return 0;
+  return ReplaceStripData(at, 4 + static_cast<u32>(data.size()), rebased);
+}
+
+u32 McsWorkSettleStrip() {
+  u32 at = 0, size = 0;
+  u8 *item = nullptr;
+  if (!StripData(&at, &item, &size)) return 0;
+  // A strip never left has nothing yet; one in blocks is settled.
+  const u32 first = Get32(item + at);
+  if (first == 0 || (first & kStripFolders) != 0) return 0;
+  char folder[9] = {};
+  if (!SysGlueStripFolder(folder)) return 0;
+  u32 word = 0;
+  std::vector<u8> data;
+  std::vector<FolderRef> folders;
+  std::vector<ItemRef> items;
+  if (!ReadStrip(folder, &word, &data, &folders, &items)) return 0;
+  // The oldest form: its items become its application's block, and the
+  // workspace of "main" it opened on (the file's) becomes its own, as its
+  // first leave would have kept them. Its settings stay the file's (the
+  // base), as for any strip without a block.
   std::vector<u8> settled(4, 0);
-  if ((word & kStripFolders) != 0) {
-    settled.insert(settled.end(), data.begin(), data.end());
-  } else {
-    // The oldest form: its items become its application's block, and the
-    // workspace of "main" it opened on (the file's) becomes its own, as its
-    // first leave would have kept them.
-    const size_t head = settled.size();
-    settled.resize(head + kFolderHead, 0);
-    std::memcpy(settled.data() + head, folder, std::strlen(folder));
-    Put16(settled.data() + head + 10, static_cast<u16>(items.size()));
-    Put32(settled.data() + head + 12, static_cast<u32>(data.size()));
-    settled.insert(settled.end(), data.begin(), data.end());
-    McsFolderRecord *record = nullptr;
-    if (McsFindFolder(kMainFolder, &record, nullptr) == 0) {
-      const size_t main = settled.size();
-      AppendFolder(record, Filter{nullptr, nullptr, true}, &settled);
-      if (Get16(settled.data() + main + 10) == 0) settled.resize(main);
-    }
+  const size_t head = settled.size();
+  settled.resize(head + kFolderHead, 0);
+  std::memcpy(settled.data() + head, folder, std::strlen(folder));
+  Put16(settled.data() + head + 10, static_cast<u16>(items.size()));
+  Put32(settled.data() + head + 12, static_cast<u32>(data.size()));
+  settled.insert(settled.end(), data.begin(), data.end());
+  McsFolderRecord *record = nullptr;
+  if (McsFindFolder(kMainFolder, &record, nullptr) == 0) {
+    const size_t main = settled.size();
+    AppendFolder(record, Filter{nullptr, nullptr, true}, &settled);
+    if (Get16(settled.data() + main + 10) == 0) settled.resize(main);
   }
-  AppendSetupBlock(g_file_setup, &settled);
   const u32 len = static_cast<u32>(settled.size() - 4);
   if (len >= kStripFolders) return kWorkStripTooLarge;
   Put32(settled.data(), len | kStripFolders);
-  // The new data takes the old data's place at the end of the strip's
-  // entry; when it does not fit the old data goes back.
-  const u32 old_span = 4 + static_cast<u32>(data.size());
-  const std::vector<u8> old(item + at, item + at + old_span);
-  if (McsCutInFolder("@EACT", "EACT1", old_span, at) != 0) return kWorkStripNoMemory;
-  if (McsInsertInFolder("@EACT", "EACT1", static_cast<u32>(settled.size()), settled.data(), at) != 0) {
-    McsInsertInFolder("@EACT", "EACT1", old_span, old.data(), at);
-    return kWorkStripNoMemory;
-  }
-  SysGlueShiftStripOffsets(static_cast<i32>(settled.size()) - static_cast<i32>(old_span));
-  return 0;
+  return ReplaceStripData(at, 4 + static_cast<u32>(data.size()), settled);
 }
 
 bool McsWorkUserHeld() { return g_user.held; }
