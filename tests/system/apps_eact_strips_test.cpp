@@ -974,3 +974,56 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LimitFile> &info) { return std::to_string(info.param.strips) + "Strips"; });
 
 }  // namespace
+
+namespace {
+
+// A file of the build before this one, whose strips kept the whole SET UP
+// array as their settings (tests/data/eact-strip-settings-whole-block.txt):
+// opened and closed, nothing changes; its Run strip still computes in Fix 2
+// and Rad and its Graph Editor strip has its Y1; saved with the document's
+// Display changed, the file is smaller (the strips left write only the
+// settings that differ) and, opened again, the strips are the same.
+TEST_F(EactStripData, StripSettingsOfTheBuildBeforeAreRead) {
+  const auto results = [](const std::string &text) {
+    const int n = static_cast<int>(text.size());
+    int found = 0;
+    for (int y = 0; y <= 48; ++y) found += ScreenTextAt(128 - 6 * n, y, n) == text;
+    return found;
+  };
+  const std::vector<u8> bytes = PutDataFile("eact-strip-settings-whole-block.EAC");
+  ASSERT_TRUE(CalcPress("3 EXE"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_FALSE(CalcScreenHas("Save this file?")) << Screen();
+  EXPECT_EQ(CalcStorageFile(Wide("\\\\fls0\\AB.EAC").data()), bytes);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_EQ(CalcTitle(), "@EACT");
+    ASSERT_TRUE(CalcPress("DOWN DOWN EXE"));  // below the title and 2÷3: the Run strip
+    ASSERT_EQ(CalcTitle(), "@RUNMAT") << Screen();
+    ASSERT_TRUE(CalcPress("AC 2 / 3 EXE"));
+    EXPECT_GE(results("0.67"), 1) << Screen();
+    ASSERT_TRUE(CalcPostCodes({kTokCos, kTokPi}));
+    ASSERT_TRUE(CalcPress("EXE"));
+    EXPECT_GE(results("−1.00"), 1) << Screen();
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("DOWN EXE"));
+    ASSERT_EQ(CalcTitle(), "@GRAPH") << Screen();
+    EXPECT_TRUE(RowHas(2, "1＝X+5")) << Screen();
+    ASSERT_TRUE(ToEditor());
+    if (round == 0) {
+      ASSERT_TRUE(CalcPress("UP UP EXE"));  // the document's 2÷3, in its own settings
+      EXPECT_EQ(results("0.6666666667"), 1) << Screen();
+      ASSERT_TRUE(CalcSetupChoose("Display", "F1 3 EXE"));
+    }
+    ASSERT_TRUE(CalcPress("F1 F1"));
+    ASSERT_FALSE(CalcScreenHas("ERROR")) << Screen();
+    if (round == 0) {
+      EXPECT_LT(FileSize(), bytes.size());
+    }
+    ASSERT_TRUE(CalcPress("EXIT"));
+  }
+}
+
+}  // namespace
