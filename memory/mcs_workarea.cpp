@@ -10,17 +10,17 @@
 #include "memory/mcs_api.h"
 #include "memory/mcs_group_internal.h"
 #include "memory/mcs_store.h"
+#include "memory/mcs_strip_setup.h"
 #include "storage/file.h"
 #include "storage/fls_error.h"
 #include "storage/wstr.h"
 #include "ui/errbox.h"
 #include "ui/setup.h"
-#include "ui/setup_screen.h"
 
 namespace {
 
-constexpr u32 kItemHead = 16;
-constexpr u32 kFolderHead = 16;
+constexpr u32 kItemHead = kMcsWorkItemHead;
+constexpr u32 kFolderHead = kMcsWorkFolderHead;
 constexpr i32 kPathMax = 260;
 constexpr const auto &kTempName = kFileSaveTempEac;
 constexpr char kWorkFolder[] = "@APLWORK";
@@ -301,19 +301,7 @@ u32 WriteFileSafely(const u16 *path, const std::vector<u8> &bytes) {
 //   keeps what it then shows as its own note.
 
 constexpr u32 kStripFolders = 0x80000000u;
-// A strip's own settings, in the block "$GLOBAL" (the folder that stands
-// for the system's areas in files). They are written against the
-// document's settings as its file was opened or last saved (the base): a
-// block of flags 1 holds, in rising order, a u8 pair (SET UP item, value)
-// for each setting where the strip differs from the base, zeros filling
-// its last word (the document's entries keep sizes of whole words); a strip whose
-// settings are the base's has no block. The build before wrote a block of
-// flags 0 holding the one item "SETUP", the whole SET UP array as the strip
-// was left: it is still read. A strip saved before strips kept settings of
-// their own has no block and opens on the base.
-constexpr char kSetupItem[] = "SETUP";
-constexpr u32 kSetupBlock = kFolderHead + kItemHead + kMcsSetupSize;
-constexpr u8 kSetupPairs = 1;
+// A strip's own settings: memory/mcs_strip_setup.h.
 constexpr char kMainFolder[] = "main";
 constexpr char kTextStripFolder[] = "@EACT";
 constexpr char kNoteFolder[] = "@RUNMAT";
@@ -334,82 +322,6 @@ struct SideArea {
   StripForm form;          // the parts the blocks hold
 };
 SideArea g_side;
-
-// The settings the strips' blocks are written against and those of the
-// strip entered last: read from its data at its entry, handed back at its
-// leave and written with its data.
-struct StripSetups {
-  u8 base[kMcsSetupSize];
-  bool base_held = false;  // else the base is SET UP as it is when first asked
-  u8 strip[kMcsSetupSize];
-  bool strip_held = false;
-};
-StripSetups g_setups;
-
-const u8 *Base() {
-  if (!g_setups.base_held) std::memcpy(g_setups.base, SetupItemAddress(0), kMcsSetupSize);
-  g_setups.base_held = true;
-  return g_setups.base;
-}
-
-// The data length of a block of `count` pairs: whole words.
-u32 PairsLength(u32 count) { return (2 * count + 3) & ~3u; }
-
-// Appends the block of `setup` written against `base`: nothing where they
-// agree on every setting.
-void AppendSetupBlock(const u8 *setup, const u8 *base, std::vector<u8> *out) {
-  std::vector<u8> pairs;
-  for (u8 item = 0; item < kMcsSetupSize; ++item) {
-    if (!SetupIsSetting(item) || setup[item] == base[item]) continue;
-    pairs.push_back(item);
-    pairs.push_back(setup[item]);
-  }
-  if (pairs.empty()) return;
-  u8 h[kFolderHead] = {};
-  std::memcpy(h, kMcsGlobalFolder, std::strlen(kMcsGlobalFolder));
-  h[8] = kSetupPairs;
-  Put16(h + 10, static_cast<u16>(pairs.size() / 2));
-  // The document's entries keep sizes of whole words: zeros fill the last.
-  const u32 count = static_cast<u32>(pairs.size() / 2);
-  pairs.resize(PairsLength(count), 0);
-  Put32(h + 12, static_cast<u32>(pairs.size()));
-  out->insert(out->end(), h, h + kFolderHead);
-  out->insert(out->end(), pairs.begin(), pairs.end());
-}
-
-// The settings block at h (size bytes left): its length, with the settings
-// it gives on `base` in *setup (when given); 0 when it is unsound.
-u32 ReadSetupBlock(const u8 *h, u32 size, const u8 *base, u8 *setup) {
-  if (size < kFolderHead || std::memcmp(h, kMcsGlobalFolder, std::strlen(kMcsGlobalFolder) + 1) != 0) return 0;
-  u8 s[kMcsSetupSize];
-  u32 len = 0;
-  if (h[8] == kSetupPairs) {
-    const u32 n = Get16(h + 10);
-    len = kFolderHead + PairsLength(n);
-    if (h[9] != 0 || n == 0 || Get32(h + 12) != PairsLength(n) || size < len) return 0;
-    for (u32 i = kFolderHead + 2 * n; i < len; ++i)
-      if (h[i] != 0) return 0;
-    std::memcpy(s, base, kMcsSetupSize);
-    for (u32 i = 0; i < n; ++i) {
-      const u8 item = h[kFolderHead + 2 * i];
-      if (item >= kMcsSetupSize || !SetupIsSetting(item)) return 0;
-      if (i > 0 && item <= h[kFolderHead + 2 * i - 2]) return 0;
-      s[item] = h[kFolderHead + 2 * i + 1];
-    }
-  } else {
-    len = kSetupBlock;
-    if (size < len || Get16(h + 8) != 0 || Get16(h + 10) != 1 || Get32(h + 12) != kItemHead + kMcsSetupSize) return 0;
-    const u8 *it = h + kFolderHead;
-    if (std::memcmp(it, kSetupItem, sizeof kSetupItem) != 0 || Get32(it + 8) != kMcsSetupSize || Get32(it + 12) != 0)
-      return 0;
-    for (u32 i = sizeof kSetupItem; i < 8; ++i)
-      if (it[i] != 0) return 0;
-    std::memcpy(s, it + kItemHead, kMcsSetupSize);
-  }
-  if (!McsSetupItemOk(s, kMcsSetupSize)) return 0;
-  if (setup != nullptr) std::memcpy(setup, s, kMcsSetupSize);
-  return len;
-}
 
 // One part of what a strip carries: a folder's items the filter takes.
 struct Carried {
@@ -482,7 +394,7 @@ bool ParseCarried(const char *app, const u8 *data, u32 size, std::vector<FolderR
     if (size - at < kFolderHead) return false;
     const u8 *h = data + at;
     if (std::memcmp(h, kMcsGlobalFolder, std::strlen(kMcsGlobalFolder) + 1) == 0) {
-      const u32 len = settings ? 0 : ReadSetupBlock(h, size - at, Base(), nullptr);
+      const u32 len = settings ? 0 : McsStripSetupRead(h, size - at);
       if (len == 0) return false;
       settings = true;
       if (setup != nullptr) *setup = h;
@@ -602,7 +514,8 @@ u32 SaveStrip(const char *folder, const StripForm &form, u32 reserve) {
   const std::vector<u8> old(item + at, item + at + old_span);
   std::vector<u8> data(4, 0);
   PackCarried(folder, form, &data);
-  if (g_setups.strip_held) AppendSetupBlock(g_setups.strip, Base(), &data);
+  const u8 *own = nullptr;
+  if (McsStripSetupHeld(&own)) McsStripSetupAppend(own, McsStripSetupBase(), &data);
   const u32 len = static_cast<u32>(data.size() - 4);
   if (len >= kStripFolders) return kWorkStripTooLarge;
   Put32(data.data(), len | kStripFolders);
@@ -660,12 +573,8 @@ u32 RestoreStrip(const char *folder) {
   // Its settings: the base with what its block changes; a strip left
   // without a block has the base's; a strip never left has none and takes
   // the document's.
-  g_setups.strip_held = word != 0;
-  if (setup != nullptr) {
-    ReadSetupBlock(setup, static_cast<u32>(data.data() + data.size() - setup), Base(), g_setups.strip);
-  } else if (word != 0) {
-    std::memcpy(g_setups.strip, Base(), kMcsSetupSize);
-  }
+  const u32 left = setup != nullptr ? static_cast<u32>(data.data() + data.size() - setup) : 0;
+  if (!McsStripSetupEnter(setup, left, word != 0)) return kWorkBadStrip;
   Take(&g_undo);
   u32 r = 0;
   if ((word & kStripFolders) != 0) {
@@ -754,7 +663,7 @@ void McsWorkEmptyEact() {
   std::memset(VarSlots(), 0, kMcsAlphaMemSize);
   SetupResetAll();
   McsWorkSetStripBase(SetupItemAddress(0));
-  g_setups.strip_held = false;
+  McsStripSetupForget();
 }
 
 u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
@@ -792,7 +701,8 @@ u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
   }
   if (at != size) return kWorkBadFrame;
   Take(&g_undo);
-  const StripSetups setups = g_setups;
+  u8 base[kMcsSetupSize];
+  McsWorkStripBase(base);
   McsWorkEmptyEact();
   std::memcpy(SetupItemAddress(0), context, kMcsSetupSize);
   // No run of this session is the file's, whatever run flags an older file
@@ -809,27 +719,10 @@ u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
   if (r == 0 && McsCheckArea(&bad) != 0) r = 1;
   if (r != 0) {
     PutBack(&g_undo);
-    g_setups = setups;
+    McsWorkSetStripBase(base);
     return kWorkNoMemory;
   }
   return 0;
-}
-
-bool McsWorkStripSettings(u8 *out) {
-  if (g_setups.strip_held) std::memcpy(out, g_setups.strip, kMcsSetupSize);
-  return g_setups.strip_held;
-}
-
-void McsWorkKeepStripSettings(const u8 *setup) {
-  std::memcpy(g_setups.strip, setup, kMcsSetupSize);
-  g_setups.strip_held = true;
-}
-
-void McsWorkStripBase(u8 *out) { std::memcpy(out, Base(), kMcsSetupSize); }
-
-void McsWorkSetStripBase(const u8 *base) {
-  std::memcpy(g_setups.base, base, kMcsSetupSize);
-  g_setups.base_held = true;
 }
 
 u32 McsWorkRebaseStrip(const u8 *from, const u8 *to) {
@@ -843,20 +736,19 @@ u32 McsWorkRebaseStrip(const u8 *from, const u8 *to) {
   std::vector<FolderRef> folders;
   std::vector<ItemRef> items;
   const u8 *block = nullptr;
-  // Read against `from`: the block's settings, else `from` itself.
-  StripSetups kept = g_setups;
-  McsWorkSetStripBase(from);
-  const bool sound = ReadStrip(folder, &word, &data, &folders, &items, &block);
+  if (!ReadStrip(folder, &word, &data, &folders, &items, &block) || (word & kStripFolders) == 0) return 0;
+  // Its settings against `from`: its block's, else `from` itself.
   u8 setup[kMcsSetupSize];
   std::memcpy(setup, from, kMcsSetupSize);
   u32 len = 0;
-  if (sound && block != nullptr) len = ReadSetupBlock(block, static_cast<u32>(data.data() + data.size() - block), from, setup);
-  g_setups = kept;
-  if (!sound || (word & kStripFolders) == 0) return 0;
+  if (block != nullptr) {
+    len = McsStripSetupRead(block, static_cast<u32>(data.data() + data.size() - block), from, setup);
+    if (len == 0) return 0;
+  }
   std::vector<u8> rebased(4, 0);
   const size_t start = block != nullptr ? static_cast<size_t>(block - data.data()) : data.size();
   rebased.insert(rebased.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(start));
-  AppendSetupBlock(setup, to, &rebased);
+  McsStripSetupAppend(setup, to, &rebased);
   rebased.insert(rebased.end(), data.begin() + static_cast<std::ptrdiff_t>(start + len), data.end());
   Put32(rebased.data(), static_cast<u32>(rebased.size() - 4) | kStripFolders);
   if (rebased.size() == 4 + data.size() && std::memcmp(rebased.data() + 4, data.data(), data.size()) == 0) return 0;
