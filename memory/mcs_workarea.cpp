@@ -16,6 +16,7 @@
 #include "storage/wstr.h"
 #include "ui/errbox.h"
 #include "ui/setup.h"
+#include "ui/setup_flags.h"
 
 namespace {
 
@@ -628,7 +629,7 @@ u32 McsWorkPackEact(std::vector<u8> *out) {
   out->insert(out->end(), SetupItemAddress(0), SetupItemAddress(0) + kMcsSetupSize);
   // A line saved while it waits at a '?' or a pause leaves its run's flags
   // out of the file.
-  (*out)[kEactFrameHead + kSetupEvalFlags] &= static_cast<u8>(~kSetupRunFlags);
+  (*out)[kEactFrameHead + kSetupEvalFlags] = SetupEvalFlagsAtRest((*out)[kEactFrameHead + kSetupEvalFlags]);
   out->insert(out->end(), VarSlots(), VarSlots() + kMcsAlphaMemSize);
   u32 folders = 0;
   auto add = [&](McsFolderRecord *record) {
@@ -707,7 +708,7 @@ u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
   std::memcpy(SetupItemAddress(0), context, kMcsSetupSize);
   // No run of this session is the file's, whatever run flags an older file
   // kept.
-  SetupSetByte(kSetupEvalFlags, static_cast<u8>(context[kSetupEvalFlags] & ~kSetupRunFlags));
+  SetupSetByte(kSetupEvalFlags, SetupEvalFlagsAtRest(context[kSetupEvalFlags]));
   std::memcpy(VarSlots(), context + kMcsSetupSize, kMcsAlphaMemSize);
   McsWorkSetStripBase(context);
   u32 r = 0;
