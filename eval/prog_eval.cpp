@@ -11,6 +11,7 @@
 #include "number/realop.h"
 #include "number/value.h"
 #include "ui/setup.h"
+#include "ui/setup_flags.h"
 
 constinit thread_local ProgWorkMemo g_progWorkMemo{};
 
@@ -152,7 +153,7 @@ inline bool ShortEvaluatorSteps() {
   // The SET UP bytes, read and written in place.
   static u8 *const setup = SetupItemAddress(0);
   if (setup[kSetupMode] != 0 || (setup[kSetupGraphVars] & 0x1F) != 0) return false;
-  setup[kSetupEvalFlags] &= ~1u;
+  setup[kSetupEvalFlags] = SetupEvalFlagsAtRest(setup[kSetupEvalFlags], 1);
   KeyBreakArm();
   return KeyBreakPoll() == 0;
 }

@@ -5,8 +5,6 @@
 
 namespace {
 
-u8 AtRest(u8 flags) { return static_cast<u8>(flags & ~kSetupRunFlags); }
-
 struct Kept {
   u8 flags;
   u8 level;
@@ -27,12 +25,12 @@ void EvalRunStateKeep(u32 task) {
 
 void EvalRunStateResume(u32 task) {
   if (task > 1) return;
-  const u8 other = AtRest(SetupGetByte(kSetupEvalFlags));
+  const u8 other = SetupEvalFlagsAtRest(SetupGetByte(kSetupEvalFlags));
   SetupSetByte(kSetupEvalFlags, static_cast<u8>(other | g_kept[task].flags));
   SetupSetByte(kSetupProgLevel, g_kept[task].level);
 }
 
 void EvalRunStateClear() {
-  SetupSetByte(kSetupEvalFlags, AtRest(SetupGetByte(kSetupEvalFlags)));
+  SetupSetByte(kSetupEvalFlags, SetupEvalFlagsAtRest(SetupGetByte(kSetupEvalFlags)));
   SetupSetByte(kSetupProgLevel, 0);
 }

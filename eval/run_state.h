@@ -11,6 +11,7 @@
 #pragma once
 #include "kernel/types.h"
 #include "ui/setup.h"
+#include "ui/setup_flags.h"
 
 // Bit 8 of item 59: Ans and the array Ans read the document's results.
 inline constexpr u8 kEvalFlagDocAns = 8;

@@ -267,10 +267,18 @@ u32 SysDispatchJump(u32 code) {
     case kSysJumpStripBack:
       g_task_flag = 1;
       break;
-    case kSysJumpStripLeave:
+    case kSysJumpStripLeave: {
       g_task_flag = 0;
-      SysStripLeave();
+      // A strip whose data finds no room is not left: its task goes on, and
+      // the editor waits where it waited (the box's key read took a point
+      // of its own).
+      const JumpPoint waiting = g_main_resume;
+      if (SysStripLeave() == 0) {
+        g_main_resume = waiting;
+        JumpTo(&g_child_resume, kSysJumpStripBack);
+      }
       break;
+    }
     case kSysJumpStripSwitch:
       g_task_flag = 0;
       SysStripSwitch();
@@ -573,14 +581,28 @@ u32 SysStripLeave() {
   g_strip_screen_held = true;
   GraphRestoreScreen(g_saved_screen);
   SysRestoreAppAreas(kAreaCarry, nullptr);
-  const u32 saved = SysSaveAppAreas(kAreaStrip, nullptr);
-  const u32 restored = SysRestoreAppAreas(kAreaEactSide, nullptr);
+  // The editor's screen as its state drew it; the strip's stays up while
+  // the strip's data is kept, so that a box about it shows over the strip.
+  u8 editor[sizeof g_saved_screen];
+  GraphSaveScreen(editor);
+  GraphRestoreScreen(g_strip_screen);
+  if (SysSaveAppAreas(kAreaStrip, nullptr) != 0) {
+    // No room for the strip's data: the user stays in the strip with its
+    // work, its state and screen as they were; the SHIFT is spent.
+    KeySetModifier(0);
+    SysSaveAppAreas(kAreaCarry, nullptr);
+    GraphRestoreScreen(g_strip_screen);
+    ShellUpdateDisplay();
+    return 0;
+  }
+  GraphRestoreScreen(editor);
+  SysRestoreAppAreas(kAreaEactSide, nullptr);
   SysGlueRunStateKeep(kSysTaskChild);
   SysGlueRunStateResume(kSysTaskMain);
   if (g_run_main.id < kSysMainMenuCount) SysSetAppName(SysMainMenuRow(g_run_main.id)->name);
   ShellUpdateDisplay();
   RepostShift();
-  return saved == 0 && restored == 0 ? 1 : 0;
+  return 1;
 }
 
 // The user's main memory goes aside while e-activity runs and comes back

@@ -111,6 +111,8 @@ void SysRunChildCallback();
 // Work-area steps of e-activity: entering and leaving a strip, setting the
 // user's memory aside and back, starting a strip afresh.
 u32 SysStripEnter();
+// 1 when the strip was left; 0 when its data found no room in main memory
+// (the Memory ERROR box shown): the strip stays, as it was.
 u32 SysStripLeave();
 u32 SysEactPrepare();
 void SysEactRestore();

@@ -2,6 +2,7 @@
 // aside while it runs, and the data its strips carry.
 #include "memory/mcs_workarea.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "kernel/task_glue.h"
@@ -9,16 +10,18 @@
 #include "memory/mcs_api.h"
 #include "memory/mcs_group_internal.h"
 #include "memory/mcs_store.h"
+#include "memory/mcs_strip_setup.h"
 #include "storage/file.h"
 #include "storage/fls_error.h"
 #include "storage/wstr.h"
 #include "ui/errbox.h"
 #include "ui/setup.h"
+#include "ui/setup_flags.h"
 
 namespace {
 
-constexpr u32 kItemHead = 16;
-constexpr u32 kFolderHead = 16;
+constexpr u32 kItemHead = kMcsWorkItemHead;
+constexpr u32 kFolderHead = kMcsWorkFolderHead;
 constexpr i32 kPathMax = 260;
 constexpr const auto &kTempName = kFileSaveTempEac;
 constexpr char kWorkFolder[] = "@APLWORK";
@@ -299,12 +302,7 @@ u32 WriteFileSafely(const u16 *path, const std::vector<u8> &bytes) {
 //   keeps what it then shows as its own note.
 
 constexpr u32 kStripFolders = 0x80000000u;
-// A strip's own settings: the block "$GLOBAL" (the folder that stands for
-// the system's areas in files) holding the one item "SETUP", the SET UP
-// array as the strip left it. A strip saved before strips kept settings of
-// their own has none: it opens on the settings its file was saved with.
-constexpr char kSetupItem[] = "SETUP";
-constexpr u32 kSetupBlock = kFolderHead + kItemHead + kMcsSetupSize;
+// A strip's own settings: memory/mcs_strip_setup.h.
 constexpr char kMainFolder[] = "main";
 constexpr char kTextStripFolder[] = "@EACT";
 constexpr char kNoteFolder[] = "@RUNMAT";
@@ -325,40 +323,6 @@ struct SideArea {
   StripForm form;          // the parts the blocks hold
 };
 SideArea g_side;
-
-// The current strip's settings: read from its data at its entry, handed
-// back at its leave and written with its data.
-u8 g_strip_setup[kMcsSetupSize];
-bool g_strip_setup_held;
-// SET UP as the open file was saved with it (for its strips without
-// settings of their own); not held for a new file.
-u8 g_file_setup[kMcsSetupSize];
-bool g_file_setup_held;
-
-// Appends the settings block of `setup`.
-void AppendSetupBlock(const u8 *setup, std::vector<u8> *out) {
-  const size_t at = out->size();
-  out->resize(at + kSetupBlock, 0);
-  u8 *h = out->data() + at;
-  std::memcpy(h, kMcsGlobalFolder, std::strlen(kMcsGlobalFolder));
-  Put16(h + 10, 1);
-  Put32(h + 12, kItemHead + kMcsSetupSize);
-  std::memcpy(h + kFolderHead, kSetupItem, sizeof kSetupItem - 1);
-  Put32(h + kFolderHead + 8, kMcsSetupSize);
-  std::memcpy(h + kFolderHead + kItemHead, setup, kMcsSetupSize);
-}
-
-// Whether the block at h (size bytes left) is a sound settings block.
-bool SetupBlockOk(const u8 *h, u32 size) {
-  if (size < kSetupBlock || std::memcmp(h, kMcsGlobalFolder, std::strlen(kMcsGlobalFolder) + 1) != 0) return false;
-  if (Get16(h + 8) != 0 || Get16(h + 10) != 1 || Get32(h + 12) != kItemHead + kMcsSetupSize) return false;
-  const u8 *it = h + kFolderHead;
-  if (std::memcmp(it, kSetupItem, sizeof kSetupItem) != 0 || Get32(it + 8) != kMcsSetupSize || Get32(it + 12) != 0)
-    return false;
-  for (u32 i = sizeof kSetupItem; i < 8; ++i)
-    if (it[i] != 0) return false;
-  return McsSetupItemOk(it + kItemHead, kMcsSetupSize);
-}
 
 // One part of what a strip carries: a folder's items the filter takes.
 struct Carried {
@@ -419,8 +383,8 @@ u32 PackCarried(const char *app, const StripForm &form, std::vector<u8> *out) {
 // Checks folder blocks filling exactly size bytes, each of a carried part
 // of `app` at most once and holding only items the part takes (a "main"
 // block of the earlier form also the document's named data), none an
-// "EACT1"; a settings block, at most once, points `setup` (when given) at
-// its SET UP array.
+// "EACT1"; a settings block, at most once, is pointed at by `setup` (when
+// given).
 bool ParseCarried(const char *app, const u8 *data, u32 size, std::vector<FolderRef> *folders,
                   std::vector<ItemRef> *items, const u8 **setup = nullptr) {
   Carried parts[3];
@@ -431,10 +395,11 @@ bool ParseCarried(const char *app, const u8 *data, u32 size, std::vector<FolderR
     if (size - at < kFolderHead) return false;
     const u8 *h = data + at;
     if (std::memcmp(h, kMcsGlobalFolder, std::strlen(kMcsGlobalFolder) + 1) == 0) {
-      if (settings || !SetupBlockOk(h, size - at)) return false;
+      const u32 len = settings ? 0 : McsStripSetupRead(h, size - at);
+      if (len == 0) return false;
       settings = true;
-      if (setup != nullptr) *setup = h + kFolderHead + kItemHead;
-      at += kSetupBlock;
+      if (setup != nullptr) *setup = h;
+      at += len;
       continue;
     }
     FolderRef ref{};
@@ -550,7 +515,8 @@ u32 SaveStrip(const char *folder, const StripForm &form, u32 reserve) {
   const std::vector<u8> old(item + at, item + at + old_span);
   std::vector<u8> data(4, 0);
   PackCarried(folder, form, &data);
-  if (g_strip_setup_held) AppendSetupBlock(g_strip_setup, &data);
+  const u8 *own = nullptr;
+  if (McsStripSetupHeld(&own)) McsStripSetupAppend(own, McsStripSetupBase(), &data);
   const u32 len = static_cast<u32>(data.size() - 4);
   if (len >= kStripFolders) return kWorkStripTooLarge;
   Put32(data.data(), len | kStripFolders);
@@ -577,6 +543,23 @@ u32 SaveStrip(const char *folder, const StripForm &form, u32 reserve) {
   return 0;
 }
 
+// The current strip's data (at `at` in "EACT1", `old_span` bytes with its
+// word) becomes `data`; when the new bytes do not fit the old go back. 0 or
+// kWorkStripNoMemory.
+u32 ReplaceStripData(u32 at, u32 old_span, const std::vector<u8> &data) {
+  u32 size = 0;
+  u8 *item = nullptr;
+  if (McsOpenInFolderPtr("@EACT", "EACT1", &size, &item) != 0 || at + old_span > size) return kWorkStripNoMemory;
+  const std::vector<u8> old(item + at, item + at + old_span);
+  if (McsCutInFolder("@EACT", "EACT1", old_span, at) != 0) return kWorkStripNoMemory;
+  if (McsInsertInFolder("@EACT", "EACT1", static_cast<u32>(data.size()), data.data(), at) != 0) {
+    McsInsertInFolder("@EACT", "EACT1", old_span, old.data(), at);
+    return kWorkStripNoMemory;
+  }
+  SysGlueShiftStripOffsets(static_cast<i32>(data.size()) - static_cast<i32>(old_span));
+  return 0;
+}
+
 // Area 4096 from "EACT1": the strip's folders into main memory, in place
 // of the parts its form carries (a text strip without a note of its own
 // leaves the document's in place). A strip of the oldest form fills its
@@ -588,11 +571,11 @@ u32 RestoreStrip(const char *folder) {
   std::vector<ItemRef> items;
   const u8 *setup = nullptr;
   if (!ReadStrip(folder, &word, &data, &folders, &items, &setup)) return kWorkBadStrip;
-  // Its settings: its own, else (saved before strips kept their own) the
-  // file's as it was opened; a strip never left has none and takes the
-  // document's.
-  g_strip_setup_held = setup != nullptr || (word != 0 && g_file_setup_held);
-  if (g_strip_setup_held) std::memcpy(g_strip_setup, setup != nullptr ? setup : g_file_setup, kMcsSetupSize);
+  // Its settings: the base with what its block changes; a strip left
+  // without a block has the base's; a strip never left has none and takes
+  // the document's.
+  const u32 left = setup != nullptr ? static_cast<u32>(data.data() + data.size() - setup) : 0;
+  if (!McsStripSetupEnter(setup, left, word != 0)) return kWorkBadStrip;
   Take(&g_undo);
   u32 r = 0;
   if ((word & kStripFolders) != 0) {
@@ -646,7 +629,7 @@ u32 McsWorkPackEact(std::vector<u8> *out) {
   out->insert(out->end(), SetupItemAddress(0), SetupItemAddress(0) + kMcsSetupSize);
   // A line saved while it waits at a '?' or a pause leaves its run's flags
   // out of the file.
-  (*out)[kEactFrameHead + kSetupEvalFlags] &= static_cast<u8>(~kSetupRunFlags);
+  (*out)[kEactFrameHead + kSetupEvalFlags] = SetupEvalFlagsAtRest((*out)[kEactFrameHead + kSetupEvalFlags]);
   out->insert(out->end(), VarSlots(), VarSlots() + kMcsAlphaMemSize);
   u32 folders = 0;
   auto add = [&](McsFolderRecord *record) {
@@ -677,10 +660,11 @@ u32 McsWorkPackEact(std::vector<u8> *out) {
 }
 
 void McsWorkEmptyEact() {
-  g_file_setup_held = false;
   McsResetItems();
   std::memset(VarSlots(), 0, kMcsAlphaMemSize);
   SetupResetAll();
+  McsWorkSetStripBase(SetupItemAddress(0));
+  McsStripSetupForget();
 }
 
 u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
@@ -718,14 +702,15 @@ u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
   }
   if (at != size) return kWorkBadFrame;
   Take(&g_undo);
+  u8 base[kMcsSetupSize];
+  McsWorkStripBase(base);
   McsWorkEmptyEact();
   std::memcpy(SetupItemAddress(0), context, kMcsSetupSize);
   // No run of this session is the file's, whatever run flags an older file
   // kept.
-  SetupSetByte(kSetupEvalFlags, static_cast<u8>(context[kSetupEvalFlags] & ~kSetupRunFlags));
+  SetupSetByte(kSetupEvalFlags, SetupEvalFlagsAtRest(context[kSetupEvalFlags]));
   std::memcpy(VarSlots(), context + kMcsSetupSize, kMcsAlphaMemSize);
-  std::memcpy(g_file_setup, context, kMcsSetupSize);
-  g_file_setup_held = true;
+  McsWorkSetStripBase(context);
   u32 r = 0;
   for (u32 f = 0; f < folders.size() && r == 0; ++f) {
     r = PlaceItems(folders[f].name, items, f);
@@ -735,72 +720,77 @@ u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
   if (r == 0 && McsCheckArea(&bad) != 0) r = 1;
   if (r != 0) {
     PutBack(&g_undo);
-    g_file_setup_held = false;
+    McsWorkSetStripBase(base);
     return kWorkNoMemory;
   }
   return 0;
 }
 
-bool McsWorkStripSettings(u8 *out) {
-  if (g_strip_setup_held) std::memcpy(out, g_strip_setup, kMcsSetupSize);
-  return g_strip_setup_held;
-}
-
-void McsWorkKeepStripSettings(const u8 *setup) {
-  std::memcpy(g_strip_setup, setup, kMcsSetupSize);
-  g_strip_setup_held = true;
-}
-
-u32 McsWorkSettleStrip() {
-  if (!g_file_setup_held) return 0;
+u32 McsWorkRebaseStrip(const u8 *from, const u8 *to) {
   u32 at = 0, size = 0;
   u8 *item = nullptr;
-  if (!StripData(&at, &item, &size)) return 0;
-  // A strip never left has nothing yet.
-  if (Get32(item + at) == 0) return 0;
+  if (!StripData(&at, &item, &size) || Get32(item + at) == 0) return 0;
   char folder[9] = {};
   if (!SysGlueStripFolder(folder)) return 0;
   u32 word = 0;
   std::vector<u8> data;
   std::vector<FolderRef> folders;
   std::vector<ItemRef> items;
-  const u8 *setup = nullptr;
-  if (!ReadStrip(folder, &word, &data, &folders, &items, &setup) || setup != nullptr) return 0;
-  std::vector<u8> settled(4, 0);
-  if ((word & kStripFolders) != 0) {
-    settled.insert(settled.end(), data.begin(), data.end());
-  } else {
-    // The oldest form: its items become its application's block, and the
-    // workspace of "main" it opened on (the file's) becomes its own, as its
-    // first leave would have kept them.
-    const size_t head = settled.size();
-    settled.resize(head + kFolderHead, 0);
-    std::memcpy(settled.data() + head, folder, std::strlen(folder));
-    Put16(settled.data() + head + 10, static_cast<u16>(items.size()));
-    Put32(settled.data() + head + 12, static_cast<u32>(data.size()));
-    settled.insert(settled.end(), data.begin(), data.end());
-    McsFolderRecord *record = nullptr;
-    if (McsFindFolder(kMainFolder, &record, nullptr) == 0) {
-      const size_t main = settled.size();
-      AppendFolder(record, Filter{nullptr, nullptr, true}, &settled);
-      if (Get16(settled.data() + main + 10) == 0) settled.resize(main);
-    }
+  const u8 *block = nullptr;
+  if (!ReadStrip(folder, &word, &data, &folders, &items, &block) || (word & kStripFolders) == 0) return 0;
+  // Its settings against `from`: its block's, else `from` itself.
+  u8 setup[kMcsSetupSize];
+  std::memcpy(setup, from, kMcsSetupSize);
+  u32 len = 0;
+  if (block != nullptr) {
+    len = McsStripSetupRead(block, static_cast<u32>(data.data() + data.size() - block), from, setup);
+    if (len == 0) return 0;
   }
-  AppendSetupBlock(g_file_setup, &settled);
+  std::vector<u8> rebased(4, 0);
+  const size_t start = block != nullptr ? static_cast<size_t>(block - data.data()) : data.size();
+  rebased.insert(rebased.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(start));
+  McsStripSetupAppend(setup, to, &rebased);
+  rebased.insert(rebased.end(), data.begin() + static_cast<std::ptrdiff_t>(start + len), data.end());
+  Put32(rebased.data(), static_cast<u32>(rebased.size() - 4) | kStripFolders);
+  if (rebased.size() == 4 + data.size() && std::memcmp(rebased.data() + 4, data.data(), data.size()) == 0) return 0;
+  return ReplaceStripData(at, 4 + static_cast<u32>(data.size()), rebased);
+}
+
+u32 McsWorkSettleStrip() {
+  u32 at = 0, size = 0;
+  u8 *item = nullptr;
+  if (!StripData(&at, &item, &size)) return 0;
+  // A strip never left has nothing yet; one in blocks is settled.
+  const u32 first = Get32(item + at);
+  if (first == 0 || (first & kStripFolders) != 0) return 0;
+  char folder[9] = {};
+  if (!SysGlueStripFolder(folder)) return 0;
+  u32 word = 0;
+  std::vector<u8> data;
+  std::vector<FolderRef> folders;
+  std::vector<ItemRef> items;
+  if (!ReadStrip(folder, &word, &data, &folders, &items)) return 0;
+  // The oldest form: its items become its application's block, and the
+  // workspace of "main" it opened on (the file's) becomes its own, as its
+  // first leave would have kept them. Its settings stay the file's (the
+  // base), as for any strip without a block.
+  std::vector<u8> settled(4, 0);
+  const size_t head = settled.size();
+  settled.resize(head + kFolderHead, 0);
+  std::memcpy(settled.data() + head, folder, std::strlen(folder));
+  Put16(settled.data() + head + 10, static_cast<u16>(items.size()));
+  Put32(settled.data() + head + 12, static_cast<u32>(data.size()));
+  settled.insert(settled.end(), data.begin(), data.end());
+  McsFolderRecord *record = nullptr;
+  if (McsFindFolder(kMainFolder, &record, nullptr) == 0) {
+    const size_t main = settled.size();
+    AppendFolder(record, Filter{nullptr, nullptr, true}, &settled);
+    if (Get16(settled.data() + main + 10) == 0) settled.resize(main);
+  }
   const u32 len = static_cast<u32>(settled.size() - 4);
   if (len >= kStripFolders) return kWorkStripTooLarge;
   Put32(settled.data(), len | kStripFolders);
-  // The new data takes the old data's place at the end of the strip's
-  // entry; when it does not fit the old data goes back.
-  const u32 old_span = 4 + static_cast<u32>(data.size());
-  const std::vector<u8> old(item + at, item + at + old_span);
-  if (McsCutInFolder("@EACT", "EACT1", old_span, at) != 0) return kWorkStripNoMemory;
-  if (McsInsertInFolder("@EACT", "EACT1", static_cast<u32>(settled.size()), settled.data(), at) != 0) {
-    McsInsertInFolder("@EACT", "EACT1", old_span, old.data(), at);
-    return kWorkStripNoMemory;
-  }
-  SysGlueShiftStripOffsets(static_cast<i32>(settled.size()) - static_cast<i32>(old_span));
-  return 0;
+  return ReplaceStripData(at, 4 + static_cast<u32>(data.size()), settled);
 }
 
 bool McsWorkUserHeld() { return g_user.held; }

@@ -29,10 +29,14 @@
 // u32 word, then its folders as the file has them (bit 31 of the word set,
 // the low bits their byte count): its application's folder, the workspace
 // items of "main" (memory/mcs_group.h, McsItemIsWorkspace), for the text
-// strip "@RUNMAT" holding "TEXT1", and its settings: a "$GLOBAL" block of
-// the one item "SETUP" (type 0, 100 bytes), the SET UP array as the strip
-// was left. A strip without that block (saved before strips kept settings
-// of their own) opens on the settings of its file. A "main" block written when strips
+// strip "@RUNMAT" holding "TEXT1", and its settings where they differ from
+// the file's SET UP: a "$GLOBAL" block of folder flags 1 whose data is a u8
+// pair (SET UP item, value) per setting that differs, in rising order of
+// item, then zeros to a whole word; the header's item count is the number
+// of pairs. A strip without that block
+// opens on the settings of its file. The build before wrote a "$GLOBAL"
+// block of flags 0 holding the one item "SETUP" (type 0, 100 bytes), the
+// whole SET UP array; it is still read. A "main" block written when strips
 // carried all of "main" also holds the strip's lists and matrices: such a
 // strip keeps carrying all of "main" (the document's named data waits
 // aside while it runs), so each keeps its own. A text strip written before
@@ -105,13 +109,20 @@ void McsWorkEmptyEact();
 bool McsWorkStripSettings(u8 *out);
 // The settings the current strip is left with: written with its data.
 void McsWorkKeepStripSettings(const u8 *setup);
-// Gives the current strip, saved before strips kept settings of their own,
-// the settings its file was opened with as its own, so that they stay its
-// own when the file is saved again. A strip of the oldest form is written
-// in blocks as its first leave would write it: its items as its
-// application's folder, the file's workspace of "main" (which it opened
-// on) and the settings. 0, or kWorkStripTooLarge or kWorkStripNoMemory
-// with the strip as it was.
+// The SET UP the strips' own settings are written against: the file's as
+// it was opened or last saved (for a new file, the reset settings).
+void McsWorkStripBase(u8 *out);
+void McsWorkSetStripBase(const u8 *base);
+// Writes the current strip's own settings, held against `from`, against
+// `to` (a strip whose settings are `to`'s then has no block): 0, or
+// kWorkStripNoMemory with the strip as it was. Before a file is saved with
+// settings other than the base, each strip is written against them and
+// they become the base.
+u32 McsWorkRebaseStrip(const u8 *from, const u8 *to);
+// Writes the current strip, if of the oldest form, in blocks as its first
+// leave would write it: its items as its application's folder and the
+// file's workspace of "main" (which it opened on). 0, or
+// kWorkStripTooLarge or kWorkStripNoMemory with the strip as it was.
 u32 McsWorkSettleStrip();
 // The user's main memory aside (kAreaUser) is held.
 bool McsWorkUserHeld();

@@ -207,7 +207,7 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
   FkeyRestorePages(kFkeyAppFirst, kFkeyAppFirst + kDocPageCount - 1, pages);
   KeyForgetDrawnRow();
   if (eact) SysEditorBusy(true);
-  SetupSetByte(kSetupEvalFlags, static_cast<u8>(SetupGetByte(kSetupEvalFlags) & ~kEvalFlagDocAns));
+  SetupSetByte(kSetupEvalFlags, SetupEvalFlagsAtRest(SetupGetByte(kSetupEvalFlags), kEvalFlagDocAns));
   if (ok == 1) {
     *out = run.result;
     // A list or matrix result stands as List Ans or Mat Ans when the run

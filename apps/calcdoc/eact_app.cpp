@@ -230,6 +230,42 @@ u32 EactAskFileName() {
   return kKeyExe;
 }
 
+namespace {
+
+// The strips' own settings are written against the settings the file is
+// saved with, strip by strip; when one does not fit, those done go back,
+// the Memory ERROR box shows and nothing is written.
+bool RebaseStrips() {
+  CalcDocState &d = Doc();
+  u8 from[kSetupItemCount];
+  McsWorkStripBase(from);
+  const u8 *to = SetupItemAddress(0);
+  const u32 strip = d.strip;
+  u32 failed = CalcDocEntryCount();
+  for (u32 i = 0; i < CalcDocEntryCount(); ++i) {
+    if (DocKindOf(CalcDocEntryType(i)) != kDocStrip) continue;
+    d.strip = i;
+    if (McsWorkRebaseStrip(from, to) != 0) {
+      failed = i;
+      break;
+    }
+  }
+  if (failed < CalcDocEntryCount()) {
+    for (u32 i = failed; i-- > 0;) {
+      if (DocKindOf(CalcDocEntryType(i)) != kDocStrip) continue;
+      d.strip = i;
+      McsWorkRebaseStrip(to, from);
+    }
+  } else {
+    McsWorkSetStripBase(to);
+  }
+  d.strip = strip;
+  if (failed < CalcDocEntryCount()) ErrBox(kErrMemory);
+  return failed == CalcDocEntryCount();
+}
+
+}  // namespace
+
 u32 EactSaveFile(u32 command) {
   CalcDocState &d = Doc();
   u16 kept[kPathMax];
@@ -270,7 +306,7 @@ u32 EactSaveFile(u32 command) {
   } else if (d.modified == 0) {
     return 1;
   }
-  if (SysSaveAppAreas(kAreaEactFile, g_path) != 0) {
+  if (!RebaseStrips() || SysSaveAppAreas(kAreaEactFile, g_path) != 0) {
     if (retitled) CalcDocReplaceEntry(0, {DocTypeWord(kDocTitle), 126, 8}, title);
     if (command == kDocCmdSaveAs) std::memcpy(g_path, kept, sizeof kept);
     return 0;
@@ -433,9 +469,9 @@ struct EditorSettings {
 EditorSettings g_editor_settings[2];
 
 // A file opened: its lines compute in Comp whatever Mode the file was saved
-// with (an older build let a strip's mode into the document); its strips
-// saved before strips kept settings of their own take the file's settings
-// as their own; its editors start on the document's settings.
+// with (an older build let a strip's mode into the document); its strips of
+// the oldest form are written in blocks (a strip without settings of its
+// own opens on the file's); its editors start on the document's settings.
 void OpenSettings() {
   CalcDocState &d = Doc();
   const u32 strip = d.strip;

@@ -867,3 +867,163 @@ TEST_F(EactStripData, AStripOfTheOldestFormKeepsTheSettingsItWasSavedWith) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files of 1, 5, 17 and 30 Graph Editor strips beside a matrix and a list
+// filled to the file limit on the build before (tests/data, the .txt
+// beside each tells the keys): `size` bytes as saved there, `edited` after
+// one more line there.
+struct LimitFile {
+  const char *name;
+  int strips;
+  int rows;  // Mat A rows x 40
+  int n;     // List 1's length (0: none)
+  size_t size;
+  size_t edited;
+};
+
+void PrintTo(const LimitFile &f, std::ostream *os) { *os << f.name; }
+
+class EactLimitFiles : public EactStripData, public testing::WithParamInterface<LimitFile> {
+ protected:
+  static testing::AssertionResult Restart() {
+    CalcStop();
+    HostFreeCalcRam();
+    CalcStart(true);
+    return CalcBootToMenu();
+  }
+  static testing::AssertionResult Digits(const std::string &d) {
+    for (char c : d)
+      if (auto r = CalcPostCodes({static_cast<u16>(c)}); !r) return r;
+    return testing::AssertionSuccess();
+  }
+  // JUMP BTM, a line 1+1, SAVE: saved, no larger than the build before
+  // made it.
+  static testing::AssertionResult EditAndSave(const LimitFile &f) {
+    if (auto r = CalcPress("F6 F1 F2 1 + 1 EXE F1 F1"); !r) return r;
+    if (CalcScreenHas("ERROR") || CalcScreenHas("Too Large")) return testing::AssertionFailure() << "refused" << Screen();
+    if (FileSize() > f.edited) return testing::AssertionFailure() << FileSize() << " bytes";
+    return testing::AssertionSuccess();
+  }
+  // Opened from e-activity's list: the first strip has its Y1 = X+0.
+  static testing::AssertionResult OpenAndLook() {
+    if (auto r = CalcPress("EXE"); !r) return r;
+    if (CalcTitle() != "@EACT" || CalcScreenHas("ERROR")) return testing::AssertionFailure() << "open" << Screen();
+    if (auto r = CalcPress("F6 F1 F1 EXE"); !r) return r;  // JUMP TOP
+    if (CalcTitle() != "@GRAPH" || !RowHas(2, "1＝X+0")) return testing::AssertionFailure() << "strip" << Screen();
+    return ToEditor();
+  }
+};
+
+// Opened on this build and closed: nothing asked, the file's bytes as they
+// were; opened, its first strip visited, one more line saves, no larger
+// than the build before saved it; opened again, the first strip as it was. The same keys on this
+// build write a file no larger than the build before did, and it too takes
+// the line.
+TEST_P(EactLimitFiles, AFileAtTheLimitStillSavesAfterAnEdit) {
+  const LimitFile &f = GetParam();
+  const std::vector<u8> bytes = PutDataFile(f.name);
+  ASSERT_EQ(bytes.size(), f.size);
+  ASSERT_TRUE(CalcPress("3 EXE"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_FALSE(CalcScreenHas("Save this file?")) << Screen();
+  EXPECT_EQ(CalcStorageFile(Wide("\\\\fls0\\AB.EAC").data()), bytes);
+  ASSERT_TRUE(OpenAndLook());
+  EXPECT_TRUE(EditAndSave(f));
+  ASSERT_TRUE(CalcPress("EXIT"));
+  ASSERT_TRUE(OpenAndLook());
+
+  // Keyed on this build as the .txt tells.
+  ASSERT_TRUE(Restart());
+  ASSERT_TRUE(NewFileAB());
+  for (int i = 0; i < f.strips; ++i) {
+    ASSERT_TRUE(CalcPress(i == 0 ? "F2 DOWN DOWN EXE EXE" : "DOWN F2 DOWN DOWN EXE EXE"));
+    ASSERT_EQ(CalcTitle(), "@GRAPH");
+    ASSERT_TRUE(CalcPress("XtT +"));
+    ASSERT_TRUE(Digits(std::to_string(i % 10)));
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_TRUE(ToEditor());
+  }
+  ASSERT_TRUE(CalcPress("DOWN F3"));
+  ASSERT_TRUE(CalcPostCodes({'{'}));
+  ASSERT_TRUE(Digits(std::to_string(f.rows) + ",40"));
+  ASSERT_TRUE(CalcPostCodes({'}', kTokAssign, kTokDim, kTokMat, 'A'}));
+  ASSERT_TRUE(CalcPress("EXE"));
+  if (f.n > 0) {
+    ASSERT_TRUE(Digits(std::to_string(f.n)));
+    ASSERT_TRUE(CalcPostCodes({kTokAssign, kTokDim, kTokList, '1'}));
+    ASSERT_TRUE(CalcPress("EXE"));
+  }
+  ASSERT_FALSE(CalcScreenHas("ERROR")) << Screen();
+  ASSERT_TRUE(CalcPress("F1 F1"));
+  ASSERT_FALSE(CalcScreenHas("ERROR") || CalcScreenHas("Too Large")) << Screen();
+  EXPECT_LE(FileSize(), f.size);
+  ASSERT_TRUE(CalcPress("EXIT"));
+  ASSERT_TRUE(OpenAndLook());
+  EXPECT_TRUE(EditAndSave(f));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreviousBuild, EactLimitFiles,
+    testing::Values(LimitFile{"eact-strips-1-at-limit.EAC", 1, 65, 6, 32568, 32632},
+                    LimitFile{"eact-strips-5-at-limit.EAC", 5, 64, 14, 32572, 32636},
+                    LimitFile{"eact-strips-17-at-limit.EAC", 17, 62, 0, 32492, 32556},
+                    LimitFile{"eact-strips-30-at-limit.EAC", 30, 59, 14, 32572, 32636}),
+    [](const testing::TestParamInfo<LimitFile> &info) { return std::to_string(info.param.strips) + "Strips"; });
+
+}  // namespace
+
+namespace {
+
+// A file of the build before this one, whose strips kept the whole SET UP
+// array as their settings (tests/data/eact-strip-settings-whole-block.txt):
+// opened and closed, nothing changes; its Run strip still computes in Fix 2
+// and Rad and its Graph Editor strip has its Y1; saved with the document's
+// Display changed, the file is smaller (the strips left write only the
+// settings that differ) and, opened again, the strips are the same.
+TEST_F(EactStripData, StripSettingsOfTheBuildBeforeAreRead) {
+  const auto results = [](const std::string &text) {
+    const int n = static_cast<int>(text.size());
+    int found = 0;
+    for (int y = 0; y <= 48; ++y) found += ScreenTextAt(128 - 6 * n, y, n) == text;
+    return found;
+  };
+  const std::vector<u8> bytes = PutDataFile("eact-strip-settings-whole-block.EAC");
+  ASSERT_TRUE(CalcPress("3 EXE"));
+  ASSERT_EQ(CalcTitle(), "@EACT");
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_FALSE(CalcScreenHas("Save this file?")) << Screen();
+  EXPECT_EQ(CalcStorageFile(Wide("\\\\fls0\\AB.EAC").data()), bytes);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_EQ(CalcTitle(), "@EACT");
+    ASSERT_TRUE(CalcPress("DOWN DOWN EXE"));  // below the title and 2÷3: the Run strip
+    ASSERT_EQ(CalcTitle(), "@RUNMAT") << Screen();
+    ASSERT_TRUE(CalcPress("AC 2 / 3 EXE"));
+    EXPECT_GE(results("0.67"), 1) << Screen();
+    ASSERT_TRUE(CalcPostCodes({kTokCos, kTokPi}));
+    ASSERT_TRUE(CalcPress("EXE"));
+    EXPECT_GE(results("−1.00"), 1) << Screen();
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("DOWN EXE"));
+    ASSERT_EQ(CalcTitle(), "@GRAPH") << Screen();
+    EXPECT_TRUE(RowHas(2, "1＝X+5")) << Screen();
+    ASSERT_TRUE(ToEditor());
+    if (round == 0) {
+      ASSERT_TRUE(CalcPress("UP UP EXE"));  // the document's 2÷3, in its own settings
+      EXPECT_EQ(results("0.6666666667"), 1) << Screen();
+      ASSERT_TRUE(CalcSetupChoose("Display", "F1 3 EXE"));
+    }
+    ASSERT_TRUE(CalcPress("F1 F1"));
+    ASSERT_FALSE(CalcScreenHas("ERROR")) << Screen();
+    if (round == 0) {
+      EXPECT_LT(FileSize(), bytes.size());
+    }
+    ASSERT_TRUE(CalcPress("EXIT"));
+  }
+}
+
+}  // namespace
