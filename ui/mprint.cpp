@@ -487,7 +487,14 @@ bool TemplateShapeOk(const u8 *head, u32 len, const MprintPart *parts, u32 count
             : (kind == 2 || kind == 4 || kind == 6) ? last == kMprClose
             : kind == 7                             ? last == kMprListEnd
                                                     : len >= 2 && last == kMprRowEnd && head[len - 2] == kMprRowEnd;
-  if (!ok || count > kMprPartsMax) return false;
+  if (!ok || count == 0 || count > kMprPartsMax) return false;
+  // The last part ends at the template's own closing marker: a text that
+  // stops inside the last box has none, though its last byte may be the
+  // same marker closing a complete template inside that box.
+  const u32 end = parts[count - 1].end;
+  const u32 tail = (kind == 1 || kind == 3 || kind == 5 || kind == 8) ? 2 : 1;
+  const u8 closer = kind == 7 ? kMprListEnd : kind == 8 ? kMprRowEnd : kMprClose;
+  if (end + tail != len || head[end] != closer) return false;
   switch (number) {
     case 0: case 2: case 3: case 4: case 5: return count == 1;
     case 6: case 13: return count == 2;
