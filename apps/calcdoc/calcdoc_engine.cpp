@@ -398,7 +398,7 @@ u32 CalcDocEngine(u32 first_command) {
   bool pending_char = false;
   bool have = true;
   u16 edit_cursor = 0xFFFF;
-  CalcDocJoinCutLines();
+  CalcDocMeasureOlderLines();
   for (;;) {
     if (CalcDocEntryCount() == 0) return kKeyExit;
     CalcDocScrollToCurrent();
