@@ -498,4 +498,124 @@ INSTANTIATE_TEST_SUITE_P(Files, EactKeyedCuts, ::testing::Range<size_t>(0, AllKe
                            return n;
                          });
 
+// The example files of the build before (tests/data/eact-cut-*-previous-
+// build.EAC, the .txt beside each tells how it was keyed): each is one of
+// the table's files, so each opens as the table's test shows; and the keys
+// a user presses on their lines there do here what they did there.
+struct Example {
+  const char *name;  // the table's case
+  const char *file;
+};
+const Example kExamples[] = {
+    {"lin-chain", "eact-cut-chain-linear-previous-build.EAC"},
+    {"math-chain", "eact-cut-chain-math-previous-build.EAC"},
+    {"tq", "eact-cut-tq-previous-build.EAC"},
+    {"hello", "eact-cut-hello-previous-build.EAC"},
+    {"rootfrac", "eact-cut-root-fraction-previous-build.EAC"},
+};
+
+TEST(EactKeyedExamples, AreTheTablesFiles) {
+  for (const Example &e : kExamples) {
+    SCOPED_TRACE(e.name);
+    bool found = false;
+    for (const KeyedCase &c : AllKeyedCases()) {
+      if (c.name != e.name) continue;
+      found = true;
+      EXPECT_EQ(Bytes(DataFile(e.file)), Bytes(c.file));
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
+class EactKeyedExampleRoads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HostFreeCalcRam();
+    CalcUseMathInput();
+    CalcStart(true);
+    ASSERT_TRUE(CalcBootToMenu());
+  }
+  void TearDown() override { CalcStop(); }
+  static void Open(const char *file) {
+    ASSERT_TRUE(PutDataFile(file));
+    ASSERT_TRUE(CalcPress("3 EXE"));
+    ASSERT_EQ(CalcTitle(), "@EACT");
+  }
+  // The text of the edited line, read from the left once the cursor has
+  // left it for the line above (the cursor's column would hide a
+  // character); the cursor comes back to the line's end.
+  static std::string EditedRow(int cells) {
+    const int y = MprintGetState()->cursor_y - 4;
+    if (!CalcPress("UP")) return "no UP";
+    const std::string row = ScreenTextAt(0, y, cells);
+    return CalcPress("DOWN") ? row : "no DOWN";
+  }
+};
+
+// "NEXT", typed on the line below a cut inside a fraction's denominator,
+// stays on its own line: it takes a digit after it and gives it back, and
+// DEL at its start joins it to the fraction's line above as the line editor
+// joins two lines (the user's own edit).
+TEST_F(EactKeyedExampleRoads, TextTypedBelowACutStaysOnItsLine) {
+  Open("eact-cut-tq-previous-build.EAC");
+  ASSERT_EQ(CalcDocEntryCount(), 4u);
+  ASSERT_TRUE(CalcPress("DOWN DOWN DOWN"));
+  EXPECT_EQ(EditedRow(4), "NEXT") << Screen();
+  EXPECT_EQ(MprintGetState()->cursor_x, 24) << Screen();
+  ASSERT_TRUE(CalcPress("7"));
+  EXPECT_EQ(EditedRow(5), "NEXT7") << Screen();
+  ASSERT_TRUE(CalcPress("DEL"));
+  EXPECT_EQ(EditedRow(5), "NEXT") << Screen();
+  ASSERT_TRUE(CalcPress("LEFT LEFT LEFT LEFT DEL"));
+  ASSERT_EQ(CalcDocEntryCount(), 3u);
+  const u8 *joined = CalcDocEntryText(2);
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(Bytes(std::vector<u8>(joined, joined + TokTextLen(joined))), "41bb1d1a331b1a344e4558541b1e");
+}
+
+// The half of a root cut after a fraction inside it: the build before drew
+// it as nothing; here too, with the cursor at its start. A digit goes in
+// and DEL takes it out; DEL at its start joins it to the root's line, which
+// makes the line typed, well formed.
+TEST_F(EactKeyedExampleRoads, TheRestOfARootCutAfterAFractionTakesKeys) {
+  Open("eact-cut-root-fraction-previous-build.EAC");
+  ASSERT_EQ(CalcDocEntryCount(), 3u);
+  ASSERT_TRUE(CalcPress("DOWN DOWN"));
+  ASSERT_EQ(CalcDocGetState()->current, 2u);
+  EXPECT_EQ(MprintGetState()->cursor_x, 0) << Screen();
+  const std::string empty = CalcScreenPicture();
+  ASSERT_TRUE(CalcPress("7"));
+  EXPECT_EQ(EditedRow(2), "7") << Screen();
+  ASSERT_TRUE(CalcPress("DEL"));
+  EXPECT_EQ(CalcScreenPicture(), empty) << Screen();
+  ASSERT_TRUE(CalcPress("DEL"));
+  ASSERT_EQ(CalcDocEntryCount(), 2u);
+  const u8 *joined = CalcDocEntryText(1);
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(Bytes(std::vector<u8>(joined, joined + TokTextLen(joined))), "861d1abb1d1a311b1a341b1e1b1e35");
+  EXPECT_EQ(MprintCheckTemplates(joined), 1);
+}
+
+// A text line inserted between the two halves of a cut fraction stays a
+// line of its own, and so do the four lines of a chain of cuts.
+TEST_F(EactKeyedExampleRoads, LinesBetweenAndAfterCutsStayTheirOwn) {
+  Open("eact-cut-hello-previous-build.EAC");
+  ASSERT_EQ(CalcDocEntryCount(), 4u);
+  ASSERT_TRUE(CalcPress("DOWN DOWN"));
+  // At some row from the left (the cursor's column, after the O, hides
+  // part of it).
+  bool hello = false;
+  for (int y = 0; y + 8 <= 56; ++y) hello = hello || ScreenTextAt(0, y, 4) == "HELL";
+  EXPECT_TRUE(hello) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_FALSE(CalcScreenHas("Save this file?")) << Screen();
+}
+
+TEST_F(EactKeyedExampleRoads, AChainOfCutsStaysFourLines) {
+  Open("eact-cut-chain-math-previous-build.EAC");
+  ASSERT_EQ(CalcDocEntryCount(), 5u);
+  ASSERT_TRUE(CalcPress("DOWN DOWN DOWN DOWN"));
+  EXPECT_EQ(EditedRow(3), "XYZ") << Screen();
+}
+
 }  // namespace
