@@ -694,10 +694,10 @@ bool MeasureAll(MprintBoxMetrics *m, const u8 **stop) {
   return ok;
 }
 
-// A string the layout cannot place (a template cut in two, a box never
-// closed, a formula too tall) is shown as one row of its linear form, each
-// token by its name, so that no text is drawn as nothing. Draws the row with
-// its top at y from x while drawing; returns its width in dots.
+// A string the layout cannot place (a formula too tall, a template of a
+// shape no handler draws) is shown as one row of its linear form, each token
+// by its name, so that no text is drawn as nothing. Draws the row with its
+// top at y from x while drawing; returns its width in dots.
 u32 LinearRow(const u8 *expr, i32 x, i32 y) {
   u8 linear[2 * kMprTextBuf];
   const u8 *row = MprintToLinear(expr, linear, sizeof linear, 0, kMprLinearWhole) >= 0 ? linear : expr;

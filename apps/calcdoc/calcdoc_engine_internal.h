@@ -48,7 +48,6 @@ bool StoreLine(const u8 *text);
 // unchanged.
 void CalcDocMeasureOlderLines();
 
-
 // Edits the current calculation or text line. `first` is the key that
 // started it (a character, an edit key or kKeyEditLine); the result is the
 // key or command handed back to the engine.

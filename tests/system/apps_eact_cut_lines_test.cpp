@@ -226,7 +226,9 @@ struct Road {
   const char *keys;  // from the file's first line (a new file's: empty)
 };
 
-class EactCutRoads : public ::testing::TestWithParam<Road> {
+// A fresh calculator in Math input at the main menu.
+template <typename Base>
+class MathInputBoot : public Base {
  protected:
   void SetUp() override {
     HostFreeCalcRam();
@@ -236,6 +238,8 @@ class EactCutRoads : public ::testing::TestWithParam<Road> {
   }
   void TearDown() override { CalcStop(); }
 };
+
+class EactCutRoads : public MathInputBoot<::testing::TestWithParam<Road>> {};
 
 TEST_P(EactCutRoads, TheLineTheRoadEndsOnShows) {
   const Road &r = GetParam();
@@ -527,15 +531,8 @@ TEST(EactKeyedExamples, AreTheTablesFiles) {
   }
 }
 
-class EactKeyedExampleRoads : public ::testing::Test {
+class EactKeyedExampleRoads : public MathInputBoot<::testing::Test> {
  protected:
-  void SetUp() override {
-    HostFreeCalcRam();
-    CalcUseMathInput();
-    CalcStart(true);
-    ASSERT_TRUE(CalcBootToMenu());
-  }
-  void TearDown() override { CalcStop(); }
   static void Open(const char *file) {
     ASSERT_TRUE(PutDataFile(file));
     ASSERT_TRUE(CalcPress("3 EXE"));
