@@ -190,6 +190,15 @@ u8 MprintTemplateNumber(const u8 *token) {
   return kMprNoTemplate;
 }
 
+u32 MprintTemplatePartsMin(u8 number) {
+  switch (number) {
+    case 1: return 3;
+    case 6: case 7: case 8: case 9: case 13: case 14: return 2;
+    case 10: return 4;
+    default: return number < 15 ? 1 : 0;
+  }
+}
+
 u8 MprintHeadWidth(u8 number) { return number < 15 ? kTemplates[number].width : 0; }
 
 u8 MprintRawTemplateKind(const u8 *token) {
@@ -487,14 +496,16 @@ bool TemplateShapeOk(const u8 *head, u32 len, const MprintPart *parts, u32 count
             : (kind == 2 || kind == 4 || kind == 6) ? last == kMprClose
             : kind == 7                             ? last == kMprListEnd
                                                     : len >= 2 && last == kMprRowEnd && head[len - 2] == kMprRowEnd;
-  if (!ok || count > kMprPartsMax) return false;
+  if (!ok || count == 0 || count > kMprPartsMax) return false;
+  // The last part ends at the template's own closing marker: a text that
+  // stops inside the last box has none, though its last byte may be the
+  // same marker closing a complete template inside that box.
+  const u32 end = parts[count - 1].end;
+  const u32 tail = (kind == 1 || kind == 3 || kind == 5 || kind == 8) ? 2 : 1;
+  const u8 closer = kind == 7 ? kMprListEnd : kind == 8 ? kMprRowEnd : kMprClose;
+  if (end + tail != len || head[end] != closer) return false;
   switch (number) {
-    case 0: case 2: case 3: case 4: case 5: return count == 1;
-    case 6: case 13: return count == 2;
     case 7: return count == 2 || count == 3;
-    case 8: case 9: case 14: return count == 2;
-    case 1: return count == 3;
-    case 10: return count == 4;
     case 11: return count >= 1 && count <= kMprListMax;
     case 12: {
       const u32 rows = parts[count - 1].row + 1u;
@@ -507,7 +518,7 @@ bool TemplateShapeOk(const u8 *head, u32 len, const MprintPart *parts, u32 count
         if (parts[i].row != i / cols || parts[i].column != i % cols) return false;
       return true;
     }
-    default: return false;
+    default: return count == MprintTemplatePartsMin(number);
   }
 }
 

@@ -97,6 +97,9 @@ u8 MprintClassify(const u8 *token);
 u8 MprintTemplateNumber(const u8 *token);  // 0-14, or kMprNoTemplate
 u8 MprintRawTemplateKind(const u8 *token);
 u8 MprintTemplateKind(const u8 *token);
+// The fewest parts template number n has (a root 1, a fraction 2, an
+// integral 3, a sum 4; a matrix or a list 1); 0 for none.
+u32 MprintTemplatePartsMin(u8 number);
 // Head width in characters of template number n (0 for none).
 u8 MprintHeadWidth(u8 number);
 

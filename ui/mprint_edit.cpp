@@ -84,6 +84,9 @@ i32 VerticalMove(const u8 *expr, u32 cursor, bool up, u32 *head_out = nullptr) {
       if (!up && place.part == upper) target = 0;
       if (!up && place.part == 0) target = static_cast<i32>(lower);
     }
+    // A template the text's end cut short lacks the parts after its last:
+    // nothing to move to there.
+    if (target >= static_cast<i32>(std::min<u32>(count, kMprPartsMax))) target = -1;
     if (target >= 0) {
       if (head_out != nullptr) *head_out = place.head;
       return static_cast<i32>(place.head + parts[target].start);

@@ -111,22 +111,41 @@ u8 PlacePart(const u8 *start, const u8 *end, i32 x, i32 cy) {
   return LayBox(start, end, &pm, x, cy, true);
 }
 
+// The bytes of a part the string's end left out: none.
+constexpr u8 kNoPart[1] = {0};
+
 struct Parts {
   MprintPart part[kMprPartsMax];
   MprintBoxMetrics m[kMprPartsMax];
   u32 count = 0;
+  u32 present = 0;  // parts the string holds; the others are empty boxes
   const u8 *head = nullptr;
-  const u8 *Start(u32 i) const { return head + part[i].start; }
-  const u8 *End(u32 i) const { return head + part[i].end; }
+  const u8 *Start(u32 i) const { return i < present ? head + part[i].start : kNoPart; }
+  const u8 *End(u32 i) const { return i < present ? head + part[i].end : kNoPart; }
   u8 Measure(const u8 *h) {
     head = h;
     count = MprintTemplateParts(h, part, kMprPartsMax);
     if (count == 0 || count > kMprPartsMax) return 0;
+    present = count;
+    // A template the string's end cuts short (a text line an earlier
+    // build split inside it) shows the parts it never reached as empty
+    // boxes, so that the text before them is drawn and can be edited.
+    const u32 least = MprintTemplatePartsMin(MprintTemplateNumber(h));
+    if (count < least && least <= kMprPartsMax && h[part[count - 1].end] == 0) count = least;
     for (u32 i = 0; i < count; ++i)
       if (!MeasurePart(Start(i), End(i), &m[i])) return 0;
     return 1;
   }
-  u8 Place(u32 i, i32 x, i32 cy) const { return PlacePart(Start(i), End(i), x, cy); }
+  u8 Place(u32 i, i32 x, i32 cy) const {
+    if (i < present) return PlacePart(Start(i), End(i), x, cy);
+    // No cursor place and nothing to select in a part that has no bytes.
+    MprintState &s = S();
+    const u8 mode = s.cursor_mode;
+    s.cursor_mode = 0;
+    const u8 ok = PlacePart(kNoPart, kNoPart, x, cy);
+    s.cursor_mode = mode;
+    return ok;
+  }
 };
 
 // ---- glyphs drawn with lines -----------------------------------------------------------
@@ -656,10 +675,12 @@ void MprintSaveBackup(const u8 *expr, u16 cursor) {
 
 namespace {
 
-// The measure pass of the whole string; false when it fails, is too tall,
-// or ends before the string does (a closer or separator whose template is
-// not in the string: the rest could not be shown).
-bool MeasureAll(MprintBoxMetrics *m) {
+// The measure pass of the whole string; false when it fails or is too
+// tall. A closer or separator with no template around it ends the walk (a
+// text line an earlier build split inside a template begins or goes on with
+// one): the string shows what stands before it, and *stop is where the
+// walk ended (the string's end when nothing stopped it).
+bool MeasureAll(MprintBoxMetrics *m, const u8 **stop) {
   MprintState &s = S();
   s.draw = 0;
   s.top_clip = 0;
@@ -667,14 +688,16 @@ bool MeasureAll(MprintBoxMetrics *m) {
   s.place = 1;
   s.cursor_x = -1;
   g_box_stop = nullptr;
-  return LayBox(s.base, nullptr, m, 0, 120, false) == 1 && g_box_stop != nullptr && *g_box_stop == 0 &&
-         m->height <= kMprMaxHeight;
+  const bool ok = LayBox(s.base, nullptr, m, 0, 120, false) == 1 && g_box_stop != nullptr &&
+                  m->height <= kMprMaxHeight;
+  *stop = g_box_stop;
+  return ok;
 }
 
-// A string the layout cannot place (a template cut in two, a box never
-// closed, a formula too tall) is shown as one row of its linear form, each
-// token by its name, so that no text is drawn as nothing. Draws the row with
-// its top at y from x while drawing; returns its width in dots.
+// A string the layout cannot place (a formula too tall, a template of a
+// shape no handler draws) is shown as one row of its linear form, each token
+// by its name, so that no text is drawn as nothing. Draws the row with its
+// top at y from x while drawing; returns its width in dots.
 u32 LinearRow(const u8 *expr, i32 x, i32 y) {
   u8 linear[2 * kMprTextBuf];
   const u8 *row = MprintToLinear(expr, linear, sizeof linear, 0, kMprLinearWhole) >= 0 ? linear : expr;
@@ -707,7 +730,8 @@ u8 MprintMeasure(u8 *expr, u16 *width, u8 *height) {
   s.cursor = 0;
   s.cursor_mode = 0;
   MprintBoxMetrics m{};
-  if (!MeasureAll(&m)) return 0;
+  const u8 *stop = nullptr;
+  if (!MeasureAll(&m, &stop)) return 0;
   *width = m.width;
   *height = m.height;
   return 1;
@@ -719,14 +743,18 @@ u8 MprintLayoutLine(u8 cursor_mode, u8 *height, u8 *width) {
   s.cursor_mode = cursor_mode;
   if (cursor_mode) s.cursor = MprintLegalCursor(s.base, s.cursor);
   MprintBoxMetrics m{};
-  bool ok = MeasureAll(&m);
+  const u8 *stop = nullptr;
+  bool ok = MeasureAll(&m, &stop);
   if (!ok && s.backup_valid) {
     // Fall back to the string before the last edit, once.
     std::memcpy(s.base, s.backup, TokTextLen(s.backup) + 1);
     s.cursor = MprintLegalCursor(s.base, s.backup_cursor);
     s.backup_valid = 0;
-    ok = MeasureAll(&m);
+    ok = MeasureAll(&m, &stop);
   }
+  // The cursor stays within what is shown: a place past the closer or
+  // separator that ended the walk moves to it.
+  if (ok && cursor_mode && s.cursor > stop - s.base) s.cursor = static_cast<u16>(stop - s.base);
   if (!ok) {
     // Nothing that can be laid out: the text as one row of its linear form
     // (a width of 0 still tells the caller the layout failed).

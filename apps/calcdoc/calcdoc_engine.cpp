@@ -688,7 +688,7 @@ u32 CalcDocEngine(u32 first_command) {
   CalcDocState &d = Doc();
   EngineKey k;
   k.key = first_command;
-  CalcDocJoinCutLines();
+  CalcDocMeasureOlderLines();
   for (;;) {
     if (CalcDocEntryCount() == 0) return kKeyExit;
     CalcDocScrollToCurrent();

@@ -43,9 +43,10 @@ CalcDocLineInfo LineInfo(u8 kind, const u8 *text);
 // Stores the edited text into the current line; false when memory is short.
 bool StoreLine(const u8 *text);
 
-// Joins again the text lines an earlier build cut inside a template (once,
-// when a document starts).
-void CalcDocJoinCutLines();
+// Measures the text lines again when a document starts, for the sizes an
+// earlier build stored (calcdoc_line.cpp says why); the document counts as
+// unchanged.
+void CalcDocMeasureOlderLines();
 
 // Edits the current calculation or text line. `first` is the key that
 // started it (a character, an edit key or kKeyEditLine); the result is the

@@ -645,43 +645,28 @@ u32 CalcDocEditStripName(u32 first, bool first_is_char) {
   return result;
 }
 
-// Files an earlier build wrote may hold text lines it cut inside a template
-// (its EXE split a line at a cursor standing in a box): a text line that
-// ends inside a template is joined again with the text lines below it, up
-// to the one that closes the template, so that the line shows and edits as
-// it was typed. The bytes of the lines stay as they were, in their order;
-// lines that together make no whole text are left as they are (they show
-// as their linear form). The file itself changes only when it is saved.
-void CalcDocJoinCutLines() {
-  for (u32 i = 0; i + 1 < CalcDocEntryCount(); ++i) {
-    // Only a line holding template bytes can end inside a template.
+// A file an earlier build wrote keeps every line's bytes as they are: a
+// text line that build split inside a template shows as that build drew it
+// (the part before a stray closer; a template the line's end cut short
+// closed, its missing boxes empty, where that build drew nothing). Only the
+// sizes the document keeps for its lines are measured again, so that each
+// line takes the rows it is drawn in; they change in memory, the document
+// counts as unchanged (leaving asks nothing) and the file is written only
+// when the user saves.
+void CalcDocMeasureOlderLines() {
+  CalcDocState &d = Doc();
+  const u8 modified = d.modified;
+  for (u32 i = 0; i < CalcDocEntryCount(); ++i) {
     if (KindAt(i) != kDocTemplateText) continue;
-    const u8 *first = CalcDocEntryText(i);
-    if (first == nullptr || MprintCheckTemplates(first)) continue;
-    u8 joined[kMprTextBuf];
-    u32 len = TokTextLen(first);
-    if (len > kMprTextMax) continue;
-    std::memcpy(joined, first, len + 1);
-    u32 last = i;
-    bool whole = false;
-    for (u32 j = i + 1; j < CalcDocEntryCount() && IsTextKind(KindAt(j)); ++j) {
-      const u8 *next = CalcDocEntryText(j);
-      const u32 n = next ? TokTextLen(next) : 0;
-      if (len + n > kMprTextMax) break;
-      if (n) std::memcpy(joined + len, next, n);
-      len += n;
-      joined[len] = 0;
-      last = j;
-      if (MprintCheckTemplates(joined)) {
-        whole = true;
-        break;
-      }
-    }
-    if (!whole) continue;
-    joined[len + 1] = 0;
-    if (!CalcDocReplaceEntry(i, LineInfo(kDocTemplateText, joined), joined)) continue;
-    for (u32 j = last; j > i; --j) CalcDocRemoveEntry(i + 1);
+    const u8 *text = CalcDocEntryText(i);
+    CalcDocLineInfo kept{};
+    if (text == nullptr || !CalcDocEntryInfo(i, &kept)) continue;
+    CalcDocLineInfo now = LineInfo(kDocTemplateText, text);
+    if (now.width == kept.width && now.height == kept.height) continue;
+    now.type = kept.type;
+    CalcDocSetEntryInfo(i, now);
   }
+  d.modified = modified;
 }
 
 }  // namespace calcdoc

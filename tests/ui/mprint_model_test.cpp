@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "memory/token_len.h"
 #include "tests/ui/mprint_notation.h"
 #include "ui/mprint.h"
 
@@ -327,6 +328,66 @@ TEST(MprintModel, CheckOfALongText) {
   const auto b = B(bad);
   EXPECT_EQ(MprintCheckTemplates(b.data()), 0);
   EXPECT_EQ(MprintResultPosition(), 302);
+}
+
+// Text that stops at the end of a template's box, right after a complete
+// template inside that box (an EXE that cut a line there), is not well
+// formed, whatever the two templates: the inner template's closing bytes
+// are never taken for the outer one's. Each template kind around each
+// kind, at the end of each box, and one level deeper; the same templates
+// whole stay well formed.
+TEST(MprintModel, CheckOfATextStoppingAfterAnInnerTemplate) {
+  // The template keys (30054 enters the mixed fraction).
+  const u32 heads[] = {kTokSqrt, kTokIntegral, kTokAbs, kTokEPow,  kTokPow,    kTok10Pow, kTokXRoot,
+                       kTokFracBar, kTokDDx, kTokD2Dx2, kTokSigma, 0x7F5C, 0x7F5D, 30054, kTokLogab};
+  MprintInit();
+  // The offset of the first template head in text.
+  const auto head_at = [](const u8 *text) {
+    u32 off = 0;
+    while (text[off] != 0 && MprintTokenClass(text + off) != kMprHead) off += TokLenAt(text + off);
+    return off;
+  };
+  // Enters `code` at `at` (a power after a 2); returns where it starts.
+  const auto enter = [](u8 *text, u32 at, u32 code) {
+    u16 cursor = static_cast<u16>(at);
+    if (code == kTokPow) cursor = MprintDrawAt(text, kMprTextMax, cursor, '2', 2);
+    MprintDrawAt(text, kMprTextMax, cursor, code, 2);
+    return at;
+  };
+  for (u32 outer : heads) {
+    for (u32 inner : heads) {
+      for (u32 box = 0;; ++box) {
+        u8 text[kMprTextMax + 2] = {};
+        enter(text, 0, outer);
+        const u32 head = head_at(text);
+        MprintPart parts[kMprPartsMax];
+        const u32 count = MprintTemplateParts(text + head, parts, kMprPartsMax);
+        ASSERT_GT(count, 0u) << std::hex << outer;
+        if (box >= count) break;
+        SCOPED_TRACE(testing::Message() << std::hex << "outer " << outer << " inner " << inner << " box " << box);
+        const u32 at = enter(text, head + parts[box].end, inner);
+        for (u32 deeper = 0; deeper < 2; ++deeper) {
+          if (deeper == 1) {
+            // A third template at the end of the inner one's last box.
+            const u32 ih = at + head_at(text + at);
+            const u32 n = MprintTemplateParts(text + ih, parts, kMprPartsMax);
+            ASSERT_GT(n, 0u);
+            enter(text, ih + parts[n - 1].end, kTokFracBar);
+          }
+          EXPECT_EQ(MprintCheckTemplates(text), 1) << deeper;
+          MprintTemplateParts(text + head, parts, kMprPartsMax);
+          std::vector<u8> cut(text, text + head + parts[box].end);
+          cut.resize(cut.size() + 2, 0);
+          EXPECT_EQ(MprintCheckTemplates(cut.data()), 0) << deeper;
+        }
+      }
+    }
+  }
+  // The texts of a root cut after a fraction and after a root.
+  for (const char *cut : {ROOT OPEN FRAC OPEN "1" CLOSE OPEN "4" CLOSE GEND, ROOT OPEN ROOT OPEN "4" CLOSE GEND}) {
+    const auto s = B(cut);
+    EXPECT_EQ(MprintCheckTemplates(s.data()), 0) << cut;
+  }
 }
 
 TEST(MprintModel, TemplateParts) {

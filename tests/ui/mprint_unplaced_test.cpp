@@ -1,6 +1,7 @@
-// Text the textbook layout cannot place (a template cut in two, a closer or
-// separator with no template around it, a formula taller than the layout
-// takes) is drawn as one row of its linear form, never as nothing.
+// Text the textbook layout cannot place (a formula taller than the layout
+// takes) is drawn as one row of its linear form, never as nothing; a text
+// line an earlier build cut inside a template is drawn as that build drew
+// it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,10 +30,6 @@ std::string TooTall() {
 
 std::vector<Unplaced> Cases() {
   return {
-      {"fraction cut in its second box, first half", FRAC OPEN "1", "((1", 3},
-      {"fraction cut in its second box, second half", CLOSE OPEN CLOSE GEND, ")\u231F())", 5},
-      {"fraction cut in its first box, first half", FRAC OPEN, "((", 2},
-      {"separator with no template", "1" SEP "2", "1,2", 3},
       {"too tall", TooTall(), "(((((((((((((((((((((", 321},
   };
 }
@@ -75,6 +72,59 @@ TEST_F(MprintUnplaced, IsDrawnAsOneRowOfItsLinearForm) {
       // Nothing above or below the row.
       for (int y : {15, 24})
         for (int px = 0; px < 128; ++px) EXPECT_EQ(LcdGetPixel(px, y), 0) << y;
+    }
+  }
+}
+
+// A line that stops inside a template shows the template closed, the parts
+// it never reached as empty boxes; a line with a closer or separator of no
+// template shows what stands before it, and its cursor stays there. Each is
+// drawn dot for dot as the text it shows.
+TEST_F(MprintUnplaced, ACutLineIsDrawnAsTheTextItShows) {
+  struct Cut {
+    const char *name;
+    std::string text;
+    std::string shown;
+    u16 cursor;  // where a cursor at the text's end stands after the layout
+  };
+  const Cut cuts[] = {
+      {"cut in the numerator", "A" FRAC OPEN "1", "A" FRAC OPEN "1" CLOSE OPEN CLOSE GEND, 5},
+      {"cut in the empty numerator", FRAC OPEN, FRAC OPEN CLOSE OPEN CLOSE GEND, 3},
+      {"cut in the denominator", "A" FRAC OPEN "3" CLOSE OPEN "4", "A" FRAC OPEN "3" CLOSE OPEN "4" CLOSE GEND, 8},
+      {"cut in a root after a fraction", ROOT OPEN FRAC OPEN "1" CLOSE OPEN "4" CLOSE GEND,
+       ROOT OPEN FRAC OPEN "1" CLOSE OPEN "4" CLOSE GEND CLOSE GEND, 12},
+      {"typed text before the closers", "NEXT" CLOSE GEND, "NEXT", 4},
+      {"closers first", CLOSE GEND "5", "", 0},
+      {"a box boundary first", CLOSE OPEN "4" CLOSE GEND, "", 0},
+      {"separator with no template", "1" SEP "2", "1", 1},
+      {"the rest of a matrix", "NX1" SEP REND ROW SEP REND REND, "NX1", 3},
+  };
+  for (const Cut &c : cuts) {
+    SCOPED_TRACE(c.name);
+    for (u8 mode : {2, 1}) {
+      SCOPED_TRACE(static_cast<int>(mode));
+      std::vector<u8> shown(c.shown.begin(), c.shown.end());
+      shown.resize(kMprTextMax + 2, 0);
+      std::vector<u8> text(c.text.begin(), c.text.end());
+      text.resize(kMprTextMax + 2, 0);
+      LcdClearVram();
+      u16 cursor = static_cast<u16>(c.shown.size());
+      u8 h = 0, w = 0;
+      MprintLayout(shown.data(), &cursor, 0, 16, mode, 1, &h, &w);
+      const std::string want = ScreenPicture();
+      LcdClearVram();
+      cursor = static_cast<u16>(c.text.size());
+      u8 h2 = 0, w2 = 0;
+      MprintLayout(text.data(), &cursor, 0, 16, mode, 1, &h2, &w2);
+      EXPECT_EQ(h2, h);
+      if (mode == 1) {
+        EXPECT_EQ(cursor, c.cursor);
+      } else {
+        EXPECT_EQ(ScreenPicture(), want);
+      }
+      u16 mw = 0;
+      u8 mh = 0;
+      EXPECT_EQ(MprintMeasure(text.data(), &mw, &mh), 1);
     }
   }
 }
