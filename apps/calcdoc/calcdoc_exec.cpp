@@ -167,7 +167,7 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
   }
   u8 code = ValErrorCode(&run.result) ? ValErrorCode(&run.result) : ValErrorCode(&run.result.im);
   if (code == 0) code = kErrSyntax;
-  if (code == 1) HostClearKeyQueue();
+  if (code == kErrBreak) HostClearKeyQueue();
   *error = code;
   u8 scratch[kLinearMax];
   MprintToLinear(text, scratch, sizeof scratch, run.stop, kMprLinearStop);
