@@ -406,19 +406,20 @@ INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 
 
 def build_endings(root):
-    """The endings of the files the build compiles and includes, as the
-    configuration lists them (CORVANTA_SOURCE_ENDINGS and
-    CORVANTA_HEADER_ENDINGS of cmake/Corvanta.cmake); a tree without that
-    file reads the usual C++ endings."""
-    endings = set()
+    """The endings of the files the build compiles and of those it
+    includes, as the configuration lists them (CORVANTA_SOURCE_ENDINGS and
+    CORVANTA_HEADER_ENDINGS of cmake/Corvanta.cmake): (sources, headers). A
+    tree without that file reads the usual C++ endings."""
+    found = {"SOURCE": set(), "HEADER": set()}
     try:
         with open(os.path.join(root, ENDINGS_FILE), encoding="utf-8") as f:
             text = f.read()
     except OSError:
         text = ""
-    for m in re.finditer(r"set\(CORVANTA_(?:SOURCE|HEADER)_ENDINGS\s+([^)]*)\)", text):
-        endings.update("." + e for e in m.group(1).split())
-    return endings or {".cpp", ".cc", ".cxx", ".ii", ".h", ".hh", ".hpp", ".hxx", ".inc", ".ipp", ".tpp"}
+    for m in re.finditer(r"set\(CORVANTA_(SOURCE|HEADER)_ENDINGS\s+([^)]*)\)", text):
+        found[m.group(1)].update("." + e for e in m.group(2).split())
+    return (found["SOURCE"] or {".cpp", ".cc", ".cxx", ".ii"},
+            found["HEADER"] or {".h", ".hh", ".hpp", ".hxx", ".inc", ".ipp", ".tpp"})
 
 
 def source_files(root):
@@ -426,7 +427,10 @@ def source_files(root):
     and headers of the configuration's endings (case as written), then any
     file one of them includes by a quoted name, whatever its ending
     (`#include "apps/calc/rows.def"`)."""
-    endings = build_endings(root)
+    sources, headers = build_endings(root)
+    SOURCE_ENDINGS.clear()
+    SOURCE_ENDINGS.update(sources)
+    endings = sources | headers
     found = []
     for dirpath, dirnames, filenames in os.walk(root):
         rel = os.path.relpath(dirpath, root)
@@ -463,7 +467,9 @@ def source_files(root):
     return found
 
 
-SOURCE_ENDINGS = {".cpp", ".cc", ".cxx", ".c", ".C", ".CPP", ".c++", ".cp", ".ii"}
+# The endings of compiled sources (source_files sets them from the
+# configuration); any other file is included.
+SOURCE_ENDINGS = {".cpp", ".cc", ".cxx", ".ii"}
 
 
 def is_header(rel):
@@ -1107,13 +1113,19 @@ def allowed_faults(sources, found, allowed):
     return kept, passed, faults
 
 
-def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
-                           os.path.join(os.path.dirname(__file__), ".."))
+def read_sources(root):
+    """The files the check reads (source_files), by their paths from root."""
     sources = {}
     for path in source_files(root):
         with open(path, encoding="utf-8", errors="replace") as f:
             sources[os.path.relpath(path, root)] = f.read()
+    return sources
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+                           os.path.join(os.path.dirname(__file__), ".."))
+    sources = read_sources(root)
     faults = entry_faults(sources)
     found, helpers = bare_numbers(sources)
     found, passed, allowed = allowed_faults(sources, found, ALLOWED)
