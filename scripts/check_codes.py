@@ -6,13 +6,24 @@ TextPrintMessage(694, 1, 2) should say which one it means, as should a
 function that returns a code (`return kErrMemory;`, not `return 4;`).
 
 A parameter of type CalcErrorCode (the error box's) is left to the
-compiler: a code of that type is made only from the names of ui/errcode.h,
-so ErrBox(4), ErrBox(2 * 2) or ErrBox(kOtherConstant) do not compile. What
-the type cannot say is read here: a CalcErrorCode built from a number
-anywhere but ui/errcode.h (CalcErrorCode(4), static_cast<CalcErrorCode>(e),
-CalcErrorCode c{4}) fails the check, the one conversion ErrCodeOf(code)
-is a helper like the others, and so are the helpers that still take a code
-or message id as a plain integer.
+compiler: a code of that type is made from a number only in ui/errcode.h
+(its names), or by ErrCodeOf, so ErrBox(4), ErrBox(2 * 2),
+ErrBox(kOtherConstant), CalcErrorCode(4) or kErrMa + 1 do not compile. What
+the type cannot say is read here:
+  - a CalcErrorCode built from a number anywhere but ui/errcode.h
+    (CalcErrorCode(4), ::CalcErrorCode(4), E(4) through an alias,
+    static_cast<CalcErrorCode>(e), CalcErrorCode c{4}), for a compiler or a
+    cast that lets one through: only a name of ui/errcode.h passes, not a
+    local constant named like one (kErrStray);
+  - the one conversion ErrCodeOf(code) is a helper like the others, and
+    its argument is also bare when it is a constant of any header (but the
+    tables of names), and wrong when it is arithmetic (ErrCodeOf(e + 1));
+  - an error code compared with a bare number: a call of a function that
+    returns one, or a local stored from such a call, against a number a
+    code of ui/errcode.h has (ValErrorCode(v) == 4, case 4: of a switch
+    over one);
+  - and the helpers that still take a code or message id as a plain
+    integer.
 
 The helpers are found in the sources themselves, so a new one is checked
 without being listed here:

@@ -363,7 +363,7 @@ NOT_COMPILED = [
     ("a code cast from a number", "ErrBox(static_cast<CalcErrorCode>(4));"),
     ("a code variable made in braces", "CalcErrorCode c{4}; ErrBox(c);"),
     ("a code made from a local named like a code", "constexpr int kErrStray = 4;\n  ErrBox(CalcErrorCode(kErrStray));"),
-    ("a code's number written", "CalcErrorCode c = kErrMa;\n  c.value = 4;"),
+    ("a code's number written", "CalcErrorCode c = kErrMa; c.value = 4; ErrBox(c);"),
     ("a character converted", "ErrBox(ErrCodeOf('\\4'));"),
     ("a truth value converted", "ErrBox(ErrCodeOf(i > 2));"),
     ("an enumerator converted", "ErrBox(ErrCodeOf(kStrayEnum));"),
