@@ -54,6 +54,20 @@ def drop_rows(work, needle):
         f.write("\n".join(lines[:start] + kept + lines[end:]))
 
 
+# A new writing call, a plant declaring text before a call of file.h, and
+# one adding that call and the rows given to the top of the table.
+TRUNCATE = "i32 FileTruncate(const u16 *path, i32 size);\n"
+TRUNCATE_ROW = '{"truncate", Populate, [] { return FileTruncate(W(kRoot).data(), 0); }, "", kUnchanged},'
+
+
+def declare(text):
+    return lambda w: edit(w, check.HEADER, HEADER_ANCHOR, text + HEADER_ANCHOR)
+
+
+def truncate_rows(rows):
+    return lambda w: (declare(TRUNCATE)(w), edit(w, check.CUT_TEST, TABLE_ANCHOR, TABLE_ANCHOR + rows))
+
+
 # Each plant: a name, what it does to a fresh copy, the text the fault must hold.
 PLANTS = [
     ("a new writing call declared",
@@ -68,55 +82,31 @@ PLANTS = [
                 edit(w, check.CUT_TEST, "void Populate() {\n",
                      "void Populate() {\n  FileTruncate(W(\"\\\\\\\\fls0\\\\X\").data(), 0);\n")),
      "FileTruncate is run by no row"),
-    ("a new writing call marked [[nodiscard]]",
-     lambda w: edit(w, check.HEADER, HEADER_ANCHOR,
-                    "[[nodiscard]] i32 FileTruncate(const u16 *path, i32 size);\n" + HEADER_ANCHOR),
+    ("a new writing call marked [[nodiscard]]", declare("[[nodiscard]] " + TRUNCATE),
      "storage/file.h: FileTruncate is run by no row"),
-    ("a new writing call declared extern \"C\"",
-     lambda w: edit(w, check.HEADER, HEADER_ANCHOR,
-                    'extern "C" i32 FileTruncate(const u16 *path, i32 size);\n' + HEADER_ANCHOR),
+    ("a new writing call declared extern \"C\"", declare('extern "C" ' + TRUNCATE),
      "storage/file.h: FileTruncate is run by no row"),
-    ("a new writing call in an extern \"C\" block",
-     lambda w: edit(w, check.HEADER, HEADER_ANCHOR,
-                    'extern "C" { i32 FileTruncate(const u16 *path, i32 size); }\n' + HEADER_ANCHOR),
+    ("a new writing call in an extern \"C\" block", declare('extern "C" { ' + TRUNCATE.strip() + " }\n"),
      "storage/file.h: FileTruncate is run by no row"),
     ("a new writing call whose result type holds a comma",
-     lambda w: edit(w, check.HEADER, HEADER_ANCHOR,
-                    "std::pair<i32, i32> FileSplit(const u16 *path, i32 at);\n" + HEADER_ANCHOR),
-     "storage/file.h: FileSplit is run by no row"),
-    ("a new writing call declared over three lines",
-     lambda w: edit(w, check.HEADER, HEADER_ANCHOR,
-                    "i32\nFileTruncate(const u16 *path,\n             i32 size);\n" + HEADER_ANCHOR),
+     declare("std::pair<i32, i32> FileSplit(const u16 *path, i32 at);\n"), "storage/file.h: FileSplit is run by no row"),
+    ("a new writing call declared over three lines", declare("i32\nFileTruncate(const u16 *path,\n             i32 size);\n"),
      "storage/file.h: FileTruncate is run by no row"),
-    ("a new writing call without the File prefix",
-     lambda w: edit(w, check.HEADER, HEADER_ANCHOR, "i32 TruncateFile(const u16 *path, i32 size);\n" + HEADER_ANCHOR),
+    ("a new writing call without the File prefix", declare("i32 TruncateFile(const u16 *path, i32 size);\n"),
      "storage/file.h: TruncateFile is run by no row"),
     ("a new writing call of the storage memory",
      lambda w: edit(w, "storage/fls.h", "i32 FlsDeleteEntry(u32 n);",
                     "i32 FlsDeleteEntry(u32 n);\ni32 FlsTruncateEntry(u32 n, u32 size);"),
      "storage/fls.h: FlsTruncateEntry is run by no row"),
-    ("a new writing call named only in a comment of the table",
-     lambda w: (edit(w, check.HEADER, HEADER_ANCHOR, "i32 FileTruncate(const u16 *path, i32 size);\n" + HEADER_ANCHOR),
-                edit(w, check.CUT_TEST, TABLE_ANCHOR,
-                     TABLE_ANCHOR + "      // {\"truncate\", Populate, [] { return FileTruncate(W(kRoot).data(), 0); }},\n")),
+    ("a new writing call named only in a comment of the table", truncate_rows("      // " + TRUNCATE_ROW + "\n"),
      "FileTruncate is run by no row"),
-    ("a new writing call in a row left out by #if 0",
-     lambda w: (edit(w, check.HEADER, HEADER_ANCHOR, "i32 FileTruncate(const u16 *path, i32 size);\n" + HEADER_ANCHOR),
-                edit(w, check.CUT_TEST, TABLE_ANCHOR,
-                     TABLE_ANCHOR + "#if 0\n      {\"truncate\", Populate, [] { return FileTruncate(W(kRoot).data(), 0); },"
-                     " \"\", kUnchanged},\n#endif\n")),
+    ("a new writing call in a row left out by #if 0", truncate_rows("#if 0\n      " + TRUNCATE_ROW + "\n#endif\n"),
      "FileTruncate is run by no row"),
     ("a new writing call under if (false) in a row",
-     lambda w: (edit(w, check.HEADER, HEADER_ANCHOR, "i32 FileTruncate(const u16 *path, i32 size);\n" + HEADER_ANCHOR),
-                edit(w, check.CUT_TEST, TABLE_ANCHOR,
-                     TABLE_ANCHOR + "      {\"truncate\", Populate, [] {\n         if (false) FileTruncate(W(kRoot).data(), 0);\n"
-                     "         return 0;\n       }, \"\", kUnchanged},\n")),
+     truncate_rows('      {"truncate", Populate, [] {\n         if (false) FileTruncate(W(kRoot).data(), 0);\n'
+                   '         return 0;\n       }, "", kUnchanged},\n'),
      "FileTruncate is run by no row"),
-    ("a new writing call a row runs",
-     lambda w: (edit(w, check.HEADER, HEADER_ANCHOR, "i32 FileTruncate(const u16 *path, i32 size);\n" + HEADER_ANCHOR),
-                edit(w, check.CUT_TEST, TABLE_ANCHOR,
-                     TABLE_ANCHOR + "      {\"truncate\", Populate, [] { return FileTruncate(W(kRoot).data(), 0); }, \"\","
-                     " kUnchanged},\n")),
+    ("a new writing call a row runs", truncate_rows("      " + TRUNCATE_ROW + "\n"),
      None),  # run by a row: no fault
     ("the rename rows dropped from the table",
      lambda w: drop_rows(w, "return Rename("),
