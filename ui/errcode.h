@@ -44,9 +44,9 @@ consteval bool ErrCodeInTableFile(const char *file) {
   return n == table || file[n - table - 1] == '/' || file[n - table - 1] == '\\';
 }
 
-// The types a number written out has (4, 4L, 'x', true), beside int: a
-// code meets none of them in a comparison or an arithmetic. Values of the
-// fixed-width types that carry codes (u8, u16, u32) compare freely.
+// Types of numbers written out (4, 4L, 'x', true): a code meets none unless a variable holds it. The
+// unsigned fixed-width types functions return codes in (u8, u16, u32) compare freely (ValErrorCode(v) ==
+// kErrMa), so 4u is left to scripts/check-codes.sh.
 template <class T>
 inline constexpr bool kErrCodeWrittenOut =
     std::is_same_v<T, int> || std::is_same_v<T, long> || std::is_same_v<T, long long> ||
