@@ -139,9 +139,10 @@ function(corvanta_claimed_sources dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The endings GCC compiles as C++ or C, and those of headers. A header counts
-# as claimed when a compiled source lies beside it.
-set(CORVANTA_SOURCE_ENDINGS cpp cc cxx c C CPP c++ cp)
+# The endings GCC compiles as C++ or C (.ii: C++ already preprocessed), and
+# those of headers. A header counts as claimed when a compiled source lies
+# beside it. scripts/check_codes.py reads the files of these endings too.
+set(CORVANTA_SOURCE_ENDINGS cpp cc cxx c C CPP c++ cp ii)
 set(CORVANTA_HEADER_ENDINGS h hh hpp hxx inc H hp HPP h++ tcc ipp tpp)
 
 # Stops the configuration when a source of the tree is compiled by no target
@@ -185,7 +186,9 @@ function(corvanta_check_sources_claimed left_out not_built)
   endforeach()
   list(JOIN endings "|" endings)
   list(JOIN header_endings "|" header_endings)
-  file(GLOB tops RELATIVE ${CMAKE_SOURCE_DIR} LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/*)
+  # CONFIGURE_DEPENDS: a file or folder added at the top after configuring
+  # makes the next build look again, as one added further down does.
+  file(GLOB tops CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/*)
   set(files "")
   foreach(top IN LISTS tops)
     set(abs ${CMAKE_SOURCE_DIR}/${top})

@@ -14,6 +14,7 @@
 #include "memory/mcs_group.h"
 #include "memory/mcs_api.h"
 #include "numeric/equa_solve.h"
+#include "ui/errcode.h"
 #include "ui/setup.h"
 
 namespace {
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   u8 codes[kEquaSolverMaxVars];
   u16 count = 0;
   const u16 code = EquaSolverScanVars(text, codes, &count);
-  FUZZ_CHECK(code == 0 || code == 2 || code == 20, "scan code %u", code);
+  FUZZ_CHECK(code == 0 || code == kErrSyntax || code == kErrNoVariable, "scan code %u", code);
   FUZZ_CHECK(count <= kEquaSolverMaxVars, "scan count %u", count);
   if (code == 0) {
     FUZZ_CHECK(count >= 3 && codes[count - 2] == 'l' && codes[count - 1] == 'u', "bound entries");

@@ -18,6 +18,7 @@
 #include "kernel/heap.h"
 #include "memory/mcs_api.h"
 #include "ui/lcd.h"
+#include "ui/errcode.h"
 #include "ui/setup.h"
 
 namespace {
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (McsCreateInFolder("@GRAPH", "GMEM1", len, item) > 2) return 0;
     const u8 setup_before = SetupGetItem(kSetupGrid);
     const u32 r = GmemRecallGraphMem(1);
-    FUZZ_CHECK(r == 0 || r == 4 || r == 50, "recall %u", r);
+    FUZZ_CHECK(r == 0 || r == kErrMemory || r == 50, "recall %u", r);
     if (r != 0) {
       FUZZ_CHECK(GmemFuncDataPtr(7) != nullptr, "a refused recall deleted a function");
       FUZZ_CHECK(SetupGetItem(kSetupGrid) == setup_before, "a refused recall changed SET UP");
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (McsCreateByKind(7, "PICT1", len, item) > 2) return 0;
     std::vector<u8> buf(2048);
     const u32 r = GmemRecallPict(buf.data(), 1);
-    FUZZ_CHECK(r == 0 || r == 4, "picture %u", r);
+    FUZZ_CHECK(r == 0 || r == kErrMemory, "picture %u", r);
     FUZZ_CHECK((r == 0) == (GmemPictDataPtr(1) != nullptr), "picture pointer");
   } else {
     McsDeleteByKind(2, "1");

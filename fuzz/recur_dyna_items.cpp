@@ -25,6 +25,7 @@
 #include "memory/mcs_api.h"
 #include "number/numparse.h"
 #include "number/realop.h"
+#include "ui/errcode.h"
 #include "ui/setup.h"
 #include "ui/sysvar.h"
 
@@ -95,12 +96,12 @@ void Cond(const u8 *item, u32 len) {
   if (McsCreateInFolder("@DYNA", "COND", len, item) > 2) return;
   DynaCond cond;
   const u32 e = DynaReadCond(&cond);
-  FUZZ_CHECK(e == 0 || e == 4, "read %u", e);
+  FUZZ_CHECK(e == 0 || e == kErrMemory, "read %u", e);
   if (e != 0) return;
   FUZZ_CHECK(DynaCondValid(&cond), "condition read out of range");
   u32 count = 0;
   const u32 c = DynaFrameCount(&cond, &count);
-  FUZZ_CHECK(c == 0 || c == 4 || c == 28, "count %u", c);
+  FUZZ_CHECK(c == 0 || c == kErrMemory || c == kErrRange, "count %u", c);
   if (c == 0) FUZZ_CHECK(count >= 1 && count <= 63, "frames %u", count);
 }
 

@@ -207,6 +207,38 @@ printf 'int AppsValue();\n#define ROW(f) int Row() { return f(); }\n#include "ui
 sed -i '1s|$| apps/rows.cpp|' "$d/units"
 expect_breach "fragment of a lower band compiled above" "ui/rows.h: does not compile alone" "$d"
 
+# A ui header whose include of apps stands under a macro only its apps
+# includer defines: compiled alone it includes nothing above.
+d=$(new_case header_macro_include)
+printf '#ifdef APPS_WANT_VALUE\n#include "apps/apps.h"\n#endif\nstruct UiGuarded {};\n' >"$d/src/ui/guarded.h"
+printf '#define APPS_WANT_VALUE\n#include "ui/guarded.h"\nint AppsGuarded() { return AppsValue(); }\n' >"$d/src/apps/guarded.cpp"
+sed -i '1s|$| apps/guarded.cpp|' "$d/units"
+expect_breach "include under a macro its higher includer defines" \
+  "ui/guarded.h:2: includes apps/apps.h (band 4) from band 1" "$d"
+
+# A ui header that is a link to an apps header, included in ui.
+d=$(new_case header_link)
+ln -s ../apps/apps.h "$d/src/ui/linked.h"
+printf '#include "ui/linked.h"\nint UiLinked() { return 0; }\n' >"$d/src/ui/linked.cpp"
+sed -i '1s|$| ui/linked.cpp|' "$d/units"
+expect_breach "lower header that is a link to a higher one" "ui/linked.h: a link to apps/apps.h (band 4) from band 1" "$d"
+expect_breach "includer of a link placed by the file it reaches" \
+  "ui/linked.cpp: compiled with apps/apps.h (band 4) from band 1" "$d"
+
+# A seam file doing more than forwarding: "name|body of kernel/task_glue.cpp|line: text named".
+while IFS='|' read -r name body expected; do
+  d=$(new_case "seam_$RANDOM")
+  printf 'int AppsValue();\n%b\n' "$body" >"$d/src/kernel/task_glue.cpp"
+  expect_breach "seam file with $name" "kernel/task_glue.cpp:$expected" "$d"
+done <<'EOF2'
+a branch|int TaskGlueValue() { return AppsValue() > 2 ? 2 : AppsValue(); }\nint TaskGlueLimit() {\n  if (AppsValue() > 2) return 2;\n  return AppsValue();\n}|4: 'if' in a seam function
+a loop|int TaskGlueValue() {\n  for (int i = 0; i < 3; ++i) AppsValue();\n  return AppsValue();\n}|3: 'for' in a seam function
+a local and two statements|int TaskGlueValue() {\n  int v = AppsValue();\n  return v + 1;\n}|3: an assignment in a seam function
+a call kept aside|int TaskGlueValue() {\n  AppsValue();\n  return AppsValue();\n}|4: more than one statement in a seam function
+state of its own|int g_taskGlueCalls = 0;\nint TaskGlueValue() { return AppsValue(); }|2: a variable that is not const
+a switch that computes|int TaskGlueValue(int k) {\n  switch (k) {\n    case 1: AppsValue(); break;\n    default: return AppsValue();\n  }\n}|4: a switch case that does more than return a call
+EOF2
+
 # A listed seam that does not exist.
 d=$(new_case stale_seam)
 echo '| `ui/gone_glue.cpp` | nothing |' >>"$d/src/README.md"

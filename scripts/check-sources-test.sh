@@ -72,6 +72,7 @@ plant "a .C (C++ to GCC)" apps/calc/x.C
 plant "a .CPP" number/x.CPP
 plant "a .c++" graph/x.c++
 plant "a .cp" ui/x.cp
+plant "a preprocessed C++ source (.ii)" apps/calc/x.ii
 plant "an .ipp header alone" newtop/x.ipp
 plant "a .tpp header alone" tools/sub/x.tpp
 
@@ -131,10 +132,22 @@ expect_stop "an entry of the leave-out list that leaves out nothing" \
 cp "$work/CMakeLists.txt" "$tree/CMakeLists.txt"
 configure >/dev/null
 
-# Added after the configuration: the next build looks again and stops.
-echo "int StrayValue() { return 1; }" >"$tree/apps/calc/late.cc"
-rc=0; out=$(cmake --build "$tree/build" --target build.ninja 2>&1) || rc=$?
-expect_stop "a source added after the configuration, at the next build" " apps/calc/late.cc " "$out" "$rc"
+# Added after the configuration: the next build looks again and stops, in a
+# folder of the tree, at its top, and in a top folder made since.
+late() {
+  local name=$1 file=$2 rc=0 out
+  mkdir -p "$tree/$(dirname "$file")"
+  echo "int StrayValue() { return 1; }" >"$tree/$file"
+  out=$(cmake --build "$tree/build" --target build.ninja 2>&1) || rc=$?
+  expect_stop "$name" " $file " "$out" "$rc"
+  rm -f "$tree/$file"
+  configure >/dev/null
+}
+late "a source added after the configuration, at the next build" apps/calc/late.cc
+late "a source added at the top after the configuration" late.cpp
+late "a source added in a new top folder after the configuration" latetop/x.cpp
+late "a source added in that folder once the configuration knows it" latetop/y.cpp
+rm -rf "${tree:?}/latetop"
 
 if [ "$failures" != 0 ]; then
   echo "check-sources-test: $failures stray sources passed"

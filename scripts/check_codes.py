@@ -6,13 +6,24 @@ TextPrintMessage(694, 1, 2) should say which one it means, as should a
 function that returns a code (`return kErrMemory;`, not `return 4;`).
 
 A parameter of type CalcErrorCode (the error box's) is left to the
-compiler: a code of that type is made only from the names of ui/errcode.h,
-so ErrBox(4), ErrBox(2 * 2) or ErrBox(kOtherConstant) do not compile. What
-the type cannot say is read here: a CalcErrorCode built from a number
-anywhere but ui/errcode.h (CalcErrorCode(4), static_cast<CalcErrorCode>(e),
-CalcErrorCode c{4}) fails the check, the one conversion ErrCodeOf(code)
-is a helper like the others, and so are the helpers that still take a code
-or message id as a plain integer.
+compiler: a code of that type is made from a number only in ui/errcode.h
+(its names), or by ErrCodeOf, so ErrBox(4), ErrBox(2 * 2),
+ErrBox(kOtherConstant), CalcErrorCode(4) or kErrMa + 1 do not compile. What
+the type cannot say is read here:
+  - a CalcErrorCode built from a number anywhere but ui/errcode.h
+    (CalcErrorCode(4), ::CalcErrorCode(4), E(4) through an alias,
+    static_cast<CalcErrorCode>(e), CalcErrorCode c{4}), for a compiler or a
+    cast that lets one through: only a name of ui/errcode.h passes, not a
+    local constant named like one (kErrStray);
+  - the one conversion ErrCodeOf(code) is a helper like the others, and
+    its argument is also bare when it is a constant of any header (but the
+    tables of names), and wrong when it is arithmetic (ErrCodeOf(e + 1));
+  - an error code compared with a bare number: a call of a function that
+    returns one, or a local stored from such a call, against a number a
+    code of ui/errcode.h has (ValErrorCode(v) == 4, case 4: of a switch
+    over one);
+  - and the helpers that still take a code or message id as a plain
+    integer.
 
 The helpers are found in the sources themselves, so a new one is checked
 without being listed here:
@@ -69,9 +80,11 @@ entry for a file that does not exist, without a reason, or allowing nothing
 found fails the check.
 
 Usage: check_codes.py [SOURCE_ROOT]
-  Reads every .cpp and .h under SOURCE_ROOT (default: this repository)
-  except tests/, build/ and folders holding a CMakeCache.txt; prints each
-  bare number found with its file and line and exits 1 when there is one.
+  Reads every file the build compiles or includes under SOURCE_ROOT
+  (default: this repository): the endings cmake/Corvanta.cmake lists, and
+  any file such a file includes by a quoted name, except under tests/,
+  build/ and folders holding a CMakeCache.txt; prints each bare number found
+  with its file and line and exits 1 when there is one.
 """
 import os
 import re
@@ -332,6 +345,27 @@ def local_values(name, text, at):
     return values
 
 
+# The constants of the headers (name -> value), but those of the tables of
+# names (ui/errcode.h, data/msg_ids.h), read for the argument of ErrCodeOf:
+# a header's `constexpr u8 kFull = 4;` made a CalcErrorCode is as bare as the
+# 4. (Other helpers take codes of their own kinds, which headers name.) Set
+# by bare_numbers: {"names": {...}, "on": True while ErrCodeOf's argument is
+# read}.
+NAME_TABLES = {CODE_TABLE, os.path.join("data", "msg_ids.h")}
+_shared_constants: dict = {}
+
+
+def shared_constants(texts):
+    """The scalar constants, #defines and enumerators of the headers of
+    texts, but those of NAME_TABLES."""
+    shared = {}
+    for rel, text in sorted(texts.items()):
+        if is_header(rel) and rel not in NAME_TABLES:
+            for name, value in tables_of(text)[3].items():
+                shared.setdefault(name, value)
+    return shared
+
+
 def is_bare(expr, text="", depth=0, floor=0, known=None, at=None):
     """True when expr, as the code or message argument, is a bare number: a
     literal, a conditional, sum or product built on one, a braced list
@@ -351,6 +385,8 @@ def is_bare(expr, text="", depth=0, floor=0, known=None, at=None):
         if m.group(2) or m.group(3) or depth >= 8:
             return False
         constant = tables_of(text)[3].get(m.group(1))
+        if constant is None and _shared_constants.get("on"):
+            constant = _shared_constants["names"].get(m.group(1))
         if constant is not None:
             return is_bare(constant, text, depth + 1, floor, known)
         if at is not None:
@@ -376,7 +412,37 @@ def is_bare(expr, text="", depth=0, floor=0, known=None, at=None):
     return term != expr and bool(LITERAL.match(strip_outer(term)))
 
 
+ENDINGS_FILE = os.path.join("cmake", "Corvanta.cmake")
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
+
+
+def build_endings(root):
+    """The endings of the files the build compiles and of those it
+    includes, as the configuration lists them (CORVANTA_SOURCE_ENDINGS and
+    CORVANTA_HEADER_ENDINGS of cmake/Corvanta.cmake): (sources, headers). A
+    tree without that file reads the usual C++ endings."""
+    found = {"SOURCE": set(), "HEADER": set()}
+    try:
+        with open(os.path.join(root, ENDINGS_FILE), encoding="utf-8") as f:
+            text = f.read()
+    except OSError:
+        text = ""
+    for m in re.finditer(r"set\(CORVANTA_(SOURCE|HEADER)_ENDINGS\s+([^)]*)\)", text):
+        found[m.group(1)].update("." + e for e in m.group(2).split())
+    return (found["SOURCE"] or {".cpp", ".cc", ".cxx", ".ii"},
+            found["HEADER"] or {".h", ".hh", ".hpp", ".hxx", ".inc", ".ipp", ".tpp"})
+
+
 def source_files(root):
+    """Every file of the tree the build compiles or includes: the sources
+    and headers of the configuration's endings (case as written), then any
+    file one of them includes by a quoted name, whatever its ending
+    (`#include "apps/calc/rows.def"`)."""
+    sources, headers = build_endings(root)
+    SOURCE_ENDINGS.clear()
+    SOURCE_ENDINGS.update(sources)
+    endings = sources | headers
+    found = []
     for dirpath, dirnames, filenames in os.walk(root):
         rel = os.path.relpath(dirpath, root)
         top = rel.split(os.sep)[0]
@@ -387,8 +453,40 @@ def source_files(root):
             continue
         dirnames.sort()
         for name in sorted(filenames):
-            if name.endswith((".cpp", ".h")):
-                yield os.path.join(dirpath, name)
+            if os.path.splitext(name)[1] in endings:
+                found.append(os.path.join(dirpath, name))
+    seen = {os.path.realpath(p) for p in found}
+    todo = list(found)
+    while todo:
+        path = todo.pop()
+        try:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+        except OSError:
+            continue
+        for m in INCLUDE.finditer(text):
+            for base in (os.path.dirname(path), root):
+                target = os.path.normpath(os.path.join(base, m.group(1)))
+                rel = os.path.relpath(target, root)
+                if rel.startswith("..") or rel.split(os.sep)[0] in SKIP_DIRS or not os.path.isfile(target):
+                    continue
+                if os.path.realpath(target) not in seen:
+                    seen.add(os.path.realpath(target))
+                    found.append(target)
+                    todo.append(target)
+                break
+    return found
+
+
+# The endings of compiled sources (source_files sets them from the
+# configuration); any other file is included.
+SOURCE_ENDINGS = {".cpp", ".cc", ".cxx", ".ii"}
+
+
+def is_header(rel):
+    """True when rel is included rather than compiled: any ending but a
+    source's (.h, .hpp, .ipp, .inc, ...)."""
+    return os.path.splitext(rel)[1] not in SOURCE_ENDINGS
 
 
 def param_names(params):
@@ -503,7 +601,7 @@ class Helpers:
         return total + sum(1 for rel, own in self.own.items() for name in own if self.resolve(rel, name))
 
     def add(self, rel, name, helper):
-        table = self.shared if rel.endswith(".h") else self.own.setdefault(rel, {})
+        table = self.shared if is_header(rel) else self.own.setdefault(rel, {})
         table[name] = {**table.get(name, {}), **helper}
 
 
@@ -540,7 +638,7 @@ def find_helpers(texts, listed=None):
     header_arity = {}
     for rel, text in texts.items():
         for name, names, body, _, _ in definitions(text):
-            if rel.endswith(".h"):
+            if is_header(rel):
                 header_arity[name] = len(names)
             if body is not None:
                 bodies.append((rel, name, names, body, calls_in(body)))
@@ -693,6 +791,7 @@ def bare_numbers(sources, listed=None):
     text): lines "path:line: Helper(...) takes a bare kind: argument", and
     the number of helpers found. listed stands for HELPERS."""
     texts = {rel: strip_comments_and_strings(text) for rel, text in sources.items()}
+    _shared_constants["names"] = shared_constants(texts)
     helpers = find_helpers(texts, listed)
     found = []
     for rel, text in sorted(texts.items()):
@@ -707,15 +806,27 @@ def bare_numbers(sources, listed=None):
             if got is None:
                 continue
             args = got[0]
+            if m.group(1) == "ErrCodeOf" and args and arithmetic(args[0]):
+                line = text.count("\n", 0, m.start()) + 1
+                found.append(f"{rel}:{line}: ErrCodeOf(...) takes a number made by arithmetic: "
+                             f"{' '.join(args[0].split())}: convert the code a value carries, not a sum")
+                continue
             for index, kind in sorted(helper.items()):
-                if index < len(args) and is_bare(args[index], text, at=m.start()):
+                _shared_constants["on"] = m.group(1) == "ErrCodeOf"
+                try:
+                    bare = index < len(args) and is_bare(args[index], text, at=m.start())
+                finally:
+                    _shared_constants["on"] = False
+                if bare:
                     line = text.count("\n", 0, m.start()) + 1
                     found.append(f"{rel}:{line}: {m.group(1)}(...) takes a bare {kind}: "
                                  f"{' '.join(args[index].split())}")
     found += made_codes(texts)
     seen = set()
     known = error_codes(texts)
-    for name, defs in sorted(code_functions(texts, helpers).items()):
+    functions = code_functions(texts, helpers)
+    found += compared_codes(texts, set(functions), known)
+    for name, defs in sorted(functions.items()):
         for rel, offset, body in defs:
             text = texts[rel]
             for where, expr in returned_bare(rel, text, offset, body, known):
@@ -726,22 +837,36 @@ def bare_numbers(sources, listed=None):
     return found, helpers.count()
 
 
-# A CalcErrorCode made from what is inside: a cast, a temporary, or a
-# variable initialised in braces or parentheses.
-CODE_CAST = re.compile(r"\b(?:static_cast|reinterpret_cast|bit_cast)\s*<\s*(?:const\s+)?" + CODE_TYPE + r"\s*>\s*\("
-                       r"|\(\s*(?:const\s+)?" + CODE_TYPE + r"\s*\)\s*(?=[\w(+-])"
-                       r"|(?<![\w:])" + CODE_TYPE + r"\s*(?P<init>" + IDENT + r")?\s*(?P<open>[({])")
+def code_type_pattern(texts):
+    """A pattern of the names of the code's type: CalcErrorCode (also as
+    ::CalcErrorCode), an alias of it (`using E = CalcErrorCode;`, `typedef
+    CalcErrorCode E;`) and decltype of a code (`decltype(kErrMa)`)."""
+    names = {CODE_TYPE}
+    for text in texts.values():
+        for m in re.finditer(r"\busing\s+(" + IDENT + r")\s*=\s*(?:const\s+)?(?:::)?" + CODE_TYPE + r"\s*;"
+                             r"|\btypedef\s+(?:const\s+)?(?:::)?" + CODE_TYPE + r"\s+(" + IDENT + r")\s*;", text):
+            names.add(m.group(1) or m.group(2))
+    alternatives = sorted(re.escape(n) for n in names) + [r"decltype\s*\(\s*kErr\w+\s*\)"]
+    return "(?:" + "|".join(alternatives) + ")"
 
 
 def made_codes(texts):
     """Lines "path:line: ..." for each CalcErrorCode made outside ui/errcode.h
     from anything but a code by its name (kErrMa), ErrCodeOf(...) or a
-    conditional of those: the type only holds when codes are made there."""
+    conditional of those: the type refuses most of them, and this names the
+    place of any that a cast or a compiler lets through."""
     found = []
+    names = code_names(texts)
+    kind = code_type_pattern(texts)
+    # A CalcErrorCode made from what is inside: a cast, a temporary, or a
+    # variable initialised in braces or parentheses.
+    cast = re.compile(r"\b(?:static_cast|reinterpret_cast|bit_cast)\s*<\s*(?:const\s+)?(?:::)?" + kind + r"\s*>\s*\("
+                      r"|\(\s*(?:const\s+)?(?:::)?" + kind + r"\s*\)\s*(?=[\w(+-])"
+                      r"|(?:(?<![\w:])::|(?<![\w:]))" + kind + r"\s*(?P<init>" + IDENT + r")?\s*(?P<open>[({])")
     for rel, text in sorted(texts.items()):
         if rel == CODE_TABLE:
             continue
-        for m in CODE_CAST.finditer(text):
+        for m in cast.finditer(text):
             if m.group(0).startswith("("):
                 # A C-style cast: what follows, up to the end of the expression.
                 what = re.match(r"[^;,)]*", text[m.end():]).group(0)
@@ -753,12 +878,12 @@ def made_codes(texts):
                 what, end = ",".join(got[0]), got[1]
                 params = got[0]
                 # CalcErrorCode F(Value v, u32 n): a function, not a variable.
-                if m.group("init") and m.group("open") == "(" and not named_code(what) and all(
+                if m.group("init") and m.group("open") == "(" and not named_code(what, names) and all(
                         len(re.findall(IDENT, a)) >= 2 or re.search(r"[*&]", a) or
                         re.fullmatch(r"\s*(?:[A-Z]\w*|" + "|".join(sorted(BUILTIN_TYPES | CODE_TYPES)) + r")?\s*", a)
                         for a in params):
                     continue
-            if named_code(what):
+            if named_code(what, names):
                 continue
             line = text.count("\n", 0, m.start()) + 1
             found.append(f"{rel}:{line}: a {CODE_TYPE} made from a number: {' '.join(text[m.start():end].split())}: "
@@ -767,14 +892,159 @@ def made_codes(texts):
     return found
 
 
-def named_code(expr):
-    """True when expr is a code by its name, a call of ErrCodeOf, or a
+def code_names(texts):
+    """The names of ui/errcode.h (kErrNone ... ), or None when the sources
+    do not hold it (any kErr... name then counts)."""
+    text = texts.get(CODE_TABLE)
+    if text is None:
+        return None
+    return set(re.findall(r"\b(kErr\w+)\s*(?:=|\{)", text))
+
+
+def named_code(expr, names=None):
+    """True when expr is a code by its name (one of names, the names of
+    ui/errcode.h: a local kErrStray is none), a call of ErrCodeOf, or a
     conditional of those."""
     expr = strip_outer(expr)
     either = branches(expr)
     if either:
-        return named_code(either[0]) and named_code(either[1])
-    return bool(re.fullmatch(r"kErr[A-Z]\w*", expr)) or called_name(expr) == "ErrCodeOf"
+        return named_code(either[0], names) and named_code(either[1], names)
+    if called_name(expr) == "ErrCodeOf":
+        return True
+    if names is not None:
+        return expr in names
+    return bool(re.fullmatch(r"kErr[A-Z]\w*", expr))
+
+
+def arithmetic(expr):
+    """True when expr (or a branch of it, when it is a conditional) is
+    arithmetic at its top (e + 1, 2 * e, e << 1, -e): a number made, not
+    one carried."""
+    expr = strip_outer(expr)
+    either = branches(expr)
+    if either:
+        return arithmetic(either[0]) or arithmetic(either[1])
+    prev = ""
+    for k, c in top_level(expr):
+        nxt = expr[k + 1:k + 2]
+        if c in "+*/%|^~" and not (c == "|" and (nxt == "|" or prev == "|")):
+            return True
+        if c == "-" and nxt != ">":
+            return True
+        if c == "&" and nxt != "&" and prev != "&" and expr[:k].strip():
+            return True
+        if c in "<>" and (nxt == c and prev != c):
+            return True
+        prev = c
+    return False
+
+
+# A comparison of a code with a number (== or !=), and a case label.
+COMPARED = re.compile(r"\s*(==|!=)\s*")
+SWITCH = re.compile(r"\bswitch\s*\(")
+CASE = re.compile(r"\bcase\s+([^:;]+?)\s*:(?!:)")
+
+
+def compared_codes(texts, functions, known):
+    """Lines "path:line: ..." for each error code compared with a bare
+    number: a call of a function that returns a code (ValErrorCode(v) == 4,
+    3 != EvalFailureCode(c)), or a local stored from one (`const u8 code =
+    ValErrorCode(v); ... code == 4`), against a number a code of
+    ui/errcode.h has, and each such case label of a switch over one
+    (`switch (ValErrorCode(v)) { case 4: ... }`). A function that returns a
+    code also returns 1 when it is done, so 1 passes beside its calls; an
+    error value's byte (a function named ...ErrorCode) has no such 1."""
+    found = []
+
+    def floor_of(name):
+        return 0 if name.endswith("ErrorCode") else 1
+
+    def bare(expr, floor):
+        expr = strip_outer(expr)
+        if not LITERAL.match(expr):
+            return False
+        value = int(expr.rstrip("uUlL").replace("'", ""), 0)
+        return value > floor and value in known
+
+    def code_call(expr):
+        """The code function expr calls (alone), or None."""
+        name = called_name(expr)
+        return name if name in functions else None
+
+    for rel, text in sorted(texts.items()):
+        if rel == CODE_TABLE:
+            continue
+        for name, _, body, _, _ in definitions(text):
+            if body is None:
+                continue
+            start = text.find(body)
+            # Locals holding a code: name -> the function it came from.
+            held = {}
+            for m in re.finditer(r"(?<![A-Za-z0-9_.>])(" + IDENT + r")\s*(?:=(?!=)\s*|\{\s*)(" + IDENT + r")\s*\(",
+                                 body):
+                if m.group(2) in functions:
+                    held[m.group(1)] = m.group(2)
+
+            def source_of(expr):
+                expr = strip_outer(expr)
+                return code_call(expr) or held.get(expr)
+
+            def report(at, what):
+                line = text.count("\n", 0, start + at) + 1
+                found.append(f"{rel}:{line}: an error code compared with a bare number: {' '.join(what.split())}: "
+                             "name the code (kErr... of ui/errcode.h)")
+
+            # F(...) == 4, code == 4
+            for m in re.finditer(r"(?<![A-Za-z0-9_.>])(" + IDENT + r")\s*(\()?", body):
+                ident = m.group(1)
+                if m.group(2):
+                    if ident not in functions:
+                        continue
+                    got = split_args(body, m.end() - 1)
+                    if got is None:
+                        continue
+                    end = got[1]
+                elif ident in held:
+                    end = m.end()
+                else:
+                    continue
+                cmp = COMPARED.match(body, end)
+                if cmp:
+                    right = re.match(r"[^;,)&|?:]*", body[cmp.end():]).group(0)
+                    if bare(right, floor_of(held.get(ident, ident))):
+                        report(m.start(), body[m.start():cmp.end() + len(right)])
+            # 4 == F(...), 4 != code
+            for m in re.finditer(r"([0-9][0-9A-Fa-fxXbB']*[uUlL]*)\s*(==|!=)\s*(" + IDENT + r")\s*(\()?", body):
+                ident = m.group(3)
+                if ident in held and not m.group(4) or (m.group(4) and ident in functions):
+                    if body[max(0, m.start() - 1):m.start()].isalnum() or body[max(0, m.start() - 1):m.start()] == "_":
+                        continue
+                    if bare(m.group(1), floor_of(held.get(ident, ident))):
+                        report(m.start(), body[m.start():m.end()].rstrip("("))
+            # switch (F(...)) { case 4: }
+            for m in SWITCH.finditer(body):
+                got = split_args(body, m.end() - 1)
+                if got is None or len(got[0]) != 1:
+                    continue
+                source = source_of(got[0][0])
+                if not source:
+                    continue
+                opened = body.find("{", got[1])
+                if opened < 0:
+                    continue
+                depth, close = 0, len(body)
+                for brace in BRACE.finditer(body, opened):
+                    depth += 1 if brace.group(0) == "{" else -1
+                    if depth == 0:
+                        close = brace.start()
+                        break
+                inner = body[opened + 1:close]
+                # Labels of this switch, not of one nested in it.
+                flat = re.sub(r"\bswitch\s*\([^{}]*\)\s*\{[^{}]*\}", lambda x: " " * len(x.group(0)), inner)
+                for c in CASE.finditer(flat):
+                    if bare(c.group(1), floor_of(source)):
+                        report(opened + 1 + c.start(), c.group(0))
+    return found
 
 
 def entry_faults(sources, listed=None):
@@ -854,13 +1124,19 @@ def allowed_faults(sources, found, allowed):
     return kept, passed, faults
 
 
-def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
-                           os.path.join(os.path.dirname(__file__), ".."))
+def read_sources(root):
+    """The files the check reads (source_files), by their paths from root."""
     sources = {}
     for path in source_files(root):
         with open(path, encoding="utf-8", errors="replace") as f:
             sources[os.path.relpath(path, root)] = f.read()
+    return sources
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+                           os.path.join(os.path.dirname(__file__), ".."))
+    sources = read_sources(root)
     faults = entry_faults(sources)
     found, helpers = bare_numbers(sources)
     found, passed, allowed = allowed_faults(sources, found, ALLOWED)

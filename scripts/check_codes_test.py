@@ -13,16 +13,21 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_codes import allowed_faults, bare_numbers, entry_faults  # noqa: E402
+from check_codes import allowed_faults, bare_numbers, entry_faults, read_sources  # noqa: E402
 
 TREE = {
     "ui/errbox.h": "#pragma once\n#include \"ui/errcode.h\"\nint ErrBox(CalcErrorCode code);\n",
     "ui/errcode.h": ("#pragma once\nstruct CalcErrorCode {\n"
                      "  explicit constexpr CalcErrorCode(int number) : value(number) {}\n"
                      "  constexpr operator int() const { return value; }\n  int value;\n};\n"
+                     "inline constexpr CalcErrorCode kErrBreak{1};\n"
                      "inline constexpr CalcErrorCode kErrMa{3};\ninline constexpr CalcErrorCode kErrMemory{4};\n"
                      "constexpr CalcErrorCode ErrCodeOf(int code) { return CalcErrorCode(code); }\n"),
-    "number/value.h": "#pragma once\nvoid ValMakeError(int code);\n",
+    "number/value.h": ("#pragma once\n#include \"ui/errcode.h\"\nusing u8 = unsigned char;\nstruct Value;\n"
+                       "void ValMakeError(int code);\n"
+                       "inline u8 ValErrorCode(const Value *v) { return v == nullptr ? kErrMa : 0; }\n"),
+    # A header's constant a newcomer adds beside his code.
+    "apps/stray.h": "#pragma once\nconstexpr unsigned char kStrayFull = 4;\n",
     "data/msg_ids.h": ("#pragma once\ninline constexpr int kMsgOneMomentAbove = 507;\n"
                        "inline constexpr int kMsgOneMomentPlease = 508;\n"),
     "ui/msg.h": "#pragma once\nchar *MsgText(int id, char *dst, unsigned capacity);\n",
@@ -140,6 +145,30 @@ PLANTED = [
     ("code in a table of structs", "struct PRow { int key; int code; }; "
      "constexpr PRow kPRows[] = {{1, kErrMa}, {2, 4}}; ValMakeError(kPRows[i].code);",
      "takes a bare error code: kPRows[i].code"),
+    ("code made by its type named from the top", "ErrBox(::CalcErrorCode(4));",
+     "a CalcErrorCode made from a number: ::CalcErrorCode(4)"),
+    ("code made through an alias of its type", "using E = CalcErrorCode; ErrBox(E(4));",
+     "a CalcErrorCode made from a number: E(4)"),
+    ("code made through decltype of a name", "ErrBox(decltype(kErrMa)(4));",
+     "a CalcErrorCode made from a number: decltype(kErrMa)(4)"),
+    ("code made from a local named like a code", "constexpr int kErrStray = 4; ErrBox(CalcErrorCode(kErrStray));",
+     "a CalcErrorCode made from a number: CalcErrorCode(kErrStray)"),
+    ("header constant converted by ErrCodeOf", "ErrBox(ErrCodeOf(kStrayFull));",
+     "ErrCodeOf(...) takes a bare error code: kStrayFull"),
+    ("sum converted by ErrCodeOf", "ErrBox(ErrCodeOf(i + 1));", "ErrCodeOf(...) takes a number made by arithmetic: i + 1"),
+    ("shift converted by ErrCodeOf", "ErrBox(ErrCodeOf(ok ? kErrMa : i << 2));",
+     "ErrCodeOf(...) takes a number made by arithmetic: ok ? kErrMa : i << 2"),
+    ("error value's byte compared with a number", "if (ValErrorCode(out) == 4) ValMakeError(0);",
+     "an error code compared with a bare number: ValErrorCode(out) == 4"),
+    ("number compared with an error value's byte", "if (3 != ValErrorCode(out)) ValMakeError(0);",
+     "an error code compared with a bare number: 3 != ValErrorCode"),
+    ("error value's byte held in a local and compared", "const u8 code = ValErrorCode(out); if (code == 1) return;",
+     "an error code compared with a bare number: code == 1"),
+    ("case label of a switch over an error value's byte",
+     "switch (ValErrorCode(out)) {\n  case kErrMa: break;\n  case 4: break;\n  default: break;\n  }",
+     "screen.cpp:66: an error code compared with a bare number: case 4:"),
+    ("returned code compared with a number", "if (Check(ok) == 3) ValMakeError(0);",
+     "an error code compared with a bare number: Check(ok) == 3"),
     ("code in a table of structs through a range-for", "struct PRow { int key; int code; }; "
      "constexpr PRow kPRows[] = {{1, kErrMa}, {.key = 2, .code = 4}}; for (const PRow &p : kPRows) ValMakeError(p.code);",
      "takes a bare error code: p.code"),
@@ -265,6 +294,49 @@ def check_allowed():
     return failures
 
 
+# Files of every ending the build compiles or includes, each holding a bare
+# code: (what, the file, the line that includes it in apps/screen.cpp or
+# None). The tree is written out with the configuration's list of endings.
+ENDINGS = [
+    ("an .ipp header", "apps/rows.ipp", None),
+    ("an .hpp header", "apps/rows.hpp", None),
+    ("an .inc file", "apps/rows.inc", None),
+    ("a .tpp header", "apps/rows.tpp", None),
+    ("a preprocessed source (.ii)", "apps/rows.ii", None),
+    ("a .cc source", "apps/rows.cc", None),
+    ("a file included under an ending no list names", "apps/rows.def", '#include "apps/rows.def"'),
+]
+
+
+def check_endings():
+    """A bare code in a file of any ending the build reads is found and
+    named with its file and line. The number of failures."""
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    failures = 0
+    for name, rel, include in ENDINGS:
+        with tempfile.TemporaryDirectory() as work:
+            tree = dict(TREE)
+            tree[rel] = "#pragma once\n#include \"number/value.h\"\ninline void Rows() { ValMakeError(4); }\n"
+            if include:
+                tree["apps/screen.cpp"] = include + "\n" + tree["apps/screen.cpp"]
+            os.makedirs(os.path.join(work, "cmake"))
+            with open(os.path.join(root, "cmake", "Corvanta.cmake")) as f, \
+                    open(os.path.join(work, "cmake", "Corvanta.cmake"), "w") as out:
+                out.write(f.read())
+            for path, text in tree.items():
+                os.makedirs(os.path.join(work, os.path.dirname(path)), exist_ok=True)
+                with open(os.path.join(work, path), "w") as f:
+                    f.write(text)
+            found, _ = bare_numbers(read_sources(work))
+        expected = f"{rel}:3: ValMakeError(...) takes a bare error code: 4"
+        if any(expected in line for line in found):
+            print(f"bare number caught: in {name}")
+        else:
+            print(f"BARE NUMBER PASSED: in {name} (expected a line with '{expected}')", *found, sep="\n  ")
+            failures += 1
+    return failures
+
+
 # Bare codes handed to the real error box, each of which must not compile:
 # (what, the planted lines). Each is compiled in a function of its own after
 # a few lines a newcomer might write above it.
@@ -281,11 +353,35 @@ NOT_COMPILED = [
     ("std::max of a number", "ErrBox(std::max(4, i));"),
     ("a code of another kind", "ErrBox(kSheetErrNone);"),
     ("a number kept aside", "ErrBoxKeepSlot7(4);"),
+    ("a code made by its type", "ErrBox(CalcErrorCode(4));"),
+    ("a code made by its type named from the top", "ErrBox(::CalcErrorCode(4));"),
+    ("a code made through an alias", "using E = CalcErrorCode;\n  ErrBox(E(4));"),
+    ("a code made through decltype of a name", "ErrBox(decltype(kErrMa)(4));"),
+    ("a code made by a macro", "ErrBox(STRAY_CODE(4));"),
+    ("a code made by a template", "ErrBox(StrayCode<4>());"),
+    ("a code made in place by std::optional", "std::optional<CalcErrorCode> c(std::in_place, 4); ErrBox(*c);"),
+    ("a code cast from a number", "ErrBox(static_cast<CalcErrorCode>(4));"),
+    ("a code variable made in braces", "CalcErrorCode c{4}; ErrBox(c);"),
+    ("a code made from a local named like a code", "constexpr int kErrStray = 4;\n  ErrBox(CalcErrorCode(kErrStray));"),
+    ("a code's number written", "CalcErrorCode c = kErrMa; c.value = 4; ErrBox(c);"),
+    ("a character converted", "ErrBox(ErrCodeOf('\\4'));"),
+    ("a truth value converted", "ErrBox(ErrCodeOf(i > 2));"),
+    ("an enumerator converted", "ErrBox(ErrCodeOf(kStrayEnum));"),
+    ("a name plus a number converted", "ErrBox(ErrCodeOf(kErrMa + 1));"),
+    ("a name less a number", "ErrBox(kErrMa - 1);"),
+    ("a code compared with a number", "const CalcErrorCode c = kErrMa;\n  if (c == 4) ErrBox(c);"),
+    ("a number compared with a code", "const CalcErrorCode c = kErrMa;\n  if (4 != c) ErrBox(c);"),
+    ("a code ordered against a number", "const CalcErrorCode c = kErrMa;\n  if (c < 4) ErrBox(c);"),
 ]
 PRELUDE = """#include <algorithm>
+#include <optional>
 #include "apps/sheet/sheet_eval.h"
+#include "number/real.h"
 #include "ui/errbox.h"
 #define STRAY_FULL 4
+#define STRAY_CODE(n) CalcErrorCode(n)
+template <int N>
+CalcErrorCode StrayCode() { return CalcErrorCode(N); }
 constexpr u8 kStrayFull = 4;
 enum { kStrayEnum = 4 };
 """
@@ -305,7 +401,15 @@ def check_compiled():
             run = subprocess.run([compiler, "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
                                   "-I", root, source], capture_output=True, text=True)
             return run.returncode, run.stderr
-        rc, errors = compile_("ErrBox(kErrMa);\n  ErrBox(i ? kErrMemory : ErrCodeOf(i));\n  ErrBoxKeepSlot7(kErrSyntax);")
+        # Codes by name, codes carried in numbers, and numbers compared with
+        # names, as the tree writes them.
+        rc, errors = compile_("ErrBox(kErrMa);\n  ErrBox(i ? kErrMemory : ErrCodeOf(i));\n  ErrBoxKeepSlot7(kErrSyntax);\n"
+                              "  const u32 e = static_cast<u32>(i);\n  const u8 b = ValErrorCode(&e);\n"
+                              "  CalcErrorCode c = kErrMa;\n  c = ErrCodeOf(e == kErrRangeLimit ? kErrRange : e);\n"
+                              "  if (b == kErrMa || kErrMa != e || ValErrorCode(&e) == kErrBreak || c >= kErrVersion) "
+                              "ErrBox(ErrCodeOf(b));\n  ErrBox(ErrCodeOf(i != 0 ? i : kErrMemory));\n"
+                              "  switch (e) {\n    case kErrMa: break;\n    default: break;\n  }\n"
+                              "  const u8 byte = kErrMa;\n  ErrBox(ErrCodeOf(byte));\n  (void)(c - kErrMa);")
         if rc != 0:
             print("check_codes_test: codes by name do not compile:", errors, sep="\n")
             return 1
@@ -338,6 +442,7 @@ def main():
             failures += 1
     failures += check_entries()
     failures += check_allowed()
+    failures += check_endings()
     failures += check_compiled()
     if failures:
         print(f"check_codes_test: {failures} planted faults passed the check")

@@ -45,6 +45,20 @@ Only the seam files named in the README's list of seams (the table after
 the line "(the layer check reads this list)") may reach up; a header, glue
 or not, never carries a non-seam file past the rule.
 
+Three things the build alone does not show are read from the sources:
+  - every #include written in a file of a band below the top, under any
+    condition: a lower header that includes a higher one only when a macro
+    its higher includer defines is set is compiled alone without it, and
+    would pass unseen;
+  - links: a file of a band that is a link to a file of another band (a
+    header in ui/ linked to one in apps/) fails, and a path is placed by the
+    file it reaches, not by the name of the link;
+  - the seam files hold nothing but forwarding (the README's rule): each
+    function hands its call on in one statement (a return of calls, casts,
+    a comparison or a choice between them, or a switch whose cases each
+    return one), and the file keeps no state of its own; a branch, a loop,
+    a local, an assignment or a variable that is not const fails.
+
 Usage: check_layers.py BUILD_DIR [SOURCE_ROOT]
   SOURCE_ROOT (default: this repository) holds the sources and README.md.
 """
@@ -146,6 +160,186 @@ def read_seams(readme):
     return seams if inside else None
 
 
+INCLUDE_LINE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*[<"]([^>"]+)[>"]', re.M)
+TEXT_ENDINGS = (".h", ".hh", ".hpp", ".hxx", ".h++", ".hp", ".inc", ".ipp", ".tpp", ".tcc", ".H", ".HPP",
+                ".cpp", ".cc", ".cxx", ".c", ".C", ".CPP", ".c++", ".cp", ".ii")
+
+
+def strip_code(text):
+    """text with comments, strings and characters blanked (lines kept)."""
+    pattern = re.compile(r'//[^\n]*|/\*.*?(?:\*/|\Z)|R"(?P<d>[^(\s]*)\(.*?\)(?P=d)"|"(?:\\.|[^"\\\n])*"?'
+                         r"|(?<![A-Za-z0-9_])'(?:\\.|[^'\\\n])*'?", re.S)
+    return pattern.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)) if not m.group(0).startswith('"') or
+                       m.group(0).startswith('R"') else '"' + " " * (len(m.group(0)) - 2) + '"', text)
+
+
+def written_includes(root, build, files, seams):
+    """Problems of the #include lines written in the files of bands below
+    the top (outside the seams), whatever condition they stand under: each
+    that names a file of a higher band."""
+    problems = []
+    generated = os.path.join(build, "generated")
+    for rel in sorted(files):
+        own = band_of(rel)
+        if not own or own == TOP or rel in seams:
+            continue
+        path = os.path.join(root, rel)
+        try:
+            text = open(path, encoding="utf-8", errors="replace").read()
+        except OSError:
+            continue
+        for m in INCLUDE_LINE.finditer(text):
+            for base in (os.path.dirname(path), root, generated):
+                target = os.path.join(base, m.group(1))
+                if os.path.isfile(target):
+                    break
+            else:
+                continue
+            real = os.path.realpath(target)
+            if real.startswith(os.path.realpath(generated) + os.sep):
+                continue
+            if not real.startswith(os.path.realpath(root) + os.sep):
+                continue
+            named = os.path.relpath(real, os.path.realpath(root))
+            up = band_of(named)
+            if up > own:
+                line = text.count("\n", 0, m.start()) + 1
+                problems.append(f"{rel}:{line}: includes {named} (band {up}) from band {own} "
+                                "(written in the file: an include a macro leaves out here is taken for "
+                                "another includer)")
+    return problems
+
+
+def links(root, files):
+    """Problems of the files that are links into another band or out of
+    the tree: a file lies in its own folder's band."""
+    problems = []
+    top = os.path.realpath(root)
+    for rel in sorted(files):
+        path = os.path.join(root, rel)
+        real = os.path.realpath(path)
+        if real == os.path.abspath(path) or not band_of(rel):
+            continue
+        if not real.startswith(top + os.sep):
+            problems.append(f"{rel}: a link to {real}, outside the tree: put the file itself in its band")
+            continue
+        target = os.path.relpath(real, top)
+        if band_of(target) != band_of(rel):
+            problems.append(f"{rel}: a link to {target} (band {band_of(target) or 'none'}) from band "
+                            f"{band_of(rel)}: a file of a band is its own, not a link into another")
+    return problems
+
+
+def seam_logic(root, seam):
+    """Problems of a seam file that holds more than forwarding: a function
+    whose body is more than one statement handing the call on, and state
+    kept at file scope."""
+    try:
+        raw = open(os.path.join(root, seam), encoding="utf-8", errors="replace").read()
+    except OSError:
+        return []
+    text = strip_code(raw)
+    # Preprocessor lines (an X-macro's #define included) are not statements.
+    text = re.sub(r"^[ \t]*#(?:[^\n]*\\\n)*[^\n]*", lambda m: re.sub(r"[^\n]", " ", m.group(0)), text, flags=re.M)
+    problems = []
+
+    def fault(at, what):
+        line = text.count("\n", 0, at) + 1
+        problems.append(f"{seam}:{line}: {what}: a seam file only hands each call on to the layer above "
+                        "(the README's list of seams); put the logic in the layer that owns it")
+
+    def block_end(at):
+        depth = 0
+        for k in range(at, len(text)):
+            if text[k] == "{":
+                depth += 1
+            elif text[k] == "}":
+                depth -= 1
+                if depth == 0:
+                    return k
+        return len(text) - 1
+
+    assign = re.compile(r"(?<![=!<>])=(?!=)|\+\+|--|[-+*/%&|^]=|<<=|>>=")
+    banned = re.compile(r"\b(if|else|for|while|do|goto|static|try|throw|new|delete|asm)\b")
+
+    def statements(body, at):
+        """The statements of a block's inside (a switch's or a function's)."""
+        out, start, depth = [], 0, 0
+        for k, c in enumerate(body):
+            if c in "({[":
+                depth += 1
+            elif c in ")}]":
+                depth -= 1
+            elif c == ";" and depth == 0:
+                piece = body[start:k]
+                out.append((at + start + len(piece) - len(piece.lstrip()), piece.strip()))
+                start = k + 1
+        piece = body[start:]
+        if piece.strip():
+            out.append((at + start + len(piece) - len(piece.lstrip()), piece.strip()))
+        return out
+
+    def check_body(open_at, close_at):
+        body = text[open_at + 1:close_at]
+        m = banned.search(body)
+        if m:
+            fault(open_at + 1 + m.start(), f"'{m.group(1)}' in a seam function")
+            return
+        m = assign.search(body)
+        if m:
+            fault(open_at + 1 + m.start(), "an assignment in a seam function")
+            return
+        inner = body.strip()
+        sw = re.match(r"switch\s*\(", inner)
+        if sw:
+            start = open_at + 1 + body.index(inner)
+            brace = text.index("{", start)
+            end = block_end(brace)
+            if text[end + 1:close_at].strip():
+                fault(end + 1, "more than one statement in a seam function")
+                return
+            # Labels go, and an X-macro's list of cases (ROWS(CASE)) stands
+            # for the returns its #define writes.
+            cases = re.sub(r"\b(?:case\s+[^:;]+|default)\s*:(?!:)", " ", text[brace + 1:end])
+            cases = re.sub(r"\b[A-Z][A-Z0-9_]+\s*\([A-Za-z0-9_\s,]*\)", lambda x: " " * len(x.group(0)), cases)
+            for at, st in statements(cases, brace + 1):
+                if not st.startswith("return"):
+                    fault(at, "a switch case that does more than return a call")
+                    return
+            return
+        found = statements(body, open_at + 1)
+        if len(found) > 1:
+            fault(found[1][0], "more than one statement in a seam function")
+
+    depth, start, k = 0, 0, 0
+    while k < len(text):
+        c = text[k]
+        if c == "{":
+            head = text[start:k].strip()
+            if re.search(r"\bnamespace\b[^;{}]*$", head) or re.search(r'\bextern\s*"?[^;{}]*$', head):
+                start = k + 1
+                k += 1
+                continue
+            end = block_end(k)
+            if re.search(r"\)\s*(?:const\s*)?(?:noexcept\s*)?(?:->[^;{}]*)?$", head) and "=" not in head.split("(")[0]:
+                check_body(k, end)
+                start = end + 1
+            k = end + 1
+            continue
+        if c == "}":
+            start = k + 1
+        elif c == ";":
+            st = text[start:k].strip()
+            if st and not re.match(r"(using|typedef|struct|enum|class|namespace|extern|template|friend)\b", st) \
+                    and not re.search(r"\)\s*(?:const\s*)?(?:noexcept\s*)?$", st) \
+                    and not re.search(r"\b(const|constexpr|constinit)\b", st):
+                fault(start + (len(text[start:k]) - len(text[start:k].lstrip())), "a variable that is not const "
+                      "(state kept in a seam file)")
+            start = k + 1
+        k += 1
+    return problems
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         print(__doc__)
@@ -154,6 +348,7 @@ def main():
     here = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
     root = os.path.abspath(sys.argv[2]) if len(sys.argv) == 3 else here
     generated = os.path.join(build, "generated") + os.sep
+    real_root = os.path.realpath(root)
 
     seams = read_seams(os.path.join(root, "README.md"))
     if seams is None:
@@ -166,6 +361,8 @@ def main():
         elif not band_of(s) or band_of(s) == TOP:
             problems.append(f"README lists the seam {s} outside the layered folders")
     seams = set(seams)
+    for s in sorted(seams):
+        problems += seam_logic(root, s)
 
     def repo_path(p):
         """A dependency as a source-relative path, the generated tables as
@@ -174,6 +371,10 @@ def main():
         if full.startswith(generated):
             return "generated/" + full[len(generated):]
         if full.startswith(root + os.sep) and not full.startswith(build + os.sep):
+            # A link is placed by the file it reaches (links() names it).
+            real = os.path.realpath(full)
+            if real != full and real.startswith(real_root + os.sep):
+                return os.path.relpath(real, real_root)
             return os.path.relpath(full, root)
         return None
 
@@ -297,6 +498,24 @@ def main():
                 where = f"band {over_band}" if over_band <= TOP else "no band"
                 problems.append(f"{source}: its weak {name} is overridden by {over.lstrip('?')} ({where}) "
                                 f"from band {band}")
+
+    # What the sources say beside the build: includes under any condition,
+    # and links. Every file of a layered folder is read, built or not.
+    written = set()
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel_dir = os.path.relpath(dirpath, root)
+        if rel_dir != "." and (os.path.realpath(dirpath).startswith(os.path.realpath(build)) or
+                               rel_dir.split(os.sep)[0] in (".git", "build") or "CMakeCache.txt" in filenames):
+            dirnames[:] = []
+            continue
+        for name in filenames:
+            rel = os.path.normpath(os.path.join(rel_dir, name))
+            if band_of(rel) and name.endswith(TEXT_ENDINGS):
+                written.add(rel)
+    for _, (source, headers) in objects.items():
+        written.update(h for h in [source] + headers if h and not h.startswith(("?", "generated/")))
+    problems += written_includes(root, build, written, seams)
+    problems += links(root, written)
 
     # Every header a lower band owns, compiled alone as its first includer was.
     owners = {}  # header -> first object compiled with it

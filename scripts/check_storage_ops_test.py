@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Tests the check that every call of the file interface is cut-tested
+"""Tests the check that every call of the storage interfaces is cut-tested
 (check_storage_ops.py): the tree as it is passes it; then, in a copy of the
-file interface and the cut test, each mistake a newcomer might make is
+two interfaces and the cut test, each mistake a newcomer might make is
 planted one at a time, and the check must fail naming the call."""
 import os
 import shutil
@@ -17,7 +17,7 @@ TABLE_ANCHOR = "  static const std::vector<Operation> ops = {\n"
 
 
 def copy_tree(work):
-    for rel in (check.HEADER, check.CUT_TEST):
+    for rel in check.HEADERS + (check.CUT_TEST,):
         os.makedirs(os.path.join(work, os.path.dirname(rel)), exist_ok=True)
         shutil.copy(os.path.join(ROOT, rel), os.path.join(work, rel))
 
@@ -54,6 +54,20 @@ def drop_rows(work, needle):
         f.write("\n".join(lines[:start] + kept + lines[end:]))
 
 
+# A new writing call, a plant declaring text before a call of file.h, and
+# one adding that call and the rows given to the top of the table.
+TRUNCATE = "i32 FileTruncate(const u16 *path, i32 size);\n"
+TRUNCATE_ROW = '{"truncate", Populate, [] { return FileTruncate(W(kRoot).data(), 0); }, "", kUnchanged},'
+
+
+def declare(text):
+    return lambda w: edit(w, check.HEADER, HEADER_ANCHOR, text + HEADER_ANCHOR)
+
+
+def truncate_rows(rows):
+    return lambda w: (declare(TRUNCATE)(w), edit(w, check.CUT_TEST, TABLE_ANCHOR, TABLE_ANCHOR + rows))
+
+
 # Each plant: a name, what it does to a fresh copy, the text the fault must hold.
 PLANTS = [
     ("a new writing call declared",
@@ -68,6 +82,32 @@ PLANTS = [
                 edit(w, check.CUT_TEST, "void Populate() {\n",
                      "void Populate() {\n  FileTruncate(W(\"\\\\\\\\fls0\\\\X\").data(), 0);\n")),
      "FileTruncate is run by no row"),
+    ("a new writing call marked [[nodiscard]]", declare("[[nodiscard]] " + TRUNCATE),
+     "storage/file.h: FileTruncate is run by no row"),
+    ("a new writing call declared extern \"C\"", declare('extern "C" ' + TRUNCATE),
+     "storage/file.h: FileTruncate is run by no row"),
+    ("a new writing call in an extern \"C\" block", declare('extern "C" { ' + TRUNCATE.strip() + " }\n"),
+     "storage/file.h: FileTruncate is run by no row"),
+    ("a new writing call whose result type holds a comma",
+     declare("std::pair<i32, i32> FileSplit(const u16 *path, i32 at);\n"), "storage/file.h: FileSplit is run by no row"),
+    ("a new writing call declared over three lines", declare("i32\nFileTruncate(const u16 *path,\n             i32 size);\n"),
+     "storage/file.h: FileTruncate is run by no row"),
+    ("a new writing call without the File prefix", declare("i32 TruncateFile(const u16 *path, i32 size);\n"),
+     "storage/file.h: TruncateFile is run by no row"),
+    ("a new writing call of the storage memory",
+     lambda w: edit(w, "storage/fls.h", "i32 FlsDeleteEntry(u32 n);",
+                    "i32 FlsDeleteEntry(u32 n);\ni32 FlsTruncateEntry(u32 n, u32 size);"),
+     "storage/fls.h: FlsTruncateEntry is run by no row"),
+    ("a new writing call named only in a comment of the table", truncate_rows("      // " + TRUNCATE_ROW + "\n"),
+     "FileTruncate is run by no row"),
+    ("a new writing call in a row left out by #if 0", truncate_rows("#if 0\n      " + TRUNCATE_ROW + "\n#endif\n"),
+     "FileTruncate is run by no row"),
+    ("a new writing call under if (false) in a row",
+     truncate_rows('      {"truncate", Populate, [] {\n         if (false) FileTruncate(W(kRoot).data(), 0);\n'
+                   '         return 0;\n       }, "", kUnchanged},\n'),
+     "FileTruncate is run by no row"),
+    ("a new writing call a row runs", truncate_rows("      " + TRUNCATE_ROW + "\n"),
+     None),  # run by a row: no fault
     ("the rename rows dropped from the table",
      lambda w: drop_rows(w, "return Rename("),
      "FileRename is run by no row"),
@@ -93,7 +133,7 @@ def main():
         with tempfile.TemporaryDirectory() as work:
             copy_tree(work)
             plant(work)
-            found = check.faults(work)
+            found = check.faults(work, ROOT)
         text = "\n".join(found)
         if expected is None:
             ok = not found

@@ -575,7 +575,7 @@ void ProgRunSelected(ProgList *list) {
   KeyForgetDrawnRow();
   if (ok) return;
   const u8 code = ValErrorCode(&result) ? ValErrorCode(&result) : ValErrorCode(&result.im);
-  if (code == 1) HostClearKeyQueue();
+  if (code == kErrBreak) HostClearKeyQueue();
   if (code) ErrBox(ErrCodeOf(code));
   const char *stopped = ctx.name[0] ? ctx.name : node->name;
   char name[9] = {};

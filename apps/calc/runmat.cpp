@@ -323,7 +323,7 @@ i32 RunMatExecLine(u32, RunScreen *rs) {
   const u8 code = ValErrorCode(&run.result) ? ValErrorCode(&run.result) : ValErrorCode(&run.result.im);
   // The AC that broke the run may still wait in the queue: it must not
   // close the Break box at once.
-  if (code == 1) HostClearKeyQueue();
+  if (code == kErrBreak) HostClearKeyQueue();
   if (code) ErrBox(ErrCodeOf(code));
   rs->error = 1;
   rs->result_shown = 0;

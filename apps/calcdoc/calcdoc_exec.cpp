@@ -225,7 +225,7 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
   }
   u8 code = ValErrorCode(&run.result) ? ValErrorCode(&run.result) : ValErrorCode(&run.result.im);
   if (code == 0) code = kErrSyntax;
-  if (code == 1) HostClearKeyQueue();
+  if (code == kErrBreak) HostClearKeyQueue();
   *error = code;
   // A syntax error stops the run at the token it cannot take; any other
   // error once the token that failed is read: the cursor stands before

@@ -156,7 +156,7 @@ i32 ConicGSolve(u32 code, u32 form, GraphContext *ctx) {
   GraphPrepareScreen(ctx);
   ConicResult r;
   const u32 e = ConicAnalyze(code, form, &r);
-  if (e == 2) return 0;
+  if (e == kErrSyntax) return 0;
   if (e != 0) {
     ErrBox(ErrCodeOf(e));
     return kGraphExitExit;

@@ -624,7 +624,7 @@ bool ExeAction(Trace *t, bool defined, i32 *result) {
       const u32 e = GraphDrawTangentLine(&key, &t->ro.x, &t->ro.y, &t->ro.slope[0], ctx);
       if (e != 0) {
         ErrBox(ErrCodeOf(e));
-        *result = e == 3 ? kGraphExitNothing : kGraphExitShown;
+        *result = e == kErrMa ? kGraphExitNothing : kGraphExitShown;
         return true;
       }
       t->code = key;
