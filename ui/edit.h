@@ -73,6 +73,13 @@ u32 EditRedrawLine(const u8 *buf, u32 start, u32 cursor, i32 col, i32 row);
 // The same in a field of width columns.
 u32 EditRedrawLineIn(const u8 *buf, u32 start, u32 cursor, i32 col, i32 row, i32 width);
 
+// A name box of `columns` characters from column col of row (the name
+// boxes of the file and program dialogs, a cell reference): a full box
+// shows every character, its first too, and the cursor behind it stands on
+// the column after the box, where `after` (the box's closing bracket, or a
+// blank) is drawn again under it. Returns the window start it used.
+u32 EditRedrawNameBox(const u8 *buf, u32 start, u32 cursor, i32 col, i32 row, i32 columns, char after);
+
 // The columns the character `code` takes on the screen, and its display text
 // (kStrTokenNameMax bytes of memory/str.h suffice) when text is not null.
 i32 EditCharColumns(u16 code, char *text);
