@@ -87,7 +87,9 @@ i32 EditCharColumns(u16 code, char *text);
 // One-line number input on a text row: prompt at column 1, the field behind
 // it to column 21. typed != 0: *key is the first character typed (the field
 // starts empty; with *key 0 it stays empty); typed == 0: the field starts
-// with *value's text. EXE takes
+// with *value's text, shown from its start (a sign): the cursor behind it,
+// over its last character when it fills the field exactly, on its first
+// when it is wider than the field. EXE takes
 // the text's value (a plain number, or any formula the evaluator computes to
 // a real: "2/3", "sin 30"); a text without one shows its error box (Syntax
 // ERROR, a complex result Ma ERROR) and the field stays as typed for
