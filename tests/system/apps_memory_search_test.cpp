@@ -206,6 +206,13 @@ TEST_F(MemorySearch, AStorageFileIsFoundByTheNameTheListShows) {
     }
     return r;
   };
+  // SRC with the name typed by keys.
+  auto search = [&type](std::initializer_list<const char *> keys) {
+    testing::AssertionResult r = CalcPress("F3");
+    if (r) r = type(keys, false);
+    if (r) r = CalcPress("EXE");
+    return r;
+  };
   // Each program made in PROG, then copied alone into the storage's root.
   for (const Case &c : cases) {
     SCOPED_TRACE(c.shown);
@@ -225,9 +232,7 @@ TEST_F(MemorySearch, AStorageFileIsFoundByTheNameTheListShows) {
   ASSERT_TRUE(CalcPress("EXE EXE"));
   for (const Case &c : cases) {
     SCOPED_TRACE(c.shown);
-    ASSERT_TRUE(CalcPress("F3"));
-    ASSERT_TRUE(type(c.keys, false));
-    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_TRUE(search(c.keys));
     ASSERT_NE(CurrentRow(), 0) << CalcScreenText();
     ASSERT_EQ(CalcRow(CurrentRow()).find(std::string(" ") + c.shown + " "), 0u) << CalcScreenText();
     ASSERT_TRUE(CalcPress("F1 F2"));
@@ -240,9 +245,7 @@ TEST_F(MemorySearch, AStorageFileIsFoundByTheNameTheListShows) {
   ASSERT_TRUE(CalcPress("EXIT EXIT EXIT F2"));
   for (const Case &c : cases) {
     SCOPED_TRACE(c.shown);
-    ASSERT_TRUE(CalcPress("F3"));
-    ASSERT_TRUE(type(c.keys, false));
-    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_TRUE(search(c.keys));
     EXPECT_FALSE(CalcScreenHas("Not Found")) << CalcScreenText();
     if (CalcScreenHas("Not Found")) {
       ASSERT_TRUE(CalcPress("EXIT"));
