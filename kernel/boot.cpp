@@ -169,9 +169,9 @@ i32 SysFormatStorage() {
   return FileFormatStorage(kStorageDevice, 1);
 }
 
-void SysInitializeAll() {
+i32 SysInitializeAll() {
   SysResetMainMemory();
-  SysFormatStorage();
+  return SysFormatStorage();
 }
 
 void SysInitializeAllHook() {}

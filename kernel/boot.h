@@ -34,8 +34,11 @@ u8 SysNoticeWaits();
 
 // Reset operations of the system manager.
 void SysResetMainMemory();
+// SysFormatStorage and SysInitializeAll answer the format's result: 0 or
+// more when the storage memory was formatted, negative when a write failed
+// (the storage then holds what it held).
 i32 SysFormatStorage();
-void SysInitializeAll();
+i32 SysInitializeAll();
 void SysInitializeAllHook();
 
 u32 SysBatteryLevel();

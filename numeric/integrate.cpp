@@ -80,12 +80,19 @@ int F(Integrator &s, const BcdReal &x, BcdReal *v) {
   return 1;
 }
 
-// a + (b - a) (n / Q).
+// a + (b - a) (n / Q). The product (b - a) n goes past the largest value
+// when b - a is near it (an interval from 1 to 9.9E99): then (b - a) / Q is
+// taken first, which n <= Q keeps in range.
 BcdReal Edge(const Integrator &s, u64 n, u64 q) {
   const BcdReal bn = FromU64(n), bq = FromU64(q);
   BcdReal t, u, r;
   RealMul(&s.d, &bn, &t);
-  RealDiv(&t, &bq, &u);
+  if (ValErrorCode(&t) != 0) {
+    RealDiv(&s.d, &bq, &t);
+    RealMul(&t, &bn, &u);
+  } else {
+    RealDiv(&t, &bq, &u);
+  }
   RealAdd(&s.a, &u, &r);
   return r;
 }
@@ -156,6 +163,21 @@ void DropRoundingEstimate(BcdReal *e) {
   RealSetZero(e);
 }
 
+// An error estimate within the last digits of the sum K (1E-13 of it, or
+// less) is the rounding of the two sums as well, where those digits lie
+// above the tolerance: the sums of a large integrand (a constant over an
+// interval near 1E100) differ there however short the interval, and so
+// never come within the tolerance. Sums whose last digits lie below it are
+// left to the tolerance alone.
+void DropRelativeRounding(BcdReal *e, const BcdReal &k, const BcdReal &tol) {
+  static const BcdReal kDigits = CalcConst("1E-13");
+  BcdReal size, floor;
+  RealAbs(&k, &size);
+  RealMul(&size, &kDigits, &floor);
+  if (ValErrorCode(&floor) != 0 || RealIsGreater(&tol, &floor) == 1) return;
+  if (RealIsLessEqual(e, &floor) == 1) RealSetZero(e);
+}
+
 }  // namespace
 
 int IntegrateHalfLength(const BcdReal *a, const BcdReal *b, BcdReal *out) {
@@ -186,6 +208,31 @@ int NumericIntegrate(const BcdReal *a, const BcdReal *b, BcdReal *tolerance, Val
   RealNormalize(b, &s.b);
   RealSub(&s.b, &s.a, &s.d);
   if (ValErrorCode(&s.d) != 0) {
+    // Bounds on both sides of 0 whose distance is past the largest value:
+    // the two sides are integrated apart, and their sum is the integral.
+    BcdReal zero, left, right;
+    RealSetZero(&zero);
+    if (RealSign(&s.a) * RealSign(&s.b) < 0) {
+      const bool down = RealSign(&s.a) > 0;  // from the positive bound to the negative one
+      const BcdReal &below = down ? s.b : s.a, &above = down ? s.a : s.b;
+      BcdReal t1 = tol, t2 = tol, sum;
+      Value l{}, r{};
+      if (NumericIntegrate(&below, &zero, &t1, &l, pos, tok, area) == 0) {
+        *out = l;
+        return 0;
+      }
+      if (NumericIntegrate(&zero, &above, &t2, &r, pos, tok, area) == 0) {
+        *out = r;
+        return 0;
+      }
+      left = l.re;
+      right = r.re;
+      RealAdd(&left, &right, &sum);
+      std::memset(out, 0, sizeof *out);
+      if (down) RealSub(&zero, &sum, &out->re);
+      else out->re = sum;
+      if (ValErrorCode(&out->re) == 0) return 1;
+    }
     ValFromError(kErrMa, out);
     return 0;
   }
@@ -220,6 +267,7 @@ int NumericIntegrate(const BcdReal *a, const BcdReal *b, BcdReal *tolerance, Val
         return 0;
       }
       DropRoundingEstimate(&E);
+      DropRelativeRounding(&E, K, tol);
       if (RealIsGreater(&E, &prevE) == 1 && ++growths >= kGrowthLimit) {
         ValFromError(kErrMa, out);
         return 0;

@@ -291,15 +291,32 @@ template <typename Accept>
 i32 EditLoop(u32 typed, u32 *key, i32 col, i32 row, i32 width, u8 *buf, bool replace, Accept accept) {
   u32 start = 0;
   u32 cursor = TokTextLen(buf);
+  // A line opened with a value shows the value from its start (a sign):
+  // the cursor goes behind a value that fits the field, over its last
+  // character while the value fills the field exactly (no column is left
+  // behind it), and onto its first character when it is wider than the
+  // field.
+  bool opening = false;
   if (typed) {
     buf[0] = 0;
     cursor = EditPutChar(buf, kEditLineMax, 0, *key);
+  } else if (ColumnsBetween(buf, 0, cursor) > width) {
+    cursor = 0;
+  } else {
+    opening = buf[0] != 0;
   }
   bool fresh = replace;
   for (;;) {
-    start = Redraw(buf, start, cursor, col, row, width, 0, 0);
+    if (opening) {
+      start = 0;
+      TextLocate(DrawField(buf, 0, cursor, col, row, width, 0, 0), row);
+      KeyCursorFromState();
+    } else {
+      start = Redraw(buf, start, cursor, col, row, width, 0, 0);
+    }
     u32 k = 0;
     u32 is_char = KeyGetKey(&k);
+    opening = false;
     for (;;) {
       // X,theta,T types the graph variable, as on the run screen's line.
       is_char = KeyXthetaTAs(is_char, &k, SetupGraphVarChar());
@@ -455,6 +472,20 @@ u32 EditRedrawLine(const u8 *buf, u32 start, u32 cursor, i32 col, i32 row) {
 
 u32 EditRedrawLineIn(const u8 *buf, u32 start, u32 cursor, i32 col, i32 row, i32 width) {
   return Redraw(buf, start, cursor, col, row, width, 0, 0);
+}
+
+u32 EditRedrawNameBox(const u8 *buf, u32 start, u32 cursor, i32 col, i32 row, i32 columns, char after) {
+  // One column more than the box holds, so that the cursor behind a full
+  // name has a place and the window need not scroll past its first
+  // character.
+  start = Redraw(buf, start, cursor, col, row, columns + 1, 0, 0);
+  TextCursorState at;
+  TextGetCursor(&at);
+  const char closing[2] = {after, 0};
+  TextLocate(col + columns, row);
+  TextPrint(closing);
+  TextLocate(at.x, at.y);
+  return start;
 }
 
 i32 EditParseNumber(const u8 *text, BcdReal *out) {

@@ -73,6 +73,13 @@ u32 EditRedrawLine(const u8 *buf, u32 start, u32 cursor, i32 col, i32 row);
 // The same in a field of width columns.
 u32 EditRedrawLineIn(const u8 *buf, u32 start, u32 cursor, i32 col, i32 row, i32 width);
 
+// A name box of `columns` characters from column col of row (the name
+// boxes of the file and program dialogs, a cell reference): a full box
+// shows every character, its first too, and the cursor behind it stands on
+// the column after the box, where `after` (the box's closing bracket, or a
+// blank) is drawn again under it. Returns the window start it used.
+u32 EditRedrawNameBox(const u8 *buf, u32 start, u32 cursor, i32 col, i32 row, i32 columns, char after);
+
 // The columns the character `code` takes on the screen, and its display text
 // (kStrTokenNameMax bytes of memory/str.h suffice) when text is not null.
 i32 EditCharColumns(u16 code, char *text);
@@ -80,7 +87,9 @@ i32 EditCharColumns(u16 code, char *text);
 // One-line number input on a text row: prompt at column 1, the field behind
 // it to column 21. typed != 0: *key is the first character typed (the field
 // starts empty; with *key 0 it stays empty); typed == 0: the field starts
-// with *value's text. EXE takes
+// with *value's text, shown from its start (a sign): the cursor behind it,
+// over its last character when it fills the field exactly, on its first
+// when it is wider than the field. EXE takes
 // the text's value (a plain number, or any formula the evaluator computes to
 // a real: "2/3", "sin 30"); a text without one shows its error box (Syntax
 // ERROR, a complex result Ma ERROR) and the field stays as typed for

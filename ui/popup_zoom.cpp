@@ -97,8 +97,10 @@ i32 PopupZoomFactors() {
   bool editing = false;
   i32 result = 0;
   for (;;) {
-    ShowLine(lines[0], 0, sel == 0, editing && sel == 0);
-    ShowLine(lines[1], 1, sel == 1, editing && sel == 1);
+    // The line being edited is drawn last: the text cursor stays where its
+    // redraw put it, not behind the other line's value.
+    ShowLine(lines[1 - sel], 1 - sel, false, false);
+    ShowLine(lines[sel], sel, true, editing);
     if (!editing) TextCursorOff();
     u32 key = 0;
     u32 typed = KeyGetKey(&key);

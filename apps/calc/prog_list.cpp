@@ -206,7 +206,7 @@ void FieldClear(NameField *f) {
 void FieldDraw(NameField *f) {
   TextLocate(1, f->row);
   TextPrint("[        ]");
-  f->start = EditRedrawLineIn(f->text, f->start, f->cursor, 2, f->row, 8);
+  f->start = EditRedrawNameBox(f->text, f->start, f->cursor, 2, f->row, 8, ']');
 }
 
 // Reads keys into the field until EXE (with a text: 0), EXIT, SHIFT+EXIT, or

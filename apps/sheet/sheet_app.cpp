@@ -200,7 +200,7 @@ void InsertCols(i32 first, i32 count) { RowColCommand(0, first, 0, count); }
 i32 FieldInput(char *buf, u32 width, i32 col, i32 row) {
   u32 start = 0, cursor = static_cast<u32>(std::strlen(buf));
   for (;;) {
-    start = EditRedrawLineIn(reinterpret_cast<u8 *>(buf), start, cursor, col, row, static_cast<i32>(width));
+    start = EditRedrawNameBox(reinterpret_cast<u8 *>(buf), start, cursor, col, row, static_cast<i32>(width), ' ');
     u32 k = 0;
     if (KeyGetKey(&k)) {
       cursor = EditPutChar(reinterpret_cast<u8 *>(buf), width, cursor, k);

@@ -35,18 +35,9 @@ void AlphaLock() {
 }  // namespace
 
 void BrowseDrawNameField(const u8 *text, u32 pos, i32 row) {
-  // Nine columns, so that the cursor behind a full name has a place (on the
-  // closing bracket) and the whole name stays in view. The bracket drawn
-  // over the field's last column leaves the cursor where the next
-  // character goes.
   TextLocate(1, row);
   TextPrint("[        ]");
-  EditRedrawLineIn(text, 0, pos, 2, row, 9);
-  TextCursorState cursor;
-  TextGetCursor(&cursor);
-  TextLocate(10, row);
-  TextPrint("]");
-  TextLocate(cursor.x, cursor.y);
+  EditRedrawNameBox(text, 0, pos, 2, row, 8, ']');
 }
 
 namespace {
@@ -139,26 +130,28 @@ std::string ShownName(const char *name) {
 void BrowseSearch(BrowseList *list) {
   // The names searched for are items' names and the files made of them
   // ("A." and "A..MCS"): the search takes every character an item's name
-  // may hold.
+  // may hold. Both sides are compared as the list shows them: a file's name
+  // holds the tokens of the item's name (the sum and difference signs are
+  // tokens whose bytes are no '+' or '-'), so its stored bytes never match
+  // the text the list shows for it.
   char name[9];
   if (NameInput(kMsgSearch, name, SearchNameChar) != 0) return;
   const bool device = (list->kind & 0x0F) != 0;
   const std::string typed = ShownName(name);
   // A name longer than the box is found by the part the box holds.
   const bool full = std::strlen(name) >= 8 && !typed.empty();
-  u16 pattern[16], entry[16];
-  char pat[16];
-  std::snprintf(pat, sizeof pat, "%s.*", typed.c_str());
-  Widen(pat, pattern);
   for (u32 pass = 0; pass < (full ? 2u : 1u); ++pass) {
     for (u32 i = 0; i < list->count; ++i) {
       char e[13];
       BrowseEntryName(&list->entries[i], e);
       const std::string shown = ShownName(e);
       bool hit = pass == 0 ? shown == typed : shown.compare(0, typed.size(), typed) == 0;
-      if (device && pass == 0) {
-        Widen(e, entry);
-        hit = hit || FlsMatchPattern(pattern, entry) != 0;
+      // A storage file is found by its name before the extension (the
+      // blanks a name may end in dropped, as from the typed name).
+      if (device && pass == 0 && !hit) {
+        std::string stem = shown.substr(0, shown.rfind('.'));
+        while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+        hit = stem.size() < shown.size() && stem == typed;
       }
       if (hit) {
         BrowseShowAt(list, i, 1);

@@ -15,6 +15,8 @@
 #include "memory/token_len.h"
 #include "storage/file.h"
 #include "ui/edit.h"
+#include "ui/errbox.h"
+#include "ui/errcode.h"
 #include "ui/fkey.h"
 #include "ui/keycodes.h"
 #include "ui/keys.h"
@@ -306,11 +308,6 @@ void PrintInBox(i32 id, i32 row) {
   }
 }
 
-void FormatStorage() {
-  const u16 device[] = {'f', 'l', 's', '0', 0};
-  FileFormatStorage(device, 1);
-}
-
 void Confirm(u32 kind) {
   PopupOpen(5);
   PopupDrawWindow(5);
@@ -345,26 +342,33 @@ void Confirm(u32 kind) {
   LcdBusySave(&busy);
   KeyBreakArm();
   LcdShowBusyIndicator();
+  // The format's result: a storage memory whose writes fail keeps its
+  // files, and the reset says so rather than "Reset!".
+  i32 formatted = 0;
   switch (kind) {
     case kResetSetup: SetupResetAll(); break;
     case kResetMain: SysResetMainMemory(); break;
     case kResetStorage:
-    case kResetAddInStorage: FormatStorage(); break;
+    case kResetAddInStorage: formatted = SysFormatStorage(); break;
     case kResetMainStorage:
       SysResetMainMemory();
-      FormatStorage();
+      formatted = SysFormatStorage();
       break;
-    case kResetAll: SysInitializeAll(); break;
+    case kResetAll: formatted = SysInitializeAll(); break;
     default: break;
   }
   LcdBusyRestore(&busy);
-  PopupOpen(5);
-  PopupDrawWindow(5);
-  TextPrintMessage(kMsgResetDone, 1, 2);
-  Subjects(kind, 3);
-  TextPrintMessage(kMsgPressExit, 1, 6);
-  SysMgrWaitExit();
-  PopupClose(5);
+  if (formatted < 0) {
+    ErrBox(kErrMemory);
+  } else {
+    PopupOpen(5);
+    PopupDrawWindow(5);
+    TextPrintMessage(kMsgResetDone, 1, 2);
+    Subjects(kind, 3);
+    TextPrintMessage(kMsgPressExit, 1, 6);
+    SysMgrWaitExit();
+    PopupClose(5);
+  }
   if (kind == kResetAll) SysInitializeAllHook();
 }
 

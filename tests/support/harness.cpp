@@ -130,6 +130,14 @@ void CalcStop() {
 namespace {
 
 i32 UnreadableAt(i32, u32, void *, u32) { return -1; }
+i32 UnwritableAt(i32, u32, const void *, u32) { return -1; }
+
+// The image opened again through `platform`.
+void ReopenStorageThrough(const FlsPlatform *platform) {
+  FlsImageClose();
+  FlsSetPlatform(platform);
+  FlsImageOpen(g_image_path.c_str());
+}
 
 }  // namespace
 
@@ -139,9 +147,14 @@ void CalcStorageUnreadable() {
   static FlsPlatform unreadable;
   unreadable = *FlsPosixPlatform();
   unreadable.read_at = UnreadableAt;
-  FlsImageClose();
-  FlsSetPlatform(&unreadable);
-  FlsImageOpen(g_image_path.c_str());
+  ReopenStorageThrough(&unreadable);
+}
+
+void CalcStorageUnwritable() {
+  static FlsPlatform unwritable;
+  unwritable = *FlsPosixPlatform();
+  unwritable.write_at = UnwritableAt;
+  ReopenStorageThrough(&unwritable);
 }
 
 std::vector<u8> CalcStorageBytes() {

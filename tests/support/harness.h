@@ -55,6 +55,10 @@ testing::AssertionResult CalcPutStorageBytes(const std::vector<u8> &bytes);
 // open and Bytes Free the storage makes is refused. Only while the
 // calculator waits for a key.
 void CalcStorageUnreadable();
+// A fault: from now until CalcStop no write reaches the storage memory's
+// medium (every write and erase of the image fails), while reads go on, so
+// the storage keeps what it holds. Only while the calculator waits for a key.
+void CalcStorageUnwritable();
 // The bytes of a storage-memory file ("\\fls0\NAME.EXT"), empty when it
 // cannot be read whole. Only while the calculator waits for a key.
 std::vector<u8> CalcStorageFile(const u16 *path);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/harness.h"
 #include "ui/keycodes.h"
@@ -154,6 +155,110 @@ TEST_F(MemorySearch, AGroupIsFoundByTheNameTheListShows) {
     }
     EXPECT_FALSE(CalcScreenHas("Not Found")) << CalcScreenText();
     ASSERT_TRUE(CalcPress("EXIT EXIT EXIT"));
+  }
+}
+
+
+// Every character a program's name box takes, in names copied to the storage
+// memory by MEMORY's COPY: the storage list shows each file as the name and
+// ".MCS", and SRC, with the name typed by keys as PROG's NEW took it, puts
+// the cursor on that file. The sum and difference signs, the other
+// operators and r and theta are tokens whose bytes are no letters.
+TEST_F(MemorySearch, AStorageFileIsFoundByTheNameTheListShows) {
+  struct Case {
+    const char *shown;  // the name as the list shows it
+    // Keys from the alpha lock, as TypeKeys reads them; "~" and "'" are the
+    // function keys of the tilde and the apostrophe: F2 and F1 in the search
+    // box, F3 and F1 of the symbol page (F6) in PROG's name box.
+    std::initializer_list<const char *> keys;
+  };
+  const Case cases[] = {
+      {"A+B", {"A", "ALPHA", "+", "SHIFT ALPHA", "B"}},
+      {"P-Q", {"P", "ALPHA", "-", "SHIFT ALPHA", "Q"}},
+      {"-A", {"ALPHA", "-", "SHIFT ALPHA", "A"}},
+      {"A+", {"A", "ALPHA", "+"}},
+      {"A\xC3\x97" "B", {"A", "ALPHA", "*", "SHIFT ALPHA", "B"}},
+      {"A\xC3\xB7" "B", {"A", "ALPHA", "/", "SHIFT ALPHA", "B"}},
+      {"+-\xC3\x97\xC3\xB7+-\xC3\x97\xC3\xB7", {"ALPHA", "+", "-", "*", "/", "+", "-", "*", "/"}},
+      {"A\xCE\xB8" "B", {"A", "^", "B"}},
+      {"ArB", {"A", "^2", "B"}},
+      {"A B", {"A", "_", "B"}},
+      {"A.B", {"A", "ALPHA", ".", "SHIFT ALPHA", "B"}},
+      {"A\"B", {"A", "EXP", "B"}},
+      {"A~B", {"A", "~", "B"}},
+      {"A'B", {"A", "'", "B"}},
+      {"[A]", {"ALPHA", "SHIFT +", "SHIFT ALPHA", "A", "ALPHA", "SHIFT -"}},
+      {"{B}", {"ALPHA", "SHIFT *", "SHIFT ALPHA", "B", "ALPHA", "SHIFT /"}},
+      {"12", {"ALPHA", "1", "2"}},
+  };
+  auto type = [](std::initializer_list<const char *> keys, bool prog) {
+    std::vector<const char *> mapped;
+    for (const char *k : keys) {
+      const std::string key = k;
+      if (key == "~") mapped.push_back(prog ? "F6 F3" : "F2");
+      else if (key == "'") mapped.push_back(prog ? "F6 F1" : "F1");
+      else mapped.push_back(k);
+    }
+    testing::AssertionResult r = testing::AssertionSuccess();
+    for (const char *k : mapped) {
+      r = TypeKeys({k});
+      if (!r) break;
+    }
+    return r;
+  };
+  // SRC with the name typed by keys.
+  auto search = [&type](std::initializer_list<const char *> keys) {
+    testing::AssertionResult r = CalcPress("F3");
+    if (r) r = type(keys, false);
+    if (r) r = CalcPress("EXE");
+    return r;
+  };
+  // Each program made in PROG, then copied alone into the storage's root.
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_TRUE(CalcPress("MENU A"));
+    ASSERT_EQ(CalcTitle(), "@PROG");
+    ASSERT_TRUE(CalcPress("F3"));
+    ASSERT_TRUE(type(c.keys, true));
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_TRUE(CalcPostCodes({'1'}));
+    ASSERT_TRUE(CalcPress("EXIT EXIT"));
+    ASSERT_NE(CalcScreenText().find(c.shown), std::string::npos) << CalcScreenText();
+  }
+  ASSERT_TRUE(CalcPress("MENU D"));
+  ASSERT_EQ(CalcTitle(), "@MEMORY");
+  ASSERT_TRUE(CalcPress("F1 F3"));
+  ASSERT_TRUE(TypeKeys({"P", "R", "O", "G", "R", "A", "M"}));
+  ASSERT_TRUE(CalcPress("EXE EXE"));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_TRUE(search(c.keys));
+    ASSERT_NE(CurrentRow(), 0) << CalcScreenText();
+    ASSERT_EQ(CalcRow(CurrentRow()).find(std::string(" ") + c.shown + " "), 0u) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("F1 F2"));
+    ASSERT_TRUE(CalcPostCodes({'1'}));
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_TRUE(CalcScreenHas("Complete!")) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT F1"));
+  }
+  // The storage list: each file found by its name, the cursor on its row.
+  ASSERT_TRUE(CalcPress("EXIT EXIT EXIT F2"));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_TRUE(search(c.keys));
+    EXPECT_FALSE(CalcScreenHas("Not Found")) << CalcScreenText();
+    if (CalcScreenHas("Not Found")) {
+      ASSERT_TRUE(CalcPress("EXIT"));
+      continue;
+    }
+    const int row = CurrentRow();
+    ASSERT_NE(row, 0) << CalcScreenText();
+    // The file's whole name, then the blanks or the colon before its size.
+    const std::string file = std::string(" ") + c.shown + ".MCS";
+    const std::string text = CalcRow(row);
+    EXPECT_TRUE(text.compare(0, file.size(), file) == 0 && text.size() > file.size() &&
+                (text[file.size()] == ' ' || text[file.size()] == ':'))
+        << CalcScreenText();
   }
 }
 

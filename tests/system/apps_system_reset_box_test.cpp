@@ -7,7 +7,9 @@
 #include <string>
 
 #include "data/msg_ids.h"
+#include "storage/file.h"
 #include "tests/support/harness.h"
+#include "tests/system/key_fixture.h"
 #include "ui/charset.h"
 #include "ui/msg.h"
 
@@ -119,6 +121,47 @@ TEST_F(SystemResetBox, MemoryBoxesSpeakTheLanguageInsideTheirFrames) {
         for (int x : {9, 117}) EXPECT_EQ(picture[y * 129 + x], '#') << x << "," << y << "\n" << picture;
       ASSERT_TRUE(CalcPress(b.close));
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class StorageResetFails : public CalcFreshBoot<testing::Test> {};
+
+// Every reset that formats the storage memory, on a medium that takes no
+// write: the files stay, and the reset says it failed (Memory ERROR, the
+// message of every storage write that fails) where "Reset!" would say the
+// storage is empty. EXIT closes the box on the reset page.
+TEST_F(StorageResetFails, AFailedFormatIsReportedNotReset) {
+  const std::u16string doc = u"\\\\fls0\\DOC.EAC";
+  const u16 *path = reinterpret_cast<const u16 *>(doc.c_str());
+  ASSERT_GE(FileCreate(path, 16), 0);
+  ASSERT_TRUE(CalcPress("MENU E"));
+  ASSERT_EQ(CalcTitle(), "@SYSTEM");
+  CalcStorageUnwritable();
+  const struct {
+    const char *what;
+    const char *keys;  // from SYSTEM's first page: the reset and its Yes
+  } cases[] = {
+      {"Storage", "F5 F4 F1"},
+      {"Add-In and Storage", "F5 F5 F1"},
+      {"Main and Storage", "F5 F6 F1 F1"},
+      {"Initialize All", "F5 F6 F2 F1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(CalcOpenFresh("E"));
+    ASSERT_EQ(CalcTitle(), "@SYSTEM");
+    ASSERT_TRUE(CalcPress(c.keys));
+    EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
+    EXPECT_FALSE(CalcScreenHas("Reset!")) << CalcScreenText();
+    FileFindInfo info;
+    EXPECT_GE(FileGetInfo(path, &info), 0);
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_FALSE(CalcScreenHas("Memory ERROR")) << CalcScreenText();
+    EXPECT_NE(CalcRow(1).find("RESET"), std::string::npos) << CalcScreenText();
   }
 }
 

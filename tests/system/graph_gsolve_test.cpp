@@ -176,6 +176,49 @@ TEST_F(SolveScreen, IntegralOfReciprocal) {
   EXPECT_TRUE(Close(gapp::Now().readout, "0.693147180559945"));
 }
 
+// The integral over bounds near the largest value (Xmin -6.3): an area
+// below 1E100 is given whatever the bounds' size; its sums differ in their
+// last digits only, which is no error. An area of 1E100 or more gives Ma
+// ERROR, whose box EXIT closes back to the list.
+struct BigIntegralCase {
+  const char *name;
+  const char *formula;
+  std::string bounds;  // the lower bound's keys, EXE, the upper bound's keys
+  const char *value;   // the integral noted, or "" for Ma ERROR
+};
+
+void PrintTo(const BigIntegralCase &c, std::ostream *os) { *os << c.name; }
+
+class BigIntegralTable : public gapp::GraphKeysTest, public testing::WithParamInterface<BigIntegralCase> {};
+
+TEST_P(BigIntegralTable, ValueOrMaError) {
+  const BigIntegralCase &c = GetParam();
+  Open({{kY, kSel, 2, c.formula}});
+  ASSERT_TRUE(CalcPress(kIntegral + " " + c.bounds + " EXE"));
+  if (!*c.value) {
+    EXPECT_TRUE(CalcScreenHas("Ma ERROR")) << CalcScreenText();
+    ASSERT_TRUE(CalcPress("EXIT"));
+    EXPECT_TRUE(OnList()) << CalcScreenText();
+    EXPECT_EQ(gapp::Now().readout, "");
+    return;
+  }
+  EXPECT_FALSE(CalcScreenHas("ERROR")) << CalcScreenText();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_EQ(gapp::Now().readout, c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Graph, BigIntegralTable,
+    testing::Values(BigIntegralCase{"OneTo5E99", "1", "1 EXE 5 EXP 9 9", "5e99"},
+                    BigIntegralCase{"OneTo9_9E99", "1", "1 EXE 9 . 9 EXP 9 9", "9.9e99"},
+                    BigIntegralCase{"OneTo9_99E99", "1", "1 EXE 9 . 9 9 EXP 9 9", "9.99e99"},
+                    BigIntegralCase{"MinusOneTo9_9E99", "~1", "1 EXE 9 . 9 EXP 9 9", "-9.9e99"},
+                    BigIntegralCase{"OneFromMinus9_9E99", "1", "(-) 9 . 9 EXP 9 9 EXE 1", "9.9e99"},
+                    BigIntegralCase{"HalfAcross", "0.5", "(-) 9 . 9 EXP 9 9 EXE 9 . 9 EXP 9 9", "9.9e99"},
+                    BigIntegralCase{"TwoTo5E99", "2", "1 EXE 5 EXP 9 9", ""},
+                    BigIntegralCase{"OneAcross", "1", "(-) 9 . 9 EXP 9 9 EXE 9 . 9 EXP 9 9", ""}),
+    [](const testing::TestParamInfo<BigIntegralCase> &i) { return std::string(i.param.name); });
+
 // MAX and MIN in the INIT window (x from -6.3 to 6.3 by dots of 0.1), each
 // result read from the screen and held against the curve beside it: no
 // value half a dot, a twentieth or a two-hundredth of a dot to either side
