@@ -556,6 +556,10 @@ u32 EactAppMain(u32, u16) {
       ClearPath();
       continue;
     }
+    // A storage that could not be read shows its box in place of the list:
+    // EXIT from the box leaves the application, as the box would come back
+    // at every visit of a list that is not there.
+    if (r == kKeyExit && list.unread) return 1;
     if (r == kBrowseNew) {
       AppendText(g_path, ".EAC");
     } else if (r != kBrowseOpen && r != kKeyExe) {

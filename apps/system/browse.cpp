@@ -312,6 +312,7 @@ u32 BrowseFiles(i32 title_msg, const char *pattern, const FkeyItem *page, Browse
       listed = BrowseBuildList(path, BrowseDevicePrefix(device), list) >= 0;
     }
     // With no list to show, the box is all the browser shows: it ends as by EXIT.
+    list->unread = !listed;
     if (!listed) {
       list->count = 0;
       ErrBox(kErrMemory);

@@ -56,6 +56,7 @@ struct BrowseList {
   u32 bytes;       // free bytes shown on row 7
   u8 hideExt;
   u8 shown;        // list rows: 6 in document mode, else 5
+  u8 unread;       // the last BrowseFiles could read no list: its box was all it showed
 };
 
 void BrowseListInit(BrowseList *list, u8 kind);

@@ -75,6 +75,7 @@ void BrowseListInit(BrowseList *list, u8 kind) {
   list->bytes = 0;
   list->hideExt = 0;
   list->shown = 0;
+  list->unread = 0;
 }
 
 void BrowseListFree(BrowseList *list) {

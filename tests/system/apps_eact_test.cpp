@@ -131,6 +131,21 @@ TEST_F(Eact, LinesOpenTheMenusTheyUse) {
   }
 }
 
+// A storage that cannot be read has no file list to show: the box says so
+// once, and EXIT from it leaves for the main menu (the box would otherwise
+// come back at every EXIT, so that only MENU left).
+TEST_F(Eact, AStorageThatCannotBeReadIsLeftByExitFromItsBox) {
+  CalcStorageUnreadable();
+  ASSERT_TRUE(CalcPress("3"));
+  EXPECT_TRUE(CalcScreenHas("Memory ERROR")) << Screen();
+  ASSERT_TRUE(CalcPress("EXIT"));
+  EXPECT_FALSE(CalcScreenHas("Memory ERROR")) << Screen();
+  EXPECT_TRUE(CalcMainMenuShown()) << Screen();
+  // The main menu takes its keys: RUN-MAT opens.
+  ASSERT_TRUE(CalcPress("1"));
+  EXPECT_EQ(CalcTitle(), "@RUNMAT");
+}
+
 TEST_F(Eact, LeavingWithChangesAsksAndNoKeepsTheFileAsItWas) {
   ASSERT_TRUE(NewFileAB());
   ASSERT_TRUE(CalcPress("F3 7 EXE"));
