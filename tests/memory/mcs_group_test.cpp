@@ -385,6 +385,7 @@ const KindAsMade kKindsAsMade[] = {
     {"@RUNMAT", "REPLAY", kMcsNameExact, 0, 0, 0xD4, "SYSTEM", 0x8024},
     {"$GLOBAL", "SYSTEM", kMcsNameExact, 0, 0, 0x00, "SYSTEM", 0x8007},
     {"@RUNMAT", "RUN2D1", kMcsNameExact, 0, 0, 0xD4, nullptr, 37},
+    {"@RUNMAT", "RUNROWS", kMcsNameExact, 0, 0, 0xD4, nullptr, 0x8024},
     {"@EACT", "EACT1", kMcsNameExact, 0, 0, 0xD4, nullptr, 54},
     {"main", "", kMcsNameNumbered, 1, 20, 0xC8, "Y=DATA", 3},
     {"main", "AN", kMcsNameExact, 0, 0, 0xC8, "Y=DATA", 3},
