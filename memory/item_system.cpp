@@ -125,6 +125,37 @@ u32 ItemReplayLine(u32 i, char *out) {
   return 0;
 }
 
+// ---- run screen rows ----
+
+namespace {
+constexpr const char *kRunRows = "RUNROWS";
+}  // namespace
+
+u32 ItemRunRowsWrite(const u8 *rec) {
+  char folder[9] = {};
+  SysGetAppName(folder);
+  if (folder[0] == 0) return kMcsNoFolder;
+  return ItemWriteWhole(folder, kRunRows, FolderType(), rec, kItemRunRowsSize);
+}
+
+u32 ItemRunRowsRead(u8 *rec) {
+  char folder[9] = {};
+  SysGetAppName(folder);
+  u8 *data = nullptr;
+  u32 size = 0;
+  if (folder[0] == 0 || McsFindItem(folder, kRunRows, nullptr, nullptr, &data, &size) != 0) return 1;
+  if (!ItemRunRowsItemOk(data, size)) return 1;
+  std::memcpy(rec, data, kItemRunRowsSize);
+  return 0;
+}
+
+void ItemRunRowsDelete() {
+  char folder[9] = {};
+  SysGetAppName(folder);
+  if (folder[0] != 0 && McsFindItem(folder, kRunRows, nullptr, nullptr, nullptr, nullptr) == 0)
+    McsDeleteItem(folder, kRunRows);
+}
+
 // ---- function memories ----
 
 char *ItemFmemName(u32 slot, char *dst) {
@@ -196,6 +227,15 @@ bool ItemReplayItemOk(const u8 *data, u32 size) {
     at = end + 1;
   }
   for (; at < size; ++at)
+    if (data[at] != 0) return false;
+  return true;
+}
+
+bool ItemRunRowsItemOk(const u8 *data, u32 size) {
+  if (size != kItemRunRowsSize) return false;
+  const u8 row = data[kItemRunRowsText], bottom = data[kItemRunRowsText + 1];
+  if (row < 1 || row > 7 || bottom > 1 || (bottom == 1 && row != 7)) return false;
+  for (u32 at = kItemRunRowsText + 2; at < size; ++at)
     if (data[at] != 0) return false;
   return true;
 }

@@ -37,6 +37,22 @@ i32 ItemReplayLineSize(u32 i);
 // 0, or 1 and an empty out when there is no such line.
 u32 ItemReplayLine(u32 i, char *out);
 
+// ---- run screen rows ----
+// "RUNROWS" in the running application's folder keeps the text rows of a
+// run screen whose results live only on the screen, so that the screen can
+// be laid out again when it starts anew: 7 rows of 42 bytes (the screen's
+// row copies), then the row where the next line starts (1-7), then 1 when
+// the last result stands on row 7 (else 0), then four zeros (300 bytes, a
+// whole number of words).
+inline constexpr u32 kItemRunRowsText = 7 * 42;
+inline constexpr u32 kItemRunRowsSize = kItemRunRowsText + 6;
+// Writes the record (kItemRunRowsSize bytes); 0, or a store code with the
+// old record (or none) kept.
+u32 ItemRunRowsWrite(const u8 *rec);
+// 0 and the record, or 1 when there is none or it is not such a record.
+u32 ItemRunRowsRead(u8 *rec);
+void ItemRunRowsDelete();
+
 // ---- function memories ----
 inline constexpr u32 kItemFmemCount = 20;
 // Replaces "FMEM" n (1-20) with the text and its terminator; an empty or
@@ -72,6 +88,9 @@ u32 ItemDeleteProgram(const char *name);
 // ends inside it; a table range of three numbers; a program's header (byte
 // 9 zero) and a text that ends inside it.
 bool ItemReplayItemOk(const u8 *data, u32 size);
+// A run screen's rows: the record's size, a start row 1-7, a bottom mark
+// 0 or 1 (1 only with row 7) and zeros after it.
+bool ItemRunRowsItemOk(const u8 *data, u32 size);
 bool ItemFmemItemOk(const u8 *data, u32 size);
 bool ItemTableRangeItemOk(const u8 *data, u32 size);
 bool ItemProgramItemOk(const u8 *data, u32 size);

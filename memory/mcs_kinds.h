@@ -62,6 +62,7 @@
   X(Clip, "@REV2", "CLIP", kMcsNameExact, 0, 0, 0xCD, kMcsGroupSystem, 0x8005, ItemClipItemOk)                  \
   X(NatClip, "@REV2", "NAT_CLIP", kMcsNameExact, 0, 0, 0xCD, kMcsGroupSystem, 0x8006, ItemClipItemOk)           \
   X(Replay, "@RUNMAT", "REPLAY", kMcsNameExact, 0, 0, 0xD4, kMcsGroupSystem, 0x8024, ItemReplayItemOk)          \
+  X(RunRows, "@RUNMAT", "RUNROWS", kMcsNameExact, 0, 0, 0xD4, kMcsGroupNone, 0x8024, ItemRunRowsItemOk)         \
   X(AppName, "$GLOBAL", "SYSTEM", kMcsNameExact, 0, 0, 0x00, kMcsGroupSystem, 0x8007, McsAppNameItemOk)         \
   X(RunDocument, "@RUNMAT", "RUN2D1", kMcsNameExact, 0, 0, 0xD4, kMcsGroupNone, 37, CalcDocCheck)               \
   X(EactDocument, "@EACT", "EACT1", kMcsNameExact, 0, 0, 0xD4, kMcsGroupNone, 54, CalcDocCheck)                 \

@@ -12,7 +12,10 @@
 #include "apps/calc/runmat_screens.h"
 #include "apps/calcdoc/calcdoc.h"
 #include "data/fkey_icon_codes.h"
+#include "kernel/apps.h"
 #include "kernel/keyqueue.h"
+#include "kernel/task.h"
+#include "memory/item_system.h"
 #include "memory/token_len.h"
 #include "number/numtext.h"
 #include "ui/errbox.h"
@@ -79,8 +82,47 @@ void LineAfterResult(RunScreen *rs, u32 last) {
   RunScreenShowCursor(rs);
 }
 
+// A Base-N run screen inside an e-activity strip shows results that live
+// only on the screen (its history keeps the lines alone), and the strip is
+// left by a jump at any key read: the rows are kept in the strip's folder
+// after each line that ran and laid out again when the strip starts anew.
+// The plain application and the other modes keep nothing.
+bool KeepsRows(const RunScreen *rs) { return rs->base_n && SysGetRunningMain().id == kSysAppEact; }
+
+void KeepRows(const RunScreen *rs) {
+  if (!KeepsRows(rs)) return;
+  if (rs->row < 1 || rs->row > kRunScreenRows) {
+    ItemRunRowsDelete();
+    return;
+  }
+  u8 rec[kItemRunRowsSize] = {};
+  std::memcpy(rec, rs->screen, kItemRunRowsText);
+  rec[kItemRunRowsText] = static_cast<u8>(rs->row);
+  rec[kItemRunRowsText + 1] = rs->result_on_bottom && rs->row == kRunScreenRows ? 1 : 0;
+  // Without room the rows are not kept: the line ran all the same, and the
+  // strip starts again as a blank screen with its history.
+  ItemRunRowsWrite(rec);
+}
+
+// The kept rows back on a screen just set up, the next line after them as
+// after a result (EXE runs the newest line again, an operator takes Ans);
+// there is no value to convert. Only with the history they go with.
+void RestoreRows(RunScreen *rs) {
+  u8 rec[kItemRunRowsSize];
+  if (!KeepsRows(rs) || !RunMatHistoryExists() || ItemRunRowsRead(rec) != 0) return;
+  std::memcpy(rs->screen, rec, kItemRunRowsText);
+  rs->row = rec[kItemRunRowsText];
+  rs->result_shown = 1;
+  RunScreenResetLine(rs);
+  rs->result_on_bottom = rec[kItemRunRowsText + 1];
+  rs->output_kind = 2;
+  RunScreenRedraw(rs);
+  RunScreenShowCursor(rs);
+}
+
 // Clears the screen and starts an empty line on row 1 with every flag off.
 void ClearAll(RunScreen *rs) {
+  ItemRunRowsDelete();
   LcdClearVram();
   for (auto &row : rs->screen) std::memset(row, ' ', kRunScreenRowBytes);
   std::memset(rs->result_text, 0, sizeof rs->result_text);
@@ -105,6 +147,7 @@ void ConvertResult(u32 key, RunScreen *rs) {
   std::strncpy(rs->result_text, text, sizeof rs->result_text - 1);
   rs->result_text[sizeof rs->result_text - 1] = 0;
   RunScreenPrintResult(rs, 1);
+  KeepRows(rs);
 }
 
 // Takes the Mode a SET UP screen left (the run screen's own or the matrix
@@ -206,6 +249,7 @@ u32 RunMatAppMain(u32 from_main_menu, u16 submode) {
     const u8 baseN = SetupGetItem(kSetupMode) != 0 ? 1 : 0;
     if (SetupGetByte(kSetupReplayBaseN) != baseN) {
       if (RunMatHistoryExists()) RunMatHistoryDelete();
+      ItemRunRowsDelete();
       SetupSetByte(kSetupReplayBaseN, baseN);
     }
     RunMatCalcLoop(from_main_menu, submode);
@@ -316,9 +360,12 @@ i32 RunMatExecLine(u32, RunScreen *rs) {
       }
     }
     rs->output_kind = run.output_mode;
+    KeepRows(rs);
     return 0;
   }
   if (ok != 0) return 0;
+  // The failed line stands alone for correction: no rows are kept.
+  if (KeepsRows(rs)) ItemRunRowsDelete();
   std::memcpy(rs->screen, run.text_copy, sizeof rs->screen);
   const u8 code = ValErrorCode(&run.result) ? ValErrorCode(&run.result) : ValErrorCode(&run.result.im);
   // The AC that broke the run may still wait in the queue: it must not
@@ -387,6 +434,7 @@ u32 RunMatCalcLoop(u32, u32) {
   RunScreenFree(&g_screen);
   RunScreen &rs = g_screen;
   if (RunScreenInit(&rs) != 0) return 0;
+  RestoreRows(&rs);
   for (;;) {
     FkeyDrawRow();
     u32 key = 0;

@@ -1,4 +1,5 @@
-// The run history "REPLAY", the function memories and the table range.
+// The run history "REPLAY", the run screen rows "RUNROWS", the function
+// memories and the table range.
 #include "memory/item_system.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "kernel/heap.h"
 #include "kernel/task.h"
 #include "memory/mcs_api.h"
+#include "memory/mcs_kinds.h"
 #include "memory/mcs_store.h"
 #include "tests/memory/mcs_test_util.h"
 #include "ui/setup.h"
@@ -122,6 +124,69 @@ TEST_F(SystemItems, ReplayLivesInTheRunningApplicationsFolderAndNotesBaseN) {
   EXPECT_EQ(McsFindItem("@PROG", "REPLAY", nullptr, nullptr, nullptr, nullptr), 0u);
   SysSetAppName("@RUNMAT");
   EXPECT_EQ(History(), (std::vector<std::string>{"X", "Y"}));
+}
+
+// A run screen's rows go in and come back whole; a record a file could
+// carry with a bad size, start row, bottom mark or filler is refused by the
+// check and read as none, so the screen starts blank.
+TEST_F(SystemItems, RunRowsComeBackAndDamagedOnesAreRefused) {
+  u8 rec[kItemRunRowsSize] = {};
+  EXPECT_EQ(ItemRunRowsRead(rec), 1u) << "none yet";
+  std::memset(rec, ' ', kItemRunRowsText);
+  std::memcpy(rec, "11+1", 4);
+  std::memcpy(rec + 42 + 19, "12", 2);
+  rec[kItemRunRowsText] = 3;
+  ASSERT_TRUE(ItemRunRowsItemOk(rec, kItemRunRowsSize));
+  ASSERT_EQ(ItemRunRowsWrite(rec), 0u);
+  u32 size = 0;
+  ASSERT_EQ(McsFindItem("@RUNMAT", "RUNROWS", nullptr, nullptr, nullptr, &size), 0u);
+  EXPECT_EQ(size, kItemRunRowsSize);
+  EXPECT_EQ(size % 4, 0u);
+  u8 back[kItemRunRowsSize] = {};
+  ASSERT_EQ(ItemRunRowsRead(back), 0u);
+  EXPECT_EQ(std::memcmp(back, rec, kItemRunRowsSize), 0);
+  u8 bottom[kItemRunRowsSize];
+  std::memcpy(bottom, rec, sizeof bottom);
+  bottom[kItemRunRowsText] = 7;
+  bottom[kItemRunRowsText + 1] = 1;
+  EXPECT_TRUE(ItemRunRowsItemOk(bottom, kItemRunRowsSize)) << "the last result on row 7";
+
+  struct Damage {
+    const char *what;
+    u32 at;
+    u8 value;
+    u32 size;
+  };
+  const Damage kDamages[] = {
+      {"start row 0", kItemRunRowsText, 0, kItemRunRowsSize},
+      {"start row 8", kItemRunRowsText, 8, kItemRunRowsSize},
+      {"bottom mark 2", kItemRunRowsText + 1, 2, kItemRunRowsSize},
+      {"bottom mark off row 7", kItemRunRowsText + 1, 1, kItemRunRowsSize},
+      {"filler", kItemRunRowsSize - 1, 1, kItemRunRowsSize},
+      {"a word short", 0, ' ', kItemRunRowsSize - 4},
+      {"a word long", 0, ' ', kItemRunRowsSize + 4},
+  };
+  for (const Damage &d : kDamages) {
+    SCOPED_TRACE(d.what);
+    std::vector<u8> bad(kItemRunRowsSize + 4, 0);
+    std::memcpy(bad.data(), rec, kItemRunRowsSize);
+    bad[d.at] = d.value;
+    EXPECT_FALSE(ItemRunRowsItemOk(bad.data(), d.size));
+    EXPECT_FALSE(McsFileItemOk("@RUNMAT", "RUNROWS", 0xD4, bad.data(), d.size)) << "refused when a file opens";
+    // Found in memory all the same, it is read as none.
+    ASSERT_EQ(ItemWriteWhole("@RUNMAT", "RUNROWS", 0xD4, bad.data(), d.size), 0u);
+    std::memset(back, 0xEE, sizeof back);
+    EXPECT_EQ(ItemRunRowsRead(back), 1u);
+  }
+  ItemRunRowsDelete();
+  EXPECT_NE(McsFindItem("@RUNMAT", "RUNROWS", nullptr, nullptr, nullptr, nullptr), 0u);
+  ItemRunRowsDelete();  // none: nothing happens
+
+  // Without room nothing changes.
+  FillUntil(0);
+  const auto before = McsTestSnapshot();
+  EXPECT_NE(ItemRunRowsWrite(rec), 0u);
+  EXPECT_EQ(McsTestSnapshot(), before);
 }
 
 TEST_F(SystemItems, FunctionMemories) {

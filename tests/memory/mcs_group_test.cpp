@@ -383,6 +383,7 @@ const KindAsMade kKindsAsMade[] = {
     {"@REV2", "CLIP", kMcsNameExact, 0, 0, 0xCD, "SYSTEM", 0x8005},
     {"@REV2", "NAT_CLIP", kMcsNameExact, 0, 0, 0xCD, "SYSTEM", 0x8006},
     {"@RUNMAT", "REPLAY", kMcsNameExact, 0, 0, 0xD4, "SYSTEM", 0x8024},
+    {"@RUNMAT", "RUNROWS", kMcsNameExact, 0, 0, 0xD4, nullptr, 0x8024},
     {"$GLOBAL", "SYSTEM", kMcsNameExact, 0, 0, 0x00, "SYSTEM", 0x8007},
     {"@RUNMAT", "RUN2D1", kMcsNameExact, 0, 0, 0xD4, nullptr, 37},
     {"@EACT", "EACT1", kMcsNameExact, 0, 0, 0xD4, nullptr, 54},

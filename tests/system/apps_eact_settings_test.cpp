@@ -343,3 +343,62 @@ TEST_F(EactSettings, AResultKeepsTheDisplayItWasMadeIn) {
 }
 
 }  // namespace
+
+// A Run strip in a Base-N mode shows its lines with their results when it is
+// started again, from its line after SHIFT -> or from a reopened file, as it
+// showed them when it was left: each line, and its result right-aligned
+// under it in the strip's mode (also with the screen scrolled, the last
+// result on the bottom row). The newest line comes back with UP and runs,
+// an operator takes Ans, and after AC the strip starts again blank.
+TEST_F(EactSettings, ARunStripInBaseNShowsItsLinesWithTheirResultsAfterASave) {
+  struct Case {
+    const char *mode;
+    const char *key;
+    const char *before;   // lines run first
+    const char *sum;      // 11+1
+    const char *product;  // 10×11
+    const char *next;     // Ans+1
+  };
+  const Case kCases[] = {
+      {"Dec", "F2", "", "12", "110", "111"},
+      {"Hex", "F3", "", "00000012", "00000110", "00000111"},
+      {"Bin", "F4", "", "0000000000000100", "0000000000000110", "0000000000000111"},
+      {"Oct", "F5", "", "00000000012", "00000000110", "00000000111"},
+      {"Dec scrolled", "F2", "7 EXE 8 EXE ", "12", "110", "111"},
+  };
+  ASSERT_TRUE(CalcPress("3"));
+  char second = 'A';
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_TRUE(NewFile('R', second++));
+    ASSERT_TRUE(CalcPress("F3 1 0 / 4 EXE"));
+    ASSERT_TRUE(CalcPress("F2 EXE EXE"));
+    ASSERT_EQ(CalcTitle(), "@RUNMAT");
+    ASSERT_TRUE(CalcSetupChoose("Mode", c.key));
+    ASSERT_TRUE(CalcPress(std::string(c.before) + "1 1 + 1 EXE 1 0 * 1 1 EXE"));
+    const std::string shown = Screen();
+    ASSERT_EQ(RightRows(c.sum), 1) << shown;
+    ASSERT_EQ(RightRows(c.product), 1) << shown;
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_EQ(CalcTitle(), "@RUNMAT");
+    EXPECT_EQ(Screen(), shown);
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(SaveAndReopen());
+    ASSERT_TRUE(CalcPress("DOWN DOWN EXE"));
+    ASSERT_EQ(CalcTitle(), "@RUNMAT");
+    EXPECT_EQ(Screen(), shown);
+    ASSERT_TRUE(CalcPress("UP"));
+    EXPECT_TRUE(CalcScreenHas("10×11")) << Screen();
+    ASSERT_TRUE(CalcPress("EXE + 1 EXE"));
+    EXPECT_TRUE(CalcScreenHas("Ans+1")) << Screen();
+    EXPECT_EQ(RightRows(c.next), 1) << Screen();
+    ASSERT_TRUE(CalcPress("AC"));
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("EXE"));
+    ASSERT_EQ(CalcTitle(), "@RUNMAT");
+    EXPECT_EQ(RightRows(c.product), 0) << Screen();
+    ASSERT_TRUE(ToEditor());
+    ASSERT_TRUE(CalcPress("EXIT F6"));
+  }
+}

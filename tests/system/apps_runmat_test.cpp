@@ -9,6 +9,7 @@
 
 #include "kernel/host.h"
 #include "kernel/keyqueue.h"
+#include "memory/mcs_api.h"
 #include "tests/support/harness.h"
 #include "tests/system/apps_fill_fixture.h"
 #include "tests/system/apps_prog_fixture.h"
@@ -485,6 +486,19 @@ TEST_F(RunMat, BaseNHistoryGoesOnEntryAndTheNextOneStays) {
   ASSERT_TRUE(CalcPress(reenter));
   ASSERT_TRUE(CalcPress("LEFT"));
   EXPECT_EQ(CalcRow(1), "6×7") << CalcScreenText();
+}
+
+// The plain application in Base-N keeps no screen rows in memory (only a
+// strip of a document lays its rows out again), and entered again it starts
+// blank, as ever.
+TEST_F(RunMat, BaseNOutsideADocumentKeepsNoScreenRows) {
+  ASSERT_TRUE(CalcPress("SHIFT MENU DOWN F2 EXIT AC 4 + 5 EXE"));
+  EXPECT_EQ(Row(2), Right("9")) << CalcScreenText();
+  u32 size = 0;
+  EXPECT_NE(McsOpenInFolder("@RUNMAT", "RUNROWS", &size), 0u);
+  ASSERT_TRUE(CalcPress("MENU RIGHT EXE MENU LEFT EXE"));
+  EXPECT_EQ(CalcRow(1), "") << CalcScreenText();
+  EXPECT_EQ(CalcRow(2), "") << CalcScreenText();
 }
 
 TEST_F(RunMat, CopyASelectionAndPasteItBack) {
