@@ -659,8 +659,10 @@ void CalcDocMeasureOlderLines() {
   for (u32 i = 0; i < CalcDocEntryCount(); ++i) {
     if (KindAt(i) != kDocTemplateText) continue;
     const u8 *text = CalcDocEntryText(i);
+    // A whole line was measured as it is drawn when it was typed: only a
+    // line an earlier build split is laid out again.
     CalcDocLineInfo kept{};
-    if (text == nullptr || !CalcDocEntryInfo(i, &kept)) continue;
+    if (text == nullptr || MprintCheckTemplates(text) || !CalcDocEntryInfo(i, &kept)) continue;
     CalcDocLineInfo now = LineInfo(kDocTemplateText, text);
     if (now.width == kept.width && now.height == kept.height) continue;
     now.type = kept.type;
