@@ -7,6 +7,7 @@
 #include "apps/calcdoc/calcdoc.h"
 #include "apps/calcdoc/calcdoc_draw.h"
 #include "apps/calcdoc/calcdoc_engine_internal.h"
+#include "eval/eval.h"
 #include "eval/prog.h"
 #include "eval/prog_matlist.h"
 #include "eval/run_state.h"
@@ -230,7 +231,7 @@ u32 CalcDocExecuteLine(const u8 *text, Value *out, u16 *form, i32 *error, u16 *a
   // A syntax error stops the run at the token it cannot take; any other
   // error once the token that failed is read: the cursor stands before
   // that token, where the linear screen puts it.
-  const u32 stop = code == kErrSyntax ? run.stop : TokPrevOffset(linear, run.stop);
+  const u32 stop = code == kErrSyntax ? run.stop : EvalStopCursor(linear, linear + run.stop);
   u8 scratch[kLinearMax];
   MprintToLinear(text, scratch, sizeof scratch, stop, kMprLinearStop);
   *at = MprintResultPosition();
