@@ -455,6 +455,17 @@ bool StripData(u32 *offset, u8 **item, u32 *item_size) {
   return true;
 }
 
+// The current strip's offset in "EACT1", its first word and its
+// application folder: false with no current strip, one never left (its
+// word 0) or no folder.
+bool LeftStrip(u32 *at, u32 *word, char *folder) {
+  u32 size = 0;
+  u8 *item = nullptr;
+  if (!StripData(at, &item, &size)) return false;
+  *word = Get32(item + *at);
+  return *word != 0 && SysGlueStripFolder(folder);
+}
+
 // The current strip's data of application folder `folder`, checked: its
 // word, its bytes after the word (the parsed items point into them) and,
 // with kStripFolders, its blocks; else the items of the oldest form. False
@@ -727,11 +738,9 @@ u32 McsWorkUnpackEact(const u8 *bytes, u32 size) {
 }
 
 u32 McsWorkRebaseStrip(const u8 *from, const u8 *to) {
-  u32 at = 0, size = 0;
-  u8 *item = nullptr;
-  if (!StripData(&at, &item, &size) || Get32(item + at) == 0) return 0;
+  u32 at = 0, first = 0;
   char folder[9] = {};
-  if (!SysGlueStripFolder(folder)) return 0;
+  if (!LeftStrip(&at, &first, folder)) return 0;
   u32 word = 0;
   std::vector<u8> data;
   std::vector<FolderRef> folders;
@@ -757,14 +766,10 @@ u32 McsWorkRebaseStrip(const u8 *from, const u8 *to) {
 }
 
 u32 McsWorkSettleStrip() {
-  u32 at = 0, size = 0;
-  u8 *item = nullptr;
-  if (!StripData(&at, &item, &size)) return 0;
-  // A strip never left has nothing yet; one in blocks is settled.
-  const u32 first = Get32(item + at);
-  if (first == 0 || (first & kStripFolders) != 0) return 0;
+  u32 at = 0, first = 0;
   char folder[9] = {};
-  if (!SysGlueStripFolder(folder)) return 0;
+  // A strip never left has nothing yet; one in blocks is settled.
+  if (!LeftStrip(&at, &first, folder) || (first & kStripFolders) != 0) return 0;
   u32 word = 0;
   std::vector<u8> data;
   std::vector<FolderRef> folders;
