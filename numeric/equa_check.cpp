@@ -85,10 +85,10 @@ NumExact AbsResidual(const ExactPoly &f, const NumExact &x) {
 }
 
 // 1 where the real x has the least residual of the values around it and a
-// root lies within a unit of it, 0 where a neighbour has less (given in
-// *better, where asked for), -2 where no root lies within a unit, -1 where
-// that cannot be told (a value that does not fit).
-int LeastAtReal(const ExactPoly &f, const BcdReal &x, NumExact *better = nullptr) {
+// root lies within a unit of it, 0 where a neighbour has less, -2 where no
+// root lies within a unit, -1 where that cannot be told (a value that does
+// not fit).
+int LeastAtReal(const ExactPoly &f, const BcdReal &x) {
   NumExact n;
   u64 den = 1;
   if (RealIsFrac(&x) && NumExactFromReal(&x, &n, &den)) {
@@ -119,26 +119,10 @@ int LeastAtReal(const ExactPoly &f, const BcdReal &x, NumExact *better = nullptr
     if (Compare(there, least) < 0) {
       least = there;
       moved = 1;
-      if (better != nullptr) *better = at;
     }
   }
   if (!across) return -2;
   return moved ? 0 : 1;
-}
-
-// x walked on f to the value of least residual among those around it,
-// one unit at a time; an error value where that takes more than a few
-// steps.
-BcdReal WalkedReal(const ExactPoly &f, BcdReal x) {
-  for (int step = 0; step < 8; ++step) {
-    NumExact better;
-    const int least = LeastAtReal(f, x, &better);
-    if (least == -2) return Error(kErrMa);
-    if (least != 0) return x;
-    if (NumExactSign(&better) == 0) RealSetZero(&x);
-    else if (!NumExactToReal(&better, &x)) return Error(kErrMa);
-  }
-  return Error(kErrMa);
 }
 
 // The real root x settled on f: the 15-digit decimal nearest to the root
