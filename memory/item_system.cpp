@@ -152,8 +152,7 @@ u32 ItemRunRowsRead(u8 *rec) {
 void ItemRunRowsDelete() {
   char folder[9] = {};
   SysGetAppName(folder);
-  if (folder[0] != 0 && McsFindItem(folder, kRunRows, nullptr, nullptr, nullptr, nullptr) == 0)
-    McsDeleteItem(folder, kRunRows);
+  if (folder[0] != 0) McsDeleteItem(folder, kRunRows);
 }
 
 // ---- function memories ----

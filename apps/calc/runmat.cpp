@@ -12,7 +12,6 @@
 #include "apps/calc/runmat_screens.h"
 #include "apps/calcdoc/calcdoc.h"
 #include "data/fkey_icon_codes.h"
-#include "kernel/apps.h"
 #include "kernel/keyqueue.h"
 #include "kernel/task.h"
 #include "memory/item_system.h"
@@ -87,7 +86,7 @@ void LineAfterResult(RunScreen *rs, u32 last) {
 // left by a jump at any key read: the rows are kept in the strip's folder
 // after each line that ran and laid out again when the strip starts anew.
 // The plain application and the other modes keep nothing.
-bool KeepsRows(const RunScreen *rs) { return rs->base_n && SysGetRunningMain().id == kSysAppEact; }
+bool KeepsRows(const RunScreen *rs) { return rs->base_n && SysIsEactMain() == 1; }
 
 void KeepRows(const RunScreen *rs) {
   if (!KeepsRows(rs)) return;
