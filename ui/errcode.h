@@ -13,7 +13,9 @@
 //   - its number is read, never written (code.value = 4 has no field);
 //   - a code compared with a number written out (code == 4) or used in
 //     arithmetic with one (kErrMa + 1) does not compile: codes compare with
-//     codes, and with numbers held in variables or returned by functions.
+//     codes, with numbers held in variables, and with the unsigned results
+//     (u8, u16, u32) functions return codes in; a function's int result is
+//     held in a variable first.
 // The names still read as the plain integers they are wherever a code is
 // stored, compared or returned (an error value's byte, a function's
 // result). A code carried in such a number becomes a CalcErrorCode again
